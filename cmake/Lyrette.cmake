@@ -1,0 +1,73 @@
+# Small helpers so that adding a package, a QML module or a test is a few lines.
+
+function(lyrette_use_ccache)
+  find_program(LYRETTE_CCACHE ccache)
+  if(LYRETTE_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${LYRETTE_CCACHE} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Warnings and include roots shared by every target of ours.
+function(lyrette_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+endfunction()
+
+# Precompiled Qt headers: one small set, per target (ccache-friendly).
+function(lyrette_target_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QPointer>
+    <memory> <optional> <functional> <vector>)
+endfunction()
+
+# lyrette_library(<target> [QML_URI <uri>] SOURCES ... [QML_FILES ...] [RESOURCES ...]
+#                 [SHADERS ...] [LINKS ...])
+# A static library of one package or feature; with QML_URI it is also a static QML module
+# whose files sit in qrc under the URI path.
+function(lyrette_library target)
+  cmake_parse_arguments(ARG "" "QML_URI" "SOURCES;QML_FILES;RESOURCES;LINKS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
+  lyrette_target_defaults(${target})
+  lyrette_target_pch(${target})
+  if(ARG_QML_URI)
+    # The generated type registrations include QML types' headers by file name alone.
+    set(header_dirs "")
+    foreach(source IN LISTS ARG_SOURCES)
+      if(source MATCHES "\\.h$")
+        get_filename_component(dir ${CMAKE_CURRENT_SOURCE_DIR}/${source} DIRECTORY)
+        list(APPEND header_dirs ${dir})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES header_dirs)
+    target_include_directories(${target} PRIVATE ${header_dirs})
+    string(REPLACE "." "/" uri_path ${ARG_QML_URI})
+    qt_add_qml_module(${target}
+      URI ${ARG_QML_URI}
+      VERSION 1.0
+      OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path}
+      QML_FILES ${ARG_QML_FILES}
+      RESOURCES ${ARG_RESOURCES}
+      NO_PLUGIN_OPTIONAL)
+  endif()
+endfunction()
+
+# lyrette_test(<name> SUITE unit|quick|gpu|keyring SOURCES ... [LINKS ...] [QTTEST])
+# GoogleTest by default (with our event-loop main); QTTEST for QtTest-based tests.
+# Each suite runs under its wrapper in scripts/, which sets up what the suite needs.
+function(lyrette_test name)
+  cmake_parse_arguments(ARG "QTTEST" "SUITE" "SOURCES;LINKS" ${ARGN})
+  if(NOT ARG_SUITE MATCHES "^(unit|quick|gpu|keyring)$")
+    message(FATAL_ERROR "lyrette_test(${name}): unknown suite '${ARG_SUITE}'")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  lyrette_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} lyrette_testing Qt6::Test)
+  if(NOT ARG_QTTEST)
+    target_link_libraries(${name} PRIVATE lyrette_gtest_main GTest::gtest GTest::gmock)
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${ARG_SUITE}.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_SUITE} TIMEOUT 600)
+endfunction()

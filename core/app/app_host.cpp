@@ -1,0 +1,64 @@
+#include "core/app/app_host.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <stdexcept>
+
+namespace lyrette {
+
+AppHost::AppHost() : _engine(std::make_unique<QQmlEngine>()), _window(std::make_unique<QQuickWindow>()) {
+  // Static QML modules live in resources under their URI path.
+  _engine->addImportPath(QStringLiteral("qrc:/"));
+  _window->setTitle(QStringLiteral("Lyrette"));
+  _window->resize(1024, 720);
+  _window->setColor(QColor(0x12, 0x12, 0x14));
+}
+
+AppHost::~AppHost() {
+  delete _root.data();
+  _window.reset();
+  _engine.reset();
+}
+
+std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVariantMap& properties) {
+  QQmlComponent component(_engine.get());
+  component.setData(qml, QUrl(QStringLiteral("qrc:/lyrette-host.qml")));
+  if (!component.isReady()) {
+    throw std::runtime_error(("Cannot create view: " + component.errorString()).toStdString());
+  }
+  QObject* object = component.createWithInitialProperties(properties);
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (!item) {
+    delete object;
+    throw std::runtime_error(("Cannot create view: " + component.errorString()).toStdString());
+  }
+  QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+  return std::unique_ptr<QQuickItem>(item);
+}
+
+void AppHost::mount(std::unique_ptr<QQuickItem> item) {
+  QQuickItem* previous = _root;
+  QQuickItem* content = _window->contentItem();
+  _root = item.release();
+  _root->setParentItem(content);
+  _root->setParent(content);
+  _root->setSize(content->size());
+  QObject::connect(content, &QQuickItem::widthChanged, _root, [root = _root.data(), content] { root->setWidth(content->width()); });
+  QObject::connect(content, &QQuickItem::heightChanged, _root, [root = _root.data(), content] { root->setHeight(content->height()); });
+  _root->forceActiveFocus();
+  if (previous) {
+    // Later: the previous root may be the caller (a retry button) still on the stack.
+    previous->setParentItem(nullptr);
+    previous->setVisible(false);
+    previous->deleteLater();
+  }
+}
+
+void AppHost::show() {
+  _window->show();
+  _window->requestActivate();
+}
+
+}  // namespace lyrette

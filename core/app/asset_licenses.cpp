@@ -1,0 +1,65 @@
+#include "core/app/asset_licenses.h"
+
+#include "core/utils/logging/logger.h"
+
+#include <QFile>
+#include <QFontDatabase>
+
+namespace lyrette {
+
+QList<LicenseRegistry::Collector>& LicenseRegistry::collectors() {
+  static QList<Collector> list;
+  return list;
+}
+
+void LicenseRegistry::addCollector(Collector collector) { collectors().append(std::move(collector)); }
+
+QList<LicenseEntry> LicenseRegistry::entries() {
+  QList<LicenseEntry> all;
+  for (const auto& collector : collectors()) all += collector();
+  return all;
+}
+
+void LicenseRegistry::reset() { collectors().clear(); }
+
+namespace {
+QString readAsset(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    logWarning(QStringLiteral("[Licenses] Missing asset %1").arg(path));
+    return {};
+  }
+  return QString::fromUtf8(file.readAll());
+}
+}  // namespace
+
+void registerAssetLicenses() {
+  LicenseRegistry::addCollector([] {
+    return QList<LicenseEntry>{
+        {{QStringLiteral("Source Code Pro")}, readAsset(QStringLiteral(":/assets/fonts/OFL.txt"))},
+        {{QStringLiteral("Material Icons")}, readAsset(QStringLiteral(":/assets/icons/LICENSE.txt"))},
+    };
+  });
+}
+
+QStringList loadBundledFonts() {
+  static const char* const files[] = {
+      ":/assets/fonts/SourceCodePro-Regular.ttf", ":/assets/fonts/SourceCodePro-Medium.ttf",
+      ":/assets/fonts/SourceCodePro-Semibold.ttf", ":/assets/fonts/SourceCodePro-Bold.ttf",
+      ":/assets/icons/MaterialIcons-Regular.woff2",
+  };
+  QStringList families;
+  for (const char* file : files) {
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    if (id < 0) {
+      logWarning(QStringLiteral("[Fonts] Could not load %1").arg(QString::fromLatin1(file)));
+      continue;
+    }
+    for (const auto& family : QFontDatabase::applicationFontFamilies(id)) {
+      if (!families.contains(family)) families.append(family);
+    }
+  }
+  return families;
+}
+
+}  // namespace lyrette

@@ -1,0 +1,99 @@
+#include "core/app/startup.h"
+
+#include "core/app/app_host.h"
+#include "core/app/asset_licenses.h"
+#include "core/app/guarded_application.h"
+#include "core/app/startup_failure.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_loader.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/errors/crash_reporter.h"
+#include "core/utils/logging/logger.h"
+
+#include <QFont>
+#include <QPixmapCache>
+
+namespace lyrette {
+
+namespace {
+// The share-target window keeps its decoded images small.
+constexpr int shareTargetImageCacheKiB = 24 * 1024;
+}  // namespace
+
+AppView appRoleView() {
+  return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n")};
+}
+
+AppView shareTargetView() {
+  return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
+                            "OrvantaApp { home: Component { ShareTargetScreen {} } }\n")};
+}
+
+QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
+  std::shared_ptr<Dependencies> dependencies;
+  try {
+    dependencies = co_await load();
+  } catch (...) {
+    CrashReporter::report(std::current_exception(), {}, QStringLiteral("startup"));
+    co_return false;
+  }
+  auto root = std::make_unique<DependencyInherited>(std::move(dependencies));
+  std::unique_ptr<QQuickItem> view = host.create(app.qml);
+  view->setParentItem(root.get());
+  view->setParent(root.get());
+  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(), [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
+  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(), [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
+  view.release();
+  host.mount(std::move(root));
+  co_return true;
+}
+
+void mountStartupFailure(AppHost& host, std::function<QCoro::Task<bool>()> retry) {
+  auto state = new StartupFailureState(std::move(retry));
+  auto screen = host.create(QByteArrayLiteral("import Lyrette.Core\nStartupFailure {}\n"),
+                            {{QStringLiteral("failure"), QVariant::fromValue(state)}});
+  state->setParent(screen.get());
+  host.mount(std::move(screen));
+}
+
+namespace {
+QCoro::Task<> startWith(AppHost& host, LoadFunction load, AppView app) {
+  if (co_await _launch(host, load, app)) co_return;
+  AppHost* target = &host;
+  mountStartupFailure(host, [target, load, app] { return _launch(*target, load, app); });
+}
+}  // namespace
+
+QCoro::Task<> startApp(AppHost& host, LoadFunction load) {
+  if (!load) load = [] { return loadDependencies(ProcessRole::app); };
+  return startWith(host, std::move(load), appRoleView());
+}
+
+QCoro::Task<> startShareTarget(AppHost& host) {
+  QPixmapCache::setCacheLimit(shareTargetImageCacheKiB);
+  return startWith(host, [] { return loadDependencies(ProcessRole::shareTarget); },
+                   shareTargetView());
+}
+
+int _run(int argc, char** argv, StartFunction start) {
+  // Logging zone first, so that even the toolkit's start-up messages reach the logger.
+  // Standard error is where a desktop program's log goes (the journal, a terminal).
+  printLogToStderr();
+  captureQtMessages();
+  GuardedApplication application(argc, argv);
+  application.setApplicationName(QStringLiteral("lyrette"));
+  application.setApplicationDisplayName(QStringLiteral("Lyrette"));
+  application.setDesktopFileName(QStringLiteral("app.lyrette"));
+  CrashReporter::install();
+  registerAssetLicenses();
+  if (loadBundledFonts().contains(QStringLiteral("Source Code Pro"))) {
+    application.setFont(QFont(QStringLiteral("Source Code Pro")));
+  }
+  AppHost host;
+  host.show();
+  detach(start(host));
+  return application.exec();
+}
+
+}  // namespace lyrette

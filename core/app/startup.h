@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace lyrette {
+
+class AppHost;
+class Dependencies;
+
+using LoadFunction = std::function<QCoro::Task<std::shared_ptr<Dependencies>>()>;
+using StartFunction = std::function<QCoro::Task<>(AppHost&)>;
+
+// The app view to mount under the dependencies: QML source of an OrvantaApp with its home.
+struct AppView {
+  QByteArray qml;
+};
+
+// The app role's view (home: the world root) and the share-target role's (home: the
+// share-target screen).
+AppView appRoleView();
+AppView shareTargetView();
+
+// Loads the dependencies and mounts app under them. False when the load failed: the error is
+// reported with the context "startup" and nothing is mounted.
+QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app = appRoleView());
+
+// Mounts the start-up failure screen, whose retry runs retry.
+void mountStartupFailure(AppHost& host, std::function<QCoro::Task<bool>()> retry);
+
+// Start functions of the two roles: they return once the first tree is mounted.
+QCoro::Task<> startApp(AppHost& host, LoadFunction load = {});
+QCoro::Task<> startShareTarget(AppHost& host);
+
+// The guarded start-up wrapper both entry points run.
+int _run(int argc, char** argv, StartFunction start);
+
+}  // namespace lyrette

@@ -1,0 +1,203 @@
+#include "core/data/sources/local/preference_store.h"
+
+#include "core/utils/logging/logger.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <nlohmann/json.hpp>
+
+namespace lyrette {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Loaded {
+  QHash<QString, PreferenceStore::Value> values;
+  QString problem;  // empty when the file was read (or absent)
+};
+
+std::optional<PreferenceStore::Value> fromJson(const Json& value) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number_integer()) return static_cast<qint64>(value.get<std::int64_t>());
+  if (value.is_number_float()) return value.get<double>();
+  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+  if (value.is_array()) {
+    QStringList list;
+    for (const auto& item : value) {
+      if (!item.is_string()) return std::nullopt;
+      list.append(QString::fromStdString(item.get<std::string>()));
+    }
+    return list;
+  }
+  return std::nullopt;
+}
+
+Json toJson(const PreferenceStore::Value& value) {
+  return std::visit(
+      [](const auto& v) -> Json {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, QString>) {
+          return v.toStdString();
+        } else if constexpr (std::is_same_v<V, QStringList>) {
+          Json list = Json::array();
+          for (const auto& item : v) list.push_back(item.toStdString());
+          return list;
+        } else {
+          return v;
+        }
+      },
+      value);
+}
+
+Loaded readFile(const QString& path) {
+  Loaded loaded;
+  QFile file(path);
+  if (!file.exists()) return loaded;
+  if (!file.open(QIODevice::ReadOnly)) {
+    loaded.problem = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    return loaded;
+  }
+  const QByteArray bytes = file.readAll();
+  const Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (document.is_discarded() || !document.is_object()) {
+    loaded.problem = QStringLiteral("%1 is not a JSON object").arg(path);
+    return loaded;
+  }
+  for (const auto& [key, value] : document.items()) {
+    if (auto typed = fromJson(value)) loaded.values.insert(QString::fromStdString(key), *typed);
+  }
+  return loaded;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  const QFileInfo info(path);
+  if (!QDir().mkpath(info.absolutePath())) return false;
+  QFile::setPermissions(info.absolutePath(),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(QString path)
+    : _path(std::move(path)), _writer(std::make_unique<QThreadPool>()) {
+  _writer->setMaxThreadCount(1);
+}
+
+PreferenceStore::~PreferenceStore() { _writer->waitForDone(); }
+
+QString PreferenceStore::defaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/lyrette/preferences.json");
+}
+
+QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceStore::open(QString path) {
+  std::shared_ptr<PreferenceStore> store(new PreferenceStore(path));
+  Loaded loaded = co_await QtConcurrent::run(store->_writer.get(), readFile, path);
+  if (!loaded.problem.isEmpty()) {
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    const bool moved = QFile::rename(path, aside);
+    logWarning(QStringLiteral("[PreferenceStore] %1; starting empty%2")
+                   .arg(loaded.problem,
+                        moved ? QStringLiteral(", old file kept as ") + aside : QString()));
+  }
+  store->_values = std::move(loaded.values);
+  co_return store;
+}
+
+bool PreferenceStore::containsKey(const QString& key) const { return _values.contains(key); }
+
+QStringList PreferenceStore::keys() const { return _values.keys(); }
+
+std::optional<PreferenceStore::Value> PreferenceStore::get(const QString& key) const {
+  auto it = _values.constFind(key);
+  if (it == _values.constEnd()) return std::nullopt;
+  return *it;
+}
+
+namespace {
+template <typename T>
+std::optional<T> typed(const std::optional<PreferenceStore::Value>& value) {
+  if (!value) return std::nullopt;
+  if (const T* v = std::get_if<T>(&*value)) return *v;
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<bool> PreferenceStore::getBool(const QString& key) const {
+  return typed<bool>(get(key));
+}
+std::optional<qint64> PreferenceStore::getInt(const QString& key) const {
+  return typed<qint64>(get(key));
+}
+std::optional<double> PreferenceStore::getDouble(const QString& key) const {
+  return typed<double>(get(key));
+}
+std::optional<QString> PreferenceStore::getString(const QString& key) const {
+  return typed<QString>(get(key));
+}
+std::optional<QStringList> PreferenceStore::getStringList(const QString& key) const {
+  return typed<QStringList>(get(key));
+}
+
+QCoro::Task<bool> PreferenceStore::setBool(const QString& key, bool value) {
+  return set(key, value);
+}
+QCoro::Task<bool> PreferenceStore::setInt(const QString& key, qint64 value) {
+  return set(key, value);
+}
+QCoro::Task<bool> PreferenceStore::setDouble(const QString& key, double value) {
+  return set(key, value);
+}
+QCoro::Task<bool> PreferenceStore::setString(const QString& key, const QString& value) {
+  return set(key, value);
+}
+QCoro::Task<bool> PreferenceStore::setStringList(const QString& key, const QStringList& value) {
+  return set(key, value);
+}
+
+QCoro::Task<bool> PreferenceStore::set(const QString& key, Value value) {
+  _values.insert(key, std::move(value));
+  return persist();
+}
+
+QCoro::Task<bool> PreferenceStore::remove(const QString& key) {
+  _values.remove(key);
+  return persist();
+}
+
+QCoro::Task<bool> PreferenceStore::clear() {
+  _values.clear();
+  return persist();
+}
+
+QCoro::Task<bool> PreferenceStore::persist() {
+  // Serialise on this thread (the snapshot is what was set by now), write on the writer.
+  Json document = Json::object();
+  QStringList sorted = _values.keys();
+  sorted.sort();
+  for (const auto& key : sorted) document[key.toStdString()] = toJson(_values.value(key));
+  const QByteArray bytes = QByteArray::fromStdString(document.dump(2));
+  const QString path = _path;
+  const bool written = co_await QtConcurrent::run(_writer.get(), writeFile, path, bytes);
+  if (!written) logWarning(QStringLiteral("[PreferenceStore] Could not write %1").arg(path));
+  co_return written;
+}
+
+}  // namespace lyrette

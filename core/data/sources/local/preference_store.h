@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+class QThreadPool;
+
+namespace lyrette {
+
+// The application's typed key-value store: one JSON file, rewritten atomically on every
+// change. Types survive the round trip (an int stays an int, 2.0 stays a double).
+// Reads are served from memory; a write updates memory at once and its task tells whether
+// the file was written.
+class PreferenceStore {
+ public:
+  using Value = std::variant<bool, qint64, double, QString, QStringList>;
+
+  // Opens (or creates) the store at path. A file that cannot be parsed is moved aside
+  // ("<name>.corrupt") and the store starts empty, so nothing is silently overwritten.
+  static QCoro::Task<std::shared_ptr<PreferenceStore>> open(QString path);
+
+  // "<XDG config>/lyrette/preferences.json".
+  static QString defaultPath();
+
+  ~PreferenceStore();
+
+  bool containsKey(const QString& key) const;
+  QStringList keys() const;
+  std::optional<Value> get(const QString& key) const;
+  // Typed reads: none when absent or of another type.
+  std::optional<bool> getBool(const QString& key) const;
+  std::optional<qint64> getInt(const QString& key) const;
+  std::optional<double> getDouble(const QString& key) const;
+  std::optional<QString> getString(const QString& key) const;
+  std::optional<QStringList> getStringList(const QString& key) const;
+
+  QCoro::Task<bool> setBool(const QString& key, bool value);
+  QCoro::Task<bool> setInt(const QString& key, qint64 value);
+  QCoro::Task<bool> setDouble(const QString& key, double value);
+  QCoro::Task<bool> setString(const QString& key, const QString& value);
+  QCoro::Task<bool> setStringList(const QString& key, const QStringList& value);
+  QCoro::Task<bool> remove(const QString& key);
+  QCoro::Task<bool> clear();
+
+  const QString& path() const { return _path; }
+
+ private:
+  explicit PreferenceStore(QString path);
+  QCoro::Task<bool> set(const QString& key, Value value);
+  QCoro::Task<bool> persist();
+
+  QString _path;
+  QHash<QString, Value> _values;
+  // One writer thread keeps writes in the order they were made.
+  std::unique_ptr<QThreadPool> _writer;
+};
+
+}  // namespace lyrette

@@ -1,0 +1,111 @@
+#include "core/di/dependencies_loader.h"
+
+#include "core/app/build_info.h"
+#include "core/app/links/link_intake.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/di/dependencies.h"
+#include "core/di/process_once.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/clock.h"
+#include "core/utils/logging/logger.h"
+
+namespace lyrette {
+
+namespace {
+
+constexpr std::chrono::microseconds slowLoadThreshold{3'000'000};
+
+using Step = QCoro::Task<>;
+
+Step delivery(Dependencies&, LoaderContext& context) {
+  // The self-update state controller over this result joins when self-update is built.
+  co_await context.once.delivery();
+}
+
+Step database(Dependencies& deps, LoaderContext& context) {
+  deps.localStorage.set(co_await context.once.preferences());
+  // Neither role shares settings with another process on this platform, so there is
+  // nothing to adopt in either.
+}
+
+Step incomingLinks(Dependencies& deps, LoaderContext& context) {
+  if (deps.role != ProcessRole::app) co_return;
+  deps.links.set(co_await context.once.intake());
+}
+
+Step environment(Dependencies& deps, LoaderContext&) {
+  const AppEnvironment environment = AppEnvironments::read(*deps.localStorage.get());
+  deps.environment.set(environment);
+  logInfo(QStringLiteral("Environment: %1").arg(AppEnvironments::name(environment)));
+  co_return;
+}
+
+Step firebase(Dependencies& deps, LoaderContext&) {
+  logInfo(deps.environment.get() == AppEnvironment::mock
+              ? QStringLiteral("Firebase skipped: mock environment signs in locally")
+              : QStringLiteral("Firebase skipped: no native SDK on linux, auth goes through "
+                               "Identity Toolkit"));
+  co_return;
+}
+
+Step stores(Dependencies& deps, LoaderContext&) {
+  // The access token lives in memory only; drop what older versions stored.
+  detach(deps.localStorage.get()->remove(QStringLiteral("token_storage_access_token")));
+  deps.shareSuggestionsEnabled = false;
+  deps.appVersion.set(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(BuildInfo::version),
+                                                    QString::fromUtf8(BuildInfo::buildNumber)));
+  co_return;
+}
+
+Step nothingYet(Dependencies&, LoaderContext&) { co_return; }
+
+}  // namespace
+
+std::vector<StartupStep> startupSteps() {
+  // Steps whose services are not part of this build yet run empty, so that the order,
+  // numbering and timing of the load stay those of the full application.
+  return {
+      {QStringLiteral("Delivery"), delivery},
+      {QStringLiteral("Database"), database},
+      {QStringLiteral("Theme"), nothingYet},
+      {QStringLiteral("Locale"), nothingYet},
+      {QStringLiteral("Track lens"), nothingYet},
+      {QStringLiteral("Window chrome"), nothingYet},
+      {QStringLiteral("Debug access"), nothingYet},
+      {QStringLiteral("Incoming links"), incomingLinks},
+      {QStringLiteral("Environment"), environment},
+      {QStringLiteral("Firebase"), firebase},
+      {QStringLiteral("Stores"), stores},
+      {QStringLiteral("Push"), nothingYet},
+      // Returns at once: no push-messaging service is initialised on this platform.
+      {QStringLiteral("Preload user"), nothingYet},
+  };
+}
+
+QCoro::Task<std::shared_ptr<Dependencies>> runStartupSteps(ProcessRole role,
+                                                           std::vector<StartupStep> steps,
+                                                           LoaderContext context) {
+  auto deps = std::make_shared<Dependencies>(role);
+  const Stopwatch total(context.clock);
+  const auto count = steps.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const Stopwatch step(context.clock);
+    co_await steps[i].run(*deps, context);
+    logInfo(QStringLiteral("(%1/%2) %3 initialized in %4ms")
+                .arg(i + 1)
+                .arg(count)
+                .arg(steps[i].name)
+                .arg(step.elapsedMs()));
+  }
+  logInfo(QStringLiteral("initialized in %1ms").arg(total.elapsedMs()));
+  if (total.elapsed() > slowLoadThreshold) {
+    logWarning(QStringLiteral("initialization took too long, consider optimizing"));
+  }
+  co_return deps;
+}
+
+QCoro::Task<std::shared_ptr<Dependencies>> loadDependencies(ProcessRole role) {
+  return runStartupSteps(role, startupSteps(), LoaderContext{ProcessOnce::instance(), Clock::system()});
+}
+
+}  // namespace lyrette

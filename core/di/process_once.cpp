@@ -1,0 +1,58 @@
+#include "core/di/process_once.h"
+
+#include "core/app/build_info.h"
+#include "core/app/links/link_intake.h"
+#include "core/app/updates/self_updater.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/utils/logging/logger.h"
+
+#include <stdexcept>
+
+namespace lyrette {
+
+ProcessOnce::Ports ProcessOnce::platformPorts() {
+  Ports ports;
+  ports.attachUpdater = [] { return SelfUpdater::attach(QString::fromUtf8(BuildInfo::releaseFeed)); };
+  // Nothing registers the URL scheme yet: attachUpdater never yields an updater in this build.
+  ports.registerScheme = []() -> QCoro::Task<> { co_return; };
+  ports.attachIncomingLinks = [](LinkIntake&) {
+    throw std::runtime_error("this build has no incoming-link stream for the lyrette scheme");
+  };
+  ports.preferencesPath = PreferenceStore::defaultPath();
+  return ports;
+}
+
+ProcessOnce::ProcessOnce(Ports ports)
+    : _ports(std::move(ports)),
+      _delivery([this] { return _attachDelivery(); }),
+      _intake([this] { return _openPlatformIntake(); }),
+      _preferences([path = _ports.preferencesPath] { return PreferenceStore::open(path); }) {}
+
+ProcessOnce::~ProcessOnce() = default;
+
+ProcessOnce& ProcessOnce::instance() {
+  static ProcessOnce once;
+  return once;
+}
+
+QCoro::Task<std::shared_ptr<SelfUpdater>> ProcessOnce::_attachDelivery() {
+  auto updater = co_await _ports.attachUpdater();
+  if (updater) detach(_ports.registerScheme());
+  co_return updater;
+}
+
+QCoro::Task<std::shared_ptr<LinkIntake>> ProcessOnce::_openPlatformIntake() {
+  auto intake = std::make_shared<LinkIntake>();
+  try {
+    _ports.attachIncomingLinks(*intake);
+  } catch (const std::logic_error&) {
+    throw;  // a programming error is not a missing platform feature
+  } catch (const std::exception& e) {
+    logWarning(QStringLiteral("Incoming links unavailable on this platform: %1")
+                   .arg(QString::fromUtf8(e.what())));
+  }
+  // Home shortcuts do not exist on this platform; dropped text joins with the window chrome.
+  co_return intake;
+}
+
+}  // namespace lyrette

@@ -1,0 +1,226 @@
+#include "core/app/links/link_intake.h"
+#include "core/app/updates/self_updater.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_loader.h"
+#include "core/di/process_once.h"
+#include "core/utils/clock.h"
+#include "tests/support/testing.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lyrette;
+using lyrette::testing::LogCapture;
+using lyrette::testing::run;
+
+namespace {
+
+const QStringList kStepNames = {
+    "Delivery",       "Database",    "Theme",  "Locale", "Track lens",
+    "Window chrome",  "Debug access", "Incoming links", "Environment", "Firebase",
+    "Stores",         "Push",        "Preload user"};
+
+struct Counters {
+  int updaterAttaches = 0;
+  int schemeRegistrations = 0;
+  int intakeAttaches = 0;
+};
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  ProcessOnce::Ports ports(Counters& counters, bool withUpdater = false) {
+    ProcessOnce::Ports p;
+    p.attachUpdater = [&counters, withUpdater]() -> QCoro::Task<std::shared_ptr<SelfUpdater>> {
+      ++counters.updaterAttaches;
+      co_return withUpdater ? std::make_shared<SelfUpdater>("1.0.0") : std::shared_ptr<SelfUpdater>();
+    };
+    p.registerScheme = [&counters]() -> QCoro::Task<> {
+      ++counters.schemeRegistrations;
+      co_return;
+    };
+    p.attachIncomingLinks = [&counters](LinkIntake&) {
+      ++counters.intakeAttaches;
+      throw std::runtime_error("no stream here");
+    };
+    p.preferencesPath = dir.filePath("preferences.json");
+    return p;
+  }
+
+  QTemporaryDir dir;
+  ManualClock clock;
+};
+
+std::vector<StartupStep> withStep(std::vector<StartupStep> steps, const QString& name,
+                                  std::function<QCoro::Task<>(Dependencies&, LoaderContext&)> run) {
+  for (auto& step : steps) {
+    if (step.name == name) step.run = std::move(run);
+  }
+  return steps;
+}
+
+TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
+  Counters counters;
+  ProcessOnce once(ports(counters));
+  LogCapture log;
+  auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+
+  QStringList expected;
+  for (int i = 0; i < kStepNames.size(); ++i) {
+    expected << QStringLiteral("info (%1/13) %2 initialized in 0ms").arg(i + 1).arg(kStepNames[i]);
+  }
+  EXPECT_EQ(log.matching(" initialized in "), expected + QStringList{"info initialized in 0ms"});
+  EXPECT_TRUE(log.matching("initialization took too long").isEmpty());
+  EXPECT_EQ(log.matching("Environment: "), QStringList{"info Environment: production"});
+  EXPECT_EQ(log.matching("Firebase skipped"),
+            QStringList{"info Firebase skipped: no native SDK on linux, auth goes through Identity Toolkit"});
+  EXPECT_EQ(deps->appVersion.get(), QStringLiteral("0.1.0 (1)"));
+  EXPECT_TRUE(deps->links.isSet());
+  EXPECT_FALSE(deps->shareSuggestionsEnabled);
+  EXPECT_EQ(log.matching("Incoming links unavailable"),
+            QStringList{"warning Incoming links unavailable on this platform: no stream here"});
+}
+
+TEST_F(LoaderTest, ReadsTheMockEnvironmentFromPreferences) {
+  Counters counters;
+  ProcessOnce once(ports(counters));
+  auto store = run(once.preferences());
+  ASSERT_TRUE(run(store->setString("app.environment", "mock")));
+  LogCapture log;
+  auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+  EXPECT_EQ(deps->environment.get(), AppEnvironment::mock);
+  EXPECT_EQ(log.matching("Firebase skipped"),
+            QStringList{"info Firebase skipped: mock environment signs in locally"});
+}
+
+TEST_F(LoaderTest, ShareTargetRoleSkipsLinksButLogsEveryStep) {
+  Counters counters;
+  ProcessOnce once(ports(counters));
+  LogCapture log;
+  auto deps = run(runStartupSteps(ProcessRole::shareTarget, startupSteps(), {once, clock}));
+  EXPECT_EQ(log.matching(" initialized in ").size(), 14);
+  EXPECT_FALSE(deps->links.isSet());
+  EXPECT_EQ(counters.intakeAttaches, 0);
+  EXPECT_EQ(counters.schemeRegistrations, 0);  // no updater was attached
+  EXPECT_TRUE(deps->localStorage.isSet());
+}
+
+TEST_F(LoaderTest, ThrowingStepEndsTheLoadWithItsError) {
+  Counters counters;
+  ProcessOnce once(ports(counters));
+  bool laterStepRan = false;
+  auto steps = withStep(startupSteps(), "Locale", [](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+    throw std::runtime_error("locale exploded");
+    co_return;
+  });
+  steps = withStep(steps, "Track lens", [&](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+    laterStepRan = true;
+    co_return;
+  });
+  LogCapture log;
+  EXPECT_THROW(
+      {
+        try {
+          run(runStartupSteps(ProcessRole::app, steps, {once, clock}));
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "locale exploded");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_FALSE(laterStepRan);
+  EXPECT_EQ(log.matching(" initialized in ").size(), 3);  // Delivery, Database, Theme
+  EXPECT_TRUE(log.matching("Locale initialized").isEmpty());
+}
+
+TEST_F(LoaderTest, WarnsOnlyWhenTheLoadTakesStrictlyMoreThanThreeSeconds) {
+  struct Case {
+    std::chrono::microseconds stepTime;
+    bool warns;
+  };
+  for (const Case c : {Case{std::chrono::milliseconds(3000), false},
+                       Case{std::chrono::microseconds(3'000'001), true},
+                       Case{std::chrono::milliseconds(3001), true}}) {
+    Counters counters;
+    ProcessOnce once(ports(counters));
+    auto steps = withStep(startupSteps(), "Theme", [&](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+      clock.advance(c.stepTime);
+      co_return;
+    });
+    LogCapture log;
+    run(runStartupSteps(ProcessRole::app, steps, {once, clock}));
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(c.stepTime).count();
+    EXPECT_EQ(log.matching("(3/13) Theme initialized in"),
+              QStringList{QStringLiteral("info (3/13) Theme initialized in %1ms").arg(ms)});
+    EXPECT_EQ(log.matching("initialization took too long, consider optimizing").size(), c.warns ? 1 : 0)
+        << c.stepTime.count() << "us";
+  }
+}
+
+TEST_F(LoaderTest, OncePerProcessWorkIsSharedAcrossRetries) {
+  Counters counters;
+  ProcessOnce once(ports(counters, /*withUpdater=*/true));
+  auto failing = withStep(startupSteps(), "Environment", [](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+    throw std::runtime_error("first attempt fails");
+    co_return;
+  });
+  EXPECT_THROW(run(runStartupSteps(ProcessRole::app, failing, {once, clock})), std::runtime_error);
+  auto second = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+  auto third = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+
+  EXPECT_EQ(counters.updaterAttaches, 1);
+  EXPECT_EQ(counters.intakeAttaches, 1);
+  EXPECT_EQ(counters.schemeRegistrations, 1);
+  EXPECT_EQ(second->links.get(), third->links.get());
+  EXPECT_EQ(second->localStorage.get(), third->localStorage.get());
+  EXPECT_NE(second.get(), third.get());
+}
+
+TEST_F(LoaderTest, AProgrammingErrorWhileAttachingLinksFailsTheLoad) {
+  Counters counters;
+  auto p = ports(counters);
+  p.attachIncomingLinks = [](LinkIntake&) { throw std::logic_error("bad wiring"); };
+  ProcessOnce once(p);
+  EXPECT_THROW(run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock})),
+               std::logic_error);
+  // And it stays failed for the process.
+  EXPECT_THROW(run(once.intake()), std::logic_error);
+}
+
+TEST_F(LoaderTest, StoresDropsTheLegacyTokenKey) {
+  Counters counters;
+  ProcessOnce once(ports(counters));
+  auto store = run(once.preferences());
+  ASSERT_TRUE(run(store->setString("token_storage_access_token", "legacy")));
+  run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+  EXPECT_FALSE(store->containsKey("token_storage_access_token"));
+}
+
+TEST(SetOnceTest, SecondSetAndEarlyReadAreErrorsNamingTheField) {
+  Dependencies deps(ProcessRole::app);
+  EXPECT_THROW(
+      {
+        try {
+          deps.appVersion.get();
+        } catch (const std::logic_error& e) {
+          EXPECT_STREQ(e.what(), "Field 'appVersion' has not been initialized.");
+          throw;
+        }
+      },
+      std::logic_error);
+  deps.appVersion.set("1.0 (1)");
+  EXPECT_THROW(
+      {
+        try {
+          deps.appVersion.set("2.0 (2)");
+        } catch (const std::logic_error& e) {
+          EXPECT_STREQ(e.what(), "Field 'appVersion' has already been initialized.");
+          throw;
+        }
+      },
+      std::logic_error);
+  EXPECT_EQ(deps.appVersion.get(), "1.0 (1)");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The start function's two outcomes in a real (offscreen) window: the app mounted under the
+// dependencies, or the failure screen with a working retry.
+
+#include "core/app/app_host.h"
+#include "core/app/startup.h"
+#include "core/app/startup_failure.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "tests/support/testing.h"
+
+#include <QCoroTimer>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
+
+using namespace lyrette;
+using lyrette::testing::LogCapture;
+using lyrette::testing::run;
+
+namespace {
+
+// A load whose attempts follow a script: each entry throws what it holds, or succeeds.
+struct ScriptedLoad {
+  std::vector<std::function<void()>> attempts;
+  int calls = 0;
+
+  LoadFunction function() {
+    return [this]() -> QCoro::Task<std::shared_ptr<Dependencies>> {
+      const int attempt = calls++;
+      if (attempt < static_cast<int>(attempts.size()) && attempts[attempt]) attempts[attempt]();
+      co_return std::make_shared<Dependencies>(ProcessRole::app);
+    };
+  }
+};
+
+QQuickItem* find(QQuickItem* root, const char* objectName) {
+  return root ? root->findChild<QQuickItem*>(QString::fromLatin1(objectName)) : nullptr;
+}
+
+bool shows(QQuickItem* root, const char* objectName) {
+  QQuickItem* item = find(root, objectName);
+  return item && item->isVisible();
+}
+
+StartupFailureState* failureState(QQuickItem* root) {
+  return root ? root->property("failure").value<StartupFailureState*>() : nullptr;
+}
+
+void pressRetry(AppHost& host) {
+  QVERIFY(QTest::qWaitForWindowActive(&host.window()));
+  QQuickItem* retry = find(host.root(), "retry");
+  QVERIFY(retry);
+  QTRY_VERIFY(retry->hasActiveFocus());
+  QTest::keyClick(&host.window(), Qt::Key_Return);
+}
+
+}  // namespace
+
+class StartupViewTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void failedLoadShowsTheFailureScreen_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("exception") << 0;
+    QTest::newRow("programming error") << 1;
+    QTest::newRow("not an exception") << 2;
+  }
+
+  void failedLoadShowsTheFailureScreen() {
+    QFETCH(int, kind);
+    AppHost host;
+    host.show();
+    ScriptedLoad load{{[kind] {
+      if (kind == 0) throw std::runtime_error("database locked");
+      if (kind == 1) throw std::logic_error("Field 'links' has already been initialized.");
+      throw 7;
+    }}};
+    LogCapture log;
+    run(startApp(host, load.function()));
+
+    QVERIFY(failureState(host.root()));
+    QVERIFY(shows(host.root(), "message"));
+    QCOMPARE(find(host.root(), "message")->property("text").toString(), "Couldn't start the app");
+    const QStringList reports = log.matching("startup | ");
+    QCOMPARE(reports.size(), 1);
+    QVERIFY(reports.first().startsWith("error startup | "));
+  }
+
+  void failedRetryLeavesTheScreenUsableAndALaterRetryMountsTheApp() {
+    AppHost host;
+    host.show();
+    ScriptedLoad load{{[] { throw std::runtime_error("first"); },
+                       [] { throw std::runtime_error("second"); }}};
+    run(startApp(host, load.function()));
+    QPointer<QQuickItem> failureScreen = host.root();
+    QVERIFY(failureState(failureScreen));
+
+    pressRetry(host);
+    QTRY_COMPARE(load.calls, 2);
+    QTRY_VERIFY(!failureState(failureScreen)->retrying());
+    QCOMPARE(host.root(), failureScreen.data());
+    QVERIFY(shows(host.root(), "retry"));
+
+    pressRetry(host);
+    QTRY_COMPARE(load.calls, 3);
+    QTRY_VERIFY(qobject_cast<DependencyInherited*>(host.root()));
+    QTRY_VERIFY(failureScreen.isNull());  // disposed once replaced
+    QCOMPARE(DependencyInherited::of(find(host.root(), "home")).role, ProcessRole::app);
+  }
+
+  void retryShowsLoadingWhileTheLoadRuns() {
+    AppHost host;
+    host.show();
+    bool release = false;
+    int calls = 0;
+    LoadFunction load = [&]() -> QCoro::Task<std::shared_ptr<Dependencies>> {
+      if (calls++ == 0) throw std::runtime_error("first");
+      while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+      throw std::runtime_error("still failing");
+    };
+    run(startApp(host, load));
+    auto* state = failureState(host.root());
+    state->retry();
+    QVERIFY(state->retrying());
+    QVERIFY(shows(host.root(), "loading"));
+    QVERIFY(!shows(host.root(), "retry"));
+    release = true;
+    QTRY_VERIFY(!state->retrying());
+    QVERIFY(shows(host.root(), "retry"));
+  }
+
+  void shareTargetHomeSurvivesARetry() {
+    AppHost host;
+    host.show();
+    ScriptedLoad load{{[] { throw std::runtime_error("first"); }}};
+    QVERIFY(!run(_launch(host, load.function(), shareTargetView())));
+    mountStartupFailure(host, [&] { return _launch(host, load.function(), shareTargetView()); });
+    pressRetry(host);
+    QTRY_VERIFY(qobject_cast<DependencyInherited*>(host.root()));
+    QQuickItem* home = find(host.root(), "home");
+    QVERIFY(home);
+    QTRY_VERIFY(home->childItems().size() == 1);
+    QCOMPARE(viewTypeName(home->childItems().first()), "ShareTargetScreen");
+  }
+
+  void dependenciesAreMissingOutsideTheAppTree() {
+    AppHost host;
+    ScriptedLoad load{{[] { throw std::runtime_error("no"); }}};
+    run(startApp(host, load.function()));
+    try {
+      DependencyInherited::of(find(host.root(), "retry"));
+      QFAIL("expected a scope error");
+    } catch (const ScopeError& error) {
+      QCOMPARE(error.diagnostics().size(), 4);
+      QCOMPARE(error.diagnostics().at(0), "No DependencyInherited widget ancestor found.");
+      QCOMPARE(error.diagnostics().at(1),
+               "QQuickRectangle widgets require a DependencyInherited widget ancestor.");
+    }
+  }
+};
+
+QTEST_MAIN(StartupViewTest)
+#include "startup_view_test.moc"

@@ -1,0 +1,86 @@
+#include "core/utils/clock.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace lyrette {
+
+namespace {
+
+class QtTimerHandle final : public TimerHandle {
+ public:
+  QtTimerHandle(std::chrono::milliseconds delay, std::function<void()> fire) {
+    _timer.setSingleShot(true);
+    _timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&_timer, &QTimer::timeout, &_timer, std::move(fire));
+    _timer.start(delay);
+  }
+
+ private:
+  QTimer _timer;
+};
+
+class SystemClock final : public Clock {
+ public:
+  SystemClock() { _monotonic.start(); }
+  QDateTime now() const override { return QDateTime::currentDateTime(); }
+  std::chrono::microseconds elapsed() const override {
+    return std::chrono::microseconds(_monotonic.nsecsElapsed() / 1000);
+  }
+  std::unique_ptr<TimerHandle> schedule(std::chrono::milliseconds delay,
+                                        std::function<void()> fire) override {
+    return std::make_unique<QtTimerHandle>(delay, std::move(fire));
+  }
+
+ private:
+  QElapsedTimer _monotonic;
+};
+
+}  // namespace
+
+Clock& Clock::system() {
+  static SystemClock clock;
+  return clock;
+}
+
+class ManualClock::Handle final : public TimerHandle {
+ public:
+  Handle(ManualClock* clock, quint64 id) : _clock(clock), _alive(clock->_alive), _id(id) {}
+  ~Handle() override {
+    if (!*_alive) return;
+    std::erase_if(_clock->_timers, [this](const auto& entry) { return entry.second.first == _id; });
+  }
+
+ private:
+  ManualClock* _clock;
+  std::shared_ptr<bool> _alive;
+  quint64 _id;
+};
+
+ManualClock::ManualClock(QDateTime start) : _start(std::move(start)) {}
+
+QDateTime ManualClock::now() const {
+  return _start.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(_elapsed).count());
+}
+
+std::unique_ptr<TimerHandle> ManualClock::schedule(std::chrono::milliseconds delay,
+                                                   std::function<void()> fire) {
+  const quint64 id = _nextId++;
+  _timers.emplace(_elapsed + std::chrono::duration_cast<std::chrono::microseconds>(delay),
+                  std::make_pair(id, std::move(fire)));
+  return std::make_unique<Handle>(this, id);
+}
+
+void ManualClock::advance(std::chrono::microseconds by) {
+  const auto target = _elapsed + by;
+  while (!_timers.empty() && _timers.begin()->first <= target) {
+    auto entry = _timers.begin();
+    _elapsed = entry->first;
+    auto fire = std::move(entry->second.second);
+    _timers.erase(entry);
+    fire();
+  }
+  _elapsed = target;
+}
+
+}  // namespace lyrette

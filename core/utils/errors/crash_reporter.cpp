@@ -1,0 +1,44 @@
+#include "core/utils/errors/crash_reporter.h"
+
+#include "core/utils/logging/logger.h"
+
+#include <stdexcept>
+
+namespace lyrette {
+
+QString describeError(const std::exception_ptr& error) {
+  if (!error) return QStringLiteral("Unknown error");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (const QString& text) {
+    return text;
+  } catch (...) {
+    return QStringLiteral("Unknown error (not an exception)");
+  }
+}
+
+void CrashReporter::report(const std::exception_ptr& error, const QString& stack,
+                           const std::optional<QString>& context) {
+  report(describeError(error), stack, context);
+}
+
+void CrashReporter::report(const QString& error, const QString& stack,
+                           const std::optional<QString>& context) {
+  const QString line = context ? QStringLiteral("%1 | %2").arg(*context, error) : error;
+  logError(line, stack.isEmpty() ? std::nullopt : std::optional<QString>(stack));
+}
+
+void CrashReporter::install() {
+  // A throw out of a noexcept path or a detached thread still ends the process, but leaves
+  // the reason in the log first.
+  std::set_terminate([] {
+    if (auto current = std::current_exception()) {
+      report(current, {}, QStringLiteral("terminate"));
+    }
+    std::abort();
+  });
+}
+
+}  // namespace lyrette

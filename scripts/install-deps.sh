@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what the build, the app and the tests need (Debian 12, apt only).
+# Idempotent: does nothing when every package is already present.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  cmake ninja-build g++ make pkg-config ccache
+  # Qt 6: modules, private headers for the renderer, shader baker, tools
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools
+  qt6-declarative-dev qt6-declarative-private-dev qt6-declarative-dev-tools
+  qt6-shadertools-dev qt6-shader-baker qt6-httpserver-dev libqt6opengl6-dev
+  qt6-qpa-plugins
+  # QML runtime modules (every `import QtQuick` fails without them)
+  qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtqml-models
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-controls
+  qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
+  # libraries
+  qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libicu-dev libsqlite3-dev
+  libqrencode-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # headless GPU (llvmpipe under Xvfb) and the secret service on a private bus
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 dbus dbus-daemon gnome-keyring
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

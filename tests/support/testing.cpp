@@ -1,0 +1,31 @@
+#include "tests/support/testing.h"
+
+#include "core/utils/logging/logger.h"
+
+namespace lyrette::testing {
+
+LogCapture::LogCapture() {
+  _handle = Logger::instance().addListener([this](const LogMessage& message) {
+    std::lock_guard lock(_mutex);
+    _lines.append(logLevelName(message.level) + QLatin1Char(' ') + message.text);
+  });
+}
+
+LogCapture::~LogCapture() { Logger::instance().removeListener(_handle); }
+
+QStringList LogCapture::lines() const {
+  std::lock_guard lock(_mutex);
+  return _lines;
+}
+
+QStringList LogCapture::matching(const QString& needle) const {
+  std::lock_guard lock(_mutex);
+  return _lines.filter(needle);
+}
+
+}  // namespace lyrette::testing
+
+namespace {
+// LYRETTE_TEST_LOG=1 prints every log line of a test run, for debugging a failure.
+const int logPrinter = qEnvironmentVariableIsSet("LYRETTE_TEST_LOG") ? lyrette::printLogToStderr() : 0;
+}  // namespace

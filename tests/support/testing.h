@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QStringList>
+
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace lyrette::testing {
+
+// Runs a task to its end on a nested event loop and returns its result, or rethrows what it
+// threw (QCoro::waitFor would hang on a throwing task).
+template <typename T>
+T run(QCoro::Task<T> task) {
+  QEventLoop loop;
+  std::exception_ptr error;
+  bool done = false;
+  using Result = std::conditional_t<std::is_void_v<T>, bool, T>;
+  std::optional<Result> result;
+  auto body = [&]() -> QCoro::Task<> {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        co_await std::move(task);
+        result = true;
+      } else {
+        result.emplace(co_await std::move(task));
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+  };
+  auto running = body();
+  if (!done) loop.exec();
+  if (error) std::rethrow_exception(error);
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+// Collects every log line ("<level> <text>") while it lives.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  QStringList lines() const;
+  // Lines whose text contains needle.
+  QStringList matching(const QString& needle) const;
+
+ private:
+  int _handle;
+  mutable std::mutex _mutex;
+  QStringList _lines;
+};
+
+}  // namespace lyrette::testing
