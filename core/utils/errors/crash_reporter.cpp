@@ -30,6 +30,10 @@ void CrashReporter::report(const QString& error, const QString& stack,
   logError(line, stack.isEmpty() ? std::nullopt : std::optional<QString>(stack));
 }
 
+void CrashReporter::breadcrumb(const QString&) {}
+
+void CrashReporter::identify(const std::optional<QString>&) {}
+
 void CrashReporter::install() {
   // A throw out of a noexcept path or a detached thread still ends the process, but leaves
   // the reason in the log first.

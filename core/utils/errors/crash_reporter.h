@@ -19,6 +19,11 @@ class CrashReporter {
   static void report(const QString& error, const QString& stack = {},
                      const std::optional<QString>& context = std::nullopt);
 
+  // Trail and user tag of later reports. Forwarding is off on this platform, so both do
+  // nothing; they stay so that callers are wired for a build that forwards.
+  static void breadcrumb(const QString& message);
+  static void identify(const std::optional<QString>& userId);
+
   // Hooks the toolkit's error paths into report(): errors escaping event dispatch
   // (see GuardedApplication) and uncaught QML errors.
   static void install();
