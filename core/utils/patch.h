@@ -9,10 +9,11 @@ namespace lyrette {
 // One field of a copyWith call: absent (keep the current value) or given. For a nullable field
 // (T = std::optional<U>) "given" may be "given as none", which clears the field:
 //
-//   struct Changes { Patch<QString> name; Patch<std::optional<QUrl>> avatarUrl; };
+//   struct Changes { Patch<QString> name{}; Patch<std::optional<QUrl>> avatarUrl{}; };
 //   profile.copyWith({.avatarUrl = std::nullopt});   // clears avatarUrl, keeps name
 //
-// An omitted member stays absent, so only the fields a caller names change.
+// An omitted member stays absent, so only the fields a caller names change. (The "{}" on each
+// member keeps -Wextra quiet about members a designated initialiser leaves out.)
 template <typename T>
 class Patch {
  public:

@@ -49,7 +49,7 @@ HttpException::HttpException(const QString& message, QUrl uri)
                     uri.isEmpty() ? QStringLiteral("HttpException: ") + message
                                   : QStringLiteral("HttpException: %1, uri = %2")
                                         .arg(message, uriText(uri)),
-                    message, std::move(uri)) {}
+                    message, uri) {}  // a copy: the text above reads uri in the same call
 
 HttpException::HttpException(OwnText, const QString& text, const QString& message, QUrl uri)
     : AppException(text), _message(message), _uri(std::move(uri)) {}
