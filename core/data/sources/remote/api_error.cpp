@@ -137,8 +137,9 @@ ApiError ApiError::fromJson(const nlohmann::ordered_json& json) {
   return ApiError(std::move(type), status, code, std::move(detail), rule, until);
 }
 
-std::optional<ApiError> ApiError::tryParse(const QByteArray& text) {
-  const auto json = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+std::optional<ApiError> ApiError::tryParse(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const auto json = nlohmann::ordered_json::parse(utf8.begin(), utf8.end(), nullptr, false);
   if (!json.is_object() || !json.contains("code") || !json.contains("status")) return std::nullopt;
   try {
     return fromJson(json);

@@ -72,9 +72,10 @@ class ApiError : public AppException {
   // Throws std::invalid_argument naming the key when a required key is missing or of another
   // type. An unknown "rule" reads as none, an unparsable "until" as none.
   static ApiError fromJson(const nlohmann::ordered_json& json);
-  // None unless the text is a JSON object with both "code" and "status" that reads as a problem;
-  // the caller then raises its own HTTP status exception.
-  static std::optional<ApiError> tryParse(const QByteArray& text);
+  // None unless the text (a body decoded as UTF-8, malformed sequences replaced) is a JSON object
+  // with both "code" and "status" that reads as a problem; the caller then raises its own HTTP
+  // status exception.
+  static std::optional<ApiError> tryParse(const QString& text);
   // Keys in the order type, status, code, detail, rule, until; the last two only when set.
   nlohmann::ordered_json toJson() const;
 

@@ -22,8 +22,8 @@ class ApiErrorTest : public ::testing::Test {
   }
 };
 
-QByteArray problem(const char* code, int status = 400) {
-  return QByteArray::fromStdString(
+QString problem(const char* code, int status = 400) {
+  return QString::fromStdString(
       Json{{"type", "about:blank"}, {"status", status}, {"code", code}, {"detail", "why"}}.dump());
 }
 
@@ -80,7 +80,7 @@ TEST_F(ApiErrorTest, EveryCodeReadsFromItsWireTextWithItsClassification) {
     EXPECT_EQ(error->code().isDomainRefusal(), c.domainRefusal);
     EXPECT_EQ(error->code().endsSession(), c.endsSession);
     EXPECT_EQ(error->code().refreshesToken(), c.refreshes);
-    EXPECT_EQ(QByteArray::fromStdString(error->toJson().dump()), problem(c.wire, 409));
+    EXPECT_EQ(QString::fromStdString(error->toJson().dump()), problem(c.wire, 409));
   }
 }
 
@@ -108,7 +108,14 @@ TEST_F(ApiErrorTest, TryParseGivesNoneForAnythingButAProblem) {
       R"({"type": "about:blank", "status": 404, "code": "NOT_FOUND", "detail": "x", "rule": 3})",
       R"({"type": "about:blank", "status": 404, "code": "NOT_FOUND")",        // cut short
   };
-  for (const char* body : bodies) EXPECT_FALSE(ApiError::tryParse(body).has_value()) << body;
+  for (const char* body : bodies) {
+    EXPECT_FALSE(ApiError::tryParse(QString::fromUtf8(body)).has_value()) << body;
+  }
+  // A body decoded with replacement characters still reads.
+  const auto decoded = ApiError::tryParse(QString::fromUtf8(
+      "{\"type\": \"t\", \"status\": 429, \"code\": \"RATE_LIMIT_EXCEEDED\", \"detail\": \"\xff\"}"));
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(decoded->detail(), QString(QChar::ReplacementCharacter));
 }
 
 TEST_F(ApiErrorTest, ReadFailuresNameTheKey) {
