@@ -209,11 +209,7 @@ bool operator==(const SeqRanges& a, const SeqRanges& b) {
 }
 
 size_t qHash(const SeqRanges& ranges, size_t seed) noexcept {
-  QtPrivate::QHashCombine combine;
-  for (const SeqRange& pair : ranges.pairs()) {
-    seed = combine(seed, pair.lo);
-    seed = combine(seed, pair.hi);
-  }
+  for (const SeqRange& pair : ranges.pairs()) seed = qHashMulti(seed, pair.lo, pair.hi);
   return seed;
 }
 
