@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <ostream>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -56,3 +57,8 @@ class LogCapture {
 };
 
 }  // namespace lyrette::testing
+
+// Readable QStrings in GoogleTest failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE

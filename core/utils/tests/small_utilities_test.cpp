@@ -1,0 +1,112 @@
+#include "core/utils/enum_tokens.h"
+#include "core/utils/key_chords.h"
+#include "core/utils/patch.h"
+#include "core/utils/smooth_step.h"
+
+#include <QVariant>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/testing.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+using namespace lyrette;
+
+namespace {
+
+enum class Mood { calm, joy, joyful };
+constexpr std::array allMoods{Mood::calm, Mood::joy, Mood::joyful};
+QString moodName(Mood mood) {
+  switch (mood) {
+    case Mood::calm: return "calm";
+    case Mood::joy: return "joy";
+    case Mood::joyful: return "joyful";
+  }
+  return {};
+}
+std::optional<Mood> moodOf(const EnumToken& token) { return byToken(allMoods, token, moodName); }
+
+TEST(EnumTokensTest, ByTokenIsExactAndNeverFails) {
+  EXPECT_EQ(moodOf("joy"), Mood::joy);
+  EXPECT_EQ(moodOf(QString("joyful")), Mood::joyful);
+  EXPECT_EQ(moodOf(nlohmann::ordered_json("calm")), Mood::calm);
+  EXPECT_EQ(moodOf(QVariant(QString("calm"))), Mood::calm);
+  EXPECT_EQ(moodOf(std::optional<QString>("joy")), Mood::joy);
+  // Case-sensitive, whole names only; anything but a text is no token.
+  EXPECT_EQ(moodOf("Joy"), std::nullopt);
+  EXPECT_EQ(moodOf("jo"), std::nullopt);
+  EXPECT_EQ(moodOf(""), std::nullopt);
+  EXPECT_EQ(moodOf(nlohmann::ordered_json(1)), std::nullopt);
+  EXPECT_EQ(moodOf(nlohmann::ordered_json(nullptr)), std::nullopt);
+  EXPECT_EQ(moodOf(nlohmann::ordered_json::array({"joy"})), std::nullopt);
+  EXPECT_EQ(moodOf(QVariant(1)), std::nullopt);
+  EXPECT_EQ(moodOf(std::nullopt), std::nullopt);
+}
+
+struct Profile {
+  QString name;
+  std::optional<QString> bio;
+
+  struct Changes {
+    Patch<QString> name{};
+    Patch<std::optional<QString>> bio{};
+  };
+  Profile copyWith(Changes changes) const {
+    return {changes.name.valueOr(name), changes.bio.valueOr(bio)};
+  }
+  friend bool operator==(const Profile&, const Profile&) = default;
+};
+
+TEST(PatchTest, AbsentKeepsGivenReplacesNullClears) {
+  const Profile profile{"Ann", "hello"};
+  EXPECT_EQ(profile.copyWith({}), profile);
+  EXPECT_EQ(profile.copyWith({.name = "Bo"}), (Profile{"Bo", "hello"}));
+  EXPECT_EQ(profile.copyWith({.bio = std::nullopt}), (Profile{"Ann", std::nullopt}));
+  EXPECT_EQ(profile.copyWith({.bio = QString("new")}), (Profile{"Ann", "new"}));
+  EXPECT_FALSE(Patch<int>().isGiven());
+  EXPECT_TRUE(Patch<std::optional<int>>(std::nullopt).isGiven());
+  EXPECT_EQ(Patch<std::optional<int>>(std::nullopt).valueOr(7), std::nullopt);
+}
+
+TEST(SmoothStepTest, ClampsThenEases) {
+  const std::pair<double, double> cases[] = {{-1, 0}, {0, 0}, {0.25, 0.15625}, {0.5, 0.5},
+                                             {0.75, 0.84375}, {1, 1}, {2, 1}};
+  for (const auto& [x, y] : cases) EXPECT_DOUBLE_EQ(smoothStep(x), y) << x;
+}
+
+TEST(KeyChordsTest, CommandKeysAndCaps) {
+  EXPECT_EQ(commandKey(Qt::Key_N), (SingleActivator{.key = Qt::Key_N, .control = true}));
+  EXPECT_TRUE(isCommandModifier(Qt::Key_Control));
+  for (auto key : {Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Super_L, Qt::Key_A}) {
+    EXPECT_FALSE(isCommandModifier(key)) << key;
+  }
+
+  const struct {
+    ShortcutActivator activator;
+    QStringList caps;
+  } cases[] = {
+      {SingleActivator{.key = Qt::Key_N, .control = true, .shift = true}, {"Ctrl", "Shift", "N"}},
+      {SingleActivator{.key = Qt::Key_Escape}, {"Esc"}},
+      {SingleActivator{.key = Qt::Key_Escape, .control = true}, {"Ctrl", "Esc"}},
+      {SingleActivator{.key = Qt::Key_K, .alt = true, .meta = true}, {"Win", "Alt", "K"}},
+      {SingleActivator{.key = Qt::Key_F5, .control = true, .shift = true, .alt = true, .meta = true},
+       {"Ctrl", "Win", "Alt", "Shift", "F5"}},
+      {commandKey(Qt::Key_Comma), {"Ctrl", ","}},
+      {CharacterActivator{"?"}, {"?"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keyCapsOf(c.activator), c.caps) << c.caps.join('+').toStdString();
+}
+
+TEST(KeyChordsTest, OtherActivatorsHaveNoCaps) {
+  try {
+    keyCapsOf(QKeySequence(Qt::CTRL | Qt::Key_K, Qt::CTRL | Qt::Key_S));
+    FAIL() << "expected an argument error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Invalid argument (activator): has no key caps: Ctrl+K, Ctrl+S");
+  }
+}
+
+}  // namespace
