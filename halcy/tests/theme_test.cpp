@@ -26,6 +26,23 @@ struct MenuLook final : HalcyAppearance {
 
 using Look = std::shared_ptr<const ButtonLook>;
 
+HalcyThemeContext contextWith(const HalcyThemeData* theme,
+                              std::optional<HalcyBrightness> platform = std::nullopt,
+                              bool highContrast = false) {
+  HalcyThemeContext context;
+  context.theme = theme;
+  context.platformBrightness = platform;
+  context.highContrast = highContrast;
+  return context;
+}
+
+HalcyTextStyle styleWith(std::optional<QString> family) {
+  HalcyTextStyle style;
+  style.fontFamily = std::move(family);
+  style.fontSize = 17.0;
+  return style;
+}
+
 const Look kDark = std::make_shared<ButtonLook>("dark");
 const Look kLight = std::make_shared<ButtonLook>("light");
 const Look kLightHc = std::make_shared<ButtonLook>("light hc");
@@ -58,13 +75,13 @@ TEST(HalcyTheme, ResolutionOrder) {
   };
   const Case cases[] = {
       {"no theme: light", {}, "light"},
-      {"platform dark", {.platformBrightness = HalcyBrightness::dark}, "dark"},
-      {"theme beats platform", {.theme = &dark, .platformBrightness = HalcyBrightness::light}, "dark"},
-      {"high contrast light", {.highContrast = true}, "light hc"},
+      {"platform dark", contextWith(nullptr, HalcyBrightness::dark), "dark"},
+      {"theme beats platform", contextWith(&dark, HalcyBrightness::light), "dark"},
+      {"high contrast light", contextWith(nullptr, std::nullopt, true), "light hc"},
       // No dark high-contrast default given: the plain dark one.
-      {"high contrast dark", {.theme = &dark, .highContrast = true}, "dark"},
+      {"high contrast dark", contextWith(&dark, std::nullopt, true), "dark"},
       // The first override of the type wins over contrast and tint.
-      {"override", {.theme = &overridden, .platformBrightness = HalcyBrightness::dark, .highContrast = true}, "mine"},
+      {"override", contextWith(&overridden, HalcyBrightness::dark, true), "mine"},
   };
   for (const Case& c : cases) EXPECT_EQ(resolve(c.context), c.expected) << c.name;
 }
@@ -74,8 +91,8 @@ TEST(HalcyTheme, TintedOncePerBaseAndTint) {
   red.tint = QColor(Qt::red);
   HalcyThemeData blue;
   blue.tint = QColor(Qt::blue);
-  const HalcyThemeContext redContext{.theme = &red};
-  const HalcyThemeContext blueContext{.theme = &blue};
+  const HalcyThemeContext redContext = contextWith(&red);
+  const HalcyThemeContext blueContext = contextWith(&blue);
   tintCalls = 0;
   auto first = halcyResolveAppearance<ButtonLook>(redContext, kDark, kLight, {}, {}, tintWith);
   auto again = halcyResolveAppearance<ButtonLook>(redContext, kDark, kLight, {}, {}, tintWith);
@@ -105,7 +122,7 @@ TEST(HalcyTheme, DefaultsAndQueries) {
 
   HalcyThemeData quiet;
   quiet.haptics = false;
-  EXPECT_FALSE(halcyHapticsOf({.theme = &quiet}));
+  EXPECT_FALSE(halcyHapticsOf(contextWith(&quiet)));
   EXPECT_NE(quiet, defaults);
 }
 
@@ -144,11 +161,11 @@ TEST(HalcySurfaceBorders, EmptyWhenEverySideDrawsNothing) {
 TEST(HalcyTypography, AddsTheFamilyOnlyWhereNoneIsNamed) {
   HalcyThemeData data;
   data.fontFamily = QStringLiteral("Inter");
-  const HalcyThemeContext context{.theme = &data};
-  const HalcyTextStyle plain{.fontSize = 17.0};
+  const HalcyThemeContext context = contextWith(&data);
+  const HalcyTextStyle plain = styleWith(std::nullopt);
   EXPECT_EQ(HalcyTypography::resolve(plain, &context).fontFamily, "Inter");
   EXPECT_FALSE(HalcyTypography::resolve(plain, &context).inherit);
-  const HalcyTextStyle named{.fontFamily = QStringLiteral("Mono"), .fontSize = 17.0};
+  const HalcyTextStyle named = styleWith(QStringLiteral("Mono"));
   EXPECT_EQ(HalcyTypography::resolve(named, &context).fontFamily, "Mono");
   const HalcyTextStyle withoutContext = HalcyTypography::resolve(plain);
   EXPECT_FALSE(withoutContext.fontFamily.has_value());
