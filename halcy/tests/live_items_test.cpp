@@ -243,6 +243,13 @@ TEST(HalcyLiveTransform, EqualMatrixCostsNothing) {
   EXPECT_EQ(item.mapToScene(QPointF(5, 5)), QPointF(10, 10));
   tick.fire();
   EXPECT_EQ(transform->updates(), 1);
+
+  // About the centre, the centre stays put.
+  transform->setAlignment(QPointF(0.5, 0.5));
+  EXPECT_EQ(item.mapToScene(QPointF(5, 5)), QPointF(5, 5));
+  EXPECT_EQ(item.mapToScene(QPointF(10, 10)), QPointF(15, 15));
+  item.setSize(QSizeF(20, 20));
+  EXPECT_EQ(item.mapToScene(QPointF(10, 10)), QPointF(10, 10));
 }
 
 TEST(HalcyLiveWindow, MovesAndClipsWithoutRelayout) {

@@ -125,6 +125,12 @@ void HalcyLiveTransform::attachTo(QQuickItem* item) {
   appendToItem(item);
   connect(item, &QQuickItem::windowChanged, this,
           [this](QQuickWindow* window) { _binding.setAttached(window != nullptr); });
+  // An aligned transform moves with the item's size.
+  auto resized = [this] {
+    if (_alignment) update();
+  };
+  connect(item, &QQuickItem::widthChanged, this, resized);
+  connect(item, &QQuickItem::heightChanged, this, resized);
   _binding.setAttached(item->window() != nullptr);
 }
 
@@ -135,7 +141,23 @@ void HalcyLiveTransform::setMatrix(const QMatrix4x4& matrix) {
   update();
 }
 
-void HalcyLiveTransform::applyTo(QMatrix4x4* matrix) const { *matrix *= _matrix; }
+void HalcyLiveTransform::setAlignment(std::optional<QPointF> alignment) {
+  if (alignment == _alignment) return;
+  _alignment = alignment;
+  ++_updates;
+  update();
+}
+
+void HalcyLiveTransform::applyTo(QMatrix4x4* matrix) const {
+  if (!_alignment || !_item) {
+    *matrix *= _matrix;
+    return;
+  }
+  const QPointF origin(_item->width() * _alignment->x(), _item->height() * _alignment->y());
+  matrix->translate(origin.x(), origin.y());
+  *matrix *= _matrix;
+  matrix->translate(-origin.x(), -origin.y());
+}
 
 HalcyLiveColoredBox::HalcyLiveColoredBox(QQuickItem* parent) : HalcyLiveItem(parent) {
   setFlag(ItemHasContents);

@@ -92,6 +92,9 @@ class HalcyLiveTransform : public QQuickTransform {
             std::function<QMatrix4x4()> builder = {});
   // Appends itself to the item and listens while the item is in a scene.
   void attachTo(QQuickItem* item);
+  // Where in the item's box the matrix applies, as fractions of its size ((0.5, 0.5) is the
+  // centre); none applies it about the item's origin.
+  void setAlignment(std::optional<QPointF> alignment);
   void setMatrix(const QMatrix4x4& matrix);
   QMatrix4x4 matrix() const { return _matrix; }
   int updates() const { return _updates; }
@@ -103,6 +106,7 @@ class HalcyLiveTransform : public QQuickTransform {
   QMatrix4x4 _matrix;
   QMatrix4x4 _scratch;
   QPointer<QQuickItem> _item;
+  std::optional<QPointF> _alignment;
   int _updates = 0;
 };
 
