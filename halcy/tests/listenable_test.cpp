@@ -137,3 +137,18 @@ TEST(HalcyFixed, AddsNoListener) {
   EXPECT_TRUE(fixed.isFixed());
   EXPECT_EQ(fixed.value(), 3);
 }
+
+TEST(HalcyMergedListenable, ListensToItsSourcesOnlyWhileListenedTo) {
+  Source a;
+  Source b;
+  HalcyMergedListenable merged({&a, &b});
+  EXPECT_FALSE(a.hasListeners());
+  int calls = 0;
+  const HalcyListenerId id = merged.addListener([&] { ++calls; });
+  a.notify();
+  b.notify();
+  EXPECT_EQ(calls, 2);
+  merged.removeListener(id);
+  EXPECT_FALSE(a.hasListeners());
+  EXPECT_FALSE(b.hasListeners());
+}

@@ -2,6 +2,7 @@
 
 #include "halcy/src/live/live_clipper.h"
 #include "halcy/src/live/live_decorated_box.h"
+#include "halcy/src/live/live_semantics.h"
 #include "halcy/src/live/live_template.h"
 
 #include <QQuickWindow>
@@ -107,4 +108,45 @@ TEST(HalcyLiveClipper, ReclipsOnlyWhenTheSelectedValueChanges) {
   clipper.setClipper([](QSizeF size) { return QRectF(QPointF(0, 0), size / 2); }, &progress,
                      [&] { return progress.value(); });
   EXPECT_EQ(clipper.reclips(), reclips + 2);
+}
+
+TEST(HalcyLiveSemantics, ChangesOnlyOnUnequalPropertiesAndReachQml) {
+  Tick focus;
+  HalcySemanticsProperties properties;
+  properties.label = QStringLiteral("Send");
+  properties.button = true;
+  HalcyLiveSemantics semantics;
+  semantics.bind(&focus, [&] { return properties; });
+  EXPECT_EQ(semantics.label(), "Send");
+  const int updates = semantics.semanticsUpdates();
+
+  Scene scene;
+  semantics.setParentItem(scene.root());
+  focus.fire();
+  EXPECT_EQ(semantics.semanticsUpdates(), updates);
+  properties.focused = true;
+  focus.fire();
+  EXPECT_EQ(semantics.semanticsUpdates(), updates + 1);
+  EXPECT_TRUE(semantics.focused());
+}
+
+TEST(HalcyLiveApart, GainsAndLosesItsOwnLayer) {
+  Scene scene;
+  Tick press;
+  bool pressed = false;
+  HalcyLiveApart apart;
+  apart.setSize(QSizeF(40, 40));
+  apart.setParentItem(scene.root());
+  apart.bind(&press, [&] { return pressed; });
+  EXPECT_FALSE(apart.hasOwnLayer());
+  pressed = true;
+  press.fire();
+  EXPECT_TRUE(apart.hasOwnLayer());
+  const int repaints = apart.repaints();
+  press.fire();
+  EXPECT_EQ(apart.repaints(), repaints);
+  scene.window.grabWindow();  // a layered subtree still renders
+  pressed = false;
+  press.fire();
+  EXPECT_FALSE(apart.hasOwnLayer());
 }

@@ -33,9 +33,6 @@ class HalcyFrameScheduler {
   void drain();
   void endFrame();
 
-  void setEnsureFrame(std::function<void()> ensureFrame) { _ensureFrame = std::move(ensureFrame); }
-  void setPost(std::function<void(Task)> post) { _post = std::move(post); }
-
   // The process-wide scheduler; replaceable (tests install their own).
   static HalcyFrameScheduler& instance();
   static void setInstance(HalcyFrameScheduler* scheduler);
