@@ -1,0 +1,22 @@
+#include "halcy/src/live/live_item.h"
+
+namespace halcy {
+
+HalcyLiveItem::HalcyLiveItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+void HalcyLiveItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemSceneChange) _binding.setAttached(data.window != nullptr);
+  QQuickItem::itemChange(change, data);
+}
+
+void HalcyLiveItem::requestRepaint() {
+  ++_repaints;
+  update();
+}
+
+void HalcyLiveItem::requestRelayout() {
+  ++_relayouts;
+  polish();
+}
+
+}  // namespace halcy

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "halcy/src/live/live_binding.h"
+
+#include <QQuickItem>
+
+namespace halcy {
+
+// Base of the live items: a live binding attached exactly while the item is in a scene, and
+// counters of the invalidations it asked for (what the cost contract is about).
+class HalcyLiveItem : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit HalcyLiveItem(QQuickItem* parent = nullptr);
+
+  HalcyLiveBinding& binding() { return _binding; }
+  int repaints() const { return _repaints; }
+  int relayouts() const { return _relayouts; }
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void requestRepaint();
+  void requestRelayout();
+
+  HalcyLiveBinding _binding;
+
+ private:
+  int _repaints = 0;
+  int _relayouts = 0;
+};
+
+}  // namespace halcy

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "halcy/src/motion/clock_core.h"
+
+#include <QAbstractAnimation>
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <vector>
+
+namespace halcy {
+
+// A per-frame subscriber of a window's frame driver.
+class HalcyFrameSubscriber {
+ public:
+  virtual ~HalcyFrameSubscriber() = default;
+  // stamp: the frame's time stamp on the trace clock, also its raw vsync stamp.
+  virtual void onFrame(HalcyMicros stamp) = 0;
+};
+
+// One per QQuickWindow: a pulse that runs while any ticker of the window is active. Each pulse
+// ticks every active ticker with one time stamp, then drains the microtask queue, so values
+// set by the ticks reach polish and sync in the same frame.
+class HalcyFrameDriver final : public QObject {
+  Q_OBJECT
+
+ public:
+  // The window's driver, made on first use and owned by the window.
+  static HalcyFrameDriver* of(QQuickWindow* window);
+
+  void subscribe(HalcyFrameSubscriber* subscriber);
+  void unsubscribe(HalcyFrameSubscriber* subscriber);
+  bool isPulsing() const;
+  int subscriberCount() const { return static_cast<int>(_subscribers.size()); }
+  QQuickWindow* window() const { return _window; }
+
+  // Runs one frame now (the pulse calls it; tests may too).
+  void pulse();
+
+ private:
+  explicit HalcyFrameDriver(QQuickWindow* window);
+
+  class Pulse;
+  QPointer<QQuickWindow> _window;
+  std::vector<HalcyFrameSubscriber*> _subscribers;
+  Pulse* _pulse;
+};
+
+}  // namespace halcy

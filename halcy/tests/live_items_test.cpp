@@ -1,0 +1,274 @@
+// Live items in a real offscreen window on the software scene graph: what an equal write costs
+// (nothing), what a move costs (one polish), and when bindings listen.
+
+#include "halcy/src/live/live_stack.h"
+#include "halcy/src/live/live_views.h"
+
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace halcy;
+
+namespace {
+
+struct Tick final : HalcyNotifier {
+  void fire() { notifyListeners(); }
+};
+
+class CountingStack final : public HalcyLiveStack {
+ public:
+  int polishes = 0;
+
+ protected:
+  void updatePolish() override {
+    ++polishes;
+    HalcyLiveStack::updatePolish();
+  }
+};
+
+class CountingCenter final : public HalcyLiveCenter {
+ public:
+  int polishes = 0;
+
+ protected:
+  void updatePolish() override {
+    ++polishes;
+    HalcyLiveCenter::updatePolish();
+  }
+};
+
+// A window that renders a frame synchronously on demand (polish, sync, render).
+struct Scene {
+  QQuickWindow window;
+  Scene() { window.resize(400, 300); }
+  QQuickItem* root() { return window.contentItem(); }
+  void frame() { window.grabWindow(); }
+};
+
+}  // namespace
+
+TEST(HalcyLiveStack, OneRelayoutForManyMovesNoneForNoMoves) {
+  Scene scene;
+  Tick channel;
+  CountingStack stack;
+  stack.setSize(QSizeF(400, 300));
+  HalcyValueNotifier<QRectF> rects[3] = {HalcyValueNotifier<QRectF>(QRectF(0, 0, 10, 10)),
+                                         HalcyValueNotifier<QRectF>(QRectF(20, 0, 10, 10)),
+                                         HalcyValueNotifier<QRectF>(QRectF(40, 0, 10, 10))};
+  QQuickItem children[3];
+  for (int i = 0; i < 3; ++i) {
+    children[i].setParentItem(&stack);
+    stack.setLiveRect(&children[i], &rects[i]);
+  }
+  stack.bind(&channel);
+  EXPECT_EQ(channel.listenerCount(), 0);  // detached: no listener
+
+  stack.setParentItem(scene.root());
+  EXPECT_EQ(channel.listenerCount(), 1);
+  scene.frame();
+  const int polishes = stack.polishes;
+  const int relayouts = stack.relayouts();
+  EXPECT_EQ(children[1].position(), QPointF(20, 0));
+
+  channel.fire();  // nothing moved
+  scene.frame();
+  EXPECT_EQ(stack.relayouts(), relayouts);
+  EXPECT_EQ(stack.polishes, polishes);
+
+  // Three children move in one frame: one relayout.
+  rects[0].setValue(QRectF(1, 1, 10, 10));
+  rects[1].setValue(QRectF(21, 1, 12, 10));
+  rects[2].setValue(QRectF(41, 1, 10, 14));
+  channel.fire();
+  scene.frame();
+  EXPECT_EQ(stack.relayouts(), relayouts + 1);
+  EXPECT_EQ(stack.polishes, polishes + 1);
+  EXPECT_EQ(children[1].position(), QPointF(21, 1));
+  EXPECT_EQ(children[1].size(), QSizeF(12, 10));
+  EXPECT_EQ(children[2].size(), QSizeF(10, 14));
+
+  stack.setParentItem(nullptr);
+  EXPECT_EQ(channel.listenerCount(), 0);
+}
+
+TEST(HalcyLiveStack, RightOrBottomSetChildIsReplacedAndAttachPlaces) {
+  Tick channel;
+  HalcyLiveStack stack;
+  stack.setSize(QSizeF(100, 100));
+  HalcyValueNotifier<QRectF> rect(QRectF(5, 5, 10, 10));
+  QQuickItem child;
+  child.setParentItem(&stack);
+  stack.setLiveRect(&child, &rect);
+  stack.setPositioned(&child, {std::nullopt, std::nullopt, 3.0, 4.0, 10.0, 10.0});
+  stack.bind(&channel);
+  const int relayouts = stack.relayouts();
+
+  // Binding does not place; attaching does, and right/bottom force a re-place.
+  Scene scene;
+  stack.setParentItem(scene.root());
+  EXPECT_EQ(stack.relayouts(), relayouts + 1);
+  const auto placed = stack.positionedOf(&child);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->left, 5.0);
+  EXPECT_FALSE(placed->right.has_value());
+  EXPECT_FALSE(placed->bottom.has_value());
+}
+
+TEST(HalcyLiveStack, TemplateReturningTheSameValuesDoesNotRelayout) {
+  Scene scene;
+  Tick sync;
+  CountingStack stack;
+  stack.setSize(QSizeF(200, 200));
+  stack.setParentItem(scene.root());
+  QQuickItem child;
+  child.setParentItem(&stack);
+  double left = 10;
+  stack.setLiveTemplate(&child, &sync, [&] {
+    return HalcyLivePositioned{left, 0.0, std::nullopt, 20.0, 30.0, std::nullopt};
+  });
+  scene.frame();
+  EXPECT_EQ(child.position(), QPointF(10, 0));
+  EXPECT_EQ(child.height(), 180);  // top and bottom set, no height
+  const int relayouts = stack.relayouts();
+  sync.fire();
+  EXPECT_EQ(stack.relayouts(), relayouts);
+  left = 12;
+  sync.fire();
+  EXPECT_EQ(stack.relayouts(), relayouts + 1);
+  scene.frame();
+  EXPECT_EQ(child.x(), 12);
+}
+
+TEST(HalcyLiveBinding, ADetachedItemAddsNoListenerAndAttachApplies) {
+  HalcyValueNotifier<QColor> color(Qt::red);
+  HalcyLiveColoredBox box;
+  box.bind(&color, [&] { return color.value(); });
+  EXPECT_EQ(box.color(), QColor(Qt::red));  // bindLive applies at once
+  EXPECT_EQ(color.listenerCount(), 0);
+
+  color.setValue(Qt::blue);
+  EXPECT_EQ(box.color(), QColor(Qt::red));  // not listening while detached
+
+  Scene scene;
+  box.setParentItem(scene.root());
+  EXPECT_EQ(color.listenerCount(), 1);
+  EXPECT_EQ(box.color(), QColor(Qt::blue));  // attach caught up
+
+  box.setParentItem(nullptr);
+  EXPECT_EQ(color.listenerCount(), 0);
+}
+
+TEST(HalcyLiveColoredBox, EqualColourCostsNothingAndTransparentPaintsNoFill) {
+  Scene scene;
+  HalcyValueNotifier<QColor> color(QColor(0, 0, 0, 128));
+  HalcyLiveColoredBox box;
+  box.setSize(QSizeF(50, 50));
+  box.setParentItem(scene.root());
+  box.bind(&color, [&] { return color.value(); });
+  scene.frame();
+  const int paints = box.paints();
+  const int repaints = box.repaints();
+
+  color.setValue(QColor(0, 0, 0, 128));
+  box.setColor(QColor(0, 0, 0, 128));
+  scene.frame();
+  EXPECT_EQ(box.paints(), paints);
+  EXPECT_EQ(box.repaints(), repaints);
+
+  color.setValue(QColor(0, 0, 0, 0));
+  scene.frame();
+  EXPECT_EQ(box.paints(), paints + 1);
+  EXPECT_FALSE(box.paintsFill());
+  EXPECT_EQ(scene.window.grabWindow().pixelColor(10, 10).alpha(), 255);  // window clear colour
+}
+
+TEST(HalcyLiveCenter, MovesWithoutRelayoutUnlessTheConstraintsChange) {
+  Scene scene;
+  CountingCenter center;
+  center.setSize(QSizeF(400, 300));
+  QQuickItem child;
+  child.setImplicitWidth(20);
+  child.setImplicitHeight(10);
+  child.setParentItem(&center);
+  center.setParentItem(scene.root());
+  center.setRect(QRectF(0, 0, 100, 50));
+  scene.frame();
+  EXPECT_EQ(child.position(), QPointF(40, 20));
+  const int polishes = center.polishes;
+
+  center.setRect(QRectF(30, 30, 100, 50));  // moved, same size
+  scene.frame();
+  EXPECT_EQ(center.polishes, polishes);
+  EXPECT_EQ(child.position(), QPointF(70, 50));
+
+  center.setRect(QRectF(30, 30, 10, 5));  // smaller than the child: relayout
+  scene.frame();
+  EXPECT_EQ(center.polishes, polishes + 1);
+  EXPECT_EQ(child.size(), QSizeF(10, 5));
+
+  center.setHoldLayout([] { return true; });
+  center.setRect(QRectF(0, 0, 200, 200));
+  scene.frame();
+  EXPECT_EQ(center.polishes, polishes + 1);
+}
+
+TEST(HalcyLiveCenter, ConstraintsTable) {
+  const QSizeF fixed(40, 40);
+  EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 30, 100), fixed).maximum, QSizeF(30, 100));
+  EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 100, 30), fixed).maximum, QSizeF(100, 30));
+  EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 40, 40), fixed).maximum, fixed);
+  EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 90, 90), std::nullopt).maximum,
+            QSizeF(90, 90));
+}
+
+TEST(HalcyLiveTransform, EqualMatrixCostsNothing) {
+  Scene scene;
+  Tick tick;
+  QQuickItem item;
+  item.setSize(QSizeF(10, 10));
+  item.setParentItem(scene.root());
+  auto* transform = new HalcyLiveTransform(&item);
+  double scale = 1.0;
+  transform->bind(&tick, [&](QMatrix4x4& m) { m.scale(scale, scale); });
+  transform->attachTo(&item);
+  EXPECT_EQ(transform->updates(), 0);  // identity at rest
+  tick.fire();
+  EXPECT_EQ(transform->updates(), 0);
+  scale = 2;
+  tick.fire();
+  EXPECT_EQ(transform->updates(), 1);
+  EXPECT_EQ(item.mapToScene(QPointF(5, 5)), QPointF(10, 10));
+  tick.fire();
+  EXPECT_EQ(transform->updates(), 1);
+
+  // About the centre, the centre stays put.
+  transform->setAlignment(QPointF(0.5, 0.5));
+  EXPECT_EQ(item.mapToScene(QPointF(5, 5)), QPointF(5, 5));
+  EXPECT_EQ(item.mapToScene(QPointF(10, 10)), QPointF(15, 15));
+  item.setSize(QSizeF(20, 20));
+  EXPECT_EQ(item.mapToScene(QPointF(10, 10)), QPointF(10, 10));
+}
+
+TEST(HalcyLiveWindow, MovesAndClipsWithoutRelayout) {
+  Scene scene;
+  HalcyLiveWindow window;
+  window.setSize(QSizeF(200, 200));
+  window.setParentItem(scene.root());
+  QQuickItem content;
+  content.setParentItem(window.content());
+  window.follow(QRectF(10, 10, 50, 50), true);
+  EXPECT_EQ(window.cornerMoves(), 1);
+  EXPECT_EQ(content.mapToItem(&window, QPointF(0, 0)), QPointF(10, 10));
+  EXPECT_EQ(content.size(), QSizeF(200, 200));
+  EXPECT_TRUE(window.content()->clip());
+
+  window.follow(QRectF(10, 10, 50, 50), true);
+  window.follow(QRectF(10, 10, 80, 50), true);  // size only: no corner move
+  EXPECT_EQ(window.cornerMoves(), 1);
+  window.follow(QRectF(10, 10, 80, 50), false);
+  EXPECT_FALSE(window.content()->clip());
+  EXPECT_EQ(window.relayouts(), 0);
+}
