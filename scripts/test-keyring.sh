@@ -2,13 +2,9 @@
 # Suite "keyring": a fresh HOME, a private D-Bus session and an unlocked gnome-keyring
 # serving the Secret Service, so the real secure key store is exercised.
 set -euo pipefail
-sandbox=$(mktemp -d)
-trap 'rm -rf "$sandbox"' EXIT
-export HOME="$sandbox" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data" \
-  XDG_CACHE_HOME="$sandbox/cache" XDG_RUNTIME_DIR="$sandbox/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/test-sandbox.sh"
 export QT_QPA_PLATFORM=offscreen
-exec dbus-run-session -- bash -c '
+dbus-run-session -- bash -c '
   set -euo pipefail
   # The daemon reads the unlock password on stdin and prints its environment.
   eval "$(printf "lyrette-test\n" | gnome-keyring-daemon --unlock --components=secrets)"
