@@ -275,6 +275,9 @@ def check_template(en):
                 f"{en.path}: '{key}' uses {sorted(used)} but declares {sorted(names)}")
         kinds = {p[0]: p[1] for p in placeholders}
         check_selector_types(en, key, nodes, kinds)
+        for (kind, name), cases in selectors(nodes).items():
+            if kind == "plural":
+                check_plural_forms(en, key, name, cases, cases)
         specs[key] = placeholders
     return specs
 
@@ -434,7 +437,6 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
          f"namespace {namespace} {{", "",
          f"// The texts of one language; every key is answered in every language.",
          f"class {class_name} final : public ::lyrette::l10n::CatalogBase {{", " public:",
-         f"  static constexpr int keyCount = {len(keys)};",
          "  // The catalogue for a locale; throws std::invalid_argument for an unsupported one.",
          f"  static const {class_name}& lookup(const QLocale& locale);",
          "  static bool isSupported(const QLocale& locale);",
