@@ -168,7 +168,7 @@ TEST(CatalogMessages, FormatsTheDateOfADateMessageWithoutConvertingItsZone) {
                 .authErrorAccountSuspendedUntil(local, rule, mail),
             expected);
   EXPECT_EQ(fixture("ru").authErrorAccountSuspendedUntil(local, rule, mail).left(39),
-            QString::fromUtf8("Аккаунт заблокирован до 5 марта 2026\u00a0г."));
+            QString::fromUtf8("Аккаунт заблокирован до 5 марта 2026\u202fг."));
   EXPECT_TRUE(fixture("de").authErrorAccountSuspendedUntil(local, rule, mail)
                   .contains(QString::fromUtf8("bis 5. März 2026 wegen")));
 }
