@@ -34,7 +34,11 @@ PLURAL_FORMS = {
 # Exact-value selectors stand for the forms the runtime picks for exactly 0, 1 and 2.
 EXACT_FORMS = {"=0": "zero", "=1": "one", "=2": "two"}
 PLURAL_KEYWORDS = {"zero", "one", "two", "few", "many", "other"}
-ARG_TYPES = {"int": "integer", "String": "text", "Object": "text", "DateTime": "date"}
+ARG_TYPES = {"int": "integer", "num": "integer", "String": "text", "Object": "text",
+             "DateTime": "date"}
+# Members of the QML object that no key may shadow.
+RESERVED_KEYS = {"changed", "catalog", "setCatalog", "localeName", "objectName", "parent",
+                 "destroyed", "deleteLater"}
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char",
     "class", "const", "continue", "default", "delete", "do", "double", "else", "enum",
@@ -53,7 +57,7 @@ class CatalogError(Exception):
 
 # --- ICU message syntax -------------------------------------------------------------------
 # Nodes: ("text", s), ("arg", name), ("pound",), ("plural", name, [(form, nodes)]),
-# ("select", name, [(case, nodes)]). Apostrophes are ordinary characters.
+# ("select", name, [(case, nodes)]).
 
 
 class MessageParser:
@@ -89,11 +93,38 @@ class MessageParser:
                 flush()
                 nodes.append(("pound",))
                 self.i += 1
+            elif c == "'":
+                text.append(self.apostrophe(in_plural))
             else:
                 text.append(c)
                 self.i += 1
         flush()
         return nodes
+
+    def apostrophe(self, in_plural):
+        """ICU quoting: '' is one apostrophe; an apostrophe before a syntax character quotes
+        up to the next lone apostrophe; any other apostrophe is itself ("Couldn't")."""
+        after = self.s[self.i + 1:self.i + 2]
+        if after == "'":
+            self.i += 2
+            return "'"
+        if not (after in ("{", "}") or (after == "#" and in_plural)):
+            self.i += 1
+            return "'"
+        self.i += 1
+        quoted = []
+        while True:
+            if self.i >= len(self.s):
+                self.fail("unterminated quoted text")
+            if self.s[self.i] == "'":
+                if self.s[self.i + 1:self.i + 2] == "'":
+                    quoted.append("'")
+                    self.i += 2
+                    continue
+                self.i += 1
+                return "".join(quoted)
+            quoted.append(self.s[self.i])
+            self.i += 1
 
     def skip_space(self):
         while self.i < len(self.s) and self.s[self.i].isspace():
@@ -218,7 +249,7 @@ class LocaleFile:
             if key.startswith("@"):
                 self.meta[key[1:]] = value
                 continue
-            if not IDENTIFIER.fullmatch(key):
+            if not IDENTIFIER.fullmatch(key) or key in RESERVED_KEYS:
                 raise CatalogError(f"{path}: '{key}' is not a valid key name")
             if not isinstance(value, str):
                 raise CatalogError(f"{path}: '{key}' is not a text")
@@ -291,9 +322,6 @@ def check_selector_types(f, key, nodes, kinds):
 
 
 def check_translation(f, en, specs, parent):
-    for key in f.meta:
-        if "placeholders" in f.meta[key] and placeholders_of(f, key) != specs[key]:
-            raise CatalogError(f"{f.path}: '{key}' declares other placeholders than English")
     for key, nodes in f.messages.items():
         if key not in en.messages:
             raise CatalogError(f"{f.path}: '{key}' is not an English key")
@@ -317,6 +345,9 @@ def check_translation(f, en, specs, parent):
                                        f"{sorted(cases)}, has {sorted(got)}")
             else:
                 check_plural_forms(f, key, name, got, cases)
+    for key, meta in f.meta.items():
+        if isinstance(meta, dict) and "placeholders" in meta and placeholders_of(f, key) != specs[key]:
+            raise CatalogError(f"{f.path}: '{key}' declares other placeholders than English")
     for key in en.messages:
         if key not in f.messages and (parent is None or key not in parent.messages):
             raise CatalogError(f"{f.path}: key '{key}' is missing")

@@ -44,7 +44,7 @@ def changed(base, **changes):
     return result
 
 
-def run_generator(files, raw=None):
+def run_generator(files, read=None):
     with tempfile.TemporaryDirectory() as arb_dir, tempfile.TemporaryDirectory() as out_dir:
         for name, content in files.items():
             with open(os.path.join(arb_dir, f"app_{name}.arb"), "w", encoding="utf-8") as f:
@@ -53,6 +53,9 @@ def run_generator(files, raw=None):
             [sys.executable, GENERATOR, "--arb-dir", arb_dir, "--out-dir", out_dir],
             capture_output=True, text=True)
         outputs = sorted(os.listdir(out_dir))
+        if read:
+            with open(os.path.join(out_dir, read), encoding="utf-8") as f:
+                return result, f.read()
     return result, outputs
 
 
@@ -64,6 +67,19 @@ class GeneratorTest(unittest.TestCase):
                                    "app_localizations_object.h"])
         # Russian may leave the person's name out; the build says so without failing.
         self.assertIn("'blockTitle' leaves out ['person']", result.stderr)
+
+    def test_apostrophes_follow_icu_quoting(self):
+        cases = [
+            ("Couldn't start", 'u"Couldn\'t start"'),
+            ("Couldn''t start", 'u"Couldn\'t start"'),
+            ("Type '{'name'}' here", 'u"Type {name} here"'),
+        ]
+        for text, literal in cases:
+            with self.subTest(text):
+                result, source = run_generator({"en": changed(EN, title=text)},
+                                               read="app_localizations.cpp")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(literal, source)
 
     def test_broken_catalogues_stop_the_build(self):
         cases = [
@@ -91,6 +107,11 @@ class GeneratorTest(unittest.TestCase):
              {"en": changed(EN, title="Lyrette {")}, "expected an argument name"),
             ("an unbalanced brace",
              {"en": changed(EN, title="Lyrette }")}, "unbalanced '}'"),
+            ("an unterminated quote",
+             {"en": changed(EN, title="It'{s")}, "unterminated quoted text"),
+            ("a key that the QML object uses itself",
+             {"en": changed(EN, changed="x", **{"@changed": {"description": "x"}})},
+             "'changed' is not a valid key name"),
             ("a select without other",
              {"en": changed(EN, finding="{kind, select, album{A}}")}, "has no 'other' case"),
             ("an exact value other than 0, 1 or 2",
