@@ -37,8 +37,7 @@ PLURAL_KEYWORDS = {"zero", "one", "two", "few", "many", "other"}
 ARG_TYPES = {"int": "integer", "num": "integer", "String": "text", "Object": "text",
              "DateTime": "date"}
 # Members of the QML object that no key may shadow.
-RESERVED_KEYS = {"changed", "catalog", "setCatalog", "localeName", "objectName", "parent",
-                 "destroyed", "deleteLater"}
+RESERVED_KEYS = {"catalog", "localeName", "objectName", "parent", "destroyed", "deleteLater"}
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "asm", "auto", "bool", "break", "case", "catch", "char",
     "class", "const", "continue", "default", "delete", "do", "double", "else", "enum",
@@ -367,14 +366,16 @@ def check_plural_forms(f, key, name, got, english):
             f"{f.locale} needs {sorted(required)} and allows {sorted(allowed)}")
 
 
-def load(arb_dir):
+def load(paths):
     files = {}
-    for name in sorted(os.listdir(arb_dir)):
-        if name.startswith("app_") and name.endswith(".arb"):
-            f = LocaleFile(os.path.join(arb_dir, name))
-            files[f.locale] = f
+    for path in sorted(paths):
+        name = os.path.basename(path)
+        if not (name.startswith("app_") and name.endswith(".arb")):
+            raise CatalogError(f"{path}: catalogue files are named app_<locale>.arb")
+        f = LocaleFile(path)
+        files[f.locale] = f
     if TEMPLATE_LOCALE not in files:
-        raise CatalogError(f"{arb_dir}: no app_{TEMPLATE_LOCALE}.arb")
+        raise CatalogError(f"no app_{TEMPLATE_LOCALE}.arb among {sorted(paths)}")
     en = files[TEMPLATE_LOCALE]
     specs = check_template(en)
     for locale, f in files.items():
@@ -549,26 +550,24 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
     oh = ["// Generated from the .arb files; edit those, not this.", "#pragma once", "",
           f'#include "{include}"', "", "#include <QObject>", "",
           f"namespace {namespace} {{", "",
-          "// The texts of the language in force, for QML: every plain key is a property, every",
-          "// message an invokable method. Switching the catalogue notifies every binding.",
+          "// One language's texts for QML: every plain key is a property, every message an",
+          "// invokable method. A change of language hands QML another object, so that bindings",
+          "// that call a message are evaluated again too.",
           f"class {obj_class} : public QObject {{", "  Q_OBJECT",
-          "  Q_PROPERTY(QString localeName READ localeName NOTIFY changed)"]
+          "  Q_PROPERTY(QString localeName READ localeName CONSTANT)"]
     for key in keys:
         if not specs[key]:
-            oh.append(f"  Q_PROPERTY(QString {key} READ {cpp_name(key)} NOTIFY changed)")
+            oh.append(f"  Q_PROPERTY(QString {key} READ {cpp_name(key)} CONSTANT)")
     oh += ["", " public:",
            f"  explicit {obj_class}(const {class_name}& catalog, QObject* parent = nullptr)",
            "      : QObject(parent), _catalog(&catalog) {}", "",
            f"  const {class_name}& catalog() const {{ return *_catalog; }}",
-           f"  void setCatalog(const {class_name}& catalog) {{",
-           "    if (&catalog == _catalog) return;", "    _catalog = &catalog;",
-           "    Q_EMIT changed();", "  }", "",
            "  QString localeName() const { return _catalog->localeName(); }"]
     for key in keys:
         params = ", ".join(cpp_name(n) for n, _, _ in specs[key])
         invokable = "Q_INVOKABLE " if specs[key] else ""
         oh.append(f"  {invokable}{signature(key, specs[key])} {{ return _catalog->{cpp_name(key)}({params}); }}")
-    oh += ["", " Q_SIGNALS:", "  void changed();", "", " private:",
+    oh += ["", " private:",
            f"  const {class_name}* _catalog;", "};", "", f"}}  // namespace {namespace}", ""]
 
     os.makedirs(out_dir, exist_ok=True)
@@ -584,22 +583,20 @@ def write(path, text):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--arb-dir", required=True)
-    parser.add_argument("--out-dir")
+    parser.add_argument("arb_files", nargs="+", help="every app_<locale>.arb of the catalogue")
+    parser.add_argument("--out-dir", required=True)
     parser.add_argument("--base", default="app_localizations")
     parser.add_argument("--class-name", default="AppLocalizations")
     parser.add_argument("--namespace", default="lyrette")
     parser.add_argument("--include-prefix", default="")
-    parser.add_argument("--check-only", action="store_true")
     args = parser.parse_args()
     try:
-        en, specs, files = load(args.arb_dir)
+        en, specs, files = load(args.arb_files)
     except CatalogError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1
-    if not args.check_only:
-        generate(en, specs, files, args.out_dir, args.base, args.class_name, args.namespace,
-                 args.include_prefix)
+    generate(en, specs, files, args.out_dir, args.base, args.class_name, args.namespace,
+             args.include_prefix)
     return 0
 
 

@@ -8,9 +8,11 @@ namespace lyrette {
 LocaleHub::LocaleHub(LocaleController& controller, QObject* parent)
     : QObject(parent),
       _controller(controller),
-      _texts(catalogFor(controller.value(), controller.platformLocales())) {
+      _texts(objectFor(catalogFor(controller.value(), controller.platformLocales()))) {
   connect(&controller, &LocaleController::valueChanged, this, &LocaleHub::follow);
 }
+
+LocaleHub::~LocaleHub() = default;
 
 const AppLocalizations& LocaleHub::catalogFor(AppLocale value,
                                               const QList<QLocale>& platformLocales) {
@@ -20,8 +22,18 @@ const AppLocalizations& LocaleHub::catalogFor(AppLocale value,
   return AppLocalizations::lookup(chosen);
 }
 
+AppLocalizationsObject* LocaleHub::objectFor(const AppLocalizations& catalog) {
+  auto& object = _objects[&catalog];
+  if (!object) object = std::make_unique<AppLocalizationsObject>(catalog);
+  return object.get();
+}
+
 void LocaleHub::follow() {
-  _texts.setCatalog(catalogFor(_controller.value(), _controller.platformLocales()));
+  AppLocalizationsObject* next =
+      objectFor(catalogFor(_controller.value(), _controller.platformLocales()));
+  if (next == _texts) return;
+  _texts = next;
+  Q_EMIT textsChanged();
 }
 
 }  // namespace lyrette

@@ -2,8 +2,6 @@
 #include "core/app/l10n/tests/fixture_localizations.h"
 #include "core/app/l10n/tests/fixture_localizations_object.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using lyrette::AppLocalizations;
@@ -63,8 +61,7 @@ TEST(CatalogLookup, ListsSupportedLocalesEnglishFirst) {
   QStringList names;
   for (const QLocale& locale : FixtureLocalizations::supportedLocales()) names << locale.bcp47Name();
   EXPECT_EQ(names, (QStringList{"en", "de", "pt", "pt-PT", "ro", "ru", "sr", "sr-Latn"}));
-  // This build compiles English only until the translations land.
-  EXPECT_EQ(AppLocalizations::supportedLocales(), QList<QLocale>{QLocale(QStringLiteral("en"))});
+  EXPECT_EQ(AppLocalizations::supportedLocales().first(), QLocale(QStringLiteral("en")));
 }
 
 TEST(CatalogMessages, ChoosesPluralFormsByTheLanguagesRules) {
@@ -206,20 +203,22 @@ TEST(AppCatalogue, EnglishTexts) {
   for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
 }
 
-TEST(CatalogObject, ExposesTextsToQmlAndNotifiesOnSwitch) {
-  FixtureLocalizationsObject texts(fixture("en"));
-  QSignalSpy changed(&texts, &FixtureLocalizationsObject::changed);
-  EXPECT_EQ(texts.property("fixtureName").toString(), "English");
-  EXPECT_EQ(texts.property("localeName").toString(), "en");
-  QString count;
-  ASSERT_TRUE(QMetaObject::invokeMethod(&texts, "albumTrackCount", Q_RETURN_ARG(QString, count),
-                                        Q_ARG(int, 2)));
-  EXPECT_EQ(count, "2 tracks");
-
-  texts.setCatalog(fixture("ru"));
-  texts.setCatalog(fixture("ru-RU"));  // the same catalogue: nothing to tell
-  EXPECT_EQ(changed.count(), 1);
-  EXPECT_EQ(texts.property("fixtureName").toString(), QString::fromUtf8("Русский"));
+TEST(CatalogObject, ExposesOneLanguagesTextsToQml) {
+  const struct {
+    const char* locale;
+    const char* name;
+    const char* count;
+  } cases[] = {{"en", "English", "2 tracks"}, {"ru", "Русский", "2 трека"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    FixtureLocalizationsObject texts(fixture(c.locale));
+    EXPECT_EQ(texts.property("fixtureName").toString(), QString::fromUtf8(c.name));
+    EXPECT_EQ(texts.property("localeName").toString(), QString::fromLatin1(c.locale));
+    QString count;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&texts, "albumTrackCount", Q_RETURN_ARG(QString, count),
+                                          Q_ARG(int, 2)));
+    EXPECT_EQ(count, QString::fromUtf8(c.count));
+  }
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ def run_generator(files, read=None):
             with open(os.path.join(arb_dir, f"app_{name}.arb"), "w", encoding="utf-8") as f:
                 f.write(content if isinstance(content, str) else json.dumps(content, ensure_ascii=False))
         result = subprocess.run(
-            [sys.executable, GENERATOR, "--arb-dir", arb_dir, "--out-dir", out_dir],
+            [sys.executable, GENERATOR, "--out-dir", out_dir]
+            + [os.path.join(arb_dir, name) for name in sorted(os.listdir(arb_dir))],
             capture_output=True, text=True)
         outputs = sorted(os.listdir(out_dir))
         if read:
@@ -110,8 +111,8 @@ class GeneratorTest(unittest.TestCase):
             ("an unterminated quote",
              {"en": changed(EN, title="It'{s")}, "unterminated quoted text"),
             ("a key that the QML object uses itself",
-             {"en": changed(EN, changed="x", **{"@changed": {"description": "x"}})},
-             "'changed' is not a valid key name"),
+             {"en": changed(EN, catalog="x", **{"@catalog": {"description": "x"}})},
+             "'catalog' is not a valid key name"),
             ("a select without other",
              {"en": changed(EN, finding="{kind, select, album{A}}")}, "has no 'other' case"),
             ("an exact value other than 0, 1 or 2",
@@ -137,7 +138,7 @@ class GeneratorTest(unittest.TestCase):
             ("a file whose locale contradicts its name",
              {"en": EN, "ru": changed(RU, **{"@@locale": "uk"})}, "\"@@locale\" is 'uk' but the file name says 'ru'"),
             ("no English template",
-             {"ru": RU}, "no app_en.arb"),
+             {"ru": RU}, "no app_en.arb among"),
         ]
         for name, files, message in cases:
             with self.subTest(name):

@@ -206,6 +206,21 @@ TEST_F(LocaleControllerTest, QmlReadsTheTextsOfTheLanguageInForce) {
   EXPECT_EQ(object->property("hours").toString(), "3 hours ago");
   EXPECT_EQ(object->property("locale").toString(), "en");
   EXPECT_EQ(hub.catalog().localeName(), "en");
+
+  // Choosing English over a system that speaks English keeps the same texts object.
+  QSignalSpy textsChanged(&hub, &LocaleHub::textsChanged);
+  AppLocalizationsObject* english = hub.texts();
+  run(controller.setLocale(AppLocale::en));
+  EXPECT_EQ(hub.texts(), english);
+  EXPECT_EQ(textsChanged.count(), 0);
+
+  // Russian is served in Russian once its catalogue is compiled in, in English until then.
+  run(controller.setLocale(AppLocale::ru));
+  const bool russian = AppLocalizations::isSupported(QLocale(QStringLiteral("ru")));
+  EXPECT_EQ(hub.catalog().localeName(), russian ? "ru" : "en");
+  EXPECT_EQ(textsChanged.count(), russian ? 1 : 0);
+  EXPECT_EQ(object->property("locale").toString(), hub.catalog().localeName());
+  EXPECT_EQ(object->property("hours").toString(), hub.catalog().dateHoursAgo(3));
 }
 
 TEST(AppHalcyLocalizationsTest, TakesTheDesignSystemTextsFromTheCatalogue) {
