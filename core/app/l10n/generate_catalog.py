@@ -31,6 +31,12 @@ PLURAL_FORMS = {
     "sr_Latn": ["one", "few", "other"],
 }
 
+# Languages whose "one" category holds other whole numbers than 1 (21 in Russian, 0 in
+# French): there a "one" form has to write the number, not a literal "1". True where the
+# extra number is 0 alone, which an explicit zero form takes first.
+ONE_HOLDS_MORE = {"fr": True, "pt": True, "ru": False, "uk": False, "sr": False,
+                  "sr_Latn": False}
+
 # Exact-value selectors stand for the forms the runtime picks for exactly 0, 1 and 2.
 EXACT_FORMS = {"=0": "zero", "=1": "one", "=2": "two"}
 PLURAL_KEYWORDS = {"zero", "one", "two", "few", "many", "other"}
@@ -312,6 +318,22 @@ def check_template(en):
     return specs
 
 
+def check_one_forms(f, key, nodes):
+    if f.locale not in ONE_HOLDS_MORE:
+        return
+    for node in walk(nodes):
+        if node[0] != "plural":
+            continue
+        if ONE_HOLDS_MORE[f.locale] and any(case == "zero" for case, _ in node[2]):
+            continue
+        for case, body in node[2]:
+            writes_count = any(n[0] == "pound" or (n[0] == "arg" and n[1] == node[1])
+                               for n in walk(body))
+            if case == "one" and not writes_count:
+                raise CatalogError(f"{f.path}: '{key}': the one form of '{node[1]}' also serves "
+                                   f"other counts in {f.locale}, so it must write the number")
+
+
 def check_selector_types(f, key, nodes, kinds):
     for (kind, name), _ in selectors(nodes).items():
         want = "integer" if kind == "plural" else "text"
@@ -344,6 +366,7 @@ def check_translation(f, en, specs, parent):
                                        f"{sorted(cases)}, has {sorted(got)}")
             else:
                 check_plural_forms(f, key, name, got, cases)
+        check_one_forms(f, key, nodes)
     for key, meta in f.meta.items():
         if isinstance(meta, dict) and "placeholders" in meta and placeholders_of(f, key) != specs[key]:
             raise CatalogError(f"{f.path}: '{key}' declares other placeholders than English")
