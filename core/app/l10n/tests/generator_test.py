@@ -10,6 +10,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATOR = os.path.join(HERE, "..", "generate_catalog.py")
+sys.path.insert(0, os.path.dirname(GENERATOR))
+import generate_catalog  # noqa: E402
 
 EN = {
     "@@locale": "en",
@@ -44,14 +46,28 @@ def changed(base, **changes):
     return result
 
 
+def write_files(arb_dir, files):
+    for name, content in files.items():
+        with open(os.path.join(arb_dir, f"app_{name}.arb"), "w", encoding="utf-8") as f:
+            f.write(content if isinstance(content, str) else json.dumps(content, ensure_ascii=False))
+    return [os.path.join(arb_dir, name) for name in sorted(os.listdir(arb_dir))]
+
+
+def check_error(files):
+    """The generator's complaint about a catalogue, or None when it takes it."""
+    with tempfile.TemporaryDirectory() as arb_dir:
+        try:
+            generate_catalog.load(write_files(arb_dir, files))
+        except generate_catalog.CatalogError as e:
+            return str(e)
+    return None
+
+
 def run_generator(files, read=None):
     with tempfile.TemporaryDirectory() as arb_dir, tempfile.TemporaryDirectory() as out_dir:
-        for name, content in files.items():
-            with open(os.path.join(arb_dir, f"app_{name}.arb"), "w", encoding="utf-8") as f:
-                f.write(content if isinstance(content, str) else json.dumps(content, ensure_ascii=False))
+        paths = write_files(arb_dir, files)
         result = subprocess.run(
-            [sys.executable, GENERATOR, "--out-dir", out_dir]
-            + [os.path.join(arb_dir, name) for name in sorted(os.listdir(arb_dir))],
+            [sys.executable, GENERATOR, "--out-dir", out_dir] + paths,
             capture_output=True, text=True)
         outputs = sorted(os.listdir(out_dir))
         if read:
@@ -145,10 +161,14 @@ class GeneratorTest(unittest.TestCase):
         ]
         for name, files, message in cases:
             with self.subTest(name):
-                result, outputs = run_generator(files)
-                self.assertEqual(result.returncode, 1)
-                self.assertIn(message, result.stderr)
-                self.assertEqual(outputs, [])
+                self.assertIn(message, check_error(files) or "(accepted)")
+
+    def test_a_refused_catalogue_fails_the_build_and_writes_nothing(self):
+        result, outputs = run_generator({"en": EN, "ru": changed(RU, finding=None)})
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("error: ", result.stderr)
+        self.assertIn("app_ru.arb: key 'finding' is missing", result.stderr)
+        self.assertEqual(outputs, [])
 
 
 if __name__ == "__main__":
