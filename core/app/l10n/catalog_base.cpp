@@ -62,7 +62,7 @@ const Branch& pluralBranch(const Segment& segment, qint64 count, const QString& 
 }
 
 struct Evaluation {
-  const KeySpec& key;
+  const KeyInfo& key;
   const MessageArg* args;
   const QString& localeName;
   QString out;

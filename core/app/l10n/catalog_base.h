@@ -42,7 +42,7 @@ struct Placeholder {
   const char16_t* skeleton;  // date placeholders only
 };
 
-struct KeySpec {
+struct KeyInfo {
   const char* name;
   const Placeholder* placeholders;
   int placeholderCount;
@@ -51,7 +51,7 @@ struct KeySpec {
 struct CatalogData {
   const char* localeName;
   const Message* messages;
-  const KeySpec* keys;
+  const KeyInfo* keys;
   int keyCount;
   const CatalogData* parent;
 };

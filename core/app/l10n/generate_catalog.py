@@ -280,16 +280,16 @@ def placeholders_of(locale_file, key):
     declared = meta.get("placeholders", {})
     if not isinstance(declared, dict):
         raise CatalogError(f"{locale_file.path}: placeholders of '{key}' are not an object")
-    for name, spec in declared.items():
+    for name, info in declared.items():
         if not IDENTIFIER.fullmatch(name):
             raise CatalogError(f"{locale_file.path}: '{key}': bad placeholder name '{name}'")
-        spec = spec if isinstance(spec, dict) else {}
-        type_name = spec.get("type", "String")
+        info = info if isinstance(info, dict) else {}
+        type_name = info.get("type", "String")
         if type_name not in ARG_TYPES:
             raise CatalogError(
                 f"{locale_file.path}: '{key}': placeholder '{name}' has unsupported type '{type_name}'")
         kind = ARG_TYPES[type_name]
-        skeleton = spec.get("format") if kind == "date" else None
+        skeleton = info.get("format") if kind == "date" else None
         if kind == "date" and not (isinstance(skeleton, str) and skeleton.isalpha()):
             raise CatalogError(
                 f"{locale_file.path}: '{key}': date placeholder '{name}' needs a skeleton as \"format\"")
@@ -298,7 +298,7 @@ def placeholders_of(locale_file, key):
 
 
 def check_template(en):
-    specs = {}
+    signatures = {}
     for key, nodes in en.messages.items():
         meta = en.meta.get(key)
         if not isinstance(meta, dict) or not isinstance(meta.get("description"), str):
@@ -314,8 +314,8 @@ def check_template(en):
         for (kind, name), cases in selectors(nodes).items():
             if kind == "plural":
                 check_plural_forms(en, key, name, cases, cases)
-        specs[key] = placeholders
-    return specs
+        signatures[key] = placeholders
+    return signatures
 
 
 def check_one_forms(f, key, nodes):
@@ -342,12 +342,12 @@ def check_selector_types(f, key, nodes, kinds):
                                f"{'an int' if want == 'integer' else 'a String'}")
 
 
-def check_translation(f, en, specs, parent):
+def check_translation(f, en, signatures, parent):
     for key, nodes in f.messages.items():
         if key not in en.messages:
             raise CatalogError(f"{f.path}: '{key}' is not an English key")
         template = en.messages[key]
-        names = {p[0] for p in specs[key]}
+        names = {p[0] for p in signatures[key]}
         extra = used_arguments(nodes) - names
         if extra:
             raise CatalogError(f"{f.path}: '{key}' uses unknown placeholders {sorted(extra)}")
@@ -368,7 +368,7 @@ def check_translation(f, en, specs, parent):
                 check_plural_forms(f, key, name, got, cases)
         check_one_forms(f, key, nodes)
     for key, meta in f.meta.items():
-        if isinstance(meta, dict) and "placeholders" in meta and placeholders_of(f, key) != specs[key]:
+        if isinstance(meta, dict) and "placeholders" in meta and placeholders_of(f, key) != signatures[key]:
             raise CatalogError(f"{f.path}: '{key}' declares other placeholders than English")
     for key in en.messages:
         if key not in f.messages and (parent is None or key not in parent.messages):
@@ -400,7 +400,7 @@ def load(paths):
     if TEMPLATE_LOCALE not in files:
         raise CatalogError(f"no app_{TEMPLATE_LOCALE}.arb among {sorted(paths)}")
     en = files[TEMPLATE_LOCALE]
-    specs = check_template(en)
+    signatures = check_template(en)
     for locale, f in files.items():
         if locale == TEMPLATE_LOCALE:
             continue
@@ -409,10 +409,10 @@ def load(paths):
             if f.parent not in files:
                 raise CatalogError(f"{f.path}: needs app_{f.parent}.arb to fall back on")
             parent = files[f.parent]
-        check_translation(f, en, specs, parent)
+        check_translation(f, en, signatures, parent)
     # English first (the fallback of every resolution), then by locale name.
     order = [TEMPLATE_LOCALE] + sorted(l for l in files if l != TEMPLATE_LOCALE)
-    return en, specs, [files[l] for l in order]
+    return en, signatures, [files[l] for l in order]
 
 
 # --- C++ ------------------------------------------------------------------------------------
@@ -481,7 +481,7 @@ def signature(key, placeholders):
     return f"QString {cpp_name(key)}({params}) const"
 
 
-def generate(en, specs, files, out_dir, base, class_name, namespace, include_prefix):
+def generate(en, signatures, files, out_dir, base, class_name, namespace, include_prefix):
     keys = list(en.messages)
     header, source = f"{base}.h", f"{base}.cpp"
     include = f"{include_prefix}/{header}" if include_prefix else header
@@ -500,7 +500,7 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
          f"  // Every catalogue, in the order of supportedLocales.",
          f"  static QList<const {class_name}*> all();", ""]
     for key in keys:
-        h.append(f"  {signature(key, specs[key])};")
+        h.append(f"  {signature(key, signatures[key])};")
     h += ["", " private:", f"  using CatalogBase::CatalogBase;", "};", "",
           f"}}  // namespace {namespace}", ""]
 
@@ -509,7 +509,7 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
     for f in files:
         entries = []
         for key in keys:
-            arg_index = {p[0]: i for i, p in enumerate(specs[key])}
+            arg_index = {p[0]: i for i, p in enumerate(signatures[key])}
             if key in f.messages:
                 seg, count = em.segments(f.messages[key], arg_index)
                 entries.append(f"{{{seg}, {count}}}")
@@ -519,26 +519,26 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
         em.lines.append(f"const Message {table}[] = {{\n  " + ",\n  ".join(entries) + "};")
         tables.append((f, table))
 
-    spec_lines = []
+    info_lines = []
     for i, key in enumerate(keys):
-        if specs[key]:
+        if signatures[key]:
             items = ", ".join(
-                f"{{{u16(n)}, ArgType::{k}, {u16(s) if s else 'nullptr'}}}" for n, k, s in specs[key])
-            spec_lines.append(f"const Placeholder placeholders{i}[] = {{{items}}};")
-    key_specs = ",\n  ".join(
-        f"{{\"{key}\", {'placeholders' + str(i) if specs[key] else 'nullptr'}, {len(specs[key])}}}"
+                f"{{{u16(n)}, ArgType::{k}, {u16(s) if s else 'nullptr'}}}" for n, k, s in signatures[key])
+            info_lines.append(f"const Placeholder placeholders{i}[] = {{{items}}};")
+    key_infos = ",\n  ".join(
+        f"{{\"{key}\", {'placeholders' + str(i) if signatures[key] else 'nullptr'}, {len(signatures[key])}}}"
         for i, key in enumerate(keys))
 
     c = ["// Generated from the .arb files; edit those, not this.", f'#include "{include}"', "",
          '#include "core/app/l10n/catalog_lookup.h"', "",
          "namespace {", "", "using namespace ::lyrette::l10n;", "using Kind = SegmentKind;", ""]
-    c += em.lines + spec_lines
-    c.append(f"const KeySpec keySpecs[] = {{\n  {key_specs}}};")
+    c += em.lines + info_lines
+    c.append(f"const KeyInfo keyInfos[] = {{\n  {key_infos}}};")
     c.append("")
     by_locale = {f.locale: table for f, table in tables}
     for f, table in tables:
         parent = f"&data_{f.parent}" if f.parent else "nullptr"
-        c.append(f"const CatalogData data_{f.locale}{{\"{f.locale}\", {table}, keySpecs, "
+        c.append(f"const CatalogData data_{f.locale}{{\"{f.locale}\", {table}, keyInfos, "
                  f"{len(keys)}, {parent}}};")
     c += ["", "}  // namespace", "", f"namespace {namespace} {{", ""]
     c.append(f"QList<const {class_name}*> {class_name}::all() {{")
@@ -560,9 +560,9 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
           f"QList<QLocale> {class_name}::supportedLocales() {{",
           "  return ::lyrette::l10n::localesOf(bases());", "}", ""]
     for i, key in enumerate(keys):
-        c.append(f"{signature(key, specs[key]).replace(cpp_name(key) + '(', class_name + '::' + cpp_name(key) + '(', 1)} {{")
-        if specs[key]:
-            args = ", ".join(f"::lyrette::l10n::MessageArg({cpp_name(n)})" for n, _, _ in specs[key])
+        c.append(f"{signature(key, signatures[key]).replace(cpp_name(key) + '(', class_name + '::' + cpp_name(key) + '(', 1)} {{")
+        if signatures[key]:
+            args = ", ".join(f"::lyrette::l10n::MessageArg({cpp_name(n)})" for n, _, _ in signatures[key])
             c.append(f"  return format({i}, {{{args}}});")
         else:
             c.append(f"  return text({i});")
@@ -579,7 +579,7 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
           f"class {obj_class} : public QObject {{", "  Q_OBJECT",
           "  Q_PROPERTY(QString localeName READ localeName CONSTANT)"]
     for key in keys:
-        if not specs[key]:
+        if not signatures[key]:
             oh.append(f"  Q_PROPERTY(QString {key} READ {cpp_name(key)} CONSTANT)")
     oh += ["", " public:",
            f"  explicit {obj_class}(const {class_name}& catalog, QObject* parent = nullptr)",
@@ -587,9 +587,9 @@ def generate(en, specs, files, out_dir, base, class_name, namespace, include_pre
            f"  const {class_name}& catalog() const {{ return *_catalog; }}",
            "  QString localeName() const { return _catalog->localeName(); }"]
     for key in keys:
-        params = ", ".join(cpp_name(n) for n, _, _ in specs[key])
-        invokable = "Q_INVOKABLE " if specs[key] else ""
-        oh.append(f"  {invokable}{signature(key, specs[key])} {{ return _catalog->{cpp_name(key)}({params}); }}")
+        params = ", ".join(cpp_name(n) for n, _, _ in signatures[key])
+        invokable = "Q_INVOKABLE " if signatures[key] else ""
+        oh.append(f"  {invokable}{signature(key, signatures[key])} {{ return _catalog->{cpp_name(key)}({params}); }}")
     oh += ["", " private:",
            f"  const {class_name}* _catalog;", "};", "", f"}}  // namespace {namespace}", ""]
 
@@ -614,11 +614,11 @@ def main():
     parser.add_argument("--include-prefix", default="")
     args = parser.parse_args()
     try:
-        en, specs, files = load(args.arb_files)
+        en, signatures, files = load(args.arb_files)
     except CatalogError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1
-    generate(en, specs, files, args.out_dir, args.base, args.class_name, args.namespace,
+    generate(en, signatures, files, args.out_dir, args.base, args.class_name, args.namespace,
              args.include_prefix)
     return 0
 
