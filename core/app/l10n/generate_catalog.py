@@ -424,7 +424,7 @@ def u16(text):
         code = ord(ch)
         if ch in '"\\':
             out.append("\\" + ch)
-        elif 0x20 <= code < 0x7F and ch != "?":
+        elif 0x20 <= code < 0x7F:
             out.append(ch)
         elif code > 0xFFFF:
             out.append(f"\\U{code:08X}")
