@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   cmake ninja-build g++ make pkg-config ccache
+  # the text catalogue generator
+  python3
   # Qt 6: modules, private headers for the renderer, shader baker, tools
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools
   qt6-declarative-dev qt6-declarative-private-dev qt6-declarative-dev-tools

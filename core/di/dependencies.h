@@ -9,6 +9,7 @@
 namespace lyrette {
 
 class LinkIntake;
+class LocaleController;
 class PreferenceStore;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
@@ -22,6 +23,8 @@ class Dependencies {
   const ProcessRole role;
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
   SetOnce<AppEnvironment> environment{"environment"};
+  // The app language, for the whole process.
+  SetOnce<std::shared_ptr<LocaleController>> localeController{"localeController"};
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
   // The package version, a blank and the build number in parentheses.

@@ -1,6 +1,7 @@
 #include "core/di/dependencies_loader.h"
 
 #include "core/app/build_info.h"
+#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/dependencies.h"
@@ -26,6 +27,11 @@ Step database(Dependencies& deps, LoaderContext& context) {
   deps.localStorage.set(co_await context.once.preferences());
   // Neither role shares settings with another process on this platform, so there is
   // nothing to adopt in either.
+}
+
+Step locale(Dependencies& deps, LoaderContext&) {
+  deps.localeController.set(std::make_shared<LocaleController>(deps.localStorage.get()));
+  co_return;
 }
 
 Step incomingLinks(Dependencies& deps, LoaderContext& context) {
@@ -68,7 +74,7 @@ std::vector<StartupStep> startupSteps() {
       {QStringLiteral("Delivery"), delivery},
       {QStringLiteral("Database"), database},
       {QStringLiteral("Theme"), nothingYet},
-      {QStringLiteral("Locale"), nothingYet},
+      {QStringLiteral("Locale"), locale},
       {QStringLiteral("Track lens"), nothingYet},
       {QStringLiteral("Window chrome"), nothingYet},
       {QStringLiteral("Debug access"), nothingYet},

@@ -1,3 +1,4 @@
+#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/updates/self_updater.h"
 #include "core/data/sources/local/preference_store.h"
@@ -77,6 +78,7 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
             QStringList{"info Firebase skipped: no native SDK on linux, auth goes through Identity Toolkit"});
   EXPECT_EQ(deps->appVersion.get(), QStringLiteral("0.1.0 (1)"));
   EXPECT_TRUE(deps->links.isSet());
+  EXPECT_EQ(deps->localeController.get()->value(), AppLocale::system);
   EXPECT_FALSE(deps->shareSuggestionsEnabled);
   EXPECT_EQ(log.matching("Incoming links unavailable"),
             QStringList{"warning Incoming links unavailable on this platform: no stream here"});

@@ -1,0 +1,177 @@
+#include "core/app/l10n/app_localizations.h"
+#include "core/utils/clock.h"
+#include "core/utils/date_format.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+using namespace lyrette;
+
+namespace {
+
+// Every local time below is Berlin's, whatever the machine's zone; set before Qt reads it.
+const bool berlin = [] {
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  return true;
+}();
+
+const QString nnbsp = QString(QChar(0x202F));  // CLDR's space before AM and PM
+
+QDateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+const AppLocalizations& en() { return AppLocalizations::lookup(QLocale(QStringLiteral("en"))); }
+
+TEST(CalendarDaysAgo, CountsLocalCalendarDays) {
+  ASSERT_TRUE(berlin);
+  const struct {
+    QDateTime then, now;
+    int days;
+  } cases[] = {
+      {at(2026, 6, 14, 23, 59), at(2026, 6, 15, 0, 1), 1},
+      {at(2026, 6, 15, 0, 0), at(2026, 6, 15, 23, 59), 0},
+      {at(2026, 6, 16, 0, 0), at(2026, 6, 15, 23, 59), -1},
+      // 47 hours across the spring change, 49 hours across the autumn one: still two days.
+      {at(2026, 3, 28, 12, 0), at(2026, 3, 30, 11, 0), 2},
+      {at(2026, 10, 24, 12, 0), at(2026, 10, 26, 12, 30), 2},
+      // 23:30 UTC is already the next day in Berlin.
+      {QDateTime(QDate(2026, 6, 14), QTime(23, 30), Qt::UTC), at(2026, 6, 15, 12, 0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.then.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(calendarDaysAgo(c.then, c.now), c.days);
+  }
+}
+
+TEST(DateFormatterTest, RelativeHeaderStamp) {
+  ManualClock clock(at(2026, 6, 15, 12, 0));
+  const DateFormatter formatter(clock);
+  const struct {
+    int secondsAgo;
+    const char* text;
+  } cases[] = {
+      {0, "just now"},
+      {30, "just now"},
+      {60, "1 min ago"},
+      {59 * 60 + 59, "59 min ago"},
+      {60 * 60, "1 hour ago"},
+      {23 * 3600 + 59 * 60, "23 hours ago"},
+      {24 * 3600, "Jun 14, 2026"},
+      {-5 * 60, "Jun 15, 2026"},  // the future: the full date
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondsAgo);
+    EXPECT_EQ(formatter.format(clock.now().addSecs(-c.secondsAgo), en()), c.text);
+  }
+}
+
+TEST(DateFormatterTest, SentenceAndListStamps) {
+  const ClockFormat twelve{QStringLiteral("en"), true};
+  const ClockFormat twentyFour{QStringLiteral("en"), false};
+  const struct {
+    QDateTime now, time;
+    QString sentence, list;
+  } cases[] = {
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 10, 0), "10:00" + nnbsp + "AM", "10:00" + nnbsp + "AM"},
+      {at(2026, 6, 15, 0, 20), at(2026, 6, 14, 23, 50), "30 min ago", "Yesterday"},
+      {at(2026, 6, 15, 0, 30), at(2026, 6, 14, 23, 0), "yesterday", "Yesterday"},
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 14, 0), "2:00" + nnbsp + "PM", "2:00" + nnbsp + "PM"},
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 12, 9, 0), "Fri", "Fri"},
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 8, 9, 0), "Jun 8", "Jun 8"},
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 18, 9, 0), "Jun 18", "Jun 18"},
+      {at(2026, 6, 15, 12, 0), at(2025, 6, 15, 9, 0), "6/15/2025", "6/15/2025"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time.toString(Qt::ISODate).toStdString());
+    ManualClock clock(c.now);
+    const DateFormatter formatter(clock);
+    EXPECT_EQ(formatter.sentenceStamp(c.time, en(), twelve), c.sentence);
+    EXPECT_EQ(formatter.listStamp(c.time, en(), twelve), c.list);
+  }
+  ManualClock clock(at(2026, 6, 15, 12, 0));
+  EXPECT_EQ(DateFormatter(clock).listStamp(at(2026, 6, 15, 9, 5), en(), twentyFour), "09:05");
+}
+
+TEST(DateFormatterTest, DayHeaders) {
+  ManualClock clock(at(2026, 6, 15, 12, 0));
+  const DateFormatter formatter(clock);
+  const std::pair<QDateTime, QString> cases[] = {
+      {at(2026, 6, 15, 0, 0), "Today"},
+      {at(2026, 6, 14, 23, 59), "Yesterday"},
+      {at(2026, 1, 2, 8, 0), "January 2"},
+      {at(2026, 6, 20, 8, 0), "June 20"},  // the future within the year
+      {at(2025, 5, 11, 8, 0), "May 11, 2025"},
+  };
+  for (const auto& [time, text] : cases) EXPECT_EQ(formatter.dayHeader(time, en()), text);
+}
+
+TEST(DateFormatterTest, DatesAreShownInLocalTime) {
+  const QDateTime utc(QDate(2026, 6, 14), QTime(23, 30), Qt::UTC);  // 01:30 on 15 June in Berlin
+  EXPECT_EQ(DateFormatter::fullDate(utc, en()), "Jun 15, 2026");
+  EXPECT_EQ(DateFormatter::shortDate(utc, en()), "Jun 15");
+  EXPECT_EQ((ClockFormat{QStringLiteral("en"), false}).timeOf(utc), "01:30");
+}
+
+TEST(DateFormatterTest, Durations) {
+  const std::pair<qint64, const char*> cases[] = {
+      {0, "0:00"},    {59, "0:59"},       {245, "4:05"},      {720, "12:00"},
+      {3600, "1:00:00"}, {3725, "1:02:05"}, {36000, "10:00:00"},
+  };
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(DateFormatter::formatDurationSeconds(seconds), text) << seconds;
+  }
+}
+
+TEST(ClockFormatTest, FollowsTheLocaleUnlessTheSystemAsksFor24Hours) {
+  EXPECT_TRUE(ClockFormat::localeSaysTwelve(QStringLiteral("en")));
+  EXPECT_FALSE(ClockFormat::localeSaysTwelve(QStringLiteral("ru")));
+  EXPECT_FALSE(ClockFormat::localeSaysTwelve(QStringLiteral("pt_PT")));
+
+  const ClockFormat twelve = ClockFormat::of(en(), false);
+  EXPECT_EQ(twelve, (ClockFormat{QStringLiteral("en"), true}));
+  EXPECT_EQ(twelve.time(19), "7:00" + nnbsp + "PM");
+  EXPECT_EQ(twelve.period(19), QStringLiteral("PM"));
+  EXPECT_EQ(twelve.period(7), QStringLiteral("AM"));
+
+  const ClockFormat forced = ClockFormat::of(en(), true);
+  EXPECT_FALSE(forced.twelveHour);
+  EXPECT_EQ(forced.time(19), "19:00");
+  EXPECT_EQ(forced.period(19), std::nullopt);
+  EXPECT_EQ((ClockFormat{QStringLiteral("ru"), false}).time(7), "07:00");
+}
+
+TEST(GroupByDateBucket, GroupsRunsOfTheSameBucket) {
+  using Item = std::pair<int, QDateTime>;
+  const QDateTime now = at(2026, 6, 15, 12, 0);
+  const auto group = [&](const QList<Item>& items) {
+    QList<std::pair<QString, QList<int>>> result;
+    for (const auto& g : groupByDateBucket(items, [](const Item& i) { return i.second; }, now)) {
+      QList<int> ids;
+      for (const Item& item : g.items) ids << item.first;
+      result.append({toString(g.bucket), ids});
+    }
+    return result;
+  };
+  EXPECT_TRUE(group({}).isEmpty());
+
+  using Groups = QList<std::pair<QString, QList<int>>>;
+  EXPECT_EQ(group({{1, at(2026, 6, 15, 9, 0)}, {2, at(2026, 6, 13, 9, 0)}, {3, at(2026, 6, 14, 9, 0)}}),
+            (Groups{{"RelativeDateBucket.today", {1}},
+                    {"RelativeDateBucket.thisWeek", {2}},
+                    {"RelativeDateBucket.yesterday", {3}}}));
+  EXPECT_EQ(group({{1, at(2026, 6, 16, 9, 0)},
+                   {2, at(2026, 6, 15, 9, 0)},
+                   {3, at(2026, 6, 14, 9, 0)},
+                   {4, at(2026, 6, 9, 9, 0)},
+                   {5, at(2026, 6, 8, 9, 0)},
+                   {6, at(2025, 1, 1, 9, 0)}}),
+            (Groups{{"RelativeDateBucket.today", {1, 2}},
+                    {"RelativeDateBucket.yesterday", {3}},
+                    {"RelativeDateBucket.thisWeek", {4}},
+                    {"RelativeDateBucket.longAgo", {5, 6}}}));
+}
+
+}  // namespace
