@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halcy/src/theme/localizations.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -8,7 +10,7 @@ namespace lyrette {
 class AppLocalizations;
 
 // The design system's two texts, taken from the app's catalogue.
-class AppHalcyLocalizations {
+class AppHalcyLocalizations final : public halcy::HalcyLocalizations {
  public:
   explicit AppHalcyLocalizations(const AppLocalizations& catalog) : _catalog(&catalog) {}
 
@@ -16,8 +18,8 @@ class AppHalcyLocalizations {
   static bool isSupported(const QLocale& locale);
   static AppHalcyLocalizations load(const QLocale& locale);
 
-  QString dismissLabel() const;
-  QString inProgressLabel() const;
+  QString dismissLabel() const override;
+  QString inProgressLabel() const override;
 
  private:
   const AppLocalizations* _catalog;
