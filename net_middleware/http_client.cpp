@@ -3,7 +3,8 @@
 namespace netmw {
 
 QCoro::Task<Response> HttpClient::call(HttpRequest request) {
-  co_return co_await readResponse(co_await send(std::move(request)));
+  StreamedResponse response = co_await send(std::move(request));
+  co_return co_await readResponse(std::move(response));
 }
 
 QCoro::Task<Response> HttpClient::get(QUrl url, HttpHeaders headers) {

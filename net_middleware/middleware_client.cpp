@@ -18,7 +18,9 @@ using ChainPtr = std::shared_ptr<const detail::ClientChain>;
 // The chain is built this way anew for every pass; nothing of it outlives the pass.
 QCoro::Task<MiddlewareResponse> step(ChainPtr chain, qsizetype index, ContextPtr context) {
   if (index == chain->middlewares.size()) {
-    co_return MiddlewareResponse{co_await chain->inner->send(context->request), nullptr};
+    // Named first: g++ 12 mishandles a co_await inside a braced initializer.
+    StreamedResponse response = co_await chain->inner->send(context->request);
+    co_return MiddlewareResponse{std::move(response), nullptr};
   }
   Next next = [chain, index](ContextPtr inner) { return step(chain, index + 1, std::move(inner)); };
   co_return co_await chain->middlewares[index]->process(std::move(context), std::move(next));
