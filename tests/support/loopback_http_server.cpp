@@ -77,6 +77,11 @@ void LoopbackHttpServer::Exchange::finish() {
   done();
 }
 
+void LoopbackHttpServer::Exchange::drop() {
+  _finished = true;
+  if (_socket) _socket->abort();
+}
+
 bool LoopbackHttpServer::Exchange::isClosed() const {
   return !_socket || _socket->state() != QAbstractSocket::ConnectedState;
 }

@@ -40,6 +40,8 @@ class LoopbackHttpServer final : public QObject {
     void sendHead(int status, const Headers& headers = {});
     void sendChunk(const QByteArray& chunk);
     void finish();
+    // Closes the connection without (the rest of) an answer.
+    void drop();
     // True once the client has closed the connection.
     bool isClosed() const;
 
