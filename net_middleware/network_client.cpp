@@ -74,6 +74,12 @@ bool hasFailed(QNetworkReply* reply) {
   return error != QNetworkReply::NoError && !isStatusError(error);
 }
 
+// Aborts a transfer still running (a reply that already failed is left alone: Qt reports a
+// second error as an internal problem).
+void stop(QNetworkReply* reply) {
+  if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
+}
+
 bool isRedirectStatus(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -84,7 +90,7 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
       : _reply(reply), _request(std::move(request)) {}
   ~NetworkBody() override {
     if (!_reply) return;
-    if (!_reply->isFinished()) _reply->abort();
+    stop(_reply);
     _reply->deleteLater();
   }
 
@@ -93,7 +99,7 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
 
   void abort() override {
     _aborted = true;
-    if (_reply && !_reply->isFinished()) _reply->abort();
+    if (_reply) stop(_reply);
   }
 
  private:
@@ -189,9 +195,8 @@ QCoro::Task<StreamedResponse> NetworkClient::send(HttpRequest request) {
   }
   QNetworkReply* started = start(*_manager, request);
   if (abortSignal) {
-    QObject::connect(abortSignal.get(), &AbortSignal::aborted, started, [started] {
-      if (!started->isFinished()) started->abort();
-    });
+    QObject::connect(abortSignal.get(), &AbortSignal::aborted, started,
+                     [started] { stop(started); });
   }
   // From here the body owns the reply: leaving early by any path aborts and frees it.
   auto body = std::make_shared<NetworkBody>(started, request);

@@ -109,8 +109,9 @@ void LoopbackHttpServer::answerAll(int status, const QByteArray& body, const Hea
 }
 
 void LoopbackHttpServer::answerInTurn(QList<int> statuses) {
-  setHandler([this, statuses](std::shared_ptr<Exchange> exchange) {
-    const auto n = _requests.size();
+  const auto before = _requests.size();
+  setHandler([this, statuses, before](std::shared_ptr<Exchange> exchange) {
+    const auto n = _requests.size() - before;
     exchange->respond(statuses[std::min<qsizetype>(n, statuses.size()) - 1], QByteArray::number(n));
   });
 }

@@ -66,7 +66,7 @@ class LoopbackHttpServer final : public QObject {
   // Answers every request with the same status and body.
   void answerAll(int status, const QByteArray& body = {}, const Headers& headers = {});
   // Answers requests with these statuses in turn (the last one repeats), with body "<n>"
-  // where n counts requests from 1.
+  // where n counts requests from 1 since this call.
   void answerInTurn(QList<int> statuses);
 
   const QList<Request>& requests() const { return _requests; }
