@@ -64,7 +64,10 @@ QCoro::Task<MiddlewareResponse> RetryMiddleware::process(ContextPtr context, Nex
       failure = std::current_exception();
     }
     if (failure) {
-      if (i >= _settings.maxRetries || !_settings.shouldRetryError(failure)) {
+      // What the caller itself aborted is not sent again.
+      const auto& abort = context->request.abortSignal();
+      if (i >= _settings.maxRetries || (abort && abort->isAborted()) ||
+          !_settings.shouldRetryError(failure)) {
         std::rethrow_exception(failure);
       }
       ContextPtr repeat = cloneForRetry(context);

@@ -1,4 +1,5 @@
 #include "net_middleware/circuit_breaker_middleware.h"
+#include "net_middleware/dedup_middleware.h"
 #include "net_middleware/exceptions.h"
 #include "net_middleware/headers_middleware.h"
 #include "net_middleware/retry_middleware.h"
@@ -308,6 +309,27 @@ TEST(TimeoutMiddleware, TimeOutsAreRepeatedAndCounted) {
   // Four time-outs counted; a fifth opens the circuit.
   EXPECT_EQ(breaker->stateOf(CircuitBreakerMiddleware::defaultKeyGenerator(get(server.url()))),
             CircuitState::closed);
+}
+
+TEST(TimeoutMiddleware, ACallerAbortEndsTheWholeChainAtOnce) {
+  LoopbackHttpServer server;
+  server.setHandler([](auto) {});
+  ManualClockPort clock;
+  auto log = std::make_shared<AttemptLog>(clock);
+  MiddlewareClient client(loopbackClient(),
+                          {std::make_shared<DedupMiddleware>(), std::make_shared<RetryMiddleware>(clock),
+                           log, std::make_shared<TimeoutMiddleware>(milliseconds(10'000),
+                                                                    milliseconds(10'000), clock)});
+  HttpRequest request = get(server.url("/cancel"));
+  auto abort = std::make_shared<AbortSignal>();
+  request.setAbortSignal(abort);
+  auto sending = client.send(request);
+  ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
+  abort->abort();
+  EXPECT_THROW(run(std::move(sending)), RequestAbortedException);
+  EXPECT_TRUE(waitUntil([&] { return server.pending().first()->isClosed(); }));
+  EXPECT_EQ(log->times.size(), 1);      // not repeated
+  EXPECT_EQ(clock.pendingTimers(), 0);  // no time-out left behind
 }
 
 TEST(StreamReadTimeoutMiddleware, EachChunkHasItsOwnLimit) {
