@@ -1,10 +1,17 @@
 #include "net_middleware/dedup_middleware.h"
 
+#include "net_middleware/async_support.h"
+
 #include <QCryptographicHash>
 
 #include <algorithm>
 
 namespace netmw {
+
+struct DedupMiddleware::InFlightRequest {
+  detail::SharedResult<CachedResponse> result;
+  int waiters = 0;
+};
 
 QString dedupSignature(const HttpRequest& request) {
   QString signature = QString::fromLatin1(request.method.toUpper()) + QLatin1Char(' ') +

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "net_middleware/async_support.h"
 #include "net_middleware/cached_response.h"
 #include "net_middleware/middleware.h"
 
@@ -32,10 +31,8 @@ class DedupMiddleware final : public HttpMiddleware {
   qsizetype inFlight() const { return _inFlight.size(); }
 
  private:
-  struct InFlightRequest {
-    detail::SharedResult<CachedResponse> result;
-    int waiters = 0;
-  };
+  // One shared exchange: its outcome and how many others wait for it.
+  struct InFlightRequest;
 
   void finish(const QString& signature, const std::shared_ptr<InFlightRequest>& entry);
 
