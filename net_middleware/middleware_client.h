@@ -17,7 +17,9 @@ struct ClientChain;
 
 // An HTTP client that runs each request through its middlewares, outermost first, before
 // the inner client; besides one-shot calls it offers watch, where one request yields a
-// cached answer first and the revalidated network answer second.
+// cached answer first and the revalidated network answer second. Every pass holds the
+// middlewares and the inner client it runs through, so member coroutines of middlewares may
+// use their object after each wait, and work in flight outlives the client.
 class MiddlewareClient final : public HttpClient {
  public:
   using Middlewares = QList<std::shared_ptr<HttpMiddleware>>;
