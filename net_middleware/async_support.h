@@ -96,7 +96,9 @@ class SharedResult {
     };
     co_await Wait{this};
     if (_error) std::rethrow_exception(_error);
-    co_return *_value;
+    // A copy for each waiter: QCoro moves from a non-const lvalue given to co_return.
+    const T& shared = *_value;
+    co_return shared;
   }
 
  private:

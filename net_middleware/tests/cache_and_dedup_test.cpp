@@ -181,6 +181,27 @@ TEST_F(DedupTest, IdenticalRequestsShareOneExchange) {
   EXPECT_EQ(dedup->inFlight(), 0);
 }
 
+TEST_F(DedupTest, ARequestArrivingWhileTheLeaderBuffersJoinsIt) {
+  const QUrl url = server.url("/slow-body");
+  auto leader = client.get(url);
+  auto follower = client.get(url);
+  ASSERT_TRUE(waitUntil([&] { return held.size() == 1; }));
+  held[0]->sendHead(200);
+  held[0]->sendChunk("part one, ");
+  ASSERT_TRUE(waitUntil([&] { return spy->seen.size() == 2; }));
+  QCoreApplication::processEvents();
+  auto late = client.get(url);  // the leader is still reading its body
+  held[0]->sendChunk("part two");
+  held[0]->finish();
+  int index = 0;
+  for (auto* task : {&leader, &follower, &late}) {
+    SCOPED_TRACE(index++);
+    EXPECT_EQ(run(std::move(*task)).body, "part one, part two");
+  }
+  EXPECT_EQ(server.requestCount(), 1);
+  EXPECT_TRUE(spy->seen[2]->metadata.value(keys::dedupShared).toBool());
+}
+
 TEST_F(DedupTest, DifferentOrUnsharedRequestsGoEachToTheNetwork) {
   struct Case {
     const char* name;
