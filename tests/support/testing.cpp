@@ -2,7 +2,24 @@
 
 #include "core/utils/logging/logger.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
 namespace lyrette::testing {
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  QElapsedTimer waited;
+  waited.start();
+  // Wakes the loop now and then so that the condition is looked at again.
+  QTimer tick;
+  tick.start(10);
+  while (!condition()) {
+    if (waited.hasExpired(limit.count())) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
 
 LogCapture::LogCapture() {
   _handle = Logger::instance().addListener([this](const LogMessage& message) {

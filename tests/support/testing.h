@@ -4,8 +4,10 @@
 #include <QEventLoop>
 #include <QStringList>
 
+#include <chrono>
 #include <exception>
 #include <ostream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -40,6 +42,12 @@ T run(QCoro::Task<T> task) {
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
+
+// Runs the event loop until condition holds (true) or, as a safety net against a hung test,
+// until limit passes (false). For waiting on I/O, never on a delay: delays go through a
+// manual clock.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 // Collects every log line ("<level> <text>") while it lives.
 class LogCapture {

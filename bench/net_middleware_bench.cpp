@@ -1,0 +1,155 @@
+// The middleware chain's cost per request on loopback, against a bare QNetworkAccessManager,
+// and a stale-while-revalidate hit served from memory.
+
+#include "net_middleware/circuit_breaker_middleware.h"
+#include "net_middleware/dedup_middleware.h"
+#include "net_middleware/headers_middleware.h"
+#include "net_middleware/middleware_client.h"
+#include "net_middleware/network_client.h"
+#include "net_middleware/retry_middleware.h"
+#include "net_middleware/stream_read_timeout_middleware.h"
+#include "net_middleware/swr_middleware.h"
+#include "net_middleware/timeout_middleware.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/testing.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using lyrette::testing::LoopbackHttpServer;
+
+const QByteArray kBody = QByteArray(2048, 'j');
+
+struct Fixture {
+  Fixture() {
+    manager.setProxy(QNetworkProxy::NoProxy);
+    server.answerAll(200, kBody, {{"Content-Type", "application/json"}});
+  }
+
+  QNetworkAccessManager manager;
+  LoopbackHttpServer server;
+};
+
+Fixture& fixture() {
+  static Fixture instance;
+  return instance;
+}
+
+QByteArray bareGet(const QUrl& url) {
+  QNetworkRequest request(url);
+  request.setRawHeader("Accept", "application/json");
+  QNetworkReply* reply = fixture().manager.get(request);
+  if (!reply->isFinished()) {
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QByteArray body = reply->readAll();
+  reply->deleteLater();
+  return body;
+}
+
+// The package's middlewares in the order the app uses them; the cache takes every GET.
+std::unique_ptr<netmw::MiddlewareClient> chainClient(std::shared_ptr<netmw::SwrCache> cache) {
+  using namespace netmw;
+  MiddlewareClient::Middlewares middlewares = {
+      std::make_shared<HeadersMiddleware>(
+          HttpHeaders{{"Accept", "application/json"}, {"User-Agent", "lyrette/0.1.0/linux"}}),
+      std::make_shared<SwrMiddleware>(
+          std::move(cache), [](const HttpRequest& r) { return r.url.toString(); },
+          [](const HttpRequest& r) { return r.method == "GET"; }),
+      std::make_shared<DedupMiddleware>(),
+      std::make_shared<RetryMiddleware>(),
+      std::make_shared<CircuitBreakerMiddleware>(),
+      std::make_shared<TimeoutMiddleware>(),
+      std::make_shared<StreamReadTimeoutMiddleware>(),
+  };
+  return std::make_unique<MiddlewareClient>(std::make_shared<NetworkClient>(fixture().manager),
+                                            std::move(middlewares));
+}
+
+QByteArray chainGet(netmw::MiddlewareClient& client, const QUrl& url) {
+  return lyrette::testing::run(client.get(url)).body;
+}
+
+// A new URL each time, so every chained GET misses the cache: the full road to the network.
+QUrl uniqueUrl() {
+  static int counter = 0;
+  return fixture().server.url(QStringLiteral("/items?n=%1").arg(++counter));
+}
+
+void BM_BareNetworkAccessManager(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(bareGet(uniqueUrl()));
+}
+BENCHMARK(BM_BareNetworkAccessManager)->Unit(benchmark::kMicrosecond);
+
+void BM_MiddlewareChain(benchmark::State& state) {
+  auto client = chainClient(std::make_shared<netmw::InMemorySwrCache>());
+  for (auto _ : state) benchmark::DoNotOptimize(chainGet(*client, uniqueUrl()));
+}
+BENCHMARK(BM_MiddlewareChain)->Unit(benchmark::kMicrosecond);
+
+// Both roads alternately in one run, so that the ratio compares like with like.
+void BM_ChainOverBareRatio(benchmark::State& state) {
+  auto client = chainClient(std::make_shared<netmw::InMemorySwrCache>());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration bare{}, chained{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(bareGet(uniqueUrl()));
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(chainGet(*client, uniqueUrl()));
+    const auto t2 = Clock::now();
+    bare += t1 - t0;
+    chained += t2 - t1;
+  }
+  const double n = double(state.iterations());
+  const double bareUs = std::chrono::duration<double, std::micro>(bare).count() / n;
+  const double chainUs = std::chrono::duration<double, std::micro>(chained).count() / n;
+  state.counters["bare_us"] = bareUs;
+  state.counters["chain_us"] = chainUs;
+  state.counters["overhead_us"] = chainUs - bareUs;
+  state.counters["ratio"] = chainUs / bareUs;
+}
+BENCHMARK(BM_ChainOverBareRatio)->Unit(benchmark::kMicrosecond);
+
+// A stored answer served from memory. The first hit hands out a revalidation that waits for
+// the event loop, which this loop never enters: every later hit is a pure memory hit.
+void BM_SwrHitFromMemory(benchmark::State& state) {
+  auto cache = std::make_shared<netmw::InMemorySwrCache>();
+  auto client = chainClient(cache);
+  const QUrl url = fixture().server.url("/cached");
+  chainGet(*client, url);  // stores it
+  for (auto _ : state) {
+    bool done = false;
+    QByteArray body;
+    auto hit = [&]() -> QCoro::Task<> {
+      netmw::StreamedResponse response = co_await client->send(netmw::HttpRequest("GET", url));
+      body = co_await netmw::readBody(std::move(response));
+      done = true;
+    }();
+    if (!done) state.SkipWithError("a cache hit waited");
+    benchmark::DoNotOptimize(body);
+  }
+}
+BENCHMARK(BM_SwrHitFromMemory)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "net_middleware/http_client.h"
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace netmw {
+
+// The terminal client: sends over QNetworkAccessManager. Redirects are followed only within
+// the request's origin (scheme, host and port), so headers such as Authorization never
+// reach another host; a redirect elsewhere fails with RedirectException. No cookies are
+// kept or sent. Dropping a response before its body is read aborts the transfer.
+class NetworkClient final : public HttpClient {
+ public:
+  // With its own manager.
+  NetworkClient();
+  // Over a manager that outlives this client and every response it returned.
+  explicit NetworkClient(QNetworkAccessManager& manager);
+  ~NetworkClient() override;
+
+  QCoro::Task<StreamedResponse> send(HttpRequest request) override;
+  // Refuses later requests; requests already sent run on.
+  void close() override;
+
+  QNetworkAccessManager& manager() { return *_manager; }
+
+ private:
+  std::unique_ptr<QNetworkAccessManager> _owned;
+  QNetworkAccessManager* _manager;
+  bool _closed = false;
+};
+
+}  // namespace netmw

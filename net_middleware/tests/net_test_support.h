@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/utils/clock.h"
+#include "net_middleware/clock.h"
+#include "net_middleware/middleware_client.h"
+#include "net_middleware/network_client.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/testing.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+
+#include <gtest/gtest.h>
+
+namespace netmw::testing {
+
+using lyrette::testing::LoopbackHttpServer;
+using lyrette::testing::run;
+using lyrette::testing::waitUntil;
+using namespace std::chrono_literals;
+
+// The package's clock port over the app's manual clock: time moves only when told.
+class ManualClockPort final : public Clock {
+ public:
+  QDateTime now() const override { return manual.now(); }
+  std::chrono::microseconds elapsed() const override { return manual.elapsed(); }
+  std::unique_ptr<TimerHandle> schedule(std::chrono::milliseconds delay,
+                                        std::function<void()> fire) override {
+    struct Handle final : TimerHandle {
+      std::unique_ptr<lyrette::TimerHandle> inner;
+    };
+    auto handle = std::make_unique<Handle>();
+    handle->inner = manual.schedule(delay, std::move(fire));
+    return handle;
+  }
+  void advance(std::chrono::microseconds by) { manual.advance(by); }
+  int pendingTimers() const { return manual.pendingTimers(); }
+
+  lyrette::ManualClock manual;
+};
+
+// The terminal client over loopback, never through a proxy.
+inline std::shared_ptr<NetworkClient> loopbackClient() {
+  static QNetworkAccessManager* manager = [] {
+    auto* created = new QNetworkAccessManager;
+    created->setProxy(QNetworkProxy::NoProxy);
+    return created;
+  }();
+  return std::make_shared<NetworkClient>(*manager);
+}
+
+inline HttpRequest get(const QUrl& url, HttpHeaders headers = {}) {
+  return HttpRequest("GET", url, std::move(headers));
+}
+
+// Every event of a watch stream, and the error that ended it, if any.
+struct Watched {
+  std::vector<WatchEvent> events;
+  std::exception_ptr error;
+};
+
+inline QCoro::Task<Watched> collect(QCoro::AsyncGenerator<WatchEvent> stream) {
+  Watched watched;
+  try {
+    auto it = co_await stream.begin();
+    while (it != stream.end()) {
+      watched.events.push_back(*it);
+      co_await ++it;
+    }
+  } catch (...) {
+    watched.error = std::current_exception();
+  }
+  co_return watched;
+}
+
+// The whole body of a streamed response, as text.
+inline QByteArray bodyOf(StreamedResponse response) {
+  return run(readBody(std::move(response)));
+}
+
+// Runs a task that is already going to its end on the event loop and returns its outcome.
+template <typename T>
+T finish(QCoro::Task<T>& task) {
+  return run(std::move(task));
+}
+
+}  // namespace netmw::testing
