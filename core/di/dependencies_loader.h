@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/clock.h"
+
 #include "core/app/process_role.h"
 
 #include <QCoroTask>
@@ -11,7 +13,6 @@
 
 namespace lyrette {
 
-class Clock;
 class Dependencies;
 class ProcessOnce;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net_middleware/clock.h"
+
 #include <QDateTime>
 
 #include <chrono>
@@ -10,45 +12,10 @@
 
 namespace lyrette {
 
-// A scheduled callback; destroying the handle cancels it.
-class TimerHandle {
- public:
-  virtual ~TimerHandle() = default;
-};
-
-// All time goes through a Clock so that tests can move time instantly (ManualClock)
-// instead of sleeping for a debounce, a back-off or a time-out.
-class Clock {
- public:
-  virtual ~Clock() = default;
-
-  // Wall-clock time, local.
-  virtual QDateTime now() const = 0;
-  // Monotonic time since an arbitrary origin, for measuring durations.
-  virtual std::chrono::microseconds elapsed() const = 0;
-  // Calls fire once after delay, on the thread that scheduled it, unless the handle is gone.
-  [[nodiscard]] virtual std::unique_ptr<TimerHandle> schedule(std::chrono::milliseconds delay,
-                                                              std::function<void()> fire) = 0;
-
-  // co_await clock.sleep(ms): resumes after the delay; destroying the awaiting coroutine
-  // cancels the timer.
-  auto sleep(std::chrono::milliseconds delay) {
-    struct Awaiter {
-      Clock& clock;
-      std::chrono::milliseconds delay;
-      std::unique_ptr<TimerHandle> timer;
-      bool await_ready() const noexcept { return false; }
-      void await_suspend(std::coroutine_handle<> handle) {
-        timer = clock.schedule(delay, [handle] { handle.resume(); });
-      }
-      void await_resume() const noexcept {}
-    };
-    return Awaiter{*this, delay, nullptr};
-  }
-
-  // The process's real clock.
-  static Clock& system();
-};
+// The app's clock is the HTTP package's clock port, so the whole process (and every test)
+// moves on one clock: production uses Clock::system(), tests a ManualClock.
+using Clock = netmw::Clock;
+using TimerHandle = netmw::TimerHandle;
 
 // Measures a duration on a clock.
 class Stopwatch {

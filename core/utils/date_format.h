@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/clock.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -9,7 +11,6 @@
 namespace lyrette {
 
 class AppLocalizations;
-class Clock;
 
 // Whole calendar days from the local date of then to the local date of now: 0 the same day,
 // 1 yesterday, negative when then lies on a later day. Daylight-saving changes do not count.

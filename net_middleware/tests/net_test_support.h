@@ -19,25 +19,8 @@ using lyrette::testing::run;
 using lyrette::testing::waitUntil;
 using namespace std::chrono_literals;
 
-// The package's clock port over the app's manual clock: time moves only when told.
-class ManualClockPort final : public Clock {
- public:
-  QDateTime now() const override { return manual.now(); }
-  std::chrono::microseconds elapsed() const override { return manual.elapsed(); }
-  std::unique_ptr<TimerHandle> schedule(std::chrono::milliseconds delay,
-                                        std::function<void()> fire) override {
-    struct Handle final : TimerHandle {
-      std::unique_ptr<lyrette::TimerHandle> inner;
-    };
-    auto handle = std::make_unique<Handle>();
-    handle->inner = manual.schedule(delay, std::move(fire));
-    return handle;
-  }
-  void advance(std::chrono::microseconds by) { manual.advance(by); }
-  int pendingTimers() const { return manual.pendingTimers(); }
-
-  lyrette::ManualClock manual;
-};
+// Time moves only when told.
+using ManualClockPort = lyrette::ManualClock;
 
 // The terminal client over loopback, never through a proxy.
 inline std::shared_ptr<NetworkClient> loopbackClient() {
