@@ -39,7 +39,15 @@ INSTANTIATE_TEST_SUITE_P(
         PluralCase{"pl", 22, "22 nieprzeczytane listy"}, PluralCase{"pl", 25, "25 nieprzeczytanych listów"},
         PluralCase{"pl", 12, "12 nieprzeczytanych listów"},
         // cs: 2-4 few, 5+ other
-        PluralCase{"cs", 3, "3 nepřečtené dopisy"}, PluralCase{"cs", 5, "5 nepřečtených dopisů"}),
+        PluralCase{"cs", 3, "3 nepřečtené dopisy"}, PluralCase{"cs", 5, "5 nepřečtených dopisů"},
+        // ro: 2-19 few, 20 and up take "de"
+        PluralCase{"ro", 1, "1 scrisoare necitită"}, PluralCase{"ro", 5, "5 scrisori necitite"},
+        PluralCase{"ro", 20, "20 de scrisori necitite"},
+        // pt: its own zero; pt-PT: zero takes other
+        PluralCase{"pt", 0, "Nenhuma carta não lida"}, PluralCase{"pt_PT", 0, "0 cartas não lidas"},
+        PluralCase{"pt_PT", 1, "1 carta não lida"},
+        // sr: one / few / other
+        PluralCase{"sr", 21, "21 непрочитано писмо"}, PluralCase{"sr", 3, "3 непрочитана писма"}),
     [](const ::testing::TestParamInfo<PluralCase>& info) {
       return std::string(info.param.locale) + "_" + std::to_string(info.param.count);
     });
