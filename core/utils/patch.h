@@ -1,0 +1,32 @@
+#pragma once
+
+#include <concepts>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace lyrette {
+
+// One argument of a record's copyWith: absent (keep the current value) or given. For an
+// optional field T is itself a std::optional, so "given" can also mean "set back to null":
+//   profile.copyWith({.avatarUrl = std::nullopt})   // clears the avatar
+//   profile.copyWith({})                            // keeps everything
+template <typename T>
+class Patch {
+ public:
+  Patch() = default;
+
+  template <typename U>
+    requires std::constructible_from<T, U&&> && (!std::same_as<std::remove_cvref_t<U>, Patch>)
+  Patch(U&& value) : _value(std::in_place, std::forward<U>(value)) {}  // NOLINT: implicit on purpose
+
+  bool isGiven() const { return _value.has_value(); }
+
+  // The given value (null included), else the current one.
+  T valueOr(const T& current) const { return _value ? *_value : current; }
+
+ private:
+  std::optional<T> _value;
+};
+
+}  // namespace lyrette
