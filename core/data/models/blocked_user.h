@@ -11,11 +11,11 @@ namespace lyrette {
 
 // A person the user has blocked.
 struct BlockedUser {
-  QString id;
-  QString username;
-  QString name;
-  std::optional<QString> avatarUrl;
-  QDateTime blockedAt;  // local time once read
+  QString id{};
+  QString username{};
+  QString name{};
+  std::optional<QString> avatarUrl{};
+  QDateTime blockedAt{};  // local time once read
 
   static BlockedUser fromJson(const Json& json);
   Json toJson() const;

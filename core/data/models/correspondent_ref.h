@@ -10,9 +10,9 @@ namespace lyrette {
 
 // A short reference to another person.
 struct CorrespondentRef {
-  QString id;
-  std::optional<QString> name;
-  std::optional<QString> avatarUrl;
+  QString id{};
+  std::optional<QString> name{};
+  std::optional<QString> avatarUrl{};
   bool deleted = false;  // the account no longer exists
 
   static CorrespondentRef fromJson(const Json& json);

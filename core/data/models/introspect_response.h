@@ -9,8 +9,8 @@ namespace lyrette {
 
 // The server's answer to a session introspection: who the token belongs to.
 struct IntrospectResponse {
-  QString uid;  // the identity service's user identifier
-  UserProfile user;
+  QString uid{};  // the identity service's user identifier
+  UserProfile user{};
 
   static IntrospectResponse fromJson(const Json& json);
   Json toJson() const;

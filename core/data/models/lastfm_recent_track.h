@@ -11,13 +11,13 @@ namespace lyrette {
 
 // One scrobble of the linked Last.fm account.
 struct LastfmRecentTrack {
-  QString trackName;
-  QString artistName;
-  std::optional<QString> albumName;
-  std::optional<QString> artworkUrl;
-  std::optional<QDateTime> playedAt;  // local time once read
+  QString trackName{};
+  QString artistName{};
+  std::optional<QString> albumName{};
+  std::optional<QString> artworkUrl{};
+  std::optional<QDateTime> playedAt{};  // local time once read
   bool nowPlaying = false;
-  QString url;  // the track's Last.fm page
+  QString url{};  // the track's Last.fm page
 
   static LastfmRecentTrack fromJson(const Json& json);
   Json toJson() const;

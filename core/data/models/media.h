@@ -34,14 +34,14 @@ struct EnumNames<MediaStatus> {
 
 // What tracks and albums share: the item and the links under which platforms offer it.
 struct MediaCore {
-  QString id;
+  QString id{};
   MediaStatus status = MediaStatus::pending;
-  std::optional<QString> name;
-  std::optional<QString> artistName;
-  std::optional<QString> artworkUrl;
-  std::optional<QString> sourcePlatformId;  // the platform whose link the item was resolved from
+  std::optional<QString> name{};
+  std::optional<QString> artistName{};
+  std::optional<QString> artworkUrl{};
+  std::optional<QString> sourcePlatformId{};  // the platform whose link the item was resolved from
   bool trending = false;
-  QList<MediaLink> links;  // one per platform, in server order
+  QList<MediaLink> links{};  // one per platform, in server order
 
   // The first link of that platform (exact identifier), or none.
   std::optional<MediaLink> linkOn(const QString& platformId) const;
@@ -60,7 +60,7 @@ struct MediaCore {
 };
 
 struct Track : MediaCore {
-  std::optional<int> durationSeconds;  // whole seconds
+  std::optional<int> durationSeconds{};  // whole seconds
 
   // Arguments of copyWith; status and trending are always kept.
   struct Changes {
@@ -86,8 +86,8 @@ struct Track : MediaCore {
 };
 
 struct Album : MediaCore {
-  std::optional<int> trackCount;
-  std::optional<QDate> releaseDate;
+  std::optional<int> trackCount{};
+  std::optional<QDate> releaseDate{};
 
   // Arguments of copyWith; status, trending, trackCount and releaseDate are always kept.
   struct Changes {

@@ -11,12 +11,12 @@ namespace lyrette {
 
 // Where one streaming platform offers a media item, with the names it gives the item.
 struct MediaLink {
-  QString platformId;  // the Platform::id it belongs to
-  QString url;         // the platform's page or deep link
-  std::optional<QString> name;
-  std::optional<QString> artistName;
-  std::optional<QString> artworkUrl;
-  std::optional<int> durationSeconds;
+  QString platformId{};  // the Platform::id it belongs to
+  QString url{};         // the platform's page or deep link
+  std::optional<QString> name{};
+  std::optional<QString> artistName{};
+  std::optional<QString> artworkUrl{};
+  std::optional<int> durationSeconds{};
 
   static MediaLink fromJson(const Json& json);
   Json toJson() const;

@@ -30,7 +30,7 @@ struct EnumNames<ReportTargetKind> {
 
 struct ReportTarget {
   ReportTargetKind kind = ReportTargetKind::share;
-  QString id;  // the letter's or the person's identifier
+  QString id{};  // the letter's or the person's identifier
 
   static ReportTarget fromJson(const Json& json);
   Json toJson() const;
@@ -40,10 +40,10 @@ struct ReportTarget {
 
 // The server's record of a filed report.
 struct ModerationReport {
-  QString id;
-  ReportTarget target;
+  QString id{};
+  ReportTarget target{};
   ReportReason reason = ReportReason::other;
-  QDateTime createdAt;  // local time once read
+  QDateTime createdAt{};  // local time once read
 
   static ModerationReport fromJson(const Json& json);
   Json toJson() const;

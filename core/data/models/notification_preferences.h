@@ -29,9 +29,9 @@ struct EnumNames<NotificationDelivery> {
 struct NotificationPreferences {
   static constexpr int kDefaultDigestHour = 19;
 
-  std::optional<NotificationDelivery> replies;
-  std::optional<NotificationDelivery> tracks;
-  std::optional<NotificationDelivery> friends;
+  std::optional<NotificationDelivery> replies{};
+  std::optional<NotificationDelivery> tracks{};
+  std::optional<NotificationDelivery> friends{};
   int digestHour = kDefaultDigestHour;  // local hour of the daily digest
 
   struct Changes {
@@ -57,8 +57,8 @@ struct NotificationPreferences {
 // One change of the preferences, sent inside a profile update: a kind with its new delivery,
 // or a new digest hour.
 struct NotificationPreferencesPatch {
-  std::optional<std::pair<NotificationKind, NotificationDelivery>> delivery;
-  std::optional<int> digestHour;
+  std::optional<std::pair<NotificationKind, NotificationDelivery>> delivery{};
+  std::optional<int> digestHour{};
 
   // {"<kind>": "<delivery>", "digestHour": n}, each key only when set; an empty patch is {}.
   Json toJson() const;

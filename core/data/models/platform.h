@@ -8,9 +8,9 @@ namespace lyrette {
 
 // One streaming platform of the catalogue.
 struct Platform {
-  QString id;  // such as "SPOTIFY" or "APPLE_MUSIC"
-  QString name;
-  QString logoUrl;
+  QString id{};  // such as "SPOTIFY" or "APPLE_MUSIC"
+  QString name{};
+  QString logoUrl{};
   int order = 0;  // ascending display order
 
   static Platform fromJson(const Json& json);

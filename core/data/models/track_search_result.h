@@ -12,12 +12,12 @@ namespace lyrette {
 
 // One answer of a track search; the composer resolves a picked result through its first link.
 struct TrackSearchResult {
-  QString name;
-  QString artistName;
-  std::optional<QString> artworkUrl;
-  std::optional<int> durationSeconds;
-  std::optional<QString> isrc;  // the recording's ISRC
-  QList<MediaLink> links;
+  QString name{};
+  QString artistName{};
+  std::optional<QString> artworkUrl{};
+  std::optional<int> durationSeconds{};
+  std::optional<QString> isrc{};  // the recording's ISRC
+  QList<MediaLink> links{};
 
   // Unlike a media payload, "links" is required and every element must be a link object.
   static TrackSearchResult fromJson(const Json& json);

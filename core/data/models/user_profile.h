@@ -14,24 +14,24 @@ namespace lyrette {
 
 // The signed-in user's own profile.
 struct UserProfile {
-  QString id;
-  std::optional<QString> email;
-  QString username;
-  QString name;  // display name, may be empty
-  std::optional<QString> avatarUrl;
+  QString id{};
+  std::optional<QString> email{};
+  QString username{};
+  QString name{};  // display name, may be empty
+  std::optional<QString> avatarUrl{};
   // The rules under which moderation removed the avatar, the display name or the username.
-  std::optional<ModerationRule> avatarRemoved;
-  std::optional<ModerationRule> nameRemoved;
-  std::optional<ModerationRule> usernameRemoved;
-  std::optional<QString> primaryPlatformId;  // the Platform::id music opens on
+  std::optional<ModerationRule> avatarRemoved{};
+  std::optional<ModerationRule> nameRemoved{};
+  std::optional<ModerationRule> usernameRemoved{};
+  std::optional<QString> primaryPlatformId{};  // the Platform::id music opens on
   // Hours after which reacted letters move to the archive; none means manual archiving.
-  std::optional<int> libraryAutoArchiveAfterHours;
-  std::optional<QString> locale;    // language tag
-  std::optional<QString> timeZone;  // time-zone name
-  std::optional<NotificationPreferences> notifications;
+  std::optional<int> libraryAutoArchiveAfterHours{};
+  std::optional<QString> locale{};    // language tag
+  std::optional<QString> timeZone{};  // time-zone name
+  std::optional<NotificationPreferences> notifications{};
   // Kept as parsed: a text with a zone is a UTC moment, one without is local time.
-  QDateTime createdAt;
-  QDateTime updatedAt;
+  QDateTime createdAt{};
+  QDateTime updatedAt{};
 
   // Arguments of copyWith; id, email and createdAt are always kept.
   struct Changes {
