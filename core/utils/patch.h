@@ -7,6 +7,14 @@
 
 namespace lyrette {
 
+template <typename T>
+class Patch;
+
+// A value a Patch<T> can be given: anything T is made from, other than a Patch itself.
+template <typename U, typename T>
+concept PatchValue =
+    std::constructible_from<T, U&&> && !std::same_as<std::remove_cvref_t<U>, Patch<T>>;
+
 // One argument of a record's copyWith: absent (keep the current value) or given. For an
 // optional field T is itself a std::optional, so "given" can also mean "set back to null":
 //   profile.copyWith({.avatarUrl = std::nullopt})   // clears the avatar
@@ -16,11 +24,8 @@ class Patch {
  public:
   Patch() = default;
 
-  template <typename U>
-    requires std::constructible_from<T, U&&> && (!std::same_as<std::remove_cvref_t<U>, Patch>)
-  Patch(U&& value) : _value(std::in_place, std::forward<U>(value)) {}  // NOLINT: implicit on purpose
-
-  bool isGiven() const { return _value.has_value(); }
+  template <PatchValue<T> U>
+  Patch(U&& value) : _value(std::in_place, std::forward<U>(value)) {}  // NOLINT: implicit
 
   // The given value (null included), else the current one.
   T valueOr(const T& current) const { return _value ? *_value : current; }

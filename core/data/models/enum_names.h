@@ -12,7 +12,8 @@ namespace lyrette {
 
 // The wire names of a wire enumeration, in declaration order. Each enumeration specialises it
 // beside its declaration:
-//   template <> struct EnumNames<Vibe> { static constexpr std::array<std::string_view, 6> names{...}; };
+//   template <> struct EnumNames<Vibe> { static constexpr std::array<std::string_view, 6>
+//   names{...}; };
 template <typename E>
 struct EnumNames;
 

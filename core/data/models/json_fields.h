@@ -59,12 +59,10 @@ const Json& requiredObject(const Json& object, const char* key);
 const Json& requiredArray(const Json& object, const char* key);
 // Strict ISO-8601: an unparsable text throws.
 QDateTime requiredDateTime(const Json& object, const char* key, DateReading reading);
-std::optional<QDateTime> optionalDateTime(const Json& object, const char* key,
-                                          DateReading reading);
+std::optional<QDateTime> optionalDateTime(const Json& object, const char* key, DateReading reading);
 // A date-time only when the value is a string (strict, an unparsable text throws); any other
 // value is no date.
-std::optional<QDateTime> dateTimeWhenText(const Json& object, const char* key,
-                                          DateReading reading);
+std::optional<QDateTime> dateTimeWhenText(const Json& object, const char* key, DateReading reading);
 // The value under key when it is a string, else none (absent, null or another type).
 std::optional<std::string_view> textOrNone(const Json& object, const char* key);
 

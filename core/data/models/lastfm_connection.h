@@ -12,7 +12,7 @@ namespace lyrette {
 // Whether the account is linked to Last.fm, and as whom.
 struct LastfmConnection {
   bool connected = false;
-  std::optional<QString> username{};  // the Last.fm user name
+  std::optional<QString> username{};       // the Last.fm user name
   std::optional<QDateTime> connectedAt{};  // local time once read
 
   static LastfmConnection fromJson(const Json& json);

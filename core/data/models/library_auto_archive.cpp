@@ -4,10 +4,14 @@ namespace lyrette {
 
 std::optional<int> hoursOf(LibraryAutoArchive choice) {
   switch (choice) {
-    case LibraryAutoArchive::manual: return std::nullopt;
-    case LibraryAutoArchive::day: return 24;
-    case LibraryAutoArchive::week: return 168;
-    case LibraryAutoArchive::month: return 720;
+    case LibraryAutoArchive::manual:
+      return std::nullopt;
+    case LibraryAutoArchive::day:
+      return 24;
+    case LibraryAutoArchive::week:
+      return 168;
+    case LibraryAutoArchive::month:
+      return 720;
   }
   return std::nullopt;
 }

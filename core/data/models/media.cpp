@@ -29,11 +29,22 @@ std::optional<QDate> readReleaseDate(const Json& payload) {
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
   }
   const QByteArray utf8 = text->toUtf8();
-  const std::optional<QDateTime> moment = parseDateTime(
-      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-      DateReading::asParsed);
+  const std::optional<QDateTime> moment =
+      parseDateTime(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                    DateReading::asParsed);
   if (!moment) return std::nullopt;
   return moment->date();
+}
+
+// The fields both copyWith variants can change; status and trending are always kept.
+template <typename Changes>
+void applyCoreChanges(MediaCore& copy, const Changes& changes) {
+  copy.id = changes.id.valueOr(copy.id);
+  copy.name = changes.name.valueOr(copy.name);
+  copy.artistName = changes.artistName.valueOr(copy.artistName);
+  copy.artworkUrl = changes.artworkUrl.valueOr(copy.artworkUrl);
+  copy.sourcePlatformId = changes.sourcePlatformId.valueOr(copy.sourcePlatformId);
+  copy.links = changes.links.valueOr(copy.links);
 }
 
 }  // namespace
@@ -99,13 +110,8 @@ Json Track::payloadJson() const {
 
 Track Track::copyWith(const Changes& changes) const {
   Track copy = *this;
-  copy.id = changes.id.valueOr(id);
-  copy.name = changes.name.valueOr(name);
-  copy.artistName = changes.artistName.valueOr(artistName);
-  copy.artworkUrl = changes.artworkUrl.valueOr(artworkUrl);
+  applyCoreChanges(copy, changes);
   copy.durationSeconds = changes.durationSeconds.valueOr(durationSeconds);
-  copy.sourcePlatformId = changes.sourcePlatformId.valueOr(sourcePlatformId);
-  copy.links = changes.links.valueOr(links);
   return copy;
 }
 
@@ -134,12 +140,7 @@ Json Album::payloadJson() const {
 
 Album Album::copyWith(const Changes& changes) const {
   Album copy = *this;
-  copy.id = changes.id.valueOr(id);
-  copy.name = changes.name.valueOr(name);
-  copy.artistName = changes.artistName.valueOr(artistName);
-  copy.artworkUrl = changes.artworkUrl.valueOr(artworkUrl);
-  copy.sourcePlatformId = changes.sourcePlatformId.valueOr(sourcePlatformId);
-  copy.links = changes.links.valueOr(links);
+  applyCoreChanges(copy, changes);
   return copy;
 }
 

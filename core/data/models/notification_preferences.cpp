@@ -34,12 +34,15 @@ NotificationPreferences NotificationPreferences::copyWith(const Changes& changes
   };
 }
 
-NotificationPreferences NotificationPreferences::withDelivery(
-    NotificationKind kind, NotificationDelivery delivery) const {
+NotificationPreferences NotificationPreferences::withDelivery(NotificationKind kind,
+                                                              NotificationDelivery delivery) const {
   switch (kind) {
-    case NotificationKind::replies: return copyWith({.replies = delivery});
-    case NotificationKind::tracks: return copyWith({.tracks = delivery});
-    case NotificationKind::friends: return copyWith({.friends = delivery});
+    case NotificationKind::replies:
+      return copyWith({.replies = delivery});
+    case NotificationKind::tracks:
+      return copyWith({.tracks = delivery});
+    case NotificationKind::friends:
+      return copyWith({.friends = delivery});
   }
   return *this;
 }

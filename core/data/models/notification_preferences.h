@@ -46,8 +46,7 @@ struct NotificationPreferences {
 
   NotificationPreferences copyWith(const Changes& changes) const;
   // A copy in which only the field of kind is set to delivery.
-  NotificationPreferences withDelivery(NotificationKind kind,
-                                       NotificationDelivery delivery) const;
+  NotificationPreferences withDelivery(NotificationKind kind, NotificationDelivery delivery) const;
   // Whether any kind goes to the digest; only then does the digest hour matter.
   bool digests() const;
 

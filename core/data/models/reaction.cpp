@@ -11,9 +11,12 @@ std::optional<Reaction> reactionFromToken(const std::optional<QString>& token) {
 QString localizedLabel(Reaction reaction, const VocabularyTexts& texts) {
   switch (reaction) {
     case Reaction::skip:
-    case Reaction::maybe: return texts.reactionSkip;
-    case Reaction::good: return texts.reactionGood;
-    case Reaction::fire: return texts.reactionFire;
+    case Reaction::maybe:
+      return texts.reactionSkip;
+    case Reaction::good:
+      return texts.reactionGood;
+    case Reaction::fire:
+      return texts.reactionFire;
   }
   return texts.reactionSkip;
 }

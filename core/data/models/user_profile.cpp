@@ -85,9 +85,9 @@ UserProfile UserProfile::copyWith(const Changes& changes) const {
 
 bool UserProfile::operator==(const UserProfile& other) const {
   const auto fields = [](const UserProfile& p) {
-    return std::tie(p.id, p.email, p.username, p.name, p.avatarUrl, p.avatarRemoved,
-                    p.nameRemoved, p.usernameRemoved, p.primaryPlatformId,
-                    p.libraryAutoArchiveAfterHours, p.locale, p.timeZone, p.notifications);
+    return std::tie(p.id, p.email, p.username, p.name, p.avatarUrl, p.avatarRemoved, p.nameRemoved,
+                    p.usernameRemoved, p.primaryPlatformId, p.libraryAutoArchiveAfterHours,
+                    p.locale, p.timeZone, p.notifications);
   };
   return fields(*this) == fields(other) && sameMoment(createdAt, other.createdAt) &&
          sameMoment(updatedAt, other.updatedAt);

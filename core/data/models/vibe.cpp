@@ -15,9 +15,9 @@ std::array<Vibe, 3> vibesOf(VibeEnergy energy) {
 
 QString localizedLabel(Vibe vibe, const VocabularyTexts& texts) {
   static constexpr std::array<QString VocabularyTexts::*, enumCount<Vibe>()> labels{
-      &VocabularyTexts::vibeSadness, &VocabularyTexts::vibePeacefulness,
+      &VocabularyTexts::vibeSadness,    &VocabularyTexts::vibePeacefulness,
       &VocabularyTexts::vibeTenderness, &VocabularyTexts::vibeJoy,
-      &VocabularyTexts::vibePower, &VocabularyTexts::vibeTension};
+      &VocabularyTexts::vibePower,      &VocabularyTexts::vibeTension};
   return texts.*labels[static_cast<std::size_t>(vibe)];
 }
 

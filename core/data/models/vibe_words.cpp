@@ -13,9 +13,9 @@ constexpr qsizetype kShortestQuery = 3;
 
 const QString& stemsOf(Vibe vibe, const VocabularyTexts& texts) {
   static constexpr std::array<QString VocabularyTexts::*, enumCount<Vibe>()> stems{
-      &VocabularyTexts::vibeStemsSadness, &VocabularyTexts::vibeStemsPeacefulness,
+      &VocabularyTexts::vibeStemsSadness,    &VocabularyTexts::vibeStemsPeacefulness,
       &VocabularyTexts::vibeStemsTenderness, &VocabularyTexts::vibeStemsJoy,
-      &VocabularyTexts::vibeStemsPower, &VocabularyTexts::vibeStemsTension};
+      &VocabularyTexts::vibeStemsPower,      &VocabularyTexts::vibeStemsTension};
   return texts.*stems[static_cast<std::size_t>(vibe)];
 }
 

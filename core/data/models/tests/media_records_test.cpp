@@ -4,28 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data/models/json_fields.h"
 #include "core/data/models/media.h"
 #include "core/data/models/platform.h"
+#include "core/data/models/tests/json_test_support.h"
 #include "core/data/models/track_search_result.h"
 
 namespace lyrette {
 namespace {
 
-Json parse(const char* text) {
-  return Json::parse(text);
-}
-
-// Runs read and returns the JsonReadError it throws; fails the test when it throws nothing.
-JsonReadError readError(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const JsonReadError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "the read did not fail";
-  return JsonReadError("", "");
-}
+using testing::parse;
+using testing::readError;
 
 MediaLink spotifyLink() {
   return MediaLink{.platformId = "SPOTIFY",
@@ -120,9 +108,12 @@ TEST(MediaJson, LetterRecordsCarryTheEnvelopeAmongTheirOwnKeys) {
 
 TEST(MediaJson, StatusTokensMatchExactlyElsePending) {
   const std::vector<std::pair<const char*, MediaStatus>> cases = {
-      {R"("ready")", MediaStatus::ready},     {R"("failed")", MediaStatus::failed},
-      {R"("pending")", MediaStatus::pending}, {R"("Ready")", MediaStatus::pending},
-      {R"("resolved")", MediaStatus::pending}, {"null", MediaStatus::pending},
+      {R"("ready")", MediaStatus::ready},
+      {R"("failed")", MediaStatus::failed},
+      {R"("pending")", MediaStatus::pending},
+      {R"("Ready")", MediaStatus::pending},
+      {R"("resolved")", MediaStatus::pending},
+      {"null", MediaStatus::pending},
       {"1", MediaStatus::pending},
   };
   for (const auto& [status, expected] : cases) {
@@ -286,9 +277,10 @@ TEST(MediaCopies, CopyWithSetsClearsOrKeepsEachField) {
   const Track original = fullTrack();
   EXPECT_EQ(original.copyWith({}), original);
 
-  const Track copy = original.copyWith(
-      {.id = QString("t2"), .artworkUrl = std::nullopt, .sourcePlatformId = std::nullopt,
-       .links = QList<MediaLink>{}});
+  const Track copy = original.copyWith({.id = QString("t2"),
+                                        .artworkUrl = std::nullopt,
+                                        .sourcePlatformId = std::nullopt,
+                                        .links = QList<MediaLink>{}});
   EXPECT_EQ(copy.id, "t2");
   EXPECT_EQ(copy.artworkUrl, std::nullopt);
   EXPECT_EQ(copy.sourcePlatformId, std::nullopt);
@@ -365,9 +357,8 @@ TEST(TrackSearchResultJson, RoundTripsAndReadsItsLinksStrictly) {
 }
 
 TEST(TrackSearchResultJson, ResolvesThroughTheFirstLinkAndKeysByFoldedNames) {
-  const TrackSearchResult result{.name = "A",
-                                 .artistName = "B",
-                                 .links = {bareLink("DEEZER", "https://d"), spotifyLink()}};
+  const TrackSearchResult result{
+      .name = "A", .artistName = "B", .links = {bareLink("DEEZER", "https://d"), spotifyLink()}};
   EXPECT_EQ(result.resolveUrl(), "https://d");
   const TrackSearchResult without{.name = "A", .artistName = "B", .links = {}};
   EXPECT_THROW(without.resolveUrl(), std::logic_error);

@@ -2,36 +2,25 @@
 #include <functional>
 #include <string>
 
-#include <QTimeZone>
 #include <gtest/gtest.h>
+#include <QTimeZone>
 
 #include "core/data/models/blocked_user.h"
 #include "core/data/models/correspondent_ref.h"
 #include "core/data/models/introspect_response.h"
-#include "core/data/models/json_fields.h"
 #include "core/data/models/lastfm_connection.h"
 #include "core/data/models/lastfm_recent_track.h"
 #include "core/data/models/library_auto_archive.h"
 #include "core/data/models/notification_preferences.h"
 #include "core/data/models/person_name.h"
+#include "core/data/models/tests/json_test_support.h"
 #include "core/data/models/user_profile.h"
 
 namespace lyrette {
 namespace {
 
-Json parse(const char* text) {
-  return Json::parse(text);
-}
-
-JsonReadError readError(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const JsonReadError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "the read did not fail";
-  return JsonReadError("", "");
-}
+using testing::parse;
+using testing::readError;
 
 QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0) {
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::UTC);
@@ -190,8 +179,7 @@ TEST_F(PeopleRecords, ProfileReadFailuresNameTheField) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"createdAt", "yesterday", false, "createdAt",
-       R"("createdAt": not an ISO-8601 date-time)"},
+      {"createdAt", "yesterday", false, "createdAt", R"("createdAt": not an ISO-8601 date-time)"},
       {"updatedAt", nullptr, true, "updatedAt", R"("updatedAt": missing, expected string)"},
       {"createdAt", 1704164645, false, "createdAt",
        R"("createdAt": found integer, expected string)"},
@@ -241,8 +229,8 @@ TEST_F(PeopleRecords, NotificationPreferencesChangeOneKindAtATime) {
       none.withDelivery(NotificationKind::tracks, NotificationDelivery::digest);
   EXPECT_EQ(tracksDigest, NotificationPreferences{.tracks = NotificationDelivery::digest});
   EXPECT_TRUE(tracksDigest.digests());
-  EXPECT_FALSE(tracksDigest.withDelivery(NotificationKind::tracks, NotificationDelivery::off)
-                   .digests());
+  EXPECT_FALSE(
+      tracksDigest.withDelivery(NotificationKind::tracks, NotificationDelivery::off).digests());
   EXPECT_EQ(tracksDigest.copyWith({.tracks = std::nullopt, .digestHour = 6}),
             NotificationPreferences{.digestHour = 6});
 
@@ -272,11 +260,10 @@ TEST_F(PeopleRecords, PreferencePatchWritesOneChangeAndAppliesIt) {
             (NotificationPreferences{.replies = NotificationDelivery::instant,
                                      .tracks = NotificationDelivery::off}));
   EXPECT_EQ(hour.applyTo(start).digestHour, 7);
-  EXPECT_EQ(both.applyTo(start),
-            (NotificationPreferences{.replies = NotificationDelivery::instant,
-                                     .tracks = NotificationDelivery::digest,
-                                     .friends = NotificationDelivery::digest,
-                                     .digestHour = 21}));
+  EXPECT_EQ(both.applyTo(start), (NotificationPreferences{.replies = NotificationDelivery::instant,
+                                                          .tracks = NotificationDelivery::digest,
+                                                          .friends = NotificationDelivery::digest,
+                                                          .digestHour = 21}));
   EXPECT_EQ(NotificationPreferencesPatch{}.applyTo(start), start);
 }
 
@@ -285,9 +272,9 @@ TEST_F(PeopleRecords, IntrospectionNeedsAUserObject) {
   EXPECT_EQ(IntrospectResponse::fromJson(Json::parse(response.toJson().dump())), response);
   EXPECT_EQ(response.toJson().begin().key(), "uid");
 
-  EXPECT_EQ(readError([] { IntrospectResponse::fromJson(parse(R"({"uid":"f","user":"u1"})")); })
-                .field(),
-            "user");
+  EXPECT_EQ(
+      readError([] { IntrospectResponse::fromJson(parse(R"({"uid":"f","user":"u1"})")); }).field(),
+      "user");
   EXPECT_EQ(readError([] { IntrospectResponse::fromJson(parse(R"({"user":{}})")); }).field(),
             "uid");
   Json broken = response.toJson();
@@ -305,19 +292,20 @@ TEST_F(PeopleRecords, CorrespondentWritesDeletedOnlyWhenTrue) {
     EXPECT_EQ(CorrespondentRef::fromJson(ref.toJson()), ref);
   }
   EXPECT_FALSE(CorrespondentRef::fromJson(parse(R"({"id":"c","deleted":false})")).deleted);
-  EXPECT_EQ(readError([] { CorrespondentRef::fromJson(parse(R"({"id":"c","deleted":"yes"})")); })
-                .field(),
-            "deleted");
+  EXPECT_EQ(
+      readError([] { CorrespondentRef::fromJson(parse(R"({"id":"c","deleted":"yes"})")); }).field(),
+      "deleted");
 }
 
 TEST_F(PeopleRecords, BlockedUserReadsItsDateAsLocalTime) {
-  const BlockedUser blocked = BlockedUser::fromJson(parse(
-      R"({"id":"b1","username":"crow","name":"Crow","blockedAt":"2024-07-01T10:00:00Z"})"));
+  const BlockedUser blocked = BlockedUser::fromJson(
+      parse(R"({"id":"b1","username":"crow","name":"Crow","blockedAt":"2024-07-01T10:00:00Z"})"));
   EXPECT_EQ(blocked.blockedAt.timeSpec(), Qt::LocalTime);
   EXPECT_EQ(blocked.blockedAt, utc(2024, 7, 1, 10, 0));
   EXPECT_EQ(blocked.blockedAt.time(), QTime(12, 0));  // Berlin summer time
-  EXPECT_EQ(blocked.toJson().dump(),
-            R"({"id":"b1","username":"crow","name":"Crow","blockedAt":"2024-07-01T10:00:00.000Z"})");
+  EXPECT_EQ(
+      blocked.toJson().dump(),
+      R"({"id":"b1","username":"crow","name":"Crow","blockedAt":"2024-07-01T10:00:00.000Z"})");
   EXPECT_EQ(BlockedUser::fromJson(blocked.toJson()), blocked);
 
   BlockedUser withAvatar = blocked;
@@ -338,8 +326,7 @@ TEST_F(PeopleRecords, LastfmConnectionAlwaysWritesConnected) {
   EXPECT_EQ(LastfmConnection::fromJson(on.toJson()), on);
 
   // A date that is not a string is no date; a string must be a date.
-  EXPECT_EQ(LastfmConnection::fromJson(parse(R"({"connected":true,"connectedAt":17})"))
-                .connectedAt,
+  EXPECT_EQ(LastfmConnection::fromJson(parse(R"({"connected":true,"connectedAt":17})")).connectedAt,
             std::nullopt);
   EXPECT_EQ(readError([] {
               LastfmConnection::fromJson(parse(R"({"connected":true,"connectedAt":"soon"})"));
@@ -362,7 +349,8 @@ TEST_F(PeopleRecords, LastfmRecentTrackRoundTripsAndSearchesByArtistThenTrack) {
             R"({"trackName":"Teardrop","artistName":"Massive Attack","albumName":"Mezzanine",)"
             R"("artworkUrl":"https://art","playedAt":"2024-03-01T20:15:00.000Z",)"
             R"("nowPlaying":true,"url":"https://last.fm/t"})");
-  EXPECT_EQ(bare.toJson().dump(), R"({"trackName":"A","artistName":"B","url":"https://last.fm/a"})");
+  EXPECT_EQ(bare.toJson().dump(),
+            R"({"trackName":"A","artistName":"B","url":"https://last.fm/a"})");
   for (const LastfmRecentTrack& track : {full, bare}) {
     EXPECT_EQ(LastfmRecentTrack::fromJson(track.toJson()), track);
   }
@@ -380,9 +368,12 @@ TEST(LibraryAutoArchiveChoice, HoursAndResolve) {
   EXPECT_EQ(hoursOf(LibraryAutoArchive::month), 720);
 
   const std::vector<std::pair<std::optional<int>, std::optional<LibraryAutoArchive>>> cases = {
-      {std::nullopt, LibraryAutoArchive::manual}, {24, LibraryAutoArchive::day},
-      {168, LibraryAutoArchive::week},            {720, LibraryAutoArchive::month},
-      {48, std::nullopt},                          {0, std::nullopt},
+      {std::nullopt, LibraryAutoArchive::manual},
+      {24, LibraryAutoArchive::day},
+      {168, LibraryAutoArchive::week},
+      {720, LibraryAutoArchive::month},
+      {48, std::nullopt},
+      {0, std::nullopt},
   };
   for (const auto& [hours, expected] : cases) {
     EXPECT_EQ(resolveLibraryAutoArchive(hours), expected) << hours.value_or(-1);

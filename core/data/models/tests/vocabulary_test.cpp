@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data/models/json_fields.h"
 #include "core/data/models/moderation_report.h"
 #include "core/data/models/moderation_rule.h"
 #include "core/data/models/reaction.h"
+#include "core/data/models/tests/json_test_support.h"
 #include "core/data/models/vibe.h"
 #include "core/data/models/vibe_words.h"
 #include "core/data/models/vocabulary_texts.h"
@@ -16,19 +16,8 @@
 namespace lyrette {
 namespace {
 
-Json parse(const char* text) {
-  return Json::parse(text);
-}
-
-JsonReadError readError(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const JsonReadError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "the read did not fail";
-  return JsonReadError("", "");
-}
+using testing::parse;
+using testing::readError;
 
 // English texts as a catalog gives them (two stems taken from its sadness entry).
 VocabularyTexts englishTexts() {
@@ -142,11 +131,11 @@ TEST(VibeWordsMatching, FindsVibesByLabelNameOrStem) {
   const std::vector<Case> cases = {
       {"me", &english, false, {}},
       {"  jo ", &english, false, {}},
-      {"melancholy", &english, false, {Vibe::sadness}},    // stem "melanchol"
-      {"melan", &english, false, {Vibe::sadness}},         // a beginning of the stem
-      {"calm", &english, false, {Vibe::peacefulness}},     // label
-      {"  CALM ", &english, false, {Vibe::peacefulness}},  // trimmed and folded
-      {"pow", &english, false, {Vibe::power}},             // name
+      {"melancholy", &english, false, {Vibe::sadness}},             // stem "melanchol"
+      {"melan", &english, false, {Vibe::sadness}},                  // a beginning of the stem
+      {"calm", &english, false, {Vibe::peacefulness}},              // label
+      {"  CALM ", &english, false, {Vibe::peacefulness}},           // trimmed and folded
+      {"pow", &english, false, {Vibe::power}},                      // name
       {"ten", &english, false, {Vibe::tenderness, Vibe::tension}},  // both, in vibe order
       {"sad", &english, true, {Vibe::sadness}},
       {"qui", &english, false, {}},
@@ -159,7 +148,7 @@ TEST(VibeWordsMatching, FindsVibesByLabelNameOrStem) {
       {"тоска", &russian, false, {Vibe::sadness}},
       {"тих", &russian, true, {Vibe::sadness, Vibe::peacefulness, Vibe::tenderness}},
       {"гром", &russian, true, {Vibe::joy, Vibe::power, Vibe::tension}},
-      {"ра", &russian, false, {}},  // a two-letter label is never found
+      {"ра", &russian, false, {}},   // a two-letter label is never found
       {"xyz", &russian, false, {}},  // empty stem pieces match nothing
   };
   for (const Case& c : cases) {
