@@ -172,6 +172,10 @@ TEST(MediaJson, TypedFieldsRefuseOtherTypesNamingFoundAndExpected) {
   EXPECT_EQ(track.durationSeconds, -1);
   EXPECT_EQ(track.name, std::nullopt);
   EXPECT_FALSE(track.trending);
+
+  const Track notTrending = Track::fromJson(parse(R"({"id":"t","trending":false})"));
+  EXPECT_FALSE(notTrending.trending);
+  EXPECT_FALSE(notTrending.payloadJson().contains("trending"));
 }
 
 TEST(MediaJson, PayloadLinksAreLenientButALinkObjectIsReadStrictly) {
