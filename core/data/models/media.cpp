@@ -1,6 +1,7 @@
 #include "core/data/models/media.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/record_hash.h"
 
 namespace lyrette {
 
@@ -45,6 +46,19 @@ void applyCoreChanges(MediaCore& copy, const Changes& changes) {
   copy.artworkUrl = changes.artworkUrl.valueOr(copy.artworkUrl);
   copy.sourcePlatformId = changes.sourcePlatformId.valueOr(copy.sourcePlatformId);
   copy.links = changes.links.valueOr(copy.links);
+}
+
+RecordHash coreHash(const MediaCore& core, std::size_t seed) {
+  RecordHash hash(seed);
+  hash.add(core.id)
+      .add(core.status)
+      .add(core.name)
+      .add(core.artistName)
+      .add(core.artworkUrl)
+      .add(core.sourcePlatformId)
+      .add(core.trending)
+      .add(core.links);
+  return hash;
 }
 
 }  // namespace
@@ -172,6 +186,20 @@ Json Media::toJson() const {
 
 Json Media::payloadJson() const {
   return std::visit([](const auto& item) { return item.payloadJson(); }, _value);
+}
+
+std::size_t qHash(const Track& track, std::size_t seed) {
+  return coreHash(track, seed).add(track.durationSeconds).value();
+}
+
+std::size_t qHash(const Album& album, std::size_t seed) {
+  return coreHash(album, seed).add(album.trackCount).add(album.releaseDate).value();
+}
+
+std::size_t qHash(const Media& media, std::size_t seed) {
+  const std::size_t kindSeed = RecordHash(seed).add(media.kind()).value();
+  if (const Track* track = media.track()) return qHash(*track, kindSeed);
+  return qHash(*media.album(), kindSeed);
 }
 
 }  // namespace lyrette

@@ -111,6 +111,10 @@ struct Album : MediaCore {
   bool operator==(const Album&) const = default;
 };
 
+// Equal items hash alike: the shared fields, then the kind's own.
+std::size_t qHash(const Track& track, std::size_t seed = 0);
+std::size_t qHash(const Album& album, std::size_t seed = 0);
+
 // A track or an album. Travels as the envelope {"kind": "track", "track": {...}}, which letter
 // records also carry at their own top level. A track never equals an album.
 class Media {
@@ -135,5 +139,7 @@ class Media {
  private:
   std::variant<Track, Album> _value;  // alternatives in MediaKind order
 };
+
+std::size_t qHash(const Media& media, std::size_t seed = 0);
 
 }  // namespace lyrette

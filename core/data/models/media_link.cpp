@@ -1,6 +1,7 @@
 #include "core/data/models/media_link.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/record_hash.h"
 
 namespace lyrette {
 
@@ -42,6 +43,17 @@ Json MediaLink::listToJson(const QList<MediaLink>& links) {
   Json array = Json::array();
   for (const MediaLink& link : links) array.push_back(link.toJson());
   return array;
+}
+
+std::size_t qHash(const MediaLink& link, std::size_t seed) {
+  return RecordHash(seed)
+      .add(link.platformId)
+      .add(link.url)
+      .add(link.name)
+      .add(link.artistName)
+      .add(link.artworkUrl)
+      .add(link.durationSeconds)
+      .value();
 }
 
 }  // namespace lyrette

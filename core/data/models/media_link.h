@@ -28,4 +28,6 @@ struct MediaLink {
   bool operator==(const MediaLink&) const = default;
 };
 
+std::size_t qHash(const MediaLink& link, std::size_t seed = 0);
+
 }  // namespace lyrette

@@ -1,6 +1,7 @@
 #include "core/data/models/platform.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/record_hash.h"
 
 namespace lyrette {
 
@@ -27,6 +28,15 @@ Json Platform::toJson() const {
 
 QString Platform::toString() const {
   return QStringLiteral("Platform(id: %1, name: %2)").arg(id, name);
+}
+
+std::size_t qHash(const Platform& platform, std::size_t seed) {
+  return RecordHash(seed)
+      .add(platform.id)
+      .add(platform.name)
+      .add(platform.logoUrl)
+      .add(platform.order)
+      .value();
 }
 
 }  // namespace lyrette

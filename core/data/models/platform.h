@@ -21,4 +21,6 @@ struct Platform {
   bool operator==(const Platform&) const = default;
 };
 
+std::size_t qHash(const Platform& platform, std::size_t seed = 0);
+
 }  // namespace lyrette

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/record_hash.h"
 #include "core/utils/fuzzy_match.h"
 
 namespace lyrette {
@@ -39,6 +40,17 @@ QString TrackSearchResult::resolveUrl() const {
 
 QString TrackSearchResult::matchKeyOf(const QString& name, const QString& artistName) {
   return FuzzyMatch::fold(name.trimmed()) + u'|' + FuzzyMatch::fold(artistName.trimmed());
+}
+
+std::size_t qHash(const TrackSearchResult& result, std::size_t seed) {
+  return RecordHash(seed)
+      .add(result.name)
+      .add(result.artistName)
+      .add(result.artworkUrl)
+      .add(result.durationSeconds)
+      .add(result.isrc)
+      .add(result.links)
+      .value();
 }
 
 }  // namespace lyrette

@@ -32,4 +32,6 @@ struct TrackSearchResult {
   bool operator==(const TrackSearchResult&) const = default;
 };
 
+std::size_t qHash(const TrackSearchResult& result, std::size_t seed = 0);
+
 }  // namespace lyrette

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <QSet>
 
 #include "core/data/models/media.h"
 #include "core/data/models/platform.h"
@@ -327,6 +328,25 @@ TEST(MediaEquality, ComparesEveryFieldAndNeverATrackWithAnAlbum) {
     EXPECT_NE(changed, fullTrack()) << "change " << i;
     EXPECT_NE(Media(changed), Media(fullTrack())) << "change " << i;
   }
+}
+
+TEST(MediaEquality, EqualRecordsHashAlike) {
+  Album bareAlbum;
+  bareAlbum.id = "a2";
+  const std::vector<Media> items = {fullTrack(), bareTrack("t2"), fullAlbum(), bareAlbum};
+  QSet<Media> set;
+  for (const Media& item : items) {
+    const Media read = Media::fromJson(Json::parse(item.toJson().dump()));
+    EXPECT_EQ(qHash(read, 7), qHash(item, 7));
+    set.insert(item);
+    set.insert(read);
+  }
+  EXPECT_EQ(set.size(), 4);
+
+  const TrackSearchResult result{.name = "A", .artistName = "B", .links = {spotifyLink()}};
+  EXPECT_EQ(qHash(TrackSearchResult::fromJson(result.toJson())), qHash(result));
+  const Platform platform{.id = "S", .name = "S", .logoUrl = "https://l", .order = 1};
+  EXPECT_EQ(qHash(Platform::fromJson(platform.toJson())), qHash(platform));
 }
 
 TEST(TrackSearchResultJson, RoundTripsAndReadsItsLinksStrictly) {
