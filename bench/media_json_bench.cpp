@@ -69,6 +69,13 @@ std::string writePage(const std::vector<Media>& items) {
   return page.dump();
 }
 
+std::vector<Media> readPage(const Json& page) {
+  std::vector<Media> items;
+  items.reserve(kItems);
+  for (const Json& item : page.at("items")) items.push_back(Media::fromJson(item));
+  return items;
+}
+
 void BM_WriteMediaPage(benchmark::State& state) {
   const std::vector<Media> items = makeItems();
   std::size_t bytes = 0;
@@ -86,10 +93,7 @@ BENCHMARK(BM_WriteMediaPage)->Unit(benchmark::kMillisecond);
 void BM_ReadMediaPage(benchmark::State& state) {
   const std::string text = writePage(makeItems());
   for (auto _ : state) {
-    const Json page = Json::parse(text);
-    std::vector<Media> items;
-    items.reserve(kItems);
-    for (const Json& item : page["items"]) items.push_back(Media::fromJson(item));
+    const std::vector<Media> items = readPage(Json::parse(text));
     benchmark::DoNotOptimize(items.data());
   }
   state.SetItemsProcessed(state.iterations() * kItems);
@@ -100,9 +104,7 @@ BENCHMARK(BM_ReadMediaPage)->Unit(benchmark::kMillisecond);
 void BM_ReadMediaRecordsOnly(benchmark::State& state) {
   const Json page = Json::parse(writePage(makeItems()));
   for (auto _ : state) {
-    std::vector<Media> items;
-    items.reserve(kItems);
-    for (const Json& item : page["items"]) items.push_back(Media::fromJson(item));
+    const std::vector<Media> items = readPage(page);
     benchmark::DoNotOptimize(items.data());
   }
   state.SetItemsProcessed(state.iterations() * kItems);

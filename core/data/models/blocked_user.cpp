@@ -21,7 +21,7 @@ BlockedUser BlockedUser::fromJson(const Json& json) {
 }
 
 Json BlockedUser::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(5);
   json["id"] = text(id);
   json["username"] = text(username);
   json["name"] = text(name);

@@ -17,7 +17,7 @@ CorrespondentRef CorrespondentRef::fromJson(const Json& json) {
 }
 
 Json CorrespondentRef::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(4);
   json["id"] = text(id);
   putOptional(json, "name", name);
   putOptional(json, "avatarUrl", avatarUrl);

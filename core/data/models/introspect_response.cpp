@@ -15,7 +15,7 @@ IntrospectResponse IntrospectResponse::fromJson(const Json& json) {
 }
 
 Json IntrospectResponse::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(2);
   json["uid"] = text(uid);
   json["user"] = user.toJson();
   return json;

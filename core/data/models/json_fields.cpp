@@ -191,6 +191,12 @@ std::optional<QDateTime> parseDateTime(std::string_view text, DateReading readin
   return parsed.timeSpec() == Qt::LocalTime ? parsed : parsed.toUTC();
 }
 
+Json objectWithRoom(std::size_t keys) {
+  Json object = Json::object();
+  object.get_ref<Json::object_t&>().reserve(keys);
+  return object;
+}
+
 Json text(const QString& value) {
   return Json(value.toStdString());
 }

@@ -101,6 +101,10 @@ auto requiredRecord(const Json& object, const char* key, Read&& read) {
 }
 
 // Writing. Optional values are left out when null, flags when false.
+
+// An empty object with room for keys: an ordered object is a vector whose growth copies every
+// key, which dominates writing many small records.
+Json objectWithRoom(std::size_t keys);
 Json text(const QString& value);
 // ISO-8601 of the moment in UTC, with milliseconds: "2024-05-01T10:00:00.000Z".
 Json dateTimeText(const QDateTime& value);

@@ -17,7 +17,7 @@ LastfmConnection LastfmConnection::fromJson(const Json& json) {
 }
 
 Json LastfmConnection::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(3);
   json["connected"] = connected;
   putOptional(json, "username", username);
   putOptional(json, "connectedAt", connectedAt);

@@ -23,7 +23,7 @@ LastfmRecentTrack LastfmRecentTrack::fromJson(const Json& json) {
 }
 
 Json LastfmRecentTrack::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(7);
   json["trackName"] = text(trackName);
   json["artistName"] = text(artistName);
   putOptional(json, "albumName", albumName);

@@ -96,7 +96,7 @@ MediaCore MediaCore::readCore(const Json& payload) {
 }
 
 Json MediaCore::corePayloadJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(10);
   json["id"] = text(id);
   json["status"] = token(status);
   putOptional(json, "name", name);
@@ -178,7 +178,7 @@ Media Media::fromJson(const Json& json) {
 
 Json Media::toJson() const {
   const std::string name(enumName(kind()));
-  Json json = Json::object();
+  Json json = objectWithRoom(2);
   json["kind"] = name;
   json[name] = payloadJson();
   return json;

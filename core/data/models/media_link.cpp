@@ -20,7 +20,7 @@ MediaLink MediaLink::fromJson(const Json& json) {
 }
 
 Json MediaLink::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(6);
   json["platformId"] = text(platformId);
   json["url"] = text(url);
   putOptional(json, "name", name);

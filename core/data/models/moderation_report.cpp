@@ -16,7 +16,7 @@ ReportTarget ReportTarget::fromJson(const Json& json) {
 }
 
 Json ReportTarget::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(2);
   json["kind"] = token(kind);
   json["id"] = text(id);
   return json;
@@ -33,7 +33,7 @@ ModerationReport ModerationReport::fromJson(const Json& json) {
 }
 
 Json ModerationReport::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(4);
   json["id"] = text(id);
   json["target"] = target.toJson();
   json["reason"] = token(reason);

@@ -17,7 +17,7 @@ NotificationPreferences NotificationPreferences::fromJson(const Json& json) {
 }
 
 Json NotificationPreferences::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(4);
   putOptionalToken(json, "replies", replies);
   putOptionalToken(json, "tracks", tracks);
   putOptionalToken(json, "friends", friends);
@@ -53,7 +53,7 @@ bool NotificationPreferences::digests() const {
 }
 
 Json NotificationPreferencesPatch::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(2);
   if (delivery) json[std::string(enumName(delivery->first))] = token(delivery->second);
   putOptional(json, "digestHour", digestHour);
   return json;

@@ -18,7 +18,7 @@ Platform Platform::fromJson(const Json& json) {
 }
 
 Json Platform::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(4);
   json["id"] = text(id);
   json["name"] = text(name);
   json["logoUrl"] = text(logoUrl);

@@ -23,7 +23,7 @@ TrackSearchResult TrackSearchResult::fromJson(const Json& json) {
 }
 
 Json TrackSearchResult::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(6);
   json["name"] = text(name);
   json["artistName"] = text(artistName);
   putOptional(json, "artworkUrl", artworkUrl);

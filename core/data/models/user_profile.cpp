@@ -43,7 +43,7 @@ UserProfile UserProfile::fromJson(const Json& json) {
 }
 
 Json UserProfile::toJson() const {
-  Json json = Json::object();
+  Json json = objectWithRoom(15);
   json["id"] = text(id);
   putOptional(json, "email", email);
   json["username"] = text(username);
