@@ -10,10 +10,8 @@
 
 namespace lyrette {
 
-// The wire names of a wire enumeration, in declaration order. Each enumeration specialises it
-// beside its declaration:
-//   template <> struct EnumNames<Vibe> { static constexpr std::array<std::string_view, 6>
-//   names{...}; };
+// The wire names of an enumeration, in declaration order. Each enumeration specialises it
+// beside its declaration, with a static constexpr std::array<std::string_view, N> names.
 template <typename E>
 struct EnumNames;
 
