@@ -1,88 +1,225 @@
 #include "core/data/models/json_fields.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
-#include <stdexcept>
 
-namespace lyrette::json_fields {
+namespace lyrette {
 
-const char* typeName(const nlohmann::ordered_json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::string: return "String";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "int";
-    case nlohmann::json::value_t::number_float: return "double";
-    case nlohmann::json::value_t::boolean: return "bool";
-    case nlohmann::json::value_t::null: return "Null";
-    case nlohmann::json::value_t::array: return "List";
-    case nlohmann::json::value_t::object: return "Map";
-    default: return "unknown";
-  }
+JsonReadError::JsonReadError(std::string field, std::string detail, bool verbatim)
+    : std::invalid_argument(verbatim || field.empty() ? detail : "\"" + field + "\": " + detail),
+      _field(std::move(field)),
+      _detail(std::move(detail)),
+      _verbatim(verbatim) {}
+
+JsonReadError::JsonReadError(std::string field, std::string detail)
+    : JsonReadError(std::move(field), std::move(detail), false) {}
+
+JsonReadError JsonReadError::withMessage(std::string field, std::string message) {
+  return JsonReadError(std::move(field), std::move(message), true);
 }
 
-void fail(std::string_view field, const QString& message) {
-  throw std::invalid_argument("Invalid argument (" + std::string(field) +
-                              "): " + message.toStdString());
+JsonReadError JsonReadError::nestedIn(std::string_view parent) const {
+  std::string path(parent);
+  if (!_field.empty()) {
+    if (_field.front() != '[') path += '.';
+    path += _field;
+  }
+  return JsonReadError(std::move(path), _detail, _verbatim);
+}
+
+namespace jsonfields {
+
+const Json* optionalValue(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return nullptr;
+  return &*it;
 }
 
 namespace {
-[[noreturn]] void wrongType(std::string_view field, const char* expected,
-                            const nlohmann::ordered_json& found) {
-  fail(field, QStringLiteral("expected %1, found %2").arg(QLatin1String(expected),
-                                                          QLatin1String(typeName(found))));
+
+const char* typeName(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+      return "integer";
+    case Json::value_t::number_float:
+      return "double";
+    case Json::value_t::string:
+      return "string";
+    case Json::value_t::array:
+      return "array";
+    case Json::value_t::object:
+      return "object";
+    default:
+      return "binary";
+  }
 }
+
+[[noreturn]] void wrongType(const char* key, const Json& found, const char* expected) {
+  throw JsonReadError(key, std::string("found ") + typeName(found) + ", expected " + expected);
+}
+
+const Json& required(const Json& object, const char* key, const char* expected) {
+  const Json* value = optionalValue(object, key);
+  if (!value) {
+    const auto it = object.find(key);
+    if (it == object.end()) throw JsonReadError(key, std::string("missing, expected ") + expected);
+    wrongType(key, *it, expected);
+  }
+  return *value;
+}
+
+QString toText(const Json& value) {
+  const auto& text = value.get_ref<const Json::string_t&>();
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int toInt(const char* key, const Json& value) {
+  if (!value.is_number_integer()) wrongType(key, value, "integer");
+  constexpr auto lowest = std::numeric_limits<int>::min();
+  constexpr auto highest = std::numeric_limits<int>::max();
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<Json::number_unsigned_t>();
+    if (number > static_cast<Json::number_unsigned_t>(highest)) {
+      throw JsonReadError(key, "integer out of range");
+    }
+    return static_cast<int>(number);
+  }
+  const auto number = value.get<Json::number_integer_t>();
+  if (number < lowest || number > highest) throw JsonReadError(key, "integer out of range");
+  return static_cast<int>(number);
+}
+
+QDateTime toDateTime(const char* key, const Json& value, DateReading reading) {
+  if (!value.is_string()) wrongType(key, value, "string");
+  std::optional<QDateTime> parsed = parseDateTime(value.get_ref<const Json::string_t&>(), reading);
+  if (!parsed) throw JsonReadError(key, "not an ISO-8601 date-time");
+  return *parsed;
+}
+
 }  // namespace
 
-const nlohmann::ordered_json& requireObject(const nlohmann::ordered_json& value,
-                                            std::string_view field) {
-  if (!value.is_object()) wrongType(field, "Map", value);
+const Json& expectObject(const Json& value, std::string_view what) {
+  if (!value.is_object()) {
+    throw JsonReadError("", std::string("found ") + typeName(value) + ", expected " +
+                                std::string(what) + " object");
+  }
   return value;
 }
 
-const nlohmann::ordered_json& requireField(const nlohmann::ordered_json& object,
-                                           std::string_view key) {
-  const auto found = object.find(key);
-  if (found == object.end()) fail(key, QStringLiteral("required field is missing"));
-  return *found;
+QString requiredString(const Json& object, const char* key) {
+  const Json& value = required(object, key, "string");
+  if (!value.is_string()) wrongType(key, value, "string");
+  return toText(value);
 }
 
-const nlohmann::ordered_json* optionalField(const nlohmann::ordered_json& object,
-                                            std::string_view key) {
-  const auto found = object.find(key);
-  if (found == object.end() || found->is_null()) return nullptr;
-  return &*found;
-}
-
-QString requireString(const nlohmann::ordered_json& object, std::string_view key) {
-  const auto& value = requireField(object, key);
-  if (!value.is_string()) wrongType(key, "String", value);
-  return QString::fromStdString(value.get_ref<const std::string&>());
-}
-
-int requireInt(const nlohmann::ordered_json& object, std::string_view key) {
-  const auto& value = requireField(object, key);
-  if (!value.is_number_integer()) wrongType(key, "int", value);
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > std::uint64_t(std::numeric_limits<int>::max())) {
-      fail(key, QStringLiteral("%1 is out of range").arg(number));
-    }
-    return int(number);
-  }
-  const auto number = value.get<std::int64_t>();
-  if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-    fail(key, QStringLiteral("%1 is out of range").arg(number));
-  }
-  return int(number);
-}
-
-std::optional<QString> optionalString(const nlohmann::ordered_json& object,
-                                      std::string_view key) {
-  const auto* value = optionalField(object, key);
+std::optional<QString> optionalString(const Json& object, const char* key) {
+  const Json* value = optionalValue(object, key);
   if (!value) return std::nullopt;
-  if (!value->is_string()) wrongType(key, "String", *value);
-  return QString::fromStdString(value->get_ref<const std::string&>());
+  if (!value->is_string()) wrongType(key, *value, "string");
+  return toText(*value);
 }
 
-}  // namespace lyrette::json_fields
+int requiredInt(const Json& object, const char* key) {
+  return toInt(key, required(object, key, "integer"));
+}
+
+std::optional<int> optionalInt(const Json& object, const char* key) {
+  const Json* value = optionalValue(object, key);
+  if (!value) return std::nullopt;
+  return toInt(key, *value);
+}
+
+bool requiredBool(const Json& object, const char* key) {
+  const Json& value = required(object, key, "boolean");
+  if (!value.is_boolean()) wrongType(key, value, "boolean");
+  return value.get<bool>();
+}
+
+bool optionalFlag(const Json& object, const char* key) {
+  const Json* value = optionalValue(object, key);
+  if (!value) return false;
+  if (!value->is_boolean()) wrongType(key, *value, "boolean");
+  return value->get<bool>();
+}
+
+const Json& requiredObject(const Json& object, const char* key) {
+  const Json& value = required(object, key, "object");
+  if (!value.is_object()) wrongType(key, value, "object");
+  return value;
+}
+
+const Json& requiredArray(const Json& object, const char* key) {
+  const Json& value = required(object, key, "array");
+  if (!value.is_array()) wrongType(key, value, "array");
+  return value;
+}
+
+QDateTime requiredDateTime(const Json& object, const char* key, DateReading reading) {
+  return toDateTime(key, required(object, key, "string"), reading);
+}
+
+std::optional<QDateTime> optionalDateTime(const Json& object, const char* key,
+                                          DateReading reading) {
+  const Json* value = optionalValue(object, key);
+  if (!value) return std::nullopt;
+  return toDateTime(key, *value, reading);
+}
+
+std::optional<QDateTime> dateTimeWhenText(const Json& object, const char* key,
+                                          DateReading reading) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return std::nullopt;
+  return toDateTime(key, *it, reading);
+}
+
+const Json* optionalObject(const Json& object, const char* key) {
+  const Json* value = optionalValue(object, key);
+  if (value && !value->is_object()) wrongType(key, *value, "object");
+  return value;
+}
+
+std::optional<QDateTime> parseDateTime(std::string_view text, DateReading reading) {
+  const QDateTime parsed = QDateTime::fromString(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), Qt::ISODateWithMs);
+  if (!parsed.isValid()) return std::nullopt;
+  if (reading == DateReading::toLocal) return parsed.toLocalTime();
+  // A text with a zone names a UTC moment whatever its offset; one without is local time.
+  return parsed.timeSpec() == Qt::LocalTime ? parsed : parsed.toUTC();
+}
+
+Json objectWithRoom(std::size_t keys) {
+  Json object = Json::object();
+  object.get_ref<Json::object_t&>().reserve(keys);
+  return object;
+}
+
+Json text(const QString& value) {
+  return Json(value.toStdString());
+}
+
+Json dateTimeText(const QDateTime& value) {
+  return text(value.toUTC().toString(Qt::ISODateWithMs));
+}
+
+void putOptional(Json& object, const char* key, const std::optional<QString>& value) {
+  if (value) object[key] = text(*value);
+}
+
+void putOptional(Json& object, const char* key, const std::optional<int>& value) {
+  if (value) object[key] = *value;
+}
+
+void putOptional(Json& object, const char* key, const std::optional<QDateTime>& value) {
+  if (value) object[key] = dateTimeText(*value);
+}
+
+void putFlag(Json& object, const char* key, bool value) {
+  if (value) object[key] = true;
+}
+
+}  // namespace jsonfields
+}  // namespace lyrette

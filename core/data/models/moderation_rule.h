@@ -1,24 +1,32 @@
 #pragma once
 
-#include "core/utils/enum_tokens.h"
+#include <array>
+#include <optional>
+#include <string_view>
 
 #include <QString>
 
-#include <array>
-#include <optional>
+#include "core/utils/enum_tokens.h"
 
 namespace lyrette {
 
-// The rules under which moderation removes content; travels as the value's name.
-enum class ModerationRule { harassment, harmfulContent, impersonation, spam, infringement, interference };
+// The rule under which moderation removed a letter's note, an avatar or a name.
+enum class ModerationRule {
+  harassment,
+  harmfulContent,
+  impersonation,
+  spam,
+  infringement,
+  interference
+};
 
-inline constexpr std::array allModerationRules{
-    ModerationRule::harassment,   ModerationRule::harmfulContent, ModerationRule::impersonation,
-    ModerationRule::spam,         ModerationRule::infringement,   ModerationRule::interference};
+template <>
+struct EnumNames<ModerationRule> {
+  static constexpr std::array<std::string_view, 6> names{
+      "harassment", "harmfulContent", "impersonation", "spam", "infringement", "interference"};
+};
 
-QString nameOf(ModerationRule rule);
-
-// The rule with that name, or none.
+// The rule named by token, or none (an unknown rule is no rule).
 std::optional<ModerationRule> moderationRuleFromToken(const EnumToken& token);
 
 }  // namespace lyrette

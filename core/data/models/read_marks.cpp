@@ -2,8 +2,6 @@
 
 #include "core/data/models/json_fields.h"
 
-#include <nlohmann/json.hpp>
-
 namespace lyrette {
 
 ReadMarks::ReadMarks(SeqRanges seen, Conversations conversations) : _seen(std::move(seen)) {
@@ -20,26 +18,26 @@ void ReadMarks::put(const QString& key, SeqRanges ranges) {
   _conversations.emplace_back(key, std::move(ranges));
 }
 
-ReadMarks ReadMarks::fromJson(const nlohmann::ordered_json& json) {
-  using namespace json_fields;
-  const auto& object = requireObject(json, "ReadMarks");
-  const auto& library = requireObject(requireField(object, "library"), "library");
+ReadMarks ReadMarks::fromJson(const Json& json) {
+  using namespace jsonfields;
+  const Json& object = expectObject(json, "read marks");
+  const Json& library = requiredObject(object, "library");
   ReadMarks marks;
-  if (const auto* seen = optionalField(library, "seen")) marks._seen = SeqRanges::fromJson(*seen);
-  if (const auto* conversations = optionalField(object, "conversations")) {
-    for (const auto& [key, entry] : requireObject(*conversations, "conversations").items()) {
+  if (const Json* seen = optionalValue(library, "seen")) marks._seen = SeqRanges::fromJson(*seen);
+  if (const Json* conversations = optionalObject(object, "conversations")) {
+    for (const auto& [key, entry] : conversations->items()) {
       if (!entry.is_object()) continue;
-      const auto* seen = optionalField(entry, "seen");
+      const Json* seen = optionalValue(entry, "seen");
       marks.put(QString::fromStdString(key), seen ? SeqRanges::fromJson(*seen) : SeqRanges());
     }
   }
   return marks;
 }
 
-nlohmann::ordered_json ReadMarks::toJson() const {
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+Json ReadMarks::toJson() const {
+  Json json = Json::object();
   json["library"] = {{"seen", _seen.toJson()}};
-  auto conversations = nlohmann::ordered_json::object();
+  auto conversations = Json::object();
   for (const auto& [key, ranges] : _conversations) {
     conversations[key.toStdString()] = {{"seen", ranges.toJson()}};
   }

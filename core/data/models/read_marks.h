@@ -22,10 +22,10 @@ class ReadMarks {
   // A key given twice keeps its first place and its last ranges.
   ReadMarks(SeqRanges seen, Conversations conversations);
 
-  // Throws std::invalid_argument naming the field when "library" is missing or not an object,
+  // Throws JsonReadError naming the field when "library" is missing or not an object,
   // or when "conversations" is present but not an object.
-  static ReadMarks fromJson(const nlohmann::ordered_json& json);
-  nlohmann::ordered_json toJson() const;
+  static ReadMarks fromJson(const Json& json);
+  Json toJson() const;
 
   const SeqRanges& seen() const { return _seen; }
   const Conversations& conversations() const { return _conversations; }

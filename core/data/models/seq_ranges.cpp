@@ -44,7 +44,7 @@ std::vector<SeqRange> normalized(std::vector<SeqRange> pairs) {
 }
 
 // JSON integers that fit a sequence number; fractions, texts and numbers beyond 64 bits do not.
-bool readNumber(const nlohmann::ordered_json& value, qint64& out) {
+bool readNumber(const Json& value, qint64& out) {
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
     if (number > std::uint64_t(maxNumber)) return false;
@@ -87,7 +87,7 @@ SeqRanges SeqRanges::of(std::initializer_list<qint64> numbers) {
 
 SeqRanges SeqRanges::span(qint64 lo, qint64 hi) { return SeqRanges({SeqRange{lo, hi}}); }
 
-SeqRanges SeqRanges::fromJson(const nlohmann::ordered_json& json) {
+SeqRanges SeqRanges::fromJson(const Json& json) {
   if (!json.is_array()) return {};
   std::vector<SeqRange> pairs;
   pairs.reserve(json.size());
@@ -101,8 +101,8 @@ SeqRanges SeqRanges::fromJson(const nlohmann::ordered_json& json) {
   return SeqRanges(std::move(pairs));
 }
 
-nlohmann::ordered_json SeqRanges::toJson() const {
-  auto json = nlohmann::ordered_json::array();
+Json SeqRanges::toJson() const {
+  auto json = Json::array();
   for (const SeqRange& pair : pairs()) json.push_back({pair.lo, pair.hi});
   return json;
 }

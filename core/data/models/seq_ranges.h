@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <nlohmann/json_fwd.hpp>
+#include "core/data/models/json_fwd.h"
 
 #include <memory>
 #include <span>
@@ -38,8 +38,8 @@ class SeqRanges {
 
   // Lenient: anything but an array is the empty set, and elements that are not arrays of
   // exactly two integers are skipped.
-  static SeqRanges fromJson(const nlohmann::ordered_json& json);
-  nlohmann::ordered_json toJson() const;
+  static SeqRanges fromJson(const Json& json);
+  Json toJson() const;
 
   std::span<const SeqRange> pairs() const;
   qsizetype count() const { return _pairs ? qsizetype(_pairs->size()) : 0; }

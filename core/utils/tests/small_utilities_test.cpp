@@ -18,16 +18,17 @@ using namespace lyrette;
 namespace {
 
 enum class Mood { calm, joy, joyful };
-constexpr std::array allMoods{Mood::calm, Mood::joy, Mood::joyful};
-QString moodName(Mood mood) {
-  switch (mood) {
-    case Mood::calm: return "calm";
-    case Mood::joy: return "joy";
-    case Mood::joyful: return "joyful";
-  }
-  return {};
-}
-std::optional<Mood> moodOf(const EnumToken& token) { return byToken(allMoods, token, moodName); }
+
+}  // namespace
+
+template <>
+struct lyrette::EnumNames<Mood> {
+  static constexpr std::array<std::string_view, 3> names{"calm", "joy", "joyful"};
+};
+
+namespace {
+
+std::optional<Mood> moodOf(const EnumToken& token) { return byToken<Mood>(token); }
 
 TEST(EnumTokensTest, ByTokenIsExactAndNeverFails) {
   EXPECT_EQ(moodOf("joy"), Mood::joy);

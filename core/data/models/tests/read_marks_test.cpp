@@ -1,25 +1,19 @@
 #include "core/data/models/read_marks.h"
 
-#include <nlohmann/json.hpp>
+#include "core/data/models/tests/json_test_support.h"
 
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
 using namespace lyrette;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
 ReadMarks read(const char* wire) { return ReadMarks::fromJson(Json::parse(wire)); }
 
 std::string readFailure(const char* wire) {
-  try {
-    read(wire);
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return "no failure";
+  return lyrette::testing::readError([&] { read(wire); }).what();
 }
 
 TEST(ReadMarksTest, ReadsTheWireForm) {
@@ -38,16 +32,13 @@ TEST(ReadMarksTest, ReadsTheWireForm) {
 }
 
 TEST(ReadMarksTest, RejectsAMissingOrMistypedLibrary) {
-  EXPECT_EQ(readFailure(R"({})"), "Invalid argument (library): required field is missing");
-  EXPECT_EQ(readFailure(R"({"conversations": {}})"),
-            "Invalid argument (library): required field is missing");
-  EXPECT_EQ(readFailure(R"({"library": [[1,2]]})"),
-            "Invalid argument (library): expected Map, found List");
-  EXPECT_EQ(readFailure(R"({"library": null})"),
-            "Invalid argument (library): expected Map, found Null");
+  EXPECT_EQ(readFailure(R"({})"), R"("library": missing, expected object)");
+  EXPECT_EQ(readFailure(R"({"conversations": {}})"), R"("library": missing, expected object)");
+  EXPECT_EQ(readFailure(R"({"library": [[1,2]]})"), R"("library": found array, expected object)");
+  EXPECT_EQ(readFailure(R"({"library": null})"), R"("library": found null, expected object)");
   EXPECT_EQ(readFailure(R"({"library": {}, "conversations": []})"),
-            "Invalid argument (conversations): expected Map, found List");
-  EXPECT_EQ(readFailure(R"([1])"), "Invalid argument (ReadMarks): expected Map, found List");
+            R"("conversations": found array, expected object)");
+  EXPECT_EQ(readFailure(R"([1])"), "found array, expected read marks object");
 }
 
 TEST(ReadMarksTest, WritesInOrderAndReadsBack) {

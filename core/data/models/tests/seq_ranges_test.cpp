@@ -16,7 +16,6 @@ void PrintTo(const SeqRanges& r, std::ostream* os) { *os << r.toString().toStdSt
 }  // namespace lyrette
 
 using namespace lyrette;
-using Json = nlohmann::ordered_json;
 using Pairs = std::vector<SeqRange>;
 
 namespace {

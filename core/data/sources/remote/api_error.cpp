@@ -4,8 +4,6 @@
 
 #include <QRegularExpression>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 
 namespace lyrette {
@@ -86,7 +84,7 @@ QString textOf(ApiErrorCode code, int status, const QString& detail,
                      .arg(code.wireText())
                      .arg(status)
                      .arg(detail);
-  if (rule) text += QStringLiteral(", rule: ") + nameOf(*rule);
+  if (rule) text += QStringLiteral(", rule: ") + enumNameText(*rule);
   if (until) {
     text += QStringLiteral(", until: ") +
             until->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -124,13 +122,13 @@ ApiError::ApiError(QString type, int status, ApiErrorCode code, QString detail,
       _rule(rule),
       _until(until ? std::optional(until->toLocalTime()) : std::nullopt) {}
 
-ApiError ApiError::fromJson(const nlohmann::ordered_json& json) {
-  using namespace json_fields;
-  const auto& object = requireObject(json, "ApiError");
-  QString type = requireString(object, "type");
-  const int status = requireInt(object, "status");
-  const ApiErrorCode code = ApiErrorCode::fromCode(requireString(object, "code"));
-  QString detail = requireString(object, "detail");
+ApiError ApiError::fromJson(const Json& json) {
+  using namespace jsonfields;
+  const Json& object = expectObject(json, "problem");
+  QString type = requiredString(object, "type");
+  const int status = requiredInt(object, "status");
+  const ApiErrorCode code = ApiErrorCode::fromCode(requiredString(object, "code"));
+  QString detail = requiredString(object, "detail");
   const auto rule = moderationRuleFromToken(optionalString(object, "rule"));
   const auto untilText = optionalString(object, "until");
   const auto until = untilText ? parseLenientDate(*untilText) : std::nullopt;
@@ -139,24 +137,24 @@ ApiError ApiError::fromJson(const nlohmann::ordered_json& json) {
 
 std::optional<ApiError> ApiError::tryParse(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  const auto json = nlohmann::ordered_json::parse(utf8.begin(), utf8.end(), nullptr, false);
+  const auto json = Json::parse(utf8.begin(), utf8.end(), nullptr, false);
   if (!json.is_object() || !json.contains("code") || !json.contains("status")) return std::nullopt;
   try {
     return fromJson(json);
-  } catch (const std::invalid_argument&) {
+  } catch (const JsonReadError&) {
     return std::nullopt;
   }
 }
 
-nlohmann::ordered_json ApiError::toJson() const {
-  nlohmann::ordered_json json = {
-      {"type", _type.toStdString()},
-      {"status", _status},
-      {"code", _code.wireText().toStdString()},
-      {"detail", _detail.toStdString()},
-  };
-  if (_rule) json["rule"] = nameOf(*_rule).toStdString();
-  if (_until) json["until"] = _until->toUTC().toString(Qt::ISODateWithMs).toStdString();
+Json ApiError::toJson() const {
+  using namespace jsonfields;
+  Json json = objectWithRoom(6);
+  json["type"] = jsonfields::text(_type);
+  json["status"] = _status;
+  json["code"] = jsonfields::text(_code.wireText());
+  json["detail"] = jsonfields::text(_detail);
+  putOptionalToken(json, "rule", _rule);
+  putOptional(json, "until", _until);
   return json;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/data/models/json_fwd.h"
 #include "core/data/models/moderation_rule.h"
 #include "core/utils/errors/app_exception.h"
 
 #include <QDateTime>
 #include <QString>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 
@@ -69,15 +68,15 @@ class ApiError : public AppException {
            std::optional<ModerationRule> rule = std::nullopt,
            std::optional<QDateTime> until = std::nullopt);
 
-  // Throws std::invalid_argument naming the key when a required key is missing or of another
-  // type. An unknown "rule" reads as none, an unparsable "until" as none.
-  static ApiError fromJson(const nlohmann::ordered_json& json);
+  // Throws JsonReadError naming the key when a required key is missing or of another type.
+  // An unknown "rule" reads as none, an unparsable "until" as none.
+  static ApiError fromJson(const Json& json);
   // None unless the text (a body decoded as UTF-8, malformed sequences replaced) is a JSON object
   // with both "code" and "status" that reads as a problem; the caller then raises its own HTTP
   // status exception.
   static std::optional<ApiError> tryParse(const QString& text);
   // Keys in the order type, status, code, detail, rule, until; the last two only when set.
-  nlohmann::ordered_json toJson() const;
+  Json toJson() const;
 
   const QString& type() const { return _type; }
   int status() const { return _status; }

@@ -1,6 +1,6 @@
 #include "core/data/sources/remote/api_error.h"
 
-#include <nlohmann/json.hpp>
+#include "core/data/models/tests/json_test_support.h"
 
 #include "tests/support/testing.h"
 
@@ -9,7 +9,6 @@
 #include <ctime>
 
 using namespace lyrette;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -28,12 +27,7 @@ QString problem(const char* code, int status = 400) {
 }
 
 std::string readFailure(const char* wire) {
-  try {
-    ApiError::fromJson(Json::parse(wire));
-  } catch (const std::invalid_argument& e) {
-    return e.what();
-  }
-  return "no failure";
+  return lyrette::testing::readError([&] { ApiError::fromJson(Json::parse(wire)); }).what();
 }
 
 TEST_F(ApiErrorTest, EveryCodeReadsFromItsWireTextWithItsClassification) {
@@ -120,16 +114,16 @@ TEST_F(ApiErrorTest, TryParseGivesNoneForAnythingButAProblem) {
 
 TEST_F(ApiErrorTest, ReadFailuresNameTheKey) {
   EXPECT_EQ(readFailure(R"({"status": 400, "code": "X", "detail": ""})"),
-            "Invalid argument (type): required field is missing");
+            R"("type": missing, expected string)");
   EXPECT_EQ(readFailure(R"({"type": "t", "status": 400.0, "code": "X", "detail": ""})"),
-            "Invalid argument (status): expected int, found double");
+            R"("status": found double, expected integer)");
   EXPECT_EQ(readFailure(R"({"type": "t", "status": 400, "code": null, "detail": ""})"),
-            "Invalid argument (code): expected String, found Null");
+            R"("code": found null, expected string)");
   EXPECT_EQ(readFailure(R"({"type": "t", "status": 400, "code": "X", "detail": ["a"]})"),
-            "Invalid argument (detail): expected String, found List");
+            R"("detail": found array, expected string)");
   EXPECT_EQ(readFailure(R"({"type": "t", "status": 400, "code": "X", "detail": "", "until": 5})"),
-            "Invalid argument (until): expected String, found int");
-  EXPECT_EQ(readFailure(R"("text")"), "Invalid argument (ApiError): expected Map, found String");
+            R"("until": found integer, expected string)");
+  EXPECT_EQ(readFailure(R"("text")"), "found string, expected problem object");
 }
 
 TEST_F(ApiErrorTest, RuleAndUntilAreOptionalAndLenient) {

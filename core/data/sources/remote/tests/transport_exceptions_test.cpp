@@ -1,3 +1,4 @@
+#include "core/data/models/json_fields.h"
 #include "core/data/sources/remote/redacted_url.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/transport_exceptions.h"
@@ -77,9 +78,9 @@ TEST(ResponseExceptionsTest, TextForms) {
   EXPECT_FALSE(byText.cause());
   EXPECT_EQ(byText.causeText(), "ожидался объект, пришёл List");
 
-  const auto reader = std::make_exception_ptr(std::invalid_argument("Invalid argument (id): required field is missing"));
+  const auto reader = std::make_exception_ptr(JsonReadError("id", "missing, expected string"));
   const MalformedResponseException byError("PUT", "/me/v1", reader);
-  EXPECT_EQ(byError.text(), "MalformedResponseException(PUT /me/v1: Invalid argument (id): required field is missing)");
+  EXPECT_EQ(byError.text(), R"(MalformedResponseException(PUT /me/v1: "id": missing, expected string))");
   EXPECT_EQ(byError.cause(), reader);
 
   EXPECT_EQ(EmptyResponseException("GET", "/correspondents/v1").text(),

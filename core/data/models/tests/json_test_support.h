@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "core/data/models/json_fields.h"
+
+namespace lyrette::testing {
+
+inline Json parse(const char* text) {
+  return Json::parse(text);
+}
+
+// Runs read and returns the JsonReadError it throws; fails the test when it throws nothing.
+inline JsonReadError readError(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const JsonReadError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "the read did not fail";
+  return JsonReadError("", "");
+}
+
+}  // namespace lyrette::testing
