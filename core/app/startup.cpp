@@ -91,8 +91,10 @@ int _run(int argc, char** argv, StartFunction start) {
     application.setFont(QFont(QStringLiteral("Source Code Pro")));
   }
   AppHost host;
-  host.show();
+  // The load starts before the window's first frame, so its disk work overlaps the
+  // toolkit's graphics start-up instead of queueing behind it.
   detach(start(host));
+  host.show();
   return application.exec();
 }
 
