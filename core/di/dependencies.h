@@ -8,7 +8,10 @@
 
 namespace lyrette {
 
+class DatabaseDraftStore;
+class FencedCache;
 class LinkIntake;
+class LocalTraces;
 class PreferenceStore;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
@@ -21,6 +24,10 @@ class Dependencies {
 
   const ProcessRole role;
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
+  // The wipe-fenced view of the HTTP response cache.
+  SetOnce<std::shared_ptr<FencedCache>> networkCache{"networkCache"};
+  SetOnce<std::shared_ptr<DatabaseDraftStore>> draftStore{"draftStore"};
+  SetOnce<std::shared_ptr<LocalTraces>> localTraces{"localTraces"};
   SetOnce<AppEnvironment> environment{"environment"};
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
