@@ -77,10 +77,12 @@ void writeRow(SqlConnection& connection, const QString& key, const StoredRespons
                              response.storedAt};
   connection.transaction([&] {
     HttpCacheEntriesCompanion::of(entry).upsert(connection);
-    // One statement over the cached_at index; no row comes back to be trimmed here.
-    connection.execute(QStringLiteral("DELETE FROM http_cache_entries WHERE key NOT IN ("
+    // One statement over the cached_at index; no row comes back to be trimmed here. Naming
+    // the rows past the newest 1024 (rather than those not among them) lets the delete look
+    // each one up by key instead of scanning the table.
+    connection.execute(QStringLiteral("DELETE FROM http_cache_entries WHERE key IN ("
                                       "SELECT key FROM http_cache_entries "
-                                      "ORDER BY cached_at DESC, key ASC LIMIT ?)"),
+                                      "ORDER BY cached_at DESC, key ASC LIMIT -1 OFFSET ?)"),
                        {qint64(NetworkCache::maxEntries)});
   });
 }
@@ -156,7 +158,7 @@ QCoro::Task<> NetworkCache::clear() {
   _memory->clear();
   // The rows on disk may belong to the account being wiped: the next start removes them
   // before anything is read.
-  co_await _database->markWipePending();
+  co_await _database->markWipePending(CacheDatabase::Table::httpCacheEntries);
 }
 
 }  // namespace lyrette

@@ -75,7 +75,24 @@ SqlValue optionalInteger(const std::optional<qint64>& value) {
   return value ? SqlValue(*value) : SqlValue(nullptr);
 }
 
-QString wipeMarkPath(const QString& path) { return path + QStringLiteral("-wipe"); }
+struct WipeMark {
+  CacheDatabase::Table table;
+  const char* suffix;
+  const char* deleteAll;
+};
+
+const WipeMark wipeMarks[] = {
+    {CacheDatabase::Table::httpCacheEntries, "-wipe-http_cache_entries",
+     "DELETE FROM http_cache_entries"},
+    {CacheDatabase::Table::draftEntries, "-wipe-draft_entries", "DELETE FROM draft_entries"},
+};
+
+QString wipeMarkPath(const QString& path, CacheDatabase::Table table) {
+  for (const WipeMark& mark : wipeMarks) {
+    if (mark.table == table) return path + QLatin1String(mark.suffix);
+  }
+  Q_UNREACHABLE();
+}
 
 void setSqliteTemporaryDirectory() {
   static std::once_flag once;
@@ -103,13 +120,11 @@ void open(SqlConnection& connection, const QString& path) {
   prepareFile(path);
   connection.open(path);
   CacheDatabase::migrate(connection);
-  const QString mark = wipeMarkPath(path);
-  if (QFile::exists(mark)) {
-    connection.transaction([&] {
-      connection.execute(QStringLiteral("DELETE FROM http_cache_entries"));
-      connection.execute(QStringLiteral("DELETE FROM draft_entries"));
-    });
-    QFile::remove(mark);
+  for (const WipeMark& mark : wipeMarks) {
+    const QString markPath = path + QLatin1String(mark.suffix);
+    if (!QFile::exists(markPath)) continue;
+    connection.script(mark.deleteAll);
+    QFile::remove(markPath);
     logInfo(QStringLiteral("[CacheDatabase] Finished a wipe left pending by the last run"));
   }
 }
@@ -174,18 +189,17 @@ void DraftEntriesCompanion::upsert(SqlConnection& connection) const {
 
 CacheDatabase::CacheDatabase(QString path)
     : _path(std::move(path)),
-      _worker(std::make_unique<SqlWorker>(QStringLiteral("network_cache"),
-                                          [path = _path](SqlConnection& c) { open(c, path); })) {}
+      _worker(std::make_unique<SqlWorker>([path = _path](SqlConnection& c) { open(c, path); })) {}
 
 QString CacheDatabase::defaultPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
          QStringLiteral("/lyrette/network_cache.sqlite");
 }
 
-QCoro::Task<bool> CacheDatabase::markWipePending() {
+QCoro::Task<bool> CacheDatabase::markWipePending(Table table) {
   // Made into a task before it is awaited: GCC 12 destroys a capturing lambda twice when it
   // is a temporary of a co_await expression.
-  auto marking = _worker->runWithoutConnection<bool>([mark = wipeMarkPath(_path)] {
+  auto marking = _worker->runWithoutConnection<bool>([mark = wipeMarkPath(_path, table)] {
     QFile file(mark);
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);

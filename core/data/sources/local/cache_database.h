@@ -86,10 +86,12 @@ class CacheDatabase {
     return _worker->run<T>(std::move(work));
   }
 
-  // Leaves a mark beside the file that makes the next opening empty both tables before
-  // anything is read: for a wipe that could not reach the database. Never throws; false
-  // when the mark could not be written either.
-  QCoro::Task<bool> markWipePending();
+  enum class Table { httpCacheEntries, draftEntries };
+
+  // Leaves a mark beside the file that makes the next opening empty the table before anything
+  // is read: for a wipe that could not reach the database. Never throws; false when the mark
+  // could not be written either.
+  QCoro::Task<bool> markWipePending(Table table);
 
   // Creates the schema in an empty database or upgrades an older one to schemaVersion.
   static void migrate(SqlConnection& connection);

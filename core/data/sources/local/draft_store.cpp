@@ -81,9 +81,9 @@ QCoro::Task<> DatabaseDraftStore::save(QString key, Json draft) {
     auto saving = _database->run<void>([row = std::move(row)](SqlConnection& c) {
       row.upsert(c);
       // Keep this draft and the newest others; within one second, later keys go first.
-      c.execute(QStringLiteral("DELETE FROM draft_entries WHERE key <> ?1 AND key NOT IN ("
+      c.execute(QStringLiteral("DELETE FROM draft_entries WHERE key IN ("
                                "SELECT key FROM draft_entries WHERE key <> ?1 "
-                               "ORDER BY updated_at DESC, key ASC LIMIT ?2)"),
+                               "ORDER BY updated_at DESC, key ASC LIMIT -1 OFFSET ?2)"),
                 {*row.key, qint64(maxDrafts - 1)});
     });
     co_await std::move(saving);
@@ -122,7 +122,7 @@ QCoro::Task<> DatabaseDraftStore::clearAll() {
   rethrowProgrammingError(failure);
   warn(QStringLiteral("Failed to clear drafts"), failure);
   // Drafts left on disk may belong to the account being wiped.
-  co_await _database->markWipePending();
+  co_await _database->markWipePending(CacheDatabase::Table::draftEntries);
 }
 
 }  // namespace lyrette

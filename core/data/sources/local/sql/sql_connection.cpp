@@ -77,6 +77,7 @@ void SqlConnection::open(const QString& path) {
   script("PRAGMA journal_mode=WAL");
   // The rows are disposable; WAL with NORMAL sync cannot corrupt, only lose the last commits.
   script("PRAGMA synchronous=NORMAL");
+  script("PRAGMA temp_store=MEMORY");
 }
 
 void SqlConnection::close() {

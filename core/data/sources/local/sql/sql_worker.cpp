@@ -1,17 +1,8 @@
 #include "core/data/sources/local/sql/sql_worker.h"
 
-#include <QMetaObject>
-#include <QObject>
-#include <QThread>
-
 namespace lyrette {
 
-SqlWorker::SqlWorker(const QString& name, Opener opener) : _thread(std::make_unique<QThread>()) {
-  _thread->setObjectName(name);
-  _context = new QObject;
-  _context->moveToThread(_thread.get());
-  QObject::connect(_thread.get(), &QThread::finished, _context, &QObject::deleteLater);
-  _thread->start();
+SqlWorker::SqlWorker(Opener opener) {
   post([this, opener = std::move(opener)] {
     try {
       opener(_connection);
@@ -20,19 +11,40 @@ SqlWorker::SqlWorker(const QString& name, Opener opener) : _thread(std::make_uni
       _openError = std::current_exception();
     }
   });
+  _thread = std::thread([this] { serve(); });
 }
 
 SqlWorker::~SqlWorker() {
-  // Quitting from a job of its own lets every job posted before it run first.
-  post([this] {
-    _connection.close();
-    _thread->quit();
-  });
-  _thread->wait();
+  {
+    const std::lock_guard lock(_mutex);
+    _stopping = true;
+  }
+  _wake.notify_one();
+  _thread.join();
+  _connection.close();
 }
 
 void SqlWorker::post(std::function<void()> job) {
-  QMetaObject::invokeMethod(_context, std::move(job), Qt::QueuedConnection);
+  {
+    const std::lock_guard lock(_mutex);
+    _jobs.push_back(std::move(job));
+  }
+  _wake.notify_one();
+}
+
+void SqlWorker::serve() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(_mutex);
+      _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+      // Jobs posted before the stop still run: their callers may be waiting.
+      if (_jobs.empty()) return;
+      job = std::move(_jobs.front());
+      _jobs.pop_front();
+    }
+    job();
+  }
 }
 
 SqlConnection& SqlWorker::connection() {

@@ -7,12 +7,13 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-
-class QObject;
-class QThread;
+#include <mutex>
+#include <thread>
 
 namespace lyrette {
 
@@ -23,8 +24,9 @@ class SqlWorker {
  public:
   using Opener = std::function<void(SqlConnection&)>;
 
-  SqlWorker(const QString& name, Opener opener);
-  // Lets every posted job finish, then closes the connection.
+  explicit SqlWorker(Opener opener);
+  // Lets every posted job finish, then closes the connection. Needs no event loop, so it
+  // also works for a database that outlives the application object.
   ~SqlWorker();
   SqlWorker(const SqlWorker&) = delete;
   SqlWorker& operator=(const SqlWorker&) = delete;
@@ -68,14 +70,18 @@ class SqlWorker {
   }
 
   void post(std::function<void()> job);
+  void serve();
   // On the worker only.
   SqlConnection& connection();
 
-  std::unique_ptr<QThread> _thread;
-  QObject* _context = nullptr;  // lives on the worker thread
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<std::function<void()>> _jobs;  // guarded by _mutex
+  bool _stopping = false;                  // guarded by _mutex
   // Touched on the worker only.
   SqlConnection _connection;
   std::exception_ptr _openError;
+  std::thread _thread;  // last: starts once everything it touches exists
 };
 
 }  // namespace lyrette

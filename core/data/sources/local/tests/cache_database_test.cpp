@@ -208,27 +208,40 @@ TEST_F(CacheDatabaseTest, OpeningFailuresReachEveryStatement) {
   }
 }
 
-TEST_F(CacheDatabaseTest, APendingWipeMarkEmptiesBothTablesAtTheNextOpening) {
-  {
-    CacheDatabase db(path());
-    run(db.run<void>([](SqlConnection& c) {
-      DraftEntriesCompanion{"d", "{}", 1, QDateTime::currentDateTime()}.upsert(c);
-      HttpCacheEntriesCompanion::of({"GET:u", 200, "b", "{}", {}, {}, false, true,
-                                     QDateTime::currentDateTime()})
-          .upsert(c);
-    }));
-    EXPECT_TRUE(run(db.markWipePending()));
+TEST_F(CacheDatabaseTest, APendingWipeMarkEmptiesItsTableAtTheNextOpening) {
+  using Table = CacheDatabase::Table;
+  struct Case {
+    std::vector<Table> marked;
+    qint64 answersAfter, draftsAfter;
+  };
+  const std::vector<Case> cases = {{{Table::httpCacheEntries}, 0, 1},
+                                   {{Table::draftEntries}, 1, 0},
+                                   {{Table::httpCacheEntries, Table::draftEntries}, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marked.size() * 10 + int(c.marked[0]));
+    QTemporaryDir caseDir;
+    const QString file = caseDir.filePath("network_cache.sqlite");
+    {
+      CacheDatabase db(file);
+      run(db.run<void>([](SqlConnection& conn) {
+        DraftEntriesCompanion{"d", "{}", 1, QDateTime::currentDateTime()}.upsert(conn);
+        HttpCacheEntriesCompanion::of({"GET:u", 200, "b", "{}", {}, {}, false, true,
+                                       QDateTime::currentDateTime()})
+            .upsert(conn);
+      }));
+      for (Table table : c.marked) EXPECT_TRUE(run(db.markWipePending(table)));
+    }
+    {
+      CacheDatabase db(file);
+      EXPECT_EQ(count(db, "http_cache_entries"), c.answersAfter);
+      EXPECT_EQ(count(db, "draft_entries"), c.draftsAfter);
+      run(db.run<void>([](SqlConnection& conn) {
+        DraftEntriesCompanion{"later", "{}", 1, QDateTime::currentDateTime()}.upsert(conn);
+      }));
+    }
+    CacheDatabase again(file);
+    EXPECT_EQ(count(again, "draft_entries"), c.draftsAfter + 1);  // the mark is used up
   }
-  {
-    CacheDatabase db(path());
-    EXPECT_EQ(count(db, "http_cache_entries"), 0);
-    EXPECT_EQ(count(db, "draft_entries"), 0);
-    run(db.run<void>([](SqlConnection& c) {
-      DraftEntriesCompanion{"later", "{}", 1, QDateTime::currentDateTime()}.upsert(c);
-    }));
-  }
-  CacheDatabase again(path());
-  EXPECT_EQ(count(again, "draft_entries"), 1);  // the mark is used up
 }
 
 }  // namespace

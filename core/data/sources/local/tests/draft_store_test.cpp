@@ -4,6 +4,7 @@
 #include "tests/support/testing.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -132,6 +133,23 @@ TEST_F(DraftStoreTest, DatabaseFailuresBecomeWarnings) {
   EXPECT_EQ(log.matching("[DraftStore] Failed to load draft k: ").size(), 1);
   EXPECT_EQ(log.matching("[DraftStore] Failed to clear draft k: ").size(), 1);
   EXPECT_EQ(log.matching("[DraftStore] Failed to clear drafts: ").size(), 1);
+}
+
+TEST_F(DraftStoreTest, AClearAllThatCannotReachTheDatabaseIsFinishedAtTheNextStart) {
+  run(store.save("composer:new", draft(1)));
+  db.reset();
+  // The file is out of reach while the drafts are cleared (a folder stands in its place).
+  const QString aside = dir.filePath("aside.sqlite");
+  ASSERT_TRUE(QFile::rename(path(), aside));
+  ASSERT_TRUE(QDir().mkpath(path()));
+  {
+    DatabaseDraftStore unreachable(std::make_shared<CacheDatabase>(path()), clock);
+    run(unreachable.clearAll());
+  }
+  ASSERT_TRUE(QDir(path()).removeRecursively());
+  ASSERT_TRUE(QFile::rename(aside, path()));
+  DatabaseDraftStore next(std::make_shared<CacheDatabase>(path()), clock);
+  EXPECT_EQ(run(next.load("composer:new")), std::nullopt);
 }
 
 }  // namespace
