@@ -20,7 +20,9 @@ namespace {
 
 constexpr int burst = 64;
 
-QString key(int i) { return QStringLiteral("GET:https://api.example/api/items/%1?page=1").arg(i); }
+QString key(int i) {
+  return QStringLiteral("GET:https://api.example/api/items/%1?page=1").arg(i);
+}
 
 StoredResponse answer(qint64 bodyBytes, int i) {
   return StoredResponse{200,
@@ -37,7 +39,8 @@ struct Fixture {
   explicit Fixture(qint64 bodyBytes)
       : cache(std::make_shared<NetworkCache>(
             std::make_shared<CacheDatabase>(dir.filePath("network_cache.sqlite")))) {
-    for (int i = 0; i < NetworkCache::maxEntries; ++i) run(cache->set(key(i), answer(bodyBytes, i)));
+    for (int i = 0; i < NetworkCache::maxEntries; ++i)
+      run(cache->set(key(i), answer(bodyBytes, i)));
   }
   QTemporaryDir dir;
   std::shared_ptr<NetworkCache> cache;
@@ -84,7 +87,8 @@ void BM_WriteThroughput(benchmark::State& state) {
   int i = NetworkCache::maxEntries;
   for (auto _ : state) {
     std::vector<QCoro::Task<>> calls;
-    for (int n = 0; n < burst; ++n, ++i) calls.push_back(f.cache->set(key(i), answer(state.range(0), i)));
+    for (int n = 0; n < burst; ++n, ++i)
+      calls.push_back(f.cache->set(key(i), answer(state.range(0), i)));
     for (auto& call : calls) run(std::move(call));
   }
   state.SetItemsProcessed(state.iterations() * burst);
@@ -97,7 +101,8 @@ void BM_ReadThroughput(benchmark::State& state) {
   int i = 0;
   for (auto _ : state) {
     std::vector<QCoro::Task<std::optional<StoredResponse>>> calls;
-    for (int n = 0; n < burst; ++n) calls.push_back(f.cache->get(key(i++ % NetworkCache::maxEntries)));
+    for (int n = 0; n < burst; ++n)
+      calls.push_back(f.cache->get(key(i++ % NetworkCache::maxEntries)));
     for (auto& call : calls) benchmark::DoNotOptimize(run(std::move(call)));
   }
   state.SetItemsProcessed(state.iterations() * burst);

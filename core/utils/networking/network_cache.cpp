@@ -127,9 +127,8 @@ QCoro::Task<> NetworkCache::set(QString key, StoredResponse response) {
   if (!_memory) {
     std::exception_ptr failure;
     try {
-      auto writing = _database->run<void>([key, response](SqlConnection& connection) {
-        writeRow(connection, key, response);
-      });
+      auto writing = _database->run<void>(
+          [key, response](SqlConnection& connection) { writeRow(connection, key, response); });
       co_await std::move(writing);
     } catch (...) {
       failure = std::current_exception();

@@ -105,7 +105,8 @@ void setSqliteTemporaryDirectory() {
 void prepareFile(const QString& path) {
   const QFileInfo info(path);
   QDir().mkpath(info.absolutePath());
-  QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile::setPermissions(info.absolutePath(),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   if (!info.exists()) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.close();
@@ -142,7 +143,8 @@ HttpCacheEntry HttpCacheEntry::fromRow(const SqlRow& row) {
   const int length = row.column(QStringLiteral("content_length"));
   if (!row.isNull(length)) entry.contentLength = row.integer(length);
   entry.isRedirect = row.integer(row.column(QStringLiteral("is_redirect"))) != 0;
-  entry.persistentConnection = row.integer(row.column(QStringLiteral("persistent_connection"))) != 0;
+  entry.persistentConnection =
+      row.integer(row.column(QStringLiteral("persistent_connection"))) != 0;
   entry.cachedAt = fromEpochSeconds(row.integer(row.column(QStringLiteral("cached_at"))));
   return entry;
 }
@@ -157,9 +159,9 @@ DraftEntry DraftEntry::fromRow(const SqlRow& row) {
 }
 
 HttpCacheEntriesCompanion HttpCacheEntriesCompanion::of(const HttpCacheEntry& entry) {
-  return {entry.key,          entry.statusCode,           entry.body,
-          entry.headers,      entry.reasonPhrase,         entry.contentLength,
-          entry.isRedirect,   entry.persistentConnection, entry.cachedAt};
+  return {entry.key,        entry.statusCode,           entry.body,
+          entry.headers,    entry.reasonPhrase,         entry.contentLength,
+          entry.isRedirect, entry.persistentConnection, entry.cachedAt};
 }
 
 void HttpCacheEntriesCompanion::upsert(SqlConnection& connection) const {
@@ -217,9 +219,9 @@ void CacheDatabase::migrate(SqlConnection& connection) {
   const int from = connection.userVersion();
   if (from == schemaVersion) return;
   if (from > schemaVersion) {
-    throw SqlException(SQLITE_ERROR, QStringLiteral("schema version %1 is newer than %2")
-                                         .arg(from)
-                                         .arg(schemaVersion));
+    throw SqlException(
+        SQLITE_ERROR,
+        QStringLiteral("schema version %1 is newer than %2").arg(from).arg(schemaVersion));
   }
   connection.transaction([&] {
     if (from == 0) {

@@ -75,7 +75,8 @@ QCoro::Task<std::optional<Json>> DatabaseDraftStore::load(QString key) {
 }
 
 QCoro::Task<> DatabaseDraftStore::save(QString key, Json draft) {
-  DraftEntriesCompanion row{key, QString::fromStdString(draft.dump()), payloadVersion, _clock.now()};
+  DraftEntriesCompanion row{key, QString::fromStdString(draft.dump()), payloadVersion,
+                            _clock.now()};
   std::exception_ptr failure;
   try {
     auto saving = _database->run<void>([row = std::move(row)](SqlConnection& c) {
@@ -99,7 +100,8 @@ QCoro::Task<> DatabaseDraftStore::save(QString key, Json draft) {
 QCoro::Task<> DatabaseDraftStore::clear(QString key) {
   std::exception_ptr failure;
   try {
-    auto clearing = _database->run<void>([key](SqlConnection& c) { c.execute(deleteDraft, {key}); });
+    auto clearing =
+        _database->run<void>([key](SqlConnection& c) { c.execute(deleteDraft, {key}); });
     co_await std::move(clearing);
   } catch (...) {
     failure = std::current_exception();

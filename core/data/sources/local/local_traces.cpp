@@ -14,7 +14,9 @@ QStringList LocalTraces::featureTraceKeys() {
           QStringLiteral("lastfm.awaiting"), QStringLiteral("library.arrivalsMark")};
 }
 
-QString LocalTraces::ownerKey() { return QStringLiteral("traces.owner"); }
+QString LocalTraces::ownerKey() {
+  return QStringLiteral("traces.owner");
+}
 
 LocalTraces::LocalTraces(std::shared_ptr<NetworkCache> networkCache,
                          std::shared_ptr<DraftStore> drafts,

@@ -1,5 +1,5 @@
-#include "core/data/sources/local/cache_database.h"
 #include "core/utils/networking/fenced_cache.h"
+#include "core/data/sources/local/cache_database.h"
 #include "core/utils/networking/network_cache.h"
 #include "tests/support/testing.h"
 
@@ -14,8 +14,8 @@ using lyrette::testing::run;
 namespace {
 
 StoredResponse answer(const QByteArray& body) {
-  return StoredResponse{200, body, {}, {}, {}, false, true,
-                        QDateTime::fromSecsSinceEpoch(1'750'000'000)};
+  return StoredResponse{200, body,  {},   {},
+                        {},  false, true, QDateTime::fromSecsSinceEpoch(1'750'000'000)};
 }
 
 class FencedCacheTest : public ::testing::Test {
@@ -30,8 +30,8 @@ TEST_F(FencedCacheTest, OneFencePerNetworkCache) {
   EXPECT_EQ(FencedCache::over(cache), fence);
   run(fence->clear());
   EXPECT_EQ(FencedCache::over(cache)->generation(), 1);
-  auto other = std::make_shared<NetworkCache>(
-      std::make_shared<CacheDatabase>(dir.filePath("other.sqlite")));
+  auto other =
+      std::make_shared<NetworkCache>(std::make_shared<CacheDatabase>(dir.filePath("other.sqlite")));
   EXPECT_NE(FencedCache::over(other), fence);
 }
 

@@ -1,7 +1,7 @@
+#include "core/utils/networking/network_cache.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/networking/in_memory_response_cache.h"
-#include "core/utils/networking/network_cache.h"
 #include "core/utils/networking/wire_schema_check.h"
 #include "tests/support/testing.h"
 
@@ -20,11 +20,13 @@ namespace {
 const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'750'000'000);
 
 StoredResponse answer(const QByteArray& body, QDateTime storedAt = t0) {
-  return StoredResponse{200, body, {{"Content-Type", "application/json"}}, "OK", body.size(),
-                        false, true, storedAt};
+  return StoredResponse{
+      200, body, {{"Content-Type", "application/json"}}, "OK", body.size(), false, true, storedAt};
 }
 
-QString key(int i) { return QStringLiteral("GET:https://api/items/%1").arg(i, 4, 10, QLatin1Char('0')); }
+QString key(int i) {
+  return QStringLiteral("GET:https://api/items/%1").arg(i, 4, 10, QLatin1Char('0'));
+}
 
 class NetworkCacheTest : public ::testing::Test {
  protected:
@@ -85,7 +87,8 @@ TEST_F(NetworkCacheTest, KeepsTheNewest1024Answers) {
     bool sameSecond;
     int gone;  // the one answer evicted by the 1025th
   };
-  for (const Case c : {Case{"oldest goes", false, 0}, Case{"within a second, last key goes", true, 1024}}) {
+  for (const Case c :
+       {Case{"oldest goes", false, 0}, Case{"within a second, last key goes", true, 1024}}) {
     SCOPED_TRACE(c.name);
     QTemporaryDir caseDir;
     auto db = std::make_shared<CacheDatabase>(caseDir.filePath("network_cache.sqlite"));
@@ -109,12 +112,14 @@ TEST_F(NetworkCacheTest, ABrokenDatabaseIsReportedOnceThenMemoryServes) {
     std::function<void(const QString&)> spoil;
   };
   const std::vector<Case> cases = {
-      {"corrupt file", [](const QString& p) {
+      {"corrupt file",
+       [](const QString& p) {
          QFile f(p);
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          f.write(QByteArray(8192, '\x5a'));
        }},
-      {"unreadable: a folder in its place", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
+      {"unreadable: a folder in its place",
+       [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,7 +222,7 @@ TEST_F(NetworkCacheTest, WireSchemaCheckOnABrokenDatabaseLeavesTheVersionForTheN
 TEST(InMemoryResponseCacheTest, EvictsTheLeastRecentlyUsedWhereAReadIsAUse) {
   InMemoryResponseCache cache;
   for (int i = 0; i < 1024; ++i) cache.set(key(i), answer("x"));
-  EXPECT_TRUE(cache.get(key(0)));        // now the most recently used
+  EXPECT_TRUE(cache.get(key(0)));         // now the most recently used
   cache.set(key(5), answer("replaced"));  // an existing key evicts nothing
   EXPECT_EQ(cache.size(), 1024);
   cache.set(key(2000), answer("y"));

@@ -25,7 +25,9 @@ class StatementUse {
 
 }  // namespace
 
-qint64 toEpochSeconds(const QDateTime& time) { return time.toSecsSinceEpoch(); }
+qint64 toEpochSeconds(const QDateTime& time) {
+  return time.toSecsSinceEpoch();
+}
 
 QDateTime fromEpochSeconds(qint64 seconds) {
   return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
@@ -45,7 +47,9 @@ bool SqlRow::isNull(int column) const {
   return sqlite3_column_type(_statement, column) == SQLITE_NULL;
 }
 
-qint64 SqlRow::integer(int column) const { return sqlite3_column_int64(_statement, column); }
+qint64 SqlRow::integer(int column) const {
+  return sqlite3_column_int64(_statement, column);
+}
 
 QString SqlRow::text(int column) const {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(_statement, column));
@@ -57,17 +61,18 @@ QByteArray SqlRow::blob(int column) const {
   return QByteArray(bytes, sqlite3_column_bytes(_statement, column));
 }
 
-SqlConnection::~SqlConnection() { close(); }
+SqlConnection::~SqlConnection() {
+  close();
+}
 
 void SqlConnection::open(const QString& path) {
   close();
-  const int code = sqlite3_open_v2(path.toUtf8().constData(), &_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+  const int code =
+      sqlite3_open_v2(path.toUtf8().constData(), &_db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
-    const QString message = _db ? QString::fromUtf8(sqlite3_errmsg(_db))
-                                : QString::fromUtf8(sqlite3_errstr(code));
+    const QString message =
+        _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QString::fromUtf8(sqlite3_errstr(code));
     close();
     throw SqlException(code, QStringLiteral("cannot open %1: %2").arg(path, message));
   }
@@ -88,8 +93,8 @@ void SqlConnection::close() {
 }
 
 void SqlConnection::fail(int code, const QString& what) const {
-  const QString message = _db ? QString::fromUtf8(sqlite3_errmsg(_db))
-                              : QString::fromUtf8(sqlite3_errstr(code));
+  const QString message =
+      _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QString::fromUtf8(sqlite3_errstr(code));
   throw SqlException(code, QStringLiteral("%1: %2 (code %3)").arg(what, message).arg(code));
 }
 
@@ -120,8 +125,8 @@ sqlite3_stmt* SqlConnection::prepared(const QString& sql, const SqlValues& value
                                        SQLITE_TRANSIENT, SQLITE_UTF8);
           } else {
             // A null QByteArray would bind NULL; an empty body is still a value.
-            return sqlite3_bind_blob64(statement, index, v.isNull() ? "" : v.constData(),
-                                       v.size(), SQLITE_TRANSIENT);
+            return sqlite3_bind_blob64(statement, index, v.isNull() ? "" : v.constData(), v.size(),
+                                       SQLITE_TRANSIENT);
           }
         },
         value);

@@ -77,7 +77,7 @@ class SqlWorker {
   std::mutex _mutex;
   std::condition_variable _wake;
   std::deque<std::function<void()>> _jobs;  // guarded by _mutex
-  bool _stopping = false;                  // guarded by _mutex
+  bool _stopping = false;                   // guarded by _mutex
   // Touched on the worker only.
   SqlConnection _connection;
   std::exception_ptr _openError;

@@ -188,7 +188,8 @@ TEST_F(CacheDatabaseTest, OpeningFailuresReachEveryStatement) {
     std::function<void(const QString&)> spoil;
   };
   const std::vector<Case> cases = {
-      {"not a database", [](const QString& p) {
+      {"not a database",
+       [](const QString& p) {
          QFile f(p);
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          f.write(QByteArray(4096, 'x'));
@@ -225,8 +226,8 @@ TEST_F(CacheDatabaseTest, APendingWipeMarkEmptiesItsTableAtTheNextOpening) {
       CacheDatabase db(file);
       run(db.run<void>([](SqlConnection& conn) {
         DraftEntriesCompanion{"d", "{}", 1, QDateTime::currentDateTime()}.upsert(conn);
-        HttpCacheEntriesCompanion::of({"GET:u", 200, "b", "{}", {}, {}, false, true,
-                                       QDateTime::currentDateTime()})
+        HttpCacheEntriesCompanion::of(
+            {"GET:u", 200, "b", "{}", {}, {}, false, true, QDateTime::currentDateTime()})
             .upsert(conn);
       }));
       for (Table table : c.marked) EXPECT_TRUE(run(db.markWipePending(table)));

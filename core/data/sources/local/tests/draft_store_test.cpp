@@ -1,5 +1,5 @@
-#include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
+#include "core/data/sources/local/cache_database.h"
 #include "core/utils/clock.h"
 #include "tests/support/testing.h"
 
@@ -43,7 +43,9 @@ class DraftStoreTest : public ::testing::Test {
   DatabaseDraftStore store{db, clock};
 };
 
-Json draft(int n) { return Json{{"note", "draft " + std::to_string(n)}, {"vibe", nullptr}}; }
+Json draft(int n) {
+  return Json{{"note", "draft " + std::to_string(n)}, {"vibe", nullptr}};
+}
 
 TEST_F(DraftStoreTest, KeepsTheLastSavedDraftAndTheThirtyOneBeforeIt) {
   for (int i = 0; i < 40; ++i) {
@@ -64,7 +66,7 @@ TEST_F(DraftStoreTest, WithinOneSecondLaterKeysGoFirstButTheSavedOneStays) {
   }
   const QStringList stored = keys();
   EXPECT_EQ(stored.size(), 32);
-  EXPECT_TRUE(stored.contains("k32"));  // the one just saved
+  EXPECT_TRUE(stored.contains("k32"));   // the one just saved
   EXPECT_FALSE(stored.contains("k31"));  // the latest other key in text order
 }
 

@@ -1,6 +1,6 @@
+#include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
-#include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/clock.h"
 #include "core/utils/networking/fenced_cache.h"
@@ -29,8 +29,8 @@ class LocalTracesTest : public ::testing::Test {
     }
     ASSERT_TRUE(run(preferences->setString("theme_mode", "dark")));
     run(drafts->save("composer:new", Json{{"note", "hi"}}));
-    run(cache->set("GET:https://api/x", StoredResponse{200, "{}", {}, {}, {}, false, true,
-                                                       clock.now()}));
+    run(cache->set("GET:https://api/x",
+                   StoredResponse{200, "{}", {}, {}, {}, false, true, clock.now()}));
   }
 
   LocalTraces traces(std::vector<LocalTraces::Forgetter> forgetters = {}) {
@@ -40,14 +40,16 @@ class LocalTracesTest : public ::testing::Test {
 
   bool everyTraceKept() {
     bool keys = true;
-    for (const QString& key : LocalTraces::featureTraceKeys()) keys &= preferences->containsKey(key);
+    for (const QString& key : LocalTraces::featureTraceKeys())
+      keys &= preferences->containsKey(key);
     return keys && run(drafts->load("composer:new")).has_value() &&
            run(cache->get("GET:https://api/x")).has_value();
   }
 
   bool everyTraceGone() {
     bool keys = true;
-    for (const QString& key : LocalTraces::featureTraceKeys()) keys &= !preferences->containsKey(key);
+    for (const QString& key : LocalTraces::featureTraceKeys())
+      keys &= !preferences->containsKey(key);
     return keys && !run(drafts->load("composer:new")).has_value() &&
            !run(cache->get("GET:https://api/x")).has_value();
   }
@@ -72,8 +74,8 @@ TEST_F(LocalTracesTest, ClaimByTheRecordedOwnerKeepsEverything) {
 }
 
 TEST_F(LocalTracesTest, ClaimByAnotherOrAFirstOwnerWipesThenRecordsTheOwner) {
-  for (const std::optional<QString>& previous : {std::optional<QString>("alice"),
-                                                 std::optional<QString>()}) {
+  for (const std::optional<QString>& previous :
+       {std::optional<QString>("alice"), std::optional<QString>()}) {
     SCOPED_TRACE(previous.value_or("<none>").toStdString());
     SetUp();
     if (previous) {
@@ -106,8 +108,8 @@ TEST_F(LocalTracesTest, WipeRaisesTheFenceSoAnAnswerInFlightIsNotStored) {
   const auto fence = FencedCache::over(cache);
   const QString startedBefore = fence->keyOf("GET", QUrl("https://api/late"));
   run(t.wipe());
-  run(fence->set(startedBefore, StoredResponse{200, "old account", {}, {}, {}, false, true,
-                                               clock.now()}));
+  run(fence->set(startedBefore,
+                 StoredResponse{200, "old account", {}, {}, {}, false, true, clock.now()}));
   EXPECT_EQ(run(cache->get("GET:https://api/late")), std::nullopt);
   EXPECT_FALSE(preferences->containsKey("traces.owner"));
 }
