@@ -117,6 +117,9 @@ void prepareFile(const QString& path) {
 }
 
 void open(SqlConnection& connection, const QString& path) {
+  // SQLite would take an empty name for a private temporary database, and the folder of an
+  // empty path is the working directory, whose mode must not change.
+  if (path.isEmpty()) throw SqlException(SQLITE_CANTOPEN, QStringLiteral("no database path"));
   setSqliteTemporaryDirectory();
   prepareFile(path);
   connection.open(path);

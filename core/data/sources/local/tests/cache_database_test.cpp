@@ -209,6 +209,14 @@ TEST_F(CacheDatabaseTest, OpeningFailuresReachEveryStatement) {
   }
 }
 
+TEST_F(CacheDatabaseTest, AnEmptyPathIsRefusedRatherThanOpenedInMemory) {
+  const QString workingDir = QDir::currentPath();
+  const auto modeBefore = QFileInfo(workingDir).permissions();
+  CacheDatabase db{QString()};
+  EXPECT_THROW(userVersion(db), SqlException);
+  EXPECT_EQ(QFileInfo(workingDir).permissions(), modeBefore);
+}
+
 TEST_F(CacheDatabaseTest, APendingWipeMarkEmptiesItsTableAtTheNextOpening) {
   using Table = CacheDatabase::Table;
   struct Case {
