@@ -8,8 +8,11 @@
 
 namespace lyrette {
 
+class DatabaseDraftStore;
+class FencedCache;
 class LinkIntake;
 class LocaleController;
+class LocalTraces;
 class PreferenceStore;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
@@ -22,6 +25,10 @@ class Dependencies {
 
   const ProcessRole role;
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
+  // The wipe-fenced view of the HTTP response cache.
+  SetOnce<std::shared_ptr<FencedCache>> networkCache{"networkCache"};
+  SetOnce<std::shared_ptr<DatabaseDraftStore>> draftStore{"draftStore"};
+  SetOnce<std::shared_ptr<LocalTraces>> localTraces{"localTraces"};
   SetOnce<AppEnvironment> environment{"environment"};
   // The app language, for the whole process.
   SetOnce<std::shared_ptr<LocaleController>> localeController{"localeController"};

@@ -3,12 +3,18 @@
 #include "core/app/build_info.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/data/sources/local/cache_database.h"
+#include "core/data/sources/local/draft_store.h"
+#include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging/logger.h"
+#include "core/utils/networking/fenced_cache.h"
+#include "core/utils/networking/network_cache.h"
+#include "core/utils/networking/wire_schema_check.h"
 
 namespace lyrette {
 
@@ -54,13 +60,23 @@ Step firebase(Dependencies& deps, LoaderContext&) {
   co_return;
 }
 
-Step stores(Dependencies& deps, LoaderContext&) {
+Step stores(Dependencies& deps, LoaderContext& context) {
+  const auto preferences = deps.localStorage.get();
   // The access token lives in memory only; drop what older versions stored.
-  detach(deps.localStorage.get()->remove(QStringLiteral("token_storage_access_token")));
+  detach(preferences->remove(QStringLiteral("token_storage_access_token")));
+  const auto database = context.once.cacheDatabase();
+  const auto networkCache = std::make_shared<NetworkCache>(database);
+  co_await checkWireSchema(*networkCache, *preferences);
+  const auto draftStore = std::make_shared<DatabaseDraftStore>(database, context.clock);
+  deps.networkCache.set(FencedCache::over(networkCache));
+  deps.draftStore.set(draftStore);
+  // The share suggestions' forgetter joins the list once the composer has them.
+  deps.localTraces.set(std::make_shared<LocalTraces>(
+      networkCache, draftStore, preferences, LocalTraces::featureTraceKeys(),
+      std::vector<LocalTraces::Forgetter>{}));
   deps.shareSuggestionsEnabled = false;
   deps.appVersion.set(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(BuildInfo::version),
                                                     QString::fromUtf8(BuildInfo::buildNumber)));
-  co_return;
 }
 
 Step nothingYet(Dependencies&, LoaderContext&) { co_return; }

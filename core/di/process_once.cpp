@@ -3,6 +3,7 @@
 #include "core/app/build_info.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/updates/self_updater.h"
+#include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/logging/logger.h"
 
@@ -19,6 +20,7 @@ ProcessOnce::Ports ProcessOnce::platformPorts() {
     throw std::runtime_error("this build has no incoming-link stream for the lyrette scheme");
   };
   ports.preferencesPath = PreferenceStore::defaultPath();
+  ports.cacheDatabasePath = CacheDatabase::defaultPath();
   return ports;
 }
 
@@ -33,6 +35,11 @@ ProcessOnce::~ProcessOnce() = default;
 ProcessOnce& ProcessOnce::instance() {
   static ProcessOnce once;
   return once;
+}
+
+std::shared_ptr<CacheDatabase> ProcessOnce::cacheDatabase() {
+  if (!_cacheDatabase) _cacheDatabase = std::make_shared<CacheDatabase>(_ports.cacheDatabasePath);
+  return _cacheDatabase;
 }
 
 QCoro::Task<std::shared_ptr<SelfUpdater>> ProcessOnce::_attachDelivery() {

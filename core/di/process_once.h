@@ -7,6 +7,7 @@
 
 namespace lyrette {
 
+class CacheDatabase;
 class LinkIntake;
 class PreferenceStore;
 class SelfUpdater;
@@ -23,6 +24,7 @@ class ProcessOnce {
     // Subscribes the intake to the system's incoming links; throws where there are none.
     std::function<void(LinkIntake&)> attachIncomingLinks;
     QString preferencesPath;
+    QString cacheDatabasePath;
   };
 
   static Ports platformPorts();
@@ -35,6 +37,8 @@ class ProcessOnce {
   QCoro::Task<std::shared_ptr<SelfUpdater>> delivery() { return _delivery.get(); }
   QCoro::Task<std::shared_ptr<LinkIntake>> intake() { return _intake.get(); }
   QCoro::Task<std::shared_ptr<PreferenceStore>> preferences() { return _preferences.get(); }
+  // The process's one cache database, made (and its opening started) on first call.
+  std::shared_ptr<CacheDatabase> cacheDatabase();
 
  private:
   QCoro::Task<std::shared_ptr<SelfUpdater>> _attachDelivery();
@@ -44,6 +48,7 @@ class ProcessOnce {
   SharedTask<std::shared_ptr<SelfUpdater>> _delivery;
   SharedTask<std::shared_ptr<LinkIntake>> _intake;
   SharedTask<std::shared_ptr<PreferenceStore>> _preferences;
+  std::shared_ptr<CacheDatabase> _cacheDatabase;
 };
 
 }  // namespace lyrette

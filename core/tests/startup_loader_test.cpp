@@ -1,14 +1,21 @@
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/updates/self_updater.h"
+#include "core/data/sources/local/cache_database.h"
+#include "core/data/sources/local/draft_store.h"
+#include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
 #include "core/di/process_once.h"
 #include "core/utils/clock.h"
+#include "core/utils/networking/fenced_cache.h"
+#include "core/utils/networking/network_cache.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +53,7 @@ class LoaderTest : public ::testing::Test {
       throw std::runtime_error("no stream here");
     };
     p.preferencesPath = dir.filePath("preferences.json");
+    p.cacheDatabasePath = dir.filePath("data/network_cache.sqlite");
     return p;
   }
 
@@ -79,6 +87,9 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
   EXPECT_EQ(deps->appVersion.get(), QStringLiteral("0.1.0 (1)"));
   EXPECT_TRUE(deps->links.isSet());
   EXPECT_EQ(deps->localeController.get()->value(), AppLocale::system);
+  EXPECT_TRUE(deps->networkCache.isSet());
+  EXPECT_TRUE(deps->draftStore.isSet());
+  EXPECT_TRUE(deps->localTraces.isSet());
   EXPECT_FALSE(deps->shareSuggestionsEnabled);
   EXPECT_EQ(log.matching("Incoming links unavailable"),
             QStringList{"warning Incoming links unavailable on this platform: no stream here"});
@@ -197,6 +208,38 @@ TEST_F(LoaderTest, StoresDropsTheLegacyTokenKey) {
   ASSERT_TRUE(run(store->setString("token_storage_access_token", "legacy")));
   run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
   EXPECT_FALSE(store->containsKey("token_storage_access_token"));
+}
+
+TEST_F(LoaderTest, StoresOpensTheCacheAndClearsAnswersOfAnOlderWireSchemaOnce) {
+  Counters counters;
+  ProcessOnce once(ports(counters));
+  const auto store = run(once.preferences());
+  const auto stale = std::make_shared<NetworkCache>(once.cacheDatabase());
+  run(stale->set("GET:https://api/me", StoredResponse{200, "{}", {}, {}, {}, false, true, clock.now()}));
+
+  LogCapture log;
+  auto first = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+  EXPECT_EQ(store->getInt("cache.schema_version"), 7);
+  EXPECT_EQ(log.matching("Network cache cleared"),
+            QStringList{"info Network cache cleared: wire schema bumped to 7"});
+  const auto fence = first->networkCache.get();
+  EXPECT_EQ(run(fence->get("GET:https://api/me")), std::nullopt);
+  EXPECT_FALSE(fence->networkCache()->usesMemoryFallback());
+
+  // The stores work end to end: a draft and an answer survive into the next load.
+  run(first->draftStore.get()->save("composer:new", nlohmann::ordered_json{{"note", "hi"}}));
+  run(fence->set(fence->keyOf("GET", QUrl("https://api/me")),
+                 StoredResponse{200, "me", {}, {}, {}, false, true, clock.now()}));
+  auto second = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+  EXPECT_EQ(log.matching("Network cache cleared").size(), 1);
+  EXPECT_TRUE(run(second->networkCache.get()->get("GET:https://api/me")));
+  EXPECT_TRUE(run(second->draftStore.get()->load("composer:new")));
+
+  // The traces wipe what the stores hold.
+  run(second->localTraces.get()->claim("someone"));
+  EXPECT_EQ(run(second->networkCache.get()->get("GET:https://api/me")), std::nullopt);
+  EXPECT_EQ(run(second->draftStore.get()->load("composer:new")), std::nullopt);
+  EXPECT_EQ(store->getString("traces.owner"), "someone");
 }
 
 TEST(SetOnceTest, SecondSetAndEarlyReadAreErrorsNamingTheField) {

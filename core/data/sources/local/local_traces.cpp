@@ -1,0 +1,68 @@
+#include "core/data/sources/local/local_traces.h"
+
+#include "core/data/sources/local/draft_store.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/utils/errors/app_exception.h"
+#include "core/utils/logging/logger.h"
+#include "core/utils/networking/fenced_cache.h"
+#include "core/utils/networking/network_cache.h"
+
+namespace lyrette {
+
+QStringList LocalTraces::featureTraceKeys() {
+  return {QStringLiteral("composer.sendCounts"), QStringLiteral("mail.readingPlaces"),
+          QStringLiteral("lastfm.awaiting"), QStringLiteral("library.arrivalsMark")};
+}
+
+QString LocalTraces::ownerKey() {
+  return QStringLiteral("traces.owner");
+}
+
+LocalTraces::LocalTraces(std::shared_ptr<NetworkCache> networkCache,
+                         std::shared_ptr<DraftStore> drafts,
+                         std::shared_ptr<PreferenceStore> preferences, QStringList traceKeys,
+                         std::vector<Forgetter> forgetters)
+    : _fence(FencedCache::over(networkCache)),
+      _drafts(std::move(drafts)),
+      _preferences(std::move(preferences)),
+      _traceKeys(std::move(traceKeys)),
+      _forgetters(std::move(forgetters)) {}
+
+// Every task is made in a statement of its own and then awaited: GCC 12 mishandles
+// temporaries inside co_await expressions.
+QCoro::Task<> LocalTraces::claim(QString userId) {
+  if (_preferences->getString(ownerKey()) == userId) co_return;
+  logInfo(QStringLiteral("[LocalTraces] Owner changed, wiping local traces"));
+  auto wiping = wipe();
+  co_await std::move(wiping);
+  auto recording = _preferences->setString(ownerKey(), userId);
+  co_await std::move(recording);
+}
+
+QCoro::Task<> LocalTraces::wipe() {
+  // Through the fence, so that answers still in flight are not stored afterwards.
+  auto clearingCache = _fence->clear();
+  co_await std::move(clearingCache);
+  auto clearingDrafts = _drafts->clearAll();
+  co_await std::move(clearingDrafts);
+  for (const QString& key : std::as_const(_traceKeys)) {
+    auto removing = removePreference(key);
+    co_await std::move(removing);
+  }
+  for (const Forgetter& forget : _forgetters) {
+    auto forgetting = forget();
+    co_await std::move(forgetting);
+  }
+  auto removingOwner = removePreference(ownerKey());
+  co_await std::move(removingOwner);
+}
+
+QCoro::Task<> LocalTraces::removePreference(QString key) {
+  auto removing = _preferences->remove(key);
+  const bool removed = co_await std::move(removing);
+  if (!removed) {
+    throw AppException(QStringLiteral("[LocalTraces] Could not remove the preference %1").arg(key));
+  }
+}
+
+}  // namespace lyrette
