@@ -10,18 +10,26 @@ namespace lyrette {
 
 class LinkIntake;
 class PreferenceStore;
+class ThemeStateController;
+class WindowChromeController;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
 // is set exactly once by its step; a field whose step does not run in this role stays unset.
 class Dependencies {
  public:
-  explicit Dependencies(ProcessRole role) : role(role) {}
+  // Creates the window-chrome controller at once; it sends nothing before step "Window chrome".
+  explicit Dependencies(ProcessRole role);
+  ~Dependencies();
   Dependencies(const Dependencies&) = delete;
   Dependencies& operator=(const Dependencies&) = delete;
 
   const ProcessRole role;
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
   SetOnce<AppEnvironment> environment{"environment"};
+  // Already loaded from the preferences when set.
+  SetOnce<std::shared_ptr<ThemeStateController>> themeController{"themeController"};
+  // This record's custom window chrome; attached in step "Window chrome".
+  const std::shared_ptr<WindowChromeController> windowChrome;
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
   // The package version, a blank and the build number in parentheses.

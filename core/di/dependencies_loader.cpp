@@ -2,6 +2,8 @@
 
 #include "core/app/build_info.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/window/window_chrome_controller.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
@@ -26,6 +28,17 @@ Step database(Dependencies& deps, LoaderContext& context) {
   deps.localStorage.set(co_await context.once.preferences());
   // Neither role shares settings with another process on this platform, so there is
   // nothing to adopt in either.
+}
+
+Step theme(Dependencies& deps, LoaderContext&) {
+  auto controller = std::make_shared<ThemeStateController>(deps.localStorage.get());
+  co_await controller->loadPreferences();
+  // Stored only once loaded, so the first frame shows the stored appearance.
+  deps.themeController.set(std::move(controller));
+}
+
+Step windowChrome(Dependencies& deps, LoaderContext&) {
+  co_await attachWindowChrome(*deps.windowChrome, deps.themeController.get()->state().density);
 }
 
 Step incomingLinks(Dependencies& deps, LoaderContext& context) {
@@ -67,10 +80,10 @@ std::vector<StartupStep> startupSteps() {
   return {
       {QStringLiteral("Delivery"), delivery},
       {QStringLiteral("Database"), database},
-      {QStringLiteral("Theme"), nothingYet},
+      {QStringLiteral("Theme"), theme},
       {QStringLiteral("Locale"), nothingYet},
       {QStringLiteral("Track lens"), nothingYet},
-      {QStringLiteral("Window chrome"), nothingYet},
+      {QStringLiteral("Window chrome"), windowChrome},
       {QStringLiteral("Debug access"), nothingYet},
       {QStringLiteral("Incoming links"), incomingLinks},
       {QStringLiteral("Environment"), environment},

@@ -144,9 +144,12 @@ TEST_F(LoaderTest, WarnsOnlyWhenTheLoadTakesStrictlyMoreThanThreeSeconds) {
                        Case{std::chrono::milliseconds(3001), true}}) {
     Counters counters;
     ProcessOnce once(ports(counters));
-    auto steps = withStep(startupSteps(), "Theme", [&](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+    const auto standard = startupSteps();
+    const auto theme = std::find_if(standard.begin(), standard.end(),
+                                    [](const StartupStep& step) { return step.name == "Theme"; })->run;
+    auto steps = withStep(standard, "Theme", [&](Dependencies& deps, LoaderContext& context) -> QCoro::Task<> {
+      co_await theme(deps, context);
       clock.advance(c.stepTime);
-      co_return;
     });
     LogCapture log;
     run(runStartupSteps(ProcessRole::app, steps, {once, clock}));
