@@ -26,15 +26,18 @@ Item {
         : button.maximized ? "restore" : "maximize"
     readonly property real circleSize: button.buttonSize > 0 ? button.buttonSize : button.extent
 
+    objectName: ["closeButton", "minimizeButton", "maximizeButton"][button.button]
+    // The catalog's texts (commonClose, windowMinimize, windowMaximize, windowRestore).
+    readonly property string label: button.kind === "close" ? "Close"
+        : button.kind === "minimize" ? "Minimize"
+        : button.kind === "restore" ? "Restore" : "Maximize"
+
     width: button.extent
     height: button.present ? 56 : 0
     activeFocusOnTab: false
 
     Accessible.role: Accessible.Button
-    // The catalog's texts (commonClose, windowMinimize, windowMaximize, windowRestore).
-    Accessible.name: button.kind === "close" ? "Close"
-        : button.kind === "minimize" ? "Minimize"
-        : button.kind === "restore" ? "Restore" : "Maximize"
+    Accessible.name: button.label
     Accessible.onPressAction: button.press()
 
     function press() {

@@ -1,4 +1,5 @@
 import QtQuick
+import Lyrette.Core
 
 // The caption buttons' glyphs, drawn as strokes so they stay crisp at any size.
 Item {
