@@ -2,6 +2,7 @@
 
 #include "core/app/theme/app_theme.h"
 #include "core/app/theme/app_theme_context.h"
+#include "core/app/theme/kit_theme.h"
 
 #include <QQuickItem>
 
@@ -154,6 +155,59 @@ TEST(ThemeTokens, ContextReadsTheNearestScopes) {
   const int settled = changes;
   themes.setThemeMode(ThemeMode::light);
   EXPECT_EQ(changes, settled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KitThemeTest, DerivedOncePerThemeObject) {
+  const auto dark = AppTheme::of(Brightness::dark, {});
+  const auto kit = toKitTheme(dark);
+  EXPECT_EQ(toKitTheme(dark).get(), kit.get());
+  EXPECT_EQ(kit->label, "orvanta/dark");
+
+  // An equal but distinct theme object gets its own derivation, equal in value.
+  const auto twin = AppTheme::of(Brightness::dark, {});
+  const auto twinKit = toKitTheme(twin);
+  EXPECT_NE(twinKit.get(), kit.get());
+  EXPECT_EQ(*twinKit, *kit);
+
+  // A released theme releases its kit theme.
+  std::weak_ptr<const KitTheme> released;
+  {
+    const auto light = AppTheme::of(Brightness::light, {});
+    released = toKitTheme(light);
+    EXPECT_FALSE(released.expired());
+  }
+  toKitTheme(dark);  // any later call sweeps
+  EXPECT_TRUE(released.expired());
+}
+
+TEST(KitThemeTest, RolesComeFromTheScheme) {
+  const auto light = AppTheme::of(Brightness::light, {});
+  const auto kit = toKitTheme(light);
+  const AppColorScheme& scheme = light->scheme;
+  EXPECT_EQ(kit->label, "orvanta/light");
+  EXPECT_TRUE(kit->colors.darkOverlays);
+  EXPECT_EQ(kit->colors.background, scheme.surfaceContainerLowest);
+  EXPECT_EQ(kit->colors.muted, scheme.secondaryContainer);
+  EXPECT_EQ(kit->colors.card, scheme.surfaceContainer);
+  EXPECT_EQ(kit->colors.border, scheme.outlineVariant);
+  EXPECT_EQ(kit->colors.barrier, scheme.scrim);
+  EXPECT_EQ(kit->bodyStyle, light->textTheme.bodyMedium);
+  EXPECT_EQ(kit->popover.background, scheme.surfaceContainerHigh);
+  EXPECT_EQ(kit->popover.shape, AppShapes::of(16, BorderSide{scheme.outline, 1}));
+  EXPECT_FALSE(kit->popover.shadows);
+  EXPECT_EQ(kit->tooltipText, scheme.onSurface);
+  // Hovered tiles show the high container, selected ones the primary washed over the container.
+  EXPECT_EQ(kit->tileBackground(true, false, false), scheme.surfaceContainerHigh);
+  EXPECT_EQ(hex(*kit->tileBackground(true, true, true)), hex(AppPalette::wash(scheme.primary, scheme.surfaceContainer)));
+  EXPECT_FALSE(kit->tileBackground(false, false, false));
+  EXPECT_EQ(kit->fieldLabel.style.color, scheme.onSurfaceVariant);
+  EXPECT_EQ(kit->fieldLabel.errorColor, scheme.error);
+  EXPECT_EQ(kit->fieldError.style.color, scheme.error);
+  EXPECT_EQ(kit->fieldDescription.disabledColor.alpha(), 128);
 }
 
 }  // namespace
