@@ -6,6 +6,7 @@ import Lyrette.Core
 // title strip itself.
 Item {
     id: region
+    objectName: "windowDragRegion"
 
     readonly property var chrome: WindowChromeScope.chrome
     readonly property WindowChromeController controller: WindowChromeScope.controller

@@ -9,6 +9,7 @@
 #include "core/app/theme/app_palette.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/updates/self_updater.h"
+#include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/app/window/window_chrome_host.h"
 #include "core/app/window/window_drop.h"
@@ -30,6 +31,7 @@
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
+using lyrette::testing::LogCapture;
 using lyrette::testing::run;
 
 namespace {
@@ -182,6 +184,44 @@ class WindowChromeViewTest : public QObject {
     // A double click on the title strip toggles too.
     QTest::mouseDClick(&app.host.window(), Qt::LeftButton, {}, QPoint(200, 20));
     QTRY_VERIFY(app.host.window().windowStates() & Qt::WindowMaximized);
+  }
+
+  void rightClickInTheStripAsksForTheSystemMenu() {
+    RunningApp app(2, "comfortable");
+    QQuickItem* region = find(app.host, "windowDragRegion");
+    QTRY_VERIFY(region && region->isVisible());
+    LogCapture log;
+    QTest::mouseClick(&app.host.window(), Qt::RightButton, {}, QPoint(200, 20));
+    // This window system opens no window menu on request: the host says so, the app warns.
+    QTRY_COMPARE(log.matching("systemMenu").size(), 1);
+    QVERIFY(log.matching("systemMenu").first().startsWith("warning Window chrome \"systemMenu\" failed: "));
+  }
+
+  void aHostWithItsOwnTitlebarGetsNoDragRegionAndRoundButtons() {
+    struct Calls : QObject {
+      QStringList methods;
+    } host;
+    MethodChannel& channel = MethodChannel::named(WindowChromeController::channelName);
+    const QVariantMap zone{
+        {"leading", QVariantMap{{"width", 60}, {"field", 8}, {"buttons", QVariantList{"close", "minimize"}},
+                                {"grammar", "circle"}}},
+        {"liveTitlebar", true}};
+    RunningApp app(2, "comfortable");
+    channel.setHostHandler(&host, [&](const QString& method, const QVariant&) -> QVariant {
+      host.methods << method;
+      return method == "attach" ? QVariant(zone) : QVariant();
+    });
+    run(app.dependencies().windowChrome->attach(32));
+
+    QQuickItem* close = find(app.host, "closeButton");
+    QTRY_VERIFY(close && close->isVisible());
+    QCOMPARE(close->width(), 30.0);  // no button size: equal shares of the edge
+    QTRY_COMPARE(close->mapToScene(QPointF(0, 0)).x(), 8.0);  // after the field, at the left end
+    QVERIFY(!find(app.host, "windowDragRegion")->isVisible());
+
+    QTest::mouseDClick(&app.host.window(), Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseClick(&app.host.window(), Qt::LeftButton, {}, centreOf(close));
+    QTRY_COMPARE(host.methods, (QStringList{"attach", "close"}));
   }
 
   void droppedTextReachesTheIntakeOnce() {
