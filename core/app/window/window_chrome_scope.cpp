@@ -5,7 +5,50 @@
 
 namespace lyrette {
 
-WindowChromeScope::WindowChromeScope(QQuickItem* parent) : QQuickItem(parent) {}
+WindowChromeScope::WindowChromeScope(QQuickItem* parent) : QQuickItem(parent) {
+  _watch = new AncestorWatch(this, [this] { findOuter(); }, this);
+}
+
+WindowChromeScope::~WindowChromeScope() {
+  delete _watch;
+  disconnect(_outerConnection);
+  disconnect(_zoneConnection);
+}
+
+WindowChromeController* WindowChromeScope::controller() const {
+  if (isSlice() && !_controller) return _outer ? _outer->controller() : nullptr;
+  return _controller;
+}
+
+void WindowChromeScope::setPaneLeft(double left) {
+  if (_paneLeft == left) return;
+  _paneLeft = left;
+  findOuter();
+  update();
+}
+
+void WindowChromeScope::setPaneRight(double right) {
+  if (_paneRight == right) return;
+  _paneRight = right;
+  findOuter();
+  update();
+}
+
+void WindowChromeScope::findOuter() {
+  auto* outer = isSlice() && parentItem() ? findScope<WindowChromeScope>(parentItem()) : nullptr;
+  if (outer == _outer) return;
+  disconnect(_outerConnection);
+  _outer = outer;
+  if (outer) {
+    // The outer controller may change without the chrome changing.
+    _outerConnection = connect(outer, &WindowChromeScope::chromeChanged, this, [this] {
+      update();
+      Q_EMIT chromeChanged();
+    });
+  }
+  update();
+  Q_EMIT chromeChanged();
+}
 
 void WindowChromeScope::setController(WindowChromeController* controller) {
   if (_controller == controller) return;
@@ -20,17 +63,23 @@ void WindowChromeScope::setController(WindowChromeController* controller) {
 
 void WindowChromeScope::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.width() != oldGeometry.width()) update();
+  if (newGeometry.width() != oldGeometry.width() && !isSlice()) update();
 }
 
 void WindowChromeScope::update() {
-  const WindowChrome next = WindowChrome::ofWindow(_controller ? _controller->zone() : WindowZone{}, width());
+  WindowChrome next;
+  if (isSlice()) {
+    next = (_outer ? _outer->chrome() : WindowChrome{}).slice(_paneLeft, _paneRight);
+  } else {
+    next = WindowChrome::ofWindow(_controller ? _controller->zone() : WindowZone{}, width());
+  }
   if (next == _chrome) return;
   _chrome = next;
   Q_EMIT chromeChanged();
 }
 
 double WindowChromeScope::paddingTop() const {
+  if (isSlice()) return _outer ? _outer->paddingTop() : 0;
   // The platform gives no top padding to a desktop window.
   return _chrome.present ? WindowChrome::band : 0;
 }

@@ -7,12 +7,16 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <cmath>
+
 namespace lyrette {
 
 class WindowChromeScopeAttached;
 
 // Hands the chrome geometry (for this item's width) and its controller to the views below,
-// with the media padding the frame has grown by the title strip.
+// with the media padding the frame has grown by the title strip. A scope given a pane
+// (paneLeft, paneRight in window coordinates) is a slice instead: it shows the nearest outer
+// scope's chrome as that pane sees it, with the outer scope's controller.
 class WindowChromeScope : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -21,12 +25,20 @@ class WindowChromeScope : public QQuickItem {
   Q_PROPERTY(lyrette::WindowChrome chrome READ chrome NOTIFY chromeChanged)
   // The media padding's top: the platform's plus the title strip while the chrome is present.
   Q_PROPERTY(double paddingTop READ paddingTop NOTIFY chromeChanged)
+  Q_PROPERTY(double paneLeft READ paneLeft WRITE setPaneLeft NOTIFY chromeChanged)
+  Q_PROPERTY(double paneRight READ paneRight WRITE setPaneRight NOTIFY chromeChanged)
 
  public:
   explicit WindowChromeScope(QQuickItem* parent = nullptr);
+  ~WindowChromeScope() override;
 
-  WindowChromeController* controller() const { return _controller; }
+  WindowChromeController* controller() const;
   void setController(WindowChromeController* controller);
+  double paneLeft() const { return _paneLeft; }
+  void setPaneLeft(double left);
+  double paneRight() const { return _paneRight; }
+  void setPaneRight(double right);
+  bool isSlice() const { return !std::isnan(_paneLeft) && !std::isnan(_paneRight); }
   const WindowChrome& chrome() const { return _chrome; }
   double paddingTop() const;
 
@@ -46,8 +58,15 @@ class WindowChromeScope : public QQuickItem {
 
  private:
   void update();
+  void findOuter();
 
   QPointer<WindowChromeController> _controller;
+  // Deleted first: the base class announces its own unparenting while it is destroyed.
+  QObject* _watch = nullptr;
+  QPointer<WindowChromeScope> _outer;
+  QMetaObject::Connection _outerConnection;
+  double _paneLeft = std::nan("");
+  double _paneRight = std::nan("");
   QMetaObject::Connection _zoneConnection;
   WindowChrome _chrome;
 };

@@ -5,6 +5,7 @@
 #include "core/app/window/window_chrome.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/app/window/window_chrome_host.h"
+#include "core/app/window/window_chrome_scope.h"
 #include "tests/support/testing.h"
 
 #include <QCoroSignal>
@@ -246,6 +247,44 @@ TEST(WindowChromeControllerTest, TheControllerAttachedLastReceivesTheZones) {
   settle(channel);
   EXPECT_TRUE(second.zone().maximized);
   EXPECT_FALSE(first.zone().maximized);
+}
+
+TEST(WindowChromeScopeTest, PanesSeeTheirSliceAndTheOuterController) {
+  MethodChannel& channel = MethodChannel::named("test.window/scope");
+  FakeHost host(channel, QVariantMap{{"leading", edge(80)}, {"trailing", edge(100)}});
+  WindowChromeController controller(channel);
+  run(controller.attach(32));
+
+  QQuickItem outside;
+  EXPECT_EQ(WindowChromeScope::of(&outside), WindowChrome{});
+  EXPECT_EQ(WindowChromeScope::actionsOf(&outside), nullptr);
+
+  WindowChromeScope window;
+  window.setWidth(1000);
+  window.setController(&controller);
+  WindowChromeScope detail(&window);
+  detail.setPaneLeft(400);
+  detail.setPaneRight(1000);
+  QQuickItem page(&detail);
+
+  const WindowChrome seen = WindowChromeScope::of(&page);
+  EXPECT_TRUE(seen.present);
+  EXPECT_EQ(seen.width, 600);
+  EXPECT_EQ(seen.leading, 0);
+  EXPECT_EQ(seen.trailing, 100);
+  EXPECT_EQ(WindowChromeScope::actionsOf(&page), &controller);
+  EXPECT_EQ(WindowChromeScope::paddingTopOf(&page), 56);
+
+  // A new zone reaches the pane.
+  QSignalSpy changes(&detail, &WindowChromeScope::chromeChanged);
+  channel.sendToApp("zone", QVariantMap{{"leading", edge(80)}});
+  settle(channel);
+  EXPECT_EQ(WindowChromeScope::of(&page).trailing, 0);
+  EXPECT_GE(changes.size(), 1);
+  channel.sendToApp("zone", QVariantMap{});
+  settle(channel);
+  EXPECT_FALSE(WindowChromeScope::of(&page).present);
+  EXPECT_EQ(WindowChromeScope::paddingTopOf(&page), 0);
 }
 
 TEST(WindowChromeHostTest, DrivesARealWindow) {
