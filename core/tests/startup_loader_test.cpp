@@ -1,4 +1,7 @@
 #include "core/app/links/link_intake.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/window/method_channel.h"
+#include "core/app/window/window_chrome_controller.h"
 #include "core/app/updates/self_updater.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/dependencies.h"
@@ -198,6 +201,41 @@ TEST_F(LoaderTest, StoresDropsTheLegacyTokenKey) {
   ASSERT_TRUE(run(store->setString("token_storage_access_token", "legacy")));
   run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
   EXPECT_FALSE(store->containsKey("token_storage_access_token"));
+}
+
+TEST_F(LoaderTest, ThemeIsLoadedBeforeItIsStoredAndPlacesTheTitleLine) {
+  struct Case {
+    std::optional<QString> density;
+    AppDensity loaded;
+    double lineCenter;
+  };
+  for (const Case& c : {Case{std::nullopt, AppDensity::compact, 28}, Case{"comfortable", AppDensity::comfortable, 32}}) {
+    Counters counters;
+    QTemporaryDir caseDir;
+    auto p = ports(counters);
+    p.preferencesPath = caseDir.filePath("preferences.json");
+    ProcessOnce once(p);
+    auto store = run(once.preferences());
+    run(store->commit("theme_mode", qint64(1)));
+    if (c.density) run(store->commit("app_density", *c.density));
+
+    // A host on the window channel that records what the application tells it.
+    QObject host;
+    QVariantMap attached;
+    MethodChannel::named(WindowChromeController::channelName)
+        .setHostHandler(&host, [&](const QString& method, const QVariant& argument) {
+          if (method == "attach") attached = argument.toMap();
+          return QVariant(QVariantMap{{"trailing", QVariantMap{{"width", 138}, {"buttons", QVariantList{"close"}}}}});
+        });
+    auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+
+    const ThemeState& theme = deps->themeController.get()->state();
+    EXPECT_EQ(theme.themeMode, ThemeMode::light);
+    EXPECT_EQ(theme.density, c.loaded);
+    EXPECT_EQ(attached.value("lineCenter").toDouble(), c.lineCenter);
+    EXPECT_EQ(deps->windowChrome->lineCenter(), c.lineCenter);
+    EXPECT_TRUE(deps->windowChrome->zone().trailing);
+  }
 }
 
 TEST(SetOnceTest, SecondSetAndEarlyReadAreErrorsNamingTheField) {
