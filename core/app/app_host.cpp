@@ -1,5 +1,7 @@
 #include "core/app/app_host.h"
 
+#include "core/app/window/window_chrome_host.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -13,7 +15,8 @@ AppHost::AppHost() : _engine(std::make_unique<QQmlEngine>()), _window(std::make_
   _engine->addImportPath(QStringLiteral("qrc:/"));
   _window->setTitle(QStringLiteral("Lyrette"));
   _window->resize(1024, 720);
-  _window->setColor(QColor(0x12, 0x12, 0x14));
+  _window->setColor(QColor(0x0A, 0x0A, 0x0A));
+  _chromeHost = new WindowChromeHost(*_window);
 }
 
 AppHost::~AppHost() {

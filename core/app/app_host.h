@@ -11,6 +11,8 @@ class QQuickWindow;
 
 namespace lyrette {
 
+class WindowChromeHost;
+
 // The one window of a process and the root of its view tree. A start function mounts the
 // application or the start-up failure screen here; mounting replaces (and disposes) the
 // previous root.
@@ -36,6 +38,8 @@ class AppHost {
   std::unique_ptr<QQmlEngine> _engine;
   std::unique_ptr<QQuickWindow> _window;
   QPointer<QQuickItem> _root;
+  // Speaks for the window on the window channel; owned by the window.
+  WindowChromeHost* _chromeHost = nullptr;
 };
 
 }  // namespace lyrette

@@ -4,6 +4,8 @@
 #include "core/app/asset_licenses.h"
 #include "core/app/guarded_application.h"
 #include "core/app/startup_failure.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/window/window_chrome_controller.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
 #include "core/di/dependencies_scope.h"
@@ -38,8 +40,13 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
     CrashReporter::report(std::current_exception(), {}, QStringLiteral("startup"));
     co_return false;
   }
+  QVariantMap properties{{QStringLiteral("windowChrome"), QVariant::fromValue(dependencies->windowChrome.get())}};
+  if (dependencies->themeController.isSet()) {
+    properties.insert(QStringLiteral("themeController"),
+                      QVariant::fromValue(dependencies->themeController.get().get()));
+  }
   auto root = std::make_unique<DependencyInherited>(std::move(dependencies));
-  std::unique_ptr<QQuickItem> view = host.create(app.qml);
+  std::unique_ptr<QQuickItem> view = host.create(app.qml, properties);
   view->setParentItem(root.get());
   view->setParent(root.get());
   QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(), [r = root.get(), v = view.get()] { v->setWidth(r->width()); });

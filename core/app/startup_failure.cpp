@@ -1,5 +1,6 @@
 #include "core/app/startup_failure.h"
 
+#include "core/app/window/window_chrome_controller.h"
 #include "core/utils/async/detach.h"
 
 #include <QPointer>
@@ -7,7 +8,13 @@
 namespace lyrette {
 
 StartupFailureState::StartupFailureState(Retry retry, QObject* parent)
-    : QObject(parent), _retryFunction(std::move(retry)) {}
+    : QObject(parent),
+      _retryFunction(std::move(retry)),
+      _windowChrome(std::make_unique<WindowChromeController>()) {
+  detach(attachWindowChrome(*_windowChrome, AppDensity::comfortable), QStringLiteral("startup"));
+}
+
+StartupFailureState::~StartupFailureState() = default;
 
 void StartupFailureState::retry() {
   if (_retrying) return;
@@ -22,6 +29,9 @@ QCoro::Task<> StartupFailureState::_retry() {
   // Mounted: the application replaced this screen. Otherwise show the error again if the
   // screen is still there.
   if (mounted || !self) co_return;
+  // The failed load's own controller took over the window channel: take it back.
+  co_await attachWindowChrome(*_windowChrome, AppDensity::comfortable);
+  if (!self) co_return;
   setRetrying(false);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/app/window/window_chrome_controller.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 
 namespace lyrette {
+
 
 // The state behind the start-up failure screen: its retry and whether one is running.
 class StartupFailureState : public QObject {
@@ -14,12 +18,17 @@ class StartupFailureState : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("Made by the start function")
   Q_PROPERTY(bool retrying READ retrying NOTIFY retryingChanged)
+  Q_PROPERTY(lyrette::WindowChromeController* windowChrome READ windowChrome CONSTANT)
 
  public:
   // Yields true when the application was mounted in place of the failure screen.
   using Retry = std::function<QCoro::Task<bool>()>;
 
+  // Attaches its own window chrome at once, so the caption buttons work without a load.
   explicit StartupFailureState(Retry retry, QObject* parent = nullptr);
+  ~StartupFailureState() override;
+
+  WindowChromeController* windowChrome() const { return _windowChrome.get(); }
 
   bool retrying() const { return _retrying; }
   Q_INVOKABLE void retry();
@@ -32,6 +41,7 @@ class StartupFailureState : public QObject {
   void setRetrying(bool retrying);
 
   Retry _retryFunction;
+  std::unique_ptr<WindowChromeController> _windowChrome;
   bool _retrying = false;
 };
 

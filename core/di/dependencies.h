@@ -14,12 +14,16 @@ class LinkIntake;
 class LocaleController;
 class LocalTraces;
 class PreferenceStore;
+class ThemeStateController;
+class WindowChromeController;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
 // is set exactly once by its step; a field whose step does not run in this role stays unset.
 class Dependencies {
  public:
-  explicit Dependencies(ProcessRole role) : role(role) {}
+  // Creates the window-chrome controller at once; it sends nothing before step "Window chrome".
+  explicit Dependencies(ProcessRole role);
+  ~Dependencies();
   Dependencies(const Dependencies&) = delete;
   Dependencies& operator=(const Dependencies&) = delete;
 
@@ -30,8 +34,12 @@ class Dependencies {
   SetOnce<std::shared_ptr<DatabaseDraftStore>> draftStore{"draftStore"};
   SetOnce<std::shared_ptr<LocalTraces>> localTraces{"localTraces"};
   SetOnce<AppEnvironment> environment{"environment"};
+  // Already loaded from the preferences when set.
+  SetOnce<std::shared_ptr<ThemeStateController>> themeController{"themeController"};
   // The app language, for the whole process.
   SetOnce<std::shared_ptr<LocaleController>> localeController{"localeController"};
+  // This record's custom window chrome; attached in step "Window chrome".
+  const std::shared_ptr<WindowChromeController> windowChrome;
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
   // The package version, a blank and the build number in parentheses.

@@ -6,6 +6,8 @@
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/window/window_chrome_controller.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
@@ -38,6 +40,17 @@ Step database(Dependencies& deps, LoaderContext& context) {
 Step locale(Dependencies& deps, LoaderContext&) {
   deps.localeController.set(std::make_shared<LocaleController>(deps.localStorage.get()));
   co_return;
+}
+
+Step theme(Dependencies& deps, LoaderContext&) {
+  auto controller = std::make_shared<ThemeStateController>(deps.localStorage.get());
+  co_await controller->loadPreferences();
+  // Stored only once loaded, so the first frame shows the stored appearance.
+  deps.themeController.set(std::move(controller));
+}
+
+Step windowChrome(Dependencies& deps, LoaderContext&) {
+  co_await attachWindowChrome(*deps.windowChrome, deps.themeController.get()->state().density);
 }
 
 Step incomingLinks(Dependencies& deps, LoaderContext& context) {
@@ -89,10 +102,10 @@ std::vector<StartupStep> startupSteps() {
   return {
       {QStringLiteral("Delivery"), delivery},
       {QStringLiteral("Database"), database},
-      {QStringLiteral("Theme"), nothingYet},
+      {QStringLiteral("Theme"), theme},
       {QStringLiteral("Locale"), locale},
       {QStringLiteral("Track lens"), nothingYet},
-      {QStringLiteral("Window chrome"), nothingYet},
+      {QStringLiteral("Window chrome"), windowChrome},
       {QStringLiteral("Debug access"), nothingYet},
       {QStringLiteral("Incoming links"), incomingLinks},
       {QStringLiteral("Environment"), environment},

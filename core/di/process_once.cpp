@@ -4,6 +4,7 @@
 #include "core/app/links/link_intake.h"
 #include "core/app/updates/self_updater.h"
 #include "core/data/sources/local/cache_database.h"
+#include "core/app/window/window_drop.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/logging/logger.h"
 
@@ -58,7 +59,10 @@ QCoro::Task<std::shared_ptr<LinkIntake>> ProcessOnce::_openPlatformIntake() {
     logWarning(QStringLiteral("Incoming links unavailable on this platform: %1")
                    .arg(QString::fromUtf8(e.what())));
   }
-  // Home shortcuts do not exist on this platform; dropped text joins with the window chrome.
+  // Home shortcuts do not exist on this platform, so there is nothing to listen to for them.
+  WindowDrop::listen([weak = std::weak_ptr<LinkIntake>(intake)](const QString& text) {
+    if (auto target = weak.lock()) target->offerDropped(text);
+  });
   co_return intake;
 }
 

@@ -1,5 +1,8 @@
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/window/method_channel.h"
+#include "core/app/window/window_chrome_controller.h"
 #include "core/app/updates/self_updater.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
@@ -157,9 +160,12 @@ TEST_F(LoaderTest, WarnsOnlyWhenTheLoadTakesStrictlyMoreThanThreeSeconds) {
                        Case{std::chrono::milliseconds(3001), true}}) {
     Counters counters;
     ProcessOnce once(ports(counters));
-    auto steps = withStep(startupSteps(), "Theme", [&](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+    const auto standard = startupSteps();
+    const auto theme = std::find_if(standard.begin(), standard.end(),
+                                    [](const StartupStep& step) { return step.name == "Theme"; })->run;
+    auto steps = withStep(standard, "Theme", [&](Dependencies& deps, LoaderContext& context) -> QCoro::Task<> {
+      co_await theme(deps, context);
       clock.advance(c.stepTime);
-      co_return;
     });
     LogCapture log;
     run(runStartupSteps(ProcessRole::app, steps, {once, clock}));
@@ -240,6 +246,41 @@ TEST_F(LoaderTest, StoresOpensTheCacheAndClearsAnswersOfAnOlderWireSchemaOnce) {
   EXPECT_EQ(run(second->networkCache.get()->get("GET:https://api/me")), std::nullopt);
   EXPECT_EQ(run(second->draftStore.get()->load("composer:new")), std::nullopt);
   EXPECT_EQ(store->getString("traces.owner"), "someone");
+}
+
+TEST_F(LoaderTest, ThemeIsLoadedBeforeItIsStoredAndPlacesTheTitleLine) {
+  struct Case {
+    std::optional<QString> density;
+    AppDensity loaded;
+    double lineCenter;
+  };
+  for (const Case& c : {Case{std::nullopt, AppDensity::compact, 28}, Case{"comfortable", AppDensity::comfortable, 32}}) {
+    Counters counters;
+    QTemporaryDir caseDir;
+    auto p = ports(counters);
+    p.preferencesPath = caseDir.filePath("preferences.json");
+    ProcessOnce once(p);
+    auto store = run(once.preferences());
+    run(store->commit("theme_mode", qint64(1)));
+    if (c.density) run(store->commit("app_density", *c.density));
+
+    // A host on the window channel that records what the application tells it.
+    QObject host;
+    QVariantMap attached;
+    MethodChannel::named(WindowChromeController::channelName)
+        .setHostHandler(&host, [&](const QString& method, const QVariant& argument) {
+          if (method == "attach") attached = argument.toMap();
+          return QVariant(QVariantMap{{"trailing", QVariantMap{{"width", 138}, {"buttons", QVariantList{"close"}}}}});
+        });
+    auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+
+    const ThemeState& theme = deps->themeController.get()->state();
+    EXPECT_EQ(theme.themeMode, ThemeMode::light);
+    EXPECT_EQ(theme.density, c.loaded);
+    EXPECT_EQ(attached.value("lineCenter").toDouble(), c.lineCenter);
+    EXPECT_EQ(deps->windowChrome->lineCenter(), c.lineCenter);
+    EXPECT_TRUE(deps->windowChrome->zone().trailing);
+  }
 }
 
 TEST(SetOnceTest, SecondSetAndEarlyReadAreErrorsNamingTheField) {

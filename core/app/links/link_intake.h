@@ -28,6 +28,10 @@ class LinkIntake : public QObject {
   QString sharedText() const { return _sharedText; }
   QString droppedText() const { return _droppedText; }
 
+  // Text dropped on the window: blank text is dropped with a warning; any other text fills
+  // the dropped-text slot whole, untrimmed. Never throws.
+  void offerDropped(const QString& text);
+
  Q_SIGNALS:
   void inviteChanged();
   void shortcutChanged();

@@ -94,6 +94,10 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
+PreferenceWriteError::PreferenceWriteError(const QString& key)
+    : std::runtime_error(QStringLiteral("Could not save the preference \"%1\"").arg(key).toStdString()),
+      _key(key) {}
+
 PreferenceStore::PreferenceStore(QString path)
     : _path(std::move(path)), _writer(std::make_unique<QThreadPool>()) {
   _writer->setMaxThreadCount(1);
@@ -185,6 +189,17 @@ QCoro::Task<bool> PreferenceStore::remove(const QString& key) {
 QCoro::Task<bool> PreferenceStore::clear() {
   _values.clear();
   return persist();
+}
+
+QCoro::Task<> PreferenceStore::commit(QString key, Value value) {
+  const std::optional<Value> previous = get(key);
+  if (co_await set(key, std::move(value))) co_return;
+  if (previous) {
+    _values.insert(key, *previous);
+  } else {
+    _values.remove(key);
+  }
+  throw PreferenceWriteError(key);
 }
 
 QCoro::Task<bool> PreferenceStore::persist() {

@@ -7,11 +7,22 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <variant>
 
 class QThreadPool;
 
 namespace lyrette {
+
+// A preference that could not be written to disk.
+class PreferenceWriteError : public std::runtime_error {
+ public:
+  explicit PreferenceWriteError(const QString& key);
+  const QString& key() const { return _key; }
+
+ private:
+  QString _key;
+};
 
 // The application's typed key-value store: one JSON file, rewritten atomically on every
 // change. Types survive the round trip (an int stays an int, 2.0 stays a double).
@@ -47,6 +58,11 @@ class PreferenceStore {
   QCoro::Task<bool> setStringList(const QString& key, const QStringList& value);
   QCoro::Task<bool> remove(const QString& key);
   QCoro::Task<bool> clear();
+
+  // Writes value under key and throws PreferenceWriteError when the file was not written. The
+  // previous value is put back first, so a later write of another key cannot save it by
+  // accident and reads go on seeing what is on disk.
+  QCoro::Task<> commit(QString key, Value value);
 
   const QString& path() const { return _path; }
 

@@ -1,0 +1,156 @@
+#include "core/app/theme/app_theme_context.h"
+
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies_scope.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace lyrette {
+
+namespace {
+
+const std::shared_ptr<const AppTheme>& defaultTheme() {
+  static const auto theme = AppTheme::of(Brightness::dark, VisualDensity{});
+  return theme;
+}
+
+// Qt 6.4 has no colour-scheme hint; the platform palette's window colour tells the same.
+bool systemPrefersDark() {
+  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+}  // namespace
+
+AppThemeScope::AppThemeScope(QQuickItem* parent) : QQuickItem(parent) { rebuild(); }
+
+void AppThemeScope::setThemeMode(ThemeMode mode) {
+  if (_themeMode == mode) return;
+  _themeMode = mode;
+  Q_EMIT themeChanged();
+}
+
+void AppThemeScope::setDensity(AppDensity density) {
+  if (_density == density) return;
+  _density = density;
+  rebuild();
+  Q_EMIT themeChanged();
+}
+
+void AppThemeScope::setThemeModeIndex(int mode) {
+  setThemeMode(mode == 0 ? ThemeMode::system : mode == 1 ? ThemeMode::light : ThemeMode::dark);
+}
+
+void AppThemeScope::setDensityIndex(int density) {
+  setDensity(density == 1 ? AppDensity::compact : AppDensity::comfortable);
+}
+
+void AppThemeScope::rebuild() {
+  const VisualDensity visual = AppDensities::visualDensity(_density);
+  _light = AppTheme::of(Brightness::light, visual);
+  _dark = AppTheme::of(Brightness::dark, visual);
+}
+
+bool AppThemeScope::dark() const {
+  switch (_themeMode) {
+    case ThemeMode::light: return false;
+    case ThemeMode::dark: return true;
+    case ThemeMode::system: return systemPrefersDark();
+  }
+  return true;
+}
+
+const std::shared_ptr<const AppTheme>& AppThemeScope::theme() const { return dark() ? _dark : _light; }
+
+void AppDensityScope::setDensity(AppDensity density) {
+  if (_density == density) return;
+  _density = density;
+  Q_EMIT densityChanged();
+}
+
+void AppDensityScope::setDensityIndex(int density) {
+  setDensity(density == 1 ? AppDensity::compact : AppDensity::comfortable);
+}
+
+std::optional<AppDensity> AppDensityScope::maybeOf(const QQuickItem* context) {
+  if (auto* scope = findScope<AppDensityScope>(context)) return scope->density();
+  return std::nullopt;
+}
+
+AppThemeContext::AppThemeContext(QQuickItem* item) : QObject(item), _item(item) {
+  new AncestorWatch(item, [this] { resolve(); }, this);
+  resolve();
+}
+
+AppThemeContext* AppThemeContext::qmlAttachedProperties(QObject* object) {
+  auto* item = qobject_cast<QQuickItem*>(object);
+  return new AppThemeContext(item);
+}
+
+void AppThemeContext::resolve() {
+  for (const auto& connection : _connections) disconnect(connection);
+  _connections.clear();
+  auto* themeScope = findScope<AppThemeScope>(_item);
+  auto* densityScope = findScope<AppDensityScope>(_item);
+  if (themeScope) {
+    _connections.push_back(connect(themeScope, &AppThemeScope::themeChanged, this, &AppThemeContext::changed));
+  }
+  if (densityScope) {
+    _connections.push_back(connect(densityScope, &AppDensityScope::densityChanged, this, &AppThemeContext::changed));
+  }
+  const bool moved = themeScope != _themeScope || densityScope != _densityScope;
+  _themeScope = themeScope;
+  _densityScope = densityScope;
+  if (moved) Q_EMIT changed();
+}
+
+std::shared_ptr<const AppTheme> AppThemeContext::themeOf(const QQuickItem* context) {
+  if (auto* scope = findScope<AppThemeScope>(context)) return scope->theme();
+  return defaultTheme();
+}
+
+AppTextTheme AppThemeContext::textTheme(const QQuickItem* context) {
+  return themeOf(context)->textTheme.scaled(textScale(context));
+}
+AppTextTheme AppThemeContext::textMuted(const QQuickItem* context) {
+  return themeOf(context)->tones.muted.scaled(textScale(context));
+}
+AppTextTheme AppThemeContext::textDestructive(const QQuickItem* context) {
+  return themeOf(context)->tones.destructive.scaled(textScale(context));
+}
+AppTextTheme AppThemeContext::textTertiary(const QQuickItem* context) {
+  return themeOf(context)->tones.tertiary.scaled(textScale(context));
+}
+AppInk AppThemeContext::ink(const QQuickItem* context) { return themeOf(context)->ink; }
+
+double AppThemeContext::tapZone(const QQuickItem* context) {
+  if (const auto density = AppDensityScope::maybeOf(context)) return AppDensities::tapZone(*density);
+  return AppDensities::tapZoneOf(themeOf(context)->visualDensity);
+}
+
+double AppThemeContext::textScale(const QQuickItem* context) {
+  // The platform leaves the text scale unspecified here, so only the density narrows it.
+  const auto density = AppDensityScope::maybeOf(context);
+  if (!density) return 1.0;
+  return AppTextScale::of(TextScaler{}, *density).factor;
+}
+
+bool AppThemeContext::dark() const { return themeOf(_item)->scheme.dark(); }
+AppColorScheme AppThemeContext::colors() const { return themeOf(_item)->scheme; }
+AppTextTheme AppThemeContext::textTheme() const { return textTheme(_item); }
+AppTextTheme AppThemeContext::textMuted() const { return textMuted(_item); }
+AppTextTheme AppThemeContext::textDestructive() const { return textDestructive(_item); }
+AppTextTheme AppThemeContext::textTertiary() const { return textTertiary(_item); }
+AppInk AppThemeContext::ink() const { return ink(_item); }
+double AppThemeContext::tapZone() const { return tapZone(_item); }
+double AppThemeContext::textScale() const { return textScale(_item); }
+
+QColor AppThemeContext::wash(const QColor& color, const QColor& ground) const {
+  return AppPalette::wash(color, ground);
+}
+
+QColor AppThemeContext::selected(const QColor& ground) const {
+  return AppPalette::selected(themeOf(_item)->scheme, ground);
+}
+
+}  // namespace lyrette

@@ -1,0 +1,100 @@
+import QtQuick
+import Lyrette.Core
+
+// One caption button: a box filling the title strip ("caption"), or a round button ("circle").
+Item {
+    id: button
+
+    // WindowChromeEnums.WindowButton: 0 close, 1 minimize, 2 maximize
+    property int button
+    property bool maximized
+    // The host reports this button as hovered.
+    property bool hostHovered
+    property real extent
+    // WindowChromeEnums.WindowButtonGrammar: 0 caption, 1 circle
+    property int grammar
+    property real buttonSize
+    property WindowChromeController controller
+
+    readonly property bool present: WindowChromeScope.chrome.present
+    readonly property bool highlighted: hostHovered || hover.hovered || tap.pressed
+    readonly property color wash: button.button === 0
+        ? AppThemeContext.wash(AppThemeContext.colors.error, AppThemeContext.colors.surface)
+        : AppThemeContext.ink.first
+    readonly property string kind: button.button === 0 ? "close"
+        : button.button === 1 ? "minimize"
+        : button.maximized ? "restore" : "maximize"
+    readonly property real circleSize: button.buttonSize > 0 ? button.buttonSize : button.extent
+
+    objectName: ["closeButton", "minimizeButton", "maximizeButton"][button.button]
+    // The catalog's texts (commonClose, windowMinimize, windowMaximize, windowRestore).
+    readonly property string label: button.kind === "close" ? "Close"
+        : button.kind === "minimize" ? "Minimize"
+        : button.kind === "restore" ? "Restore" : "Maximize"
+
+    width: button.extent
+    height: button.present ? 56 : 0
+    activeFocusOnTab: false
+
+    Accessible.role: Accessible.Button
+    Accessible.name: button.label
+    Accessible.onPressAction: button.press()
+
+    function press() {
+        if (button.controller)
+            button.controller.press(button.button);
+    }
+
+    Rectangle {
+        objectName: "captionBox"
+        visible: button.grammar === 0
+        anchors.fill: parent
+        color: button.highlighted ? button.wash : "transparent"
+    }
+
+    Item {
+        visible: button.grammar === 1
+        y: button.WindowChromeScope.controlTop
+        width: parent.width
+        height: button.AppThemeContext.tapZone
+
+        Rectangle {
+            objectName: "captionCircle"
+            anchors.centerIn: parent
+            width: button.circleSize
+            height: button.circleSize
+            radius: width / 2
+            color: button.highlighted ? button.wash : AppThemeContext.colors.surfaceContainerHighest
+        }
+    }
+
+    CaptionGlyph {
+        objectName: "captionGlyph"
+        kind: button.kind
+        size: button.grammar === 0 ? 16 : 12
+        color: AppThemeContext.colors.onSurface
+        x: Math.round((button.width - width) / 2)
+        y: button.grammar === 0
+            ? Math.round((button.height - height) / 2)
+            : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - height) / 2)
+    }
+
+    // The tappable area: the whole box, or the circle.
+    Item {
+        id: area
+        x: button.grammar === 0 ? 0 : Math.round((button.width - button.circleSize) / 2)
+        y: button.grammar === 0 ? 0
+            : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - button.circleSize) / 2)
+        width: button.grammar === 0 ? button.width : button.circleSize
+        height: button.grammar === 0 ? button.height : button.circleSize
+
+        HoverHandler {
+            id: hover
+        }
+
+        TapHandler {
+            id: tap
+            onTapped: button.press()
+        }
+    }
+}

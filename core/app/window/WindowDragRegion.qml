@@ -1,0 +1,35 @@
+import QtQuick
+import Lyrette.Core
+
+// Makes the top 56 pixels of its stack a handle for the window: drag to move, double tap to
+// maximise or restore, secondary tap for the system menu. Absent while the host handles the
+// title strip itself.
+Item {
+    id: region
+    objectName: "windowDragRegion"
+
+    readonly property var chrome: WindowChromeScope.chrome
+    readonly property WindowChromeController controller: WindowChromeScope.controller
+
+    visible: region.chrome.present && !region.chrome.liveTitlebar && region.controller !== null
+    enabled: visible
+    anchors.left: parent ? parent.left : undefined
+    anchors.right: parent ? parent.right : undefined
+    anchors.top: parent ? parent.top : undefined
+    height: 56
+
+    DragHandler {
+        target: null
+        onActiveChanged: if (active) region.controller.startDrag()
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onDoubleTapped: region.controller.toggleMaximize()
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: region.controller.showSystemMenu()
+    }
+}
