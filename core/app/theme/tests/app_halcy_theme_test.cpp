@@ -1,0 +1,53 @@
+#include "core/app/theme/app_halcy_theme.h"
+#include "core/app/theme/app_theme.h"
+
+#include <gtest/gtest.h>
+
+using namespace lyrette;
+using halcy::HalcyGlassKind;
+using halcy::HalcyGlassTier;
+
+namespace {
+
+const AppColorScheme& schemeOf(Brightness brightness) {
+  static const auto light = AppTheme::of(Brightness::light, {});
+  static const auto dark = AppTheme::of(Brightness::dark, {});
+  return brightness == Brightness::light ? light->scheme : dark->scheme;
+}
+
+TEST(AppHalcyThemeTest, GlassModeChoosesTheRenderer) {
+  struct Case {
+    AppGlassMode mode;
+    bool adaptive;
+    std::optional<HalcyGlassTier> tier;
+  };
+  for (const Case& c : {Case{AppGlassMode::flat, false, HalcyGlassTier::flat},
+                        Case{AppGlassMode::liquid, false, HalcyGlassTier::liquid},
+                        Case{AppGlassMode::automatic, true, std::nullopt}}) {
+    const auto data = AppHalcyTheme::of(schemeOf(Brightness::dark), c.mode);
+    ASSERT_TRUE(data.glass);
+    EXPECT_EQ(data.glass->isAdaptive(), c.adaptive);
+    EXPECT_EQ(data.glass->fixedTier(), c.tier);
+  }
+}
+
+TEST(AppHalcyThemeTest, BrightnessTintFontAndBordersFollowTheScheme) {
+  for (Brightness brightness : {Brightness::light, Brightness::dark}) {
+    const AppColorScheme& scheme = schemeOf(brightness);
+    const auto data = AppHalcyTheme::of(scheme, AppGlassMode::flat);
+    EXPECT_EQ(data.brightness, brightness == Brightness::dark ? halcy::HalcyBrightness::dark
+                                                              : halcy::HalcyBrightness::light);
+    EXPECT_EQ(data.tint, scheme.primary);
+    EXPECT_EQ(data.fontFamily, "SourceCodePro");
+    EXPECT_TRUE(data.haptics);
+    for (HalcyGlassKind kind : halcy::kHalcyGlassKinds) {
+      EXPECT_EQ(data.borders->side(kind).color, scheme.outline);
+      EXPECT_FALSE(data.borders->side(kind).isEmpty());
+      EXPECT_EQ(data.liquidBorders->side(kind).isEmpty(), kind != HalcyGlassKind::track);
+    }
+    EXPECT_EQ(data.liquidBorders->side(HalcyGlassKind::track).color, scheme.outlineVariant);
+    EXPECT_EQ(data, AppHalcyTheme::of(scheme, AppGlassMode::flat));  // pure
+  }
+}
+
+}  // namespace
