@@ -10,6 +10,7 @@ namespace lyrette {
 
 class LinkIntake;
 class LocaleController;
+class MockScenarioController;
 class PreferenceStore;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
@@ -23,6 +24,8 @@ class Dependencies {
   const ProcessRole role;
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
   SetOnce<AppEnvironment> environment{"environment"};
+  // The mock world's scenario; null in production.
+  SetOnce<std::shared_ptr<MockScenarioController>> scenario{"scenario"};
   // The app language, for the whole process.
   SetOnce<std::shared_ptr<LocaleController>> localeController{"localeController"};
   // App role only.
