@@ -15,7 +15,8 @@ struct BaseTrack {
   int seconds;
 };
 
-// Sample data. T10 and T21 share an artist; T16 has a live version; T11 and T22 trend.
+// Sample data. The 10th and 21st share an artist, the 16th has a live version, the 11th and
+// 22nd trend.
 constexpr BaseTrack kBaseTracks[] = {
     {"Paper Lanterns", "Mara Quell", 245},
     {"Northbound Static", "The Velvet Hours", 244},
@@ -68,7 +69,7 @@ constexpr BaseAlbum kBaseAlbums[] = {
     {"River Sessions", "Elm & Ash", "Slow River Song", "", 9},
 };
 
-const QString kAvatarOrigin = QStringLiteral("https://i.pravatar.cc");
+constexpr QLatin1String kAvatarOrigin("https://i.pravatar.cc");
 
 struct AvatarEntry {
   const char* id;
@@ -84,12 +85,12 @@ constexpr AvatarEntry kAvatars[] = {
 };
 
 // Each service's own web origin.
-const QString kSpotify = QStringLiteral("https://open.spotify.com");
-const QString kAppleMusic = QStringLiteral("https://music.apple.com");
-const QString kYandex = QStringLiteral("https://music.yandex.ru");
-const QString kDeezer = QStringLiteral("https://www.deezer.com");
-const QString kTidal = QStringLiteral("https://tidal.com");
-const QString kYoutubeMusic = QStringLiteral("https://music.youtube.com");
+constexpr QLatin1String kSpotify("https://open.spotify.com");
+constexpr QLatin1String kAppleMusic("https://music.apple.com");
+constexpr QLatin1String kYandex("https://music.yandex.ru");
+constexpr QLatin1String kDeezer("https://www.deezer.com");
+constexpr QLatin1String kTidal("https://tidal.com");
+constexpr QLatin1String kYoutubeMusic("https://music.youtube.com");
 
 QString artworkUrlFor(const QString& title) {
   return QStringLiteral("https://picsum.photos/seed/%1/600/600").arg(MockCatalog::slugOf(title));
@@ -192,7 +193,7 @@ const Catalog& catalog() {
     }
     for (const auto& avatar : kAvatars) {
       c.avatars.insert(QString::fromLatin1(avatar.id),
-                       QStringLiteral("%1/300?img=%2").arg(kAvatarOrigin).arg(avatar.picture));
+                       QStringLiteral("%1/300?img=%2").arg(QString(kAvatarOrigin)).arg(avatar.picture));
     }
     return c;
   }();
@@ -242,7 +243,7 @@ Track MockCatalog::build(const QString& title, const QString& artist, int second
   const QString artworkKey = artworkTitle.value_or(title);
   if (artwork.urls.contains(artworkKey)) track.artworkUrl = artwork.urls.value(artworkKey);
   track.sourcePlatformId = QStringLiteral("SPOTIFY");
-  // T11 and T22.
+  // The 11th and 22nd.
   track.trending = title == artwork.titles.at(10) || title == artwork.titles.at(21);
   track.durationSeconds = seconds;
   track.links = linksFor(track.id, title, artist, track.artworkUrl, seconds, conversionSeed(slug),

@@ -2,7 +2,10 @@
 #include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
+#include "core/utils/errors/app_exception.h"
 #include "tests/support/testing.h"
+
+#include <QFile>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -134,6 +137,26 @@ TEST_F(MockControllersTest, AFailingWipePropagatesWithTheNewWorldInForce) {
   EXPECT_TRUE(controller.world().libraryShares().isEmpty());
   EXPECT_EQ(changed.count(), 0);
   EXPECT_FALSE(prefs->containsKey("app.scenario"));
+}
+
+TEST_F(MockControllersTest, AStoreThatCannotWriteFailsSelectAndRestartAfterTheyTakeEffect) {
+  // The parent "folder" is a file, so the store can never be written.
+  QFile blocker(dir.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto prefs = run(PreferenceStore::open(dir.filePath("blocker/preferences.json")));
+  MockScenarioController controller(prefs, MockScenario::lived, clock);
+  QSignalSpy changed(&controller, &MockScenarioController::changed);
+
+  EXPECT_THROW(run(controller.link().select(MockLink::flaky)), AppException);
+  EXPECT_EQ(controller.link().value(), MockLink::flaky);
+  EXPECT_EQ(admitMany(controller.link(), 3), (Admits{pass, pass, cut}));
+
+  EXPECT_THROW(run(controller.restart(MockScenario::newcomer, []() -> QCoro::Task<> { co_return; })),
+               AppException);
+  EXPECT_EQ(controller.value(), MockScenario::newcomer);
+  EXPECT_TRUE(controller.world().libraryShares().isEmpty());
+  EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(MockControllersTest, ConstructionSeedsTheScenarioAndReadsTheLink) {
