@@ -78,10 +78,9 @@ struct AvatarEntry {
 
 // "me", the ten friends, then the four invite joiners.
 constexpr AvatarEntry kAvatars[] = {
-    {"me", 32},          {"user-maya", 12}, {"user-leo", 7},    {"user-nora", 3},
-    {"user-sam", 21},    {"user-iris", 16}, {"user-theo", 13},  {"user-jonas", 52},
-    {"user-ruby", 23},   {"user-omar", 11}, {"user-zoe", 8},    {"user-kai", 5},
-    {"user-lena", 14},   {"user-felix", 9}, {"user-mira", 17},
+    {"me", 32},        {"user-maya", 12}, {"user-leo", 7},    {"user-nora", 3},  {"user-sam", 21},
+    {"user-iris", 16}, {"user-theo", 13}, {"user-jonas", 52}, {"user-ruby", 23}, {"user-omar", 11},
+    {"user-zoe", 8},   {"user-kai", 5},   {"user-lena", 14},  {"user-felix", 9}, {"user-mira", 17},
 };
 
 // Each service's own web origin.
@@ -146,7 +145,10 @@ QList<MediaLink> linksFor(const QString& id, const QString& name, const QString&
     const QString preview = artworkTable().urls.value(titles.at(seed % titles.size()));
     links << MediaLink{QStringLiteral("YOUTUBE_MUSIC"),
                        kYoutubeMusic + QStringLiteral("/watch?v=mock-") + id,
-                       name + QStringLiteral(" (Official Video)"), artist, preview, std::nullopt};
+                       name + QStringLiteral(" (Official Video)"),
+                       artist,
+                       preview,
+                       std::nullopt};
   }
   return links;
 }
@@ -165,7 +167,8 @@ Album buildAlbum(const BaseAlbum& base) {
   album.links = linksFor(album.id, name, *album.artistName, album.artworkUrl, std::nullopt,
                          MockCatalog::conversionSeed(slug), false);
   album.trackCount = base.trackCount;
-  if (*base.releaseDate) album.releaseDate = QDate::fromString(QString::fromLatin1(base.releaseDate), Qt::ISODate);
+  if (*base.releaseDate)
+    album.releaseDate = QDate::fromString(QString::fromLatin1(base.releaseDate), Qt::ISODate);
   return album;
 }
 
@@ -192,21 +195,25 @@ const Catalog& catalog() {
       c.albums << std::move(album);
     }
     for (const auto& avatar : kAvatars) {
-      c.avatars.insert(QString::fromLatin1(avatar.id),
-                       QStringLiteral("%1/300?img=%2").arg(QString(kAvatarOrigin)).arg(avatar.picture));
+      c.avatars.insert(
+          QString::fromLatin1(avatar.id),
+          QStringLiteral("%1/300?img=%2").arg(QString(kAvatarOrigin)).arg(avatar.picture));
     }
     return c;
   }();
   return c;
 }
 
-TrackSearchResult searchHit(const Track& track, std::initializer_list<std::pair<const char*, QString>> platforms) {
-  TrackSearchResult hit{*track.name, *track.artistName, track.artworkUrl, track.durationSeconds,
-                        std::nullopt, {}};
+TrackSearchResult searchHit(const Track& track,
+                            std::initializer_list<std::pair<const char*, QString>> platforms) {
+  TrackSearchResult hit{*track.name,           *track.artistName, track.artworkUrl,
+                        track.durationSeconds, std::nullopt,      {}};
   for (const auto& [platformId, origin] : platforms) {
     hit.links << MediaLink{QString::fromLatin1(platformId),
                            origin + QStringLiteral("/track/mock-") + track.id,
-                           track.name, track.artistName, track.artworkUrl,
+                           track.name,
+                           track.artistName,
+                           track.artworkUrl,
                            track.durationSeconds};
   }
   return hit;
@@ -246,8 +253,8 @@ Track MockCatalog::build(const QString& title, const QString& artist, int second
   // The 11th and 22nd.
   track.trending = title == artwork.titles.at(10) || title == artwork.titles.at(21);
   track.durationSeconds = seconds;
-  track.links = linksFor(track.id, title, artist, track.artworkUrl, seconds, conversionSeed(slug),
-                         true);
+  track.links =
+      linksFor(track.id, title, artist, track.artworkUrl, seconds, conversionSeed(slug), true);
   return track;
 }
 
@@ -269,8 +276,12 @@ Album MockCatalog::album(const QString& name) {
   return c.albums.at(*found);
 }
 
-const QStringList& MockCatalog::trackNames() { return catalog().trackNames; }
-const QStringList& MockCatalog::albumNames() { return catalog().albumNames; }
+const QStringList& MockCatalog::trackNames() {
+  return catalog().trackNames;
+}
+const QStringList& MockCatalog::albumNames() {
+  return catalog().albumNames;
+}
 
 std::optional<Media> MockCatalog::mediaById(const QString& id) {
   const Catalog& c = catalog();
@@ -338,8 +349,7 @@ QList<TrackSearchResult> MockCatalog::searchTracks(const QString& q) {
   if (live == c.liveVersions.cend()) {
     return {searchHit(*found, {{"DEEZER", kDeezer}, {"YANDEX", kYandex}})};
   }
-  return {searchHit(*found, {{"DEEZER", kDeezer}}),
-          searchHit(track(*live), {{"YANDEX", kYandex}})};
+  return {searchHit(*found, {{"DEEZER", kDeezer}}), searchHit(track(*live), {{"YANDEX", kYandex}})};
 }
 
 std::optional<QString> MockCatalog::avatarFor(const QString& id) {

@@ -49,9 +49,9 @@ class MockCatalog {
   static CorrespondentRef refFor(const QString& id, const QString& name);
 
   // Titles that play the catalogue's fixed roles in the world.
-  static const QStringList& recentPlayTitles();        // the Last.fm plays, newest first
-  static const QStringList& foreignTrackTitles();      // stand-ins for unknown track links
-  static const QStringList& foreignAlbumNames();       // stand-ins for unknown album links
+  static const QStringList& recentPlayTitles();    // the Last.fm plays, newest first
+  static const QStringList& foreignTrackTitles();  // stand-ins for unknown track links
+  static const QStringList& foreignAlbumNames();   // stand-ins for unknown album links
 
   // The sum of the text's UTF-16 code units modulo 997.
   static int conversionSeed(const QString& text);

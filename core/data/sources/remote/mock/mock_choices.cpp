@@ -27,11 +27,21 @@ namespace MockScenarios {
 DebugChoice choice(MockScenario scenario) {
   const char* detail = "";
   switch (scenario) {
-    case MockScenario::lived: detail = "a person with history"; break;
-    case MockScenario::newcomer: detail = "just signed up, nothing yet"; break;
-    case MockScenario::quiet: detail = "friends, but nothing new"; break;
-    case MockScenario::resolving: detail = "tracks stuck and one failed"; break;
-    case MockScenario::moderated: detail = "moderation removed some of your content"; break;
+    case MockScenario::lived:
+      detail = "a person with history";
+      break;
+    case MockScenario::newcomer:
+      detail = "just signed up, nothing yet";
+      break;
+    case MockScenario::quiet:
+      detail = "friends, but nothing new";
+      break;
+    case MockScenario::resolving:
+      detail = "tracks stuck and one failed";
+      break;
+    case MockScenario::moderated:
+      detail = "moderation removed some of your content";
+      break;
   }
   return {enumNameText(scenario), QString::fromLatin1(detail)};
 }
@@ -51,9 +61,15 @@ namespace MockLinks {
 DebugChoice choice(MockLink link) {
   const char* detail = "";
   switch (link) {
-    case MockLink::healthy: detail = "every request reaches the world"; break;
-    case MockLink::offline: detail = "no connection: every request fails in transport"; break;
-    case MockLink::flaky: detail = "every third request drops: a cut, then a 503"; break;
+    case MockLink::healthy:
+      detail = "every request reaches the world";
+      break;
+    case MockLink::offline:
+      detail = "no connection: every request fails in transport";
+      break;
+    case MockLink::flaky:
+      detail = "every third request drops: a cut, then a 503";
+      break;
   }
   return {enumNameText(link), QString::fromLatin1(detail)};
 }

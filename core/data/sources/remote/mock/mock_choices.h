@@ -18,8 +18,8 @@ enum class MockScenario { lived, newcomer, quiet, resolving, moderated };
 
 template <>
 struct EnumNames<MockScenario> {
-  static constexpr std::array<std::string_view, 5> names{"lived", "newcomer", "quiet",
-                                                         "resolving", "moderated"};
+  static constexpr std::array<std::string_view, 5> names{"lived", "newcomer", "quiet", "resolving",
+                                                         "moderated"};
 };
 
 // How the simulated network between the app and the mock world behaves.

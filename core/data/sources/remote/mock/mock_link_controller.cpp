@@ -36,6 +36,8 @@ QCoro::Task<> MockLinkController::select(MockLink link) {
   co_await MockLinks::write(*preferences, link);
 }
 
-void MockLinkController::dispose() { disconnect(this, nullptr, nullptr, nullptr); }
+void MockLinkController::dispose() {
+  disconnect(this, nullptr, nullptr, nullptr);
+}
 
 }  // namespace lyrette

@@ -28,7 +28,8 @@ QCoro::Task<> MockScenarioController::restart(MockScenario scenario,
   const auto preferences = _preferences;
   QPointer<MockScenarioController> self(this);
   co_await wipe();
-  logInfo(QStringLiteral("[MockScenarioController] World restarted: %1").arg(enumNameText(scenario)));
+  logInfo(
+      QStringLiteral("[MockScenarioController] World restarted: %1").arg(enumNameText(scenario)));
   if (self) {
     _value = scenario;
     Q_EMIT changed();  // once per restart, whether or not the scenario changed

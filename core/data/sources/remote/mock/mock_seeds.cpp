@@ -18,8 +18,8 @@ constexpr qint64 kDay = 24 * kHour;
 
 // F1 to F10 of the lived history; ids are "user-" and the first name in lower case.
 constexpr FriendSeed kFriends[] = {
-    {"Maya", "maya.k", 124 * kDay}, {"Leo", "leo_b", 87 * kDay},    {"Nora", "nora.v", 41 * kDay},
-    {"Sam", "samwise", 19 * kDay},  {"Iris", "iris_m", 64 * kDay},  {"Theo", "theo.r", 33 * kDay},
+    {"Maya", "maya.k", 124 * kDay},  {"Leo", "leo_b", 87 * kDay},   {"Nora", "nora.v", 41 * kDay},
+    {"Sam", "samwise", 19 * kDay},   {"Iris", "iris_m", 64 * kDay}, {"Theo", "theo.r", 33 * kDay},
     {"Jonas", "jonas_x", 52 * kDay}, {"Ruby", "ruby.t", 26 * kDay}, {"Omar", "omar_f", 11 * kDay},
     {"Zoe", "zoe.q", 14 * kHour},
 };
@@ -32,15 +32,23 @@ CorrespondentRef friendRef(int n) {
   return MockCatalog::refFor(friendId(n), QString::fromLatin1(kFriends[n - 1].name));
 }
 
-CorrespondentRef meRef() { return CorrespondentRef{QStringLiteral("me"), QStringLiteral("You"), std::nullopt, false}; }
+CorrespondentRef meRef() {
+  return CorrespondentRef{QStringLiteral("me"), QStringLiteral("You"), std::nullopt, false};
+}
 
 CorrespondentRef goneRef() {
   return CorrespondentRef{QStringLiteral("user-gone"), std::nullopt, std::nullopt, true};
 }
 
-QString title(int n) { return MockCatalog::trackNames().at(n - 1); }
-Media trackMedia(int n) { return Media(MockCatalog::track(title(n))); }
-Media albumMedia(int n) { return Media(MockCatalog::album(MockCatalog::albumNames().at(n - 1))); }
+QString title(int n) {
+  return MockCatalog::trackNames().at(n - 1);
+}
+Media trackMedia(int n) {
+  return Media(MockCatalog::track(title(n)));
+}
+Media albumMedia(int n) {
+  return Media(MockCatalog::album(MockCatalog::albumNames().at(n - 1)));
+}
 
 class LivedBuilder {
  public:
@@ -50,7 +58,8 @@ class LivedBuilder {
 
   MockSeeds build() const {
     MockSeeds seeds;
-    seeds.me = profile(ago(120 * kDay), ago(3 * kDay), MockCatalog::avatarFor(QStringLiteral("me")));
+    seeds.me =
+        profile(ago(120 * kDay), ago(3 * kDay), MockCatalog::avatarFor(QStringLiteral("me")));
     for (int n = 1; n <= 10; ++n) {
       const FriendSeed& f = kFriends[n - 1];
       seeds.friends << MockFriend{ago(f.secondsAgo), friendId(n), QString::fromLatin1(f.name),
@@ -59,8 +68,8 @@ class LivedBuilder {
     seeds.outbox = outbox();
     seeds.library = library();
     seeds.simulatedShares = {
-        arrival("lib-sim-001", trackMedia(19), friendRef(5), "Found this on a long walk. Yours now.",
-                Vibe::joy),
+        arrival("lib-sim-001", trackMedia(19), friendRef(5),
+                "Found this on a long walk. Yours now.", Vibe::joy),
         arrival("lib-sim-002", trackMedia(20), friendRef(8), nullptr, std::nullopt),
         arrival("lib-sim-003", trackMedia(21), meRef(), "Keep for a slow Sunday.",
                 Vibe::peacefulness),
@@ -78,9 +87,9 @@ class LivedBuilder {
     me.name = QStringLiteral("You");
     me.email = MockSeeds::email();
     me.locale = QStringLiteral("en");
-    me.notifications = NotificationPreferences{NotificationDelivery::instant,
-                                               NotificationDelivery::instant,
-                                               NotificationDelivery::instant, 19};
+    me.notifications =
+        NotificationPreferences{NotificationDelivery::instant, NotificationDelivery::instant,
+                                NotificationDelivery::instant, 19};
     me.createdAt = created;
     me.updatedAt = updated;
     me.avatarUrl = std::move(avatar);
@@ -107,7 +116,8 @@ class LivedBuilder {
     return letter;
   }
 
-  MockOutboxReaction reacted(Reaction reaction, qint64 secondsAgo, const char* message = nullptr) const {
+  MockOutboxReaction reacted(Reaction reaction, qint64 secondsAgo,
+                             const char* message = nullptr) const {
     return MockOutboxReaction{reaction, text(message), std::nullopt, ago(secondsAgo)};
   }
 
@@ -168,9 +178,9 @@ class LivedBuilder {
 
   QList<LibraryShare> library() const {
     using R = std::pair<Reaction, qint64>;
-    LibraryShare reply1 = received("lib-reply-001", trackMedia(17), friendRef(2), 26 * kHour,
-                                   "Answering yours with this one.", std::nullopt,
-                                   R{Reaction::good, 24 * kHour});
+    LibraryShare reply1 =
+        received("lib-reply-001", trackMedia(17), friendRef(2), 26 * kHour,
+                 "Answering yours with this one.", std::nullopt, R{Reaction::good, 24 * kHour});
     reply1.replyTo = ReplyReference{QStringLiteral("sent-001"), title(1)};
     LibraryShare reply2 = received("lib-reply-002", trackMedia(18), friendRef(1), 52 * kHour,
                                    nullptr, Vibe::tenderness, R{Reaction::fire, 50 * kHour});
@@ -283,19 +293,22 @@ MockSeeds MockSeeds::of(MockScenario scenario, const QDateTime& now) {
     case MockScenario::quiet:
       return quiet(lived, now);
     case MockScenario::resolving:
-      return lived.copyWith(
-          {.pendingMediaIds = QSet<QString>{MockCatalog::track(title(11)).id,
-                                            MockCatalog::track(title(27)).id},
-           .failedMediaIds = QSet<QString>{MockCatalog::track(title(13)).id}});
+      return lived.copyWith({.pendingMediaIds = QSet<QString>{MockCatalog::track(title(11)).id,
+                                                              MockCatalog::track(title(27)).id},
+                             .failedMediaIds = QSet<QString>{MockCatalog::track(title(13)).id}});
     case MockScenario::moderated:
       return moderated(lived);
   }
   return lived;
 }
 
-QDateTime MockSeeds::never() { return QDateTime(QDate(2100, 1, 1), QTime(0, 0)); }
+QDateTime MockSeeds::never() {
+  return QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+}
 
-QString MockSeeds::email() { return QStringLiteral("you@example.com"); }
+QString MockSeeds::email() {
+  return QStringLiteral("you@example.com");
+}
 
 MockSeeds MockSeeds::copyWith(const Changes& changes) const {
   MockSeeds copy = *this;

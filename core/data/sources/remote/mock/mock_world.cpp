@@ -169,16 +169,22 @@ std::optional<MockFriend> MockWorld::_friend(const QString& id) const {
   return std::nullopt;
 }
 
-bool MockWorld::isBlocked(const QString& id) const { return _blockedAt.contains(id); }
+bool MockWorld::isBlocked(const QString& id) const {
+  return _blockedAt.contains(id);
+}
 
-bool MockWorld::isFriend(const QString& id) const { return !isBlocked(id) && _friend(id); }
+bool MockWorld::isFriend(const QString& id) const {
+  return !isBlocked(id) && _friend(id);
+}
 
 QString MockWorld::_pairOf(const LibraryShare& letter) {
   // The user's letters to themself come from "me", which is also their conversation.
   return letter.from.id;
 }
 
-QString MockWorld::_tokenOf(const QString& inviteId) { return QStringLiteral("mock-") + inviteId; }
+QString MockWorld::_tokenOf(const QString& inviteId) {
+  return QStringLiteral("mock-") + inviteId;
+}
 
 void MockWorld::_deliverToInbox(const LibraryShare& letter) {
   _inboxSeq.insert(letter.id, ++_inboxLastSeq);
@@ -285,19 +291,25 @@ QString MockWorld::_nextComposedLetterId(bool toSelf) {
       .arg(++_composerSequence);
 }
 
-QString MockWorld::_nextInviteId() { return QStringLiteral("invite-%1").arg(++_inviteSequence); }
+QString MockWorld::_nextInviteId() {
+  return QStringLiteral("invite-%1").arg(++_inviteSequence);
+}
 
 QString MockWorld::_waitingLetterIdOf(const QString& inviteId) {
   return QStringLiteral("sent-") + inviteId;
 }
 
-QString MockWorld::_nextReportId() { return QStringLiteral("rep-%1").arg(++_reportSequence); }
+QString MockWorld::_nextReportId() {
+  return QStringLiteral("rep-%1").arg(++_reportSequence);
+}
 
 QString MockWorld::_madeUpIdFor(const QString& catalogueId) const {
   return QStringLiteral("%1-r%2").arg(catalogueId).arg(_resolvedByUrl.size() + 1);
 }
 
-QString MockWorld::_nextUploadSlot() { return QString::number(++_uploadSequence); }
+QString MockWorld::_nextUploadSlot() {
+  return QString::number(++_uploadSequence);
+}
 
 QString MockWorld::_nextLastfmToken() {
   return QStringLiteral("mock-%1").arg(++_lastfmTokenSequence);

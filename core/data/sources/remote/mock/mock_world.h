@@ -107,7 +107,9 @@ class MockWorld {
   qint64 librarySeqOf(const QString& letterId) const { return _inboxSeq.value(letterId, 0); }
   qint64 pairSeqOf(const QString& letterId) const { return _pairSeq.value(letterId, 0); }
   qint64 lastLibrarySeq() const { return _inboxLastSeq; }
-  qint64 lastPairSeq(const QString& conversationId) const { return _pairLastSeq.value(conversationId, 0); }
+  qint64 lastPairSeq(const QString& conversationId) const {
+    return _pairLastSeq.value(conversationId, 0);
+  }
   const SeqRanges& libraryRead() const { return _libraryRead; }
   // None for a conversation that has never been read.
   std::optional<SeqRanges> conversationRead(const QString& conversationId) const;

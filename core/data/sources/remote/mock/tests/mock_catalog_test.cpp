@@ -9,8 +9,12 @@ using namespace lyrette;
 
 namespace {
 
-QString title(int n) { return MockCatalog::trackNames().at(n - 1); }
-Track trackAt(int n) { return MockCatalog::track(title(n)); }
+QString title(int n) {
+  return MockCatalog::trackNames().at(n - 1);
+}
+Track trackAt(int n) {
+  return MockCatalog::track(title(n));
+}
 
 QStringList platformsOf(const QList<MediaLink>& links) {
   QStringList ids;
@@ -62,7 +66,8 @@ TEST(MockCatalogTest, HoldsTwentyNineTracksAndFiveAlbumsOfTheFixedShape) {
     int coverOf;
     bool dated;
   };
-  const AlbumShape albums[] = {{10, 17, true}, {16, 22, true}, {16, 23, true}, {14, 11, true}, {9, 8, false}};
+  const AlbumShape albums[] = {
+      {10, 17, true}, {16, 22, true}, {16, 23, true}, {14, 11, true}, {9, 8, false}};
   ASSERT_EQ(MockCatalog::albumNames().size(), 5);
   for (int i = 0; i < 5; ++i) {
     const Album album = MockCatalog::album(MockCatalog::albumNames().at(i));
@@ -144,7 +149,7 @@ TEST(MockCatalogTest, DetectsThePlatformByTheFirstMatchingDomain) {
       {"https://music.yandex.ru/album/1/track/2", "YANDEX"},
       {"https://music.yandex.com/album/1", "YANDEX"},
       {"https://www.deezer.com/?from=https://open.spotify.com", "SPOTIFY"},  // earlier test wins
-      {"https://OPEN.SPOTIFY.COM/track/abc", std::nullopt},                   // case-sensitive
+      {"https://OPEN.SPOTIFY.COM/track/abc", std::nullopt},                  // case-sensitive
       {"https://example.com/album/1", std::nullopt},
       {"", std::nullopt},
   };
@@ -259,13 +264,15 @@ TEST(MockCatalogTest, AvatarsRefsAndStablePicks) {
   const QList<QString> pool = {"a", "b", "c"};
   // "a" is 97, 97 % 3 == 1.
   EXPECT_EQ(MockCatalog::stablePick(pool, "a"), "b");
-  EXPECT_EQ(MockCatalog::stablePick(pool, "https://x/y"), MockCatalog::stablePick(pool, "https://x/y"));
+  EXPECT_EQ(MockCatalog::stablePick(pool, "https://x/y"),
+            MockCatalog::stablePick(pool, "https://x/y"));
   EXPECT_THROW(MockCatalog::stablePick(QList<QString>{}, "a"), std::invalid_argument);
 
   EXPECT_EQ(MockCatalog::recentPlayTitles(),
             (QStringList{title(19), title(8), title(18), title(9), title(21), title(15), title(23),
                          title(14), title(16), title(22)}));
-  EXPECT_EQ(MockCatalog::foreignTrackTitles(), (QStringList{title(24), title(25), title(26), title(28)}));
+  EXPECT_EQ(MockCatalog::foreignTrackTitles(),
+            (QStringList{title(24), title(25), title(26), title(28)}));
   EXPECT_EQ(MockCatalog::foreignAlbumNames(), MockCatalog::albumNames().mid(2));
 }
 

@@ -1,5 +1,5 @@
-#include "core/data/sources/local/preference_store.h"
 #include "core/data/sources/remote/mock/mock_choices.h"
+#include "core/data/sources/local/preference_store.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>
@@ -26,8 +26,8 @@ TEST_F(MockChoicesTest, ReadsOnlyTheExactNameElseTheDefault) {
     MockScenario expected;
   };
   const Case scenarios[] = {
-      {std::nullopt, MockScenario::lived},   {"newcomer", MockScenario::newcomer},
-      {"quiet", MockScenario::quiet},        {"resolving", MockScenario::resolving},
+      {std::nullopt, MockScenario::lived},    {"newcomer", MockScenario::newcomer},
+      {"quiet", MockScenario::quiet},         {"resolving", MockScenario::resolving},
       {"moderated", MockScenario::moderated}, {"Quiet", MockScenario::lived},
       {"QUIET", MockScenario::lived},         {"quiet ", MockScenario::lived},
       {"nobody", MockScenario::lived},        {"", MockScenario::lived},
@@ -38,7 +38,8 @@ TEST_F(MockChoicesTest, ReadsOnlyTheExactNameElseTheDefault) {
     } else {
       ASSERT_TRUE(run(prefs->remove("app.scenario")));
     }
-    EXPECT_EQ(MockScenarios::read(*prefs), c.expected) << c.scenario.value_or("<absent>").toStdString();
+    EXPECT_EQ(MockScenarios::read(*prefs), c.expected)
+        << c.scenario.value_or("<absent>").toStdString();
   }
   // A value of another type names nothing.
   ASSERT_TRUE(run(prefs->setInt("app.scenario", 2)));
@@ -68,15 +69,18 @@ TEST_F(MockChoicesTest, WritesTheNameAndReadsItBackAfterReopening) {
 }
 
 TEST(MockChoiceLabelsTest, LabelIsTheNameAndDetailOneLine) {
-  EXPECT_EQ(MockScenarios::choice(MockScenario::lived), (DebugChoice{"lived", "a person with history"}));
+  EXPECT_EQ(MockScenarios::choice(MockScenario::lived),
+            (DebugChoice{"lived", "a person with history"}));
   EXPECT_EQ(MockScenarios::choice(MockScenario::newcomer),
             (DebugChoice{"newcomer", "just signed up, nothing yet"}));
-  EXPECT_EQ(MockScenarios::choice(MockScenario::quiet), (DebugChoice{"quiet", "friends, but nothing new"}));
+  EXPECT_EQ(MockScenarios::choice(MockScenario::quiet),
+            (DebugChoice{"quiet", "friends, but nothing new"}));
   EXPECT_EQ(MockScenarios::choice(MockScenario::resolving),
             (DebugChoice{"resolving", "tracks stuck and one failed"}));
   EXPECT_EQ(MockScenarios::choice(MockScenario::moderated),
             (DebugChoice{"moderated", "moderation removed some of your content"}));
-  EXPECT_EQ(MockLinks::choice(MockLink::healthy), (DebugChoice{"healthy", "every request reaches the world"}));
+  EXPECT_EQ(MockLinks::choice(MockLink::healthy),
+            (DebugChoice{"healthy", "every request reaches the world"}));
   EXPECT_EQ(MockLinks::choice(MockLink::offline),
             (DebugChoice{"offline", "no connection: every request fails in transport"}));
   EXPECT_EQ(MockLinks::choice(MockLink::flaky),

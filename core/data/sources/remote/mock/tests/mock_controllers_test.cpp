@@ -62,7 +62,8 @@ TEST_F(MockControllersTest, SelectRestartsTheCountAndTheAlternation) {
   LogCapture log;
   run(link.select(MockLink::flaky));
   EXPECT_EQ(changed.count(), 1);
-  EXPECT_EQ(log.matching("[MockLinkController]"), QStringList{"info [MockLinkController] Link: flaky"});
+  EXPECT_EQ(log.matching("[MockLinkController]"),
+            QStringList{"info [MockLinkController] Link: flaky"});
   EXPECT_EQ(prefs->getString("app.mockLink"), "flaky");
   EXPECT_EQ(admitMany(link, 5), (Admits{pass, pass, cut, pass, pass}));
 
@@ -113,8 +114,9 @@ TEST_F(MockControllersTest, RestartReseedsWipesAndNotifiesOncePerRestart) {
     EXPECT_TRUE(newWorldDuringWipe);
     EXPECT_EQ(changed.count(), notifiedBefore + 1);
     EXPECT_EQ(controller.value(), c.scenario);
-    EXPECT_EQ(log.matching("[MockScenarioController]"),
-              QStringList{"info [MockScenarioController] World restarted: " + enumNameText(c.scenario)});
+    EXPECT_EQ(
+        log.matching("[MockScenarioController]"),
+        QStringList{"info [MockScenarioController] World restarted: " + enumNameText(c.scenario)});
     EXPECT_EQ(MockScenarios::read(*prefs), c.scenario);
   }
   // The link and its counters survive every restart.
@@ -152,8 +154,9 @@ TEST_F(MockControllersTest, AStoreThatCannotWriteFailsSelectAndRestartAfterTheyT
   EXPECT_EQ(controller.link().value(), MockLink::flaky);
   EXPECT_EQ(admitMany(controller.link(), 3), (Admits{pass, pass, cut}));
 
-  EXPECT_THROW(run(controller.restart(MockScenario::newcomer, []() -> QCoro::Task<> { co_return; })),
-               AppException);
+  EXPECT_THROW(
+      run(controller.restart(MockScenario::newcomer, []() -> QCoro::Task<> { co_return; })),
+      AppException);
   EXPECT_EQ(controller.value(), MockScenario::newcomer);
   EXPECT_TRUE(controller.world().libraryShares().isEmpty());
   EXPECT_EQ(changed.count(), 1);

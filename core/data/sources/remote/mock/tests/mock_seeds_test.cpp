@@ -1,5 +1,5 @@
-#include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/data/sources/remote/mock/mock_seeds.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,16 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(15, 30));
 
-qint64 hoursBefore(const QDateTime& at) { return at.secsTo(kNow) / 3600; }
+qint64 hoursBefore(const QDateTime& at) {
+  return at.secsTo(kNow) / 3600;
+}
 
-QString title(int n) { return MockCatalog::trackNames().at(n - 1); }
-QString trackId(int n) { return MockCatalog::track(title(n)).id; }
+QString title(int n) {
+  return MockCatalog::trackNames().at(n - 1);
+}
+QString trackId(int n) {
+  return MockCatalog::track(title(n)).id;
+}
 
 QStringList idsOf(const QList<MockOutboxLetter>& letters) {
   QStringList ids;
@@ -108,10 +114,11 @@ TEST(MockSeedsTest, LivedHasTheFriendsAndLettersOfItsHistory) {
   EXPECT_EQ(byId(seeds.outbox, "sent-007").vibe, Vibe::power);
   EXPECT_FALSE(byId(seeds.outbox, "sent-003").yourMessage.has_value());
 
-  EXPECT_EQ(idsOf(seeds.library),
-            (QStringList{"lib-001", "lib-002", "lib-003", "lib-album-001", "lib-004", "lib-self-001",
-                         "lib-self-002", "lib-010", "lib-011", "lib-012", "lib-013", "lib-reply-001",
-                         "lib-reply-002", "lib-020", "lib-021", "lib-030", "lib-031"}));
+  EXPECT_EQ(
+      idsOf(seeds.library),
+      (QStringList{"lib-001", "lib-002", "lib-003", "lib-album-001", "lib-004", "lib-self-001",
+                   "lib-self-002", "lib-010", "lib-011", "lib-012", "lib-013", "lib-reply-001",
+                   "lib-reply-002", "lib-020", "lib-021", "lib-030", "lib-031"}));
   int listened = 0, archived = 0, selfSends = 0;
   for (const auto& letter : seeds.library) {
     EXPECT_EQ(letter.listened, letter.reaction.has_value()) << letter.id.toStdString();
@@ -132,7 +139,8 @@ TEST(MockSeedsTest, LivedHasTheFriendsAndLettersOfItsHistory) {
   EXPECT_EQ(byId(seeds.library, "lib-album-001").media.kind(), MediaKind::album);
   EXPECT_TRUE(byId(seeds.library, "lib-030").archived);
 
-  EXPECT_EQ(idsOf(seeds.simulatedShares), (QStringList{"lib-sim-001", "lib-sim-002", "lib-sim-003"}));
+  EXPECT_EQ(idsOf(seeds.simulatedShares),
+            (QStringList{"lib-sim-001", "lib-sim-002", "lib-sim-003"}));
   EXPECT_EQ(seeds.simulatedShares[2].from.id, "me");
   EXPECT_EQ(seeds.simulatedShares[0].media.core().id, trackId(19));
 }
@@ -148,9 +156,8 @@ TEST(MockSeedsTest, QuietKeepsOnlyWhatIsAnswered) {
   // Only the newest friendship moved back, to nine days.
   EXPECT_EQ(quiet.friends[9].becameFriendsAt.daysTo(kNow), 9);
   EXPECT_EQ(quiet.friends[8].becameFriendsAt.daysTo(kNow), 11);
-  EXPECT_EQ(idsOf(quiet.outbox),
-            (QStringList{"sent-001", "sent-002", "sent-012", "sent-004", "sent-005", "sent-008",
-                         "sent-009", "sent-010"}));
+  EXPECT_EQ(idsOf(quiet.outbox), (QStringList{"sent-001", "sent-002", "sent-012", "sent-004",
+                                              "sent-005", "sent-008", "sent-009", "sent-010"}));
   EXPECT_EQ(idsOf(quiet.library).first(), "lib-010");
   for (const auto& letter : quiet.library) EXPECT_TRUE(letter.reaction.has_value());
   EXPECT_EQ(quiet.simulatedShares.size(), 3);
@@ -189,8 +196,10 @@ TEST(MockSeedsTest, NewcomerResolvingAndModeratedVariants) {
   EXPECT_EQ(byId(moderated.library, "lib-011").reactionMessageRemoved, ModerationRule::spam);
   // Nothing else differs from lived.
   int differing = 0;
-  for (int i = 0; i < lived.outbox.size(); ++i) differing += !(lived.outbox[i] == moderated.outbox[i]);
-  for (int i = 0; i < lived.library.size(); ++i) differing += !(lived.library[i] == moderated.library[i]);
+  for (int i = 0; i < lived.outbox.size(); ++i)
+    differing += !(lived.outbox[i] == moderated.outbox[i]);
+  for (int i = 0; i < lived.library.size(); ++i)
+    differing += !(lived.library[i] == moderated.library[i]);
   EXPECT_EQ(differing, 4);
 }
 

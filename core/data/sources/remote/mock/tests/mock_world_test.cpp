@@ -1,5 +1,5 @@
-#include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/data/sources/remote/mock/mock_world.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString trackId(int n) { return MockCatalog::track(MockCatalog::trackNames().at(n - 1)).id; }
+QString trackId(int n) {
+  return MockCatalog::track(MockCatalog::trackNames().at(n - 1)).id;
+}
 
 const LibraryShare& letter(const MockWorld& world, const QString& id) {
   for (const auto& share : world.libraryShares()) {
@@ -46,18 +48,18 @@ class MockWorldTest : public ::testing::Test {
 TEST_F(MockWorldTest, NumbersSeededLettersByTimeThenIdAcrossBothDirections) {
   MockWorld world(MockScenario::lived, clock);
   const std::pair<const char*, qint64> library[] = {
-      {"lib-031", 1},        {"lib-030", 2},        {"lib-021", 3},  {"lib-013", 4},
-      {"lib-012", 5},        {"lib-020", 6},  // both three days old: by id
-      {"lib-reply-002", 7},  {"lib-011", 8},        {"lib-010", 9},  {"lib-reply-001", 10},
-      {"lib-self-002", 11},  {"lib-004", 12},       {"lib-album-001", 13}, {"lib-003", 14},
-      {"lib-002", 15},       {"lib-self-001", 16},  {"lib-001", 17},
+      {"lib-031", 1},       {"lib-030", 2},       {"lib-021", 3},        {"lib-013", 4},
+      {"lib-012", 5},       {"lib-020", 6},  // both three days old: by id
+      {"lib-reply-002", 7}, {"lib-011", 8},       {"lib-010", 9},        {"lib-reply-001", 10},
+      {"lib-self-002", 11}, {"lib-004", 12},      {"lib-album-001", 13}, {"lib-003", 14},
+      {"lib-002", 15},      {"lib-self-001", 16}, {"lib-001", 17},
   };
   for (const auto& [id, seq] : library) EXPECT_EQ(world.librarySeqOf(id), seq) << id;
   EXPECT_EQ(world.lastLibrarySeq(), 17);
 
   // One friend's conversation: received and sent letters share one count; equal times go by id.
   const std::pair<const char*, qint64> leo[] = {
-      {"lib-030", 1}, {"sent-009", 2}, {"sent-005", 3}, {"lib-011", 4},
+      {"lib-030", 1},  {"sent-009", 2},      {"sent-005", 3},      {"lib-011", 4},
       {"sent-001", 5}, {"lib-reply-001", 6}, {"lib-album-001", 7}, {"sent-011", 8},
   };
   for (const auto& [id, seq] : leo) EXPECT_EQ(world.pairSeqOf(id), seq) << id;
@@ -84,9 +86,9 @@ TEST_F(MockWorldTest, TiesOfSeededLettersGoByIdInTextOrder) {
   waiting.awaitingInviteId = "invite-1";
   world._seed(seeds(MockScenario::newcomer)
                   .copyWith({.outbox = QList<MockOutboxLetter>{toB, waiting},
-                             .library = QList<LibraryShare>{share("lib-b", "user-b", at),
-                                                            share("lib-a", "user-b", at),
-                                                            share("lib-0", "user-c", at.addSecs(60))}}));
+                             .library = QList<LibraryShare>{
+                                 share("lib-b", "user-b", at), share("lib-a", "user-b", at),
+                                 share("lib-0", "user-c", at.addSecs(60))}}));
   EXPECT_EQ(world.librarySeqOf("lib-a"), 1);
   EXPECT_EQ(world.librarySeqOf("lib-b"), 2);
   EXPECT_EQ(world.librarySeqOf("lib-0"), 3);  // later, whatever its id
@@ -107,8 +109,8 @@ TEST_F(MockWorldTest, ReadMarksFollowTheLastVisitAndLateFriendsHaveNone) {
             (QStringList{"me", "user-maya", "user-leo", "user-nora", "user-sam", "user-iris",
                          "user-theo", "user-jonas", "user-ruby", "user-omar"}));
   EXPECT_FALSE(world.conversationRead("user-zoe").has_value());  // friends for 14 hours only
-  EXPECT_EQ(world.conversationRead("user-omar"), SeqRanges());    // a friend, nothing written
-  EXPECT_EQ(world.conversationRead("me"), SeqRanges());           // both letters to self are newer
+  EXPECT_EQ(world.conversationRead("user-omar"), SeqRanges());   // a friend, nothing written
+  EXPECT_EQ(world.conversationRead("me"), SeqRanges());          // both letters to self are newer
   EXPECT_EQ(world.conversationRead("user-leo"), SeqRanges::span(1, 5));
   EXPECT_FALSE(world.conversationRead("user-gone").has_value());
 
@@ -167,8 +169,8 @@ TEST_F(MockWorldTest, SeedingSetsBlocksLastfmTokensAndJoiners) {
   EXPECT_EQ(quiet.lastfm()->connectedAt, now().addDays(-40));
 
   EXPECT_TRUE(lived._canBeNew(letter(lived, "lib-001")));
-  EXPECT_FALSE(lived._canBeNew(letter(lived, "lib-self-001")));  // the user's own
-  EXPECT_FALSE(lived._canBeNew(letter(lived, "lib-030")));       // archived
+  EXPECT_FALSE(lived._canBeNew(letter(lived, "lib-self-001")));    // the user's own
+  EXPECT_FALSE(lived._canBeNew(letter(lived, "lib-030")));         // archived
   EXPECT_FALSE(lived._canBeNew(share("x", "user-jonas", now())));  // blocked sender
 }
 
@@ -218,7 +220,7 @@ TEST_F(MockWorldTest, AutomaticArchivingArmsSweepsAndRearms) {
     MockSeeds s = seeds();
     return s.copyWith({.me = s.me.copyWith({.libraryAutoArchiveAfterHours = hours})});
   };
-  const QStringList reacted = {"lib-010", "lib-011",       "lib-012", "lib-013",
+  const QStringList reacted = {"lib-010",       "lib-011",       "lib-012", "lib-013",
                                "lib-reply-001", "lib-reply-002", "lib-020", "lib-021"};
 
   // A delay of 0 archives every reacted letter at the first sweep, and a fresh reaction at once.
@@ -293,7 +295,8 @@ TEST_F(MockWorldTest, MakesIdentifiersFromCountersThatStartAtOne) {
 
 TEST(MockWorldLatestTest, LatestIsTheFirstOfTheNewest) {
   const QDateTime t(QDate(2026, 1, 1), QTime(9, 0));
-  const QList<std::pair<int, QDateTime>> events = {{0, t}, {1, t.addSecs(5)}, {2, t.addSecs(5)}, {3, t}};
+  const QList<std::pair<int, QDateTime>> events = {
+      {0, t}, {1, t.addSecs(5)}, {2, t.addSecs(5)}, {3, t}};
   const auto at = [](const std::pair<int, QDateTime>& e) { return e.second; };
   EXPECT_EQ(MockWorld::_latest(events, at), 1);
   EXPECT_FALSE(MockWorld::_latest(QList<std::pair<int, QDateTime>>{}, at).has_value());
