@@ -145,6 +145,110 @@ TEST(MockSeedsTest, LivedHasTheFriendsAndLettersOfItsHistory) {
   EXPECT_EQ(seeds.simulatedShares[0].media.core().id, trackId(19));
 }
 
+// Media: a positive number is a track's position, a negative one an album's.
+struct LetterRow {
+  const char* id;
+  int media;
+  const char* person;
+  qint64 minutesAgo;
+  bool note;
+  std::optional<Vibe> vibe;
+  std::optional<Reaction> reaction;
+  qint64 reactionMinutesAgo;
+};
+
+QString mediaIdOf(int media) {
+  return media > 0 ? trackId(media)
+                   : MockCatalog::album(MockCatalog::albumNames().at(-media - 1)).id;
+}
+
+constexpr qint64 H = 60, D = 24 * 60;
+
+TEST(MockSeedsTest, LivedLettersAreExactlyTheHistory) {
+  const MockSeeds seeds = MockSeeds::of(MockScenario::lived, kNow);
+  const LetterRow sentRows[] = {
+      {"sent-001", 1, "user-leo", 2 * D, true, Vibe::peacefulness, Reaction::fire, 1 * H},
+      {"sent-011", 27, "user-leo", 30, true, Vibe::joy, std::nullopt, 0},
+      {"sent-002", 2, "user-maya", 8 * H, true, std::nullopt, Reaction::good, 4 * H},
+      {"sent-003", 3, "user-nora", 1 * D, false, Vibe::joy, std::nullopt, 0},
+      {"sent-012", -2, "user-maya", 3 * D, true, std::nullopt, Reaction::good, 68 * H},
+      {"sent-004", 4, "user-sam", 2 * D, true, std::nullopt, Reaction::skip, 1 * D},
+      {"sent-005", 5, "user-leo", 3 * D, false, Vibe::tenderness, Reaction::skip, 2 * D},
+      {"sent-006", 6, "user-maya", 5 * H, false, Vibe::sadness, std::nullopt, 0},
+      {"sent-007", 7, "user-sam", 4 * D, true, Vibe::power, std::nullopt, 0},
+      {"sent-008", 8, "user-nora", 6 * D, true, std::nullopt, Reaction::fire, 5 * D},
+      {"sent-009", 9, "user-leo", 24 * D, true, Vibe::peacefulness, Reaction::fire, 22 * D},
+      {"sent-010", 10, "user-maya", 31 * D, true, Vibe::tenderness, Reaction::good, 29 * D},
+  };
+  ASSERT_EQ(seeds.outbox.size(), std::size(sentRows));
+  for (int i = 0; i < seeds.outbox.size(); ++i) {
+    const auto& row = sentRows[i];
+    const auto& letter = seeds.outbox[i];
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(letter.id, row.id);
+    EXPECT_EQ(letter.track.core().id, mediaIdOf(row.media));
+    EXPECT_EQ(letter.sentTo.id, row.person);
+    EXPECT_EQ(letter.sentAt.secsTo(kNow), row.minutesAgo * 60);
+    EXPECT_EQ(letter.yourMessage.has_value(), row.note);
+    EXPECT_EQ(letter.vibe, row.vibe);
+    EXPECT_FALSE(letter.awaitingInviteId.has_value());
+    ASSERT_EQ(letter.friendReaction.has_value(), row.reaction.has_value());
+    if (row.reaction) {
+      EXPECT_EQ(letter.friendReaction->reaction, *row.reaction);
+      EXPECT_EQ(letter.friendReaction->at.secsTo(kNow), row.reactionMinutesAgo * 60);
+      // Only the good reactions come without a message.
+      EXPECT_EQ(letter.friendReaction->message.has_value(), *row.reaction != Reaction::good);
+    }
+  }
+
+  const LetterRow libraryRows[] = {
+      {"lib-001", 11, "user-maya", 15, true, Vibe::power, std::nullopt, 0},
+      {"lib-002", 12, "user-iris", 2 * H, true, std::nullopt, std::nullopt, 0},
+      {"lib-003", 13, "user-theo", 5 * H, false, Vibe::power, std::nullopt, 0},
+      {"lib-album-001", -1, "user-leo", 7 * H, true, std::nullopt, std::nullopt, 0},
+      {"lib-004", 14, "user-ruby", 9 * H, true, Vibe::peacefulness, std::nullopt, 0},
+      {"lib-self-001", 15, "me", 1 * H, true, Vibe::tension, std::nullopt, 0},
+      {"lib-self-002", 16, "me", 20 * H, false, Vibe::tenderness, std::nullopt, 0},
+      {"lib-010", 1, "user-maya", 30 * H, true, Vibe::peacefulness, Reaction::good, 28 * H},
+      {"lib-011", 2, "user-leo", 2 * D, true, std::nullopt, Reaction::fire, 44 * H},
+      {"lib-012", 3, "user-nora", 3 * D, false, Vibe::joy, Reaction::good, 70 * H},
+      {"lib-013", 5, "user-maya", 4 * D, false, Vibe::tenderness, Reaction::good, 92 * H},
+      {"lib-reply-001", 17, "user-leo", 26 * H, true, std::nullopt, Reaction::good, 24 * H},
+      {"lib-reply-002", 18, "user-maya", 52 * H, false, Vibe::tenderness, Reaction::fire, 50 * H},
+      {"lib-020", 4, "user-sam", 3 * D, false, std::nullopt, Reaction::skip, 66 * H},
+      {"lib-021", 16, "user-gone", 12 * D, true, Vibe::sadness, Reaction::good, 11 * D},
+      {"lib-030", 9, "user-leo", 24 * D, true, Vibe::peacefulness, Reaction::fire, 22 * D},
+      {"lib-031", 8, "user-nora", 31 * D, false, std::nullopt, Reaction::good, 29 * D},
+  };
+  ASSERT_EQ(seeds.library.size(), std::size(libraryRows));
+  for (int i = 0; i < seeds.library.size(); ++i) {
+    const auto& row = libraryRows[i];
+    const auto& letter = seeds.library[i];
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(letter.id, row.id);
+    EXPECT_EQ(letter.media.core().id, mediaIdOf(row.media));
+    EXPECT_EQ(letter.from.id, row.person);
+    EXPECT_EQ(letter.receivedAt.secsTo(kNow), row.minutesAgo * 60);
+    EXPECT_EQ(letter.note.has_value(), row.note);
+    EXPECT_EQ(letter.vibe, row.vibe);
+    EXPECT_EQ(letter.reaction, row.reaction);
+    if (row.reaction) {
+      EXPECT_EQ(letter.reactedAt->secsTo(kNow), row.reactionMinutesAgo * 60);
+    }
+  }
+
+  // Every friend's letters in both directions.
+  const std::pair<int, int> perFriend[] = {{4, 4}, {4, 4}, {2, 2}, {2, 1}, {0, 1},
+                                           {0, 1}, {0, 0}, {0, 1}, {0, 0}, {0, 0}};
+  for (int i = 0; i < 10; ++i) {
+    const QString id = seeds.friends[i].id;
+    int sentCount = 0, receivedCount = 0;
+    for (const auto& letter : seeds.outbox) sentCount += letter.sentTo.id == id;
+    for (const auto& letter : seeds.library) receivedCount += letter.from.id == id;
+    EXPECT_EQ(std::make_pair(sentCount, receivedCount), perFriend[i]) << id.toStdString();
+  }
+}
+
 TEST(MockSeedsTest, QuietKeepsOnlyWhatIsAnswered) {
   const MockSeeds quiet = MockSeeds::of(MockScenario::quiet, kNow);
   EXPECT_EQ(quiet.me.primaryPlatformId, "SPOTIFY");
