@@ -13,6 +13,7 @@ class FencedCache;
 class LinkIntake;
 class LocaleController;
 class LocalTraces;
+class MockScenarioController;
 class PreferenceStore;
 class ThemeStateController;
 class WindowChromeController;
@@ -34,6 +35,8 @@ class Dependencies {
   SetOnce<std::shared_ptr<DatabaseDraftStore>> draftStore{"draftStore"};
   SetOnce<std::shared_ptr<LocalTraces>> localTraces{"localTraces"};
   SetOnce<AppEnvironment> environment{"environment"};
+  // The mock world's scenario; null in production.
+  SetOnce<std::shared_ptr<MockScenarioController>> scenario{"scenario"};
   // Already loaded from the preferences when set.
   SetOnce<std::shared_ptr<ThemeStateController>> themeController{"themeController"};
   // The app language, for the whole process.

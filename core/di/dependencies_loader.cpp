@@ -9,6 +9,7 @@
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
 #include "core/utils/async/detach.h"
@@ -58,10 +59,18 @@ Step incomingLinks(Dependencies& deps, LoaderContext& context) {
   deps.links.set(co_await context.once.intake());
 }
 
-Step environment(Dependencies& deps, LoaderContext&) {
-  const AppEnvironment environment = AppEnvironments::read(*deps.localStorage.get());
+Step environment(Dependencies& deps, LoaderContext& context) {
+  const auto& preferences = deps.localStorage.get();
+  const AppEnvironment environment = AppEnvironments::read(*preferences);
   deps.environment.set(environment);
+  std::shared_ptr<MockScenarioController> scenario;
+  if (environment == AppEnvironment::mock) {
+    scenario = std::make_shared<MockScenarioController>(
+        preferences, MockScenarios::read(*preferences), context.clock);
+  }
+  deps.scenario.set(scenario);
   logInfo(QStringLiteral("Environment: %1").arg(AppEnvironments::name(environment)));
+  if (scenario) logInfo(QStringLiteral("Scenario: %1").arg(enumNameText(scenario->value())));
   co_return;
 }
 

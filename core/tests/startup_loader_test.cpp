@@ -8,6 +8,9 @@
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/data/sources/remote/mock/mock_link_controller.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
 #include "core/di/process_once.h"
@@ -85,6 +88,8 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
   EXPECT_EQ(log.matching(" initialized in "), expected + QStringList{"info initialized in 0ms"});
   EXPECT_TRUE(log.matching("initialization took too long").isEmpty());
   EXPECT_EQ(log.matching("Environment: "), QStringList{"info Environment: production"});
+  EXPECT_EQ(deps->scenario.get(), nullptr);
+  EXPECT_TRUE(log.matching("Scenario: ").isEmpty());
   EXPECT_EQ(log.matching("Firebase skipped"),
             QStringList{"info Firebase skipped: no native SDK on linux, auth goes through Identity Toolkit"});
   EXPECT_EQ(deps->appVersion.get(), QStringLiteral("0.1.0 (1)"));
@@ -108,6 +113,27 @@ TEST_F(LoaderTest, ReadsTheMockEnvironmentFromPreferences) {
   EXPECT_EQ(deps->environment.get(), AppEnvironment::mock);
   EXPECT_EQ(log.matching("Firebase skipped"),
             QStringList{"info Firebase skipped: mock environment signs in locally"});
+  ASSERT_NE(deps->scenario.get(), nullptr);
+  EXPECT_EQ(deps->scenario.get()->value(), MockScenario::lived);
+  EXPECT_EQ(log.matching("Environment: ") + log.matching("Scenario: "),
+            (QStringList{"info Environment: mock", "info Scenario: lived"}));
+}
+
+TEST_F(LoaderTest, TheMockEnvironmentSeedsTheStoredScenarioAndLink) {
+  Counters counters;
+  ProcessOnce once(ports(counters));
+  auto store = run(once.preferences());
+  ASSERT_TRUE(run(store->setString("app.environment", "mock")));
+  ASSERT_TRUE(run(store->setString("app.scenario", "newcomer")));
+  ASSERT_TRUE(run(store->setString("app.mockLink", "flaky")));
+  LogCapture log;
+  auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+  const auto& scenario = deps->scenario.get();
+  ASSERT_NE(scenario, nullptr);
+  EXPECT_EQ(scenario->value(), MockScenario::newcomer);
+  EXPECT_TRUE(scenario->world().libraryShares().isEmpty());
+  EXPECT_EQ(scenario->link().value(), MockLink::flaky);
+  EXPECT_EQ(log.matching("Scenario: "), QStringList{"info Scenario: newcomer"});
 }
 
 TEST_F(LoaderTest, ShareTargetRoleSkipsLinksButLogsEveryStep) {

@@ -1,0 +1,173 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include "core/data/models/library_share.h"
+#include "core/data/models/pending_invite.h"
+#include "core/data/models/seq_ranges.h"
+#include "core/data/models/user_profile.h"
+#include "core/data/sources/remote/mock/mock_choices.h"
+#include "core/data/sources/remote/mock/mock_seeds.h"
+#include "core/data/sources/remote/mock/mock_world_records.h"
+#include "core/utils/clock.h"
+
+namespace lyrette {
+
+// The whole state of the simulated server for the one signed-in user "me". In memory only,
+// single-threaded, and without timers of its own: it reads the clock only when it is asked
+// something. It never raises on a missing letter, person or invite; it answers none or false.
+class MockWorld {
+ public:
+  struct LastfmLink {
+    QDateTime connectedAt{};
+    QString username{};
+  };
+  struct AcceptedInviteFriend {
+    QString id{};
+    QString name{};
+  };
+
+  MockWorld(MockScenario scenario, const Clock& clock);
+  MockWorld(const MockWorld&) = delete;
+  MockWorld& operator=(const MockWorld&) = delete;
+
+  // Replaces the whole state by a fresh seeding; the deleted flag is left to the caller.
+  void _seed(const MockSeeds& seeds);
+
+  // Shared rules of the world's reads and writes.
+  std::optional<MockFriend> _friend(const QString& id) const;
+  bool isBlocked(const QString& id) const;
+  // A friend who is not blocked.
+  bool isFriend(const QString& id) const;
+  // The conversation of a library letter: "me" for the user's own letters, else the sender.
+  static QString _pairOf(const LibraryShare& letter);
+  static QString _tokenOf(const QString& inviteId);
+  // Gives a new letter the next library number, then the next number of its conversation.
+  void _deliverToInbox(const LibraryShare& letter);
+  void _deliverToPair(const QString& conversationId, const QString& letterId);
+  LibraryShare _numbered(const LibraryShare& letter) const;
+  // The item as it reads now: failed, still pending, or whole.
+  Media _snapshot(const Media& media) const;
+  // Only what a server knows of an item it has not resolved.
+  static Media _bare(const Media& media, MediaStatus status);
+  LibraryShare _withMediaSnapshot(const LibraryShare& letter) const;
+  bool _letterSeen(const LibraryShare& letter) const;
+  bool _reactionUnread(const MockOutboxLetter& letter) const;
+  bool _canBeNew(const LibraryShare& letter) const;
+  // The position of the event with the latest moment, the first of equal ones; none when empty.
+  template <typename Event, typename MomentOf>
+  static std::optional<qsizetype> _latest(const QList<Event>& events, MomentOf momentOf) {
+    std::optional<qsizetype> latest;
+    for (qsizetype i = 0; i < events.size(); ++i) {
+      if (!latest || momentOf(events[i]) > momentOf(events[*latest])) latest = i;
+    }
+    return latest;
+  }
+  void _armAutoArchive(const QString& letterId, const QDateTime& from);
+  void _sweepAutoArchive();
+  void _rearmAutoArchive();
+
+  // Identifiers the world makes; each counter is raised before use.
+  QString _nextInboxLetterId() const;  // "lib-in-<the library number it is about to get>"
+  QString _nextComposedLetterId(bool toSelf);
+  QString _nextInviteId();
+  static QString _waitingLetterIdOf(const QString& inviteId);
+  QString _nextReportId();
+  // A made-up item for a foreign link: the catalogue id, "-r" and the count of resolved links
+  // including this one.
+  QString _madeUpIdFor(const QString& catalogueId) const;
+  QString _nextUploadSlot();
+  QString _nextLastfmToken();
+
+  // What the world holds.
+  const UserProfile& me() const { return _me; }
+  bool deleted() const { return _deleted; }
+  const QList<MockFriend>& friendsDirectory() const { return _friendsDirectory; }
+  const QList<MockOutboxLetter>& outbox() const { return _outbox; }
+  const QList<LibraryShare>& libraryShares() const { return _libraryShares; }
+  const QList<LibraryShare>& librarySimulatedShares() const { return _librarySimulatedShares; }
+  const QList<MockJoiner>& inviteJoinerPool() const { return _inviteJoinerPool; }
+  const QList<PendingInvite>& pendingInvites() const { return _pendingInvites; }
+  const std::optional<LastfmLink>& lastfm() const { return _lastfm; }
+  std::optional<QDateTime> blockedAt(const QString& id) const;
+  std::optional<QDateTime> readyAt(const QString& mediaId) const;
+  const QSet<QString>& failedMediaIds() const { return _failedMediaIds; }
+  bool isInviteTokenGone(const QString& token) const { return _goneInviteTokens.contains(token); }
+  bool isInviteTokenSpent(const QString& token) const { return _spentInviteTokens.contains(token); }
+  std::optional<QDateTime> autoArchiveAt(const QString& letterId) const;
+  // Sequence numbers; 0 for a letter without one.
+  qint64 librarySeqOf(const QString& letterId) const { return _inboxSeq.value(letterId, 0); }
+  qint64 pairSeqOf(const QString& letterId) const { return _pairSeq.value(letterId, 0); }
+  qint64 lastLibrarySeq() const { return _inboxLastSeq; }
+  qint64 lastPairSeq(const QString& conversationId) const {
+    return _pairLastSeq.value(conversationId, 0);
+  }
+  const SeqRanges& libraryRead() const { return _libraryRead; }
+  // None for a conversation that has never been read.
+  std::optional<SeqRanges> conversationRead(const QString& conversationId) const;
+  // The conversations with read marks, in the order they were given them.
+  QStringList readConversationIds() const;
+  std::optional<QDateTime> reactionSeenAt(const QString& sentLetterId) const;
+
+ private:
+  void _numberSeeded();
+  void _seedMarks(const QDateTime& cutOff);
+  // The conversation of a sent letter; none while it waits for an invite.
+  static std::optional<QString> _pairOfSent(const MockOutboxLetter& letter);
+
+  const Clock& _clock;
+
+  QList<MockOutboxLetter> _outbox;
+  QList<MockFriend> _friendsDirectory;
+  UserProfile _me;
+  QSet<QString> _fcmTokens;
+  std::optional<LastfmLink> _lastfm;
+  bool _lastfmPending = false;
+  bool _lastfmChecked = false;
+  qint64 _lastfmTokenSequence = 0;
+  QList<PendingInvite> _pendingInvites;
+  QList<LibraryShare> _libraryShares;
+  QHash<QString, MediaLink> _sourceLinkByMediaId;
+  QHash<QString, Media> _resolvedByUrl;
+  QHash<QString, QDateTime> _readyAt;
+  QSet<QString> _failedMediaIds;
+  QHash<QString, QDateTime> _blockedAt;
+  qint64 _reportSequence = 0;
+  QSet<QString> _pinnedCorrespondentIds;
+  qint64 _inviteSequence = 0;
+  qint64 _composerSequence = 0;
+  QHash<QString, qint64> _inboxSeq;
+  qint64 _inboxLastSeq = 0;
+  QHash<QString, qint64> _pairSeq;
+  QHash<QString, qint64> _pairLastSeq;
+  SeqRanges _libraryRead;
+  // In the order conversations were given marks.
+  std::vector<std::pair<QString, SeqRanges>> _conversationRead;
+  QHash<QString, QDateTime> _reactionSeenAt;
+  bool _libraryShelfSimulationArmed = false;
+  qint64 _librarySimulatedIndex = 0;
+  bool _mailReactionSimulationArmed = false;
+  qint64 _mailSimulatedReactionIndex = 0;
+  bool _friendsJoinSimulationArmed = false;
+  qint64 _demoLetters = 0;
+  QList<LibraryShare> _librarySimulatedShares;
+  QList<MockJoiner> _inviteJoinerPool;
+  QHash<QString, QDateTime> _autoArchiveAt;
+  QSet<QString> _handDecided;
+  bool _deleted = false;
+  QHash<QString, MockAvatarUpload> _uploads;
+  qint64 _uploadSequence = 0;
+  QSet<QString> _goneInviteTokens;
+  QSet<QString> _spentInviteTokens;
+  QHash<QString, AcceptedInviteFriend> _acceptedInvites;
+};
+
+}  // namespace lyrette
