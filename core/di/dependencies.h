@@ -11,6 +11,8 @@ namespace lyrette {
 class LinkIntake;
 class LocaleController;
 class PreferenceStore;
+class SessionEnd;
+class TokenStorage;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
 // is set exactly once by its step; a field whose step does not run in this role stays unset.
@@ -22,11 +24,15 @@ class Dependencies {
 
   const ProcessRole role;
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
+  // The access token, in memory only.
+  SetOnce<std::shared_ptr<TokenStorage>> tokenStorage{"tokenStorage"};
   SetOnce<AppEnvironment> environment{"environment"};
   // The app language, for the whole process.
   SetOnce<std::shared_ptr<LocaleController>> localeController{"localeController"};
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
+  // Server errors that end the session, for the whole process.
+  SetOnce<std::shared_ptr<SessionEnd>> sessionEnd{"sessionEnd"};
   // The package version, a blank and the build number in parentheses.
   SetOnce<QString> appVersion{"appVersion"};
   // Whether the library and composer keep the system's share suggestions: never in this build.

@@ -9,6 +9,8 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging/logger.h"
+#include "core/utils/networking/session_end.h"
+#include "core/utils/networking/token_storage.h"
 
 namespace lyrette {
 
@@ -55,9 +57,13 @@ Step firebase(Dependencies& deps, LoaderContext&) {
 }
 
 Step stores(Dependencies& deps, LoaderContext&) {
+  auto tokenStorage = std::make_shared<TokenStorage>();
   // The access token lives in memory only; drop what older versions stored.
   detach(deps.localStorage.get()->remove(QStringLiteral("token_storage_access_token")));
+  auto sessionEnd = std::make_shared<SessionEnd>();
   deps.shareSuggestionsEnabled = false;
+  deps.sessionEnd.set(std::move(sessionEnd));
+  deps.tokenStorage.set(std::move(tokenStorage));
   deps.appVersion.set(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(BuildInfo::version),
                                                     QString::fromUtf8(BuildInfo::buildNumber)));
   co_return;
