@@ -108,6 +108,17 @@ class FactoryTest : public ::testing::Test {
   const char* staleCode = "EXPIRED_TOKEN";
 };
 
+template <typename T>
+std::chrono::milliseconds timeoutLimitOf(QCoro::Task<T> task) {
+  try {
+    run(std::move(task));
+  } catch (const TimeoutException& e) {
+    return e.limit();
+  }
+  ADD_FAILURE() << "did not time out";
+  return {};
+}
+
 // Wraps a middleware and notes what the request looked like when it reached it.
 class Recorder final : public netmw::HttpMiddleware {
  public:
@@ -245,6 +256,21 @@ TEST_F(FactoryTest, ASignOutDuringTheRefreshWins) {
   EXPECT_EQ(log.matching("Session ended while refreshing").size(), 1);
 }
 
+// The repeat after a refresh still answers the caller, so the caller can still cancel it.
+TEST_F(FactoryTest, ACancelDuringTheRefreshStopsTheRepeat) {
+  storage->setAccessToken(oldToken);
+  auto abort = std::make_shared<netmw::AbortSignal>();
+  netmw::HttpRequest request("POST", server.url("/letters"), {}, "{}");
+  request.setAbortSignal(abort);
+  auto call = factory.api()->send(request);
+  ASSERT_TRUE(waitUntil([&] { return refreshes == 1; }));
+  abort->abort();
+  clock.advance(1s);
+  EXPECT_THROW(run(std::move(call)), RequestAbortedException);
+  EXPECT_EQ(server.requestCount(), 1);
+  EXPECT_EQ(storage->accessToken(), newToken);
+}
+
 TEST_F(FactoryTest, WithoutATokenOneIsFetchedBeforeSending) {
   auto api = factory.api();
   auto call = api->get(server.url("/me/v1"));
@@ -299,12 +325,7 @@ TEST_F(FactoryTest, TheHeadOfAnApiCallIsLimitedToTenSeconds) {
   auto call = factory.api()->post(server.url("/letters"), {}, "{}");
   ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
   clock.advance(10s);
-  try {
-    run(std::move(call));
-    ADD_FAILURE() << "did not time out";
-  } catch (const TimeoutException& e) {
-    EXPECT_EQ(e.limit(), 10s);
-  }
+  EXPECT_EQ(timeoutLimitOf(std::move(call)), 10s);
 }
 
 TEST_F(FactoryTest, TransferClientsCarryOnlyTheirOwnChain) {
@@ -332,12 +353,7 @@ TEST_F(FactoryTest, TransferClientsCarryOnlyTheirOwnChain) {
   const auto sent = server.requestCount();
   ASSERT_TRUE(waitUntil([&] { return server.requestCount() == sent + 1; }));
   clock.advance(60s);
-  try {
-    run(std::move(stalled));
-    ADD_FAILURE() << "did not time out";
-  } catch (const TimeoutException& e) {
-    EXPECT_EQ(e.limit(), 60s);
-  }
+  EXPECT_EQ(timeoutLimitOf(std::move(stalled)), 60s);
 
   // Each transfer has a base client of its own; closing one leaves the API client working.
   auto another = factory.transfer();
