@@ -10,7 +10,9 @@
 #include "core/di/dependencies_loader.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
+#include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"
+#include "core/utils/errors/failure_classification.h"
 #include "core/utils/logging/logger.h"
 
 #include <QFont>
@@ -97,7 +99,11 @@ int _run(int argc, char** argv, StartFunction start) {
   if (loadBundledFonts().contains(QStringLiteral("Source Code Pro"))) {
     application.setFont(QFont(QStringLiteral("Source Code Pro")));
   }
+  // Every controller of the process is observed from its construction on.
+  static AppControllerObserver observer(expectedFailure);
+  StateControllerBase::setObserver(&observer);
   AppHost host;
+  CrashReporter::watch(host.engine());
   // The load starts before the window's first frame, so its disk work overlaps the
   // toolkit's graphics start-up instead of queueing behind it.
   detach(start(host));

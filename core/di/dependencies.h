@@ -17,6 +17,8 @@ class MockScenarioController;
 class PreferenceStore;
 class ThemeStateController;
 class WindowChromeController;
+class SessionEnd;
+class TokenStorage;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
 // is set exactly once by its step; a field whose step does not run in this role stays unset.
@@ -30,6 +32,8 @@ class Dependencies {
 
   const ProcessRole role;
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
+  // The access token, in memory only.
+  SetOnce<std::shared_ptr<TokenStorage>> tokenStorage{"tokenStorage"};
   // The wipe-fenced view of the HTTP response cache.
   SetOnce<std::shared_ptr<FencedCache>> networkCache{"networkCache"};
   SetOnce<std::shared_ptr<DatabaseDraftStore>> draftStore{"draftStore"};
@@ -45,6 +49,8 @@ class Dependencies {
   const std::shared_ptr<WindowChromeController> windowChrome;
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
+  // Server errors that end the session, for the whole process.
+  SetOnce<std::shared_ptr<SessionEnd>> sessionEnd{"sessionEnd"};
   // The package version, a blank and the build number in parentheses.
   SetOnce<QString> appVersion{"appVersion"};
   // Whether the library and composer keep the system's share suggestions: never in this build.

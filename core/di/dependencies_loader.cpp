@@ -18,6 +18,8 @@
 #include "core/utils/networking/fenced_cache.h"
 #include "core/utils/networking/network_cache.h"
 #include "core/utils/networking/wire_schema_check.h"
+#include "core/utils/networking/session_end.h"
+#include "core/utils/networking/token_storage.h"
 
 namespace lyrette {
 
@@ -83,12 +85,14 @@ Step firebase(Dependencies& deps, LoaderContext&) {
 }
 
 Step stores(Dependencies& deps, LoaderContext& context) {
+  auto tokenStorage = std::make_shared<TokenStorage>();
   const auto preferences = deps.localStorage.get();
   // The access token lives in memory only; drop what older versions stored.
   detach(preferences->remove(QStringLiteral("token_storage_access_token")));
   const auto database = context.once.cacheDatabase();
   const auto networkCache = std::make_shared<NetworkCache>(database);
   co_await checkWireSchema(*networkCache, *preferences);
+  auto sessionEnd = std::make_shared<SessionEnd>();
   const auto draftStore = std::make_shared<DatabaseDraftStore>(database, context.clock);
   deps.networkCache.set(FencedCache::over(networkCache));
   deps.draftStore.set(draftStore);
@@ -97,6 +101,8 @@ Step stores(Dependencies& deps, LoaderContext& context) {
       networkCache, draftStore, preferences, LocalTraces::featureTraceKeys(),
       std::vector<LocalTraces::Forgetter>{}));
   deps.shareSuggestionsEnabled = false;
+  deps.sessionEnd.set(std::move(sessionEnd));
+  deps.tokenStorage.set(std::move(tokenStorage));
   deps.appVersion.set(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(BuildInfo::version),
                                                     QString::fromUtf8(BuildInfo::buildNumber)));
 }

@@ -17,6 +17,8 @@
 #include "core/utils/clock.h"
 #include "core/utils/networking/fenced_cache.h"
 #include "core/utils/networking/network_cache.h"
+#include "core/utils/networking/session_end.h"
+#include "core/utils/networking/token_storage.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>
@@ -238,8 +240,12 @@ TEST_F(LoaderTest, StoresDropsTheLegacyTokenKey) {
   ProcessOnce once(ports(counters));
   auto store = run(once.preferences());
   ASSERT_TRUE(run(store->setString("token_storage_access_token", "legacy")));
-  run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
+  auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
   EXPECT_FALSE(store->containsKey("token_storage_access_token"));
+  // A fresh, empty token in memory and a session-end channel open for listeners.
+  EXPECT_EQ(deps->tokenStorage.get()->accessToken(), QString());
+  EXPECT_EQ(deps->tokenStorage.get()->generation(), 0u);
+  EXPECT_FALSE(deps->sessionEnd.get()->isClosed());
 }
 
 TEST_F(LoaderTest, StoresOpensTheCacheAndClearsAnswersOfAnOlderWireSchemaOnce) {

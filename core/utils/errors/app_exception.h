@@ -6,9 +6,10 @@
 
 namespace lyrette {
 
-// Root of the recoverable failures (server refusals, transport trouble, unreadable answers,
-// time-outs, an open circuit). Programming errors stay in the std::logic_error family, so a
-// catch of AppException never hides a bug.
+// Root of the app's own recoverable failures (server refusals, unreadable answers). Transport
+// trouble, time-outs and an open circuit are the HTTP chain's own types (netmw), which are
+// std::runtime_error as well. Programming errors stay in the std::logic_error family, so a
+// catch of a recoverable failure never hides a bug.
 class AppException : public std::runtime_error {
  public:
   explicit AppException(const QString& text) : std::runtime_error(text.toStdString()) {}

@@ -2,6 +2,9 @@
 
 #include "core/utils/logging/logger.h"
 
+#include <QQmlEngine>
+#include <QQmlError>
+
 #include <stdexcept>
 
 namespace lyrette {
@@ -42,6 +45,19 @@ void CrashReporter::install() {
       report(current, {}, QStringLiteral("terminate"));
     }
     std::abort();
+  });
+}
+
+void CrashReporter::watch(QQmlEngine& engine) {
+  QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError>& errors) {
+    for (const QQmlError& error : errors) {
+      std::optional<QString> context;
+      if (error.url().isValid()) {
+        context = error.line() > 0 ? QStringLiteral("%1:%2").arg(error.url().toString()).arg(error.line())
+                                   : error.url().toString();
+      }
+      report(error.description(), {}, context);
+    }
   });
 }
 

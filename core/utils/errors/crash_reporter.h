@@ -5,6 +5,8 @@
 #include <exception>
 #include <optional>
 
+class QQmlEngine;
+
 namespace lyrette {
 
 // Text of any thrown value: what() for standard exceptions, a fixed text for anything else.
@@ -24,9 +26,14 @@ class CrashReporter {
   static void breadcrumb(const QString& message);
   static void identify(const std::optional<QString>& userId);
 
-  // Hooks the toolkit's error paths into report(): errors escaping event dispatch
-  // (see GuardedApplication) and uncaught QML errors.
+  // Hooks the process's last-resort error path into report(): a throw that reaches
+  // std::terminate is logged before the process ends. Errors escaping event dispatch are
+  // reported by GuardedApplication, those of detached work by detach().
   static void install();
+  // Reports every error the engine raises (a failed binding, a script exception, a component
+  // that cannot load) with its location as the context. The engine still prints the error as
+  // before, which the logger keeps as an info line.
+  static void watch(QQmlEngine& engine);
 };
 
 }  // namespace lyrette

@@ -42,7 +42,8 @@ TEST(HttpStatusExceptionTest, MessageThenBody) {
   EXPECT_EQ(html.statusCode(), 500);
   EXPECT_EQ(html.method(), "GET");
   EXPECT_EQ(html.body(), "<html>oops</html>");
-  EXPECT_EQ(html.uri(), url);  // the field keeps the whole address
+  EXPECT_EQ(html.url(), url);  // the field keeps the whole address
+  EXPECT_EQ(html.text(), QString::fromUtf8(html.what()));
 
   const HttpStatusException empty(502, "", "POST", QUrl("https://api.example/api/invites/v1/preview/" + inviteToken));
   EXPECT_STREQ(empty.what(), "HTTP 502 for POST https://api.example/api/invites/v1/preview/k3Jf…(29 chars)");
@@ -51,10 +52,9 @@ TEST(HttpStatusExceptionTest, MessageThenBody) {
 TEST(TransportExceptionsTest, TextsNeverCarryQueriesOrInviteTokens) {
   const QUrl url("https://api.example/api/invites/v1/preview/" + inviteToken + "?hl=en");
   const QString texts[] = {
-      ClientException("Connection closed", url).text(),
-      RequestAbortedException(url).text(),
-      SocketException("Connection refused", url).text(),
-      HttpException("Redirect loop detected", url).text(),
+      QString::fromUtf8(TransportException("Connection closed", url).what()),
+      QString::fromUtf8(RequestAbortedException("Request aborted", url).what()),
+      QString::fromUtf8(HttpException("Redirect loop detected", url).what()),
       HttpStatusException(404, "", "GET", url).text(),
       MalformedResponseException("GET", "/invites/v1/preview/" + inviteToken + "?hl=en", "bad").text(),
       EmptyResponseException("GET", "/invites/v1/preview/" + inviteToken).text(),
@@ -63,11 +63,8 @@ TEST(TransportExceptionsTest, TextsNeverCarryQueriesOrInviteTokens) {
     EXPECT_FALSE(text.contains(inviteToken)) << text.toStdString();
     EXPECT_FALSE(text.contains("hl=en")) << text.toStdString();
   }
-  EXPECT_EQ(texts[0], "ClientException: Connection closed, uri=https://api.example/api/invites/v1/preview/k3Jf…(29 chars)");
-  EXPECT_EQ(texts[1], "RequestAbortedException: Request aborted, uri=https://api.example/api/invites/v1/preview/k3Jf…(29 chars)");
-  EXPECT_EQ(texts[3], "HttpException: Redirect loop detected, uri = https://api.example/api/invites/v1/preview/k3Jf…(29 chars)");
-  EXPECT_EQ(ClientException("Connection closed").text(), "ClientException: Connection closed");
-  EXPECT_EQ(TlsException("certificate has expired").text(), "TlsException: certificate has expired");
+  // The chain's failures keep the full address in their field only.
+  EXPECT_EQ(TransportException("Connection closed", url).url(), url);
   EXPECT_EQ(FormatException("Unexpected character").text(), "FormatException: Unexpected character");
 }
 
@@ -93,49 +90,54 @@ TEST(TransportExceptionsTest, DurationsAndTimeouts) {
       {61500ms, "0:01:01.500000"},   {3661s, "1:01:01.000000"},      {100h, "100:00:00.000000"},
       {-1500ms, "-0:00:01.500000"},
   };
-  for (const auto& [d, text] : durations) EXPECT_EQ(durationText(d), text) << text;
+  for (const auto& [d, text] : durations) EXPECT_EQ(netmw::formatDuration(d), text) << text;
 
-  EXPECT_EQ(CircuitOpenException("http://127.0.0.1:8080", 30s).text(),
-            "CircuitOpenException: circuit \"http://127.0.0.1:8080\" is open, retry after 0:00:30.000000");
+  EXPECT_STREQ(CircuitOpenException("http://127.0.0.1:8080", 30s).what(),
+               "CircuitOpenException: circuit \"http://127.0.0.1:8080\" is open, retry after 0:00:30.000000");
   EXPECT_EQ(CircuitOpenException("https://api.example:443", 0us).retryAfter(), 0us);
-  EXPECT_EQ(TimeoutException("No response head", 10s).text(),
-            "TimeoutException after 0:00:10.000000: No response head");
-  EXPECT_EQ(TimeoutException("No body chunk").text(), "TimeoutException: No body chunk");
+  const TimeoutException timeout("No response head", 10s);
+  EXPECT_STREQ(timeout.what(), "No response head");
+  EXPECT_EQ(timeout.limit(), 10s);
 }
 
-// Recoverable failures share one root that programming errors never reach, and each kind keeps
-// its place in the family so classification can tell them apart.
+// One type per failure: the app's names are the chain's types, and the app's own failures keep
+// their place in the family so classification can tell them apart. Programming errors never
+// reach the recoverable roots.
 TEST(TransportExceptionsTest, FamilyTree) {
+  static_assert(std::is_same_v<TransportException, netmw::TransportException>);
+  static_assert(std::is_same_v<RequestAbortedException, netmw::RequestAbortedException>);
+  static_assert(std::is_same_v<TimeoutException, netmw::TimeoutException>);
+  static_assert(std::is_same_v<CircuitOpenException, netmw::CircuitOpenException>);
   const QUrl url("https://api.example/api/me");
   auto kindOf = [](const std::exception_ptr& error) -> std::string {
     try {
       std::rethrow_exception(error);
     } catch (const HttpStatusException&) {
       return "status";
-    } catch (const HttpException&) {
-      return "http";
     } catch (const RequestAbortedException&) {
       return "aborted";
-    } catch (const SocketException&) {
-      return "socket";
-    } catch (const ClientException&) {
-      return "client";
+    } catch (const TransportException&) {
+      return "transport";
+    } catch (const HttpException&) {
+      return "http";
     } catch (const AppException&) {
-      return "recoverable";
+      return "app";
     } catch (const std::logic_error&) {
       return "bug";
+    } catch (const std::runtime_error&) {
+      return "recoverable";
     }
   };
   const std::pair<std::exception_ptr, std::string> cases[] = {
       {std::make_exception_ptr(HttpStatusException(500, "", "GET", url)), "status"},
-      {std::make_exception_ptr(HttpException("Redirect limit exceeded", url)), "http"},
-      {std::make_exception_ptr(RequestAbortedException(url)), "aborted"},
-      {std::make_exception_ptr(SocketException("Host not found", url)), "socket"},
-      {std::make_exception_ptr(ClientException("Connection closed", url)), "client"},
+      {std::make_exception_ptr(netmw::RedirectException("Too many redirects", url)), "http"},
+      {std::make_exception_ptr(netmw::BodyTooLargeException(16, url)), "http"},
+      {std::make_exception_ptr(RequestAbortedException("Request aborted", url)), "aborted"},
+      {std::make_exception_ptr(TransportException("Host not found", url)), "transport"},
       {std::make_exception_ptr(TimeoutException("late", 1s)), "recoverable"},
       {std::make_exception_ptr(CircuitOpenException("k", 1s)), "recoverable"},
-      {std::make_exception_ptr(TlsException("bad certificate")), "recoverable"},
-      {std::make_exception_ptr(EmptyResponseException("GET", "/x")), "recoverable"},
+      {std::make_exception_ptr(EmptyResponseException("GET", "/x")), "app"},
+      {std::make_exception_ptr(FormatException("bad")), "app"},
       {std::make_exception_ptr(std::invalid_argument("bad argument")), "bug"},
   };
   for (const auto& [error, kind] : cases) EXPECT_EQ(kindOf(error), kind);
