@@ -9,12 +9,14 @@
 namespace lyrette {
 
 class DatabaseDraftStore;
+class DebugAccess;
 class FencedCache;
 class LinkIntake;
 class LocaleController;
 class LocalTraces;
 class PreferenceStore;
 class ThemeStateController;
+class TrackLensController;
 class WindowChromeController;
 
 // Every process-wide service, filled once per start by loadDependencies. Each service field
@@ -38,8 +40,12 @@ class Dependencies {
   SetOnce<std::shared_ptr<ThemeStateController>> themeController{"themeController"};
   // The app language, for the whole process.
   SetOnce<std::shared_ptr<LocaleController>> localeController{"localeController"};
+  // The device's track-lens platform override.
+  SetOnce<std::shared_ptr<TrackLensController>> trackLensController{"trackLensController"};
   // This record's custom window chrome; attached in step "Window chrome".
   const std::shared_ptr<WindowChromeController> windowChrome;
+  // The hidden developer switch.
+  SetOnce<std::shared_ptr<DebugAccess>> debugAccess{"debugAccess"};
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
   // The package version, a blank and the build number in parentheses.
