@@ -59,7 +59,7 @@ TEST_F(TrackLensTest, ViewsBelowTheScopeFollowTheOverride) {
 
   EXPECT_EQ(TrackLensScope::overrideOf(view), std::nullopt);
   auto* attached =
-      qobject_cast<TrackLensScopeAttached*>(qmlAttachedPropertiesObject<TrackLensScope>(view));
+      TrackLensScope::qmlAttachedProperties(view);
   ASSERT_NE(attached, nullptr);
   int changes = 0;
   QObject::connect(attached, &TrackLensScopeAttached::changed, [&] { ++changes; });

@@ -15,7 +15,8 @@ const char* minimalEntry = R"({"id": "s1", "kind": "album", "album": {"id": "a1"
 
 LibraryShare entryWith(const char* extra) {
   Json json = parse(minimalEntry);
-  for (const auto& [key, value] : parse(extra).items()) json[key] = value;
+  const Json changes = parse(extra);
+  for (const auto& [key, value] : changes.items()) json[key] = value;
   return LibraryShare::fromJson(json);
 }
 

@@ -138,7 +138,8 @@ const char* minimalLetter = R"({"id": "l1", "direction": "sent",
 
 ConversationItem letterWith(const char* extra) {
   Json json = parse(minimalLetter);
-  for (const auto& [key, value] : parse(extra).items()) json[key] = value;
+  const Json changes = parse(extra);
+  for (const auto& [key, value] : changes.items()) json[key] = value;
   return ConversationItem::fromJson(json);
 }
 
