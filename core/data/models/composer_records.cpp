@@ -22,11 +22,6 @@ QStringList textElements(const Json& object, const char* key) {
   return texts;
 }
 
-std::optional<Vibe> vibeOf(const Json& object) {
-  optionalString(object, "vibe");  // a token must at least be a text
-  return optionalToken<Vibe>(object, "vibe");
-}
-
 Json texts(const QStringList& values) {
   Json list = Json::array();
   for (const QString& value : values) list.push_back(text(value));
@@ -44,7 +39,7 @@ ComposerDraft ComposerDraft::fromJson(const Json& json) {
       .media = media && media->is_object()
                    ? std::optional(nested("media", [&] { return Media::fromJson(*media); }))
                    : std::nullopt,
-      .vibe = vibeOf(object),
+      .vibe = optionalTextToken<Vibe>(object, "vibe"),
       .note = optionalString(object, "note").value_or(QString()),
       .recipientIds = std::move(recipients),
       .selfSelected = optionalFlag(object, "selfSelected"),
@@ -71,7 +66,7 @@ ComposerSubmission ComposerSubmission::fromJson(const Json& json) {
       .recipientIds = textElements(object, "recipientIds"),
       .toSelf = optionalFlag(object, "toSelf"),
       .toNewPerson = optionalFlag(object, "toNewPerson"),
-      .vibe = vibeOf(object),
+      .vibe = optionalTextToken<Vibe>(object, "vibe"),
       .note = optionalString(object, "note"),
       .replyToShareId = optionalString(object, "replyToShareId"),
       .originShareId = optionalString(object, "originShareId"),

@@ -17,23 +17,18 @@ ConversationItem ConversationItem::fromJson(const Json& json) {
                        ? ConversationDirection::sent
                        : ConversationDirection::received,
       .media = Media::fromJson(object),
-      .vibe = optionalToken<Vibe>(object, "vibe"),
+      .vibe = optionalTextToken<Vibe>(object, "vibe"),
       .note = optionalString(object, "note"),
-      .noteRemoved = optionalToken<ModerationRule>(object, "noteRemoved"),
+      .noteRemoved = optionalTextToken<ModerationRule>(object, "noteRemoved"),
       .timestamp = requiredDateTime(object, "timestamp", DateReading::toLocal),
-      .reaction = optionalToken<Reaction>(object, "reaction"),
+      .reaction = optionalTextToken<Reaction>(object, "reaction"),
       .reactionMessage = optionalString(object, "reactionMessage"),
-      .reactionMessageRemoved = optionalToken<ModerationRule>(object, "reactionMessageRemoved"),
+      .reactionMessageRemoved = optionalTextToken<ModerationRule>(object, "reactionMessageRemoved"),
       .rootId = optionalString(object, "rootId"),
       .seq = optionalInt(object, "seq").value_or(0),
       .inboxSeq = optionalInt(object, "inboxSeq"),
       .reactionUnread = optionalFlag(object, "reactionUnread"),
   };
-  // Tokens are read as texts first, so a number where a token belongs still fails.
-  optionalString(object, "vibe");
-  optionalString(object, "noteRemoved");
-  optionalString(object, "reaction");
-  optionalString(object, "reactionMessageRemoved");
   letterfields::readReplyTo(object, item.replyToShareId, item.replyToMediaName);
   return item;
 }

@@ -43,14 +43,11 @@ Json CorrespondentStats::toJson() const {
 
 CorrespondentEvent CorrespondentEvent::fromJson(const Json& json) {
   const Json& object = expectObject(json, "lastEvent");
-  // Tokens must at least be texts; an unknown one only reads as none.
-  optionalString(object, "mediaKind");
-  optionalString(object, "reaction");
   return CorrespondentEvent{
       .kind = requiredToken(object, "kind", CorrespondentEventKind::sentYouTrack),
       .mediaName = optionalString(object, "mediaName"),
-      .mediaKind = optionalToken<MediaKind>(object, "mediaKind"),
-      .reaction = optionalToken<Reaction>(object, "reaction"),
+      .mediaKind = optionalTextToken<MediaKind>(object, "mediaKind"),
+      .reaction = optionalTextToken<Reaction>(object, "reaction"),
       .timestamp = requiredDateTime(object, "timestamp", DateReading::toLocal),
   };
 }
@@ -73,7 +70,6 @@ bool CorrespondentEvent::operator==(const CorrespondentEvent& other) const {
 Correspondent Correspondent::fromJson(const Json& json) {
   const Json& object = expectObject(json, "correspondent");
   const bool isSelf = optionalFlag(object, "isSelf");
-  const auto friendsSince = optionalString(object, "becameFriendsAt");
   const Json* lastEvent = optionalValue(object, "lastEvent");
   const Json* stats = optionalValue(object, "stats");
   Correspondent row{
@@ -82,9 +78,8 @@ Correspondent Correspondent::fromJson(const Json& json) {
       .name = requiredString(object, "name"),
       .avatarUrl = optionalString(object, "avatarUrl"),
       .isSelf = isSelf,
-      .becameFriendsAt = friendsSince ? parseDateTime(friendsSince->toStdString(), DateReading::toLocal)
-                                            .value_or(epochStart())
-                                      : epochStart(),
+      .becameFriendsAt = lenientDateTime(object, "becameFriendsAt", DateReading::toLocal)
+                             .value_or(epochStart()),
       .lastEvent = std::nullopt,
       .waitingCount = counter(object, "waitingCount"),
       .isNew = optionalFlag(object, "isNew") && !isSelf,

@@ -11,11 +11,10 @@ using namespace jsonfields;
 
 InviteLetter InviteLetter::fromJson(const Json& json) {
   const Json& object = expectObject(json, "letter");
-  optionalString(object, "vibe");  // a token must at least be a text
   return InviteLetter{
       .track = requiredRecord(object, "track", [](const Json& payload) { return Track::fromJson(payload); }),
       .note = optionalString(object, "note"),
-      .vibe = optionalToken<Vibe>(object, "vibe"),
+      .vibe = optionalTextToken<Vibe>(object, "vibe"),
   };
 }
 
@@ -29,14 +28,12 @@ Json InviteLetter::toJson() const {
 
 PendingInvite PendingInvite::fromJson(const Json& json) {
   const Json& object = expectObject(json, "invite");
-  const auto created = optionalString(object, "createdAt");
-  const auto parsed = created ? parseDateTime(created->toStdString(), DateReading::toLocal)
-                              : std::nullopt;
   const Json* letter = optionalValue(object, "letter");
   PendingInvite invite{
       .id = requiredString(object, "id"),
       .link = requiredString(object, "link"),
-      .createdAt = parsed.value_or(QDateTime::fromMSecsSinceEpoch(0).toLocalTime()),
+      .createdAt = lenientDateTime(object, "createdAt", DateReading::toLocal)
+                       .value_or(QDateTime::fromMSecsSinceEpoch(0).toLocalTime()),
       .label = optionalString(object, "label"),
       .usageLimit = optionalInt(object, "usageLimit"),
       .used = optionalInt(object, "used").value_or(0),
@@ -95,10 +92,7 @@ InvitePreview InvitePreview::fromJson(const Json& json) {
   const Json* letter = optionalValue(object, "letter");
   preview.hasLetter = letter && letter->is_object();
   if (preview.hasLetter) {
-    preview.vibe = nested("letter", [&] {
-      optionalString(*letter, "vibe");
-      return optionalToken<Vibe>(*letter, "vibe");
-    });
+    preview.vibe = nested("letter", [&] { return optionalTextToken<Vibe>(*letter, "vibe"); });
   }
   return preview;
 }

@@ -11,24 +11,18 @@ using namespace jsonfields;
 
 LibraryShare LibraryShare::fromJson(const Json& json) {
   const Json& object = expectObject(json, "libraryShare");
-  // Tokens and the reaction time must at least be texts; what they name is read leniently.
-  for (const char* key : {"noteRemoved", "vibe", "reaction", "reactionMessageRemoved"}) {
-    optionalString(object, key);
-  }
-  const auto reactedAt = optionalString(object, "reactedAt");
   LibraryShare share{
       .id = requiredString(object, "id"),
       .media = Media::fromJson(object),
       .from = requiredRecord(object, "from", [](const Json& ref) { return CorrespondentRef::fromJson(ref); }),
       .receivedAt = requiredDateTime(object, "receivedAt", DateReading::toLocal),
       .note = optionalString(object, "note"),
-      .noteRemoved = optionalToken<ModerationRule>(object, "noteRemoved"),
-      .vibe = optionalToken<Vibe>(object, "vibe"),
-      .reaction = optionalToken<Reaction>(object, "reaction"),
+      .noteRemoved = optionalTextToken<ModerationRule>(object, "noteRemoved"),
+      .vibe = optionalTextToken<Vibe>(object, "vibe"),
+      .reaction = optionalTextToken<Reaction>(object, "reaction"),
       .reactionMessage = optionalString(object, "reactionMessage"),
-      .reactionMessageRemoved = optionalToken<ModerationRule>(object, "reactionMessageRemoved"),
-      .reactedAt = reactedAt ? parseDateTime(reactedAt->toStdString(), DateReading::toLocal)
-                             : std::nullopt,
+      .reactionMessageRemoved = optionalTextToken<ModerationRule>(object, "reactionMessageRemoved"),
+      .reactedAt = lenientDateTime(object, "reactedAt", DateReading::toLocal),
       .archived = optionalFlag(object, "archived"),
       .listened = optionalFlag(object, "listened"),
       .seq = optionalInt(object, "seq").value_or(0),
