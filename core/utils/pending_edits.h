@@ -61,8 +61,9 @@ class PendingEdits {
 
   // The row's shown value, or none when the row has no pending edit.
   std::optional<T> shown(const QString& id) const {
-    const Row* row = const_cast<PendingEdits*>(this)->find(id);
-    return row ? std::optional<T>(row->shown()) : std::nullopt;
+    const auto it = std::find_if(_rows.begin(), _rows.end(),
+                                 [&id](const Row& row) { return row.id == id; });
+    return it == _rows.end() ? std::nullopt : std::optional<T>(it->shown());
   }
 
   bool isEmpty() const { return _rows.empty(); }
