@@ -7,7 +7,7 @@
 #include <QStringList>
 
 #include "core/data/models/correspondent_ref.h"
-#include "core/data/models/invite_records.h"
+#include "core/data/models/pending_invite.h"
 #include "core/data/models/json_fwd.h"
 #include "core/data/models/media.h"
 #include "core/data/models/vibe.h"

@@ -28,7 +28,10 @@ LibraryShare LibraryShare::fromJson(const Json& json) {
       .seq = optionalInt(object, "seq").value_or(0),
       .pairSeq = optionalInt(object, "pairSeq").value_or(0),
   };
-  letterfields::readReplyTo(object, share.replyToShareId, share.replyToMediaName);
+  std::optional<QString> replyToShareId;
+  std::optional<QString> replyToMediaName;
+  letterfields::readReplyTo(object, replyToShareId, replyToMediaName);
+  if (replyToShareId) share.replyTo = ReplyReference{*replyToShareId, replyToMediaName};
   return share;
 }
 
@@ -47,7 +50,7 @@ Json LibraryShare::toJson() const {
   putOptional(json, "reactedAt", reactedAt);
   putFlag(json, "archived", archived);
   json["listened"] = listened;
-  letterfields::putReplyTo(json, replyToShareId, replyToMediaName);
+  if (replyTo) letterfields::putReplyTo(json, replyTo->shareId, replyTo->mediaName);
   json["seq"] = seq;
   json["pairSeq"] = pairSeq;
   return json;
@@ -55,18 +58,18 @@ Json LibraryShare::toJson() const {
 
 LibraryShare LibraryShare::copyWith(const Changes& changes) const {
   LibraryShare copy = *this;
-  copy.archived = changes.archived.valueOr(archived);
-  copy.listened = changes.listened.valueOr(listened);
   copy.media = changes.media.valueOr(media);
+  copy.receivedAt = changes.receivedAt.valueOr(receivedAt);
   copy.note = changes.note.valueOr(note);
   copy.noteRemoved = changes.noteRemoved.valueOr(noteRemoved);
-  copy.pairSeq = changes.pairSeq.valueOr(pairSeq);
-  copy.reactedAt = changes.reactedAt.valueOr(reactedAt);
   copy.reaction = changes.reaction.valueOr(reaction);
   copy.reactionMessage = changes.reactionMessage.valueOr(reactionMessage);
   copy.reactionMessageRemoved = changes.reactionMessageRemoved.valueOr(reactionMessageRemoved);
-  copy.receivedAt = changes.receivedAt.valueOr(receivedAt);
+  copy.reactedAt = changes.reactedAt.valueOr(reactedAt);
+  copy.archived = changes.archived.valueOr(archived);
+  copy.listened = changes.listened.valueOr(listened);
   copy.seq = changes.seq.valueOr(seq);
+  copy.pairSeq = changes.pairSeq.valueOr(pairSeq);
   return copy;
 }
 
@@ -77,8 +80,8 @@ bool LibraryShare::operator==(const LibraryShare& other) const {
          reactionMessage == other.reactionMessage &&
          reactionMessageRemoved == other.reactionMessageRemoved &&
          sameMoment(reactedAt, other.reactedAt) && archived == other.archived &&
-         listened == other.listened && replyToShareId == other.replyToShareId &&
-         replyToMediaName == other.replyToMediaName && seq == other.seq && pairSeq == other.pairSeq;
+         listened == other.listened && replyTo == other.replyTo && seq == other.seq &&
+         pairSeq == other.pairSeq;
 }
 
 std::size_t qHash(const LibraryShare& share, std::size_t seed) {
@@ -87,7 +90,8 @@ std::size_t qHash(const LibraryShare& share, std::size_t seed) {
   hash.add(share.from.avatarUrl).add(share.from.deleted).add(share.receivedAt).add(share.note);
   hash.add(share.noteRemoved).add(share.vibe).add(share.reaction).add(share.reactionMessage);
   hash.add(share.reactionMessageRemoved).add(share.reactedAt).add(share.archived);
-  hash.add(share.listened).add(share.replyToShareId).add(share.replyToMediaName);
+  hash.add(share.listened).add(share.replyTo.has_value());
+  if (share.replyTo) hash.add(share.replyTo->shareId).add(share.replyTo->mediaName);
   return hash.add(share.seq).add(share.pairSeq).value();
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <optional>
-#include <string_view>
 
 #include <QDateTime>
 #include <QString>
@@ -13,17 +11,24 @@
 #include "core/data/models/moderation_rule.h"
 #include "core/data/models/reaction.h"
 #include "core/data/models/vibe.h"
-#include "core/utils/enum_tokens.h"
 #include "core/utils/patch.h"
 
 namespace lyrette {
 
+// The letter another letter answers: its id and its music item's title as it read then.
+struct ReplyReference {
+  QString shareId{};
+  std::optional<QString> mediaName{};
+
+  bool operator==(const ReplyReference&) const = default;
+};
+
 // One letter of the library: received from a friend, or sent by the user to themself.
 struct LibraryShare {
   QString id{};
-  Media media = Track{};
-  CorrespondentRef from{};  // "me" for the user's letters to themself
-  QDateTime receivedAt{};   // local once read
+  Media media{Track{}};
+  CorrespondentRef from{};  // id "me" for the user's letters to themself
+  QDateTime receivedAt{};
   std::optional<QString> note{};
   std::optional<ModerationRule> noteRemoved{};
   std::optional<Vibe> vibe{};
@@ -33,34 +38,34 @@ struct LibraryShare {
   std::optional<QDateTime> reactedAt{};
   bool archived = false;
   bool listened = false;
-  std::optional<QString> replyToShareId{};
-  std::optional<QString> replyToMediaName{};
-  int seq = 0;      // number in the library; 0 when not numbered
-  int pairSeq = 0;  // number in the conversation with the sender; 0 when not numbered
+  std::optional<ReplyReference> replyTo{};
+  qint64 seq = 0;      // library number
+  qint64 pairSeq = 0;  // conversation number
 
-  // Arguments of copyWith; id, from, vibe and the reply reference are always kept.
+  // Arguments of copyWith; id, sender, vibe and reply reference are always kept.
   struct Changes {
-    Patch<bool> archived{};
-    Patch<bool> listened{};
     Patch<Media> media{};
+    Patch<QDateTime> receivedAt{};
     Patch<std::optional<QString>> note{};
     Patch<std::optional<ModerationRule>> noteRemoved{};
-    Patch<int> pairSeq{};
-    Patch<std::optional<QDateTime>> reactedAt{};
     Patch<std::optional<Reaction>> reaction{};
     Patch<std::optional<QString>> reactionMessage{};
     Patch<std::optional<ModerationRule>> reactionMessageRemoved{};
-    Patch<QDateTime> receivedAt{};
-    Patch<int> seq{};
+    Patch<std::optional<QDateTime>> reactedAt{};
+    Patch<bool> archived{};
+    Patch<bool> listened{};
+    Patch<qint64> seq{};
+    Patch<qint64> pairSeq{};
   };
-
-  bool isInLibrary() const { return !archived; }
-  bool isSelfSend() const { return from.id == QLatin1String("me"); }
 
   // Reads one entry; the media envelope keys sit at the entry's own top level.
   static LibraryShare fromJson(const Json& json);
+  // "listened" is written also when false; "archived" only when true.
   Json toJson() const;
+
   LibraryShare copyWith(const Changes& changes) const;
+  bool isInLibrary() const { return !archived; }
+  bool isSelfSend() const { return from.id == QLatin1String("me"); }
 
   bool operator==(const LibraryShare& other) const;
 };

@@ -2,6 +2,7 @@
 
 #include "core/data/models/composer_records.h"
 #include "core/data/models/invite_records.h"
+#include "core/data/models/pending_invite.h"
 #include "core/data/models/tests/json_test_support.h"
 
 namespace lyrette {
@@ -25,7 +26,7 @@ TEST(LetterRecords, InviteRoundTripsWithItsLetterAndDefaults) {
   const PendingInvite invite{
       .id = "i1", .link = "https://x.test/i/tok", .createdAt = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000).toLocalTime(),
       .label = QString("for Kim"), .usageLimit = 3, .used = 1,
-      .letter = InviteLetter{readyTrack("t1"), QString("hi"), Vibe::power}};
+      .letter = InviteLetter{Media(readyTrack("t1")), QString("hi"), Vibe::power}};
   const Json written = invite.toJson();
   QStringList keys;
   for (const auto& [key, value] : written.items()) keys << QString::fromStdString(key);

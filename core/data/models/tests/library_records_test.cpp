@@ -51,7 +51,7 @@ TEST(LibraryRecords, FullEntryRoundTripsAndCopyWithReplacesOnlyWhatItNames) {
   EXPECT_EQ(again, entry);
   EXPECT_EQ(qHash(again), qHash(entry));
   EXPECT_EQ(entry.copyWith({}), entry);
-  const LibraryShare cleared = entry.copyWith({.archived = false, .reaction = std::nullopt, .seq = 9});
+  const LibraryShare cleared = entry.copyWith({.reaction = std::nullopt, .archived = false, .seq = 9});
   EXPECT_EQ(cleared.reaction, std::nullopt);
   EXPECT_EQ(cleared.reactionMessage, QString("m"));
   EXPECT_FALSE(cleared.archived);
@@ -61,10 +61,12 @@ TEST(LibraryRecords, FullEntryRoundTripsAndCopyWithReplacesOnlyWhatItNames) {
 
 TEST(LibraryRecords, LenientAndStrictKeys) {
   const LibraryShare reply = entryWith(R"({"replyTo": {"shareId": "p"}})");
-  EXPECT_EQ(reply.replyToShareId, QString("p"));
+  ASSERT_TRUE(reply.replyTo.has_value());
+  EXPECT_EQ(reply.replyTo->shareId, QString("p"));
+  EXPECT_EQ(reply.replyTo->mediaName, std::nullopt);
   EXPECT_EQ(reply.toJson()["replyTo"], parse(R"({"shareId": "p"})"));
-  EXPECT_EQ(entryWith(R"({"replyTo": "p"})").replyToShareId, std::nullopt);
-  EXPECT_EQ(entryWith(R"({"replyTo": 4})").replyToShareId, std::nullopt);
+  EXPECT_EQ(entryWith(R"({"replyTo": "p"})").replyTo, std::nullopt);
+  EXPECT_EQ(entryWith(R"({"replyTo": 4})").replyTo, std::nullopt);
   EXPECT_EQ(entryWith(R"({"reactedAt": "last week"})").reactedAt, std::nullopt);
   EXPECT_EQ(entryWith(R"({"vibe": "calm"})").vibe, std::nullopt);
 
