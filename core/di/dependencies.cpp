@@ -1,5 +1,7 @@
 #include "core/di/dependencies.h"
 
+#include "core/app/config/debug_access.h"
+#include "core/app/lens/track_lens_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"

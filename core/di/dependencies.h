@@ -9,6 +9,7 @@
 namespace lyrette {
 
 class DatabaseDraftStore;
+class DebugAccess;
 class FencedCache;
 class LinkIntake;
 class LocaleController;
@@ -16,6 +17,7 @@ class LocalTraces;
 class MockScenarioController;
 class PreferenceStore;
 class ThemeStateController;
+class TrackLensController;
 class WindowChromeController;
 class SessionEnd;
 class TokenStorage;
@@ -45,8 +47,12 @@ class Dependencies {
   SetOnce<std::shared_ptr<ThemeStateController>> themeController{"themeController"};
   // The app language, for the whole process.
   SetOnce<std::shared_ptr<LocaleController>> localeController{"localeController"};
+  // The device's track-lens platform override.
+  SetOnce<std::shared_ptr<TrackLensController>> trackLensController{"trackLensController"};
   // This record's custom window chrome; attached in step "Window chrome".
   const std::shared_ptr<WindowChromeController> windowChrome;
+  // The hidden developer switch.
+  SetOnce<std::shared_ptr<DebugAccess>> debugAccess{"debugAccess"};
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
   // Server errors that end the session, for the whole process.

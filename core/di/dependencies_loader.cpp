@@ -1,6 +1,9 @@
 #include "core/di/dependencies_loader.h"
 
 #include "core/app/build_info.h"
+#include "core/app/config/debug_access.h"
+#include "core/app/config/shared_settings.h"
+#include "core/app/lens/track_lens_controller.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/data/sources/local/cache_database.h"
@@ -35,9 +38,13 @@ Step delivery(Dependencies&, LoaderContext& context) {
 }
 
 Step database(Dependencies& deps, LoaderContext& context) {
-  deps.localStorage.set(co_await context.once.preferences());
-  // Neither role shares settings with another process on this platform, so there is
-  // nothing to adopt in either.
+  auto preferences = co_await context.once.preferences();
+  deps.localStorage.set(preferences);
+  // The app role's side of the sharing has nothing to offer on this platform.
+  if (deps.role == ProcessRole::shareTarget) {
+    auto adopt = SharedSettings::adoptInto(*preferences);
+    co_await std::move(adopt);
+  }
 }
 
 Step locale(Dependencies& deps, LoaderContext&) {
@@ -52,8 +59,18 @@ Step theme(Dependencies& deps, LoaderContext&) {
   deps.themeController.set(std::move(controller));
 }
 
+Step trackLens(Dependencies& deps, LoaderContext&) {
+  deps.trackLensController.set(std::make_shared<TrackLensController>(deps.localStorage.get()));
+  co_return;
+}
+
 Step windowChrome(Dependencies& deps, LoaderContext&) {
   co_await attachWindowChrome(*deps.windowChrome, deps.themeController.get()->state().density);
+}
+
+Step debugAccess(Dependencies& deps, LoaderContext& context) {
+  deps.debugAccess.set(std::make_shared<DebugAccess>(deps.localStorage.get(), context.clock));
+  co_return;
 }
 
 Step incomingLinks(Dependencies& deps, LoaderContext& context) {
@@ -119,9 +136,9 @@ std::vector<StartupStep> startupSteps() {
       {QStringLiteral("Database"), database},
       {QStringLiteral("Theme"), theme},
       {QStringLiteral("Locale"), locale},
-      {QStringLiteral("Track lens"), nothingYet},
+      {QStringLiteral("Track lens"), trackLens},
       {QStringLiteral("Window chrome"), windowChrome},
-      {QStringLiteral("Debug access"), nothingYet},
+      {QStringLiteral("Debug access"), debugAccess},
       {QStringLiteral("Incoming links"), incomingLinks},
       {QStringLiteral("Environment"), environment},
       {QStringLiteral("Firebase"), firebase},

@@ -1,4 +1,6 @@
+#include "core/app/config/debug_access.h"
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/lens/track_lens_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/method_channel.h"
@@ -101,18 +103,24 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
   EXPECT_TRUE(deps->draftStore.isSet());
   EXPECT_TRUE(deps->localTraces.isSet());
   EXPECT_FALSE(deps->shareSuggestionsEnabled);
+  EXPECT_EQ(deps->trackLensController.get()->platform(), std::nullopt);
+  EXPECT_FALSE(deps->debugAccess.get()->value());
   EXPECT_EQ(log.matching("Incoming links unavailable"),
             QStringList{"warning Incoming links unavailable on this platform: no stream here"});
 }
 
-TEST_F(LoaderTest, ReadsTheMockEnvironmentFromPreferences) {
+TEST_F(LoaderTest, ReadsTheStoredConfigurationFromPreferences) {
   Counters counters;
   ProcessOnce once(ports(counters));
   auto store = run(once.preferences());
   ASSERT_TRUE(run(store->setString("app.environment", "mock")));
+  ASSERT_TRUE(run(store->setString("app.trackLensPlatform", "deezer")));
+  ASSERT_TRUE(run(store->setBool("debug.unlocked", true)));
   LogCapture log;
   auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
   EXPECT_EQ(deps->environment.get(), AppEnvironment::mock);
+  EXPECT_EQ(deps->trackLensController.get()->platform(), QStringLiteral("deezer"));
+  EXPECT_TRUE(deps->debugAccess.get()->value());
   EXPECT_EQ(log.matching("Firebase skipped"),
             QStringList{"info Firebase skipped: mock environment signs in locally"});
   ASSERT_NE(deps->scenario.get(), nullptr);

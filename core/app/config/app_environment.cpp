@@ -4,15 +4,11 @@
 
 namespace lyrette::AppEnvironments {
 
-QString name(AppEnvironment environment) {
-  return environment == AppEnvironment::mock ? QStringLiteral("mock")
-                                             : QStringLiteral("production");
-}
+QString name(AppEnvironment environment) { return enumNameText(environment); }
 
 AppEnvironment read(const PreferenceStore& preferences) {
-  const auto stored = preferences.getString(QString::fromLatin1(preferenceKey));
-  if (stored && *stored == name(AppEnvironment::mock)) return AppEnvironment::mock;
-  return AppEnvironment::production;
+  return byToken<AppEnvironment>(preferences.getString(QString::fromLatin1(preferenceKey)))
+      .value_or(AppEnvironment::production);
 }
 
 QCoro::Task<bool> write(PreferenceStore& preferences, AppEnvironment environment) {

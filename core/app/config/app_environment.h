@@ -3,12 +3,19 @@
 #include <QCoroTask>
 #include <QString>
 
+#include "core/utils/enum_tokens.h"
+
 namespace lyrette {
 
 class PreferenceStore;
 
 // Where the REST client goes: the in-process mock backend or the server.
 enum class AppEnvironment { mock, production };
+
+template <>
+struct EnumNames<AppEnvironment> {
+  static constexpr std::array<std::string_view, 2> names{"mock", "production"};
+};
 
 namespace AppEnvironments {
 inline constexpr auto preferenceKey = "app.environment";

@@ -176,6 +176,12 @@ std::optional<QDateTime> dateTimeWhenText(const Json& object, const char* key,
   return toDateTime(key, *it, reading);
 }
 
+std::optional<QDateTime> lenientDateTime(const Json& object, const char* key,
+                                         DateReading reading) {
+  const auto value = optionalString(object, key);
+  return value ? parseDateTime(value->toStdString(), reading) : std::nullopt;
+}
+
 const Json* optionalObject(const Json& object, const char* key) {
   const Json* value = optionalValue(object, key);
   if (value && !value->is_object()) wrongType(key, *value, "object");

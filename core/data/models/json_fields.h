@@ -64,6 +64,9 @@ std::optional<QDateTime> optionalDateTime(const Json& object, const char* key, D
 // A date-time only when the value is a string (strict, an unparsable text throws); any other
 // value is no date.
 std::optional<QDateTime> dateTimeWhenText(const Json& object, const char* key, DateReading reading);
+// A date-time text read leniently: absent, null or a text that does not parse is no date; a
+// value that is not a text still fails.
+std::optional<QDateTime> lenientDateTime(const Json& object, const char* key, DateReading reading);
 // The value under key of any type, or nullptr when it is absent or null.
 const Json* optionalValue(const Json& object, const char* key);
 // The object under key, or nullptr when it is absent or null; any other value throws.
@@ -77,6 +80,13 @@ template <typename E>
 std::optional<E> optionalToken(const Json& object, const char* key) {
   const auto it = object.find(key);
   return it == object.end() ? std::nullopt : byToken<E>(EnumToken(*it));
+}
+
+// Token of an optional enumeration that must at least be a text: absent, null or unknown is no
+// value; any other type fails.
+template <typename E>
+std::optional<E> optionalTextToken(const Json& object, const char* key) {
+  return byToken<E>(optionalString(object, key));
 }
 
 // Token of a required enumeration: the key must hold a text; an unknown one reads as fallback.

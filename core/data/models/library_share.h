@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/data/models/correspondent_ref.h"
+#include "core/data/models/json_fwd.h"
 #include "core/data/models/media.h"
 #include "core/data/models/moderation_rule.h"
 #include "core/data/models/reaction.h"
@@ -57,10 +58,18 @@ struct LibraryShare {
     Patch<qint64> pairSeq{};
   };
 
+  // Reads one entry; the media envelope keys sit at the entry's own top level.
+  static LibraryShare fromJson(const Json& json);
+  // "listened" is written also when false; "archived" only when true.
+  Json toJson() const;
+
   LibraryShare copyWith(const Changes& changes) const;
+  bool isInLibrary() const { return !archived; }
   bool isSelfSend() const { return from.id == QLatin1String("me"); }
 
   bool operator==(const LibraryShare& other) const;
 };
+
+std::size_t qHash(const LibraryShare& share, std::size_t seed = 0);
 
 }  // namespace lyrette

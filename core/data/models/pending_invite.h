@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/data/models/json_fwd.h"
 #include "core/data/models/media.h"
 #include "core/data/models/vibe.h"
 
@@ -12,9 +13,13 @@ namespace lyrette {
 
 // The letter an invite carries to whoever accepts it.
 struct InviteLetter {
-  Media media{Track{}};
+  Media media{Track{}};  // always a track on the wire
   std::optional<QString> note{};
   std::optional<Vibe> vibe{};
+
+  // "track" holds the item's payload, without the kind envelope.
+  static InviteLetter fromJson(const Json& json);
+  Json toJson() const;
 
   bool operator==(const InviteLetter&) const = default;
 };
@@ -23,11 +28,14 @@ struct InviteLetter {
 struct PendingInvite {
   QString id{};
   QString link{};
-  QDateTime createdAt{};
-  std::optional<QString> label{};
+  QDateTime createdAt{};            // local; the epoch start when the server gives none
+  std::optional<QString> label{};  // private: never shown to the guest
   std::optional<int> usageLimit{};  // none: unlimited
   int used = 0;
   std::optional<InviteLetter> letter{};
+
+  static PendingInvite fromJson(const Json& json);
+  Json toJson() const;
 
   PendingInvite copyWith(int newUsed) const {
     PendingInvite copy = *this;
@@ -37,5 +45,7 @@ struct PendingInvite {
 
   bool operator==(const PendingInvite& other) const;
 };
+
+std::size_t qHash(const PendingInvite& invite, std::size_t seed = 0);
 
 }  // namespace lyrette

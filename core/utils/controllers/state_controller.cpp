@@ -43,6 +43,10 @@ StateControllerBase::DrivenScope::DrivenScope(StateControllerBase& controller,
 
 StateControllerBase::DrivenScope::~DrivenScope() { _controller._driver = std::move(_previous); }
 
+void StateControllerBase::reportError(const std::exception_ptr& error, const QString& stack) {
+  if (processObserver) processObserver->onError(*this, error, stack);
+}
+
 void StateControllerBase::reportChange(const QString& stateTypeName) {
   if (processObserver) processObserver->onChange(*this, stateTypeName);
 }
@@ -71,7 +75,7 @@ QCoro::Task<> StateControllerBase::handle(QString handler, Body<void> body, Erro
     failure = std::current_exception();
   }
   if (self) {
-    if (failure && processObserver) processObserver->onError(*this, failure, QString());
+    if (failure) reportError(failure);
     _running.reset();
   }
   if (failure && error) {
@@ -79,7 +83,7 @@ QCoro::Task<> StateControllerBase::handle(QString handler, Body<void> body, Erro
       co_await error(failure, QString());
     } catch (...) {
       // An error callback that fails has nowhere better to go than the observer.
-      if (self && processObserver) processObserver->onError(*this, std::current_exception(), {});
+      if (self) reportError(std::current_exception());
     }
   }
   done.finish();

@@ -60,6 +60,10 @@ class StateControllerBase : public QObject {
   // "<name> <- <other>.<handler>" while driven from another controller's handler.
   QString where() const;
 
+  // The controller's error hook: hands a failure that happened on its behalf (outside or
+  // inside a handler) to the observer.
+  void reportError(const std::exception_ptr& error, const QString& stack = {});
+
   // The context of this controller's running handler, to hand to controllers it drives.
   std::optional<HandlerContext> runningHandler() const { return _running; }
 

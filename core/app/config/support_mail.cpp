@@ -1,0 +1,21 @@
+#include "core/app/config/support_mail.h"
+
+#include "core/app/build_info.h"
+#include "core/utils/logging/logger.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace lyrette {
+
+QCoro::Task<bool> openSupportMail() {
+  QUrl mail;
+  mail.setScheme(QStringLiteral("mailto"));
+  mail.setPath(QString::fromUtf8(BuildInfo::supportAddress));
+  if (QDesktopServices::openUrl(mail)) co_return true;
+  // The desktop gives no error code of its own; this names what failed.
+  logWarning(QStringLiteral("[Support] Nothing opens mailto: no-handler"));
+  co_return false;
+}
+
+}  // namespace lyrette

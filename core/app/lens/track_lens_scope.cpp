@@ -1,0 +1,57 @@
+#include "core/app/lens/track_lens_scope.h"
+
+#include "core/app/lens/track_lens_controller.h"
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies_scope.h"
+
+namespace lyrette {
+
+TrackLensScope::TrackLensScope(QQuickItem* parent) : QQuickItem(parent) {}
+
+TrackLensScope::~TrackLensScope() { disconnect(_controllerConnection); }
+
+void TrackLensScope::setController(TrackLensController* controller) {
+  if (_controller == controller) return;
+  disconnect(_controllerConnection);
+  _controller = controller;
+  if (controller) {
+    _controllerConnection = connect(controller, &TrackLensController::platformChanged, this,
+                                    &TrackLensScope::overrideChanged);
+  }
+  Q_EMIT overrideChanged();
+}
+
+std::optional<QString> TrackLensScope::platformOverride() const {
+  return _controller ? _controller->platform() : std::nullopt;
+}
+
+std::optional<QString> TrackLensScope::overrideOf(const QQuickItem* context) {
+  return scopeOf<TrackLensScope>(context).platformOverride();
+}
+
+TrackLensScopeAttached* TrackLensScope::qmlAttachedProperties(QObject* object) {
+  return new TrackLensScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+TrackLensScopeAttached::TrackLensScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
+  new AncestorWatch(item, [this] { resolve(); }, this);
+  resolve();
+}
+
+void TrackLensScopeAttached::resolve() {
+  auto* scope = findScope<TrackLensScope>(_item);
+  if (scope == _scope) return;
+  disconnect(_scopeConnection);
+  _scope = scope;
+  if (scope) {
+    _scopeConnection =
+        connect(scope, &TrackLensScope::overrideChanged, this, &TrackLensScopeAttached::changed);
+  }
+  Q_EMIT changed();
+}
+
+QString TrackLensScopeAttached::platformOverride() const {
+  return _scope ? _scope->platformOverride().value_or(QString()) : QString();
+}
+
+}  // namespace lyrette

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/app/lens/track_lens_controller.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace lyrette {
+
+class TrackLensController;
+class TrackLensScopeAttached;
+
+// Makes the device's track-lens override available to the views below; they follow it through
+// the attached `TrackLensScope.platformOverride` (empty text for none).
+class TrackLensScope : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_ATTACHED(TrackLensScopeAttached)
+  Q_PROPERTY(lyrette::TrackLensController* controller READ controller WRITE setController NOTIFY
+                 overrideChanged)
+
+ public:
+  explicit TrackLensScope(QQuickItem* parent = nullptr);
+  ~TrackLensScope() override;
+
+  TrackLensController* controller() const { return _controller; }
+  void setController(TrackLensController* controller);
+  std::optional<QString> platformOverride() const;
+
+  // The override of the nearest scope above context; the scope error when there is none.
+  // A C++ view that must follow it connects to that scope's overrideChanged.
+  static std::optional<QString> overrideOf(const QQuickItem* context);
+
+  static TrackLensScopeAttached* qmlAttachedProperties(QObject* object);
+
+ Q_SIGNALS:
+  void overrideChanged();
+
+ private:
+  QPointer<TrackLensController> _controller;
+  QMetaObject::Connection _controllerConnection;
+};
+
+class TrackLensScopeAttached : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString platformOverride READ platformOverride NOTIFY changed)
+
+ public:
+  explicit TrackLensScopeAttached(QQuickItem* item);
+
+  // Empty without an override or without a scope above.
+  QString platformOverride() const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void resolve();
+
+  QPointer<QQuickItem> _item;
+  QPointer<TrackLensScope> _scope;
+  QMetaObject::Connection _scopeConnection;
+};
+
+}  // namespace lyrette

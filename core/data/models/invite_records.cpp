@@ -1,0 +1,60 @@
+#include "core/data/models/invite_records.h"
+
+#include "core/data/models/json_fields.h"
+#include "core/data/models/person_name.h"
+
+namespace lyrette {
+
+using namespace jsonfields;
+
+QString InvitePreview::ownerDisplayName() const {
+  return PersonName::shown(ownerName, ownerUsername);
+}
+
+InvitePreview InvitePreview::fromJson(const Json& json) {
+  const Json& object = expectObject(json, "preview");
+  const Json& owner = requiredObject(object, "owner");
+  InvitePreview preview = nested("owner", [&] {
+    return InvitePreview{.ownerName = requiredString(owner, "name"),
+                         .ownerUsername = requiredString(owner, "username")};
+  });
+  const Json* letter = optionalValue(object, "letter");
+  preview.hasLetter = letter && letter->is_object();
+  if (preview.hasLetter) {
+    preview.vibe = nested("letter", [&] { return optionalTextToken<Vibe>(*letter, "vibe"); });
+  }
+  return preview;
+}
+
+Json InvitePreview::toJson() const {
+  Json owner = objectWithRoom(2);
+  owner["name"] = text(ownerName);
+  owner["username"] = text(ownerUsername);
+  Json json = objectWithRoom(2);
+  json["owner"] = std::move(owner);
+  if (hasLetter) {
+    Json letter = Json::object();
+    putOptionalToken(letter, "vibe", vibe);
+    json["letter"] = std::move(letter);
+  } else {
+    json["letter"] = nullptr;
+  }
+  return json;
+}
+
+AcceptedInvite AcceptedInvite::fromJson(const Json& json) {
+  const Json& object = expectObject(json, "acceptedInvite");
+  return AcceptedInvite{
+      .owner = requiredRecord(object, "owner", [](const Json& ref) { return CorrespondentRef::fromJson(ref); }),
+      .alreadyAccepted = optionalFlag(object, "alreadyAccepted"),
+  };
+}
+
+Json AcceptedInvite::toJson() const {
+  Json json = objectWithRoom(2);
+  json["owner"] = owner.toJson();
+  putFlag(json, "alreadyAccepted", alreadyAccepted);
+  return json;
+}
+
+}  // namespace lyrette
