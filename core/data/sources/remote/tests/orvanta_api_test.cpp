@@ -12,6 +12,7 @@
 #include "tests/support/testing.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ class OrvantaApiTest : public ::testing::Test {
     storage->setAccessToken("tok-5f1c9e");
     server.setHandler([this](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
       const QByteArray target = exchange->request().target;
-      if (!answers.contains(target)) {
+      if (!answers.contains(target) || failOnce.remove(target)) {
         exchange->respond(404, R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"no"})");
         return;
       }
@@ -96,6 +97,7 @@ class OrvantaApiTest : public ::testing::Test {
   LoopbackHttpServer server;
   ManualClock clock;
   QHash<QByteArray, QByteArray> answers;
+  QSet<QByteArray> failOnce;  // answered 404 the next time only
   std::shared_ptr<netmw::InMemorySwrCache> cache = std::make_shared<netmw::InMemorySwrCache>();
   std::shared_ptr<TokenStorage> storage = std::make_shared<TokenStorage>();
   std::shared_ptr<HttpFactory> factory = std::make_shared<HttpFactory>(settings(), clock);
@@ -265,6 +267,16 @@ TEST_F(OrvantaApiTest, ACachedListEmitsOnceWhenAllPagesAreTheSame) {
   answers["/api/friends/v1?cursor=n"] = R"({"items":[{"id":"3"}]})";
   EXPECT_EQ(watch(api._watchItems("/friends/v1", item)),
             (QList<QList<Item>>{{{"1"}, {"2"}}, {{"1"}, {"3"}}}));
+}
+
+TEST_F(OrvantaApiTest, ACachedListMissingAPageWaitsForTheNetwork) {
+  answers["/api/friends/v1"] = R"({"items":[{"id":"1"}],"nextCursor":"n"})";
+  answers["/api/friends/v1?cursor=n"] = R"({"items":[{"id":"2"}]})";
+  run(api._call("GET", "/friends/v1"));  // only the first page is cached
+  failOnce.insert("/api/friends/v1?cursor=n");
+  LogCapture log;
+  EXPECT_EQ(watch(api._watchItems("/friends/v1", item)), (QList<QList<Item>>{{{"1"}, {"2"}}}));
+  EXPECT_EQ(log.matching("[OrvantaAPI] WATCH /friends/v1: снимок из кэша не собрался, ждём сеть (").size(), 1);
 }
 
 TEST_F(OrvantaApiTest, PagingStopsOnARepeatedCursorOrTooManyPages) {
