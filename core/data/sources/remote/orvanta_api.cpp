@@ -146,6 +146,29 @@ QCoro::Task<std::any> OrvantaAPI::_fetchAny(QString method, QString path, AnyRea
   co_return _parse(object, fromJson, method, path);
 }
 
+QCoro::Task<SeqRanges> OrvantaAPI::_writeSeen(QString path, SeqRanges ranges, Json extra) {
+  std::vector<SeqRanges> chunks = ranges.chunked();
+  if (chunks.empty()) chunks.emplace_back();
+  const Reader<SeqRanges> readSeen = [](const Json& json) {
+    const Json* seen = jsonfields::optionalValue(json, "seen");
+    if (seen && !seen->is_array()) {
+      throw JsonReadError("seen", std::string("found ") + seen->type_name() + ", expected array");
+    }
+    return seen ? SeqRanges::fromJson(*seen) : SeqRanges();
+  };
+  SeqRanges merged;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    Json body = Json::object();
+    body["seen"] = chunks[i].toJson();
+    if (i == 0) {
+      for (const auto& [key, value] : extra.items()) body[key] = value;
+    }
+    auto task = _fetch(QStringLiteral("PUT"), path, readSeen, std::move(body));
+    merged = co_await std::move(task);
+  }
+  co_return merged;
+}
+
 QCoro::AsyncGenerator<std::any> OrvantaAPI::_watch(QString path, AnyReader fromJson, Shape shape,
                                                    bool fresh) {
   const QString shown = redactedPath(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/models/json_fwd.h"
+#include "core/data/models/seq_ranges.h"
 
 #include <nlohmann/json.hpp>  // bodies and answers travel by value
 
@@ -68,6 +69,10 @@ class OrvantaAPI {
     std::any value = co_await std::move(task);
     co_return std::any_cast<T>(std::move(value));
   }
+
+  // Writes read marks a chunk at a time, one after the other; extra's entries follow "seen" in
+  // the first chunk only. Yields the server's merged ranges from the last answer.
+  QCoro::Task<SeqRanges> _writeSeen(QString path, SeqRanges ranges, Json extra = Json::object());
 
   template <typename T>
   T _parse(const Json& object, const Reader<T>& fromJson, const QString& method,

@@ -42,6 +42,7 @@ class ProbeApi : public OrvantaAPI {
   using OrvantaAPI::_uri;
   using OrvantaAPI::_watchItems;
   using OrvantaAPI::_watchObject;
+  using OrvantaAPI::_writeSeen;
 };
 
 template <typename T>
@@ -277,6 +278,30 @@ TEST_F(OrvantaApiTest, ACachedListMissingAPageWaitsForTheNetwork) {
   LogCapture log;
   EXPECT_EQ(watch(api._watchItems("/friends/v1", item)), (QList<QList<Item>>{{{"1"}, {"2"}}}));
   EXPECT_EQ(log.matching("[OrvantaAPI] WATCH /friends/v1: снимок из кэша не собрался, ждём сеть (").size(), 1);
+}
+
+TEST_F(OrvantaApiTest, ReadMarksAreWrittenInChunks) {
+  answers["/api/reads/v1"] = R"({"seen":[[1,9]]})";
+  EXPECT_EQ(run(api._writeSeen("/reads/v1", SeqRanges())), SeqRanges::span(1, 9));
+  ASSERT_EQ(server.requestCount(), 1);
+  EXPECT_EQ(server.requests()[0].method, "PUT");
+  EXPECT_EQ(Json::parse(server.requests()[0].body.toStdString()), Json::parse(R"({"seen":[]})"));
+
+  std::vector<qint64> odd;
+  for (qint64 n = 1; n <= 259; n += 2) odd.push_back(n);  // 130 ranges
+  answers["/api/reads/v1"] = R"({"seen":[[1,300]]})";
+  const auto result = run(api._writeSeen("/reads/v1", SeqRanges::of(odd), Json{{"conversation", "c1"}}));
+  EXPECT_EQ(result, SeqRanges::span(1, 300));
+  ASSERT_EQ(server.requestCount(), 4);
+  const QList<std::size_t> sizes{64, 64, 2};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Json body = Json::parse(server.requests()[i + 1].body.toStdString());
+    EXPECT_EQ(body["seen"].size(), sizes[i]);
+    EXPECT_EQ(body.contains("conversation"), i == 0);
+    EXPECT_EQ(body.begin().key(), "seen");
+  }
+  EXPECT_EQ(Json::parse(server.requests()[3].body.toStdString())["seen"][1], Json::parse("[259,259]"));
 }
 
 TEST_F(OrvantaApiTest, PagingStopsOnARepeatedCursorOrTooManyPages) {
