@@ -4,8 +4,10 @@
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/redacted_url.h"
 #include "core/data/sources/remote/response_exceptions.h"
+#include "core/utils/errors/crash_reporter.h"
 #include "core/utils/logging/logger.h"
 #include "core/utils/networking/http_factory.h"
+#include "core/utils/networking/response_middlewares.h"
 #include "net_middleware/middleware_client.h"
 
 #include <QSet>
@@ -15,18 +17,6 @@
 namespace lyrette {
 
 namespace {
-
-const QByteArray kSkipCache = QByteArrayLiteral("X-Skip-Cache");
-
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 void checkMethod(const QString& method) {
   static const QStringList methods{"GET", "POST", "PUT", "PATCH", "DELETE"};
@@ -59,7 +49,7 @@ std::shared_ptr<netmw::MiddlewareClient> OrvantaAPI::_client() const { return _h
 void OrvantaAPI::_readFailed(std::exception_ptr error, const QString& method,
                              const QString& path) const {
   logError(QStringLiteral("[OrvantaAPI] ") + method + u' ' + redactedPath(path) +
-           QStringLiteral(": ответ не разобрался (") + errorText(error) + u')');
+           QStringLiteral(": ответ не разобрался (") + describeError(error) + u')');
   throw MalformedResponseException(method, path, error);
 }
 
@@ -114,7 +104,7 @@ QCoro::Task<std::optional<Json>> OrvantaAPI::_call(QString method, QString path,
     headers.set("Content-Type", "application/json");
     bytes = QByteArray::fromStdString(body->dump());
   }
-  if (skipCache) headers.set(kSkipCache, "true");
+  if (skipCache) headers.set(CacheBypassMiddleware::header, "true");
   netmw::HttpRequest request(method.toLatin1(), url, headers, bytes);
   auto client = _client();
   netmw::Response response;
@@ -180,7 +170,7 @@ QCoro::AsyncGenerator<std::any> OrvantaAPI::_watch(QString path, AnyReader fromJ
     auto client = _client();
     // A fresh watch asks past the response cache from the start.
     netmw::HttpHeaders headers;
-    if (fresh) headers.set(kSkipCache, "true");
+    if (fresh) headers.set(CacheBypassMiddleware::header, "true");
     auto events = client->watch(netmw::HttpRequest("GET", _uri(path), headers));
     auto it = co_await events.begin();
     while (it != events.end()) {
@@ -294,7 +284,7 @@ QCoro::Task<QByteArray> OrvantaAPI::_networkPage(QString path) {
       co_await ++it;
     }
   }
-  auto task = client->get(url, {{kSkipCache, "true"}});
+  auto task = client->get(url, {{CacheBypassMiddleware::header, "true"}});
   netmw::Response response = co_await std::move(task);
   co_return response.body;
 }
