@@ -3,32 +3,16 @@
 namespace netmw {
 
 QCoro::Task<std::optional<CachedResponse>> InMemorySwrCache::get(QString key) {
-  std::optional<CachedResponse> found;
-  const auto it = _index.constFind(key);
-  if (it != _index.cend()) {
-    _entries.splice(_entries.end(), _entries, *it);
-    found = (*it)->second;
-  }
-  co_return found;
+  co_return _entries.get(key);
 }
 
 QCoro::Task<> InMemorySwrCache::set(QString key, CachedResponse response) {
-  if (const auto it = _index.constFind(key); it != _index.cend()) {
-    _entries.erase(*it);
-    _index.erase(it);
-  }
-  _entries.emplace_back(key, std::move(response));
-  _index.insert(key, std::prev(_entries.end()));
-  while (_index.size() > kMaxEntries) {
-    _index.remove(_entries.front().first);
-    _entries.pop_front();
-  }
+  _entries.set(key, std::move(response));
   co_return;
 }
 
 QCoro::Task<> InMemorySwrCache::clear() {
   _entries.clear();
-  _index.clear();
   co_return;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "net_middleware/lru_cache.h"
+
 #include "net_middleware/cached_response.h"
 
-#include <QHash>
 
-#include <list>
 
 namespace netmw {
 
@@ -26,13 +26,10 @@ class InMemorySwrCache final : public SwrCache {
   QCoro::Task<> set(QString key, CachedResponse response) override;
   QCoro::Task<> clear() override;
 
-  qsizetype size() const { return _index.size(); }
+  qsizetype size() const { return _entries.size(); }
 
  private:
-  using Entry = std::pair<QString, CachedResponse>;
-  // Least recently used first.
-  std::list<Entry> _entries;
-  QHash<QString, std::list<Entry>::iterator> _index;
+  LruCache<CachedResponse> _entries{kMaxEntries};
 };
 
 }  // namespace netmw
