@@ -33,8 +33,7 @@ MockOutboxReaction cannedReaction(qint64 n, const QDateTime& at) {
   }
 }
 
-CorrespondentEvent eventOf(CorrespondentEventKind kind, const Media& media,
-                           const QDateTime& at) {
+CorrespondentEvent eventOf(CorrespondentEventKind kind, const Media& media, const QDateTime& at) {
   return {kind, media.core().name, media.kind(), std::nullopt, at};
 }
 
@@ -134,7 +133,8 @@ Correspondent MockWorld::_buildCorrespondent(const MockFriend& friendRecord) con
                                        letter.friendReaction->at);
     event.reaction = letter.friendReaction->reaction;
     events << event;
-    if (_reactionUnread(letter) && (!unseen || letter.friendReaction->at > unseen->friendReaction->at)) {
+    if (_reactionUnread(letter) &&
+        (!unseen || letter.friendReaction->at > unseen->friendReaction->at)) {
       unseen = &letter;
     }
   }
@@ -151,9 +151,9 @@ Correspondent MockWorld::_buildCorrespondent(const MockFriend& friendRecord) con
   row.lastEvent = events[*_latest(events, [](const CorrespondentEvent& e) { return e.timestamp; })];
   if (unseen) row.unseenReaction = UnseenReaction{unseen->friendReaction->reaction, unseen->id};
 
-  row.isNew = row.unreadCount > 0 || row.unseenReaction ||
-              (row.lastEvent->kind == CorrespondentEventKind::joined &&
-               !conversationRead(friendRecord.id));
+  row.isNew =
+      row.unreadCount > 0 || row.unseenReaction ||
+      (row.lastEvent->kind == CorrespondentEventKind::joined && !conversationRead(friendRecord.id));
   return row;
 }
 
@@ -195,8 +195,9 @@ QList<ConversationItem> MockWorld::conversation(const QString& id) const {
       }
     }
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const ConversationItem& a, const ConversationItem& b) { return a.seq > b.seq; });
+  std::stable_sort(
+      items.begin(), items.end(),
+      [](const ConversationItem& a, const ConversationItem& b) { return a.seq > b.seq; });
   return items;
 }
 
@@ -318,7 +319,8 @@ Json MockWorld::librarySuggestions(const LibraryQuery& query) {
       people.add(sender.id, CorrespondentRef{sender.id, sender.name, sender.avatarUrl, false});
     }
     const auto& artist = letter.media.core().artistName;
-    if (hasText && artist && !artist->isEmpty() && LibraryQuery::foldedContainsAll(*artist, words) &&
+    if (hasText && artist && !artist->isEmpty() &&
+        LibraryQuery::foldedContainsAll(*artist, words) &&
         !chosenArtists.contains(artistKey(*artist)) &&
         query.passes(letter, LibrarySuggestionKind::artists)) {
       artists.add(artistKey(*artist), *artist);
@@ -376,7 +378,8 @@ QList<BlockedUser> MockWorld::blocks() const {
     if (!at) continue;
     const bool listed = std::any_of(blocked.cbegin(), blocked.cend(),
                                     [&](const BlockedUser& b) { return b.id == f.id; });
-    if (!listed) blocked << BlockedUser{f.id, f.username, f.name, MockCatalog::avatarFor(f.id), *at};
+    if (!listed)
+      blocked << BlockedUser{f.id, f.username, f.name, MockCatalog::avatarFor(f.id), *at};
   }
   std::stable_sort(blocked.begin(), blocked.end(), [](const BlockedUser& a, const BlockedUser& b) {
     return a.blockedAt > b.blockedAt;
