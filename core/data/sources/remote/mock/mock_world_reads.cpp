@@ -181,17 +181,19 @@ Correspondent MockWorld::_buildSelfCorrespondent() const {
 QList<ConversationItem> MockWorld::conversation(const QString& id) const {
   QList<ConversationItem> items;
   if (isBlocked(id)) return items;
+  const ReplyParents parents = _replyParents();
   if (id == kMe) {
     for (const LibraryShare& letter : _libraryShares) {
-      if (letter.from.id == kMe) items << _conversationItem(letter, ConversationDirection::sent);
+      if (letter.from.id == kMe)
+        items << _conversationItem(letter, ConversationDirection::sent, parents);
     }
   } else {
     for (const MockOutboxLetter& letter : _outbox) {
-      if (letter.sentTo.id == id) items << _conversationItem(letter);
+      if (letter.sentTo.id == id) items << _conversationItem(letter, parents);
     }
     for (const LibraryShare& letter : _libraryShares) {
       if (letter.from.id == id) {
-        items << _conversationItem(letter, ConversationDirection::received);
+        items << _conversationItem(letter, ConversationDirection::received, parents);
       }
     }
   }
@@ -201,7 +203,8 @@ QList<ConversationItem> MockWorld::conversation(const QString& id) const {
   return items;
 }
 
-ConversationItem MockWorld::_conversationItem(const MockOutboxLetter& letter) const {
+ConversationItem MockWorld::_conversationItem(const MockOutboxLetter& letter,
+                                              const ReplyParents& parents) const {
   ConversationItem item;
   item.id = letter.id;
   item.direction = ConversationDirection::sent;
@@ -217,14 +220,15 @@ ConversationItem MockWorld::_conversationItem(const MockOutboxLetter& letter) co
   }
   item.replyToShareId = letter.replyToShareId;
   item.replyToMediaName = letter.replyMediaName;
-  item.rootId = _rootOf(letter.id);
+  item.rootId = _rootIn(letter.id, parents);
   item.seq = int(pairSeqOf(letter.id));
   item.reactionUnread = _reactionUnread(letter);
   return item;
 }
 
 ConversationItem MockWorld::_conversationItem(const LibraryShare& letter,
-                                              ConversationDirection direction) const {
+                                              ConversationDirection direction,
+                                              const ReplyParents& parents) const {
   ConversationItem item;
   item.id = letter.id;
   item.direction = direction;
@@ -240,30 +244,40 @@ ConversationItem MockWorld::_conversationItem(const LibraryShare& letter,
     item.replyToShareId = letter.replyTo->shareId;
     item.replyToMediaName = letter.replyTo->mediaName;
   }
-  item.rootId = _rootOf(letter.id);
+  item.rootId = _rootIn(letter.id, parents);
   item.seq = int(pairSeqOf(letter.id));
   item.inboxSeq = int(librarySeqOf(letter.id));
   return item;
 }
 
-std::optional<QString> MockWorld::_parentOf(const QString& letterId) const {
+MockWorld::ReplyParents MockWorld::_replyParents() const {
+  ReplyParents parents;
   for (const LibraryShare& letter : _libraryShares) {
-    if (letter.id == letterId && letter.replyTo) return letter.replyTo->shareId;
+    if (letter.replyTo && !parents.contains(letter.id)) {
+      parents.insert(letter.id, letter.replyTo->shareId);
+    }
   }
   for (const MockOutboxLetter& letter : _outbox) {
-    if (letter.id == letterId && letter.replyToShareId) return letter.replyToShareId;
+    if (letter.replyToShareId && !parents.contains(letter.id)) {
+      parents.insert(letter.id, *letter.replyToShareId);
+    }
   }
-  return std::nullopt;
+  return parents;
 }
 
 std::optional<QString> MockWorld::_rootOf(const QString& letterId) const {
-  std::optional<QString> root = _parentOf(letterId);
-  if (!root) return std::nullopt;
+  return _rootIn(letterId, _replyParents());
+}
+
+std::optional<QString> MockWorld::_rootIn(const QString& letterId, const ReplyParents& parents) {
+  auto parent = parents.constFind(letterId);
+  if (parent == parents.cend()) return std::nullopt;
+  QString root = *parent;
   // Bounded, so that a cycle of answers cannot hang the read.
   for (int step = 0; step < kRootSteps; ++step) {
-    const auto parent = _parentOf(*root);
-    if (!parent) break;
-    root = parent;
+    parent = parents.constFind(root);
+    if (parent == parents.cend()) break;
+    root = *parent;
   }
   return root;
 }
