@@ -301,11 +301,12 @@ QList<LibraryShare> MockWorld::library(const LibraryQuery& query) {
   }
   _sweepAutoArchive();
 
+  const QStringList words = LibraryQuery::searchWords(query.searchText);
   QList<LibraryShare> letters;
   for (const LibraryShare& letter : _libraryShares) {
     if (isBlocked(letter.from.id)) continue;
     LibraryShare shown = _withMediaSnapshot(letter);
-    if (query.matches(shown)) letters << std::move(shown);
+    if (query.matches(shown, words)) letters << std::move(shown);
   }
   std::stable_sort(letters.begin(), letters.end(),
                    [](const LibraryShare& a, const LibraryShare& b) { return a.seq < b.seq; });
