@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,13 +11,18 @@
 #include <QSet>
 #include <QString>
 
+#include "core/data/models/composer_records.h"
+#include "core/data/models/correspondent.h"
+#include "core/data/models/invite_records.h"
 #include "core/data/models/library_share.h"
+#include "core/data/models/moderation_report.h"
 #include "core/data/models/pending_invite.h"
 #include "core/data/models/seq_ranges.h"
 #include "core/data/models/user_profile.h"
 #include "core/data/sources/remote/mock/mock_choices.h"
 #include "core/data/sources/remote/mock/mock_seeds.h"
 #include "core/data/sources/remote/mock/mock_world_records.h"
+#include "core/data/sources/remote/mock/mock_world_writes.h"
 #include "core/utils/clock.h"
 
 namespace lyrette {
@@ -117,7 +123,94 @@ class MockWorld {
   QStringList readConversationIds() const;
   std::optional<QDateTime> reactionSeenAt(const QString& sentLetterId) const;
 
+  // ---------------------------------------------------------------------------------------
+  // Writes: what the write routes and the developer tools change. A missing target answers
+  // none, false or a not-found outcome; the route turns that into its refusal.
+
+  // Read marks. Each answers the new marks; a gap that holds no unread letter is filled too.
+  SeqRanges readLibrary(const SeqRanges& ranges);
+  // None for a conversation other than "me" that is no friend's or is blocked.
+  std::optional<SeqRanges> readConversation(const QString& id, const SeqRanges& ranges,
+                                            const QStringList& seenReactionShareIds);
+
+  // Letters.
+  // The full item a submission names by id, or by a link the world can resolve.
+  std::optional<Media> submissionMedia(const ComposerSubmission& submission);
+  // The route has checked that every recipient is a friend.
+  SendResult sendFromComposer(const ComposerSubmission& submission, const Media& media);
+  std::optional<LibraryShare> putReaction(const QString& letterId, Reaction reaction,
+                                          const std::optional<QString>& message);
+  std::optional<LibraryShare> deleteReaction(const QString& letterId);
+  std::optional<LibraryShare> updateShare(const QString& letterId, std::optional<bool> archived,
+                                          std::optional<bool> listened);
+  std::optional<Correspondent> setPinned(const QString& id, bool pinned);
+
+  // Blocks and reports.
+  MockBlockOutcome block(const QString& id);
+  bool unblock(const QString& id);
+  // Files the report and changes nothing else.
+  std::optional<ModerationReport> report(const QString& targetId, ReportTargetKind kind,
+                                         ReportReason reason);
+
+  // Invites.
+  PendingInvite createInvite(const std::optional<QString>& label,
+                             const std::optional<InviteLetter>& letter,
+                             std::optional<int> usageLimit);
+  std::optional<InviteLetter> resolveInviteLetter(const QString& url,
+                                                  const std::optional<QString>& note);
+  bool revokeInvite(const QString& id);
+  // The route has refused gone and spent tokens before.
+  std::optional<MockInviteAcceptance> acceptInvite(const QString& token);
+
+  // Music links: a link the world cannot resolve answers none.
+  std::optional<Media> resolveMediaUrl(const QString& url);
+
+  // Profile and avatar.
+  UserProfile updateProfile(const MockProfileUpdate& update);
+  bool isUsernameTaken(const QString& username) const;
+  // Why the avatar URL cannot be used, or none.
+  std::optional<QString> avatarObjection(const QString& url) const;
+  QString defaultAvatarUrl() const;
+  MockAvatarSlot avatarUploadSlot(const QString& contentType);
+  bool receiveAvatarUpload(const QString& slot, const QString& contentType, qint64 size);
+  std::optional<MockAvatarUpload> upload(const QString& slot) const;
+
+  // Account: both reseed in place with an empty account.
+  void deleteAccount();
+  void registerAgain();
+  void addFcmToken(const QString& token);
+  void removeFcmToken(const QString& token);
+  const QSet<QString>& fcmTokens() const { return _fcmTokens; }
+
+  // Last.fm. The approval URL, as text.
+  QString startLastfmAuth();
+  MockLastfmCompletion completeLastfmAuth();
+  void disconnectLastfm();
+  bool lastfmPending() const { return _lastfmPending; }
+
+  // Developer tools: make things happen at once.
+  void setLastfmConnected(bool connected);
+  // None when every friend is blocked or there is none.
+  std::optional<LibraryShare> receiveFromAFriend();
+  // The friend must exist.
+  LibraryShare receiveLetter(const QString& friendId, const QString& trackName);
+  // ------------------------------------------------------------------------- end of Writes
+
  private:
+  // Writes' own rules.
+  // Current marks with the incoming ones up to last; gaps without an unread letter are filled;
+  // at most 16 ranges. holdsUnread(lo, hi) tells whether a letter numbered lo..hi is unread.
+  static SeqRanges _normalizedSeen(const SeqRanges& current, const SeqRanges& incoming,
+                                   qint64 last,
+                                   const std::function<bool(qint64, qint64)>& holdsUnread);
+  PendingInvite _openInvite(const QDateTime& at, const std::optional<InviteLetter>& letter,
+                            const std::optional<QString>& label, std::optional<int> usageLimit,
+                            const std::optional<InviteLetter>& inviteLetter);
+  Media _resolveOwn(const Media& item, const QString& platform, const QString& url);
+  Media _resolveForeign(const QString& platform, const QString& url, bool albumLink);
+  static MediaLink _sourceLink(const Media& item, const QString& platform, const QString& url);
+  void _setConversationRead(const QString& conversationId, const SeqRanges& marks);
+
   void _numberSeeded();
   void _seedMarks(const QDateTime& cutOff);
   // The conversation of a sent letter; none while it waits for an invite.
