@@ -46,9 +46,9 @@ netmw::StreamedResponse _unroutable(const netmw::HttpRequest& request, const QSt
 // Strict UTF-8, then one JSON object.
 Json _jsonObject(const QByteArray& bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
+  (void)decoder.decode(bytes);
   // The JSON parser would skip a byte-order mark that a strict reader refuses.
-  if (decoder.hasError() || text.startsWith(QChar(0xFEFF))) {
+  if (decoder.hasError() || bytes.startsWith("\xEF\xBB\xBF")) {
     throw _BodyShape(QStringLiteral("body is not valid JSON"));
   }
   Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);

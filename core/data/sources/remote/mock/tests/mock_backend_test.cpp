@@ -2,6 +2,8 @@
 
 #include "net_middleware/exceptions.h"
 
+#include <QRegularExpression>
+
 using namespace lyrette;
 using namespace lyrette::testing;
 using namespace std::chrono_literals;
@@ -34,6 +36,76 @@ TEST(MockRouteTest, MatchesSegmentsAndCapturesThemUndecoded) {
 
   const MockRoute fixed(QStringLiteral("GET"), QStringLiteral("/reads/v1"), 0ms, nullptr);
   EXPECT_EQ(fixed.match(u"/reads/v1"), (QHash<QString, QString>()));
+}
+
+TEST(MockRouteTableTest, EveryRouteMatchesOnlyItsOwnRequests) {
+  const std::vector<MockRoute> routes = _buildRoutes();
+  ASSERT_EQ(routes.size(), 39u);
+  for (const MockRoute& route : routes) {
+    QString path = route.pattern();
+    path.replace(QRegularExpression(QStringLiteral("\\{[a-zA-Z]+\\}")), QStringLiteral("x"));
+    int matches = 0;
+    for (const MockRoute& other : routes) {
+      matches += other.method() == route.method() && other.match(path).has_value();
+    }
+    EXPECT_EQ(matches, 1) << route.method().toStdString() << " " << path.toStdString();
+  }
+}
+
+TEST_F(MockBackendTest, EachRouteWaitsItsOwnLatency) {
+  const struct {
+    const char* method;
+    const char* path;
+    int latency;
+  } routes[] = {
+      {"PUT", "/uploads/avatars/1", 400},
+      {"POST", "/api/auth/v1/introspect", 250},
+      {"POST", "/api/auth/v1/register", 300},
+      {"GET", "/api/platforms/v1", 200},
+      {"PATCH", "/api/users/v1", 300},
+      {"POST", "/api/files/v1/avatars/upload-url", 200},
+      {"POST", "/api/notifications/v1/fcm-token", 200},
+      {"DELETE", "/api/notifications/v1/fcm-token", 200},
+      {"POST", "/api/lastfm/v1/auth/start", 250},
+      {"POST", "/api/lastfm/v1/auth/complete", 300},
+      {"GET", "/api/lastfm/v1/connection", 150},
+      {"GET", "/api/lastfm/v1/recent-tracks", 500},
+      {"DELETE", "/api/lastfm/v1/connection", 200},
+      {"GET", "/api/tracks/v1/search", 700},
+      {"POST", "/api/media/v1/resolve", 600},
+      {"GET", "/api/media/v1/x", 150},
+      {"GET", "/api/media/v1/x/sends", 200},
+      {"POST", "/api/shares/v2", 500},
+      {"PUT", "/api/shares/v2/x/reaction", 300},
+      {"DELETE", "/api/shares/v2/x/reaction", 300},
+      {"PATCH", "/api/shares/v2/x", 250},
+      {"GET", "/api/library/v2/shares", 500},
+      {"GET", "/api/library/v2/suggestions", 200},
+      {"GET", "/api/mail/v2/correspondents", 600},
+      {"PATCH", "/api/mail/v2/correspondents/x", 200},
+      {"GET", "/api/mail/v2/correspondents/x/shares", 400},
+      {"GET", "/api/mail/v1/blocks", 250},
+      {"POST", "/api/mail/v1/blocks", 350},
+      {"DELETE", "/api/mail/v1/blocks/x", 300},
+      {"POST", "/api/moderation/v1/reports", 400},
+      {"GET", "/api/invites/v1", 250},
+      {"POST", "/api/invites/v1", 400},
+      {"DELETE", "/api/invites/v1/x", 300},
+      {"GET", "/api/invites/v1/preview/x", 250},
+      {"POST", "/api/invites/v1/accept", 500},
+      {"GET", "/api/reads/v1", 150},
+      {"PUT", "/api/reads/v1/library", 150},
+      {"PUT", "/api/reads/v1/conversations/x", 150},
+      {"DELETE", "/api/users/v1", 600},  // last: it empties the account
+  };
+  for (const auto& route : routes) {
+    auto task = backend.send(request(route.method, QLatin1String(route.path)));
+    clock.advance(std::chrono::milliseconds(route.latency - 1));
+    EXPECT_FALSE(task.isReady()) << route.method << " " << route.path;
+    clock.advance(1ms);
+    ASSERT_TRUE(task.isReady()) << route.method << " " << route.path;
+    run(std::move(task));  // routed: an unroutable request would have answered at once
+  }
 }
 
 TEST_F(MockBackendTest, PrefixAndTrailingSlashReachTheSameRoute) {
@@ -114,6 +186,22 @@ TEST_F(MockBackendTest, BodyIsReadAndCheckedAfterTheLatency) {
       EXPECT_EQ(answer.detail(), QLatin1String(c.detail));
     }
   }
+}
+
+TEST_F(MockBackendTest, BytesUnderAnotherContentTypeReachTheHandlerUnparsed) {
+  const MockAnswer slot = send("POST", QStringLiteral("/api/files/v1/avatars/upload-url"),
+                               Json{{"contentType", "image/png"}});
+  ASSERT_EQ(slot.status, 200) << slot.bytes.toStdString();
+  const QUrl uploadUrl(QString::fromStdString(slot.json["uploadUrl"].get<std::string>()));
+  const QString number = uploadUrl.path().section(u'/', -1);
+  const QByteArray json = "{\"looks\": \"like JSON\"}";
+  const MockAnswer upload = send("PUT", uploadUrl.path(), json, "text/plain; charset=utf-8");
+  EXPECT_EQ(upload.status, 200);
+  EXPECT_TRUE(upload.bytes.isEmpty());
+  const auto received = world().upload(number);
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->contentType, QStringLiteral("text/plain; charset=utf-8"));
+  EXPECT_EQ(received->size, json.size());
 }
 
 TEST_F(MockBackendTest, AnswersAreJsonWithOneContentTypeAndTheirLength) {
