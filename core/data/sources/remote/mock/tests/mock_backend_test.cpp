@@ -220,6 +220,29 @@ TEST_F(MockBackendTest, RequestsInFlightFinishInTheOrderOfTheirLatencies) {
   EXPECT_EQ(run(std::move(quick)).statusCode, 200);
 }
 
+TEST_F(MockBackendTest, AnAbortDuringTheLatencyEndsTheRequestBeforeTheWorldIsAsked) {
+  const QString friendId = world().friendsDirectory().first().id;
+  ASSERT_TRUE(world().isFriend(friendId));
+  auto sent = request("POST", QStringLiteral("/api/mail/v1/blocks"),
+                      QByteArray("{\"userId\": \"") + friendId.toUtf8() + "\"}");
+  auto signal = std::make_shared<netmw::AbortSignal>();
+  sent.setAbortSignal(signal);
+  auto task = backend.send(sent);
+  clock.advance(100ms);
+  ASSERT_FALSE(task.isReady());
+  signal->abort();
+  ASSERT_TRUE(task.isReady());
+  EXPECT_THROW(run(std::move(task)), netmw::RequestAbortedException);
+  clock.advance(1s);
+  EXPECT_EQ(worldCalls, 0);
+  EXPECT_FALSE(world().isBlocked(friendId));
+
+  // Already aborted: refused before the link is asked.
+  run(scenarios.link().select(MockLink::flaky));
+  EXPECT_THROW(run(backend.send(sent)), netmw::RequestAbortedException);
+  EXPECT_EQ(scenarios.link().requestCount(), 0);
+}
+
 TEST_F(MockBackendTest, ZeroLatencyAnswersAtOnce) {
   MockBackend instant([this]() -> MockWorld& { return world(); }, scenarios.link(), clock,
                       MockLatency::none);
