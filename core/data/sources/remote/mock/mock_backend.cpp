@@ -38,8 +38,8 @@ netmw::StreamedResponse _unroutable(const netmw::HttpRequest& request, const QSt
   body["type"] = "about:blank";
   body["status"] = 404;
   body["code"] = "MOCK_NO_ROUTE";
-  body["detail"] = jsonfields::text(QStringLiteral("Mock backend has no route for ") + method +
-                                    u' ' + fullPath);
+  body["detail"] =
+      jsonfields::text(QStringLiteral("Mock backend has no route for ") + method + u' ' + fullPath);
   return _json(request, 404, body);
 }
 
@@ -96,12 +96,12 @@ class LatencyWait {
       handle.resume();
     });
     if (_signal) {
-      _connection = QObject::connect(_signal, &netmw::AbortSignal::aborted, _signal,
-                                     [this, handle] {
-                                       QObject::disconnect(_connection);
-                                       _timer.reset();
-                                       handle.resume();
-                                     });
+      _connection =
+          QObject::connect(_signal, &netmw::AbortSignal::aborted, _signal, [this, handle] {
+            QObject::disconnect(_connection);
+            _timer.reset();
+            handle.resume();
+          });
     }
   }
   void await_resume() const noexcept {}
@@ -137,7 +137,9 @@ std::shared_ptr<MockBackend> MockBackend::live(MockScenarioController& scenarios
                                        scenarios.link(), clock, latency);
 }
 
-void MockBackend::close() { _closed = true; }
+void MockBackend::close() {
+  _closed = true;
+}
 
 const std::vector<MockRoute>& MockBackend::_table() {
   if (_routes.empty()) _routes = _buildRoutes();
@@ -160,8 +162,7 @@ QCoro::Task<netmw::StreamedResponse> MockBackend::send(netmw::HttpRequest reques
     if (*drop == MockDrop::cut) {
       logDebug(logLine(method, path, QStringLiteral("cut (") + link + u')'));
       throw netmw::TransportException(
-          QStringLiteral("Mock link ") + link + QStringLiteral(": connection failed"),
-          request.url);
+          QStringLiteral("Mock link ") + link + QStringLiteral(": connection failed"), request.url);
     }
     logDebug(logLine(method, path, QStringLiteral("503 (") + link + u')'));
     co_return _json(request, 503,
