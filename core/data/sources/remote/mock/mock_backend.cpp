@@ -5,6 +5,7 @@
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/redacted_url.h"
 #include "core/utils/logging/logger.h"
 #include "net_middleware/exceptions.h"
 
@@ -14,8 +15,11 @@ namespace {
 
 const QString kPrefix = QStringLiteral("/api");
 
+// Log lines show the path as every request log does: an invite token only by its first
+// characters.
 QString logLine(const QString& method, const QString& path, const QString& outcome) {
-  return QStringLiteral("[MockBackend] ") + method + u' ' + path + QStringLiteral(" -> ") + outcome;
+  return QStringLiteral("[MockBackend] ") + method + u' ' + redactedPath(path) +
+         QStringLiteral(" -> ") + outcome;
 }
 
 // The answer as the real server sends it: JSON, or no bytes for no body, always labelled JSON.
@@ -33,7 +37,8 @@ netmw::StreamedResponse _json(const netmw::HttpRequest& request, int status,
 
 netmw::StreamedResponse _unroutable(const netmw::HttpRequest& request, const QString& method,
                                     const QString& fullPath) {
-  logWarning(QStringLiteral("[MockBackend] no route for ") + method + u' ' + fullPath);
+  logWarning(QStringLiteral("[MockBackend] no route for ") + method + u' ' +
+             redactedPath(fullPath));
   Json body = jsonfields::objectWithRoom(4);
   body["type"] = "about:blank";
   body["status"] = 404;

@@ -218,6 +218,16 @@ TEST_F(MockBackendTest, AnswersAreJsonWithOneContentTypeAndTheirLength) {
   EXPECT_EQ(ok.response.request.url.path(), QStringLiteral("/api/reads/v1"));
 }
 
+TEST_F(MockBackendTest, LogLinesShortenInviteTokens) {
+  LogCapture log;
+  const QString token = QStringLiteral("mock-invite-secret-token-1234567890");
+  send("GET", "/api/invites/v1/preview/" + token);
+  send("get", "/api/invites/v1/preview/" + token);
+  const QStringList lines = log.matching(QStringLiteral("[MockBackend]"));
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(token)) << line.toStdString();
+}
+
 TEST_F(MockBackendTest, OfflineCutsEveryRequestAtOnceWithoutTouchingTheWorld) {
   run(scenarios.link().select(MockLink::offline));
   LogCapture log;
