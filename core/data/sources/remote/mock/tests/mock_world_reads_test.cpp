@@ -660,6 +660,85 @@ TEST_F(MockWorldReadsTest, ChosenArtistsCompareWithYoReadAsYe) {
             QStringList{"Елка Бэнд"});
 }
 
+TEST_F(MockWorldReadsTest, AnArmedMailListReadLetsTheNextJoinerAcceptTheOldestInvite) {
+  MockWorld world(MockScenario::lived, clock);
+  // With no pending invite the armed acceptance is used up, and nobody leaves the pool.
+  world.readMarks();
+  world.correspondents();
+  EXPECT_EQ(world.inviteJoinerPool().size(), 4);
+
+  const InviteLetter letter{MockCatalog::track(title(3)), "For you", Vibe::joy};
+  const PendingInvite limited = world.createInvite("Pal", letter, 2);
+  const PendingInvite unlimited = world.createInvite(std::nullopt, std::nullopt, std::nullopt);
+  world.correspondents();  // not armed again yet
+  EXPECT_EQ(world.inviteJoinerPool().size(), 4);
+  EXPECT_EQ(world.pairSeqOf("sent-invite-1"), 0);
+
+  struct Round {
+    const char* joiner;
+    QList<std::pair<QString, int>> invitesAfter;  // id and uses
+  };
+  const Round rounds[] = {
+      {"user-kai", {{limited.id, 1}, {unlimited.id, 0}}},
+      {"user-lena", {{unlimited.id, 0}}},  // the limit is reached: the invite is spent
+      {"user-felix", {{unlimited.id, 1}}},
+      {"user-mira", {{unlimited.id, 2}}},
+      {nullptr, {{unlimited.id, 2}}},  // the pool is empty
+  };
+  qsizetype friends = world.friendsDirectory().size();
+  for (const Round& round : rounds) {
+    clock.advance(1h);
+    world.readMarks();
+    const CorrespondentsResponse response = world.correspondents();
+    if (round.joiner) {
+      ++friends;
+      EXPECT_EQ(world.friendsDirectory().last(),
+                (MockFriend{now(), round.joiner, world.friendsDirectory().last().name,
+                            world.friendsDirectory().last().username}));
+      EXPECT_TRUE(idsOf(response.friends).contains(round.joiner));
+    }
+    EXPECT_EQ(world.friendsDirectory().size(), friends);
+    QList<std::pair<QString, int>> invites;
+    for (const auto& invite : world.pendingInvites()) invites << std::pair(invite.id, invite.used);
+    EXPECT_EQ(invites, round.invitesAfter) << (round.joiner ? round.joiner : "none");
+  }
+  EXPECT_TRUE(world.isSpentInvite(MockWorld::_tokenOf(limited.id)));
+  EXPECT_FALSE(world.previewInvite(MockWorld::_tokenOf(limited.id)).has_value());
+  EXPECT_FALSE(world.isSpentInvite(MockWorld::_tokenOf(unlimited.id)));
+
+  // The letter that waited for the invite went to the first joiner, as the next letter of the
+  // new conversation.
+  const MockOutboxLetter& delivered = sent(world, "sent-invite-1");
+  EXPECT_FALSE(delivered.awaitingInviteId.has_value());
+  EXPECT_EQ(delivered.sentTo, MockCatalog::refFor("user-kai", "Kai"));
+  EXPECT_EQ(world.pairSeqOf("sent-invite-1"), 1);
+  EXPECT_EQ(world.lastPairSeq("user-kai"), 1);
+  EXPECT_EQ(idsOf(world.conversation("user-kai")), QStringList{"sent-invite-1"});
+  // Reactions kept coming, one per round, oldest letter first: the fifth went to Kai.
+  const Correspondent kai = row(world.correspondents(), "user-kai");
+  EXPECT_EQ(kai.stats, (CorrespondentStats{1, 0, 1}));
+  EXPECT_EQ(kai.waitingCount, 0);
+  EXPECT_EQ(kai.unseenReaction, (UnseenReaction{Reaction::fire, "sent-invite-1"}));
+  EXPECT_TRUE(kai.isNew);
+}
+
+TEST_F(MockWorldReadsTest, PreviewsOfTheUsersOwnAndAcceptedInvites) {
+  MockWorld world(MockScenario::lived, clock);
+  const PendingInvite withLetter = world.createInvite(
+      "Pal", InviteLetter{MockCatalog::track(title(3)), std::nullopt, Vibe::tension}, 1);
+  const PendingInvite bare = world.createInvite(std::nullopt, std::nullopt, 1);
+  EXPECT_EQ(world.previewInvite(MockWorld::_tokenOf(withLetter.id)),
+            (InvitePreview{"You", "you", true, Vibe::tension}));
+  EXPECT_EQ(world.previewInvite(MockWorld::_tokenOf(bare.id)),
+            (InvitePreview{"You", "you", false, std::nullopt}));
+
+  ASSERT_TRUE(world.acceptInvite("someone-elses"));
+  EXPECT_FALSE(world.previewInvite("someone-elses").has_value());
+  // Another foreign token now shows the next person of the pool.
+  EXPECT_EQ(world.previewInvite("another"), (InvitePreview{"Lena", "lena_p", false, std::nullopt}));
+  EXPECT_EQ(world.pendingInvites(), (QList<PendingInvite>{withLetter, bare}));
+}
+
 TEST_F(MockWorldReadsTest, InvitePreviews) {
   MockWorld lived(MockScenario::lived, clock);
   MockWorld newcomer(MockScenario::newcomer, clock);
