@@ -248,8 +248,7 @@ class MockWorld {
   // Writes' own rules.
   // Current marks with the incoming ones up to last; gaps without an unread letter are filled;
   // at most 16 ranges. holdsUnread(lo, hi) tells whether a letter numbered lo..hi is unread.
-  static SeqRanges _normalizedSeen(const SeqRanges& current, const SeqRanges& incoming,
-                                   qint64 last,
+  static SeqRanges _normalizedSeen(const SeqRanges& current, const SeqRanges& incoming, qint64 last,
                                    const std::function<bool(qint64, qint64)>& holdsUnread);
   PendingInvite _openInvite(const QDateTime& at, const std::optional<InviteLetter>& letter,
                             const std::optional<QString>& label, std::optional<int> usageLimit,
