@@ -264,13 +264,16 @@ class MockWorld {
   static std::optional<QString> _pairOfSent(const MockOutboxLetter& letter);
 
   // Reads.
+  using ReplyParents = QHash<QString, QString>;  // letter id → the letter it answers
   Correspondent _buildCorrespondent(const MockFriend& friendRecord) const;
   Correspondent _buildSelfCorrespondent() const;
-  ConversationItem _conversationItem(const MockOutboxLetter& letter) const;
-  ConversationItem _conversationItem(const LibraryShare& letter,
-                                     ConversationDirection direction) const;
-  // The letter a letter answers: looked up among the library letters, then the sent ones.
-  std::optional<QString> _parentOf(const QString& letterId) const;
+  ConversationItem _conversationItem(const MockOutboxLetter& letter,
+                                     const ReplyParents& parents) const;
+  ConversationItem _conversationItem(const LibraryShare& letter, ConversationDirection direction,
+                                     const ReplyParents& parents) const;
+  // Which letter each letter answers: a library letter's answer first, else a sent letter's.
+  ReplyParents _replyParents() const;
+  static std::optional<QString> _rootIn(const QString& letterId, const ReplyParents& parents);
   void _deliverSimulatedArrivals();
 
   const Clock& _clock;

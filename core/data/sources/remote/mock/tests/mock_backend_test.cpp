@@ -2,6 +2,8 @@
 
 #include "net_middleware/exceptions.h"
 
+#include <QRegularExpression>
+
 using namespace lyrette;
 using namespace lyrette::testing;
 using namespace std::chrono_literals;
@@ -13,8 +15,8 @@ using Captures = std::optional<QHash<QString, QString>>;
 class MockBackendTest : public MockBackendFixture {};
 
 TEST(MockRouteTest, MatchesSegmentsAndCapturesThemUndecoded) {
-  const MockRoute route(QStringLiteral("GET"), QStringLiteral("/mail/v2/correspondents/{id}/shares"),
-                        0ms, nullptr);
+  const MockRoute route(QStringLiteral("GET"),
+                        QStringLiteral("/mail/v2/correspondents/{id}/shares"), 0ms, nullptr);
   const QHash<QString, QString> f1{{QStringLiteral("id"), QStringLiteral("f1")}};
   const struct {
     const char* path;
@@ -30,10 +32,81 @@ TEST(MockRouteTest, MatchesSegmentsAndCapturesThemUndecoded) {
       {"/Mail/v2/correspondents/f1/shares", std::nullopt},
       {"/mail/v2/correspondent/f1/shares", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(route.match(QString::fromLatin1(c.path)), c.captures) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(route.match(QString::fromLatin1(c.path)), c.captures) << c.path;
 
   const MockRoute fixed(QStringLiteral("GET"), QStringLiteral("/reads/v1"), 0ms, nullptr);
   EXPECT_EQ(fixed.match(u"/reads/v1"), (QHash<QString, QString>()));
+}
+
+TEST(MockRouteTableTest, EveryRouteMatchesOnlyItsOwnRequests) {
+  const std::vector<MockRoute> routes = _buildRoutes();
+  ASSERT_EQ(routes.size(), 39u);
+  for (const MockRoute& route : routes) {
+    QString path = route.pattern();
+    path.replace(QRegularExpression(QStringLiteral("\\{[a-zA-Z]+\\}")), QStringLiteral("x"));
+    int matches = 0;
+    for (const MockRoute& other : routes) {
+      matches += other.method() == route.method() && other.match(path).has_value();
+    }
+    EXPECT_EQ(matches, 1) << route.method().toStdString() << " " << path.toStdString();
+  }
+}
+
+TEST_F(MockBackendTest, EachRouteWaitsItsOwnLatency) {
+  const struct {
+    const char* method;
+    const char* path;
+    int latency;
+  } routes[] = {
+      {"PUT", "/uploads/avatars/1", 400},
+      {"POST", "/api/auth/v1/introspect", 250},
+      {"POST", "/api/auth/v1/register", 300},
+      {"GET", "/api/platforms/v1", 200},
+      {"PATCH", "/api/users/v1", 300},
+      {"POST", "/api/files/v1/avatars/upload-url", 200},
+      {"POST", "/api/notifications/v1/fcm-token", 200},
+      {"DELETE", "/api/notifications/v1/fcm-token", 200},
+      {"POST", "/api/lastfm/v1/auth/start", 250},
+      {"POST", "/api/lastfm/v1/auth/complete", 300},
+      {"GET", "/api/lastfm/v1/connection", 150},
+      {"GET", "/api/lastfm/v1/recent-tracks", 500},
+      {"DELETE", "/api/lastfm/v1/connection", 200},
+      {"GET", "/api/tracks/v1/search", 700},
+      {"POST", "/api/media/v1/resolve", 600},
+      {"GET", "/api/media/v1/x", 150},
+      {"GET", "/api/media/v1/x/sends", 200},
+      {"POST", "/api/shares/v2", 500},
+      {"PUT", "/api/shares/v2/x/reaction", 300},
+      {"DELETE", "/api/shares/v2/x/reaction", 300},
+      {"PATCH", "/api/shares/v2/x", 250},
+      {"GET", "/api/library/v2/shares", 500},
+      {"GET", "/api/library/v2/suggestions", 200},
+      {"GET", "/api/mail/v2/correspondents", 600},
+      {"PATCH", "/api/mail/v2/correspondents/x", 200},
+      {"GET", "/api/mail/v2/correspondents/x/shares", 400},
+      {"GET", "/api/mail/v1/blocks", 250},
+      {"POST", "/api/mail/v1/blocks", 350},
+      {"DELETE", "/api/mail/v1/blocks/x", 300},
+      {"POST", "/api/moderation/v1/reports", 400},
+      {"GET", "/api/invites/v1", 250},
+      {"POST", "/api/invites/v1", 400},
+      {"DELETE", "/api/invites/v1/x", 300},
+      {"GET", "/api/invites/v1/preview/x", 250},
+      {"POST", "/api/invites/v1/accept", 500},
+      {"GET", "/api/reads/v1", 150},
+      {"PUT", "/api/reads/v1/library", 150},
+      {"PUT", "/api/reads/v1/conversations/x", 150},
+      {"DELETE", "/api/users/v1", 600},  // last: it empties the account
+  };
+  for (const auto& route : routes) {
+    auto task = backend.send(request(route.method, QLatin1String(route.path)));
+    clock.advance(std::chrono::milliseconds(route.latency - 1));
+    EXPECT_FALSE(task.isReady()) << route.method << " " << route.path;
+    clock.advance(1ms);
+    ASSERT_TRUE(task.isReady()) << route.method << " " << route.path;
+    run(std::move(task));  // routed: an unroutable request would have answered at once
+  }
 }
 
 TEST_F(MockBackendTest, PrefixAndTrailingSlashReachTheSameRoute) {
@@ -61,10 +134,8 @@ TEST_F(MockBackendTest, UnroutableRequestsAnswerMockNoRouteAtOnceWithTheFullPath
     EXPECT_TRUE(task.isReady()) << "no latency for " << c.path;
     const MockAnswer answer = this->answer(std::move(task));
     EXPECT_EQ(answer.status, 404);
-    const Json expected = {{"type", "about:blank"},
-                           {"status", 404},
-                           {"code", "MOCK_NO_ROUTE"},
-                           {"detail", c.detail}};
+    const Json expected = {
+        {"type", "about:blank"}, {"status", 404}, {"code", "MOCK_NO_ROUTE"}, {"detail", c.detail}};
     EXPECT_EQ(answer.json, expected);
     EXPECT_EQ(answer.json.dump(), expected.dump()) << "key order";
   }
@@ -116,6 +187,22 @@ TEST_F(MockBackendTest, BodyIsReadAndCheckedAfterTheLatency) {
   }
 }
 
+TEST_F(MockBackendTest, BytesUnderAnotherContentTypeReachTheHandlerUnparsed) {
+  const MockAnswer slot = send("POST", QStringLiteral("/api/files/v1/avatars/upload-url"),
+                               Json{{"contentType", "image/png"}});
+  ASSERT_EQ(slot.status, 200) << slot.bytes.toStdString();
+  const QUrl uploadUrl(QString::fromStdString(slot.json["uploadUrl"].get<std::string>()));
+  const QString number = uploadUrl.path().section(u'/', -1);
+  const QByteArray json = "{\"looks\": \"like JSON\"}";
+  const MockAnswer upload = send("PUT", uploadUrl.path(), json, "text/plain; charset=utf-8");
+  EXPECT_EQ(upload.status, 200);
+  EXPECT_TRUE(upload.bytes.isEmpty());
+  const auto received = world().upload(number);
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->contentType, QStringLiteral("text/plain; charset=utf-8"));
+  EXPECT_EQ(received->size, json.size());
+}
+
 TEST_F(MockBackendTest, AnswersAreJsonWithOneContentTypeAndTheirLength) {
   const MockAnswer ok = send("GET", QStringLiteral("/api/reads/v1"));
   const QString blocked = world().blocks().first().id;
@@ -129,6 +216,16 @@ TEST_F(MockBackendTest, AnswersAreJsonWithOneContentTypeAndTheirLength) {
   EXPECT_EQ(empty.status, 204);
   EXPECT_TRUE(empty.bytes.isEmpty());
   EXPECT_EQ(ok.response.request.url.path(), QStringLiteral("/api/reads/v1"));
+}
+
+TEST_F(MockBackendTest, LogLinesShortenInviteTokens) {
+  LogCapture log;
+  const QString token = QStringLiteral("mock-invite-secret-token-1234567890");
+  send("GET", "/api/invites/v1/preview/" + token);
+  send("get", "/api/invites/v1/preview/" + token);
+  const QStringList lines = log.matching(QStringLiteral("[MockBackend]"));
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(token)) << line.toStdString();
 }
 
 TEST_F(MockBackendTest, OfflineCutsEveryRequestAtOnceWithoutTouchingTheWorld) {
@@ -326,7 +423,9 @@ TEST(MockRouteRequestTest, FieldsOfAnotherTypeAreRefusedWithTheirTypeName) {
   EXPECT_EQ(request.field<QString>("n"), std::nullopt);
   EXPECT_TRUE(request.has("n"));
   EXPECT_FALSE(request.has("absent"));
-  EXPECT_EQ(refusal([&] { request.expectShape<QString>({"s", "absent", "i", "b"}); }),
+  EXPECT_EQ(refusal([&] {
+              request.expectShape<QString>({"s", "absent", "i", "b"});
+            }),
             QStringLiteral("i must not be int"));
   EXPECT_STREQ(_BodyShape(QStringLiteral("x")).what(), "Malformed request body: x");
 
