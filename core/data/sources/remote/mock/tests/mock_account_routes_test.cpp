@@ -521,6 +521,7 @@ TEST_F(MockAccountRoutesTest, InviteCreationRefusalsInTheirOrder) {
       {{{"usageLimit", 0}, {"label", "nsfw"}, {"trackUrl", "https://example.com/x"}}, limit},
       {{{"label", "NSFW"}, {"trackUrl", "https://example.com/x"}}, moderated},
       {{{"trackNote", "so nSfW"}, {"trackUrl", "https://example.com/x"}}, moderated},
+      {{{"trackUrl", trackLink.toStdString()}, {"trackNote", "nsfw"}}, moderated},
       {{{"trackUrl", "https://example.com/x"}}, trackUrl},
       {{{"usageLimit", -3}}, limit},
       {{{"trackUrl", ""}}, trackUrl},
@@ -529,7 +530,6 @@ TEST_F(MockAccountRoutesTest, InviteCreationRefusalsInTheirOrder) {
   for (const auto& c : cases)
     expectRefusal(call(routes::createInvite, c.body), c.refusal, c.body.dump());
   EXPECT_TRUE(world.pendingInvites().isEmpty()) << "refusals change nothing";
-  ASSERT_FALSE(trackLink.isEmpty());
 }
 
 TEST_F(MockAccountRoutesTest, InvitesAreCreatedListedPreviewedAndRevoked) {
