@@ -151,9 +151,9 @@ TEST_F(MockWorldTest, SeedingSetsBlocksLastfmTokensAndJoiners) {
   EXPECT_FALSE(lived.isFriend("user-gone"));
   EXPECT_FALSE(lived.lastfm().has_value());
   EXPECT_FALSE(lived.deleted());
-  EXPECT_TRUE(lived.isInviteTokenGone("gone"));
-  EXPECT_TRUE(lived.isInviteTokenSpent("spent"));
-  EXPECT_FALSE(lived.isInviteTokenGone("spent"));
+  EXPECT_TRUE(lived.isGoneInvite("gone"));
+  EXPECT_TRUE(lived.isSpentInvite("spent"));
+  EXPECT_FALSE(lived.isGoneInvite("spent"));
   EXPECT_TRUE(lived.pendingInvites().isEmpty());
   EXPECT_EQ(lived.librarySimulatedShares().size(), 3);
   ASSERT_EQ(lived.inviteJoinerPool().size(), 4);
