@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/data/models/seq_ranges.h"
+#include "core/data/sources/remote/mock/mock_library_query.h"
 #include "core/data/sources/remote/mock/mock_route.h"
 
 namespace lyrette {
@@ -46,5 +47,8 @@ MockRouteResponse searchTracks(MockWorld& world, const MockRouteRequest& request
 // The body's "seen": up to 64 pairs [lo, hi] of whole numbers with 1 <= lo <= hi; none when
 // absent or shaped otherwise. A value that is not a list raises _BodyShape.
 std::optional<SeqRanges> _seenOf(const MockRouteRequest& request);
+// The library filters of the query string, or the refusal text: at most one known "status",
+// known "vibe"s, "sort" asc or desc; the archive only for "archived" exactly "true".
+std::variant<LibraryQuery, QString> _libraryQuery(const MockRouteRequest& request);
 
 }  // namespace lyrette

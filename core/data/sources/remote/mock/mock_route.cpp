@@ -19,9 +19,7 @@ QString typeNameOf(const Json& value) {
       return QStringLiteral("int");
     case Json::value_t::number_unsigned:
       // Past the range of a 64-bit integer a whole number only reads as a double.
-      return value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max())
-                 ? QStringLiteral("int")
-                 : QStringLiteral("double");
+      return _wholeNumber(value) ? QStringLiteral("int") : QStringLiteral("double");
     case Json::value_t::number_float:
       return QStringLiteral("double");
     case Json::value_t::array:
@@ -47,6 +45,16 @@ std::optional<qint64> integerParameter(const MockRouteRequest& request, const QS
 }
 
 }  // namespace
+
+std::optional<qint64> _wholeNumber(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > std::uint64_t(std::numeric_limits<qint64>::max())) return std::nullopt;
+    return qint64(number);
+  }
+  if (value.is_number_integer()) return value.get<std::int64_t>();
+  return std::nullopt;
+}
 
 _BodyShape::_BodyShape(const QString& message)
     : std::runtime_error((QStringLiteral("Malformed request body: ") + message).toStdString()),
@@ -83,10 +91,7 @@ template <>
 std::optional<qint64> MockRouteRequest::field<qint64>(const char* name) const {
   const Json* value = _present(name);
   if (!value) return std::nullopt;
-  if (value->is_number_integer() && typeNameOf(*value) == QLatin1String("int")) {
-    return value->is_number_unsigned() ? qint64(value->get<std::uint64_t>())
-                                       : value->get<std::int64_t>();
-  }
+  if (const auto number = _wholeNumber(*value)) return number;
   wrongType(name, *value);
 }
 

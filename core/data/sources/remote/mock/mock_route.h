@@ -120,6 +120,10 @@ class MockRoute {
   QStringList _segments;
 };
 
+// A JSON whole number that a 64-bit integer holds; none for any other value (a number with a
+// fraction included).
+std::optional<qint64> _wholeNumber(const Json& value);
+
 // Answer functions the handlers share.
 
 // The problem object of a refusal: "type" "about:blank", "status", "code" (the wire text) and

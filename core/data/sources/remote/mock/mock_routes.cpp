@@ -14,6 +14,25 @@ std::vector<MockRoute> _buildRoutes() {
                         std::move(handler));
   };
   add("GET", "/tracks/v1/search", 700ms, content::searchTracks);
+  add("POST", "/media/v1/resolve", 600ms, content::resolveMedia);
+  add("GET", "/media/v1/{id}", 150ms, content::media);
+  add("GET", "/media/v1/{id}/sends", 200ms, content::mediaSends);
+  add("POST", "/shares/v2", 500ms, content::sendShare);
+  add("PUT", "/shares/v2/{id}/reaction", 300ms, content::putReaction);
+  add("DELETE", "/shares/v2/{id}/reaction", 300ms, content::deleteReaction);
+  add("PATCH", "/shares/v2/{id}", 250ms, content::updateShare);
+  add("GET", "/library/v2/shares", 500ms, content::library);
+  add("GET", "/library/v2/suggestions", 200ms, content::librarySuggestions);
+  add("GET", "/mail/v2/correspondents", 600ms, content::correspondents);
+  add("PATCH", "/mail/v2/correspondents/{id}", 200ms, content::setPinned);
+  add("GET", "/mail/v2/correspondents/{id}/shares", 400ms, content::conversation);
+  add("GET", "/mail/v1/blocks", 250ms, content::blocks);
+  add("POST", "/mail/v1/blocks", 350ms, content::block);
+  add("DELETE", "/mail/v1/blocks/{userId}", 300ms, content::unblock);
+  add("POST", "/moderation/v1/reports", 400ms, content::report);
+  add("GET", "/reads/v1", 150ms, content::readMarks);
+  add("PUT", "/reads/v1/library", 150ms, content::readLibrary);
+  add("PUT", "/reads/v1/conversations/{id}", 150ms, content::readConversation);
   return routes;
 }
 

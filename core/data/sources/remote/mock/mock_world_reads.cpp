@@ -20,7 +20,6 @@ constexpr qsizetype kPeopleWithText = 6;
 constexpr qsizetype kPeopleWithoutText = 3;
 constexpr qsizetype kArtists = 6;
 constexpr int kRecentPlayMinutes = 20;
-constexpr QLatin1String kLastfmWebOrigin("https://www.last.fm");
 
 // What the simulated friends say, used in turn.
 MockOutboxReaction cannedReaction(qint64 n, const QDateTime& at) {
