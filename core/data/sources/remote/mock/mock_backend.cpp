@@ -46,9 +46,9 @@ netmw::StreamedResponse _unroutable(const netmw::HttpRequest& request, const QSt
 // Strict UTF-8, then one JSON object.
 Json _jsonObject(const QByteArray& bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
+  (void)decoder.decode(bytes);
   // The JSON parser would skip a byte-order mark that a strict reader refuses.
-  if (decoder.hasError() || text.startsWith(QChar(0xFEFF))) {
+  if (decoder.hasError() || bytes.startsWith("\xEF\xBB\xBF")) {
     throw _BodyShape(QStringLiteral("body is not valid JSON"));
   }
   Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
@@ -81,6 +81,44 @@ QByteArray readBody(const netmw::HttpRequest& request) {
   return device ? device->readAll() : QByteArray();
 }
 
+// The route's latency, cut short when the request is aborted meanwhile.
+class LatencyWait {
+ public:
+  LatencyWait(Clock& clock, std::chrono::milliseconds delay, netmw::AbortSignal* signal)
+      : _clock(clock), _delay(delay), _signal(signal) {}
+  LatencyWait(LatencyWait&&) = default;
+  ~LatencyWait() { QObject::disconnect(_connection); }
+
+  bool await_ready() const noexcept { return aborted() || _delay.count() <= 0; }
+  void await_suspend(std::coroutine_handle<> handle) {
+    _timer = _clock.schedule(_delay, [this, handle] {
+      QObject::disconnect(_connection);
+      handle.resume();
+    });
+    if (_signal) {
+      _connection = QObject::connect(_signal, &netmw::AbortSignal::aborted, _signal,
+                                     [this, handle] {
+                                       QObject::disconnect(_connection);
+                                       _timer.reset();
+                                       handle.resume();
+                                     });
+    }
+  }
+  void await_resume() const noexcept {}
+  bool aborted() const noexcept { return _signal && _signal->isAborted(); }
+
+ private:
+  Clock& _clock;
+  std::chrono::milliseconds _delay;
+  netmw::AbortSignal* _signal;
+  std::unique_ptr<netmw::TimerHandle> _timer;
+  QMetaObject::Connection _connection;
+};
+
+[[noreturn]] void throwAborted(const QUrl& url) {
+  throw netmw::RequestAbortedException(QStringLiteral("Request aborted"), url);
+}
+
 bool countsAsJson(const std::optional<QByteArray>& contentType) {
   return !contentType || contentType->startsWith("application/json");
 }
@@ -111,6 +149,8 @@ QCoro::Task<netmw::StreamedResponse> MockBackend::send(netmw::HttpRequest reques
     throw netmw::TransportException(
         QStringLiteral("HTTP request failed. Client is already closed."), request.url);
   }
+  const std::shared_ptr<netmw::AbortSignal> abort = request.abortSignal();
+  if (abort && abort->isAborted()) throwAborted(request.url);
   const QString fullPath = request.url.path(QUrl::FullyEncoded);
   const QString path = fullPath.startsWith(kPrefix) ? fullPath.mid(kPrefix.size()) : fullPath;
   const QString method = QString::fromLatin1(request.method);
@@ -143,12 +183,15 @@ QCoro::Task<netmw::StreamedResponse> MockBackend::send(netmw::HttpRequest reques
   if (!route) co_return _unroutable(request, method, fullPath);
 
   // After the wait only locals are used: the backend may be gone by then, the world and the
-  // link's owner are not.
+  // link's owner are not. The abort signal ends the wait early, as it ends a real transfer.
   const MockRouteHandler handler = route->handler();
   const WorldSource worldSource = _world;
-  if (_latency == MockLatency::simulated && route->latency().count() > 0) {
-    co_await _clock.sleep(route->latency());
+  if (_latency == MockLatency::simulated) {
+    LatencyWait wait(_clock, route->latency(), abort.get());
+    co_await std::move(wait);
   }
+  // An aborted request never reaches the world.
+  if (abort && abort->isAborted()) throwAborted(request.url);
 
   const QByteArray bytes = readBody(request);
   const std::optional<QByteArray> contentType = request.headers.value("content-type");
