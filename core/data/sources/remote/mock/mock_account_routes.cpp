@@ -111,11 +111,11 @@ std::variant<NotificationPreferencesPatch, QString> _notificationsPatch(const Js
   for (const auto& [key, entry] : value.items()) {
     const QString name = QString::fromStdString(key);
     if (name == QLatin1String("digestHour")) {
-      const bool inRange = entry.is_number_integer() && entry.get<qint64>() >= 0 &&
-                           entry.get<qint64>() <= 23;
-      // An unsigned JSON number above the signed range reads negative here and is refused too.
-      if (!inRange) return QStringLiteral("notifications.digestHour must be 0..23");
-      patch.digestHour = static_cast<int>(entry.get<qint64>());
+      const std::optional<qint64> hour = _wholeNumber(entry);
+      if (!hour || *hour < 0 || *hour > 23) {
+        return QStringLiteral("notifications.digestHour must be 0..23");
+      }
+      patch.digestHour = static_cast<int>(*hour);
       continue;
     }
     const auto kind = byToken<NotificationKind>(name);
@@ -180,7 +180,7 @@ MockRouteResponse updateProfile(MockWorld& world, const MockRouteRequest& reques
   std::optional<NotificationPreferencesPatch> notifications;
   if (hasNotifications) {
     auto read = _notificationsPatch(request.body->at("notifications"));
-    if (const auto* refusal = std::get_if<QString>(&read)) return _invalid(*refusal);
+    if (const auto* refused = std::get_if<QString>(&read)) return _invalid(*refused);
     notifications = std::get<NotificationPreferencesPatch>(read);
   }
   if (hours && (*hours < 0 || *hours > kMaxAutoArchiveHours)) {

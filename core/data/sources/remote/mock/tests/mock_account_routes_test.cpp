@@ -8,6 +8,7 @@
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/data/sources/remote/mock/mock_route.h"
 #include "core/data/sources/remote/mock/mock_world.h"
+#include "core/data/sources/remote/mock/tests/mock_backend_fixture.h"
 #include "core/utils/clock.h"
 
 using namespace lyrette;
@@ -599,6 +600,57 @@ TEST_F(MockAccountRoutesTest, AcceptingInvites) {
   EXPECT_EQ(call(routes::acceptInvite, Json{{"token", "third"}}).status, 200);
   EXPECT_TRUE(world.inviteJoinerPool().isEmpty());
   expectRefusal(call(routes::acceptInvite, Json{{"token", "fifth"}}), gone, "pool exhausted");
+}
+
+// ------------------------------------------------------------------ through the mock backend
+
+class MockAccountRoutesOverBackendTest : public lyrette::testing::MockBackendFixture {};
+
+TEST_F(MockAccountRoutesOverBackendTest, AvatarBytesReachTheirSlotUnderAnImageType) {
+  const auto slot = send("POST", QStringLiteral("/api/files/v1/avatars/upload-url"),
+                         Json{{"contentType", "image/webp"}});
+  ASSERT_EQ(slot.status, 200);
+  const QUrl uploadUrl(text(slot.json["uploadUrl"]));
+  EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(), kMockOrigin);
+
+  // Picture bytes are no JSON; under an image type they are counted, never parsed.
+  const QByteArray picture("RIFF\x10\0\0\0WEBPVP8 {not json", 25);
+  const auto put = send("PUT", uploadUrl.path(), picture, "image/webp");
+  EXPECT_EQ(put.status, 200);
+  EXPECT_TRUE(put.bytes.isEmpty());
+  const auto stored = world().upload(QStringLiteral("1"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->contentType, QStringLiteral("image/webp"));
+  EXPECT_EQ(stored->size, picture.size());
+
+  const auto patch = send("PATCH", QStringLiteral("/api/users/v1"),
+                          Json{{"avatarUrl", slot.json["objectUrl"]}});
+  EXPECT_EQ(patch.status, 204) << patch.bytes.toStdString();
+  EXPECT_EQ(world().me().avatarUrl, text(slot.json["objectUrl"]));
+}
+
+TEST_F(MockAccountRoutesOverBackendTest, WrongTypesAndRefusalsTravelAsProblems) {
+  const auto hours = send("PATCH", QStringLiteral("/api/users/v1"),
+                          Json{{"libraryAutoArchiveAfterHours", 24.5}});
+  EXPECT_EQ(hours.status, 422);
+  EXPECT_EQ(hours.code(), wire(ApiErrorCode::validationError));
+  EXPECT_EQ(hours.detail(), QStringLiteral("libraryAutoArchiveAfterHours must not be double"));
+
+  const auto removal = send("DELETE", QStringLiteral("/api/notifications/v1/fcm-token"),
+                            QByteArray(), std::nullopt);
+  EXPECT_EQ(removal.status, 422);
+  EXPECT_EQ(removal.detail(), QStringLiteral("token is required"));
+  EXPECT_EQ(send("DELETE", QStringLiteral("/api/notifications/v1/fcm-token"),
+                 Json{{"token", "device"}})
+                .status,
+            204);
+
+  EXPECT_EQ(send("DELETE", QStringLiteral("/api/users/v1")).status, 204);
+  const auto introspection = send("POST", QStringLiteral("/api/auth/v1/introspect"));
+  EXPECT_EQ(introspection.status, 401);
+  EXPECT_EQ(introspection.code(), wire(ApiErrorCode::userNotRegistered));
+  EXPECT_EQ(send("POST", QStringLiteral("/api/auth/v1/register")).status, 204);
+  EXPECT_EQ(send("POST", QStringLiteral("/api/auth/v1/introspect")).status, 200);
 }
 
 }  // namespace
