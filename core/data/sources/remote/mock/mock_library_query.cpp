@@ -32,8 +32,11 @@ bool LibraryQuery::foldedContainsAll(const QString& text, const QStringList& wor
 }
 
 bool LibraryQuery::matches(const LibraryShare& letter) const {
+  return matches(letter, searchWords(searchText));
+}
+
+bool LibraryQuery::matches(const LibraryShare& letter, const QStringList& words) const {
   if (letter.archived != archived) return false;
-  const QStringList words = searchWords(searchText);
   if (!words.isEmpty()) {
     const MediaCore& item = letter.media.core();
     const QString haystack = item.name.value_or(QString()) + u' ' +

@@ -50,6 +50,8 @@ struct LibraryQuery {
   // The archived flag, every search word somewhere in item name, artist and sender, then the
   // filters.
   bool matches(const LibraryShare& letter) const;
+  // The same with the search words split once for many letters.
+  bool matches(const LibraryShare& letter, const QStringList& words) const;
   // The sender, artist, vibe and status filters, leaving out the skipped group.
   bool passes(const LibraryShare& letter,
               std::optional<LibrarySuggestionKind> skipping = std::nullopt) const;

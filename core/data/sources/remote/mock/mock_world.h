@@ -248,8 +248,7 @@ class MockWorld {
   // Writes' own rules.
   // Current marks with the incoming ones up to last; gaps without an unread letter are filled;
   // at most 16 ranges. holdsUnread(lo, hi) tells whether a letter numbered lo..hi is unread.
-  static SeqRanges _normalizedSeen(const SeqRanges& current, const SeqRanges& incoming,
-                                   qint64 last,
+  static SeqRanges _normalizedSeen(const SeqRanges& current, const SeqRanges& incoming, qint64 last,
                                    const std::function<bool(qint64, qint64)>& holdsUnread);
   PendingInvite _openInvite(const QDateTime& at, const std::optional<InviteLetter>& letter,
                             const std::optional<QString>& label, std::optional<int> usageLimit,
@@ -265,13 +264,16 @@ class MockWorld {
   static std::optional<QString> _pairOfSent(const MockOutboxLetter& letter);
 
   // Reads.
+  using ReplyParents = QHash<QString, QString>;  // letter id → the letter it answers
   Correspondent _buildCorrespondent(const MockFriend& friendRecord) const;
   Correspondent _buildSelfCorrespondent() const;
-  ConversationItem _conversationItem(const MockOutboxLetter& letter) const;
-  ConversationItem _conversationItem(const LibraryShare& letter,
-                                     ConversationDirection direction) const;
-  // The letter a letter answers: looked up among the library letters, then the sent ones.
-  std::optional<QString> _parentOf(const QString& letterId) const;
+  ConversationItem _conversationItem(const MockOutboxLetter& letter,
+                                     const ReplyParents& parents) const;
+  ConversationItem _conversationItem(const LibraryShare& letter, ConversationDirection direction,
+                                     const ReplyParents& parents) const;
+  // Which letter each letter answers: a library letter's answer first, else a sent letter's.
+  ReplyParents _replyParents() const;
+  static std::optional<QString> _rootIn(const QString& letterId, const ReplyParents& parents);
   void _deliverSimulatedArrivals();
 
   const Clock& _clock;

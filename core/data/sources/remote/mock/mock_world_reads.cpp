@@ -33,8 +33,7 @@ MockOutboxReaction cannedReaction(qint64 n, const QDateTime& at) {
   }
 }
 
-CorrespondentEvent eventOf(CorrespondentEventKind kind, const Media& media,
-                           const QDateTime& at) {
+CorrespondentEvent eventOf(CorrespondentEventKind kind, const Media& media, const QDateTime& at) {
   return {kind, media.core().name, media.kind(), std::nullopt, at};
 }
 
@@ -134,7 +133,8 @@ Correspondent MockWorld::_buildCorrespondent(const MockFriend& friendRecord) con
                                        letter.friendReaction->at);
     event.reaction = letter.friendReaction->reaction;
     events << event;
-    if (_reactionUnread(letter) && (!unseen || letter.friendReaction->at > unseen->friendReaction->at)) {
+    if (_reactionUnread(letter) &&
+        (!unseen || letter.friendReaction->at > unseen->friendReaction->at)) {
       unseen = &letter;
     }
   }
@@ -151,9 +151,9 @@ Correspondent MockWorld::_buildCorrespondent(const MockFriend& friendRecord) con
   row.lastEvent = events[*_latest(events, [](const CorrespondentEvent& e) { return e.timestamp; })];
   if (unseen) row.unseenReaction = UnseenReaction{unseen->friendReaction->reaction, unseen->id};
 
-  row.isNew = row.unreadCount > 0 || row.unseenReaction ||
-              (row.lastEvent->kind == CorrespondentEventKind::joined &&
-               !conversationRead(friendRecord.id));
+  row.isNew =
+      row.unreadCount > 0 || row.unseenReaction ||
+      (row.lastEvent->kind == CorrespondentEventKind::joined && !conversationRead(friendRecord.id));
   return row;
 }
 
@@ -181,26 +181,30 @@ Correspondent MockWorld::_buildSelfCorrespondent() const {
 QList<ConversationItem> MockWorld::conversation(const QString& id) const {
   QList<ConversationItem> items;
   if (isBlocked(id)) return items;
+  const ReplyParents parents = _replyParents();
   if (id == kMe) {
     for (const LibraryShare& letter : _libraryShares) {
-      if (letter.from.id == kMe) items << _conversationItem(letter, ConversationDirection::sent);
+      if (letter.from.id == kMe)
+        items << _conversationItem(letter, ConversationDirection::sent, parents);
     }
   } else {
     for (const MockOutboxLetter& letter : _outbox) {
-      if (letter.sentTo.id == id) items << _conversationItem(letter);
+      if (letter.sentTo.id == id) items << _conversationItem(letter, parents);
     }
     for (const LibraryShare& letter : _libraryShares) {
       if (letter.from.id == id) {
-        items << _conversationItem(letter, ConversationDirection::received);
+        items << _conversationItem(letter, ConversationDirection::received, parents);
       }
     }
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const ConversationItem& a, const ConversationItem& b) { return a.seq > b.seq; });
+  std::stable_sort(
+      items.begin(), items.end(),
+      [](const ConversationItem& a, const ConversationItem& b) { return a.seq > b.seq; });
   return items;
 }
 
-ConversationItem MockWorld::_conversationItem(const MockOutboxLetter& letter) const {
+ConversationItem MockWorld::_conversationItem(const MockOutboxLetter& letter,
+                                              const ReplyParents& parents) const {
   ConversationItem item;
   item.id = letter.id;
   item.direction = ConversationDirection::sent;
@@ -216,14 +220,15 @@ ConversationItem MockWorld::_conversationItem(const MockOutboxLetter& letter) co
   }
   item.replyToShareId = letter.replyToShareId;
   item.replyToMediaName = letter.replyMediaName;
-  item.rootId = _rootOf(letter.id);
+  item.rootId = _rootIn(letter.id, parents);
   item.seq = int(pairSeqOf(letter.id));
   item.reactionUnread = _reactionUnread(letter);
   return item;
 }
 
 ConversationItem MockWorld::_conversationItem(const LibraryShare& letter,
-                                              ConversationDirection direction) const {
+                                              ConversationDirection direction,
+                                              const ReplyParents& parents) const {
   ConversationItem item;
   item.id = letter.id;
   item.direction = direction;
@@ -239,30 +244,40 @@ ConversationItem MockWorld::_conversationItem(const LibraryShare& letter,
     item.replyToShareId = letter.replyTo->shareId;
     item.replyToMediaName = letter.replyTo->mediaName;
   }
-  item.rootId = _rootOf(letter.id);
+  item.rootId = _rootIn(letter.id, parents);
   item.seq = int(pairSeqOf(letter.id));
   item.inboxSeq = int(librarySeqOf(letter.id));
   return item;
 }
 
-std::optional<QString> MockWorld::_parentOf(const QString& letterId) const {
+MockWorld::ReplyParents MockWorld::_replyParents() const {
+  ReplyParents parents;
   for (const LibraryShare& letter : _libraryShares) {
-    if (letter.id == letterId && letter.replyTo) return letter.replyTo->shareId;
+    if (letter.replyTo && !parents.contains(letter.id)) {
+      parents.insert(letter.id, letter.replyTo->shareId);
+    }
   }
   for (const MockOutboxLetter& letter : _outbox) {
-    if (letter.id == letterId && letter.replyToShareId) return letter.replyToShareId;
+    if (letter.replyToShareId && !parents.contains(letter.id)) {
+      parents.insert(letter.id, *letter.replyToShareId);
+    }
   }
-  return std::nullopt;
+  return parents;
 }
 
 std::optional<QString> MockWorld::_rootOf(const QString& letterId) const {
-  std::optional<QString> root = _parentOf(letterId);
-  if (!root) return std::nullopt;
+  return _rootIn(letterId, _replyParents());
+}
+
+std::optional<QString> MockWorld::_rootIn(const QString& letterId, const ReplyParents& parents) {
+  auto parent = parents.constFind(letterId);
+  if (parent == parents.cend()) return std::nullopt;
+  QString root = *parent;
   // Bounded, so that a cycle of answers cannot hang the read.
   for (int step = 0; step < kRootSteps; ++step) {
-    const auto parent = _parentOf(*root);
-    if (!parent) break;
-    root = parent;
+    parent = parents.constFind(root);
+    if (parent == parents.cend()) break;
+    root = *parent;
   }
   return root;
 }
@@ -286,11 +301,12 @@ QList<LibraryShare> MockWorld::library(const LibraryQuery& query) {
   }
   _sweepAutoArchive();
 
+  const QStringList words = LibraryQuery::searchWords(query.searchText);
   QList<LibraryShare> letters;
   for (const LibraryShare& letter : _libraryShares) {
     if (isBlocked(letter.from.id)) continue;
     LibraryShare shown = _withMediaSnapshot(letter);
-    if (query.matches(shown)) letters << std::move(shown);
+    if (query.matches(shown, words)) letters << std::move(shown);
   }
   std::stable_sort(letters.begin(), letters.end(),
                    [](const LibraryShare& a, const LibraryShare& b) { return a.seq < b.seq; });
@@ -318,7 +334,8 @@ Json MockWorld::librarySuggestions(const LibraryQuery& query) {
       people.add(sender.id, CorrespondentRef{sender.id, sender.name, sender.avatarUrl, false});
     }
     const auto& artist = letter.media.core().artistName;
-    if (hasText && artist && !artist->isEmpty() && LibraryQuery::foldedContainsAll(*artist, words) &&
+    if (hasText && artist && !artist->isEmpty() &&
+        LibraryQuery::foldedContainsAll(*artist, words) &&
         !chosenArtists.contains(artistKey(*artist)) &&
         query.passes(letter, LibrarySuggestionKind::artists)) {
       artists.add(artistKey(*artist), *artist);
@@ -376,7 +393,8 @@ QList<BlockedUser> MockWorld::blocks() const {
     if (!at) continue;
     const bool listed = std::any_of(blocked.cbegin(), blocked.cend(),
                                     [&](const BlockedUser& b) { return b.id == f.id; });
-    if (!listed) blocked << BlockedUser{f.id, f.username, f.name, MockCatalog::avatarFor(f.id), *at};
+    if (!listed)
+      blocked << BlockedUser{f.id, f.username, f.name, MockCatalog::avatarFor(f.id), *at};
   }
   std::stable_sort(blocked.begin(), blocked.end(), [](const BlockedUser& a, const BlockedUser& b) {
     return a.blockedAt > b.blockedAt;

@@ -24,7 +24,9 @@ const QStringList& avatarTypes() {
   return types;
 }
 
-bool within(qint64 number, qint64 lo, qint64 hi) { return number >= lo && number <= hi; }
+bool within(qint64 number, qint64 lo, qint64 hi) {
+  return number >= lo && number <= hi;
+}
 
 }  // namespace
 
@@ -74,8 +76,8 @@ std::optional<SeqRanges> MockWorld::readConversation(const QString& id, const Se
     // The user's own letters are never new.
     if (self) return false;
     return std::any_of(_libraryShares.cbegin(), _libraryShares.cend(), [&](const auto& letter) {
-      return _pairOf(letter) == id && within(pairSeqOf(letter.id), lo, hi) &&
-             _canBeNew(letter) && !_libraryRead.contains(librarySeqOf(letter.id));
+      return _pairOf(letter) == id && within(pairSeqOf(letter.id), lo, hi) && _canBeNew(letter) &&
+             !_libraryRead.contains(librarySeqOf(letter.id));
     });
   };
   const SeqRanges marks = _normalizedSeen(conversationRead(id).value_or(SeqRanges()), ranges,
@@ -83,7 +85,7 @@ std::optional<SeqRanges> MockWorld::readConversation(const QString& id, const Se
   _setConversationRead(id, marks);
 
   for (const auto& letter : _outbox) {
-    if (letter.sentTo.id == id && !letter.awaitingInviteId && letter.friendReaction &&
+    if (letter.sentTo.id == id && letter.friendReaction &&
         seenReactionShareIds.contains(letter.id)) {
       _reactionSeenAt.insert(letter.id, letter.friendReaction->at);
     }
@@ -117,9 +119,8 @@ SendResult MockWorld::sendFromComposer(const ComposerSubmission& submission, con
     if (sentIt != _outbox.cend()) {
       name = _snapshot(sentIt->track).core().name;
     } else {
-      const auto libIt =
-          std::find_if(_libraryShares.cbegin(), _libraryShares.cend(),
-                       [&](const auto& letter) { return letter.id == answered; });
+      const auto libIt = std::find_if(_libraryShares.cbegin(), _libraryShares.cend(),
+                                      [&](const auto& letter) { return letter.id == answered; });
       if (libIt != _libraryShares.cend()) name = _snapshot(libIt->media).core().name;
     }
     replyTo = ReplyReference{answered, name};
@@ -251,8 +252,8 @@ bool MockWorld::unblock(const QString& id) {
   return _blockedAt.remove(id) > 0;
 }
 
-std::optional<ModerationReport> MockWorld::report(const QString& targetId,
-                                                  ReportTargetKind kind, ReportReason reason) {
+std::optional<ModerationReport> MockWorld::report(const QString& targetId, ReportTargetKind kind,
+                                                  ReportReason reason) {
   if (kind == ReportTargetKind::user) {
     if (!_friend(targetId)) return std::nullopt;
   } else {
@@ -308,8 +309,7 @@ std::optional<InviteLetter> MockWorld::resolveInviteLetter(const QString& url,
   if (MockCatalog::isAlbumUrl(trimmed)) return std::nullopt;
   auto media = resolveMediaUrl(trimmed);
   if (!media) return std::nullopt;
-  static const QList<Vibe> vibes = {Vibe::tenderness, Vibe::tension, Vibe::peacefulness,
-                                    Vibe::joy};
+  static const QList<Vibe> vibes = {Vibe::tenderness, Vibe::tension, Vibe::peacefulness, Vibe::joy};
   return InviteLetter{std::move(*media), note, MockCatalog::stablePick(vibes, trimmed)};
 }
 
@@ -375,11 +375,10 @@ Media MockWorld::_resolveOwn(const Media& item, const QString& platform, const Q
   if (_failedMediaIds.remove(id)) _readyAt.insert(id, readyAt);
 
   const auto carries = [&](const Media& media) { return media.core().id == id; };
-  const bool carried =
-      std::any_of(_libraryShares.cbegin(), _libraryShares.cend(),
-                  [&](const auto& letter) { return carries(letter.media); }) ||
-      std::any_of(_outbox.cbegin(), _outbox.cend(),
-                  [&](const auto& letter) { return carries(letter.track); });
+  const bool carried = std::any_of(_libraryShares.cbegin(), _libraryShares.cend(),
+                                   [&](const auto& letter) { return carries(letter.media); }) ||
+                       std::any_of(_outbox.cbegin(), _outbox.cend(),
+                                   [&](const auto& letter) { return carries(letter.track); });
   if (!_sourceLinkByMediaId.contains(id) && !carried) {
     const MediaLink link = _sourceLink(item, platform, url);
     _sourceLinkByMediaId.insert(id, link);
@@ -455,8 +454,8 @@ UserProfile MockWorld::updateProfile(const MockProfileUpdate& update) {
   if (update.timeZone) changes.timeZone = update.timeZone;
   if (update.notifications) {
     const NotificationPreferences current = _me.notifications.value_or(NotificationPreferences{
-        NotificationDelivery::instant, NotificationDelivery::instant,
-        NotificationDelivery::instant, NotificationPreferences::kDefaultDigestHour});
+        NotificationDelivery::instant, NotificationDelivery::instant, NotificationDelivery::instant,
+        NotificationPreferences::kDefaultDigestHour});
     changes.notifications = update.notifications->applyTo(current);
   }
   changes.updatedAt = _clock.now();
@@ -491,8 +490,7 @@ MockAvatarSlot MockWorld::avatarUploadSlot(const QString& contentType) {
   return slot;
 }
 
-bool MockWorld::receiveAvatarUpload(const QString& slot, const QString& contentType,
-                                    qint64 size) {
+bool MockWorld::receiveAvatarUpload(const QString& slot, const QString& contentType, qint64 size) {
   const auto it = _uploads.find(slot);
   if (it == _uploads.end()) return false;
   it->contentType = contentType;
@@ -539,9 +537,13 @@ void MockWorld::registerAgain() {
   _deleted = false;
 }
 
-void MockWorld::addFcmToken(const QString& token) { _fcmTokens.insert(token); }
+void MockWorld::addFcmToken(const QString& token) {
+  _fcmTokens.insert(token);
+}
 
-void MockWorld::removeFcmToken(const QString& token) { _fcmTokens.remove(token); }
+void MockWorld::removeFcmToken(const QString& token) {
+  _fcmTokens.remove(token);
+}
 
 // ---- Last.fm ----
 

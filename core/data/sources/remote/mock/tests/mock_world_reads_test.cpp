@@ -238,8 +238,8 @@ TEST_F(MockWorldReadsTest, MailListRowsOnTheLivedHistory) {
   const CorrespondentsResponse response = world.correspondents();
   // Latest event first; the blocked friend has no row.
   EXPECT_EQ(idsOf(response.friends),
-            (QStringList{"user-maya", "user-leo", "user-iris", "user-theo", "user-ruby",
-                         "user-zoe", "user-sam", "user-nora", "user-omar"}));
+            (QStringList{"user-maya", "user-leo", "user-iris", "user-theo", "user-ruby", "user-zoe",
+                         "user-sam", "user-nora", "user-omar"}));
 
   const Correspondent& leo = row(response, "user-leo");
   EXPECT_EQ(leo.username, "leo_b");
@@ -418,13 +418,10 @@ TEST_F(MockWorldReadsTest, RootOfAReplyChainIsFoundWithinBoundedSteps) {
     std::optional<QString> root;
   };
   const Case cases[] = {
-      {"c-1", std::nullopt},
-      {"c-2", "c-1"},
-      {"c-33", "c-1"},  // parent and 31 further steps
-      {"c-34", "c-1"},  // parent and 32 further steps
-      {"c-35", "c-2"},  // the chain is cut after 32 further steps
-      {"c-40", "c-7"},
-      {"loop-a", "loop-b"},  // 33 steps around the loop end on loop-b
+      {"c-1", std::nullopt}, {"c-2", "c-1"},       {"c-33", "c-1"},  // parent and 31 further steps
+      {"c-34", "c-1"},                                               // parent and 32 further steps
+      {"c-35", "c-2"},                              // the chain is cut after 32 further steps
+      {"c-40", "c-7"},       {"loop-a", "loop-b"},  // 33 steps around the loop end on loop-b
       {"orphan", "lost"},
   };
   for (const Case& c : cases) EXPECT_EQ(world._rootOf(c.letter), c.root) << c.letter;
@@ -447,7 +444,8 @@ TEST_F(MockWorldReadsTest, LibraryFiltersAndOrder) {
       {"newest first by default", {}, all},
       {"asc", {.descending = false}, ascending},
       {"archive", {.archived = true}, {"lib-030", "lib-031"}},
-      {"senders", {.senders = {"user-leo", "user-iris"}},
+      {"senders",
+       {.senders = {"user-leo", "user-iris"}},
        {"lib-002", "lib-album-001", "lib-reply-001", "lib-011"}},
       {"vibes", {.vibes = {Vibe::power, Vibe::joy}}, {"lib-001", "lib-003", "lib-012"}},
       {"fresh",
@@ -494,17 +492,22 @@ TEST_F(MockWorldReadsTest, SearchWordsAndStatusFiltersOnHandMadeLetters) {
     QStringList ids;
   };
   const Case cases[] = {
-      {"two words joined by a hyphen, any order and case", {.searchText = "HARBOR-night"}, {"drive"}},
+      {"two words joined by a hyphen, any order and case",
+       {.searchText = "HARBOR-night"},
+       {"drive"}},
       {"a word may span name and sender", {.searchText = "drive maya"}, {"drive"}},
       {"every word must occur", {.searchText = "drive jazz"}, {}},
       {"substrings count", {.searchText = "arb"}, {"drive"}},
-      {"separators only is no search", {.searchText = " -_.,/() "},
+      {"separators only is no search",
+       {.searchText = " -_.,/() "},
        {"played", "reacted", "drive", "unknown"}},
       {"folded: e finds ё", {.searchText = "ЕЛОЧ"}, {"reacted"}},
       {"sender name folded", {.searchText = "kovač"}, {"played", "reacted", "drive"}},
-      {"fresh hides listened and reacted", {.status = LibraryStatusFilter::fresh},
+      {"fresh hides listened and reacted",
+       {.status = LibraryStatusFilter::fresh},
        {"drive", "unknown"}},
-      {"not played keeps a reacted letter", {.status = LibraryStatusFilter::notPlayed},
+      {"not played keeps a reacted letter",
+       {.status = LibraryStatusFilter::notPlayed},
        {"reacted", "drive", "unknown"}},
       {"no reaction", {.status = LibraryStatusFilter::noReaction}, {"played", "drive", "unknown"}},
       {"reacted", {.status = LibraryStatusFilter::reacted}, {"reacted"}},
@@ -526,14 +529,16 @@ TEST_F(MockWorldReadsTest, BlockedSendersVanishFromMailListLibraryAndConversatio
   EXPECT_TRUE(world.conversation("user-maya").isEmpty());
   EXPECT_FALSE(idsOf(world.correspondents().friends).contains("user-maya"));
   for (const auto& letter : world.library({})) EXPECT_NE(letter.from.id, "user-maya");
-  for (const auto& letter : world.library({.archived = true})) EXPECT_NE(letter.from.id, "user-maya");
+  for (const auto& letter : world.library({.archived = true}))
+    EXPECT_NE(letter.from.id, "user-maya");
   EXPECT_EQ(world.library({}).size(), 11);  // 15 less Maya's four
 }
 
 TEST_F(MockWorldReadsTest, LibraryReadsArchiveWhatIsDue) {
   MockSeeds s = MockSeeds::of(MockScenario::newcomer, now());
   s.me.libraryAutoArchiveAfterHours = 1;
-  LibraryShare letter = received("lib-x", person("user-leo", "Leo"), MockCatalog::track(title(1)), 2h);
+  LibraryShare letter =
+      received("lib-x", person("user-leo", "Leo"), MockCatalog::track(title(1)), 2h);
   letter.reaction = Reaction::good;
   letter.reactedAt = ago(30min);
   s.library = {letter};
@@ -627,9 +632,9 @@ TEST_F(MockWorldReadsTest, SuggestionsWithTextProposeUpToSixPeopleAndArtists) {
 
   const Json text = world.librarySuggestions({.searchText = "AN"});
   EXPECT_EQ(personIds(text["people"]), (QStringList{"user-bran", "user-nan", "user-stan",
-                                                     "user-jan", "user-dana", "user-ivan"}));
-  EXPECT_EQ(texts(text["artists"]), (QStringList{"Band Bran", "Band Nan", "Band Stan",
-                                                  "Band Jan", "Band Dana", "Band Ivan"}));
+                                                    "user-jan", "user-dana", "user-ivan"}));
+  EXPECT_EQ(texts(text["artists"]), (QStringList{"Band Bran", "Band Nan", "Band Stan", "Band Jan",
+                                                 "Band Dana", "Band Ivan"}));
 
   const Json none = world.librarySuggestions({});
   EXPECT_EQ(personIds(none["people"]), (QStringList{"user-bran", "user-nan", "user-stan"}));
@@ -653,6 +658,85 @@ TEST_F(MockWorldReadsTest, ChosenArtistsCompareWithYoReadAsYe) {
   // The filter "елка" finds no letter (artists compare by lower case only), yet "Ёлка" is taken.
   EXPECT_EQ(texts(world.librarySuggestions({.searchText = "ел", .artists = {"ЕЛКА"}})["artists"]),
             QStringList{"Елка Бэнд"});
+}
+
+TEST_F(MockWorldReadsTest, AnArmedMailListReadLetsTheNextJoinerAcceptTheOldestInvite) {
+  MockWorld world(MockScenario::lived, clock);
+  // With no pending invite the armed acceptance is used up, and nobody leaves the pool.
+  world.readMarks();
+  world.correspondents();
+  EXPECT_EQ(world.inviteJoinerPool().size(), 4);
+
+  const InviteLetter letter{MockCatalog::track(title(3)), "For you", Vibe::joy};
+  const PendingInvite limited = world.createInvite("Pal", letter, 2);
+  const PendingInvite unlimited = world.createInvite(std::nullopt, std::nullopt, std::nullopt);
+  world.correspondents();  // not armed again yet
+  EXPECT_EQ(world.inviteJoinerPool().size(), 4);
+  EXPECT_EQ(world.pairSeqOf("sent-invite-1"), 0);
+
+  struct Round {
+    const char* joiner;
+    QList<std::pair<QString, int>> invitesAfter;  // id and uses
+  };
+  const Round rounds[] = {
+      {"user-kai", {{limited.id, 1}, {unlimited.id, 0}}},
+      {"user-lena", {{unlimited.id, 0}}},  // the limit is reached: the invite is spent
+      {"user-felix", {{unlimited.id, 1}}},
+      {"user-mira", {{unlimited.id, 2}}},
+      {nullptr, {{unlimited.id, 2}}},  // the pool is empty
+  };
+  qsizetype friends = world.friendsDirectory().size();
+  for (const Round& round : rounds) {
+    clock.advance(1h);
+    world.readMarks();
+    const CorrespondentsResponse response = world.correspondents();
+    if (round.joiner) {
+      ++friends;
+      EXPECT_EQ(world.friendsDirectory().last(),
+                (MockFriend{now(), round.joiner, world.friendsDirectory().last().name,
+                            world.friendsDirectory().last().username}));
+      EXPECT_TRUE(idsOf(response.friends).contains(round.joiner));
+    }
+    EXPECT_EQ(world.friendsDirectory().size(), friends);
+    QList<std::pair<QString, int>> invites;
+    for (const auto& invite : world.pendingInvites()) invites << std::pair(invite.id, invite.used);
+    EXPECT_EQ(invites, round.invitesAfter) << (round.joiner ? round.joiner : "none");
+  }
+  EXPECT_TRUE(world.isSpentInvite(MockWorld::_tokenOf(limited.id)));
+  EXPECT_FALSE(world.previewInvite(MockWorld::_tokenOf(limited.id)).has_value());
+  EXPECT_FALSE(world.isSpentInvite(MockWorld::_tokenOf(unlimited.id)));
+
+  // The letter that waited for the invite went to the first joiner, as the next letter of the
+  // new conversation.
+  const MockOutboxLetter& delivered = sent(world, "sent-invite-1");
+  EXPECT_FALSE(delivered.awaitingInviteId.has_value());
+  EXPECT_EQ(delivered.sentTo, MockCatalog::refFor("user-kai", "Kai"));
+  EXPECT_EQ(world.pairSeqOf("sent-invite-1"), 1);
+  EXPECT_EQ(world.lastPairSeq("user-kai"), 1);
+  EXPECT_EQ(idsOf(world.conversation("user-kai")), QStringList{"sent-invite-1"});
+  // Reactions kept coming, one per round, oldest letter first: the fifth went to Kai.
+  const Correspondent kai = row(world.correspondents(), "user-kai");
+  EXPECT_EQ(kai.stats, (CorrespondentStats{1, 0, 1}));
+  EXPECT_EQ(kai.waitingCount, 0);
+  EXPECT_EQ(kai.unseenReaction, (UnseenReaction{Reaction::fire, "sent-invite-1"}));
+  EXPECT_TRUE(kai.isNew);
+}
+
+TEST_F(MockWorldReadsTest, PreviewsOfTheUsersOwnAndAcceptedInvites) {
+  MockWorld world(MockScenario::lived, clock);
+  const PendingInvite withLetter = world.createInvite(
+      "Pal", InviteLetter{MockCatalog::track(title(3)), std::nullopt, Vibe::tension}, 1);
+  const PendingInvite bare = world.createInvite(std::nullopt, std::nullopt, 1);
+  EXPECT_EQ(world.previewInvite(MockWorld::_tokenOf(withLetter.id)),
+            (InvitePreview{"You", "you", true, Vibe::tension}));
+  EXPECT_EQ(world.previewInvite(MockWorld::_tokenOf(bare.id)),
+            (InvitePreview{"You", "you", false, std::nullopt}));
+
+  ASSERT_TRUE(world.acceptInvite("someone-elses"));
+  EXPECT_FALSE(world.previewInvite("someone-elses").has_value());
+  // Another foreign token now shows the next person of the pool.
+  EXPECT_EQ(world.previewInvite("another"), (InvitePreview{"Lena", "lena_p", false, std::nullopt}));
+  EXPECT_EQ(world.pendingInvites(), (QList<PendingInvite>{withLetter, bare}));
 }
 
 TEST_F(MockWorldReadsTest, InvitePreviews) {
@@ -684,7 +768,8 @@ TEST_F(MockWorldReadsTest, BlocksListBlockedFriendsOnly) {
                                      MockCatalog::avatarFor("user-jonas"), ago(5 * 24h)}));
 
   MockSeeds s = seeds({}, {},
-                      {{ago(9h), "user-a", "A", "a"}, {ago(8h), "user-zed", "Zed", "zed"},
+                      {{ago(9h), "user-a", "A", "a"},
+                       {ago(8h), "user-zed", "Zed", "zed"},
                        {ago(7h), "user-maya", "Maya", "maya.k"}});
   s.blockedIds = {"user-zed", "user-stranger", "user-maya"};
   world._seed(s);
@@ -713,7 +798,8 @@ TEST_F(MockWorldReadsTest, LastfmConnectionAndRecentPlays) {
     EXPECT_EQ(play.artistName, t.artistName);
     EXPECT_EQ(play.artworkUrl, t.artworkUrl);
     EXPECT_EQ(play.nowPlaying, k == 0);
-    EXPECT_EQ(play.playedAt, k == 0 ? std::nullopt : std::optional(ago(std::chrono::minutes(20 * k))));
+    EXPECT_EQ(play.playedAt,
+              k == 0 ? std::nullopt : std::optional(ago(std::chrono::minutes(20 * k))));
     const QUrl url(play.url);
     EXPECT_EQ(url.scheme(), "https");
     EXPECT_EQ(url.host(), "www.last.fm");

@@ -1,4 +1,4 @@
-#include "core/app/config/invite_link.h"
+#include "core/app/build_info.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "tests/support/testing.h"
@@ -14,9 +14,13 @@ const QString kMaya = QStringLiteral("user-maya");
 const QString kLeo = QStringLiteral("user-leo");
 const QString kJonas = QStringLiteral("user-jonas");  // blocked in the lived world
 
-Track catalogueTrack(int n) { return MockCatalog::track(MockCatalog::trackNames().at(n - 1)); }
+Track catalogueTrack(int n) {
+  return MockCatalog::track(MockCatalog::trackNames().at(n - 1));
+}
 
-QString spotifyLinkOf(const Media& media) { return *media.core().linkFor("SPOTIFY"); }
+QString spotifyLinkOf(const Media& media) {
+  return *media.core().linkFor("SPOTIFY");
+}
 
 const LibraryShare* findLetter(const MockWorld& world, const QString& id) {
   for (const auto& share : world.libraryShares()) {
@@ -49,8 +53,8 @@ class MockWorldWritesTest : public ::testing::Test {
   // The newcomer's profile with one friend, marks that saw nothing, and the given letters.
   MockSeeds seedsWith(QList<LibraryShare> library) const {
     MockSeeds seeds = MockSeeds::of(MockScenario::newcomer, now());
-    seeds.friends = {MockFriend{now().addDays(-30), QStringLiteral("user-a"),
-                                QStringLiteral("Ada"), QStringLiteral("ada")}};
+    seeds.friends = {MockFriend{now().addDays(-30), QStringLiteral("user-a"), QStringLiteral("Ada"),
+                                QStringLiteral("ada")}};
     seeds.library = std::move(library);
     seeds.mailLastVisitedAt = now().addDays(-60);
     return seeds;
@@ -108,8 +112,8 @@ TEST_F(MockWorldWritesTest, LibraryMarksFillGapsThatHoldNoUnreadLetter) {
 TEST_F(MockWorldWritesTest, MarksAreCutToTheLastNumberAndKeepWhatWasSeen) {
   const QString a = QStringLiteral("user-a");
   MockWorld world(MockScenario::newcomer, clock);
-  world._seed(seedsWith({letterFrom("l1", a, 30), letterFrom("l2", a, 20),
-                         letterFrom("l3", a, 10)}));
+  world._seed(
+      seedsWith({letterFrom("l1", a, 30), letterFrom("l2", a, 20), letterFrom("l3", a, 10)}));
 
   EXPECT_EQ(world.readLibrary(SeqRanges::of({1})), SeqRanges::of({1}));
   // Numbers past the last one given are dropped; earlier marks stay.
@@ -164,8 +168,8 @@ TEST_F(MockWorldWritesTest, ReadingConversationsAndTheirReactions) {
 TEST_F(MockWorldWritesTest, ConversationGapFillsOnlyPastLettersReadInTheLibrary) {
   const QString a = QStringLiteral("user-a");
   MockWorld world(MockScenario::newcomer, clock);
-  world._seed(seedsWith({letterFrom("l1", a, 30), letterFrom("l2", a, 20),
-                         letterFrom("l3", a, 10)}));
+  world._seed(
+      seedsWith({letterFrom("l1", a, 30), letterFrom("l2", a, 20), letterFrom("l3", a, 10)}));
 
   EXPECT_EQ(world.readConversation(a, SeqRanges::of({3}), {}), SeqRanges::of({3}));
   world.readLibrary(SeqRanges::span(1, 2));
@@ -189,8 +193,7 @@ TEST_F(MockWorldWritesTest, SendToTwoFriendsAndOneselfNumbersEveryLetter) {
   submission.vibe = Vibe::joy;
   const SendResult result = world.sendFromComposer(submission, media);
 
-  EXPECT_EQ(result.shareIds,
-            QStringList({"lib-composed-1", "sent-composed-2", "sent-composed-3"}));
+  EXPECT_EQ(result.shareIds, QStringList({"lib-composed-1", "sent-composed-2", "sent-composed-3"}));
   EXPECT_EQ(result.invite, std::nullopt);
 
   const LibraryShare& own = world.libraryShares().first();
@@ -234,7 +237,7 @@ TEST_F(MockWorldWritesTest, SendToANewPersonOpensAnInviteWithAWaitingLetter) {
   EXPECT_EQ(result.shareIds, QStringList({"sent-composed-1", "sent-invite-1"}));
   const PendingInvite& invite = *result.invite;
   EXPECT_EQ(invite.id, "invite-1");
-  EXPECT_EQ(invite.link, InviteLink::uri("mock-invite-1").toString());
+  EXPECT_EQ(invite.link, QStringLiteral("https://%1/i/mock-invite-1").arg(BuildInfo::siteHost));
   EXPECT_EQ(invite.createdAt, now());
   EXPECT_EQ(invite.label, std::nullopt);
   EXPECT_EQ(invite.usageLimit, std::nullopt);
@@ -541,8 +544,7 @@ TEST_F(MockWorldWritesTest, InviteLettersResolveTrackLinksOnly) {
 
   EXPECT_EQ(world.resolveInviteLetter("https://open.spotify.com/album/xyz", std::nullopt),
             std::nullopt);
-  EXPECT_EQ(world.resolveInviteLetter("https://example.com/track/1", std::nullopt),
-            std::nullopt);
+  EXPECT_EQ(world.resolveInviteLetter("https://example.com/track/1", std::nullopt), std::nullopt);
 }
 
 // ---- Music links ----
@@ -679,15 +681,15 @@ TEST_F(MockWorldWritesTest, NotificationPatchesApplyToTheDefaultsWhenThereAreNon
   NotificationPreferencesPatch hour;
   hour.digestHour = 7;
   const auto first = world.updateProfile({.notifications = hour}).notifications;
-  EXPECT_EQ(first, (NotificationPreferences{NotificationDelivery::instant,
-                                            NotificationDelivery::instant,
-                                            NotificationDelivery::instant, 7}));
+  EXPECT_EQ(first,
+            (NotificationPreferences{NotificationDelivery::instant, NotificationDelivery::instant,
+                                     NotificationDelivery::instant, 7}));
   NotificationPreferencesPatch quiet;
   quiet.delivery = {NotificationKind::tracks, NotificationDelivery::off};
   const auto second = world.updateProfile({.notifications = quiet}).notifications;
-  EXPECT_EQ(second, (NotificationPreferences{NotificationDelivery::instant,
-                                             NotificationDelivery::off,
-                                             NotificationDelivery::instant, 7}));
+  EXPECT_EQ(second,
+            (NotificationPreferences{NotificationDelivery::instant, NotificationDelivery::off,
+                                     NotificationDelivery::instant, 7}));
 }
 
 TEST_F(MockWorldWritesTest, TakenUserNames) {
@@ -709,8 +711,10 @@ TEST_F(MockWorldWritesTest, AvatarSlotsAndTheirObjections) {
   const QString origin = QString(kMockOrigin);
   EXPECT_EQ(world.defaultAvatarUrl(), origin + "/files/users/defaults/avatars/me.png");
 
-  const std::pair<const char*, const char*> extensions[] = {
-      {"image/png", ".png"}, {"image/webp", ".webp"}, {"image/jpeg", ".jpg"}, {"image/gif", ".jpg"}};
+  const std::pair<const char*, const char*> extensions[] = {{"image/png", ".png"},
+                                                            {"image/webp", ".webp"},
+                                                            {"image/jpeg", ".jpg"},
+                                                            {"image/gif", ".jpg"}};
   int n = 0;
   for (const auto& [type, extension] : extensions) {
     ++n;
@@ -837,6 +841,11 @@ TEST_F(MockWorldWritesTest, LettersFromAFriendChangeSenderEverySecondLetter) {
     EXPECT_FALSE(letter->note || letter->vibe || letter->archived || letter->listened);
     EXPECT_EQ(world.libraryShares().first().id, letter->id);
   }
+
+  // Blocked friends send nothing.
+  MockWorld withoutMaya(MockScenario::lived, clock);
+  withoutMaya.block(kMaya);
+  EXPECT_EQ(withoutMaya.receiveFromAFriend()->from.id, kLeo);
 
   MockWorld alone(MockScenario::newcomer, clock);
   EXPECT_EQ(alone.receiveFromAFriend(), std::nullopt);
