@@ -5,6 +5,7 @@
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/redacted_url.h"
 #include "core/utils/logging/logger.h"
 #include "net_middleware/exceptions.h"
 
@@ -14,8 +15,11 @@ namespace {
 
 const QString kPrefix = QStringLiteral("/api");
 
+// Log lines show the path as every request log does: an invite token only by its first
+// characters.
 QString logLine(const QString& method, const QString& path, const QString& outcome) {
-  return QStringLiteral("[MockBackend] ") + method + u' ' + path + QStringLiteral(" -> ") + outcome;
+  return QStringLiteral("[MockBackend] ") + method + u' ' + redactedPath(path) +
+         QStringLiteral(" -> ") + outcome;
 }
 
 // The answer as the real server sends it: JSON, or no bytes for no body, always labelled JSON.
@@ -33,13 +37,14 @@ netmw::StreamedResponse _json(const netmw::HttpRequest& request, int status,
 
 netmw::StreamedResponse _unroutable(const netmw::HttpRequest& request, const QString& method,
                                     const QString& fullPath) {
-  logWarning(QStringLiteral("[MockBackend] no route for ") + method + u' ' + fullPath);
+  logWarning(QStringLiteral("[MockBackend] no route for ") + method + u' ' +
+             redactedPath(fullPath));
   Json body = jsonfields::objectWithRoom(4);
   body["type"] = "about:blank";
   body["status"] = 404;
   body["code"] = "MOCK_NO_ROUTE";
-  body["detail"] = jsonfields::text(QStringLiteral("Mock backend has no route for ") + method +
-                                    u' ' + fullPath);
+  body["detail"] =
+      jsonfields::text(QStringLiteral("Mock backend has no route for ") + method + u' ' + fullPath);
   return _json(request, 404, body);
 }
 
@@ -96,12 +101,12 @@ class LatencyWait {
       handle.resume();
     });
     if (_signal) {
-      _connection = QObject::connect(_signal, &netmw::AbortSignal::aborted, _signal,
-                                     [this, handle] {
-                                       QObject::disconnect(_connection);
-                                       _timer.reset();
-                                       handle.resume();
-                                     });
+      _connection =
+          QObject::connect(_signal, &netmw::AbortSignal::aborted, _signal, [this, handle] {
+            QObject::disconnect(_connection);
+            _timer.reset();
+            handle.resume();
+          });
     }
   }
   void await_resume() const noexcept {}
@@ -137,7 +142,9 @@ std::shared_ptr<MockBackend> MockBackend::live(MockScenarioController& scenarios
                                        scenarios.link(), clock, latency);
 }
 
-void MockBackend::close() { _closed = true; }
+void MockBackend::close() {
+  _closed = true;
+}
 
 const std::vector<MockRoute>& MockBackend::_table() {
   if (_routes.empty()) _routes = _buildRoutes();
@@ -160,8 +167,7 @@ QCoro::Task<netmw::StreamedResponse> MockBackend::send(netmw::HttpRequest reques
     if (*drop == MockDrop::cut) {
       logDebug(logLine(method, path, QStringLiteral("cut (") + link + u')'));
       throw netmw::TransportException(
-          QStringLiteral("Mock link ") + link + QStringLiteral(": connection failed"),
-          request.url);
+          QStringLiteral("Mock link ") + link + QStringLiteral(": connection failed"), request.url);
     }
     logDebug(logLine(method, path, QStringLiteral("503 (") + link + u')'));
     co_return _json(request, 503,

@@ -23,7 +23,9 @@ MockRouteResponse page(Json::array_t items, const MockRouteRequest& request) {
   return {200, _pageEnvelope(std::move(items), request)};
 }
 
-MockRouteResponse ok(Json body, int status = 200) { return {status, std::move(body)}; }
+MockRouteResponse ok(Json body, int status = 200) {
+  return {status, std::move(body)};
+}
 
 MockRouteResponse seenAnswer(const SeqRanges& seen) {
   Json body = jsonfields::objectWithRoom(1);
@@ -106,7 +108,8 @@ MockRouteResponse readConversation(MockWorld& world, const MockRouteRequest& req
   const auto seen = _seenOf(request);
   if (!seen) return seenRefusal();
   QStringList reactionsSeen;
-  for (const Json& entry : request.field<Json::array_t>("reactionsSeen").value_or(Json::array_t{})) {
+  for (const Json& entry :
+       request.field<Json::array_t>("reactionsSeen").value_or(Json::array_t{})) {
     if (entry.is_string()) reactionsSeen.append(QString::fromStdString(entry.get<std::string>()));
   }
   const auto marks =

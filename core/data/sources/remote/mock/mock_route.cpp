@@ -167,8 +167,8 @@ MockRouteResponse _notFound(const QString& message) {
 
 Json _pageEnvelope(Json::array_t items, const MockRouteRequest& request) {
   const auto count = qint64(items.size());
-  const qint64 cursor = std::clamp<qint64>(
-      integerParameter(request, QStringLiteral("cursor")).value_or(0), 0, count);
+  const qint64 cursor =
+      std::clamp<qint64>(integerParameter(request, QStringLiteral("cursor")).value_or(0), 0, count);
   const std::optional<qint64> limit = integerParameter(request, QStringLiteral("limit"));
   const qint64 rest = count - cursor;
   const bool cut = limit && *limit > 0 && *limit < rest;
@@ -184,9 +184,8 @@ std::optional<MockRouteResponse> _rejectedText(
     std::initializer_list<std::optional<QString>> texts) {
   for (const auto& text : texts) {
     if (text && text->toLower().contains(QLatin1String("nsfw"))) {
-      return MockRouteResponse{
-          422, _problem(422, ApiErrorCode::contentRejected,
-                        QStringLiteral("Text did not pass moderation"))};
+      return MockRouteResponse{422, _problem(422, ApiErrorCode::contentRejected,
+                                             QStringLiteral("Text did not pass moderation"))};
     }
   }
   return std::nullopt;

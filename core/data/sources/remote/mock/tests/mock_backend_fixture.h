@@ -39,10 +39,12 @@ class MockBackendFixture : public ::testing::Test {
   MockBackendFixture()
       : prefs(run(PreferenceStore::open(dir.filePath("preferences.json")))),
         scenarios(prefs, MockScenario::lived, clock),
-        backend([this]() -> MockWorld& {
-          ++worldCalls;
-          return scenarios.world();
-        }, scenarios.link(), clock) {}
+        backend(
+            [this]() -> MockWorld& {
+              ++worldCalls;
+              return scenarios.world();
+            },
+            scenarios.link(), clock) {}
 
   MockWorld& world() { return scenarios.world(); }
 

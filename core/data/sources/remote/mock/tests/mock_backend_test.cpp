@@ -15,8 +15,8 @@ using Captures = std::optional<QHash<QString, QString>>;
 class MockBackendTest : public MockBackendFixture {};
 
 TEST(MockRouteTest, MatchesSegmentsAndCapturesThemUndecoded) {
-  const MockRoute route(QStringLiteral("GET"), QStringLiteral("/mail/v2/correspondents/{id}/shares"),
-                        0ms, nullptr);
+  const MockRoute route(QStringLiteral("GET"),
+                        QStringLiteral("/mail/v2/correspondents/{id}/shares"), 0ms, nullptr);
   const QHash<QString, QString> f1{{QStringLiteral("id"), QStringLiteral("f1")}};
   const struct {
     const char* path;
@@ -32,7 +32,8 @@ TEST(MockRouteTest, MatchesSegmentsAndCapturesThemUndecoded) {
       {"/Mail/v2/correspondents/f1/shares", std::nullopt},
       {"/mail/v2/correspondent/f1/shares", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(route.match(QString::fromLatin1(c.path)), c.captures) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(route.match(QString::fromLatin1(c.path)), c.captures) << c.path;
 
   const MockRoute fixed(QStringLiteral("GET"), QStringLiteral("/reads/v1"), 0ms, nullptr);
   EXPECT_EQ(fixed.match(u"/reads/v1"), (QHash<QString, QString>()));
@@ -133,10 +134,8 @@ TEST_F(MockBackendTest, UnroutableRequestsAnswerMockNoRouteAtOnceWithTheFullPath
     EXPECT_TRUE(task.isReady()) << "no latency for " << c.path;
     const MockAnswer answer = this->answer(std::move(task));
     EXPECT_EQ(answer.status, 404);
-    const Json expected = {{"type", "about:blank"},
-                           {"status", 404},
-                           {"code", "MOCK_NO_ROUTE"},
-                           {"detail", c.detail}};
+    const Json expected = {
+        {"type", "about:blank"}, {"status", 404}, {"code", "MOCK_NO_ROUTE"}, {"detail", c.detail}};
     EXPECT_EQ(answer.json, expected);
     EXPECT_EQ(answer.json.dump(), expected.dump()) << "key order";
   }
@@ -217,6 +216,16 @@ TEST_F(MockBackendTest, AnswersAreJsonWithOneContentTypeAndTheirLength) {
   EXPECT_EQ(empty.status, 204);
   EXPECT_TRUE(empty.bytes.isEmpty());
   EXPECT_EQ(ok.response.request.url.path(), QStringLiteral("/api/reads/v1"));
+}
+
+TEST_F(MockBackendTest, LogLinesShortenInviteTokens) {
+  LogCapture log;
+  const QString token = QStringLiteral("mock-invite-secret-token-1234567890");
+  send("GET", "/api/invites/v1/preview/" + token);
+  send("get", "/api/invites/v1/preview/" + token);
+  const QStringList lines = log.matching(QStringLiteral("[MockBackend]"));
+  ASSERT_EQ(lines.size(), 2);
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(token)) << line.toStdString();
 }
 
 TEST_F(MockBackendTest, OfflineCutsEveryRequestAtOnceWithoutTouchingTheWorld) {
@@ -414,7 +423,9 @@ TEST(MockRouteRequestTest, FieldsOfAnotherTypeAreRefusedWithTheirTypeName) {
   EXPECT_EQ(request.field<QString>("n"), std::nullopt);
   EXPECT_TRUE(request.has("n"));
   EXPECT_FALSE(request.has("absent"));
-  EXPECT_EQ(refusal([&] { request.expectShape<QString>({"s", "absent", "i", "b"}); }),
+  EXPECT_EQ(refusal([&] {
+              request.expectShape<QString>({"s", "absent", "i", "b"});
+            }),
             QStringLiteral("i must not be int"));
   EXPECT_STREQ(_BodyShape(QStringLiteral("x")).what(), "Malformed request body: x");
 

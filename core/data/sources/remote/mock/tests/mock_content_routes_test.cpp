@@ -9,7 +9,9 @@ namespace {
 constexpr const char* kValidation = "VALIDATION_ERROR";
 constexpr const char* kNotFound = "NOT_FOUND";
 
-std::string s(const QString& text) { return text.toStdString(); }
+std::string s(const QString& text) {
+  return text.toStdString();
+}
 
 const QString kSeenRefusal =
     QStringLiteral("seen must be up to 64 [lo, hi] pairs with 1 <= lo <= hi");
@@ -86,10 +88,8 @@ TEST_F(MockContentRoutesTest, ReadMarksRoutes) {
       {"PUT", "/api/reads/v1/library", Json::object(), 422, kValidation, kSeenRefusal},
       {"PUT", "/api/reads/v1/library", Json{{"seen", {{0, 3}}}}, 422, kValidation, kSeenRefusal},
       {"PUT", "/api/reads/v1/library", Json{{"seen", {{5, 4}}}}, 422, kValidation, kSeenRefusal},
-      {"PUT", "/api/reads/v1/library", Json{{"seen", {{1, 2, 3}}}}, 422, kValidation,
-       kSeenRefusal},
-      {"PUT", "/api/reads/v1/library", Json{{"seen", {{1, 2.5}}}}, 422, kValidation,
-       kSeenRefusal},
+      {"PUT", "/api/reads/v1/library", Json{{"seen", {{1, 2, 3}}}}, 422, kValidation, kSeenRefusal},
+      {"PUT", "/api/reads/v1/library", Json{{"seen", {{1, 2.5}}}}, 422, kValidation, kSeenRefusal},
       {"PUT", "/api/reads/v1/library", Json{{"seen", sixtyFive}}, 422, kValidation, kSeenRefusal},
       {"PUT", "/api/reads/v1/library", Json{{"seen", sixtyFour}}, 200},
       {"PUT", "/api/reads/v1/library", Json{{"seen", Json::array()}}, 200},
@@ -143,8 +143,8 @@ TEST_F(MockContentRoutesTest, SendChecksInOrder) {
            "At least one destination is required"),
       send({{"mediaId", s(media)}, {"toSelf", true}, {"recipientIds", {"stranger", "me"}}}, 422,
            kValidation, "Use toSelf to send to yourself"),
-      send({{"mediaId", s(media)}, {"recipientIds", {s(f), "stranger", s(blockedId())}}}, 422, kValidation,
-           "Recipient stranger is not your friend"),
+      send({{"mediaId", s(media)}, {"recipientIds", {s(f), "stranger", s(blockedId())}}}, 422,
+           kValidation, "Recipient stranger is not your friend"),
       send({{"mediaId", s(media)}, {"recipientIds", {s(f), s(blockedId())}}}, 422, kValidation,
            "Recipient " + blockedId() + " is not your friend"),
       send({{"mediaId", "nope"}, {"toSelf", true}, {"note", "so NsFw"}}, 422, "CONTENT_REJECTED",
@@ -181,8 +181,8 @@ TEST_F(MockContentRoutesTest, ReactionAndFlagChecksInOrder) {
       {"PUT", letter + "/reaction", std::nullopt, 422, kValidation, "Unknown reaction"},
       {"PUT", letter + "/reaction", Json{{"reaction", "good"}, {"message", 5}}, 422, kValidation,
        "message must not be int"},
-      {"PUT", "/api/shares/v2/nope/reaction", Json{{"reaction", "good"}, {"message", "NSFW!"}},
-       422, "CONTENT_REJECTED", "Text did not pass moderation"},
+      {"PUT", "/api/shares/v2/nope/reaction", Json{{"reaction", "good"}, {"message", "NSFW!"}}, 422,
+       "CONTENT_REJECTED", "Text did not pass moderation"},
       {"PUT", "/api/shares/v2/nope/reaction", Json{{"reaction", "good"}}, 404, kNotFound,
        "Share not found"},
       {"DELETE", "/api/shares/v2/nope/reaction", std::nullopt, 404, kNotFound, "Share not found"},
@@ -194,8 +194,7 @@ TEST_F(MockContentRoutesTest, ReactionAndFlagChecksInOrder) {
        "archived must not be String"},
       {"PATCH", letter, Json{{"archived", true}, {"listened", 1}}, 422, kValidation,
        "listened must not be int"},
-      {"PATCH", "/api/shares/v2/nope", Json{{"listened", true}}, 404, kNotFound,
-       "Share not found"},
+      {"PATCH", "/api/shares/v2/nope", Json{{"listened", true}}, 404, kNotFound, "Share not found"},
   });
   EXPECT_EQ(footprint(), before);
   EXPECT_EQ(world().libraryShares().first(), unchanged);
@@ -208,8 +207,7 @@ TEST_F(MockContentRoutesTest, ReactionAndFlagChecksInOrder) {
   const MockAnswer cleared = MockBackendFixture::send("DELETE", letter + "/reaction");
   ASSERT_EQ(cleared.status, 200);
   EXPECT_FALSE(cleared.json.contains("reaction"));
-  const MockAnswer listened =
-      MockBackendFixture::send("PATCH", letter, Json{{"listened", true}});
+  const MockAnswer listened = MockBackendFixture::send("PATCH", letter, Json{{"listened", true}});
   ASSERT_EQ(listened.status, 200);
   EXPECT_EQ(listened.json["listened"], true);
 }
@@ -272,22 +270,24 @@ TEST_F(MockContentRoutesTest, MailChecksInOrder) {
        kNotFound, "Correspondent not found"},
   });
 
-  const MockAnswer pinned = MockBackendFixture::send("PATCH", "/api/mail/v2/correspondents/" + f,
-                                                     Json{{"pinned", true}});
+  const MockAnswer pinned =
+      MockBackendFixture::send("PATCH", "/api/mail/v2/correspondents/" + f, Json{{"pinned", true}});
   ASSERT_EQ(pinned.status, 200);
   EXPECT_EQ(pinned.json["id"], f.toStdString());
   EXPECT_EQ(pinned.json["isPinned"], true);
 
-  const MockAnswer rows = MockBackendFixture::send("GET", QStringLiteral("/api/mail/v2/correspondents"));
+  const MockAnswer rows =
+      MockBackendFixture::send("GET", QStringLiteral("/api/mail/v2/correspondents"));
   ASSERT_EQ(rows.status, 200);
   EXPECT_EQ(rows.json["items"][0]["id"], "me");
   qsizetype friends = 0;
-  for (const MockFriend& person : world().friendsDirectory()) friends += world().isFriend(person.id);
+  for (const MockFriend& person : world().friendsDirectory())
+    friends += world().isFriend(person.id);
   EXPECT_EQ(qsizetype(rows.json["items"].size()), friends + 1);
 
   // An unknown id has no conversation of its own, and no refusal either.
-  const MockAnswer none =
-      MockBackendFixture::send("GET", QStringLiteral("/api/mail/v2/correspondents/stranger/shares"));
+  const MockAnswer none = MockBackendFixture::send(
+      "GET", QStringLiteral("/api/mail/v2/correspondents/stranger/shares"));
   EXPECT_EQ(none.status, 200);
   EXPECT_EQ(none.json, (Json{{"items", Json::array()}}));
   const MockAnswer conversation =
@@ -301,8 +301,7 @@ TEST_F(MockContentRoutesTest, BlockChecksInOrder) {
   const Footprint before = footprint();
   expectAll({
       {"POST", "/api/mail/v1/blocks", Json::object(), 422, kValidation, "userId is required"},
-      {"POST", "/api/mail/v1/blocks", Json{{"userId", ""}}, 422, kValidation,
-       "userId is required"},
+      {"POST", "/api/mail/v1/blocks", Json{{"userId", ""}}, 422, kValidation, "userId is required"},
       {"POST", "/api/mail/v1/blocks", Json{{"userId", 5}}, 422, kValidation,
        "userId must not be int"},
       {"POST", "/api/mail/v1/blocks", Json{{"userId", "me"}}, 422, kValidation,
@@ -315,8 +314,8 @@ TEST_F(MockContentRoutesTest, BlockChecksInOrder) {
   });
   EXPECT_EQ(footprint(), before);
 
-  const MockAnswer blocked =
-      MockBackendFixture::send("POST", QStringLiteral("/api/mail/v1/blocks"), Json{{"userId", s(f)}});
+  const MockAnswer blocked = MockBackendFixture::send("POST", QStringLiteral("/api/mail/v1/blocks"),
+                                                      Json{{"userId", s(f)}});
   ASSERT_EQ(blocked.status, 201);
   EXPECT_EQ(blocked.json["id"], f.toStdString());
   expectAll({{"POST", "/api/mail/v1/blocks", Json{{"userId", s(f)}}, 409, "CONFLICT",
@@ -328,10 +327,12 @@ TEST_F(MockContentRoutesTest, BlockChecksInOrder) {
 
 TEST_F(MockContentRoutesTest, ReportChecksInOrder) {
   const QString kinds = QStringLiteral("target.kind accepts share | user");
-  const QString reasons = QStringLiteral("reason accepts harassment | spam | inappropriate | other");
+  const QString reasons =
+      QStringLiteral("reason accepts harassment | spam | inappropriate | other");
   const auto report = [](Json body, int status, QString code, QString detail) {
-    return Check{"POST", QStringLiteral("/api/moderation/v1/reports"), std::move(body), status,
-                 code, detail};
+    return Check{
+        "POST", QStringLiteral("/api/moderation/v1/reports"), std::move(body), status, code,
+        detail};
   };
   expectAll({
       report({{"reason", 3}}, 422, kValidation, kinds),
@@ -348,8 +349,8 @@ TEST_F(MockContentRoutesTest, ReportChecksInOrder) {
              reasons),
       report({{"target", {{"kind", "user"}, {"id", "stranger"}}}, {"reason", "spam"}}, 404,
              kNotFound, "Report target not found"),
-      report({{"target", {{"kind", "share"}, {"id", "nope"}}}, {"reason", "spam"}}, 404,
-             kNotFound, "Report target not found"),
+      report({{"target", {{"kind", "share"}, {"id", "nope"}}}, {"reason", "spam"}}, 404, kNotFound,
+             "Report target not found"),
   });
   const MockAnswer filed = MockBackendFixture::send(
       "POST", QStringLiteral("/api/moderation/v1/reports"),
@@ -362,10 +363,8 @@ TEST_F(MockContentRoutesTest, ReportChecksInOrder) {
 TEST_F(MockContentRoutesTest, MediaAndSearchChecksInOrder) {
   const Track track = catalogueTrack();
   expectAll({
-      {"POST", "/api/media/v1/resolve", Json{{"url", 5}}, 422, kValidation,
-       "url must not be int"},
-      {"POST", "/api/media/v1/resolve", Json::object(), 422, kValidation,
-       "Invalid streaming URL"},
+      {"POST", "/api/media/v1/resolve", Json{{"url", 5}}, 422, kValidation, "url must not be int"},
+      {"POST", "/api/media/v1/resolve", Json::object(), 422, kValidation, "Invalid streaming URL"},
       {"POST", "/api/media/v1/resolve", Json{{"url", "https://example.com/x"}}, 422, kValidation,
        "Invalid streaming URL"},
       {"POST", "/api/media/v1/resolve", Json{{"url", s(track.links.first().url)}}, 200},
@@ -396,7 +395,8 @@ TEST_F(MockContentRoutesTest, MediaAndSearchChecksInOrder) {
   const MockAnswer hits =
       MockBackendFixture::send("GET", "/api/tracks/v1/search?q=" + QUrl::toPercentEncoding(title));
   Json found = Json::array();
-  for (const TrackSearchResult& hit : MockCatalog::searchTracks(title)) found.push_back(hit.toJson());
+  for (const TrackSearchResult& hit : MockCatalog::searchTracks(title))
+    found.push_back(hit.toJson());
   EXPECT_EQ(hits.json["items"], found);
   EXPECT_FALSE(found.empty());
 }
