@@ -427,14 +427,10 @@ TEST_F(MockAccountRoutesTest, LastfmLinkIsPendingOnceThenConnectedThenNotStarted
                            QStringLiteral("No pending Last.fm authorization")};
   const Refusal notConnected{409, ApiErrorCode::lastfmNotConnected,
                              QStringLiteral("Last.fm account is not connected")};
-  // The lived account starts linked.
-  const auto linked = call(routes::lastfmConnection);
-  ASSERT_EQ(linked.status, 200);
-  EXPECT_EQ(*linked.body, world.lastfmConnection().toJson());
-  EXPECT_TRUE(LastfmConnection::fromJson(*linked.body).connected);
-
-  EXPECT_EQ(call(routes::lastfmDisconnect).status, 204);
-  EXPECT_FALSE(LastfmConnection::fromJson(*call(routes::lastfmConnection).body).connected);
+  // The lived account starts without a link.
+  const auto unlinked = call(routes::lastfmConnection);
+  ASSERT_EQ(unlinked.status, 200);
+  EXPECT_EQ(*unlinked.body, (Json{{"connected", false}}));
   expectRefusal(call(routes::lastfmRecentTracks), notConnected);
   expectRefusal(call(routes::lastfmAuthComplete), notStarted, "complete without a start");
 
@@ -451,10 +447,22 @@ TEST_F(MockAccountRoutesTest, LastfmLinkIsPendingOnceThenConnectedThenNotStarted
   EXPECT_TRUE(connection.connected);
   EXPECT_EQ(connection.username, world.me().username);
   EXPECT_EQ(*connected.body, world.lastfmConnection().toJson());
+  EXPECT_EQ(*call(routes::lastfmConnection).body, *connected.body);
   expectRefusal(call(routes::lastfmAuthComplete), notStarted, "after the link was made");
+
+  // A new start after the link asks again: pending first.
+  EXPECT_EQ(text(call(routes::lastfmAuthStart).body->at("authUrl")),
+            QStringLiteral("https://www.last.fm/api/auth/?api_key=mock&token=mock-2"));
+  EXPECT_EQ(call(routes::lastfmAuthComplete).status, 409);
+
+  EXPECT_EQ(call(routes::lastfmDisconnect).status, 204);
+  EXPECT_EQ(*call(routes::lastfmConnection).body, (Json{{"connected", false}}));
+  expectRefusal(call(routes::lastfmRecentTracks), notConnected, "after disconnecting");
+  expectRefusal(call(routes::lastfmAuthComplete), notStarted, "disconnecting drops the pending one");
 }
 
 TEST_F(MockAccountRoutesTest, RecentTracksArePaged) {
+  world.setLastfmConnected(true);
   const auto all = call(routes::lastfmRecentTracks);
   ASSERT_EQ(all.status, 200);
   const auto tracks = world.recentTracks();
@@ -463,10 +471,12 @@ TEST_F(MockAccountRoutesTest, RecentTracksArePaged) {
   for (const auto& track : *tracks) expected.push_back(track.toJson());
   EXPECT_EQ(all.body->at("items"), expected);
   EXPECT_EQ(all.body->at("items").size(), 10u);
+  EXPECT_FALSE(all.body->contains("nextCursor"));
 
   const auto first = call(routes::lastfmRecentTracks, std::nullopt, {},
                           {{QStringLiteral("limit"), QStringLiteral("3")}});
-  EXPECT_EQ(first.body->at("items").size(), 3u);
+  ASSERT_EQ(first.body->at("items").size(), 3u);
+  EXPECT_EQ(first.body->at("items")[0], expected[0]);
   EXPECT_EQ(text(first.body->at("nextCursor")), QStringLiteral("3"));
 }
 

@@ -1,6 +1,8 @@
 #include "core/data/sources/remote/mock/tests/mock_backend_fixture.h"
 
+#include "core/utils/networking/response_middlewares.h"
 #include "net_middleware/exceptions.h"
+#include "net_middleware/middleware_client.h"
 
 #include <QRegularExpression>
 
@@ -346,6 +348,37 @@ TEST_F(MockBackendTest, ZeroLatencyAnswersAtOnce) {
   auto task = instant.send(request("GET", QStringLiteral("/api/library/v2/shares")));
   ASSERT_TRUE(task.isReady());
   EXPECT_EQ(run(std::move(task)).statusCode, 200);
+}
+
+TEST_F(MockBackendTest, RefusalsTravelUpTheChainAsApiErrors) {
+  run(scenarios.link().select(MockLink::flaky));
+  netmw::MiddlewareClient chain(MockBackend::live(scenarios, clock),
+                                {std::make_shared<ThrowOnNon2xxMiddleware>()});
+  const auto refusal = [&](const QByteArray& method, const QString& path) -> ApiError {
+    netmw::HttpRequest sent = request(method, path);
+    auto task = chain.send(sent);
+    clock.advance(std::chrono::seconds(1));
+    try {
+      run(std::move(task));
+    } catch (const ApiError& error) {
+      return error;
+    }
+    throw std::logic_error("no refusal for " + path.toStdString());
+  };
+  const ApiError notFound = refusal("DELETE", QStringLiteral("/api/mail/v1/blocks/stranger"));
+  EXPECT_EQ(notFound.status(), 404);
+  EXPECT_EQ(notFound.code(), ApiErrorCode::notFound);
+  EXPECT_EQ(notFound.detail(), QStringLiteral("User is not blocked"));
+  const ApiError unroutable = refusal("GET", QStringLiteral("/api/nowhere"));
+  EXPECT_EQ(unroutable.code(), ApiErrorCode::unknown);
+  EXPECT_EQ(unroutable.detail(), QStringLiteral("Mock backend has no route for GET /api/nowhere"));
+  EXPECT_THROW(refusal("GET", QStringLiteral("/api/reads/v1")), netmw::TransportException);
+  // The flaky link's third request was cut; two more bring it to its first refusal.
+  (void)refusal("GET", QStringLiteral("/api/nowhere"));
+  (void)refusal("GET", QStringLiteral("/api/nowhere"));
+  const ApiError dropped = refusal("GET", QStringLiteral("/api/reads/v1"));
+  EXPECT_EQ(dropped.status(), 503);
+  EXPECT_EQ(dropped.code(), ApiErrorCode::serviceUnavailable);
 }
 
 TEST(MockPagingTest, CursorAndLimitCutTheListAsAnOffset) {
