@@ -28,8 +28,8 @@ void checkMethod(const QString& method) {
 
 }  // namespace
 
-OrvantaAPI::OrvantaAPI(std::shared_ptr<HttpFactory> http, QString baseUrl)
-    : _http(std::move(http)), _baseUrl(std::move(baseUrl)) {}
+OrvantaAPI::OrvantaAPI(std::shared_ptr<HttpFactory> http, QString baseUrl, netmw::Clock& clock)
+    : _http(std::move(http)), _baseUrl(std::move(baseUrl)), _clock(clock) {}
 
 QString OrvantaAPI::_segment(const QString& identifier) {
   if (identifier.isEmpty() || identifier == u"." || identifier == u"..") {

@@ -1,7 +1,27 @@
 #pragma once
 
+#include "core/data/models/blocked_user.h"
+#include "core/data/models/composer_records.h"
+#include "core/data/models/conversation_item.h"
+#include "core/data/models/correspondent.h"
+#include "core/data/models/introspect_response.h"
+#include "core/data/models/invite_records.h"
 #include "core/data/models/json_fwd.h"
+#include "core/data/models/lastfm_connection.h"
+#include "core/data/models/lastfm_recent_track.h"
+#include "core/data/models/library_search.h"
+#include "core/data/models/library_share.h"
+#include "core/data/models/media.h"
+#include "core/data/models/moderation_report.h"
+#include "core/data/models/pending_invite.h"
+#include "core/data/models/platform.h"
+#include "core/data/models/profile_records.h"
+#include "core/data/models/reaction.h"
+#include "core/data/models/read_marks.h"
 #include "core/data/models/seq_ranges.h"
+#include "core/data/models/track_search_result.h"
+#include "core/data/models/user_profile.h"
+#include "net_middleware/clock.h"
 
 #include <nlohmann/json.hpp>  // bodies and answers travel by value
 
@@ -39,11 +59,91 @@ class OrvantaAPI {
   // Listed lists stop with a malformed answer after this many pages.
   static constexpr int kMaxPages = 200;
 
-  // baseUrl ends with "/api" and has no trailing slash.
-  OrvantaAPI(std::shared_ptr<HttpFactory> http, QString baseUrl);
+  // baseUrl ends with "/api" and has no trailing slash. The clock paces the polling of
+  // pending media.
+  OrvantaAPI(std::shared_ptr<HttpFactory> http, QString baseUrl,
+             netmw::Clock& clock = netmw::Clock::system());
   virtual ~OrvantaAPI() = default;
 
   const QString& baseUrl() const { return _baseUrl; }
+
+  // Watch methods emit a cached value first when one exists, then the network value when it
+  // differs; `fresh` skips the cache. Identifiers that are empty, "." or ".." are refused with
+  // std::invalid_argument before anything is sent.
+
+  // --- Platforms and media
+  QCoro::AsyncGenerator<QList<Platform>> watchPlatforms();
+  // The first value of watchPlatforms: the cached catalogue when there is one.
+  QCoro::Task<QList<Platform>> getPlatforms();
+  QCoro::Task<Media> getMedia(QString mediaId);
+  QCoro::Task<Media> resolveMediaUrl(QString url);
+  QCoro::AsyncGenerator<QList<PreviousSend>> watchMediaSends(QString mediaId);
+  // The first page of results only.
+  QCoro::Task<QList<TrackSearchResult>> searchTracks(QString query);
+  // Polls a pending item (0.5, 0.8, 1, 2, 3, 5 and 8 s apart) until it is no longer pending,
+  // the check says the caller has gone, or the polls run out; yields the last item known.
+  QCoro::Task<Media> awaitMediaReady(Media media, std::function<bool()> abandoned = {});
+
+  // --- Mail, blocks and read marks
+  QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents(bool fresh = false);
+  QCoro::AsyncGenerator<QList<ConversationItem>> watchConversation(QString correspondentId,
+                                                                   bool fresh = false);
+  QCoro::Task<void> setCorrespondentPinned(QString correspondentId, bool pinned);
+  QCoro::AsyncGenerator<QList<BlockedUser>> watchBlocks();
+  QCoro::Task<BlockedUser> blockUser(QString userId);
+  QCoro::Task<void> unblockUser(QString userId);
+  QCoro::AsyncGenerator<ReadMarks> watchReadMarks(bool fresh = false);
+  // Both yield the server's merged ranges.
+  QCoro::Task<SeqRanges> readLibrary(SeqRanges ranges);
+  QCoro::Task<SeqRanges> readConversation(QString correspondentId, SeqRanges ranges,
+                                          QStringList reactionsSeen = {});
+
+  // --- Letters and library
+  QCoro::Task<SendResult> sendShares(ComposerSubmission submission);
+  // Only the flags given are sent.
+  QCoro::Task<LibraryShare> updateShare(QString shareId, std::optional<bool> archived = {},
+                                        std::optional<bool> listened = {});
+  QCoro::Task<LibraryShare> reactToShare(QString shareId, Reaction reaction,
+                                         std::optional<QString> message = {});
+  QCoro::Task<LibraryShare> resetShareReaction(QString shareId);
+  QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary(
+      bool archived = false, std::optional<LibrarySearchFilters> filters = {}, bool fresh = false);
+  // The filters' own text is replaced by the query, trimmed.
+  QCoro::AsyncGenerator<LibrarySuggestions> watchLibrarySuggestions(bool archived,
+                                                                    LibrarySearchFilters filters,
+                                                                    QString query);
+
+  // --- Invites
+  QCoro::AsyncGenerator<QList<PendingInvite>> watchPendingInvites(bool fresh = false);
+  QCoro::Task<PendingInvite> createInvite(std::optional<QString> label = {},
+                                          std::optional<int> usageLimit = {});
+  QCoro::Task<void> revokeInvite(QString inviteId);
+  // None when the server does not know the token.
+  QCoro::Task<std::optional<InvitePreview>> previewInvite(QString token);
+  QCoro::Task<AcceptedInvite> acceptInvite(QString token);
+
+  // --- Account, profile, Last.fm, push and moderation
+  QCoro::Task<IntrospectResponse> authIntrospect();
+  QCoro::Task<void> authRegister();
+  // Registers the user once when the server does not know them yet.
+  QCoro::Task<IntrospectResponse> authIntrospectWithAutoRegister();
+  // None when the server answers without a body.
+  QCoro::Task<std::optional<UserProfile>> updateProfile(UpdateProfileRequest request);
+  QCoro::Task<void> deleteAccount();
+  QCoro::Task<AvatarUploadUrl> getAvatarUploadUrl();
+  // PUTs the JPEG bytes to an https address through a transfer client of its own: no session
+  // token, cache or retry. Any other scheme is refused with std::invalid_argument.
+  QCoro::Task<void> uploadAvatarToPresignedUrl(QByteArray imageBytes, QString url);
+  QCoro::AsyncGenerator<LastfmConnection> watchLastfmConnection();
+  QCoro::AsyncGenerator<QList<LastfmRecentTrack>> watchLastfmRecentTracks();
+  // Where the user authorises the link in a browser.
+  QCoro::Task<QUrl> startLastfmAuth();
+  QCoro::Task<LastfmConnection> completeLastfmAuth();
+  QCoro::Task<void> disconnectLastfm();
+  QCoro::Task<void> registerFcmToken(QString platform, QString token);
+  QCoro::Task<void> deleteFcmToken(QString token);
+  QCoro::Task<ModerationReport> reportContent(ReportTargetKind kind, ReportReason reason,
+                                              QString targetId);
 
  protected:
   // An identifier from data as one path segment: percent-encoded, and refused (argument error)
@@ -146,8 +246,13 @@ class OrvantaAPI {
   QCoro::Task<QByteArray> _cachedPage(QString path);
   QCoro::Task<QByteArray> _networkPage(QString path);
 
+  // The library path with "archived" first, then the filters, form-encoded.
+  static QString _libraryPath(const QString& path, bool archived,
+                              const LibrarySearchFilters& filters);
+
   std::shared_ptr<HttpFactory> _http;
   QString _baseUrl;
+  netmw::Clock& _clock;
 };
 
 }  // namespace lyrette
