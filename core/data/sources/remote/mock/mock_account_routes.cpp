@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include "core/app/config/api_endpoint.h"
 #include "core/data/models/introspect_response.h"
 #include "core/data/models/invite_records.h"
 #include "core/data/models/json_fields.h"
@@ -40,22 +41,25 @@ MockRouteResponse refusal(int status, ApiErrorCode code, const QString& detail) 
   return MockRouteResponse{status, _problem(status, code, detail)};
 }
 
+// The platforms' logos live on the mock origin, like every file the mock hands out.
+QString logoUrl(QLatin1String file) {
+  return ApiEndpoint::mockOrigin() + QStringLiteral("/logos/") + file;
+}
+
 }  // namespace
 
 const QList<Platform>& platforms() {
   static const QList<Platform> list{
-      {QStringLiteral("SPOTIFY"), QStringLiteral("Spotify"),
-       kMockOrigin + QLatin1String("/logos/spotify.png"), 1},
+      {QStringLiteral("SPOTIFY"), QStringLiteral("Spotify"), logoUrl(QLatin1String("spotify.png")),
+       1},
       {QStringLiteral("APPLE_MUSIC"), QStringLiteral("Apple Music"),
-       kMockOrigin + QLatin1String("/logos/apple_music.png"), 2},
+       logoUrl(QLatin1String("apple_music.png")), 2},
       {QStringLiteral("YOUTUBE_MUSIC"), QStringLiteral("YouTube Music"),
-       kMockOrigin + QLatin1String("/logos/youtube_music.png"), 3},
+       logoUrl(QLatin1String("youtube_music.png")), 3},
       {QStringLiteral("YANDEX"), QStringLiteral("Yandex Music"),
-       kMockOrigin + QLatin1String("/logos/yandex.png"), 4},
-      {QStringLiteral("DEEZER"), QStringLiteral("Deezer"),
-       kMockOrigin + QLatin1String("/logos/deezer.png"), 5},
-      {QStringLiteral("TIDAL"), QStringLiteral("Tidal"),
-       kMockOrigin + QLatin1String("/logos/tidal.png"), 6},
+       logoUrl(QLatin1String("yandex.png")), 4},
+      {QStringLiteral("DEEZER"), QStringLiteral("Deezer"), logoUrl(QLatin1String("deezer.png")), 5},
+      {QStringLiteral("TIDAL"), QStringLiteral("Tidal"), logoUrl(QLatin1String("tidal.png")), 6},
   };
   return list;
 }

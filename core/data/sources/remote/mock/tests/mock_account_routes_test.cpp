@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/config/api_endpoint.h"
 #include "core/data/models/invite_records.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/models/lastfm_connection.h"
@@ -135,7 +136,7 @@ TEST_F(MockAccountRoutesTest, PlatformsAreTheFixedListOnTheMockOriginPaged) {
     const Platform platform = Platform::fromJson(items[i]);
     EXPECT_EQ(platform.id, QLatin1String(expected[i][0]));
     EXPECT_EQ(platform.name, QLatin1String(expected[i][1]));
-    EXPECT_EQ(platform.logoUrl, kMockOrigin + QStringLiteral("/logos/") +
+    EXPECT_EQ(platform.logoUrl, ApiEndpoint::mockOrigin() + QStringLiteral("/logos/") +
                                     QLatin1String(expected[i][2]) + QStringLiteral(".png"));
     EXPECT_EQ(platform.order, int(i) + 1);
     EXPECT_EQ(items[i], platform.toJson()) << "written as the record writes itself";
@@ -382,10 +383,12 @@ TEST_F(MockAccountRoutesTest, AvatarUploadInTwoSteps) {
   const auto slot = call(routes::avatarUploadUrl, Json{{"contentType", "image/jpeg"}});
   ASSERT_EQ(slot.status, 200);
   const Json expectedSlot{
-      {"uploadUrl", (kMockOrigin + QStringLiteral("/uploads/avatars/1")).toStdString()},
+      {"uploadUrl",
+       (ApiEndpoint::mockOrigin() + QStringLiteral("/uploads/avatars/1")).toStdString()},
       {"expiresIn", 300},
       {"objectKey", "users/me/avatars/1.jpg"},
-      {"objectUrl", (kMockOrigin + QStringLiteral("/files/users/me/avatars/1.jpg")).toStdString()},
+      {"objectUrl",
+       (ApiEndpoint::mockOrigin() + QStringLiteral("/files/users/me/avatars/1.jpg")).toStdString()},
       {"contentType", "image/jpeg"}};
   EXPECT_EQ(*slot.body, expectedSlot);
   EXPECT_EQ(slot.body->dump(), expectedSlot.dump()) << "keys in order";
@@ -649,7 +652,8 @@ TEST_F(MockAccountRoutesOverBackendTest, AvatarBytesReachTheirSlotUnderAnImageTy
                          Json{{"contentType", "image/webp"}});
   ASSERT_EQ(slot.status, 200);
   const QUrl uploadUrl(text(slot.json["uploadUrl"]));
-  EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(), kMockOrigin);
+  EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(),
+            ApiEndpoint::mockOrigin());
 
   // Picture bytes are no JSON; under an image type they are counted, never parsed.
   const QByteArray picture("RIFF\x10\0\0\0WEBPVP8 {not json", 25);
