@@ -8,6 +8,7 @@
 
 namespace lyrette {
 
+class AuthGateway;
 class DatabaseDraftStore;
 class DebugAccess;
 class FencedCache;
@@ -15,6 +16,7 @@ class LinkIntake;
 class LocaleController;
 class LocalTraces;
 class MockScenarioController;
+class OrvantaAPI;
 class PreferenceStore;
 class ThemeStateController;
 class TrackLensController;
@@ -36,10 +38,14 @@ class Dependencies {
   SetOnce<std::shared_ptr<PreferenceStore>> localStorage{"localStorage"};
   // The access token, in memory only.
   SetOnce<std::shared_ptr<TokenStorage>> tokenStorage{"tokenStorage"};
+  // The REST client.
+  SetOnce<std::shared_ptr<OrvantaAPI>> api{"api"};
   // The wipe-fenced view of the HTTP response cache.
   SetOnce<std::shared_ptr<FencedCache>> networkCache{"networkCache"};
   SetOnce<std::shared_ptr<DatabaseDraftStore>> draftStore{"draftStore"};
   SetOnce<std::shared_ptr<LocalTraces>> localTraces{"localTraces"};
+  // The account back end: the mock gateway in the mock environment.
+  SetOnce<std::shared_ptr<AuthGateway>> authGateway{"authGateway"};
   SetOnce<AppEnvironment> environment{"environment"};
   // The mock world's scenario; null in production.
   SetOnce<std::shared_ptr<MockScenarioController>> scenario{"scenario"};

@@ -6,6 +6,7 @@
 #include "core/app/lens/track_lens_controller.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
@@ -13,6 +14,8 @@
 #include "core/app/window/window_chrome_controller.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/di/api_assembly.h"
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
 #include "core/utils/async/detach.h"
@@ -109,8 +112,20 @@ Step stores(Dependencies& deps, LoaderContext& context) {
   const auto database = context.once.cacheDatabase();
   const auto networkCache = std::make_shared<NetworkCache>(database);
   co_await checkWireSchema(*networkCache, *preferences);
+  const QString version = QString::fromUtf8(BuildInfo::version);
+  const AppEnvironment environment = deps.environment.get();
+  // Production's desktop gateway (browser sign-in, identity service, secure session store)
+  // is not part of this build yet: there the gateway and the REST client stay unset.
+  std::shared_ptr<AuthGateway> gateway;
+  if (environment == AppEnvironment::mock) gateway = std::make_shared<MockAuthGateway>(preferences);
   auto sessionEnd = std::make_shared<SessionEnd>();
+  std::shared_ptr<OrvantaAPI> api;
+  if (gateway) {
+    api = assembleApi(networkCache, environment, gateway, deps.scenario.get(), sessionEnd,
+                      tokenStorage, QStringLiteral("lyrette/%1/linux").arg(version), context.clock);
+  }
   const auto draftStore = std::make_shared<DatabaseDraftStore>(database, context.clock);
+  if (api) deps.api.set(std::move(api));
   deps.networkCache.set(FencedCache::over(networkCache));
   deps.draftStore.set(draftStore);
   // The share suggestions' forgetter joins the list once the composer has them.
@@ -118,10 +133,11 @@ Step stores(Dependencies& deps, LoaderContext& context) {
       networkCache, draftStore, preferences, LocalTraces::featureTraceKeys(),
       std::vector<LocalTraces::Forgetter>{}));
   deps.shareSuggestionsEnabled = false;
+  if (gateway) deps.authGateway.set(std::move(gateway));
   deps.sessionEnd.set(std::move(sessionEnd));
   deps.tokenStorage.set(std::move(tokenStorage));
-  deps.appVersion.set(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(BuildInfo::version),
-                                                    QString::fromUtf8(BuildInfo::buildNumber)));
+  deps.appVersion.set(
+      QStringLiteral("%1 (%2)").arg(version, QString::fromUtf8(BuildInfo::buildNumber)));
 }
 
 Step nothingYet(Dependencies&, LoaderContext&) { co_return; }

@@ -18,7 +18,8 @@ class ProcessOnce;
 
 struct LoaderContext {
   ProcessOnce& once;
-  const Clock& clock;
+  // Also drives the HTTP chain's pauses and time-outs.
+  Clock& clock;
 };
 
 // One named, timed step of the start-up load.

@@ -1,3 +1,4 @@
+#include "core/app/config/api_endpoint.h"
 #include "core/app/config/debug_access.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/lens/track_lens_controller.h"
@@ -6,6 +7,7 @@
 #include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/app/updates/self_updater.h"
+#include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
@@ -13,6 +15,7 @@
 #include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
+#include "core/data/sources/remote/orvanta_api.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
 #include "core/di/process_once.h"
@@ -107,6 +110,9 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
   EXPECT_FALSE(deps->debugAccess.get()->value());
   EXPECT_EQ(log.matching("Incoming links unavailable"),
             QStringList{"warning Incoming links unavailable on this platform: no stream here"});
+  // Production's desktop gateway is not built yet: no gateway and no REST client there.
+  EXPECT_FALSE(deps->authGateway.isSet());
+  EXPECT_FALSE(deps->api.isSet());
 }
 
 TEST_F(LoaderTest, ReadsTheStoredConfigurationFromPreferences) {
@@ -127,6 +133,10 @@ TEST_F(LoaderTest, ReadsTheStoredConfigurationFromPreferences) {
   EXPECT_EQ(deps->scenario.get()->value(), MockScenario::lived);
   EXPECT_EQ(log.matching("Environment: ") + log.matching("Scenario: "),
             (QStringList{"info Environment: mock", "info Scenario: lived"}));
+  // The mock gateway, and the REST client addressed to the mock origin.
+  EXPECT_NE(dynamic_cast<MockAuthGateway*>(deps->authGateway.get().get()), nullptr);
+  EXPECT_FALSE(deps->authGateway.get()->hasSession());
+  EXPECT_EQ(deps->api.get()->baseUrl(), ApiEndpoint::mockOrigin() + "/api");
 }
 
 TEST_F(LoaderTest, TheMockEnvironmentSeedsTheStoredScenarioAndLink) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoroAsyncGenerator>
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QList>
 #include <QStringList>
 
 #include <chrono>
@@ -41,6 +43,18 @@ T run(QCoro::Task<T> task) {
   if (!done) loop.exec();
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+// Every value a stream yields, to its end; a failure of the stream is the task's failure.
+template <typename T>
+QCoro::Task<QList<T>> collect(QCoro::AsyncGenerator<T> stream) {
+  QList<T> values;
+  auto it = co_await stream.begin();
+  while (it != stream.end()) {
+    values.append(*it);
+    co_await ++it;
+  }
+  co_return values;
 }
 
 // Runs the event loop until condition holds (true) or, as a safety net against a hung test,

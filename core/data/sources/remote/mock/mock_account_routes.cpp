@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include "core/app/config/api_endpoint.h"
 #include "core/data/models/introspect_response.h"
 #include "core/data/models/invite_records.h"
 #include "core/data/models/json_fields.h"
@@ -24,9 +25,13 @@ constexpr qint64 kMaxAutoArchiveHours = 8760;  // one year
 constexpr int kMaxTimeZoneLength = 64;
 constexpr int kAvatarSlotSeconds = 300;
 
-QString joined(const QStringList& values) { return values.join(QStringLiteral(", ")); }
+QString joined(const QStringList& values) {
+  return values.join(QStringLiteral(", "));
+}
 
-MockRouteResponse ok(Json body) { return MockRouteResponse{200, std::move(body)}; }
+MockRouteResponse ok(Json body) {
+  return MockRouteResponse{200, std::move(body)};
+}
 
 MockRouteResponse paged(Json::array_t items, const MockRouteRequest& request) {
   return ok(_pageEnvelope(std::move(items), request));
@@ -36,34 +41,37 @@ MockRouteResponse refusal(int status, ApiErrorCode code, const QString& detail) 
   return MockRouteResponse{status, _problem(status, code, detail)};
 }
 
+// The platforms' logos live on the mock origin, like every file the mock hands out.
+QString logoUrl(QLatin1String file) {
+  return ApiEndpoint::mockOrigin() + QStringLiteral("/logos/") + file;
+}
+
 }  // namespace
 
 const QList<Platform>& platforms() {
   static const QList<Platform> list{
-      {QStringLiteral("SPOTIFY"), QStringLiteral("Spotify"),
-       kMockOrigin + QLatin1String("/logos/spotify.png"), 1},
+      {QStringLiteral("SPOTIFY"), QStringLiteral("Spotify"), logoUrl(QLatin1String("spotify.png")),
+       1},
       {QStringLiteral("APPLE_MUSIC"), QStringLiteral("Apple Music"),
-       kMockOrigin + QLatin1String("/logos/apple_music.png"), 2},
+       logoUrl(QLatin1String("apple_music.png")), 2},
       {QStringLiteral("YOUTUBE_MUSIC"), QStringLiteral("YouTube Music"),
-       kMockOrigin + QLatin1String("/logos/youtube_music.png"), 3},
+       logoUrl(QLatin1String("youtube_music.png")), 3},
       {QStringLiteral("YANDEX"), QStringLiteral("Yandex Music"),
-       kMockOrigin + QLatin1String("/logos/yandex.png"), 4},
-      {QStringLiteral("DEEZER"), QStringLiteral("Deezer"),
-       kMockOrigin + QLatin1String("/logos/deezer.png"), 5},
-      {QStringLiteral("TIDAL"), QStringLiteral("Tidal"),
-       kMockOrigin + QLatin1String("/logos/tidal.png"), 6},
+       logoUrl(QLatin1String("yandex.png")), 4},
+      {QStringLiteral("DEEZER"), QStringLiteral("Deezer"), logoUrl(QLatin1String("deezer.png")), 5},
+      {QStringLiteral("TIDAL"), QStringLiteral("Tidal"), logoUrl(QLatin1String("tidal.png")), 6},
   };
   return list;
 }
 
 const QStringList& acceptedLocales() {
   static const QStringList locales{
-      QStringLiteral("en"),    QStringLiteral("ru"),      QStringLiteral("es"),
-      QStringLiteral("de"),    QStringLiteral("fr"),      QStringLiteral("it"),
-      QStringLiteral("pl"),    QStringLiteral("sr"),      QStringLiteral("sr-Latn"),
-      QStringLiteral("uk"),    QStringLiteral("pt-BR"),   QStringLiteral("pt-PT"),
-      QStringLiteral("tr"),    QStringLiteral("ro"),      QStringLiteral("cs"),
-      QStringLiteral("nl"),    QStringLiteral("el"),      QStringLiteral("hu"),
+      QStringLiteral("en"), QStringLiteral("ru"),    QStringLiteral("es"),
+      QStringLiteral("de"), QStringLiteral("fr"),    QStringLiteral("it"),
+      QStringLiteral("pl"), QStringLiteral("sr"),    QStringLiteral("sr-Latn"),
+      QStringLiteral("uk"), QStringLiteral("pt-BR"), QStringLiteral("pt-PT"),
+      QStringLiteral("tr"), QStringLiteral("ro"),    QStringLiteral("cs"),
+      QStringLiteral("nl"), QStringLiteral("el"),    QStringLiteral("hu"),
       QStringLiteral("bg"),
   };
   return locales;
@@ -134,7 +142,7 @@ std::variant<NotificationPreferencesPatch, QString> _notificationsPatch(const Js
 MockRouteResponse introspect(MockWorld& world, const MockRouteRequest&) {
   if (world.deleted()) {
     return refusal(401, ApiErrorCode::userNotRegistered,
-                    QStringLiteral("User is authenticated but not registered in this application."));
+                   QStringLiteral("User is authenticated but not registered in this application."));
   }
   return ok(_introspection(world));
 }
@@ -194,8 +202,7 @@ MockRouteResponse updateProfile(MockWorld& world, const MockRouteRequest& reques
       return _invalid(QStringLiteral("username must be 4-12 characters of [a-z0-9._]"));
     }
     if (world.isUsernameTaken(*username)) {
-      return refusal(409, ApiErrorCode::usernameTaken,
-                      QStringLiteral("Username is already taken"));
+      return refusal(409, ApiErrorCode::usernameTaken, QStringLiteral("Username is already taken"));
     }
   }
   if (name && ProfileRules::checkName(*name)) {
@@ -275,12 +282,12 @@ MockRouteResponse lastfmAuthComplete(MockWorld& world, const MockRouteRequest&) 
       return ok(world.lastfmConnection().toJson());
     case MockLastfmCompletion::pending:
       return refusal(409, ApiErrorCode::lastfmAuthPending,
-                      QStringLiteral("The user has not approved access on Last.fm yet"));
+                     QStringLiteral("The user has not approved access on Last.fm yet"));
     case MockLastfmCompletion::notStarted:
       break;
   }
   return refusal(409, ApiErrorCode::lastfmAuthNotStarted,
-                  QStringLiteral("No pending Last.fm authorization"));
+                 QStringLiteral("No pending Last.fm authorization"));
 }
 
 MockRouteResponse lastfmConnection(MockWorld& world, const MockRouteRequest&) {
@@ -291,7 +298,7 @@ MockRouteResponse lastfmRecentTracks(MockWorld& world, const MockRouteRequest& r
   const auto tracks = world.recentTracks();
   if (!tracks) {
     return refusal(409, ApiErrorCode::lastfmNotConnected,
-                    QStringLiteral("Last.fm account is not connected"));
+                   QStringLiteral("Last.fm account is not connected"));
   }
   Json::array_t items;
   for (const LastfmRecentTrack& track : *tracks) items.push_back(track.toJson());
@@ -356,7 +363,7 @@ MockRouteResponse acceptInvite(MockWorld& world, const MockRouteRequest& request
   if (world.isGoneInvite(token)) return _notFound(QStringLiteral("Invite link not found"));
   if (world.isSpentInvite(token)) {
     return refusal(409, ApiErrorCode::inviteLimitReached,
-                    QStringLiteral("Invite link has reached its limit"));
+                   QStringLiteral("Invite link has reached its limit"));
   }
   const auto accepted = world.acceptInvite(token);
   if (!accepted) return _notFound(QStringLiteral("Invite link not found"));

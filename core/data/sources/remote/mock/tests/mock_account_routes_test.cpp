@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/config/api_endpoint.h"
 #include "core/data/models/invite_records.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/models/lastfm_connection.h"
@@ -19,7 +20,9 @@ namespace {
 
 using Handler = MockRouteResponse (*)(MockWorld&, const MockRouteRequest&);
 
-QString wire(ApiErrorCode code) { return code.wireText(); }
+QString wire(ApiErrorCode code) {
+  return code.wireText();
+}
 
 // One refusal as the route answers it.
 struct Refusal {
@@ -44,9 +47,13 @@ void expectRefusal(const MockRouteResponse& response, const Refusal& expected,
   EXPECT_EQ(*response.body, problem);
 }
 
-QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+QString text(const Json& value) {
+  return QString::fromStdString(value.get<std::string>());
+}
 
-std::string dumped(const std::optional<Json>& body) { return body ? body->dump() : "none"; }
+std::string dumped(const std::optional<Json>& body) {
+  return body ? body->dump() : "none";
+}
 
 class MockAccountRoutesTest : public ::testing::Test {
  protected:
@@ -88,7 +95,8 @@ class MockAccountRoutesTest : public ::testing::Test {
 
 // ----------------------------------------------------------------------------------- account
 
-TEST_F(MockAccountRoutesTest, IntrospectionAnswersTheProfileUntilDeletionAndAgainAfterRegistration) {
+TEST_F(MockAccountRoutesTest,
+       IntrospectionAnswersTheProfileUntilDeletionAndAgainAfterRegistration) {
   const auto signedIn = call(routes::introspect);
   ASSERT_EQ(signedIn.status, 200);
   EXPECT_EQ(text(signedIn.body->at("uid")), QStringLiteral("me"));
@@ -115,9 +123,12 @@ TEST_F(MockAccountRoutesTest, PlatformsAreTheFixedListOnTheMockOriginPaged) {
   ASSERT_EQ(all.status, 200);
   const Json& items = all.body->at("items");
   const char* expected[][3] = {
-      {"SPOTIFY", "Spotify", "spotify"},          {"APPLE_MUSIC", "Apple Music", "apple_music"},
-      {"YOUTUBE_MUSIC", "YouTube Music", "youtube_music"}, {"YANDEX", "Yandex Music", "yandex"},
-      {"DEEZER", "Deezer", "deezer"},             {"TIDAL", "Tidal", "tidal"},
+      {"SPOTIFY", "Spotify", "spotify"},
+      {"APPLE_MUSIC", "Apple Music", "apple_music"},
+      {"YOUTUBE_MUSIC", "YouTube Music", "youtube_music"},
+      {"YANDEX", "Yandex Music", "yandex"},
+      {"DEEZER", "Deezer", "deezer"},
+      {"TIDAL", "Tidal", "tidal"},
   };
   ASSERT_EQ(items.size(), 6u);
   EXPECT_FALSE(all.body->contains("nextCursor"));
@@ -125,7 +136,7 @@ TEST_F(MockAccountRoutesTest, PlatformsAreTheFixedListOnTheMockOriginPaged) {
     const Platform platform = Platform::fromJson(items[i]);
     EXPECT_EQ(platform.id, QLatin1String(expected[i][0]));
     EXPECT_EQ(platform.name, QLatin1String(expected[i][1]));
-    EXPECT_EQ(platform.logoUrl, kMockOrigin + QStringLiteral("/logos/") +
+    EXPECT_EQ(platform.logoUrl, ApiEndpoint::mockOrigin() + QStringLiteral("/logos/") +
                                     QLatin1String(expected[i][2]) + QStringLiteral(".png"));
     EXPECT_EQ(platform.order, int(i) + 1);
     EXPECT_EQ(items[i], platform.toJson()) << "written as the record writes itself";
@@ -150,12 +161,13 @@ TEST_F(MockAccountRoutesTest, ProfileUpdateRefusalsInTheirOrder) {
   const Refusal locale{422, ApiErrorCode::validationError,
                        QStringLiteral("locale must be one of ") + locales};
   const Refusal username = invalid("username must be 4-12 characters of [a-z0-9._]");
-  const Refusal taken{409, ApiErrorCode::usernameTaken, QStringLiteral("Username is already taken")};
+  const Refusal taken{409, ApiErrorCode::usernameTaken,
+                      QStringLiteral("Username is already taken")};
   const Refusal name = invalid("name must be 2-32 characters");
   const Refusal moderated{422, ApiErrorCode::contentRejected,
                           QStringLiteral("Text did not pass moderation")};
-  const Refusal notUploaded = invalid(
-      "avatarUrl must point to an avatar uploaded via POST /files/v1/avatars/upload-url");
+  const Refusal notUploaded =
+      invalid("avatarUrl must point to an avatar uploaded via POST /files/v1/avatars/upload-url");
 
   const struct {
     Json body;
@@ -168,7 +180,8 @@ TEST_F(MockAccountRoutesTest, ProfileUpdateRefusalsInTheirOrder) {
        empty},
       // Wrong types answer while the fields are read, before any check.
       {{{"timeZone", "no zone"}, {"username", 5}}, invalid("username must not be int")},
-      {{{"libraryAutoArchiveAfterHours", 24.5}}, invalid("libraryAutoArchiveAfterHours must not be double")},
+      {{{"libraryAutoArchiveAfterHours", 24.5}},
+       invalid("libraryAutoArchiveAfterHours must not be double")},
       {{{"name", true}}, invalid("name must not be bool")},
       {{{"avatarUrl", Json::array()}}, invalid("avatarUrl must not be List")},
       // Each fault masks the ones after it.
@@ -185,7 +198,10 @@ TEST_F(MockAccountRoutesTest, ProfileUpdateRefusalsInTheirOrder) {
         {"username", "ab"},
         {"name", "A"}},
        invalid("notifications must be a non-empty object")},
-      {{{"libraryAutoArchiveAfterHours", 9000}, {"locale", "xx"}, {"username", "ab"}, {"name", "A"}},
+      {{{"libraryAutoArchiveAfterHours", 9000},
+        {"locale", "xx"},
+        {"username", "ab"},
+        {"name", "A"}},
        hours},
       {{{"locale", "xx"}, {"username", "ab"}, {"name", "A"}}, locale},
       {{{"username", "ab"}, {"name", "A"}}, username},
@@ -257,11 +273,13 @@ TEST_F(MockAccountRoutesTest, NotificationsRefusalsInTheirOrder) {
       {{{"friends", 1}}, deliveries("friends")},
       {{{"tracks", nullptr}}, deliveries("tracks")},
       {{{"replies", "off"}, {"tracks", "off"}}, oneKind},
-      {{{"replies", "off"}, {"replies2", "off"}}, invalid("notifications.replies2 is not a notification kind")},
+      {{{"replies", "off"}, {"replies2", "off"}},
+       invalid("notifications.replies2 is not a notification kind")},
       // The entries are walked in order: the first fault answers.
       {{{"replies", "off"}, {"tracks", "never"}}, deliveries("tracks")},
       {{{"digestHour", 25}, {"likes", "off"}}, hour},
-      {{{"likes", "off"}, {"digestHour", 25}}, invalid("notifications.likes is not a notification kind")},
+      {{{"likes", "off"}, {"digestHour", 25}},
+       invalid("notifications.likes is not a notification kind")},
   };
   for (const auto& c : cases) {
     const Json body{{"notifications", c.notifications}};
@@ -277,7 +295,8 @@ TEST_F(MockAccountRoutesTest, NotificationsPatchReadsAKindAndAnHour) {
   } cases[] = {
       {{{"digestHour", 7}}, Patch{std::nullopt, 7}},
       {{{"digestHour", 0}}, Patch{std::nullopt, 0}},
-      {{{"replies", "digest"}}, Patch{std::pair{NotificationKind::replies, NotificationDelivery::digest}, std::nullopt}},
+      {{{"replies", "digest"}},
+       Patch{std::pair{NotificationKind::replies, NotificationDelivery::digest}, std::nullopt}},
       {{{"friends", "off"}, {"digestHour", 23}},
        Patch{std::pair{NotificationKind::friends, NotificationDelivery::off}, 23}},
   };
@@ -302,13 +321,14 @@ TEST_F(MockAccountRoutesTest, TimeZoneShape) {
 }
 
 TEST_F(MockAccountRoutesTest, ProfileUpdateAppliesTheGivenFields) {
-  const auto response = patchProfile({{"username", "  new.name "},
-                                      {"name", " New Name "},
-                                      {"primaryPlatformId", "NOT_IN_THE_LIST"},
-                                      {"libraryAutoArchiveAfterHours", 8760},
-                                      {"locale", "pt-BR"},
-                                      {"timeZone", std::string(64, 'Z')},
-                                      {"notifications", {{"tracks", "digest"}, {"digestHour", 7}}}});
+  const auto response =
+      patchProfile({{"username", "  new.name "},
+                    {"name", " New Name "},
+                    {"primaryPlatformId", "NOT_IN_THE_LIST"},
+                    {"libraryAutoArchiveAfterHours", 8760},
+                    {"locale", "pt-BR"},
+                    {"timeZone", std::string(64, 'Z')},
+                    {"notifications", {{"tracks", "digest"}, {"digestHour", 7}}}});
   ASSERT_EQ(response.status, 204) << dumped(response.body);
   EXPECT_FALSE(response.body);
   const UserProfile& me = world.me();
@@ -323,8 +343,9 @@ TEST_F(MockAccountRoutesTest, ProfileUpdateAppliesTheGivenFields) {
   EXPECT_EQ(me.notifications->digestHour, 7);
 
   // The own username is free, in any case the rules accept; null hours mean manual archiving.
-  ASSERT_EQ(patchProfile({{"username", "new.name"}, {"libraryAutoArchiveAfterHours", nullptr}}).status,
-            204);
+  ASSERT_EQ(
+      patchProfile({{"username", "new.name"}, {"libraryAutoArchiveAfterHours", nullptr}}).status,
+      204);
   EXPECT_EQ(world.me().libraryAutoArchiveAfterHours, std::nullopt);
   ASSERT_EQ(patchProfile({{"libraryAutoArchiveAfterHours", 0}}).status, 204);
   EXPECT_EQ(world.me().libraryAutoArchiveAfterHours, 0);
@@ -362,16 +383,19 @@ TEST_F(MockAccountRoutesTest, AvatarUploadInTwoSteps) {
   const auto slot = call(routes::avatarUploadUrl, Json{{"contentType", "image/jpeg"}});
   ASSERT_EQ(slot.status, 200);
   const Json expectedSlot{
-      {"uploadUrl", (kMockOrigin + QStringLiteral("/uploads/avatars/1")).toStdString()},
+      {"uploadUrl",
+       (ApiEndpoint::mockOrigin() + QStringLiteral("/uploads/avatars/1")).toStdString()},
       {"expiresIn", 300},
       {"objectKey", "users/me/avatars/1.jpg"},
-      {"objectUrl", (kMockOrigin + QStringLiteral("/files/users/me/avatars/1.jpg")).toStdString()},
+      {"objectUrl",
+       (ApiEndpoint::mockOrigin() + QStringLiteral("/files/users/me/avatars/1.jpg")).toStdString()},
       {"contentType", "image/jpeg"}};
   EXPECT_EQ(*slot.body, expectedSlot);
   EXPECT_EQ(slot.body->dump(), expectedSlot.dump()) << "keys in order";
   const std::string objectUrl = expectedSlot["objectUrl"];
 
-  expectRefusal(patchProfile({{"avatarUrl", objectUrl}}), invalid("Avatar has not been uploaded yet"));
+  expectRefusal(patchProfile({{"avatarUrl", objectUrl}}),
+                invalid("Avatar has not been uploaded yet"));
 
   expectRefusal(upload(QStringLiteral("2"), QStringLiteral("image/jpeg"), 10),
                 {404, ApiErrorCode::notFound, QStringLiteral("Upload slot not found")});
@@ -458,7 +482,8 @@ TEST_F(MockAccountRoutesTest, LastfmLinkIsPendingOnceThenConnectedThenNotStarted
   EXPECT_EQ(call(routes::lastfmDisconnect).status, 204);
   EXPECT_EQ(*call(routes::lastfmConnection).body, (Json{{"connected", false}}));
   expectRefusal(call(routes::lastfmRecentTracks), notConnected, "after disconnecting");
-  expectRefusal(call(routes::lastfmAuthComplete), notStarted, "disconnecting drops the pending one");
+  expectRefusal(call(routes::lastfmAuthComplete), notStarted,
+                "disconnecting drops the pending one");
 }
 
 TEST_F(MockAccountRoutesTest, RecentTracksArePaged) {
@@ -499,14 +524,15 @@ TEST_F(MockAccountRoutesTest, InviteCreationRefusalsInTheirOrder) {
       {{{"usageLimit", 0}, {"label", "nsfw"}, {"trackUrl", "https://example.com/x"}}, limit},
       {{{"label", "NSFW"}, {"trackUrl", "https://example.com/x"}}, moderated},
       {{{"trackNote", "so nSfW"}, {"trackUrl", "https://example.com/x"}}, moderated},
+      {{{"trackUrl", trackLink.toStdString()}, {"trackNote", "nsfw"}}, moderated},
       {{{"trackUrl", "https://example.com/x"}}, trackUrl},
       {{{"usageLimit", -3}}, limit},
       {{{"trackUrl", ""}}, trackUrl},
       {{{"trackUrl", albumLink.toStdString()}}, trackUrl},
   };
-  for (const auto& c : cases) expectRefusal(call(routes::createInvite, c.body), c.refusal, c.body.dump());
+  for (const auto& c : cases)
+    expectRefusal(call(routes::createInvite, c.body), c.refusal, c.body.dump());
   EXPECT_TRUE(world.pendingInvites().isEmpty()) << "refusals change nothing";
-  ASSERT_FALSE(trackLink.isEmpty());
 }
 
 TEST_F(MockAccountRoutesTest, InvitesAreCreatedListedPreviewedAndRevoked) {
@@ -518,14 +544,15 @@ TEST_F(MockAccountRoutesTest, InvitesAreCreatedListedPreviewedAndRevoked) {
   EXPECT_EQ(first.id, QStringLiteral("invite-1"));
   EXPECT_EQ(first.usageLimit, 1) << "one use without the key";
 
-  const auto unlimited = call(routes::createInvite, Json{{"usageLimit", nullptr}, {"label", "band"}});
+  const auto unlimited =
+      call(routes::createInvite, Json{{"usageLimit", nullptr}, {"label", "band"}});
   ASSERT_EQ(unlimited.status, 201);
   EXPECT_EQ(PendingInvite::fromJson(*unlimited.body).usageLimit, std::nullopt) << "null: no limit";
 
   const QString trackLink = MockCatalog::track(MockCatalog::trackNames().first()).links.first().url;
-  const auto withLetter = call(routes::createInvite, Json{{"trackUrl", trackLink.toStdString()},
-                                                          {"trackNote", "for you"},
-                                                          {"usageLimit", 3}});
+  const auto withLetter = call(
+      routes::createInvite,
+      Json{{"trackUrl", trackLink.toStdString()}, {"trackNote", "for you"}, {"usageLimit", 3}});
   ASSERT_EQ(withLetter.status, 201) << dumped(withLetter.body);
   ASSERT_TRUE(withLetter.body->contains("letter"));
   const PendingInvite lettered = PendingInvite::fromJson(*withLetter.body);
@@ -554,11 +581,15 @@ TEST_F(MockAccountRoutesTest, InvitesAreCreatedListedPreviewedAndRevoked) {
 
   const Refusal noInvite{404, ApiErrorCode::notFound, QStringLiteral("Invite not found")};
   const Refusal noLink{404, ApiErrorCode::notFound, QStringLiteral("Invite link not found")};
-  EXPECT_EQ(call(routes::revokeInvite, std::nullopt, {{QStringLiteral("id"), QStringLiteral("invite-3")}}).status,
-            204);
-  expectRefusal(call(routes::revokeInvite, std::nullopt, {{QStringLiteral("id"), QStringLiteral("invite-3")}}),
+  EXPECT_EQ(
+      call(routes::revokeInvite, std::nullopt, {{QStringLiteral("id"), QStringLiteral("invite-3")}})
+          .status,
+      204);
+  expectRefusal(call(routes::revokeInvite, std::nullopt,
+                     {{QStringLiteral("id"), QStringLiteral("invite-3")}}),
                 noInvite, "revoked twice");
-  expectRefusal(call(routes::revokeInvite, std::nullopt, {{QStringLiteral("id"), QStringLiteral("invite-9")}}),
+  expectRefusal(call(routes::revokeInvite, std::nullopt,
+                     {{QStringLiteral("id"), QStringLiteral("invite-9")}}),
                 noInvite, "unknown");
   for (const char* token : {"mock-invite-3", "gone", "spent"}) {
     expectRefusal(call(routes::previewInvite, std::nullopt,
@@ -591,8 +622,8 @@ TEST_F(MockAccountRoutesTest, AcceptingInvites) {
   EXPECT_FALSE(answer.owner.deleted);
   EXPECT_TRUE(world.isFriend(answer.owner.id));
   EXPECT_EQ(*accepted.body,
-            (AcceptedInvite{CorrespondentRef{answer.owner.id, answer.owner.name, std::nullopt, false},
-                            false}
+            (AcceptedInvite{
+                CorrespondentRef{answer.owner.id, answer.owner.name, std::nullopt, false}, false}
                  .toJson()));
 
   const auto again = call(routes::acceptInvite, Json{{"token", "someone-elses"}});
@@ -621,7 +652,8 @@ TEST_F(MockAccountRoutesOverBackendTest, AvatarBytesReachTheirSlotUnderAnImageTy
                          Json{{"contentType", "image/webp"}});
   ASSERT_EQ(slot.status, 200);
   const QUrl uploadUrl(text(slot.json["uploadUrl"]));
-  EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(), kMockOrigin);
+  EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(),
+            ApiEndpoint::mockOrigin());
 
   // Picture bytes are no JSON; under an image type they are counted, never parsed.
   const QByteArray picture("RIFF\x10\0\0\0WEBPVP8 {not json", 25);
@@ -633,27 +665,27 @@ TEST_F(MockAccountRoutesOverBackendTest, AvatarBytesReachTheirSlotUnderAnImageTy
   EXPECT_EQ(stored->contentType, QStringLiteral("image/webp"));
   EXPECT_EQ(stored->size, picture.size());
 
-  const auto patch = send("PATCH", QStringLiteral("/api/users/v1"),
-                          Json{{"avatarUrl", slot.json["objectUrl"]}});
+  const auto patch =
+      send("PATCH", QStringLiteral("/api/users/v1"), Json{{"avatarUrl", slot.json["objectUrl"]}});
   EXPECT_EQ(patch.status, 204) << patch.bytes.toStdString();
   EXPECT_EQ(world().me().avatarUrl, text(slot.json["objectUrl"]));
 }
 
 TEST_F(MockAccountRoutesOverBackendTest, WrongTypesAndRefusalsTravelAsProblems) {
-  const auto hours = send("PATCH", QStringLiteral("/api/users/v1"),
-                          Json{{"libraryAutoArchiveAfterHours", 24.5}});
+  const auto hours =
+      send("PATCH", QStringLiteral("/api/users/v1"), Json{{"libraryAutoArchiveAfterHours", 24.5}});
   EXPECT_EQ(hours.status, 422);
   EXPECT_EQ(hours.code(), wire(ApiErrorCode::validationError));
   EXPECT_EQ(hours.detail(), QStringLiteral("libraryAutoArchiveAfterHours must not be double"));
 
-  const auto removal = send("DELETE", QStringLiteral("/api/notifications/v1/fcm-token"),
-                            QByteArray(), std::nullopt);
+  const auto removal =
+      send("DELETE", QStringLiteral("/api/notifications/v1/fcm-token"), QByteArray(), std::nullopt);
   EXPECT_EQ(removal.status, 422);
   EXPECT_EQ(removal.detail(), QStringLiteral("token is required"));
-  EXPECT_EQ(send("DELETE", QStringLiteral("/api/notifications/v1/fcm-token"),
-                 Json{{"token", "device"}})
-                .status,
-            204);
+  EXPECT_EQ(
+      send("DELETE", QStringLiteral("/api/notifications/v1/fcm-token"), Json{{"token", "device"}})
+          .status,
+      204);
 
   EXPECT_EQ(send("DELETE", QStringLiteral("/api/users/v1")).status, 204);
   const auto introspection = send("POST", QStringLiteral("/api/auth/v1/introspect"));

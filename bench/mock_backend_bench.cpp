@@ -1,0 +1,142 @@
+// The mock environment's server side: requests per second through the app's whole chain into
+// a mock backend that waits no simulated latency, and the world's library query on a world
+// grown to 10,000 letters.
+
+#include "core/app/config/api_endpoint.h"
+#include "core/data/models/introspect_response.h"
+#include "core/data/models/media.h"
+#include "core/data/sources/auth/mock_auth_gateway.h"
+#include "core/data/sources/local/cache_database.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/data/sources/remote/mock/mock_backend.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_library_query.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/utils/clock.h"
+#include "core/utils/networking/fenced_cache.h"
+#include "core/utils/networking/fenced_swr_cache.h"
+#include "core/utils/networking/http_factory.h"
+#include "core/utils/networking/network_cache.h"
+#include "core/utils/networking/session_end.h"
+#include "core/utils/networking/token_storage.h"
+#include "tests/support/testing.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace lyrette;
+using lyrette::testing::run;
+
+// The REST client over the same chain of twelve that the app assembles, whose terminal client
+// is a mock backend over the "lived" world without its simulated server time.
+struct ChainFixture {
+  ChainFixture() {
+    preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
+    scenarios = std::make_shared<MockScenarioController>(preferences, MockScenario::lived,
+                                                         Clock::system());
+    const auto fenced =
+        FencedCache::over(std::make_shared<NetworkCache>(std::make_shared<CacheDatabase>(
+            dir.filePath("network_cache.sqlite"))));
+    tokens->setAccessToken(MockAuthGateway::mockIdToken);
+    auto http = std::make_shared<HttpFactory>(HttpFactory::Settings{
+        .baseClient = [this]() -> std::shared_ptr<netmw::HttpClient> {
+          return MockBackend::live(*scenarios, Clock::system(), MockLatency::none);
+        },
+        .cache = std::make_shared<FencedSwrCache>(fenced),
+        .cacheKey = FencedSwrCache::keyOf(fenced),
+        .sessionEnd = std::make_shared<SessionEnd>(),
+        .tokenRefresher = []() -> QCoro::Task<std::optional<QString>> {
+          co_return std::optional<QString>(MockAuthGateway::mockIdToken);
+        },
+        .tokenStorage = tokens,
+        .userAgent = QStringLiteral("lyrette/0.1.0/linux"),
+    });
+    api = std::make_shared<OrvantaAPI>(http, ApiEndpoint::mockOrigin() + "/api");
+    mediaId = scenarios->world().libraryShares().first().media.core().id;
+  }
+
+  QTemporaryDir dir;
+  std::shared_ptr<PreferenceStore> preferences;
+  std::shared_ptr<MockScenarioController> scenarios;
+  std::shared_ptr<TokenStorage> tokens = std::make_shared<TokenStorage>();
+  std::shared_ptr<OrvantaAPI> api;
+  QString mediaId;
+};
+
+ChainFixture& chain() {
+  static ChainFixture instance;
+  return instance;
+}
+
+// A GET past the cache: headers, token, session end, refresh, status check, cache bypass,
+// de-duplication, retry, breaker and both time-outs, then the route and the world.
+void BM_ChainGetMedia(benchmark::State& state) {
+  auto& f = chain();
+  for (auto _ : state) benchmark::DoNotOptimize(run(f.api->getMedia(f.mediaId)));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChainGetMedia)->Unit(benchmark::kMicrosecond);
+
+// A POST, which the cache and de-duplication let pass: the introspection of the account.
+void BM_ChainPostIntrospect(benchmark::State& state) {
+  auto& f = chain();
+  for (auto _ : state) benchmark::DoNotOptimize(run(f.api->authIntrospect()));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChainPostIntrospect)->Unit(benchmark::kMicrosecond);
+
+// A world of "lived" whose library holds 10,000 letters from friends.
+struct BigWorld {
+  BigWorld() : world(MockScenario::lived, clock) {
+    while (world.libraryShares().size() < kLetters) world.receiveFromAFriend();
+  }
+  static constexpr qsizetype kLetters = 10'000;
+  ManualClock clock;
+  MockWorld world;
+};
+
+BigWorld& bigWorld() {
+  static BigWorld instance;
+  return instance;
+}
+
+void runLibraryQuery(benchmark::State& state, const LibraryQuery& query) {
+  auto& big = bigWorld();
+  qsizetype answered = 0;
+  for (auto _ : state) {
+    auto letters = big.world.library(query);
+    answered = letters.size();
+    benchmark::DoNotOptimize(letters);
+  }
+  state.counters["letters"] = double(big.world.libraryShares().size());
+  state.counters["answered"] = double(answered);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The library as the app opens it: not archived, newest first.
+void BM_WorldLibrary10k(benchmark::State& state) { runLibraryQuery(state, LibraryQuery{}); }
+BENCHMARK(BM_WorldLibrary10k)->Unit(benchmark::kMillisecond);
+
+// The same with a two-word search over item, artist and sender.
+void BM_WorldLibrarySearch10k(benchmark::State& state) {
+  const QString track = MockCatalog::trackNames().first();
+  runLibraryQuery(state, LibraryQuery{.searchText = track.section(' ', 0, 1)});
+}
+BENCHMARK(BM_WorldLibrarySearch10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

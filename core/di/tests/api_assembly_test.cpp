@@ -1,0 +1,108 @@
+#include "core/app/build_info.h"
+#include "core/app/config/api_endpoint.h"
+#include "core/data/models/introspect_response.h"
+#include "core/data/models/user_profile.h"
+#include "core/data/sources/auth/mock_auth_gateway.h"
+#include "core/di/tests/mock_api_fixture.h"
+#include "net_middleware/exceptions.h"
+
+#include <QUrl>
+
+using namespace lyrette;
+using lyrette::testing::run;
+
+namespace {
+
+// The mock gateway, noting every token request and its refresh flag.
+class RecordingGateway final : public AuthGateway {
+ public:
+  explicit RecordingGateway(std::shared_ptr<PreferenceStore> preferences)
+      : _inner(std::move(preferences)) {}
+  bool hasSession() const override { return _inner.hasSession(); }
+  QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) override {
+    refreshFlags.append(forceRefresh);
+    return _inner.idToken(forceRefresh);
+  }
+  QList<bool> refreshFlags;
+
+ private:
+  MockAuthGateway _inner;
+};
+
+class ApiAssemblyTest : public lyrette::testing::MockApiFixture {
+ protected:
+  std::shared_ptr<MockAuthGateway> signedInGateway() {
+    EXPECT_TRUE(run(preferences->setBool("mock.session", true)));
+    return std::make_shared<MockAuthGateway>(preferences);
+  }
+};
+
+TEST_F(ApiAssemblyTest, TheMockEnvironmentNeedsAScenarioController) {
+  try {
+    assembleApi(networkCache, AppEnvironment::mock, signedInGateway(), nullptr, sessionEnd,
+                tokenStorage, "lyrette/0.1.0/linux", clock);
+    FAIL() << "assembled without scenarios";
+  } catch (const std::invalid_argument& e) {
+    const QString message = QString::fromUtf8(e.what());
+    EXPECT_TRUE(message.contains("scenarios")) << e.what();
+    EXPECT_TRUE(message.contains("Must not be null")) << e.what();
+  }
+}
+
+TEST_F(ApiAssemblyTest, EachEnvironmentHasItsOwnBaseUrlUnderApi) {
+  const auto production = assembleApi(networkCache, AppEnvironment::production,
+                                      signedInGateway(), nullptr, sessionEnd, tokenStorage,
+                                      "lyrette/0.1.0/linux", clock);
+  EXPECT_EQ(production->baseUrl(),
+            QStringLiteral("https://%1/api").arg(QString::fromUtf8(BuildInfo::apiHost)));
+  assemble(MockScenario::lived, signedInGateway());
+  EXPECT_EQ(api->baseUrl(), ApiEndpoint::mockOrigin() + "/api");
+  // A host no network resolves: only the in-process backend can answer it.
+  EXPECT_TRUE(QUrl(api->baseUrl()).host().endsWith(".invalid")) << api->baseUrl().toStdString();
+  EXPECT_EQ(QUrl(api->baseUrl()).scheme(), "https");
+}
+
+TEST_F(ApiAssemblyTest, EveryRequestReachesTheMockBackendOfTheCurrentWorld) {
+  assemble(MockScenario::lived, signedInGateway());
+  const auto introspection = drive(api->authIntrospect());
+  EXPECT_EQ(introspection.uid, "me");
+  EXPECT_EQ(introspection.user.username, world().me().username);
+
+  // The link the backend asks sits in front of every route: offline cuts the request there.
+  selectLink(MockLink::offline);
+  try {
+    drive(api->authIntrospect());
+    FAIL() << "an offline link let a request through";
+  } catch (const netmw::TransportException& e) {
+    EXPECT_EQ(e.message(), "Mock link offline: connection failed");
+  }
+
+  // The deleted account lives in this world only: after a restart the same client answers
+  // from the new world at once.
+  selectLink(MockLink::healthy);
+  drive(api->deleteAccount());
+  try {
+    drive(api->authIntrospect());
+    FAIL() << "introspection of a deleted account succeeded";
+  } catch (const ApiError& e) {
+    EXPECT_EQ(e.code(), ApiErrorCode::userNotRegistered);
+  }
+  run(scenarios->restart(MockScenario::newcomer, []() -> QCoro::Task<> { co_return; }));
+  EXPECT_EQ(drive(api->authIntrospect()).user.username, world().me().username);
+}
+
+TEST_F(ApiAssemblyTest, TheChainAsksTheGatewayForAForcedRefresh) {
+  ASSERT_TRUE(run(preferences->setBool("mock.session", true)));
+  auto recording = std::make_shared<RecordingGateway>(preferences);
+  assemble(MockScenario::lived, recording);
+  ASSERT_TRUE(tokenStorage->accessToken().isEmpty());
+  // Without a token the chain fetches one before sending.
+  drive(api->authIntrospect());
+  EXPECT_EQ(recording->refreshFlags, QList<bool>{true});
+  EXPECT_EQ(tokenStorage->accessToken(), MockAuthGateway::mockIdToken);
+  // With a token in place, the gateway is not asked again.
+  drive(api->authIntrospect());
+  EXPECT_EQ(recording->refreshFlags, QList<bool>{true});
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/app/config/app_environment.h"
+#include "core/data/sources/auth/auth_gateway.h"
+#include "core/data/sources/local/cache_database.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/data/sources/remote/mock/mock_choices.h"
+#include "core/data/sources/remote/mock/mock_link_controller.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/di/api_assembly.h"
+#include "core/utils/clock.h"
+#include "core/utils/networking/network_cache.h"
+#include "core/utils/networking/session_end.h"
+#include "core/utils/networking/token_storage.h"
+#include "tests/support/testing.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace lyrette::testing {
+
+// The REST client as the app assembles it in the mock environment: the whole chain over a
+// real cache database in a temporary folder, ending in mock backends over a scenario
+// controller. Time is a manual clock that moves only while a call waits on it, so the mock's
+// latencies, the retry pauses and the media polls cost no wall time.
+class MockApiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
+    database = std::make_shared<CacheDatabase>(dir.filePath("network_cache.sqlite"));
+    networkCache = std::make_shared<NetworkCache>(database);
+  }
+
+  // Seeds the scenario's world and assembles the client over it, with the gateway given (or
+  // none, for the chain to find no token).
+  void assemble(MockScenario scenario, std::shared_ptr<AuthGateway> withGateway) {
+    scenarios = std::make_shared<MockScenarioController>(preferences, scenario, clock);
+    gateway = std::move(withGateway);
+    api = assembleApi(networkCache, AppEnvironment::mock, gateway, scenarios, sessionEnd,
+                      tokenStorage, QStringLiteral("lyrette/0.1.0/linux"), clock);
+  }
+
+  MockWorld& world() const { return scenarios->world(); }
+
+  void selectLink(MockLink link) { run(scenarios->link().select(link)); }
+
+  // Runs the task to its end. Whenever nothing but the clock can move it on, time goes
+  // forward in small steps, so timers fire in order and no time-out is overtaken.
+  template <typename T>
+  T drive(QCoro::Task<T> task) {
+    bool done = false;
+    auto watched = [](QCoro::Task<T> inner, bool& finished) -> QCoro::Task<T> {
+      auto mark = qScopeGuard([&finished] { finished = true; });
+      co_return co_await std::move(inner);
+    }(std::move(task), done);
+    while (!done) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (done) break;
+      if (clock.pendingTimers() == 0) {
+        // Waiting on the database worker only.
+        EXPECT_TRUE(waitUntil([&] { return done || clock.pendingTimers() > 0; }));
+        continue;
+      }
+      clock.advance(std::chrono::milliseconds(10));
+    }
+    return run(std::move(watched));
+  }
+
+  // Every value a watch stream emits, to its end.
+  template <typename T>
+  QList<T> collect(QCoro::AsyncGenerator<T> stream) {
+    return drive(lyrette::testing::collect(std::move(stream)));
+  }
+
+  // The last value of a watch stream: the network's answer.
+  template <typename T>
+  T latest(QCoro::AsyncGenerator<T> stream) {
+    auto values = collect(std::move(stream));
+    if (values.isEmpty()) throw std::logic_error("the watch stream emitted nothing");
+    return values.last();
+  }
+
+  QTemporaryDir dir;
+  ManualClock clock;
+  std::shared_ptr<PreferenceStore> preferences;
+  std::shared_ptr<CacheDatabase> database;
+  std::shared_ptr<NetworkCache> networkCache;
+  std::shared_ptr<SessionEnd> sessionEnd = std::make_shared<SessionEnd>();
+  std::shared_ptr<TokenStorage> tokenStorage = std::make_shared<TokenStorage>();
+  std::shared_ptr<MockScenarioController> scenarios;
+  std::shared_ptr<AuthGateway> gateway;
+  std::shared_ptr<OrvantaAPI> api;
+};
+
+}  // namespace lyrette::testing
