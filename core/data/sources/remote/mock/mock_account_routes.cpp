@@ -77,12 +77,6 @@ const QStringList& acceptedLocales() {
   return locales;
 }
 
-const QStringList& avatarContentTypes() {
-  static const QStringList types{QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
-                                 QStringLiteral("image/webp")};
-  return types;
-}
-
 bool _timeZoneShape(const QString& text) {
   // Explicit ASCII classes: \w would also take letters of other scripts.
   static const QRegularExpression shape(
@@ -231,8 +225,8 @@ MockRouteResponse updateProfile(MockWorld& world, const MockRouteRequest& reques
 
 MockRouteResponse avatarUploadUrl(MockWorld& world, const MockRouteRequest& request) {
   const std::optional<QString> contentType = request.field<QString>("contentType");
-  if (!contentType || !avatarContentTypes().contains(*contentType)) {
-    return _invalid(QStringLiteral("contentType must be one of ") + joined(avatarContentTypes()));
+  if (!contentType || !mockAvatarContentTypes().contains(*contentType)) {
+    return _invalid(QStringLiteral("contentType must be one of ") + joined(mockAvatarContentTypes()));
   }
   return ok(_avatarSlot(world, *contentType));
 }

@@ -65,8 +65,6 @@ MockRouteResponse acceptInvite(MockWorld& world, const MockRouteRequest& request
 const QList<Platform>& platforms();
 // The language tags a profile may carry, compared exactly.
 const QStringList& acceptedLocales();
-// The picture types an avatar slot is handed out for.
-const QStringList& avatarContentTypes();
 
 // What the handlers answer, as JSON.
 Json _introspection(const MockWorld& world);

@@ -3,6 +3,7 @@
 
 #include <QUrl>
 
+#include "core/app/config/api_endpoint.h"
 #include "core/app/config/invite_link.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/data/sources/remote/mock/mock_world.h"
@@ -18,17 +19,17 @@ const QString kMe = QStringLiteral("me");
 constexpr qint64 kResolveSeconds = 4;
 constexpr qint64 kAvatarMaxBytes = 5 * 1024 * 1024;
 
-const QStringList& avatarTypes() {
-  static const QStringList types = {QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
-                                    QStringLiteral("image/webp")};
-  return types;
-}
-
 bool within(qint64 number, qint64 lo, qint64 hi) {
   return number >= lo && number <= hi;
 }
 
 }  // namespace
+
+const QStringList& mockAvatarContentTypes() {
+  static const QStringList types = {QStringLiteral("image/png"), QStringLiteral("image/jpeg"),
+                                    QStringLiteral("image/webp")};
+  return types;
+}
 
 // ---- Reading marks ----
 
@@ -473,7 +474,7 @@ bool MockWorld::isUsernameTaken(const QString& username) const {
 }
 
 QString MockWorld::defaultAvatarUrl() const {
-  return QString(kMockOrigin) + QStringLiteral("/files/users/defaults/avatars/") + _me.id +
+  return ApiEndpoint::mockOrigin() + QStringLiteral("/files/users/defaults/avatars/") + _me.id +
          QStringLiteral(".png");
 }
 
@@ -484,8 +485,8 @@ MockAvatarSlot MockWorld::avatarUploadSlot(const QString& contentType) {
                                                                          : QStringLiteral(".jpg");
   MockAvatarSlot slot;
   slot.objectKey = QStringLiteral("users/") + _me.id + QStringLiteral("/avatars/") + n + extension;
-  slot.objectUrl = QString(kMockOrigin) + QStringLiteral("/files/") + slot.objectKey;
-  slot.uploadUrl = QString(kMockOrigin) + QStringLiteral("/uploads/avatars/") + n;
+  slot.objectUrl = ApiEndpoint::mockOrigin() + QStringLiteral("/files/") + slot.objectKey;
+  slot.uploadUrl = ApiEndpoint::mockOrigin() + QStringLiteral("/uploads/avatars/") + n;
   _uploads.insert(n, MockAvatarUpload{slot.objectUrl, std::nullopt, 0});
   return slot;
 }
@@ -513,9 +514,9 @@ std::optional<QString> MockWorld::avatarObjection(const QString& url) const {
         "avatarUrl must point to an avatar uploaded via POST /files/v1/avatars/upload-url");
   }
   if (!slot->contentType) return QStringLiteral("Avatar has not been uploaded yet");
-  if (!avatarTypes().contains(*slot->contentType)) {
+  if (!mockAvatarContentTypes().contains(*slot->contentType)) {
     return QStringLiteral("Avatar must be one of %1, got %2")
-        .arg(avatarTypes().join(QStringLiteral(", ")), *slot->contentType);
+        .arg(mockAvatarContentTypes().join(QStringLiteral(", ")), *slot->contentType);
   }
   if (slot->size > kAvatarMaxBytes) {
     return QStringLiteral("Avatar must not exceed %1 bytes").arg(kAvatarMaxBytes);

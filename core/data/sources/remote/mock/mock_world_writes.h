@@ -11,9 +11,8 @@
 
 namespace lyrette {
 
-// The placeholder origin of the mock environment: https on a host that no network resolves
-// (".invalid" is reserved for that). Avatar files, upload slots and platform logos live on it.
-inline constexpr QLatin1String kMockOrigin("https://mock.lyrette.invalid");
+// The picture types an avatar may have.
+const QStringList& mockAvatarContentTypes();
 // The Last.fm web host, over https.
 inline constexpr QLatin1String kLastfmWebOrigin("https://www.last.fm");
 
