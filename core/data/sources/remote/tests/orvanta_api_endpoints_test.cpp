@@ -21,6 +21,7 @@
 
 using namespace lyrette;
 using namespace std::chrono_literals;
+using lyrette::testing::collect;
 using lyrette::testing::LogCapture;
 using lyrette::testing::LoopbackHttpServer;
 using lyrette::testing::run;
@@ -30,17 +31,6 @@ namespace {
 
 const QString kToken = "tok-5f1c9e";
 const QString kInvite = "f3b9c0d1-2e4a-4b6c-8d0e-1f2a3b4c5d6e";
-
-template <typename T>
-QCoro::Task<QList<T>> collect(QCoro::AsyncGenerator<T> stream) {
-  QList<T> values;
-  auto it = co_await stream.begin();
-  while (it != stream.end()) {
-    values.append(*it);
-    co_await ++it;
-  }
-  co_return values;
-}
 
 template <typename T>
 QList<T> watch(QCoro::AsyncGenerator<T> stream) {

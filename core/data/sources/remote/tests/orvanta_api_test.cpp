@@ -19,6 +19,7 @@
 #include <stdexcept>
 
 using namespace lyrette;
+using lyrette::testing::collect;
 using lyrette::testing::LogCapture;
 using lyrette::testing::LoopbackHttpServer;
 using lyrette::testing::run;
@@ -44,17 +45,6 @@ class ProbeApi : public OrvantaAPI {
   using OrvantaAPI::_watchObject;
   using OrvantaAPI::_writeSeen;
 };
-
-template <typename T>
-QCoro::Task<QList<T>> collect(QCoro::AsyncGenerator<T> stream) {
-  QList<T> values;
-  auto it = co_await stream.begin();
-  while (it != stream.end()) {
-    values.append(*it);
-    co_await ++it;
-  }
-  co_return values;
-}
 
 // The API client of the real chain against a loopback server that answers each request
 // target ("/api/...") with the body set for it.
