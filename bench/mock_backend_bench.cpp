@@ -23,7 +23,6 @@
 #include "core/utils/networking/token_storage.h"
 #include "tests/support/testing.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -131,12 +130,3 @@ void BM_WorldLibrarySearch10k(benchmark::State& state) {
 BENCHMARK(BM_WorldLibrarySearch10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

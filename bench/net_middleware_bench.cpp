@@ -13,7 +13,6 @@
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/testing.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -144,12 +143,3 @@ void BM_SwrHitFromMemory(benchmark::State& state) {
 BENCHMARK(BM_SwrHitFromMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

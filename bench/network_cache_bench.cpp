@@ -6,7 +6,6 @@
 #include "core/utils/networking/network_cache.h"
 #include "tests/support/testing.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -111,12 +110,3 @@ void BM_ReadThroughput(benchmark::State& state) {
 BENCHMARK(BM_ReadThroughput)->Apply(args);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -29,18 +29,6 @@ QString joined(const QStringList& values) {
   return values.join(QStringLiteral(", "));
 }
 
-MockRouteResponse ok(Json body) {
-  return MockRouteResponse{200, std::move(body)};
-}
-
-MockRouteResponse paged(Json::array_t items, const MockRouteRequest& request) {
-  return ok(_pageEnvelope(std::move(items), request));
-}
-
-MockRouteResponse refusal(int status, ApiErrorCode code, const QString& detail) {
-  return MockRouteResponse{status, _problem(status, code, detail)};
-}
-
 // The platforms' logos live on the mock origin, like every file the mock hands out.
 QString logoUrl(QLatin1String file) {
   return ApiEndpoint::mockOrigin() + QStringLiteral("/logos/") + file;
@@ -135,10 +123,10 @@ std::variant<NotificationPreferencesPatch, QString> _notificationsPatch(const Js
 
 MockRouteResponse introspect(MockWorld& world, const MockRouteRequest&) {
   if (world.deleted()) {
-    return refusal(401, ApiErrorCode::userNotRegistered,
+    return _refusal(401, ApiErrorCode::userNotRegistered,
                    QStringLiteral("User is authenticated but not registered in this application."));
   }
-  return ok(_introspection(world));
+  return _ok(_introspection(world));
 }
 
 MockRouteResponse registerAccount(MockWorld& world, const MockRouteRequest&) {
@@ -154,7 +142,7 @@ MockRouteResponse deleteAccount(MockWorld& world, const MockRouteRequest&) {
 MockRouteResponse listPlatforms(MockWorld&, const MockRouteRequest& request) {
   Json::array_t items;
   for (const Platform& platform : platforms()) items.push_back(platform.toJson());
-  return paged(items, request);
+  return _paged(items, request);
 }
 
 MockRouteResponse updateProfile(MockWorld& world, const MockRouteRequest& request) {
@@ -196,7 +184,7 @@ MockRouteResponse updateProfile(MockWorld& world, const MockRouteRequest& reques
       return _invalid(QStringLiteral("username must be 4-12 characters of [a-z0-9._]"));
     }
     if (world.isUsernameTaken(*username)) {
-      return refusal(409, ApiErrorCode::usernameTaken, QStringLiteral("Username is already taken"));
+      return _refusal(409, ApiErrorCode::usernameTaken, QStringLiteral("Username is already taken"));
     }
   }
   if (name && ProfileRules::checkName(*name)) {
@@ -228,7 +216,7 @@ MockRouteResponse avatarUploadUrl(MockWorld& world, const MockRouteRequest& requ
   if (!contentType || !mockAvatarContentTypes().contains(*contentType)) {
     return _invalid(QStringLiteral("contentType must be one of ") + joined(mockAvatarContentTypes()));
   }
-  return ok(_avatarSlot(world, *contentType));
+  return _ok(_avatarSlot(world, *contentType));
 }
 
 MockRouteResponse uploadAvatar(MockWorld& world, const MockRouteRequest& request) {
@@ -267,36 +255,36 @@ MockRouteResponse removeFcmToken(MockWorld& world, const MockRouteRequest& reque
 }
 
 MockRouteResponse lastfmAuthStart(MockWorld& world, const MockRouteRequest&) {
-  return ok(_lastfmAuthStart(world));
+  return _ok(_lastfmAuthStart(world));
 }
 
 MockRouteResponse lastfmAuthComplete(MockWorld& world, const MockRouteRequest&) {
   switch (world.completeLastfmAuth()) {
     case MockLastfmCompletion::connected:
-      return ok(world.lastfmConnection().toJson());
+      return _ok(world.lastfmConnection().toJson());
     case MockLastfmCompletion::pending:
-      return refusal(409, ApiErrorCode::lastfmAuthPending,
+      return _refusal(409, ApiErrorCode::lastfmAuthPending,
                      QStringLiteral("The user has not approved access on Last.fm yet"));
     case MockLastfmCompletion::notStarted:
       break;
   }
-  return refusal(409, ApiErrorCode::lastfmAuthNotStarted,
+  return _refusal(409, ApiErrorCode::lastfmAuthNotStarted,
                  QStringLiteral("No pending Last.fm authorization"));
 }
 
 MockRouteResponse lastfmConnection(MockWorld& world, const MockRouteRequest&) {
-  return ok(world.lastfmConnection().toJson());
+  return _ok(world.lastfmConnection().toJson());
 }
 
 MockRouteResponse lastfmRecentTracks(MockWorld& world, const MockRouteRequest& request) {
   const auto tracks = world.recentTracks();
   if (!tracks) {
-    return refusal(409, ApiErrorCode::lastfmNotConnected,
+    return _refusal(409, ApiErrorCode::lastfmNotConnected,
                    QStringLiteral("Last.fm account is not connected"));
   }
   Json::array_t items;
   for (const LastfmRecentTrack& track : *tracks) items.push_back(track.toJson());
-  return paged(items, request);
+  return _paged(items, request);
 }
 
 MockRouteResponse lastfmDisconnect(MockWorld& world, const MockRouteRequest&) {
@@ -312,7 +300,7 @@ MockRouteResponse listInvites(MockWorld& world, const MockRouteRequest& request)
     item.erase("letter");
     items.push_back(std::move(item));
   }
-  return paged(items, request);
+  return _paged(items, request);
 }
 
 MockRouteResponse createInvite(MockWorld& world, const MockRouteRequest& request) {
@@ -349,21 +337,21 @@ MockRouteResponse revokeInvite(MockWorld& world, const MockRouteRequest& request
 MockRouteResponse previewInvite(MockWorld& world, const MockRouteRequest& request) {
   const auto preview = world.previewInvite(request.params.value(QStringLiteral("token")));
   if (!preview) return _notFound(QStringLiteral("Invite link not found"));
-  return ok(preview->toJson());
+  return _ok(preview->toJson());
 }
 
 MockRouteResponse acceptInvite(MockWorld& world, const MockRouteRequest& request) {
   const QString token = request.field<QString>("token").value_or(QString());
   if (world.isGoneInvite(token)) return _notFound(QStringLiteral("Invite link not found"));
   if (world.isSpentInvite(token)) {
-    return refusal(409, ApiErrorCode::inviteLimitReached,
+    return _refusal(409, ApiErrorCode::inviteLimitReached,
                    QStringLiteral("Invite link has reached its limit"));
   }
   const auto accepted = world.acceptInvite(token);
   if (!accepted) return _notFound(QStringLiteral("Invite link not found"));
   const AcceptedInvite answer{CorrespondentRef{accepted->id, accepted->name, std::nullopt, false},
                               accepted->acceptedBefore};
-  return ok(answer.toJson());
+  return _ok(answer.toJson());
 }
 
 }  // namespace lyrette::MockAccountRoutes

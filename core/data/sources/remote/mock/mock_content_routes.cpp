@@ -19,18 +19,10 @@ Json::array_t jsonOf(const Records& records) {
   return items;
 }
 
-MockRouteResponse page(Json::array_t items, const MockRouteRequest& request) {
-  return {200, _pageEnvelope(std::move(items), request)};
-}
-
-MockRouteResponse ok(Json body, int status = 200) {
-  return {status, std::move(body)};
-}
-
 MockRouteResponse seenAnswer(const SeqRanges& seen) {
   Json body = jsonfields::objectWithRoom(1);
   body["seen"] = seen.toJson();
-  return ok(std::move(body));
+  return _ok(std::move(body));
 }
 
 MockRouteResponse seenRefusal() {
@@ -39,7 +31,7 @@ MockRouteResponse seenRefusal() {
 
 MockRouteResponse shareOrNotFound(const std::optional<LibraryShare>& letter) {
   if (!letter) return _notFound(QStringLiteral("Share not found"));
-  return ok(letter->toJson());
+  return _ok(letter->toJson());
 }
 
 }  // namespace
@@ -95,7 +87,7 @@ namespace MockContentRoutes {
 // Read marks.
 
 MockRouteResponse readMarks(MockWorld& world, const MockRouteRequest&) {
-  return ok(world.readMarks().toJson());
+  return _ok(world.readMarks().toJson());
 }
 
 MockRouteResponse readLibrary(MockWorld& world, const MockRouteRequest& request) {
@@ -150,7 +142,7 @@ MockRouteResponse sendShare(MockWorld& world, const MockRouteRequest& request) {
     return submission.mediaUrl ? _invalid(QStringLiteral("Invalid streaming URL"))
                                : _notFound(QStringLiteral("Media not found"));
   }
-  return ok(world.sendFromComposer(submission, *media).toJson(), 201);
+  return _ok(world.sendFromComposer(submission, *media).toJson(), 201);
 }
 
 MockRouteResponse putReaction(MockWorld& world, const MockRouteRequest& request) {
@@ -181,13 +173,13 @@ MockRouteResponse updateShare(MockWorld& world, const MockRouteRequest& request)
 MockRouteResponse library(MockWorld& world, const MockRouteRequest& request) {
   auto query = _libraryQuery(request);
   if (const auto* refusal = std::get_if<QString>(&query)) return _invalid(*refusal);
-  return page(jsonOf(world.library(std::get<LibraryQuery>(query))), request);
+  return _paged(jsonOf(world.library(std::get<LibraryQuery>(query))), request);
 }
 
 MockRouteResponse librarySuggestions(MockWorld& world, const MockRouteRequest& request) {
   auto query = _libraryQuery(request);
   if (const auto* refusal = std::get_if<QString>(&query)) return _invalid(*refusal);
-  return ok(world.librarySuggestions(std::get<LibraryQuery>(query)));
+  return _ok(world.librarySuggestions(std::get<LibraryQuery>(query)));
 }
 
 // Mail.
@@ -198,7 +190,7 @@ MockRouteResponse correspondents(MockWorld& world, const MockRouteRequest& reque
   items.reserve(std::size_t(rows.friends.size()) + 1);
   items.push_back(rows.self.toJson());
   for (const Correspondent& row : rows.friends) items.push_back(row.toJson());
-  return page(std::move(items), request);
+  return _paged(std::move(items), request);
 }
 
 MockRouteResponse setPinned(MockWorld& world, const MockRouteRequest& request) {
@@ -208,17 +200,17 @@ MockRouteResponse setPinned(MockWorld& world, const MockRouteRequest& request) {
   if (id == kMe) return _invalid(QStringLiteral("Self correspondent is always pinned"));
   const auto row = world.setPinned(id, *pinned);
   if (!row) return _notFound(QStringLiteral("Correspondent not found"));
-  return ok(row->toJson());
+  return _ok(row->toJson());
 }
 
 MockRouteResponse conversation(MockWorld& world, const MockRouteRequest& request) {
-  return page(jsonOf(world.conversation(request.params.value(QStringLiteral("id")))), request);
+  return _paged(jsonOf(world.conversation(request.params.value(QStringLiteral("id")))), request);
 }
 
 // Blocks and reports.
 
 MockRouteResponse blocks(MockWorld& world, const MockRouteRequest& request) {
-  return page(jsonOf(world.blocks()), request);
+  return _paged(jsonOf(world.blocks()), request);
 }
 
 MockRouteResponse block(MockWorld& world, const MockRouteRequest& request) {
@@ -230,9 +222,9 @@ MockRouteResponse block(MockWorld& world, const MockRouteRequest& request) {
     return _notFound(QStringLiteral("User not found"));
   }
   if (outcome.alreadyBlocked) {
-    return {409, _problem(409, ApiErrorCode::conflict, QStringLiteral("User is already blocked"))};
+    return _refusal(409, ApiErrorCode::conflict, QStringLiteral("User is already blocked"));
   }
-  return ok(outcome.blocked->toJson(), 201);
+  return _ok(outcome.blocked->toJson(), 201);
 }
 
 MockRouteResponse unblock(MockWorld& world, const MockRouteRequest& request) {
@@ -267,7 +259,7 @@ MockRouteResponse report(MockWorld& world, const MockRouteRequest& request) {
   const auto filed =
       world.report(QString::fromStdString(idValue->get<std::string>()), *kind, *reason);
   if (!filed) return _notFound(QStringLiteral("Report target not found"));
-  return ok(filed->toJson(), 201);
+  return _ok(filed->toJson(), 201);
 }
 
 // Media and search.
@@ -275,23 +267,23 @@ MockRouteResponse report(MockWorld& world, const MockRouteRequest& request) {
 MockRouteResponse resolveMedia(MockWorld& world, const MockRouteRequest& request) {
   const auto media = world.resolveMediaUrl(request.field<QString>("url").value_or(QString()));
   if (!media) return _invalid(QStringLiteral("Invalid streaming URL"));
-  return ok(media->toJson());
+  return _ok(media->toJson());
 }
 
 MockRouteResponse media(MockWorld& world, const MockRouteRequest& request) {
   const auto item = world.mediaById(request.params.value(QStringLiteral("id")));
   if (!item) return _notFound(QStringLiteral("Media not found"));
-  return ok(item->toJson());
+  return _ok(item->toJson());
 }
 
 MockRouteResponse mediaSends(MockWorld& world, const MockRouteRequest& request) {
-  return page(jsonOf(world.sendHistory(request.params.value(QStringLiteral("id")))), request);
+  return _paged(jsonOf(world.sendHistory(request.params.value(QStringLiteral("id")))), request);
 }
 
 MockRouteResponse searchTracks(MockWorld&, const MockRouteRequest& request) {
   const QString q = request.query.value(QStringLiteral("q")).trimmed();
   if (q.size() < 2) return _invalid(QStringLiteral("q must be at least 2 characters"));
-  return page(jsonOf(MockCatalog::searchTracks(q)), request);
+  return _paged(jsonOf(MockCatalog::searchTracks(q)), request);
 }
 
 }  // namespace MockContentRoutes

@@ -157,12 +157,20 @@ Json _problem(int status, ApiErrorCode code, const QString& detail) {
   return ApiError(QStringLiteral("about:blank"), status, code, detail).toJson();
 }
 
+MockRouteResponse _ok(Json body, int status) {
+  return {status, std::move(body)};
+}
+
+MockRouteResponse _refusal(int status, ApiErrorCode code, const QString& detail) {
+  return {status, _problem(status, code, detail)};
+}
+
 MockRouteResponse _invalid(const QString& message) {
-  return {422, _problem(422, ApiErrorCode::validationError, message)};
+  return _refusal(422, ApiErrorCode::validationError, message);
 }
 
 MockRouteResponse _notFound(const QString& message) {
-  return {404, _problem(404, ApiErrorCode::notFound, message)};
+  return _refusal(404, ApiErrorCode::notFound, message);
 }
 
 Json _pageEnvelope(Json::array_t items, const MockRouteRequest& request) {
@@ -180,12 +188,16 @@ Json _pageEnvelope(Json::array_t items, const MockRouteRequest& request) {
   return envelope;
 }
 
+MockRouteResponse _paged(Json::array_t items, const MockRouteRequest& request) {
+  return _ok(_pageEnvelope(std::move(items), request));
+}
+
 std::optional<MockRouteResponse> _rejectedText(
     std::initializer_list<std::optional<QString>> texts) {
   for (const auto& text : texts) {
     if (text && text->toLower().contains(QLatin1String("nsfw"))) {
-      return MockRouteResponse{422, _problem(422, ApiErrorCode::contentRejected,
-                                             QStringLiteral("Text did not pass moderation"))};
+      return _refusal(422, ApiErrorCode::contentRejected,
+                      QStringLiteral("Text did not pass moderation"));
     }
   }
   return std::nullopt;

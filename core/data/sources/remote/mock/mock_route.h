@@ -129,6 +129,10 @@ std::optional<qint64> _wholeNumber(const Json& value);
 // The problem object of a refusal: "type" "about:blank", "status", "code" (the wire text) and
 // "detail", in this order.
 Json _problem(int status, ApiErrorCode code, const QString& detail);
+// An answer with a JSON body.
+MockRouteResponse _ok(Json body, int status = 200);
+// A refusal: the status and its problem.
+MockRouteResponse _refusal(int status, ApiErrorCode code, const QString& detail);
 // 422 with the validation-error code.
 MockRouteResponse _invalid(const QString& message);
 // 404 with the not-found code.
@@ -137,6 +141,8 @@ MockRouteResponse _notFound(const QString& message);
 // to the list) and "limit" (only 0 < limit < what remains cuts the page and gives
 // "nextCursor"). The offset refers to the list as it is at each request.
 Json _pageEnvelope(Json::array_t items, const MockRouteRequest& request);
+// That page as a 200 answer.
+MockRouteResponse _paged(Json::array_t items, const MockRouteRequest& request);
 // The mock's moderation of free text: 422 with the content-rejected code when any text
 // contains "nsfw" in any letter case; otherwise none.
 std::optional<MockRouteResponse> _rejectedText(std::initializer_list<std::optional<QString>> texts);

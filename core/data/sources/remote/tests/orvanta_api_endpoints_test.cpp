@@ -1,4 +1,5 @@
 #include "core/data/sources/remote/orvanta_api.h"
+#include "core/data/sources/remote/tests/loopback_api_settings.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
@@ -151,17 +152,7 @@ class EndpointsTest : public ::testing::Test {
     routes[method + ' ' + target] = {std::move(body), std::move(answer), status};
   }
 
-  HttpFactory::Settings settings() {
-    return {
-        .baseClient = [] { return std::make_shared<netmw::NetworkClient>(); },
-        .cache = cache,
-        .cacheKey = [](const netmw::HttpRequest& request) { return request.url.toString(); },
-        .sessionEnd = std::make_shared<SessionEnd>(),
-        .tokenRefresher = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
-        .tokenStorage = storage,
-        .userAgent = "lyrette/1.0.0/linux",
-    };
-  }
+  HttpFactory::Settings settings() { return lyrette::testing::loopbackApiSettings(cache, storage); }
 
   QList<QByteArray> targetsSince(qsizetype from) const {
     QList<QByteArray> seen;

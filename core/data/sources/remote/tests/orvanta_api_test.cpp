@@ -1,4 +1,5 @@
 #include "core/data/sources/remote/orvanta_api.h"
+#include "core/data/sources/remote/tests/loopback_api_settings.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
@@ -62,17 +63,7 @@ class OrvantaApiTest : public ::testing::Test {
     });
   }
 
-  HttpFactory::Settings settings() {
-    return {
-        .baseClient = [] { return std::make_shared<netmw::NetworkClient>(); },
-        .cache = cache,
-        .cacheKey = [](const netmw::HttpRequest& request) { return request.url.toString(); },
-        .sessionEnd = std::make_shared<SessionEnd>(),
-        .tokenRefresher = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
-        .tokenStorage = storage,
-        .userAgent = "lyrette/1.0.0/linux",
-    };
-  }
+  HttpFactory::Settings settings() { return lyrette::testing::loopbackApiSettings(cache, storage); }
 
   QList<QByteArray> targets() const {
     QList<QByteArray> seen;
