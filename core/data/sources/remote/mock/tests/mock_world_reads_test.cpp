@@ -884,6 +884,8 @@ TEST_F(MockWorldReadsTest, SendHistoryKeepsTheLatestSendPerRecipient) {
 
 }  // namespace
 
+namespace {
+
 // The library read as a plain scan: every letter shown as the world shows it, filtered, then
 // ordered by library number. The world's own read must answer the same for any query.
 QList<LibraryShare> libraryByScan(const MockWorld& world, const LibraryQuery& query) {
@@ -898,6 +900,8 @@ QList<LibraryShare> libraryByScan(const MockWorld& world, const LibraryQuery& qu
   if (query.descending) std::reverse(letters.begin(), letters.end());
   return letters;
 }
+
+}  // namespace
 
 TEST_F(MockWorldReadsTest, LibraryReadAnswersAsAPlainScanForRandomQueries) {
   std::mt19937 random(20261217);
