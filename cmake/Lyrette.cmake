@@ -1,9 +1,15 @@
 # Small helpers so that adding a package, a QML module or a test is a few lines.
 
+# ccache keyed on paths relative to the source tree, so that a clone in another folder (CI's)
+# reuses what a session compiled; precompiled headers are cached too (sloppiness below).
 function(lyrette_use_ccache)
   find_program(LYRETTE_CCACHE ccache)
   if(LYRETTE_CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${LYRETTE_CCACHE} PARENT_SCOPE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+      env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${LYRETTE_CCACHE}
+      PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -64,8 +70,13 @@ function(lyrette_test name)
   add_executable(${name} ${ARG_SOURCES})
   lyrette_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} lyrette_testing Qt6::Test)
+  # GoogleTest, QtTest, QCoro and the JSON library are compiled once for all tests.
+  # CMake adds -Winvalid-pch, so a shared header that stops applying shows as a warning.
+  target_precompile_headers(${name} REUSE_FROM lyrette_test_pch)
+  # GoogleTest's definitions reach QtTest tests too, so that they share the precompiled header.
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   if(NOT ARG_QTTEST)
-    target_link_libraries(${name} PRIVATE lyrette_gtest_main GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE lyrette_gtest_main)
   endif()
   add_test(NAME ${name}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${ARG_SUITE}.sh $<TARGET_FILE:${name}>)

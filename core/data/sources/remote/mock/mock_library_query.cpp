@@ -23,12 +23,19 @@ QStringList LibraryQuery::searchWords(const std::optional<QString>& text) {
 }
 
 bool LibraryQuery::foldedContainsAll(const QString& text, const QStringList& words) {
-  if (words.isEmpty()) return true;
-  const QString folded = FuzzyMatch::fold(text);
+  return words.isEmpty() || containsAll(FuzzyMatch::fold(text), words);
+}
+
+bool LibraryQuery::containsAll(const QString& folded, const QStringList& words) {
   for (const QString& word : words) {
     if (!folded.contains(word)) return false;
   }
   return true;
+}
+
+QString LibraryQuery::haystackOf(const MediaCore& item, const CorrespondentRef& sender) {
+  return item.name.value_or(QString()) + u' ' + item.artistName.value_or(QString()) + u' ' +
+         sender.name.value_or(QString());
 }
 
 bool LibraryQuery::matches(const LibraryShare& letter) const {
@@ -37,14 +44,20 @@ bool LibraryQuery::matches(const LibraryShare& letter) const {
 
 bool LibraryQuery::matches(const LibraryShare& letter, const QStringList& words) const {
   if (letter.archived != archived) return false;
-  if (!words.isEmpty()) {
-    const MediaCore& item = letter.media.core();
-    const QString haystack = item.name.value_or(QString()) + u' ' +
-                             item.artistName.value_or(QString()) + u' ' +
-                             letter.from.name.value_or(QString());
-    if (!foldedContainsAll(haystack, words)) return false;
+  if (!words.isEmpty() &&
+      !containsAll(FuzzyMatch::fold(haystackOf(letter.media.core(), letter.from)), words)) {
+    return false;
   }
   return passes(letter);
+}
+
+bool LibraryQuery::passesArtists(const MediaCore& item) const {
+  if (artists.isEmpty()) return true;
+  const QString artist = item.artistName.value_or(QString()).toLower();
+  for (const QString& wanted : artists) {
+    if (wanted.toLower() == artist) return true;
+  }
+  return false;
 }
 
 bool LibraryQuery::passes(const LibraryShare& letter,
@@ -53,16 +66,8 @@ bool LibraryQuery::passes(const LibraryShare& letter,
       !senders.contains(letter.from.id)) {
     return false;
   }
-  if (skipping != LibrarySuggestionKind::artists && !artists.isEmpty()) {
-    const QString artist = letter.media.core().artistName.value_or(QString()).toLower();
-    bool found = false;
-    for (const QString& wanted : artists) {
-      if (wanted.toLower() == artist) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return false;
+  if (skipping != LibrarySuggestionKind::artists && !passesArtists(letter.media.core())) {
+    return false;
   }
   if (skipping != LibrarySuggestionKind::vibes && !vibes.isEmpty() &&
       (!letter.vibe || !vibes.contains(*letter.vibe))) {

@@ -46,12 +46,18 @@ struct LibraryQuery {
   static QStringList searchWords(const std::optional<QString>& text);
   // Whether every word occurs somewhere in the folded text.
   static bool foldedContainsAll(const QString& text, const QStringList& words);
+  // What a search looks through: item name, artist and sender, space-joined.
+  static QString haystackOf(const MediaCore& item, const CorrespondentRef& sender);
+  // Whether every word occurs in an already folded text.
+  static bool containsAll(const QString& folded, const QStringList& words);
 
   // The archived flag, every search word somewhere in item name, artist and sender, then the
   // filters.
   bool matches(const LibraryShare& letter) const;
   // The same with the search words split once for many letters.
   bool matches(const LibraryShare& letter, const QStringList& words) const;
+  // The artist filter alone, on the item as it reads now.
+  bool passesArtists(const MediaCore& item) const;
   // The sender, artist, vibe and status filters, leaving out the skipped group.
   bool passes(const LibraryShare& letter,
               std::optional<LibrarySuggestionKind> skipping = std::nullopt) const;

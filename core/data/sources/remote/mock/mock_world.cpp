@@ -202,11 +202,15 @@ LibraryShare MockWorld::_numbered(const LibraryShare& letter) const {
 }
 
 Media MockWorld::_snapshot(const Media& media) const {
+  return _snapshotChange(media).value_or(media);
+}
+
+std::optional<Media> MockWorld::_snapshotChange(const Media& media) const {
   const QString& id = media.core().id;
   if (_failedMediaIds.contains(id)) return _bare(media, MediaStatus::failed);
   const auto ready = _readyAt.constFind(id);
   if (ready != _readyAt.cend() && _clock.now() < *ready) return _bare(media, MediaStatus::pending);
-  return media;
+  return std::nullopt;
 }
 
 Media MockWorld::_bare(const Media& media, MediaStatus status) {

@@ -69,9 +69,14 @@ class MockWorld {
   LibraryShare _numbered(const LibraryShare& letter) const;
   // The item as it reads now: failed, still pending, or whole.
   Media _snapshot(const Media& media) const;
+  // The snapshot when it differs from the item; none when the item reads as it is.
+  std::optional<Media> _snapshotChange(const Media& media) const;
   // Only what a server knows of an item it has not resolved.
   static Media _bare(const Media& media, MediaStatus status);
   LibraryShare _withMediaSnapshot(const LibraryShare& letter) const;
+  // The letter's search text folded, kept per letter until its names change.
+  const QString& _foldedSearchText(const QString& letterId, const MediaCore& item,
+                                   const CorrespondentRef& sender) const;
   bool _letterSeen(const LibraryShare& letter) const;
   bool _reactionUnread(const MockOutboxLetter& letter) const;
   bool _canBeNew(const LibraryShare& letter) const;
@@ -288,6 +293,13 @@ class MockWorld {
   qint64 _lastfmTokenSequence = 0;
   QList<PendingInvite> _pendingInvites;
   QList<LibraryShare> _libraryShares;
+  struct FoldedSearchText {
+    std::optional<QString> name;
+    std::optional<QString> artist;
+    std::optional<QString> sender;
+    QString folded;  // null until first folded
+  };
+  mutable QHash<QString, FoldedSearchText> _foldedSearchTexts;  // letter id → its search text
   QHash<QString, MediaLink> _sourceLinkByMediaId;
   QHash<QString, Media> _resolvedByUrl;
   QHash<QString, QDateTime> _readyAt;

@@ -301,17 +301,60 @@ QList<LibraryShare> MockWorld::library(const LibraryQuery& query) {
   }
   _sweepAutoArchive();
 
+  // A search runs on every keystroke: cheap checks first, nothing copied before it matches,
+  // search texts folded once per letter, and the sort moves small records, not letters.
   const QStringList words = LibraryQuery::searchWords(query.searchText);
-  QList<LibraryShare> letters;
+  struct Hit {
+    qint64 seq;
+    const LibraryShare* letter;
+    qsizetype changedMedia;  // index into changedMedia, or -1 when the item reads as stored
+  };
+  std::vector<Hit> hits;
+  hits.reserve(std::size_t(_libraryShares.size()));
+  QList<Media> changedMedia;
   for (const LibraryShare& letter : _libraryShares) {
-    if (isBlocked(letter.from.id)) continue;
-    LibraryShare shown = _withMediaSnapshot(letter);
-    if (query.matches(shown, words)) letters << std::move(shown);
+    if (letter.archived != query.archived || isBlocked(letter.from.id)) continue;
+    // The snapshot changes only the item, so the other filters can go first.
+    if (!query.passes(letter, LibrarySuggestionKind::artists)) continue;
+    std::optional<Media> changed = _snapshotChange(letter.media);
+    const MediaCore& item = changed ? changed->core() : letter.media.core();
+    if (!query.passesArtists(item)) continue;
+    if (!words.isEmpty() &&
+        !LibraryQuery::containsAll(_foldedSearchText(letter.id, item, letter.from), words)) {
+      continue;
+    }
+    qsizetype index = -1;
+    if (changed) {
+      index = changedMedia.size();
+      changedMedia << std::move(*changed);
+    }
+    hits.push_back({librarySeqOf(letter.id), &letter, index});
   }
-  std::stable_sort(letters.begin(), letters.end(),
-                   [](const LibraryShare& a, const LibraryShare& b) { return a.seq < b.seq; });
-  if (query.descending) std::reverse(letters.begin(), letters.end());
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const Hit& a, const Hit& b) { return a.seq < b.seq; });
+  if (query.descending) std::reverse(hits.begin(), hits.end());
+
+  QList<LibraryShare> letters;
+  letters.reserve(qsizetype(hits.size()));
+  for (const Hit& hit : hits) {
+    LibraryShare& shown = letters.emplace_back(*hit.letter);
+    shown.seq = hit.seq;
+    shown.pairSeq = pairSeqOf(shown.id);
+    if (hit.changedMedia >= 0) shown.media = changedMedia[hit.changedMedia];
+  }
   return letters;
+}
+
+const QString& MockWorld::_foldedSearchText(const QString& letterId, const MediaCore& item,
+                                            const CorrespondentRef& sender) const {
+  // Checked field by field, so that a hit builds no string.
+  FoldedSearchText& cached = _foldedSearchTexts[letterId];
+  if (cached.folded.isNull() || cached.name != item.name || cached.artist != item.artistName ||
+      cached.sender != sender.name) {
+    cached = {item.name, item.artistName, sender.name,
+              FuzzyMatch::fold(LibraryQuery::haystackOf(item, sender))};
+  }
+  return cached.folded;
 }
 
 Json MockWorld::librarySuggestions(const LibraryQuery& query) {

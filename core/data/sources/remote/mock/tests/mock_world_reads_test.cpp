@@ -4,6 +4,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <random>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -880,3 +883,70 @@ TEST_F(MockWorldReadsTest, SendHistoryKeepsTheLatestSendPerRecipient) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library read as a plain scan: every letter shown as the world shows it, filtered, then
+// ordered by library number. The world's own read must answer the same for any query.
+QList<LibraryShare> libraryByScan(const MockWorld& world, const LibraryQuery& query) {
+  QList<LibraryShare> letters;
+  for (const LibraryShare& letter : world.libraryShares()) {
+    if (world.isBlocked(letter.from.id)) continue;
+    LibraryShare shown = world._withMediaSnapshot(letter);
+    if (query.matches(shown)) letters << shown;
+  }
+  std::stable_sort(letters.begin(), letters.end(),
+                   [](const LibraryShare& a, const LibraryShare& b) { return a.seq < b.seq; });
+  if (query.descending) std::reverse(letters.begin(), letters.end());
+  return letters;
+}
+
+}  // namespace
+
+TEST_F(MockWorldReadsTest, LibraryReadAnswersAsAPlainScanForRandomQueries) {
+  std::mt19937 random(20261217);
+  auto pick = [&](const auto& list) { return list[qsizetype(random() % list.size())]; };
+  for (const MockScenario scenario : {MockScenario::lived, MockScenario::resolving}) {
+    MockWorld world(scenario, clock);
+    for (int i = 0; i < 200; ++i) world.receiveFromAFriend();
+    world.library({});  // lets the held-back arrivals in before comparing
+    const QList<LibraryShare> all = world.libraryShares();
+    for (int i = 0; i < 60; ++i) {
+      const QString id = pick(all).id;
+      switch (random() % 4) {
+        case 0:
+          world.updateShare(id, true, std::nullopt);
+          break;
+        case 1:
+          world.updateShare(id, std::nullopt, true);
+          break;
+        case 2:
+          world.putReaction(id, Reaction::fire, std::nullopt);
+          break;
+        default:
+          break;
+      }
+    }
+    world.block(pick(world.friendsDirectory()).id);
+
+    QStringList words, senders, artists;
+    for (const LibraryShare& letter : all) {
+      words << letter.media.core().name.value_or(QString()).split(u' ');
+      if (letter.from.name) words << letter.from.name->left(3).toUpper();
+      senders << letter.from.id;
+      artists << letter.media.core().artistName.value_or(QString());
+    }
+    const QList<Vibe> vibes{Vibe::joy, Vibe::tension, Vibe::sadness};
+    for (int round = 0; round < 300; ++round) {
+      LibraryQuery query{.archived = random() % 3 == 0, .descending = random() % 2 == 0};
+      if (random() % 2) query.searchText = pick(words) + (random() % 3 ? "" : " " + pick(words));
+      if (random() % 4 == 0) query.senders = {pick(senders), pick(senders)};
+      if (random() % 4 == 0) query.artists = {pick(artists).toUpper()};
+      if (random() % 4 == 0) query.vibes = {pick(vibes)};
+      if (random() % 4 == 0) query.status = LibraryStatusFilter(random() % 4);
+      const QList<LibraryShare> answered = world.library(query);
+      ASSERT_EQ(answered, libraryByScan(world, query))
+          << "round " << round << " search " << query.searchText.value_or("-").toStdString();
+    }
+  }
+}
