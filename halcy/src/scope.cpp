@@ -124,7 +124,7 @@ HalcyTag::HalcyTag(QQuickItem* parent) : QQuickItem(parent), _slot(this, new Con
 
 HalcyTag::~HalcyTag() {
   _mounted = false;
-  if (_scope) _scope->registry().unregisterTag(_id, this);
+  if (_scope && _id.isValid()) _scope->registry().unregisterTag(_id, this);
 }
 
 void HalcyTag::setTagId(const QVariant& id) {
@@ -133,8 +133,8 @@ void HalcyTag::setTagId(const QVariant& id) {
   _id = id;
   if (_scope) {
     HalcyScopeRegistry& registry = _scope->registry();
-    registry.unregisterTag(old, this);
-    registry.registerTag(_id, this);
+    if (old.isValid()) registry.unregisterTag(old, this);
+    if (_id.isValid()) registry.registerTag(_id, this);
     registry.retagFlight(old, this);
   }
   Q_EMIT tagIdChanged();
@@ -152,18 +152,20 @@ void HalcyTag::itemChange(ItemChange change, const ItemChangeData& data) {
 
 void HalcyTag::followScope() {
   HalcyScope* scope = HalcyScope::maybeOf(parentItem());
+  // A tag without an id is not registered until it gets one.
+  const bool hasId = _id.isValid();
   if (scope != _scope) {
-    if (_scope) _scope->registry().unregisterTag(_id, this);
+    if (_scope && hasId) _scope->registry().unregisterTag(_id, this);
     _scope = scope;
-    if (_scope) _scope->registry().registerTag(_id, this);
-  } else if (_scope && isActive()) {
+    if (_scope && hasId) _scope->registry().registerTag(_id, this);
+  } else if (_scope && hasId && isActive()) {
     // Back in the tree: claim the id again if another tag took it meanwhile.
     HalcyScopeRegistry& registry = _scope->registry();
     if (registry.holderOf(_id) != this && !registry.isWaiting(_id, this)) {
       registry.registerTag(_id, this);
     }
   }
-  if (!_scope) return;
+  if (!_scope || !hasId) return;
   HalcyScopeFlightPtr flight = _scope->registry().liveFlightOf(_id);
   if (flight && flight->tag() == this) flight->sourceDependenciesChanged();
 }

@@ -18,11 +18,11 @@ TEST(HalcyActivityIndicatorItem, TicksOncePerStepAndRepaintsOnlyOnPhaseChanges) 
   QQuickWindow window;
   window.resize(60, 60);
   window.show();
+  int phaseChanges = 0;
   HalcyActivityIndicator indicator;
   indicator.setParentItem(window.contentItem());
   EXPECT_EQ(indicator.width(), 20);
-  int phaseChanges = 0;
-  QObject::connect(&indicator, &HalcyActivityIndicator::phaseChanged, [&] { ++phaseChanges; });
+  indicator.phaseListenable().addListener([&] { ++phaseChanges; });
 
   ASSERT_TRUE(runUntil([&] { return indicator.paints() > 0; }));
   const auto ticksBefore = indicator.clock().frameTick().value();

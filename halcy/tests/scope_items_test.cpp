@@ -101,6 +101,20 @@ TEST_F(ScopeFixture, TagsRegisterThroughTheTreeWithStrictIds) {
   EXPECT_EQ(registry.holderOf(3), nullptr);
 }
 
+TEST_F(ScopeFixture, ATagMovedUnderAnotherScopeRegistersThere) {
+  HalcyScope inner(&scope);
+  QQuickItem holder(&scope);
+  HalcyTag tag(&holder);
+  tag.setTagId(QStringLiteral("row-1"));
+  EXPECT_EQ(scope.registry().holderOf(QStringLiteral("row-1")), &tag);
+  holder.setParentItem(&inner);  // an ancestor moved: the tag hears of it when it moves itself
+  tag.setParentItem(nullptr);
+  tag.setParentItem(&holder);
+  EXPECT_EQ(tag.scope(), &inner);
+  EXPECT_EQ(inner.registry().holderOf(QStringLiteral("row-1")), &tag);
+  EXPECT_EQ(scope.registry().holderOf(QStringLiteral("row-1")), nullptr);
+}
+
 TEST_F(ScopeFixture, LookupsAndRectCapture) {
   QQuickItem outside;
   EXPECT_EQ(HalcyScope::maybeOf(&outside), nullptr);

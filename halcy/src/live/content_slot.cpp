@@ -29,7 +29,11 @@ void HalcyContentSlot::replace(QQuickItem* replacement) {
   }
   _content = replacement;
   fit();
-  delete old;
+  if (old) {
+    // Later, not now: QML may still hold the old item's data list while it builds.
+    old->setParentItem(nullptr);
+    old->deleteLater();
+  }
 }
 
 }  // namespace halcy

@@ -20,7 +20,7 @@ class HalcyContentSlot {
   // Sizes the content to the host; call from the host's geometryChange.
   void fit();
   // Moves every child item and Qt child into replacement, which becomes the content item; the
-  // old content item is deleted.
+  // old content item is deleted soon after.
   void replace(QQuickItem* replacement);
 
  private:

@@ -13,10 +13,7 @@ HalcyActivityIndicator::HalcyActivityIndicator(QQuickItem* parent)
       _clock(this, _motion) {
   setImplicitSize(HalcyActivityIndicatorMotion::kSize, HalcyActivityIndicatorMotion::kSize);
   setAntialiasing(true);
-  _phaseListener = _motion.phase().addListener([this] {
-    Q_EMIT phaseChanged();
-    repaint();
-  });
+  _phaseListener = _motion.phase().addListener([this] { repaint(); });
   // Never settled: the clock runs, one tick per step, until the item goes.
   _clock.wake();
 }

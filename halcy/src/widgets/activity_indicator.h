@@ -15,7 +15,6 @@ class HalcyActivityIndicator : public QQuickPaintedItem {
   QML_NAMED_ELEMENT(HalcyActivityIndicator)
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
   Q_PROPERTY(Size size READ indicatorSize WRITE setIndicatorSize NOTIFY sizeChanged)
-  Q_PROPERTY(int phase READ phase NOTIFY phaseChanged)
   // The design system's in-progress text; QML binds Accessible.name to it.
   Q_PROPERTY(QString label READ label NOTIFY labelChanged)
 
@@ -31,7 +30,9 @@ class HalcyActivityIndicator : public QQuickPaintedItem {
   void setColor(const QColor& color);
   Size indicatorSize() const { return _size; }
   void setIndicatorSize(Size size);
+  // 0…15; a listenable, not a QML property, since it changes every 50 ms.
   int phase() const { return _motion.phaseValue(); }
+  HalcyValueListenable<int>& phaseListenable() { return _motion.phase(); }
   QString label() const;
 
   HalcyClock& clock() { return _clock; }
@@ -44,7 +45,6 @@ class HalcyActivityIndicator : public QQuickPaintedItem {
  Q_SIGNALS:
   void colorChanged();
   void sizeChanged();
-  void phaseChanged();
   void labelChanged();
 
  protected:
