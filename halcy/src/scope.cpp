@@ -34,6 +34,7 @@ class HalcyScope::ScopeTicker final : public HalcyTicker {
 
 HalcyScope::HalcyScope(QQuickItem* parent)
     : QQuickItem(parent),
+      _frames(this, [this] { runAfterFrame(); }),
       _registry([this](std::function<void()> callback) { postFrame(std::move(callback)); }) {
   if (parent) windowChanged(window());
 }
@@ -77,27 +78,21 @@ void HalcyScope::itemChange(ItemChange change, const ItemChangeData& data) {
 }
 
 void HalcyScope::windowChanged(QQuickWindow* window) {
-  if (_frameConnection) disconnect(_frameConnection);
-  _window = window;
   for (ScopeTicker* ticker : _tickers) ticker->setDriver(HalcyFrameDriver::of(window));
-  if (!window) return;
-  _frameConnection = connect(window, &QQuickWindow::afterAnimating, this, [this] {
-    for (auto& callback : std::exchange(_afterFrame, {})) callback();
-  });
+  _frames.setWindow(window);
+}
+
+void HalcyScope::runAfterFrame() {
+  for (auto& callback : std::exchange(_afterFrame, {})) callback();
 }
 
 void HalcyScope::postFrame(std::function<void()> callback) {
   _afterFrame.push_back(std::move(callback));
-  if (_window) {
-    _window->update();
+  if (_frames.window()) {
+    _frames.requestFrame();
   } else {
     // Out of a window there are no frames: run on the event loop instead.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          for (auto& run : std::exchange(_afterFrame, {})) run();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &HalcyScope::runAfterFrame, Qt::QueuedConnection);
   }
 }
 

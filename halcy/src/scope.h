@@ -3,6 +3,7 @@
 #include "halcy/src/controller.h"
 #include "halcy/src/live/content_slot.h"
 #include "halcy/src/scope_registry.h"
+#include "halcy/src/widgets/frame_driver.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -40,11 +41,11 @@ class HalcyScope : public QQuickItem, public HalcyTickerProvider {
  private:
   class ScopeTicker;
   void windowChanged(QQuickWindow* window);
+  void runAfterFrame();
   void postFrame(std::function<void()> callback);
 
-  QPointer<QQuickWindow> _window;
-  QMetaObject::Connection _frameConnection;
   std::vector<std::function<void()>> _afterFrame;
+  HalcyAfterFrames _frames;
   std::vector<ScopeTicker*> _tickers;
   HalcyScopeRegistry _registry;
 };

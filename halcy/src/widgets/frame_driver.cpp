@@ -82,6 +82,27 @@ void HalcyItemTicker::onFrame(HalcyMicros stamp) {
   _onTick(stamp - *_startStamp, stamp);
 }
 
+HalcyAfterFrames::HalcyAfterFrames(QObject* context, std::function<void()> callback)
+    : _context(context), _callback(std::move(callback)) {}
+
+HalcyAfterFrames::~HalcyAfterFrames() {
+  if (_connection) QObject::disconnect(_connection);
+}
+
+void HalcyAfterFrames::setWindow(QQuickWindow* window) {
+  if (window == _window) return;
+  if (_connection) QObject::disconnect(_connection);
+  _window = window;
+  if (window) {
+    _connection =
+        QObject::connect(window, &QQuickWindow::afterAnimating, _context, [this] { _callback(); });
+  }
+}
+
+void HalcyAfterFrames::requestFrame() {
+  if (_window) _window->update();
+}
+
 HalcyFrameDriver::HalcyFrameDriver(QQuickWindow* window)
     : QObject(window), _window(window), _pulse(new Pulse(this)) {
   installQuickScheduler();

@@ -43,6 +43,27 @@ class HalcyItemTicker final : public HalcyTicker, public HalcyFrameSubscriber {
   std::optional<HalcyMicros> _startStamp;
 };
 
+// Calls back after the animations and polish of every frame of a window, before sync: what the
+// callback sets shows in that frame. Its owner tells it which window its item is in.
+class HalcyAfterFrames {
+ public:
+  HalcyAfterFrames(QObject* context, std::function<void()> callback);
+  HalcyAfterFrames(const HalcyAfterFrames&) = delete;
+  HalcyAfterFrames& operator=(const HalcyAfterFrames&) = delete;
+  ~HalcyAfterFrames();
+
+  void setWindow(QQuickWindow* window);
+  QQuickWindow* window() const { return _window; }
+  // Asks the window for a frame (nothing out of a window).
+  void requestFrame();
+
+ private:
+  QObject* _context;
+  std::function<void()> _callback;
+  QPointer<QQuickWindow> _window;
+  QMetaObject::Connection _connection;
+};
+
 // One per QQuickWindow: a pulse that runs while any ticker of the window is active. Each pulse
 // ticks every active ticker with one time stamp, then drains the microtask queue, so values
 // set by the ticks reach polish and sync in the same frame.

@@ -14,7 +14,8 @@ HalcyGlyphs::HalcyGlyphs(QQuickItem* parent)
       _slot(this, new QQuickItem),
       _transform(new HalcyLiveTransform(this)),
       _tracker([this] { repaint(); },
-               [this](std::function<void()> callback) { requestFrame(std::move(callback)); }) {
+               [this](std::function<void()> callback) { requestFrame(std::move(callback)); }),
+      _frames(this, [this] { observeFrame(); }) {
   _transform->attachTo(_slot.item());
   if (parent) windowChanged(window());
   // The content's own size changes are content changes: a raster of it is stale.
@@ -80,31 +81,26 @@ void HalcyGlyphs::itemChange(ItemChange change, const ItemChangeData& data) {
 }
 
 void HalcyGlyphs::windowChanged(QQuickWindow* window) {
-  if (_frameConnection) disconnect(_frameConnection);
   // Attaching or detaching starts over: live, with no scale history.
   _tracker.reset();
   dropRaster();
   _transform->setMatrix(QMatrix4x4());
-  _window = window;
   _nextFrame.clear();
-  if (!window) return;
-  // After the frame's animations and polish, before sync: what is set here shows this frame.
-  _frameConnection =
-      connect(window, &QQuickWindow::afterAnimating, this, &HalcyGlyphs::observeFrame);
-  window->update();
+  _frames.setWindow(window);
+  _frames.requestFrame();
 }
 
 void HalcyGlyphs::requestFrame(std::function<void()> callback) {
   _nextFrame.push_back(std::move(callback));
-  if (_window) _window->update();
+  _frames.requestFrame();
 }
 
 void HalcyGlyphs::repaint() {
-  if (_window) _window->update();
+  _frames.requestFrame();
 }
 
 double HalcyGlyphs::devicePixelRatio() const {
-  return _window ? _window->effectiveDevicePixelRatio() : 1.0;
+  return _frames.window() ? _frames.window()->effectiveDevicePixelRatio() : 1.0;
 }
 
 void HalcyGlyphs::observeFrame() {

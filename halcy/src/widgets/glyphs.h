@@ -2,6 +2,7 @@
 
 #include "halcy/src/live/content_slot.h"
 #include "halcy/src/live/listenable.h"
+#include "halcy/src/widgets/frame_driver.h"
 #include "halcy/src/widgets/glyph_scale.h"
 
 #include <QMetaObject>
@@ -80,8 +81,7 @@ class HalcyGlyphs : public QQuickItem {
   bool _aligned = false;
   HalcyValueListenable<double>* _cover = nullptr;
   HalcyListenerId _coverListener = 0;
-  QPointer<QQuickWindow> _window;
-  QMetaObject::Connection _frameConnection;
+  HalcyAfterFrames _frames;
   std::vector<std::function<void()>> _nextFrame;
   double _screenScale = 0;
   double _rasterScale = 0;
