@@ -70,6 +70,17 @@ TEST_F(GlyphsFixture, SnapsACreepingScaleOntoTheGridThenSettlesLive) {
   EXPECT_EQ(glyphs.correction(), QMatrix4x4());
 }
 
+TEST_F(GlyphsFixture, AlignedGlyphsPutTheirLeftEdgeOnASixteenthOfAPixel) {
+  glyphs.setAligned(true);
+  glyphs.setPosition({10.3, 4});
+  ASSERT_TRUE(nextFrame());
+  scaleTo(1.001);  // under 0.02 steps a frame: aligned glyphs still snap
+  ASSERT_EQ(glyphs.mode(), HalcyGlyphMode::snapped);
+  const double dpr = window.effectiveDevicePixelRatio();
+  const double edge = glyphs.contentItem()->mapToScene(QPointF(0, 0)).x() * dpr;
+  EXPECT_NEAR(edge - std::floor(edge), 1.0 / 16, 1e-3);
+}
+
 TEST_F(GlyphsFixture, RastersAFastScaleAtTheNextQuarterOctave) {
   scaleTo(1.3);
   ASSERT_EQ(glyphs.mode(), HalcyGlyphMode::raster);
