@@ -6,6 +6,8 @@
 #include "quick_frames.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -63,4 +65,26 @@ TEST(HalcyActivityIndicatorItem, ColourAndLabelComeFromTheTheme) {
   EXPECT_EQ(indicator.repaintRequests(), repaints + 1);
   indicator.setColor(Qt::red);
   EXPECT_EQ(indicator.repaintRequests(), repaints + 1);
+}
+
+TEST(HalcyActivityIndicatorItem, PaintsTheBrightSpokeUpAndTheTrailBehindIt) {
+  // Out of a window the clock never ticks: phase 0.
+  HalcyActivityIndicator indicator;
+  indicator.setSize({20, 20});
+  indicator.setColor(Qt::black);
+  QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  indicator.paint(&painter);
+  painter.end();
+  // Midway along each spoke (radius 6.665), where the 2.5 px stroke covers the pixel.
+  const auto alphaAt = [&](int spoke) {
+    const QPointF at =
+        QPointF(10, 10) + HalcyActivityIndicatorMotion::spokeDirection(spoke) * 6.665;
+    return qAlpha(image.pixel(static_cast<int>(at.x()), static_cast<int>(at.y()))) / 255.0;
+  };
+  EXPECT_NEAR(alphaAt(0), 0.843, 0.05);
+  EXPECT_NEAR(alphaAt(7), 0.701, 0.05);
+  EXPECT_NEAR(alphaAt(2), 0.275, 0.05);
+  EXPECT_EQ(qAlpha(image.pixel(10, 10)), 0);  // the centre stays clear
 }
