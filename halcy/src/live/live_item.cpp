@@ -2,6 +2,10 @@
 
 namespace halcy {
 
+QObject* halcyItemLayer(const QQuickItem* item) {
+  return item->property("layer").value<QObject*>();
+}
+
 HalcyLiveItem::HalcyLiveItem(QQuickItem* parent) : QQuickItem(parent) {}
 
 void HalcyLiveItem::itemChange(ItemChange change, const ItemChangeData& data) {

@@ -6,6 +6,9 @@
 
 namespace halcy {
 
+// An item's layer group, reached through its meta-object (the type itself is private).
+QObject* halcyItemLayer(const QQuickItem* item);
+
 // Base of the live items: a live binding attached exactly while the item is in a scene, and
 // counters of the invalidations it asked for (what the cost contract is about).
 class HalcyLiveItem : public QQuickItem {

@@ -17,15 +17,6 @@ void HalcyLiveSemantics::setProperties(const HalcySemanticsProperties& propertie
   Q_EMIT semanticsChanged();
 }
 
-namespace {
-
-// The item's layer group, reached through its meta-object (the type itself is private).
-QObject* layerOf(const QQuickItem* item) {
-  return item->property("layer").value<QObject*>();
-}
-
-}  // namespace
-
 HalcyLiveApart::HalcyLiveApart(QQuickItem* parent) : HalcyLiveItem(parent) {}
 
 void HalcyLiveApart::bind(HalcyListenable* listenable, std::function<bool()> apart) {
@@ -35,12 +26,12 @@ void HalcyLiveApart::bind(HalcyListenable* listenable, std::function<bool()> apa
 void HalcyLiveApart::setApart(bool apart) {
   if (apart == _apart) return;
   _apart = apart;
-  if (QObject* layer = layerOf(this)) layer->setProperty("enabled", apart);
+  if (QObject* layer = halcyItemLayer(this)) layer->setProperty("enabled", apart);
   requestRepaint();
 }
 
 bool HalcyLiveApart::hasOwnLayer() const {
-  QObject* layer = layerOf(this);
+  QObject* layer = halcyItemLayer(this);
   return layer && layer->property("enabled").toBool();
 }
 

@@ -32,6 +32,13 @@ bool HalcyChannel::set(double t, double newTarget, bool tracking) {
   return true;
 }
 
+void HalcyChannel::setSprings(const HalcySpring& spring, const HalcySpring& trackingSpring,
+                              double kick) {
+  _spring = spring;
+  _trackingSpring = trackingSpring;
+  _kick = kick;
+}
+
 double HalcyChannel::value(double t) const {
   return _fixedStep ? _publishedValue : _state.value(t);
 }

@@ -28,6 +28,8 @@ class HalcyChannel {
   // Stepped only.
   void step(double now, double target);
   void clearPublishedVelocity() { _publishedVelocity = 0; }
+  // New springs and kick for later retargets; a trajectory in flight keeps its spring.
+  void setSprings(const HalcySpring& spring, const HalcySpring& trackingSpring, double kick);
 
   double target() const { return _target; }
   const HalcySpring& spring() const { return _spring; }

@@ -7,30 +7,6 @@
 
 namespace halcy {
 
-void HalcyClock::Ticker::start() {
-  _active = true;
-  // Elapsed time counts from the first frame after a start.
-  _startStamp.reset();
-  if (_driver) _driver->subscribe(this);
-}
-
-void HalcyClock::Ticker::stop() {
-  _active = false;
-  if (_driver) _driver->unsubscribe(this);
-}
-
-void HalcyClock::Ticker::setDriver(HalcyFrameDriver* driver) {
-  if (driver == _driver) return;
-  if (_driver) _driver->unsubscribe(this);
-  _driver = driver;
-  if (_driver && _active) _driver->subscribe(this);
-}
-
-void HalcyClock::Ticker::onFrame(HalcyMicros stamp) {
-  if (!_startStamp) _startStamp = stamp;
-  _clock._core.onTick(stamp - *_startStamp, stamp, stamp);
-}
-
 HalcyClock::DozeTimer::DozeTimer() {
   _timer.setSingleShot(true);
   _timer.setTimerType(Qt::PreciseTimer);
@@ -43,8 +19,9 @@ HalcyClock::DozeTimer::DozeTimer() {
 
 void HalcyClock::DozeTimer::start(HalcyMicros delay, std::function<void()> fire) {
   _fire = std::move(fire);
-  // Millisecond granularity; the clock's half-frame lead absorbs the rounding.
-  _timer.start(static_cast<int>(std::max<HalcyMicros>(0, delay / 1000)));
+  // Millisecond granularity, rounded up: a wake before the due time would tick a frame too
+  // early, and the frame after the wake can come at once.
+  _timer.start(static_cast<int>(std::max<HalcyMicros>(0, (delay + 999) / 1000)));
 }
 
 void HalcyClock::DozeTimer::cancel() {
@@ -52,12 +29,20 @@ void HalcyClock::DozeTimer::cancel() {
   _fire = nullptr;
 }
 
-HalcyMicros HalcyClock::TimeBase::traceNow() { return halcyClockNow(); }
+HalcyMicros HalcyClock::TimeBase::traceNow() {
+  return halcyClockNow();
+}
 
-HalcyMicros HalcyClock::TimeBase::pointerOffset() { return halcyPointerClockOffset(); }
+HalcyMicros HalcyClock::TimeBase::pointerOffset() {
+  return halcyPointerClockOffset();
+}
 
 HalcyClock::HalcyClock(QQuickItem* item, HalcyMotionHost& host)
-    : QObject(item), _item(item), _core(host, _ticker, _dozeTimer, _timeBase) {
+    : QObject(item),
+      _item(item),
+      _ticker(
+          [this](HalcyMicros elapsed, HalcyMicros stamp) { _core.onTick(elapsed, stamp, stamp); }),
+      _core(host, _ticker, _dozeTimer, _timeBase) {
   connect(item, &QQuickItem::windowChanged, this, &HalcyClock::windowChanged);
   windowChanged(item->window());
 }

@@ -33,22 +33,6 @@ class HalcyClock final : public QObject {
   bool isTicking() const { return _ticker.isActive(); }
 
  private:
-  class Ticker final : public HalcyTicker, public HalcyFrameSubscriber {
-   public:
-    explicit Ticker(HalcyClock& clock) : _clock(clock) {}
-    void start() override;
-    void stop() override;
-    bool isActive() const override { return _active; }
-    void onFrame(HalcyMicros stamp) override;
-    void setDriver(HalcyFrameDriver* driver);
-
-   private:
-    HalcyClock& _clock;
-    QPointer<HalcyFrameDriver> _driver;
-    bool _active = false;
-    std::optional<HalcyMicros> _startStamp;
-  };
-
   class DozeTimer final : public HalcyOneShotTimer {
    public:
     DozeTimer();
@@ -72,7 +56,7 @@ class HalcyClock final : public QObject {
   QQuickItem* _item;
   QPointer<QQuickWindow> _window;
   QMetaObject::Connection _screenConnection;
-  Ticker _ticker{*this};
+  HalcyItemTicker _ticker;
   DozeTimer _dozeTimer;
   TimeBase _timeBase;
   HalcyClockCore _core;

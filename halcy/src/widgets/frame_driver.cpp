@@ -51,6 +51,58 @@ class HalcyFrameDriver::Pulse final : public QAbstractAnimation {
   HalcyFrameDriver* _driver;
 };
 
+HalcyItemTicker::HalcyItemTicker(std::function<void(HalcyMicros, HalcyMicros)> onTick)
+    : _onTick(std::move(onTick)) {}
+
+HalcyItemTicker::~HalcyItemTicker() {
+  setDriver(nullptr);
+}
+
+void HalcyItemTicker::start() {
+  _active = true;
+  // Elapsed time counts from the first frame after a start.
+  _startStamp.reset();
+  if (_driver) _driver->subscribe(this);
+}
+
+void HalcyItemTicker::stop() {
+  _active = false;
+  if (_driver) _driver->unsubscribe(this);
+}
+
+void HalcyItemTicker::setDriver(HalcyFrameDriver* driver) {
+  if (driver == _driver) return;
+  if (_driver) _driver->unsubscribe(this);
+  _driver = driver;
+  if (_driver && _active) _driver->subscribe(this);
+}
+
+void HalcyItemTicker::onFrame(HalcyMicros stamp) {
+  if (!_startStamp) _startStamp = stamp;
+  _onTick(stamp - *_startStamp, stamp);
+}
+
+HalcyAfterFrames::HalcyAfterFrames(QObject* context, std::function<void()> callback)
+    : _context(context), _callback(std::move(callback)) {}
+
+HalcyAfterFrames::~HalcyAfterFrames() {
+  if (_connection) QObject::disconnect(_connection);
+}
+
+void HalcyAfterFrames::setWindow(QQuickWindow* window) {
+  if (window == _window) return;
+  if (_connection) QObject::disconnect(_connection);
+  _window = window;
+  if (window) {
+    _connection =
+        QObject::connect(window, &QQuickWindow::afterAnimating, _context, [this] { _callback(); });
+  }
+}
+
+void HalcyAfterFrames::requestFrame() {
+  if (_window) _window->update();
+}
+
 HalcyFrameDriver::HalcyFrameDriver(QQuickWindow* window)
     : QObject(window), _window(window), _pulse(new Pulse(this)) {
   installQuickScheduler();
@@ -79,7 +131,9 @@ void HalcyFrameDriver::unsubscribe(HalcyFrameSubscriber* subscriber) {
   if (_subscribers.empty() && _pulse->state() == QAbstractAnimation::Running) _pulse->stop();
 }
 
-bool HalcyFrameDriver::isPulsing() const { return _pulse->state() == QAbstractAnimation::Running; }
+bool HalcyFrameDriver::isPulsing() const {
+  return _pulse->state() == QAbstractAnimation::Running;
+}
 
 void HalcyFrameDriver::pulse() {
   const HalcyMicros stamp = halcyClockNow();
