@@ -1,5 +1,6 @@
 #include "core/data/sources/auth/browser_sign_in.h"
 #include "core/data/sources/auth/auth_failure.h"
+#include "core/data/sources/auth/tests/browser_player.h"
 #include "tests/support/testing.h"
 
 #include <QHostAddress>
@@ -16,64 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One connection of the browser to the loopback callback, read until the server closes it.
-class BrowserConnection {
- public:
-  explicit BrowserConnection(quint16 port) {
-    _socket.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_TRUE(_socket.waitForConnected(5000));
-  }
-  void send(const QByteArray& bytes) {
-    _socket.write(bytes);
-    _socket.flush();
-  }
-  // The whole answer once the server closed the connection; empty if it did not within the
-  // safety net.
-  QByteArray answer() {
-    waitUntil([this] {
-      _received += _socket.readAll();
-      return _socket.state() == QAbstractSocket::UnconnectedState;
-    });
-    return _received + _socket.readAll();
-  }
-  bool answeredYet() {
-    QCoreApplication::processEvents();
-    _received += _socket.readAll();
-    return !_received.isEmpty();
-  }
-
- private:
-  QTcpSocket _socket;
-  QByteArray _received;
-};
-
-struct Answer {
-  QByteArray status;
-  QByteArray location;
-  QByteArray cacheControl;
-  QByteArray body;
-  std::optional<QString> error() const {
-    const QUrlQuery query(QUrl::fromEncoded(location));
-    if (!query.hasQueryItem("error")) return std::nullopt;
-    return query.queryItemValue("error");
-  }
-};
-
-Answer parse(const QByteArray& raw) {
-  Answer answer;
-  const qsizetype end = raw.indexOf("\r\n\r\n");
-  const QList<QByteArray> lines = raw.left(end).split('\n');
-  answer.status = lines.value(0).trimmed();
-  for (const QByteArray& line : lines.mid(1)) {
-    const auto colon = line.indexOf(':');
-    const QByteArray name = line.left(colon).trimmed().toLower();
-    if (name == "location") answer.location = line.mid(colon + 1).trimmed();
-    if (name == "cache-control") answer.cacheControl = line.mid(colon + 1).trimmed();
-  }
-  answer.body = end < 0 ? QByteArray() : raw.mid(end + 4);
-  return answer;
-}
-
 class BrowserSignInTest : public ::testing::Test {
  protected:
   BrowserSignInTest()
@@ -83,23 +26,7 @@ class BrowserSignInTest : public ::testing::Test {
               if (openerThrows) throw std::runtime_error("no browser here");
               return openerAnswer;
             },
-            [](SignInMethod method, BrowserIntent intent, quint16 port, const QString& state) {
-              QUrl page("https://site.test/auth/desktop");
-              page.setQuery(QUrlQuery{{"provider", SignInMethods::name(method)},
-                                      {"intent", browserIntentName(intent)},
-                                      {"port", QString::number(port)},
-                                      {"state", state}});
-              return page;
-            },
-            [](const std::optional<QString>& error) {
-              QUrl page("https://site.test/auth/done");
-              QUrlQuery query;
-              if (error) query.addQueryItem("error", *error);
-              query.addQueryItem("hl", "en");
-              page.setQuery(query);
-              return page;
-            },
-            clock) {}
+            testSignInPage, testDonePage, clock) {}
 
   QString stateOf(int attempt = -1) const {
     return QUrlQuery(opened.at(attempt < 0 ? opened.size() - 1 : attempt)).queryItemValue("state");

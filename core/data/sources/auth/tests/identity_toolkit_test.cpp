@@ -1,5 +1,6 @@
 #include "core/data/sources/auth/identity_toolkit.h"
 #include "core/data/sources/auth/auth_failure.h"
+#include "core/data/sources/auth/tests/browser_player.h"
 #include "net_middleware/network_client.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/testing.h"
@@ -37,17 +38,6 @@ class IdentityToolkitTest : public ::testing::Test {
 
   nlohmann::ordered_json sentJson(int index = 0) const {
     return nlohmann::ordered_json::parse(server.requests().at(index).body.toStdString());
-  }
-
-  template <typename T>
-  AuthFailure failureOf(QCoro::Task<T> task) {
-    try {
-      run(std::move(task));
-    } catch (const AuthFailure& failure) {
-      return failure;
-    }
-    ADD_FAILURE() << "no AuthFailure";
-    return AuthFailure(QString());
   }
 
   LoopbackHttpServer server;
