@@ -1,4 +1,5 @@
 #include "features/auth/auth_state_controller.h"
+#include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/remote/api_error.h"
@@ -369,6 +370,25 @@ TEST_F(AuthStateControllerTest, ClearingAMissingErrorChangesNothing) {
   EXPECT_EQ(changes.count(), 1);
   EXPECT_FALSE(state().hasError());
   EXPECT_EQ(state().stateType, StateType::failure);
+}
+
+TEST_F(AuthStateControllerTest, TheMockEnvironmentSignsInWithoutABrowserAndSignsOutAgain) {
+  auto mock = std::make_shared<MockAuthGateway>(preferences, clock);
+  assemble(MockScenario::lived, mock);
+  controller = std::make_unique<AuthStateController>(api, mock, profile, push, sessionEnd,
+                                                     tokenStorage, traces, retryClock);
+  auto signingIn = controller->signInWithApple();
+  // Nothing waits in a browser in the mock world.
+  EXPECT_EQ(state(), AuthState::loading());
+  drive(std::move(signingIn));
+  EXPECT_EQ(state(), AuthState::idle());
+  EXPECT_TRUE(profile->hasProfile());
+  EXPECT_EQ(tokenStorage->accessToken(), MockAuthGateway::mockIdToken);
+  EXPECT_EQ(controller->identity(), (AuthIdentity{std::nullopt, SignInMethod::apple}));
+  drive(controller->logout());
+  EXPECT_FALSE(mock->hasSession());
+  EXPECT_EQ(controller->identity(), std::nullopt);
+  EXPECT_FALSE(profile->hasProfile());
 }
 
 TEST(AuthStateTest, StatesCompareByTheirFieldsAndErrorsByTheirOwnEquality) {
