@@ -1,12 +1,22 @@
 #include "core/di/api_assembly.h"
 
+#include "core/app/build_info.h"
 #include "core/app/config/api_endpoint.h"
+#include "core/app/config/site_links.h"
+#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/data/sources/auth/auth_gateway.h"
+#include "core/data/sources/auth/browser_sign_in.h"
+#include "core/data/sources/auth/desktop_auth_gateway.h"
+#include "core/data/sources/auth/identity_toolkit.h"
+#include "core/data/sources/auth/secret_store.h"
+#include "core/data/sources/auth/secure_session_store.h"
 #include "core/data/sources/remote/mock/mock_backend.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/utils/networking/fenced_cache.h"
 #include "core/utils/networking/fenced_swr_cache.h"
 #include "core/utils/networking/http_factory.h"
+
+#include "net_middleware/network_client.h"
 
 #include <stdexcept>
 
@@ -40,6 +50,30 @@ std::shared_ptr<OrvantaAPI> assembleApi(const std::shared_ptr<NetworkCache>& net
       },
       clock);
   return std::make_shared<OrvantaAPI>(std::move(http), ApiEndpoint::baseUrl(environment), clock);
+}
+
+QCoro::Task<std::shared_ptr<DesktopAuthGateway>> desktopAuthGateway(
+    std::shared_ptr<LocaleController> locale, Clock& clock) {
+  constexpr std::chrono::seconds reauthWait{300};
+  auto identity = std::make_shared<IdentityToolkit>(QString::fromUtf8(BuildInfo::identityApiKey),
+                                                    std::make_shared<netmw::NetworkClient>(),
+                                                    IdentityEndpoints::configured(), clock);
+  auto store = std::make_shared<SecureSessionStore>(std::make_shared<KeychainSecretStore>());
+  auto browser = std::make_shared<BrowserSignIn>(
+      [locale](const QUrl& page) { return SiteLinks::open(page, SiteLinks::languageOf(*locale)); },
+      [](SignInMethod method, BrowserIntent intent, quint16 port, const QString& state) {
+        return SiteLinks::desktopSignIn(SignInMethods::name(method), browserIntentName(intent),
+                                        port, state);
+      },
+      [locale](const std::optional<QString>& error) {
+        return SiteLinks::desktopSignInDone(error, SiteLinks::languageOf(*locale));
+      },
+      clock);
+  auto gateway = std::make_shared<DesktopAuthGateway>(std::move(identity), std::move(store),
+                                                      std::move(browser), reauthWait,
+                                                      WaitingKey<ProviderCredential>{}, clock);
+  co_await gateway->restore();
+  co_return gateway;
 }
 
 }  // namespace lyrette

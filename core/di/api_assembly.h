@@ -3,6 +3,7 @@
 #include "core/app/config/app_environment.h"
 #include "core/utils/clock.h"
 
+#include <QCoroTask>
 #include <QString>
 
 #include <memory>
@@ -10,6 +11,8 @@
 namespace lyrette {
 
 class AuthGateway;
+class DesktopAuthGateway;
+class LocaleController;
 class MockScenarioController;
 class NetworkCache;
 class OrvantaAPI;
@@ -28,5 +31,11 @@ std::shared_ptr<OrvantaAPI> assembleApi(const std::shared_ptr<NetworkCache>& net
                                         std::shared_ptr<SessionEnd> sessionEnd,
                                         std::shared_ptr<TokenStorage> tokenStorage,
                                         QString userAgent, Clock& clock = Clock::system());
+
+// The production account gateway, its stored session already read: the identity client with
+// the build's web API key over a platform HTTP client of its own, the secure session store, and
+// the browser sign-in whose pages follow the language in use when each one is opened.
+QCoro::Task<std::shared_ptr<DesktopAuthGateway>> desktopAuthGateway(
+    std::shared_ptr<LocaleController> locale, Clock& clock = Clock::system());
 
 }  // namespace lyrette

@@ -3,15 +3,16 @@
 #include "core/app/build_info.h"
 #include "core/app/config/debug_access.h"
 #include "core/app/config/shared_settings.h"
-#include "core/app/lens/track_lens_controller.h"
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/lens/track_lens_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/window/window_chrome_controller.h"
+#include "core/data/sources/auth/desktop_auth_gateway.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
-#include "core/app/theme/theme_state_controller.h"
-#include "core/app/window/window_chrome_controller.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/orvanta_api.h"
@@ -23,9 +24,9 @@
 #include "core/utils/logging/logger.h"
 #include "core/utils/networking/fenced_cache.h"
 #include "core/utils/networking/network_cache.h"
-#include "core/utils/networking/wire_schema_check.h"
 #include "core/utils/networking/session_end.h"
 #include "core/utils/networking/token_storage.h"
+#include "core/utils/networking/wire_schema_check.h"
 
 namespace lyrette {
 
@@ -114,33 +115,35 @@ Step stores(Dependencies& deps, LoaderContext& context) {
   co_await checkWireSchema(*networkCache, *preferences);
   const QString version = QString::fromUtf8(BuildInfo::version);
   const AppEnvironment environment = deps.environment.get();
-  // Production's desktop gateway (browser sign-in, identity service, secure session store)
-  // is not part of this build yet: there the gateway and the REST client stay unset.
   std::shared_ptr<AuthGateway> gateway;
-  if (environment == AppEnvironment::mock) gateway = std::make_shared<MockAuthGateway>(preferences);
-  auto sessionEnd = std::make_shared<SessionEnd>();
-  std::shared_ptr<OrvantaAPI> api;
-  if (gateway) {
-    api = assembleApi(networkCache, environment, gateway, deps.scenario.get(), sessionEnd,
-                      tokenStorage, QStringLiteral("lyrette/%1/linux").arg(version), context.clock);
+  if (environment == AppEnvironment::mock) {
+    gateway = std::make_shared<MockAuthGateway>(preferences, context.clock);
+  } else {
+    gateway = co_await desktopAuthGateway(deps.localeController.get(), context.clock);
   }
+  auto sessionEnd = std::make_shared<SessionEnd>();
+  auto api =
+      assembleApi(networkCache, environment, gateway, deps.scenario.get(), sessionEnd, tokenStorage,
+                  QStringLiteral("lyrette/%1/linux").arg(version), context.clock);
   const auto draftStore = std::make_shared<DatabaseDraftStore>(database, context.clock);
-  if (api) deps.api.set(std::move(api));
+  deps.api.set(std::move(api));
   deps.networkCache.set(FencedCache::over(networkCache));
   deps.draftStore.set(draftStore);
   // The share suggestions' forgetter joins the list once the composer has them.
-  deps.localTraces.set(std::make_shared<LocalTraces>(
-      networkCache, draftStore, preferences, LocalTraces::featureTraceKeys(),
-      std::vector<LocalTraces::Forgetter>{}));
+  deps.localTraces.set(std::make_shared<LocalTraces>(networkCache, draftStore, preferences,
+                                                     LocalTraces::featureTraceKeys(),
+                                                     std::vector<LocalTraces::Forgetter>{}));
   deps.shareSuggestionsEnabled = false;
-  if (gateway) deps.authGateway.set(std::move(gateway));
+  deps.authGateway.set(std::move(gateway));
   deps.sessionEnd.set(std::move(sessionEnd));
   deps.tokenStorage.set(std::move(tokenStorage));
   deps.appVersion.set(
       QStringLiteral("%1 (%2)").arg(version, QString::fromUtf8(BuildInfo::buildNumber)));
 }
 
-Step nothingYet(Dependencies&, LoaderContext&) { co_return; }
+Step nothingYet(Dependencies&, LoaderContext&) {
+  co_return;
+}
 
 }  // namespace
 
@@ -188,7 +191,8 @@ QCoro::Task<std::shared_ptr<Dependencies>> runStartupSteps(ProcessRole role,
 }
 
 QCoro::Task<std::shared_ptr<Dependencies>> loadDependencies(ProcessRole role) {
-  return runStartupSteps(role, startupSteps(), LoaderContext{ProcessOnce::instance(), Clock::system()});
+  return runStartupSteps(role, startupSteps(),
+                         LoaderContext{ProcessOnce::instance(), Clock::system()});
 }
 
 }  // namespace lyrette

@@ -14,10 +14,13 @@ QString viewTypeName(const QMetaObject* meta) {
   return separator >= 0 ? name.mid(separator + 2) : name;
 }
 
-QString viewTypeName(const QObject* item) { return item ? viewTypeName(item->metaObject()) : QString(); }
+QString viewTypeName(const QObject* item) {
+  return item ? viewTypeName(item->metaObject()) : QString();
+}
 
 ScopeError::ScopeError(QString summary, QString description, QString view, QString chain)
-    : std::logic_error(QStringList{summary, description, view, chain}.join(QLatin1Char('\n')).toStdString()),
+    : std::logic_error(
+          QStringList{summary, description, view, chain}.join(QLatin1Char('\n')).toStdString()),
       _diagnostics{summary, description, view, chain} {}
 
 void throwScopeError(const QQuickItem* context, const QString& scope) {
@@ -40,7 +43,8 @@ DependencyInherited::DependencyInherited(std::shared_ptr<Dependencies> dependenc
 DependencyInherited::~DependencyInherited() = default;
 
 Dependencies& DependencyInherited::of(const QQuickItem* context) {
-  return *scopeOf<DependencyInherited>(context, QStringLiteral("DependencyInherited")).dependencies();
+  return *scopeOf<DependencyInherited>(context, QStringLiteral("DependencyInherited"))
+              .dependencies();
 }
 
 }  // namespace lyrette

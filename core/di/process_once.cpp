@@ -3,8 +3,8 @@
 #include "core/app/build_info.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/updates/self_updater.h"
-#include "core/data/sources/local/cache_database.h"
 #include "core/app/window/window_drop.h"
+#include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/logging/logger.h"
 
@@ -14,7 +14,9 @@ namespace lyrette {
 
 ProcessOnce::Ports ProcessOnce::platformPorts() {
   Ports ports;
-  ports.attachUpdater = [] { return SelfUpdater::attach(QString::fromUtf8(BuildInfo::releaseFeed)); };
+  ports.attachUpdater = [] {
+    return SelfUpdater::attach(QString::fromUtf8(BuildInfo::releaseFeed));
+  };
   // Nothing registers the URL scheme yet: attachUpdater never yields an updater in this build.
   ports.registerScheme = []() -> QCoro::Task<> { co_return; };
   ports.attachIncomingLinks = [](LinkIntake&) {

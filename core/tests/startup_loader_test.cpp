@@ -4,9 +4,10 @@
 #include "core/app/lens/track_lens_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/theme/theme_state_controller.h"
+#include "core/app/updates/self_updater.h"
 #include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome_controller.h"
-#include "core/app/updates/self_updater.h"
+#include "core/data/sources/auth/desktop_auth_gateway.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
@@ -38,10 +39,10 @@ using lyrette::testing::run;
 
 namespace {
 
-const QStringList kStepNames = {
-    "Delivery",       "Database",    "Theme",  "Locale", "Track lens",
-    "Window chrome",  "Debug access", "Incoming links", "Environment", "Firebase",
-    "Stores",         "Push",        "Preload user"};
+const QStringList kStepNames = {"Delivery",    "Database",      "Theme",        "Locale",
+                                "Track lens",  "Window chrome", "Debug access", "Incoming links",
+                                "Environment", "Firebase",      "Stores",       "Push",
+                                "Preload user"};
 
 struct Counters {
   int updaterAttaches = 0;
@@ -55,7 +56,8 @@ class LoaderTest : public ::testing::Test {
     ProcessOnce::Ports p;
     p.attachUpdater = [&counters, withUpdater]() -> QCoro::Task<std::shared_ptr<SelfUpdater>> {
       ++counters.updaterAttaches;
-      co_return withUpdater ? std::make_shared<SelfUpdater>("1.0.0") : std::shared_ptr<SelfUpdater>();
+      co_return withUpdater ? std::make_shared<SelfUpdater>("1.0.0")
+                            : std::shared_ptr<SelfUpdater>();
     };
     p.registerScheme = [&counters]() -> QCoro::Task<> {
       ++counters.schemeRegistrations;
@@ -97,8 +99,10 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
   EXPECT_EQ(log.matching("Environment: "), QStringList{"info Environment: production"});
   EXPECT_EQ(deps->scenario.get(), nullptr);
   EXPECT_TRUE(log.matching("Scenario: ").isEmpty());
-  EXPECT_EQ(log.matching("Firebase skipped"),
-            QStringList{"info Firebase skipped: no native SDK on linux, auth goes through Identity Toolkit"});
+  EXPECT_EQ(
+      log.matching("Firebase skipped"),
+      QStringList{
+          "info Firebase skipped: no native SDK on linux, auth goes through Identity Toolkit"});
   EXPECT_EQ(deps->appVersion.get(), QStringLiteral("0.1.0 (1)"));
   EXPECT_TRUE(deps->links.isSet());
   EXPECT_EQ(deps->localeController.get()->value(), AppLocale::system);
@@ -110,9 +114,10 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
   EXPECT_FALSE(deps->debugAccess.get()->value());
   EXPECT_EQ(log.matching("Incoming links unavailable"),
             QStringList{"warning Incoming links unavailable on this platform: no stream here"});
-  // Production's desktop gateway is not built yet: no gateway and no REST client there.
-  EXPECT_FALSE(deps->authGateway.isSet());
-  EXPECT_FALSE(deps->api.isSet());
+  // Production signs in through the desktop gateway; no session is stored in this profile.
+  EXPECT_NE(dynamic_cast<DesktopAuthGateway*>(deps->authGateway.get().get()), nullptr);
+  EXPECT_FALSE(deps->authGateway.get()->hasSession());
+  EXPECT_EQ(deps->api.get()->baseUrl(), ApiEndpoint::production());
 }
 
 TEST_F(LoaderTest, ReadsTheStoredConfigurationFromPreferences) {
@@ -172,10 +177,11 @@ TEST_F(LoaderTest, ThrowingStepEndsTheLoadWithItsError) {
   Counters counters;
   ProcessOnce once(ports(counters));
   bool laterStepRan = false;
-  auto steps = withStep(startupSteps(), "Locale", [](Dependencies&, LoaderContext&) -> QCoro::Task<> {
-    throw std::runtime_error("locale exploded");
-    co_return;
-  });
+  auto steps =
+      withStep(startupSteps(), "Locale", [](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+        throw std::runtime_error("locale exploded");
+        co_return;
+      });
   steps = withStep(steps, "Track lens", [&](Dependencies&, LoaderContext&) -> QCoro::Task<> {
     laterStepRan = true;
     co_return;
@@ -207,18 +213,21 @@ TEST_F(LoaderTest, WarnsOnlyWhenTheLoadTakesStrictlyMoreThanThreeSeconds) {
     Counters counters;
     ProcessOnce once(ports(counters));
     const auto standard = startupSteps();
-    const auto theme = std::find_if(standard.begin(), standard.end(),
-                                    [](const StartupStep& step) { return step.name == "Theme"; })->run;
-    auto steps = withStep(standard, "Theme", [&](Dependencies& deps, LoaderContext& context) -> QCoro::Task<> {
-      co_await theme(deps, context);
-      clock.advance(c.stepTime);
-    });
+    const auto theme = std::find_if(standard.begin(), standard.end(), [](const StartupStep& step) {
+                         return step.name == "Theme";
+                       })->run;
+    auto steps = withStep(standard, "Theme",
+                          [&](Dependencies& deps, LoaderContext& context) -> QCoro::Task<> {
+                            co_await theme(deps, context);
+                            clock.advance(c.stepTime);
+                          });
     LogCapture log;
     run(runStartupSteps(ProcessRole::app, steps, {once, clock}));
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(c.stepTime).count();
     EXPECT_EQ(log.matching("(3/13) Theme initialized in"),
               QStringList{QStringLiteral("info (3/13) Theme initialized in %1ms").arg(ms)});
-    EXPECT_EQ(log.matching("initialization took too long, consider optimizing").size(), c.warns ? 1 : 0)
+    EXPECT_EQ(log.matching("initialization took too long, consider optimizing").size(),
+              c.warns ? 1 : 0)
         << c.stepTime.count() << "us";
   }
 }
@@ -226,10 +235,11 @@ TEST_F(LoaderTest, WarnsOnlyWhenTheLoadTakesStrictlyMoreThanThreeSeconds) {
 TEST_F(LoaderTest, OncePerProcessWorkIsSharedAcrossRetries) {
   Counters counters;
   ProcessOnce once(ports(counters, /*withUpdater=*/true));
-  auto failing = withStep(startupSteps(), "Environment", [](Dependencies&, LoaderContext&) -> QCoro::Task<> {
-    throw std::runtime_error("first attempt fails");
-    co_return;
-  });
+  auto failing =
+      withStep(startupSteps(), "Environment", [](Dependencies&, LoaderContext&) -> QCoro::Task<> {
+        throw std::runtime_error("first attempt fails");
+        co_return;
+      });
   EXPECT_THROW(run(runStartupSteps(ProcessRole::app, failing, {once, clock})), std::runtime_error);
   auto second = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
   auto third = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
@@ -271,7 +281,8 @@ TEST_F(LoaderTest, StoresOpensTheCacheAndClearsAnswersOfAnOlderWireSchemaOnce) {
   ProcessOnce once(ports(counters));
   const auto store = run(once.preferences());
   const auto stale = std::make_shared<NetworkCache>(once.cacheDatabase());
-  run(stale->set("GET:https://api/me", StoredResponse{200, "{}", {}, {}, {}, false, true, clock.now()}));
+  run(stale->set("GET:https://api/me",
+                 StoredResponse{200, "{}", {}, {}, {}, false, true, clock.now()}));
 
   LogCapture log;
   auto first = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
@@ -304,7 +315,8 @@ TEST_F(LoaderTest, ThemeIsLoadedBeforeItIsStoredAndPlacesTheTitleLine) {
     AppDensity loaded;
     double lineCenter;
   };
-  for (const Case& c : {Case{std::nullopt, AppDensity::compact, 28}, Case{"comfortable", AppDensity::comfortable, 32}}) {
+  for (const Case& c : {Case{std::nullopt, AppDensity::compact, 28},
+                        Case{"comfortable", AppDensity::comfortable, 32}}) {
     Counters counters;
     QTemporaryDir caseDir;
     auto p = ports(counters);
@@ -320,7 +332,8 @@ TEST_F(LoaderTest, ThemeIsLoadedBeforeItIsStoredAndPlacesTheTitleLine) {
     MethodChannel::named(WindowChromeController::channelName)
         .setHostHandler(&host, [&](const QString& method, const QVariant& argument) {
           if (method == "attach") attached = argument.toMap();
-          return QVariant(QVariantMap{{"trailing", QVariantMap{{"width", 138}, {"buttons", QVariantList{"close"}}}}});
+          return QVariant(QVariantMap{
+              {"trailing", QVariantMap{{"width", 138}, {"buttons", QVariantList{"close"}}}}});
         });
     auto deps = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
 

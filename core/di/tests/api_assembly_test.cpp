@@ -14,19 +14,14 @@ using lyrette::testing::run;
 namespace {
 
 // The mock gateway, noting every token request and its refresh flag.
-class RecordingGateway final : public AuthGateway {
+class RecordingGateway final : public MockAuthGateway {
  public:
-  explicit RecordingGateway(std::shared_ptr<PreferenceStore> preferences)
-      : _inner(std::move(preferences)) {}
-  bool hasSession() const override { return _inner.hasSession(); }
+  using MockAuthGateway::MockAuthGateway;
   QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) override {
     refreshFlags.append(forceRefresh);
-    return _inner.idToken(forceRefresh);
+    return MockAuthGateway::idToken(forceRefresh);
   }
   QList<bool> refreshFlags;
-
- private:
-  MockAuthGateway _inner;
 };
 
 class ApiAssemblyTest : public lyrette::testing::MockApiFixture {
@@ -50,9 +45,9 @@ TEST_F(ApiAssemblyTest, TheMockEnvironmentNeedsAScenarioController) {
 }
 
 TEST_F(ApiAssemblyTest, EachEnvironmentHasItsOwnBaseUrlUnderApi) {
-  const auto production = assembleApi(networkCache, AppEnvironment::production,
-                                      signedInGateway(), nullptr, sessionEnd, tokenStorage,
-                                      "lyrette/0.1.0/linux", clock);
+  const auto production =
+      assembleApi(networkCache, AppEnvironment::production, signedInGateway(), nullptr, sessionEnd,
+                  tokenStorage, "lyrette/0.1.0/linux", clock);
   EXPECT_EQ(production->baseUrl(),
             QStringLiteral("https://%1/api").arg(QString::fromUtf8(BuildInfo::apiHost)));
   assemble(MockScenario::lived, signedInGateway());

@@ -88,10 +88,12 @@ class StateControllerBase : public QObject {
   template <typename T>
   QCoro::Task<std::optional<T>> outcome(QString handler, Body<T> body, ErrorCallback error = {}) {
     std::optional<T> result;
-    co_await handle(
+    // Made outside co_await: g++ 12 destroys a closure temporary of a co_await operand twice.
+    auto run = handle(
         std::move(handler),
         [&result, body = std::move(body)]() -> QCoro::Task<> { result.emplace(co_await body()); },
         std::move(error));
+    co_await std::move(run);
     co_return result;
   }
 

@@ -1,5 +1,6 @@
 #include "core/utils/errors/failure_classification.h"
 
+#include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/redacted_url.h"
 #include "core/data/sources/remote/response_exceptions.h"
@@ -21,7 +22,9 @@ std::optional<QString> expectedFailure(const std::exception_ptr& error) {
     return std::nullopt;
   } catch (const ApiError& apiError) {
     if (apiError.status() >= 400 && apiError.status() <= 499 && apiError.code().isDomainRefusal()) {
-      return QStringLiteral("ApiError(%1 %2)").arg(apiError.code().wireText()).arg(apiError.status());
+      return QStringLiteral("ApiError(%1 %2)")
+          .arg(apiError.code().wireText())
+          .arg(apiError.status());
     }
     return std::nullopt;
   } catch (const RequestAbortedException&) {
@@ -35,19 +38,27 @@ std::optional<QString> expectedFailure(const std::exception_ptr& error) {
     return QStringLiteral("timeout");
   } catch (const CircuitOpenException&) {
     return QStringLiteral("circuit-open");
+  } catch (const AuthFailure& failure) {
+    if (failure.isRefusal()) return QStringLiteral("AuthFailure(%1)").arg(failure.code());
+    return std::nullopt;
   } catch (...) {
     return std::nullopt;
   }
 }
 
 namespace {
-bool isRetryableStatus(int status) { return status >= 500 || status == 408; }
+bool isRetryableStatus(int status) {
+  return status >= 500 || status == 408;
+}
 }  // namespace
 
 bool isTransientFailure(const std::exception_ptr& error) {
   if (!error) return false;
   try {
     std::rethrow_exception(error);
+  } catch (const AuthFailure& failure) {
+    return failure.code() == QLatin1String("network-request-failed") ||
+           failure.code() == QLatin1String("service-unavailable");
   } catch (const ApiError& apiError) {
     return isRetryableStatus(apiError.status());
   } catch (const HttpStatusException& status) {
@@ -72,7 +83,9 @@ bool isTransientFailure(const std::exception_ptr& error) {
 
 namespace {
 
-QString pathOf(const QUrl& url) { return url.isEmpty() ? QString() : redactedPath(url.path()); }
+QString pathOf(const QUrl& url) {
+  return url.isEmpty() ? QString() : redactedPath(url.path());
+}
 
 QString outwardText(const std::exception_ptr& error) {
   const OutwardError outward = outwardError(error);
@@ -93,11 +106,13 @@ OutwardError outwardError(const std::exception_ptr& error) {
   } catch (const ApiError& apiError) {
     return QStringLiteral("ApiError(%1 %2)").arg(apiError.code().wireText()).arg(apiError.status());
   } catch (const MalformedResponseException& malformed) {
-    const QString cause = malformed.cause() ? outwardText(malformed.cause()) : malformed.causeText();
+    const QString cause =
+        malformed.cause() ? outwardText(malformed.cause()) : malformed.causeText();
     return QStringLiteral("MalformedResponseException(%1 %2: %3)")
         .arg(malformed.method(), redactedPath(malformed.path()), cause);
   } catch (const EmptyResponseException& empty) {
-    return QStringLiteral("EmptyResponseException(%1 %2)").arg(empty.method(), redactedPath(empty.path()));
+    return QStringLiteral("EmptyResponseException(%1 %2)")
+        .arg(empty.method(), redactedPath(empty.path()));
   } catch (const RequestAbortedException& aborted) {
     return QStringLiteral("RequestAbortedException(%1)").arg(pathOf(aborted.url()));
   } catch (const TransportException& transport) {

@@ -1,9 +1,10 @@
+#include "core/utils/errors/failure_classification.h"
+#include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/transport_exceptions.h"
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"
-#include "core/utils/errors/failure_classification.h"
 #include "tests/support/testing.h"
 
 #include <QQmlComponent>
@@ -58,12 +59,16 @@ TEST(FailureClassificationTest, EveryKindHasItsTagAndTransience) {
       {"status 408", error(HttpStatusException(408, "", "GET", apiUrl)), std::nullopt, true},
       {"status 404", error(HttpStatusException(404, "", "GET", apiUrl)), std::nullopt, false},
       {"status 429", error(HttpStatusException(429, "", "GET", apiUrl)), std::nullopt, false},
-      {"409 refusal", error(apiError(409, ApiErrorCode::usernameTaken)), "ApiError(USERNAME_TAKEN 409)", false},
-      {"429 refusal", error(apiError(429, ApiErrorCode::rateLimitExceeded)), "ApiError(RATE_LIMIT_EXCEEDED 429)", false},
-      {"403 suspended", error(apiError(403, ApiErrorCode::accountSuspended)), "ApiError(ACCOUNT_SUSPENDED 403)", false},
+      {"409 refusal", error(apiError(409, ApiErrorCode::usernameTaken)),
+       "ApiError(USERNAME_TAKEN 409)", false},
+      {"429 refusal", error(apiError(429, ApiErrorCode::rateLimitExceeded)),
+       "ApiError(RATE_LIMIT_EXCEEDED 429)", false},
+      {"403 suspended", error(apiError(403, ApiErrorCode::accountSuspended)),
+       "ApiError(ACCOUNT_SUSPENDED 403)", false},
       {"409 not a refusal", error(apiError(409, ApiErrorCode::conflict)), std::nullopt, false},
       {"401 expired token", error(apiError(401, ApiErrorCode::expiredToken)), std::nullopt, false},
-      {"503 refusal code", error(apiError(503, ApiErrorCode::rateLimitExceeded)), std::nullopt, true},
+      {"503 refusal code", error(apiError(503, ApiErrorCode::rateLimitExceeded)), std::nullopt,
+       true},
       {"500 problem", error(apiError(500, ApiErrorCode::internalServerError)), std::nullopt, true},
       {"408 problem", error(apiError(408, ApiErrorCode::unknown)), std::nullopt, true},
       {"399 refusal code", error(apiError(399, ApiErrorCode::usernameTaken)), std::nullopt, false},
@@ -73,15 +78,26 @@ TEST(FailureClassificationTest, EveryKindHasItsTagAndTransience) {
       {"redirect", error(netmw::RedirectException("Too many redirects", apiUrl)), "network", true},
       {"body too large", error(netmw::BodyTooLargeException(16, apiUrl)), "network", true},
       {"timeout", error(TimeoutException("No response head", 10s)), "timeout", true},
-      {"circuit open", error(CircuitOpenException("https://api.example:443", 30s)), "circuit-open", true},
-      {"malformed", error(MalformedResponseException("GET", "/me/v1", "not an object")), std::nullopt, false},
+      {"circuit open", error(CircuitOpenException("https://api.example:443", 30s)), "circuit-open",
+       true},
+      {"malformed", error(MalformedResponseException("GET", "/me/v1", "not an object")),
+       std::nullopt, false},
       {"empty", error(EmptyResponseException("GET", "/me/v1")), std::nullopt, false},
       {"format", error(FormatException("Unexpected character")), std::nullopt, false},
       {"json reader", jsonReadError(), std::nullopt, false},
-      {"record reader", error(std::invalid_argument("Invalid argument (id): required field is missing")), std::nullopt, false},
+      {"record reader",
+       error(std::invalid_argument("Invalid argument (id): required field is missing")),
+       std::nullopt, false},
       {"state error", error(std::logic_error("Bad state: disposed")), std::nullopt, false},
       {"out of range", error(std::out_of_range("index 3")), std::nullopt, false},
       {"other exception", error(std::runtime_error("disk full")), std::nullopt, true},
+      {"auth refusal", error(AuthFailure("user-cancelled")), "AuthFailure(user-cancelled)", false},
+      {"auth offline", error(AuthFailure("network-request-failed", "host down")),
+       "AuthFailure(network-request-failed)", true},
+      {"auth unavailable", error(AuthFailure("service-unavailable", "HTTP 503")),
+       "AuthFailure(service-unavailable)", true},
+      {"auth not a refusal", error(AuthFailure("internal-error")), std::nullopt, false},
+      {"auth case differs", error(AuthFailure("User-Cancelled")), std::nullopt, false},
       {"not an exception", error(QStringLiteral("thrown text")), std::nullopt, false},
       {"nothing", std::exception_ptr(), std::nullopt, false},
   };
@@ -108,15 +124,18 @@ TEST(FailureClassificationTest, OutwardErrorsCarryNoQueriesBodiesOrTokens) {
       {error(apiError(409, ApiErrorCode::usernameTaken)), "ApiError(USERNAME_TAKEN 409)"},
       {error(MalformedResponseException("GET", "/library/v2?cursor=abc", "expected an object")),
        "MalformedResponseException(GET /library/v2: expected an object)"},
-      {error(MalformedResponseException(
-           "GET", "/library/v2?cursor=abc", error(HttpStatusException(502, "body", "GET", apiUrl)))),
-       "MalformedResponseException(GET /library/v2: HttpStatusException(502 GET /api/tracks/v1/search))"},
+      {error(MalformedResponseException("GET", "/library/v2?cursor=abc",
+                                        error(HttpStatusException(502, "body", "GET", apiUrl)))),
+       "MalformedResponseException(GET /library/v2: HttpStatusException(502 GET "
+       "/api/tracks/v1/search))"},
       {error(MalformedResponseException("PUT", "/me/v1", readerFailure)),
        "MalformedResponseException(PUT /me/v1: required field is missing)"},
       {error(EmptyResponseException("GET", "/invites/v1/preview/" + inviteToken + "?x=1")),
        "EmptyResponseException(GET /invites/v1/preview/k3Jf…(29 chars))"},
-      {error(RequestAbortedException("Request aborted", apiUrl)), "RequestAbortedException(/api/tracks/v1/search)"},
-      {error(TransportException("Connection refused", apiUrl)), "ClientException(/api/tracks/v1/search)"},
+      {error(RequestAbortedException("Request aborted", apiUrl)),
+       "RequestAbortedException(/api/tracks/v1/search)"},
+      {error(TransportException("Connection refused", apiUrl)),
+       "ClientException(/api/tracks/v1/search)"},
       {error(TransportException("Connection refused")), "ClientException()"},
       {error(netmw::RedirectException("Redirect to another origin refused", invite)),
        "HttpException(/api/invites/v1/preview/k3Jf…(29 chars))"},
@@ -134,11 +153,13 @@ TEST(FailureClassificationTest, OutwardErrorsCarryNoQueriesBodiesOrTokens) {
 
 TEST(CrashReporterTest, ReportLogsTheContextAndTheErrorAtErrorLevel) {
   LogCapture log;
-  CrashReporter::report(error(std::logic_error("Bad state: no profile")), "#0 main", QStringLiteral("startup"));
+  CrashReporter::report(error(std::logic_error("Bad state: no profile")), "#0 main",
+                        QStringLiteral("startup"));
   CrashReporter::report(error(std::logic_error("Bad state: no profile")));
   CrashReporter::breadcrumb("Controller | X.load | network");
   CrashReporter::identify(QStringLiteral("user-1"));
-  EXPECT_EQ(log.lines(), (QStringList{"error startup | Bad state: no profile", "error Bad state: no profile"}));
+  EXPECT_EQ(log.lines(),
+            (QStringList{"error startup | Bad state: no profile", "error Bad state: no profile"}));
 }
 
 TEST(CrashReporterTest, ErrorsOfTheQmlEngineAreReportedWithTheirPlace) {
@@ -169,11 +190,13 @@ TEST(CrashReporterTest, ControllerFailuresAreRoutedByTheirClassification) {
     std::exception_ptr error;
     QString line;
   } cases[] = {
-      {error(apiError(409, ApiErrorCode::usernameTaken)), "warning Controller | ProbeStateController.submit | "},
+      {error(apiError(409, ApiErrorCode::usernameTaken)),
+       "warning Controller | ProbeStateController.submit | "},
       {error(TransportException("Connection refused", apiUrl)),
        "warning Controller | ProbeStateController.submit | Connection refused"},
       {error(HttpStatusException(500, "", "GET", apiUrl)),
-       "error Controller | ProbeStateController.submit | HTTP 500 for GET https://api.example/api/tracks/v1/search"},
+       "error Controller | ProbeStateController.submit | HTTP 500 for GET "
+       "https://api.example/api/tracks/v1/search"},
   };
   for (const auto& c : cases) {
     Probe probe;

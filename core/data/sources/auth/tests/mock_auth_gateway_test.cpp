@@ -1,8 +1,10 @@
 #include "core/data/sources/auth/mock_auth_gateway.h"
+#include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/local/preference_store.h"
 #include "tests/support/testing.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
@@ -12,7 +14,9 @@
 #include <functional>
 
 using namespace lyrette;
+using lyrette::testing::LogCapture;
 using lyrette::testing::run;
+using lyrette::testing::waitUntil;
 
 namespace {
 
@@ -38,7 +42,8 @@ TEST_F(MockAuthGatewayTest, TheSessionFlagIsReadFromThePreferenceAndOnlyATrueBoo
       {"absent", {}, false},
       {"true", [key](PreferenceStore& s) { return s.setBool(key, true); }, true},
       {"false", [key](PreferenceStore& s) { return s.setBool(key, false); }, false},
-      {"text", [key](PreferenceStore& s) { return s.setString(key, QStringLiteral("true")); }, false},
+      {"text", [key](PreferenceStore& s) { return s.setString(key, QStringLiteral("true")); },
+       false},
       {"number", [key](PreferenceStore& s) { return s.setInt(key, 1); }, false},
   };
   for (const auto& c : cases) {
@@ -87,6 +92,96 @@ TEST_F(MockAuthGatewayTest, TheMockTokenHasTheShapeOfAnUnsignedWebToken) {
     const auto json = nlohmann::json::parse(decoded, nullptr, false);
     EXPECT_TRUE(json.is_object()) << decoded;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a task to its end, moving the manual clock only while nothing else can move it.
+template <typename T>
+T driveOn(ManualClock& clock, QCoro::Task<T> task, std::chrono::milliseconds* waited = nullptr) {
+  bool done = false;
+  std::optional<T> result;
+  std::exception_ptr error;
+  auto body = [&]() -> QCoro::Task<> {
+    try {
+      result.emplace(co_await std::move(task));
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+  };
+  auto running = body();
+  const auto start = clock.elapsed();
+  while (!done) {
+    QCoreApplication::processEvents();
+    if (!done) clock.advance(std::chrono::milliseconds(10));
+  }
+  if (waited)
+    *waited = std::chrono::duration_cast<std::chrono::milliseconds>(clock.elapsed() - start);
+  if (error) std::rethrow_exception(error);
+  return std::move(*result);
+}
+
+TEST_F(MockAuthGatewayTest, ASignInPausesThenSignsInWhateverThePassword) {
+  ManualClock clock;
+  LogCapture log;
+  auto store = openStore();
+  MockAuthGateway gateway(store, clock);
+  std::chrono::milliseconds waited{};
+  EXPECT_EQ(driveOn(clock, gateway.signInWithEmail("", ""), &waited), AuthAttempt::signedIn);
+  EXPECT_GE(waited, MockAuthGateway::signInPause);
+  EXPECT_TRUE(gateway.hasSession());
+  EXPECT_FALSE(gateway.usesBrowser());
+  EXPECT_EQ(gateway.identity(), (AuthIdentity{std::nullopt, SignInMethod::email}));
+  EXPECT_EQ(log.matching("[MockAuthGateway] Signed in via email").size(), 1);
+  ASSERT_TRUE(waitUntil([&] { return store->getBool("mock.session") == true; }));
+}
+
+TEST_F(MockAuthGatewayTest, AProviderSignInAwaitsItsConfirmationAndAbandoningDoesNotStopIt) {
+  ManualClock clock;
+  auto store = openStore();
+  MockAuthGateway gateway(store, clock);
+  bool confirmed = false;
+  auto signingIn = gateway.signInWithApple([&]() -> QCoro::Task<> {
+    EXPECT_TRUE(gateway.hasSession());
+    confirmed = true;
+    co_return;
+  });
+  clock.advance(std::chrono::milliseconds(100));
+  gateway.abandonSignIn();
+  EXPECT_EQ(driveOn(clock, std::move(signingIn)), AuthAttempt::signedIn);
+  EXPECT_TRUE(confirmed);
+  EXPECT_EQ(gateway.identity()->method, SignInMethod::apple);
+
+  // After a restart the flag is still set, but the method is not kept.
+  ASSERT_TRUE(waitUntil([&] { return MockAuthGateway(openStore(), clock).hasSession(); }));
+  MockAuthGateway restarted(openStore(), clock);
+  EXPECT_EQ(restarted.identity(), (AuthIdentity{std::nullopt, SignInMethod::email}));
+}
+
+TEST_F(MockAuthGatewayTest, AFailingConfirmationFailsTheSignInButKeepsTheFlag) {
+  ManualClock clock;
+  MockAuthGateway gateway(openStore(), clock);
+  auto signingIn = gateway.signInWithGoogle([]() -> QCoro::Task<> {
+    throw AuthFailure(QStringLiteral("user-disabled"));
+    co_return;
+  });
+  EXPECT_THROW(driveOn(clock, std::move(signingIn)), AuthFailure);
+  EXPECT_TRUE(gateway.hasSession());
+}
+
+TEST_F(MockAuthGatewayTest, SigningOutDropsTheTokenAndThePreference) {
+  ManualClock clock;
+  auto store = openStore();
+  ASSERT_TRUE(run(store->setBool("mock.session", true)));
+  MockAuthGateway gateway(store, clock);
+  run(gateway.signOut());
+  EXPECT_FALSE(gateway.hasSession());
+  EXPECT_EQ(gateway.identity(), std::nullopt);
+  EXPECT_EQ(run(gateway.idToken(true)), std::nullopt);
+  ASSERT_TRUE(waitUntil([&] { return !store->getBool("mock.session").has_value(); }));
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "features/auth/auth_scope.h"
+
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies_scope.h"
+#include "features/auth/auth_state_controller.h"
+
+namespace lyrette {
+
+AuthScope::AuthScope(QQuickItem* parent) : QQuickItem(parent) {}
+
+AuthScope::~AuthScope() {
+  disconnect(_stateConnection);
+}
+
+void AuthScope::setController(AuthStateController* controller) {
+  if (_controller == controller) return;
+  const AuthState before = state();
+  disconnect(_stateConnection);
+  _controller = controller;
+  if (controller) {
+    _stateConnection =
+        connect(controller, &AuthStateController::stateChanged, this, &AuthScope::stateChanged);
+  }
+  Q_EMIT controllerChanged();
+  if (!(state() == before)) Q_EMIT stateChanged();
+}
+
+AuthState AuthScope::state() const {
+  return _controller ? _controller->state() : AuthState::idle();
+}
+
+AuthState AuthScope::stateOf(const QQuickItem* context) {
+  return scopeOf<AuthScope>(context).state();
+}
+
+AuthStateController& AuthScope::controllerOf(const QQuickItem* context) {
+  auto& scope = scopeOf<AuthScope>(context);
+  if (!scope.controller()) throw std::logic_error("AuthScope has no controller");
+  return *scope.controller();
+}
+
+AuthScopeAttached* AuthScope::qmlAttachedProperties(QObject* object) {
+  return new AuthScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+AuthScopeAttached::AuthScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
+  new AncestorWatch(
+      item, [this] { resolve(); }, this);
+  resolve();
+}
+
+void AuthScopeAttached::resolve() {
+  auto* scope = findScope<AuthScope>(_item);
+  if (scope == _scope) return;
+  for (const auto& connection : _connections) disconnect(connection);
+  _connections.clear();
+  _scope = scope;
+  if (scope) {
+    _connections.push_back(
+        connect(scope, &AuthScope::stateChanged, this, &AuthScopeAttached::stateChanged));
+    _connections.push_back(
+        connect(scope, &AuthScope::controllerChanged, this, &AuthScopeAttached::controllerChanged));
+  }
+  Q_EMIT controllerChanged();
+  Q_EMIT stateChanged();
+}
+
+AuthStateController* AuthScopeAttached::controller() const {
+  return _scope ? _scope->controller() : nullptr;
+}
+
+AuthState AuthScopeAttached::state() const {
+  return _scope ? _scope->state() : AuthState::idle();
+}
+
+}  // namespace lyrette
