@@ -91,20 +91,24 @@ QCoro::Task<> StateControllerBase::handle(QString handler, Body<void> body, Erro
 
 QCoro::Task<bool> StateControllerBase::succeeded(QString handler, Body<bool> body,
                                                  ErrorCallback error) {
-  const auto result = co_await outcome<bool>(std::move(handler), std::move(body), std::move(error));
+  auto task = outcome<bool>(std::move(handler), std::move(body), std::move(error));
+  const auto result = co_await std::move(task);
   co_return result.value_or(false);
 }
 
 QCoro::Task<> StateControllerBase::rethrowing(QString handler, Body<void> body,
                                               ErrorCallback error) {
   std::exception_ptr recorded;
-  co_await handle(
+  // Made before it is awaited: GCC 12 destroys a capturing lambda twice when it is a temporary
+  // of a co_await expression (here that would destroy the error callback twice).
+  auto task = handle(
       std::move(handler), std::move(body),
       [&recorded, error = std::move(error)](std::exception_ptr failure,
                                             QString stack) -> QCoro::Task<> {
         recorded = failure;
         if (error) co_await error(failure, stack);
       });
+  co_await std::move(task);
   if (recorded) std::rethrow_exception(recorded);
 }
 

@@ -88,10 +88,13 @@ class StateControllerBase : public QObject {
   template <typename T>
   QCoro::Task<std::optional<T>> outcome(QString handler, Body<T> body, ErrorCallback error = {}) {
     std::optional<T> result;
-    co_await handle(
+    // Made before it is awaited: GCC 12 destroys a capturing lambda twice when it is a
+    // temporary of a co_await expression (here that would destroy the body twice).
+    auto task = handle(
         std::move(handler),
         [&result, body = std::move(body)]() -> QCoro::Task<> { result.emplace(co_await body()); },
         std::move(error));
+    co_await std::move(task);
     co_return result;
   }
 
