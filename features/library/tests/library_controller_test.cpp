@@ -287,6 +287,61 @@ TEST_F(LibraryControllerTest, RetryResolveNeedsALinkOnTheSourcePlatform) {
   EXPECT_EQ(server.requestCount(), requestsBefore);
 }
 
+TEST_F(LibraryControllerTest, MediaResolvedLaterReachesEntriesAndEditsInFlight) {
+  Track pending = *letter("a", 1).media.track();
+  pending.status = MediaStatus::pending;
+  LibraryShare first = letter("a", 1);
+  first.media = pending;
+  LibraryShare second = letter("b", 2);
+  second.media = pending;
+  library = {first, second};
+  run(controller->loadLibrary());
+  auto listen = controller->markListened("a");
+
+  clock.advance(500ms);  // the first poll of the pending item, followed once for both letters
+  Track ready = pending;
+  ready.status = MediaStatus::ready;
+  ready.name = "Resolved";
+  awaitRequest("GET", "/api/media/v1/m-a")
+      ->respond(200, QByteArray::fromStdString(Media(ready).toJson().dump()),
+                {{"Content-Type", "application/json"}});
+  settle([&] { return state().entries.first().media.core().status == MediaStatus::ready; });
+  EXPECT_EQ(state().entries.last().media, Media(ready));
+  EXPECT_EQ(requestsTo("GET", "/api/media/v1/"), 1);
+
+  // The refused edit falls back to a confirmed value that took the resolved item in.
+  refuse(awaitRequest("PATCH", "/api/shares/v2/a"));
+  EXPECT_FALSE(run(std::move(listen)));
+  EXPECT_FALSE(state().entries.first().listened);
+  EXPECT_EQ(state().entries.first().media, Media(ready));
+}
+
+TEST_F(LibraryControllerTest, SendersOfNewArrivalsAreOfferedWhenSuggestionsAreKept) {
+  QList<LibraryStateController::SenderOffer> offers;
+  controller = std::make_unique<LibraryStateController>(
+      api, std::make_shared<ArrivalsMark>(preferences, clock),
+      [&offers](const LibraryStateController::SenderOffer& offer) { offers << offer; }, clock);
+  LibraryShare self = letter("self", 3);
+  self.from = {.id = "me", .name = QString("Me")};
+  LibraryShare deleted = letter("deleted", 4);
+  deleted.from = {.id = "u2", .name = QString("Bo"), .deleted = true};
+  LibraryShare nameless = letter("nameless", 5);
+  nameless.from = {.id = "u3"};
+  library = {letter("a", 1), letter("b", 2), self, deleted, nameless};
+  run(controller->loadLibrary());
+  ASSERT_EQ(offers.size(), 1);
+  EXPECT_EQ(offers.first().id, "u1");
+  EXPECT_EQ(offers.first().name, "Ann");
+  EXPECT_TRUE(offers.first().received);
+  EXPECT_EQ(preferences->getInt(ArrivalsMark::preferenceKey), 5);
+
+  run(controller->beginVisit());  // nothing new
+  EXPECT_EQ(offers.size(), 1);
+  library << letter("c", 6);
+  run(controller->beginVisit());
+  EXPECT_EQ(offers.size(), 2);
+}
+
 TEST_F(LibraryControllerTest, DisposingStopsDeparturesAndDropsReadsInFlight) {
   library = {letter("a", 1), letter("b", 2)};
   run(controller->loadLibrary());

@@ -1,13 +1,18 @@
 // The library scope below the Dependencies record: lookups, the first load, vibe words in the
 // current language, and the controller's end with the scope.
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "features/library/library_scope.h"
 #include "features/library/tests/library_server.h"
+
+Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
 
 namespace lyrette {
 namespace {
@@ -76,6 +81,35 @@ TEST_F(LibraryScopeTest, VibeWordsResolveInTheCurrentLanguage) {
   run(locale->setLocale(AppLocale::ru));
   EXPECT_EQ(forward.resolveVibes(QString::fromUtf8("громк")),
             (QList<Vibe>{Vibe::joy, Vibe::power, Vibe::tension}));
+  scope.setParentItem(nullptr);
+}
+
+TEST_F(LibraryScopeTest, QmlReadsTheStateAndActsThroughTheAttachedScope) {
+  library = {letter("a", 1), letter("b", 2)};
+  LibraryScope scope;
+  scope.setParentItem(&root);
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData(R"(
+import QtQuick
+import Lyrette.Library
+Item {
+    property int fresh: LibraryScope.state.freshCount
+    property bool searching: LibraryScope.state.isSearching
+    function flipSort() { LibraryScope.controller.toggleSortDirection() }
+}
+)",
+                    QUrl());
+  std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
+  ASSERT_TRUE(object) << component.errorString().toStdString();
+  auto* item = qobject_cast<QQuickItem*>(object.get());
+  item->setParentItem(&scope);
+  component.completeCreate();
+  settle([&] { return item->property("fresh").toInt() == 2; });
+  EXPECT_FALSE(item->property("searching").toBool());
+  QMetaObject::invokeMethod(item, "flipSort");
+  EXPECT_EQ(scope.state().sortDirection, LibrarySortDirection::asc);
+  item->setParentItem(nullptr);
   scope.setParentItem(nullptr);
 }
 
