@@ -86,31 +86,37 @@ TEST_F(LibraryScopeTest, VibeWordsResolveInTheCurrentLanguage) {
 
 TEST_F(LibraryScopeTest, QmlReadsTheStateAndActsThroughTheAttachedScope) {
   library = {letter("a", 1), letter("b", 2)};
-  LibraryScope scope;
-  scope.setParentItem(&root);
   QQmlEngine engine;
   QQmlComponent component(&engine);
   component.setData(R"(
 import QtQuick
 import Lyrette.Library
-Item {
-    property int fresh: LibraryScope.state.freshCount
-    property bool searching: LibraryScope.state.isSearching
-    function flipSort() { LibraryScope.controller.toggleSortDirection() }
+LibraryScope {
+    property alias fresh: view.fresh
+    property alias searching: view.searching
+    function flipSort() { view.flipSort() }
+    Item {
+        id: view
+        property int fresh: LibraryScope.state.freshCount
+        property bool searching: LibraryScope.state.isSearching
+        function flipSort() { LibraryScope.controller.toggleSortDirection() }
+    }
 }
 )",
                     QUrl());
+  // Placed below the Dependencies root before it completes, as a loader places it.
   std::unique_ptr<QObject> object(component.beginCreate(engine.rootContext()));
   ASSERT_TRUE(object) << component.errorString().toStdString();
-  auto* item = qobject_cast<QQuickItem*>(object.get());
-  item->setParentItem(&scope);
+  auto* scope = qobject_cast<LibraryScope*>(object.get());
+  ASSERT_NE(scope, nullptr);
+  scope->setParentItem(&root);
   component.completeCreate();
-  settle([&] { return item->property("fresh").toInt() == 2; });
-  EXPECT_FALSE(item->property("searching").toBool());
-  QMetaObject::invokeMethod(item, "flipSort");
-  EXPECT_EQ(scope.state().sortDirection, LibrarySortDirection::asc);
-  item->setParentItem(nullptr);
-  scope.setParentItem(nullptr);
+  ASSERT_TRUE(scope->isReady());
+  settle([&] { return scope->property("fresh").toInt() == 2; });
+  EXPECT_FALSE(scope->property("searching").toBool());
+  QMetaObject::invokeMethod(scope, "flipSort");
+  EXPECT_EQ(scope->state().sortDirection, LibrarySortDirection::asc);
+  scope->setParentItem(nullptr);
 }
 
 }  // namespace
