@@ -287,6 +287,41 @@ TEST_F(LibraryControllerTest, RetryResolveNeedsALinkOnTheSourcePlatform) {
   EXPECT_EQ(server.requestCount(), requestsBefore);
 }
 
+TEST_F(LibraryControllerTest, RetryResolveTakesTheNewItemIntoEveryLetterOfTheOld) {
+  Track failed = *letter("a", 1).media.track();
+  failed.status = MediaStatus::failed;
+  failed.sourcePlatformId = "SPOTIFY";
+  failed.links = {MediaLink{.platformId = "SPOTIFY", .url = "https://open.spotify.com/track/1"}};
+  LibraryShare first = letter("a", 1);
+  first.media = failed;
+  LibraryShare second = letter("b", 2);
+  second.media = failed;
+  library = {first, second};
+  run(controller->loadLibrary());
+
+  auto retry = controller->retryResolve("a");
+  const auto resolve = awaitRequest("POST", "/api/media/v1/resolve");
+  EXPECT_TRUE(resolve->request().body.contains("https://open.spotify.com/track/1"));
+  Track resolved = failed;
+  resolved.id = "m-new";
+  resolved.status = MediaStatus::ready;
+  resolve->respond(200, QByteArray::fromStdString(Media(resolved).toJson().dump()),
+                   {{"Content-Type", "application/json"}});
+  EXPECT_TRUE(run(std::move(retry)));
+  for (const LibraryShare& entry : state().entries) EXPECT_EQ(entry.media, Media(resolved));
+
+  // Still failed: the item is taken in, the answer is false.
+  auto again = controller->retryResolve("b");
+  Track stillFailed = resolved;
+  stillFailed.id = "m-newer";
+  stillFailed.status = MediaStatus::failed;
+  awaitRequest("POST", "/api/media/v1/resolve")
+      ->respond(200, QByteArray::fromStdString(Media(stillFailed).toJson().dump()),
+                {{"Content-Type", "application/json"}});
+  EXPECT_FALSE(run(std::move(again)));
+  EXPECT_EQ(state().entries.last().media, Media(stillFailed));
+}
+
 TEST_F(LibraryControllerTest, MediaResolvedLaterReachesEntriesAndEditsInFlight) {
   Track pending = *letter("a", 1).media.track();
   pending.status = MediaStatus::pending;
