@@ -13,6 +13,13 @@ using testing::sortedIds;
 
 class LibraryControllerTest : public testing::LibraryServerTest {};
 
+// Letters "a" and "b" that carry the same music item.
+QList<LibraryShare> twoLettersCarrying(const Track& track) {
+  QList<LibraryShare> letters{letter("a", 1), letter("b", 2)};
+  for (LibraryShare& entry : letters) entry.media = track;
+  return letters;
+}
+
 TEST_F(LibraryControllerTest, AnEntryGoneFromItsHalfLingersThenLeavesUnlessItReturns) {
   library = {letter("a", 1), letter("b", 2), letter("c", 3)};
   run(controller->loadLibrary());
@@ -292,11 +299,7 @@ TEST_F(LibraryControllerTest, RetryResolveTakesTheNewItemIntoEveryLetterOfTheOld
   failed.status = MediaStatus::failed;
   failed.sourcePlatformId = "SPOTIFY";
   failed.links = {MediaLink{.platformId = "SPOTIFY", .url = "https://open.spotify.com/track/1"}};
-  LibraryShare first = letter("a", 1);
-  first.media = failed;
-  LibraryShare second = letter("b", 2);
-  second.media = failed;
-  library = {first, second};
+  library = twoLettersCarrying(failed);
   run(controller->loadLibrary());
 
   auto retry = controller->retryResolve("a");
@@ -325,11 +328,7 @@ TEST_F(LibraryControllerTest, RetryResolveTakesTheNewItemIntoEveryLetterOfTheOld
 TEST_F(LibraryControllerTest, MediaResolvedLaterReachesEntriesAndEditsInFlight) {
   Track pending = *letter("a", 1).media.track();
   pending.status = MediaStatus::pending;
-  LibraryShare first = letter("a", 1);
-  first.media = pending;
-  LibraryShare second = letter("b", 2);
-  second.media = pending;
-  library = {first, second};
+  library = twoLettersCarrying(pending);
   run(controller->loadLibrary());
   auto listen = controller->markListened("a");
 
