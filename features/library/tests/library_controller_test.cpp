@@ -1,5 +1,6 @@
 // The library controller's halves, departures, loads and edits, on a manual clock.
 
+#include "core/data/sources/remote/api_error.h"
 #include "features/library/tests/library_server.h"
 
 namespace lyrette {
@@ -138,6 +139,26 @@ TEST_F(LibraryControllerTest, ACachedListSurvivesAFailingNetwork) {
   answerHalf(read, {letter("a", 1)});
   run(std::move(load));
   EXPECT_EQ(state().stateType, StateType::success);
+}
+
+TEST_F(LibraryControllerTest, ARefreshRaisesItsFailureAVisitAndTheArchiveRetryDoNot) {
+  library = {letter("a", 1)};
+  run(controller->loadLibrary());
+  failHalves = true;
+  EXPECT_THROW(run(controller->refresh()), ApiError);
+  EXPECT_NO_THROW(run(controller->beginVisit()));
+  EXPECT_EQ(state().stateType, StateType::success);
+
+  run(controller->ensureArchive());
+  EXPECT_EQ(state().archiveType, StateType::failure);
+  failHalves = false;
+  archive = {letter("x", 4, true)};
+  run(controller->ensureArchive());  // read again only after a failure
+  EXPECT_EQ(state().archiveType, StateType::success);
+  const auto reads = requestsTo("GET", kArchive);
+  run(controller->ensureArchive());
+  EXPECT_EQ(requestsTo("GET", kArchive), reads);
+  EXPECT_EQ(idsOf(state().archiveEntries()), QStringList{"x"});
 }
 
 TEST_F(LibraryControllerTest, TheFirstArchiveReadKeepsSearchResultsALaterOnePrunes) {
