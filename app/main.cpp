@@ -8,6 +8,7 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
 

@@ -1,6 +1,6 @@
 // The mock environment's server side: requests per second through the app's whole chain into
-// a mock backend that waits no simulated latency, and the world's library query on a world
-// grown to 10,000 letters.
+// a mock backend that waits no simulated latency, the world's library query on a world grown
+// to 10,000 letters, and the library search of the app over that world, keystroke by keystroke.
 
 #include "core/app/config/api_endpoint.h"
 #include "core/data/models/introspect_response.h"
@@ -21,6 +21,9 @@
 #include "core/utils/networking/network_cache.h"
 #include "core/utils/networking/session_end.h"
 #include "core/utils/networking/token_storage.h"
+#include "features/library/controllers/library_state_controller.h"
+#include "features/library/data/arrivals_mark.h"
+#include "net_middleware/swr_cache.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>
@@ -33,21 +36,22 @@ using namespace lyrette;
 using lyrette::testing::run;
 
 // The REST client over the same chain of twelve that the app assembles, whose terminal client
-// is a mock backend over the "lived" world without its simulated server time.
+// is a mock backend over the "lived" world without its simulated server time. The world can be
+// grown to a number of library letters, and the response cache replaced.
 struct ChainFixture {
-  ChainFixture() {
+  explicit ChainFixture(qsizetype letters = 0,
+                        std::shared_ptr<netmw::SwrCache> responseCache = {}) {
     preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
-    scenarios = std::make_shared<MockScenarioController>(preferences, MockScenario::lived,
-                                                         Clock::system());
-    const auto fenced =
-        FencedCache::over(std::make_shared<NetworkCache>(std::make_shared<CacheDatabase>(
-            dir.filePath("network_cache.sqlite"))));
+    scenarios =
+        std::make_shared<MockScenarioController>(preferences, MockScenario::lived, Clock::system());
+    const auto fenced = FencedCache::over(std::make_shared<NetworkCache>(
+        std::make_shared<CacheDatabase>(dir.filePath("network_cache.sqlite"))));
     tokens->setAccessToken(MockAuthGateway::mockIdToken);
     auto http = std::make_shared<HttpFactory>(HttpFactory::Settings{
         .baseClient = [this]() -> std::shared_ptr<netmw::HttpClient> {
           return MockBackend::live(*scenarios, Clock::system(), MockLatency::none);
         },
-        .cache = std::make_shared<FencedSwrCache>(fenced),
+        .cache = responseCache ? responseCache : std::make_shared<FencedSwrCache>(fenced),
         .cacheKey = FencedSwrCache::keyOf(fenced),
         .sessionEnd = std::make_shared<SessionEnd>(),
         .tokenRefresher = []() -> QCoro::Task<std::optional<QString>> {
@@ -58,6 +62,8 @@ struct ChainFixture {
     });
     api = std::make_shared<OrvantaAPI>(http, ApiEndpoint::mockOrigin() + "/api");
     mediaId = scenarios->world().libraryShares().first().media.core().id;
+    while (scenarios->world().libraryShares().size() < letters)
+      scenarios->world().receiveFromAFriend();
   }
 
   QTemporaryDir dir;
@@ -119,7 +125,9 @@ void runLibraryQuery(benchmark::State& state, const LibraryQuery& query) {
 }
 
 // The library as the app opens it: not archived, newest first.
-void BM_WorldLibrary10k(benchmark::State& state) { runLibraryQuery(state, LibraryQuery{}); }
+void BM_WorldLibrary10k(benchmark::State& state) {
+  runLibraryQuery(state, LibraryQuery{});
+}
 BENCHMARK(BM_WorldLibrary10k)->Unit(benchmark::kMillisecond);
 
 // The same with a two-word search over item, artist and sender.
@@ -128,5 +136,70 @@ void BM_WorldLibrarySearch10k(benchmark::State& state) {
   runLibraryQuery(state, LibraryQuery{.searchText = track.section(' ', 0, 1)});
 }
 BENCHMARK(BM_WorldLibrarySearch10k)->Unit(benchmark::kMillisecond);
+
+// The library controller over a chain into a world of 10,000 letters. Its pauses run on a
+// manual clock, so a keystroke's 400 ms wait costs no wall time; responses are cached in
+// memory, and the cache is emptied between keystrokes so that every search reaches the backend.
+struct LibrarySearch {
+  LibrarySearch() : chain(BigWorld::kLetters, cache) {
+    controller = std::make_unique<LibraryStateController>(
+        chain.api, std::make_shared<ArrivalsMark>(chain.preferences, clock),
+        LibraryStateController::OfferSender{}, clock);
+    run(controller->loadLibrary());
+    // Every prefix of two words, so consecutive keystrokes always change the filters.
+    const QString typed = MockCatalog::trackNames().first().section(' ', 0, 0) + " " +
+                          MockCatalog::trackNames().last().section(' ', 0, 0);
+    for (qsizetype length = 1; length <= typed.size(); ++length) {
+      if (!typed.at(length - 1).isSpace()) keystrokes << typed.left(length);
+    }
+  }
+
+  std::shared_ptr<netmw::InMemorySwrCache> cache = std::make_shared<netmw::InMemorySwrCache>();
+  ChainFixture chain;
+  ManualClock clock;
+  std::unique_ptr<LibraryStateController> controller;
+  QStringList keystrokes;
+};
+
+LibrarySearch& librarySearch() {
+  static LibrarySearch instance;
+  return instance;
+}
+
+// The controller's own work for one keystroke: the text stored and the pause restarted.
+void BM_LibraryKeystroke10k(benchmark::State& state) {
+  auto& f = librarySearch();
+  qsizetype i = 0;
+  for (auto _ : state) {
+    f.controller->search(f.keystrokes[i++ % f.keystrokes.size()], {}, {});
+  }
+  f.controller->clearSearch();
+  state.counters["entries"] = double(f.controller->state().entries.size());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LibraryKeystroke10k)->Unit(benchmark::kMicrosecond);
+
+// One keystroke to a settled state: the pause ends, the text is parsed into filters, the
+// search goes through the chain to the backend and its result is merged into the library.
+void BM_LibrarySearchSettled10k(benchmark::State& state) {
+  auto& f = librarySearch();
+  qsizetype i = 0;
+  qsizetype found = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run(f.cache->clear());
+    state.ResumeTiming();
+    f.controller->search(f.keystrokes[i++ % f.keystrokes.size()], {}, {});
+    f.clock.advance(LibraryStateController::searchPause);
+    lyrette::testing::waitUntil(
+        [&] { return f.controller->state().searchType != StateType::loading; });
+    found = f.controller->state().found ? f.controller->state().found->size() : 0;
+  }
+  f.controller->clearSearch();
+  state.counters["entries"] = double(f.controller->state().entries.size());
+  state.counters["found"] = double(found);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LibrarySearchSettled10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

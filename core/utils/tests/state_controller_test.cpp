@@ -5,6 +5,7 @@
 #include "tests/support/testing.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,30 @@ TEST_F(ControllerTest, SucceededAndRethrowing) {
   }
   EXPECT_TRUE(callbackDone);
   EXPECT_NO_THROW(run(controller.rethrowing("write", []() -> QCoro::Task<> { co_return; })));
+}
+
+TEST_F(ControllerTest, WrappersDestroyWhatTheirBodiesAndCallbacksCaptureOnce) {
+  CounterController controller;
+  const auto token = std::make_shared<int>(0);
+  const QPointer<CounterController> self(&controller);
+  EXPECT_EQ(run(controller.outcome<int>("count", [token, self]() -> QCoro::Task<int> {
+              co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+              co_return *token;
+            })),
+            0);
+  EXPECT_TRUE(run(controller.succeeded("save", [token, self]() -> QCoro::Task<bool> {
+    co_return self != nullptr;
+  })));
+  EXPECT_THROW(run(controller.rethrowing(
+                   "write",
+                   [token]() -> QCoro::Task<> {
+                     throw Refusal("no");
+                     co_return;
+                   },
+                   [token, self](std::exception_ptr, QString) -> QCoro::Task<> { co_return; })),
+               Refusal);
+  EXPECT_EQ(token.use_count(), 1);
+  EXPECT_FALSE(self.isNull());
 }
 
 TEST_F(ControllerTest, NothingRunsAfterDisposal) {

@@ -1,0 +1,29 @@
+#include "core/app/l10n/controllers/app_vocabulary.h"
+
+#include "core/app/l10n/app_localizations.h"
+
+namespace lyrette {
+
+VocabularyTexts vocabularyOf(const AppLocalizations& catalog) {
+  return {
+      .vibeSadness = catalog.vibeSadness(),
+      .vibePeacefulness = catalog.vibePeacefulness(),
+      .vibeTenderness = catalog.vibeTenderness(),
+      .vibeJoy = catalog.vibeJoy(),
+      .vibePower = catalog.vibePower(),
+      .vibeTension = catalog.vibeTension(),
+      .vibeStemsSadness = catalog.vibeStemsSadness(),
+      .vibeStemsPeacefulness = catalog.vibeStemsPeacefulness(),
+      .vibeStemsTenderness = catalog.vibeStemsTenderness(),
+      .vibeStemsJoy = catalog.vibeStemsJoy(),
+      .vibeStemsPower = catalog.vibeStemsPower(),
+      .vibeStemsTension = catalog.vibeStemsTension(),
+      .vibeEnergyQuiet = catalog.vibeEnergyQuiet(),
+      .vibeEnergyLoud = catalog.vibeEnergyLoud(),
+      .reactionSkip = catalog.reactionSkip(),
+      .reactionGood = catalog.reactionGood(),
+      .reactionFire = catalog.reactionFire(),
+  };
+}
+
+}  // namespace lyrette

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <optional>
+
+#include <QtQml/qqmlregistration.h>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include "core/data/models/library_search.h"
+#include "core/data/models/library_share.h"
+#include "core/utils/controllers/state_type.h"
+#include "features/library/data/library_enums.h"
+#include "features/library/data/library_search_pick.h"
+
+namespace lyrette {
+
+// Everything the library feature shows: both halves and search results in one list (each entry
+// in its half by its archived flag), the entries leaving a list, the view, the sort, the search
+// and its suggestions, and the load status of each half. Replaced whole on every change.
+struct LibraryState {
+  Q_GADGET
+  QML_VALUE_TYPE(libraryState)
+  Q_PROPERTY(lyrette::StateTypes::StateType stateType MEMBER stateType)
+  Q_PROPERTY(lyrette::LibraryViews::LibraryView view MEMBER view)
+  Q_PROPERTY(
+      lyrette::LibrarySortDirections::LibrarySortDirection sortDirection MEMBER sortDirection)
+  Q_PROPERTY(QString query MEMBER query)
+  Q_PROPERTY(lyrette::StateTypes::StateType searchType MEMBER searchType)
+  Q_PROPERTY(lyrette::StateTypes::StateType archiveType MEMBER archiveType)
+  Q_PROPERTY(int freshCount READ freshCount)
+  Q_PROPERTY(bool isSearching READ isSearching)
+  Q_PROPERTY(bool holds READ holds)
+
+ public:
+  StateType stateType = StateType::idle;  // the library half
+  QList<LibraryShare> entries{};          // order carries no meaning
+  QHash<QString, LibraryDeparture> departing{};
+  LibraryView view = LibraryView::library;
+  LibrarySortDirection sortDirection = LibrarySortDirection::desc;
+  QString query{};
+  QList<LibrarySearchPick> picks{};
+  LibrarySearchFilters filters{};
+  std::optional<QSet<QString>> found{};  // none while no search result is known
+  StateType searchType = StateType::idle;
+  LibrarySuggestions suggestions{};
+  StateType archiveType = StateType::idle;
+
+  // The library half shown: newest first (higher seq, then later receivedAt), reversed for asc;
+  // an entry moving out keeps showing in the half it left until its departure ends.
+  QList<LibraryShare> libraryEntries() const;
+  // The archive half shown, always newest first.
+  QList<LibraryShare> archiveEntries() const;
+  // Entries not archived, not listened and without reaction, departing or searched in alike.
+  int freshCount() const;
+  bool isSearching() const { return filters.hasActiveFilters(); }
+  // Some entry is in the library half.
+  bool holds() const;
+  Q_INVOKABLE bool isDeparting(const QString& id) const { return departing.contains(id); }
+
+  bool operator==(const LibraryState&) const = default;
+
+ private:
+  QList<LibraryShare> _half(bool archived) const;
+};
+
+}  // namespace lyrette
