@@ -8,6 +8,8 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 
 extern "C" int shareTargetMain(int argc, char** argv) {

@@ -10,16 +10,22 @@ namespace {
 ControllerObserver* processObserver = nullptr;
 }  // namespace
 
-void StateControllerBase::setObserver(ControllerObserver* observer) { processObserver = observer; }
+void StateControllerBase::setObserver(ControllerObserver* observer) {
+  processObserver = observer;
+}
 
-ControllerObserver* StateControllerBase::observer() { return processObserver; }
+ControllerObserver* StateControllerBase::observer() {
+  return processObserver;
+}
 
 StateControllerBase::StateControllerBase(QString name, QObject* parent)
     : QObject(parent), _name(std::move(name)) {
   if (processObserver) processObserver->onCreate(*this);
 }
 
-StateControllerBase::~StateControllerBase() { dispose(); }
+StateControllerBase::~StateControllerBase() {
+  dispose();
+}
 
 void StateControllerBase::dispose() {
   if (_disposed) return;
@@ -41,7 +47,9 @@ StateControllerBase::DrivenScope::DrivenScope(StateControllerBase& controller,
   controller._driver = std::move(driver);
 }
 
-StateControllerBase::DrivenScope::~DrivenScope() { _controller._driver = std::move(_previous); }
+StateControllerBase::DrivenScope::~DrivenScope() {
+  _controller._driver = std::move(_previous);
+}
 
 void StateControllerBase::reportError(const std::exception_ptr& error, const QString& stack) {
   if (processObserver) processObserver->onError(*this, error, stack);
@@ -97,15 +105,29 @@ QCoro::Task<bool> StateControllerBase::succeeded(QString handler, Body<bool> bod
 
 QCoro::Task<> StateControllerBase::rethrowing(QString handler, Body<void> body,
                                               ErrorCallback error) {
-  std::exception_ptr recorded;
-  co_await handle(
-      std::move(handler), std::move(body),
-      [&recorded, error = std::move(error)](std::exception_ptr failure,
-                                            QString stack) -> QCoro::Task<> {
-        recorded = failure;
-        if (error) co_await error(failure, stack);
-      });
-  if (recorded) std::rethrow_exception(recorded);
+  // Not a coroutine itself, for the reason given at outcome().
+  auto recorded = std::make_shared<std::exception_ptr>();
+  ErrorCallback recording = [recorded, error = std::move(error)](std::exception_ptr failure,
+                                                                 QString stack) -> QCoro::Task<> {
+    *recorded = failure;
+    if (error) co_await error(failure, stack);
+  };
+  return _rethrowAfter(recorded, handle(std::move(handler), std::move(body), std::move(recording)));
+}
+
+QCoro::Task<> StateControllerBase::_rethrowAfter(std::shared_ptr<std::exception_ptr> recorded,
+                                                 QCoro::Task<> handled) {
+  co_await std::move(handled);
+  if (*recorded) std::rethrow_exception(*recorded);
+}
+
+StateControllerBase::ErrorCallback StateControllerBase::whileAlive(
+    std::function<void(std::exception_ptr)> onError) {
+  return [self = QPointer<StateControllerBase>(this), onError = std::move(onError)](
+             std::exception_ptr failure, QString) -> QCoro::Task<> {
+    if (self && !self->isDisposed()) onError(failure);
+    co_return;
+  };
 }
 
 }  // namespace lyrette
