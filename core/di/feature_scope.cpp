@@ -1,6 +1,7 @@
 #include "core/di/feature_scope.h"
 
 #include "core/di/dependencies_scope.h"
+#include "core/utils/controllers/state_controller.h"
 
 namespace lyrette {
 
@@ -12,6 +13,12 @@ void FeatureScope::componentComplete() {
 void FeatureScope::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change == ItemParentHasChanged) _tryBuild();
+}
+
+void FeatureScope::adopt(StateControllerBase& controller) {
+  connect(&controller, &StateControllerBase::stateChanged, this, &FeatureScope::stateChanged);
+  Q_EMIT controllerChanged();
+  Q_EMIT stateChanged();
 }
 
 void FeatureScope::_tryBuild() {

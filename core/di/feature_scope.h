@@ -5,6 +5,7 @@
 namespace lyrette {
 
 class Dependencies;
+class StateControllerBase;
 
 // A feature scope: a view that makes its controller from the Dependencies record of the
 // nearest dependency scope once it is complete and placed below one, and destroys it with
@@ -17,12 +18,19 @@ class FeatureScope : public QQuickItem {
 
   bool isBuilt() const { return _built; }
 
+ Q_SIGNALS:
+  // The controller was made; its state changed.
+  void controllerChanged();
+  void stateChanged();
+
  protected:
   void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
 
   // Runs once: makes the controller and starts its first work without waiting for it.
   virtual void build(Dependencies& dependencies) = 0;
+  // Called by build with the controller just made: forwards its state changes.
+  void adopt(StateControllerBase& controller);
 
  private:
   void _tryBuild();

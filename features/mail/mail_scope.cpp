@@ -18,9 +18,7 @@ MailScope::~MailScope() {
 
 void MailScope::build(Dependencies& dependencies) {
   _controller = std::make_unique<MailStateController>(dependencies.api.get());
-  connect(_controller.get(), &StateControllerBase::stateChanged, this, &MailScope::stateChanged);
-  Q_EMIT controllerChanged();
-  Q_EMIT stateChanged();
+  adopt(*_controller);
   detach(_controller->loadMail(), QStringLiteral("MailScope"));
 }
 

@@ -53,10 +53,6 @@ class MailScope : public FeatureScope {
 
   static MailScopeAttached* qmlAttachedProperties(QObject* object);
 
- Q_SIGNALS:
-  void stateChanged();
-  void controllerChanged();
-
  protected:
   void build(Dependencies& dependencies) override;
 

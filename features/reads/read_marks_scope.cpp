@@ -14,10 +14,7 @@ ReadMarksScope::~ReadMarksScope() {
 
 void ReadMarksScope::build(Dependencies& dependencies) {
   _controller = std::make_unique<ReadMarksStateController>(dependencies.api.get());
-  connect(_controller.get(), &StateControllerBase::stateChanged, this,
-          &ReadMarksScope::stateChanged);
-  Q_EMIT controllerChanged();
-  Q_EMIT stateChanged();
+  adopt(*_controller);
   detach(_controller->load(), QStringLiteral("ReadMarksScope"));
 }
 

@@ -43,10 +43,6 @@ class ReadMarksScope : public FeatureScope {
 
   static ReadMarksScopeAttached* qmlAttachedProperties(QObject* object);
 
- Q_SIGNALS:
-  void stateChanged();
-  void controllerChanged();
-
  protected:
   void build(Dependencies& dependencies) override;
 

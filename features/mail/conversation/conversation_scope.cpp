@@ -24,8 +24,6 @@ void ConversationScope::setCorrespondentId(const QString& id) {
 void ConversationScope::build(Dependencies& dependencies) {
   _controller =
       std::make_unique<ConversationStateController>(dependencies.api.get(), _correspondentId);
-  connect(_controller.get(), &StateControllerBase::stateChanged, this,
-          &ConversationScope::stateChanged);
   ConversationStateController* controller = _controller.get();
   const QPointer<ConversationScope> self(this);
   _opened = std::make_unique<SharedTask<bool>>([controller, self]() -> QCoro::Task<bool> {
@@ -36,8 +34,7 @@ void ConversationScope::build(Dependencies& dependencies) {
     }
     co_return true;
   });
-  Q_EMIT controllerChanged();
-  Q_EMIT stateChanged();
+  adopt(*_controller);
   detach(_opened->get(), QStringLiteral("ConversationScope"));
 }
 

@@ -57,10 +57,8 @@ class ConversationScope : public FeatureScope {
   static ConversationScopeAttached* qmlAttachedProperties(QObject* object);
 
  Q_SIGNALS:
-  void correspondentIdChanged();
-  void controllerChanged();
-  void stateChanged();
   void openedChanged();
+  void correspondentIdChanged();
 
  protected:
   void build(Dependencies& dependencies) override;

@@ -43,6 +43,14 @@ ApiError refused() {
   return ApiError("about:blank", 500, ApiErrorCode::internalServerError, "no");
 }
 
+TEST(ConversationState, HasDataOnceLoadedOrHoldingLetters) {
+  EXPECT_FALSE(ConversationState{}.hasData());
+  EXPECT_TRUE(ConversationState{.stateType = StateType::success}.hasData());
+  EXPECT_TRUE(
+      (ConversationState{.stateType = StateType::loading, .items = {letter("a")}}.hasData()));
+  EXPECT_FALSE(ConversationState{.stateType = StateType::failure}.hasData());
+}
+
 class ConversationControllerTest : public ::testing::Test {
  protected:
   void load(QList<ConversationItem> letters) {

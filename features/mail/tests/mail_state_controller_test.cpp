@@ -5,6 +5,7 @@
 #include "features/mail/tests/scripted_api.h"
 #include "tests/support/testing.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,27 @@ TEST(MailState, OrdersPinnedAndLivingByActivityAndFiltersByName) {
   state.self = selfRow();
   EXPECT_EQ(state.friendById("me"), std::nullopt);
   EXPECT_EQ(state.friendById("c")->name, "Cid");
+}
+
+TEST(CorrespondentListModel, NewListsMoveChangeAndDropRowsByIdentifier) {
+  CorrespondentListModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.setRows({friendRow("a"), friendRow("b"), friendRow("c")}, {});
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+  model.setRows({friendRow("c"), friendRow("a", "Ann"), friendRow("d")}, {"c"});
+  EXPECT_EQ(model.keys(), (QStringList{"c", "a", "d"}));
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(moved.count(), 1);
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(changed.count(), 2);  // c now departing, a renamed
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_TRUE(model.data(model.index(0), CorrespondentListModel::DepartingRole).toBool());
+  EXPECT_EQ(model.data(model.index(1), CorrespondentListModel::NameRole).toString(), "Ann");
 }
 
 class MailControllerTest : public ::testing::Test {

@@ -89,8 +89,8 @@ class OrvantaAPI {
 
   // --- Mail, blocks and read marks
   virtual QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents(bool fresh = false);
-  virtual QCoro::AsyncGenerator<QList<ConversationItem>> watchConversation(
-      QString correspondentId, bool fresh = false);
+  virtual QCoro::AsyncGenerator<QList<ConversationItem>> watchConversation(QString correspondentId,
+                                                                           bool fresh = false);
   virtual QCoro::Task<void> setCorrespondentPinned(QString correspondentId, bool pinned);
   QCoro::AsyncGenerator<QList<BlockedUser>> watchBlocks();
   virtual QCoro::Task<BlockedUser> blockUser(QString userId);
