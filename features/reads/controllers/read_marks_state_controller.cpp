@@ -190,65 +190,58 @@ void ReadMarksStateController::_report(const std::exception_ptr& failure) {
 }
 
 bool ReadMarksStateController::_putBackIfTransient(const std::exception_ptr& failure,
-                                                   const std::function<void()>& putBack) {
+                                                   const WriteRequest& request) {
   _report(failure);
   if (!transient(failure)) return false;
-  putBack();
+  if (!request.correspondentId) {
+    _pendingLibrary = _pendingLibrary.value_or(SeqRanges()).unionWith(request.ranges);
+    return true;
+  }
+  SeqRanges& pending = entryOrNew(_pendingConversations, *request.correspondentId);
+  pending = pending.unionWith(request.ranges);
+  if (!request.reactions.isEmpty()) {
+    addUnique(entryOrNew(_pendingReactions, *request.correspondentId), request.reactions);
+  }
   return true;
 }
 
 QCoro::Task<> ReadMarksStateController::_write() {
   if (isDisposed()) co_return;
-  const std::optional<SeqRanges> library = std::exchange(_pendingLibrary, std::nullopt);
-  const auto conversations = std::exchange(_pendingConversations, {});
+  // The library first, then each correspondent in the order first reported.
+  std::vector<WriteRequest> requests;
+  if (auto library = std::exchange(_pendingLibrary, std::nullopt)) {
+    requests.push_back(WriteRequest{std::nullopt, *library, {}});
+  }
   auto reactions = std::exchange(_pendingReactions, {});
-  if (!library && conversations.empty()) co_return;
+  for (auto& [correspondentId, ranges] : std::exchange(_pendingConversations, {})) {
+    const QStringList* ids = entryOf(reactions, correspondentId);
+    requests.push_back(WriteRequest{correspondentId, ranges, ids ? *ids : QStringList()});
+  }
+  if (requests.empty()) co_return;
 
   const QPointer<ReadMarksStateController> self(this);
   const std::shared_ptr<OrvantaAPI> api = _api;
   ReadMarks confirmed;
   bool retry = false;
-
-  if (library) {
+  for (const WriteRequest& request : requests) {
     std::exception_ptr failure;
     try {
-      const SeqRanges seen = co_await api->readLibrary(*library);
-      confirmed = confirmed.merge(ReadMarks(seen, {}));
+      if (request.correspondentId) {
+        const QString& id = *request.correspondentId;
+        const SeqRanges seen =
+            co_await api->readConversation(id, request.ranges, request.reactions);
+        confirmed = confirmed.merge(ReadMarks(SeqRanges(), {{id, seen}}));
+      } else {
+        const SeqRanges seen = co_await api->readLibrary(request.ranges);
+        confirmed = confirmed.merge(ReadMarks(seen, {}));
+      }
     } catch (const std::logic_error&) {
       throw;
     } catch (...) {
       failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) {
-      retry |= _putBackIfTransient(failure, [this, &library] {
-        _pendingLibrary = _pendingLibrary.value_or(SeqRanges()).unionWith(*library);
-      });
-    }
-  }
-
-  for (const auto& [correspondentId, ranges] : conversations) {
-    const QStringList* reactionIds = entryOf(reactions, correspondentId);
-    const QStringList seenReactions = reactionIds ? *reactionIds : QStringList();
-    std::exception_ptr failure;
-    try {
-      const SeqRanges seen = co_await api->readConversation(correspondentId, ranges, seenReactions);
-      confirmed = confirmed.merge(ReadMarks(SeqRanges(), {{correspondentId, seen}}));
-    } catch (const std::logic_error&) {
-      throw;
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-      const QString id = correspondentId;
-      const SeqRanges sent = ranges;
-      retry |= _putBackIfTransient(failure, [this, &id, &sent, &seenReactions] {
-        SeqRanges& pending = entryOrNew(_pendingConversations, id);
-        pending = pending.unionWith(sent);
-        if (!seenReactions.isEmpty()) addUnique(entryOrNew(_pendingReactions, id), seenReactions);
-      });
-    }
+    if (failure) retry |= _putBackIfTransient(failure, request);
   }
 
   if (isDisposed()) co_return;

@@ -7,7 +7,6 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -53,9 +52,15 @@ class ReadMarksStateController : public StateController<ReadMarksState> {
   QCoro::Task<> _runWrites();
   QCoro::Task<> _write();
   void _report(const std::exception_ptr& failure);
+  // One request of a write: the library's ranges (no correspondent) or one conversation's.
+  struct WriteRequest {
+    std::optional<QString> correspondentId;
+    SeqRanges ranges;
+    QStringList reactions;
+  };
   // Reports a failed request; a transient one is put back (true: a retry is wanted), any
   // other is dropped.
-  bool _putBackIfTransient(const std::exception_ptr& failure, const std::function<void()>& putBack);
+  bool _putBackIfTransient(const std::exception_ptr& failure, const WriteRequest& request);
 
   std::shared_ptr<OrvantaAPI> _api;
   Clock& _clock;

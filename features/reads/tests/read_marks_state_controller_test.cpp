@@ -132,6 +132,17 @@ TEST_F(ReadMarksControllerTest, TransientFailuresArePutBackAndRetriedQuietlyOthe
   }
 }
 
+TEST_F(ReadMarksControllerTest, AWriteSendsTheLibraryFirstThenConversationsInReportOrder) {
+  controller.seeConversation("cy", SeqRanges::span(2, 2));
+  controller.seeLibrary(SeqRanges::span(9, 9));
+  controller.seeConversation("bo", SeqRanges::span(1, 1));
+  controller.seeConversation("cy", SeqRanges::span(3, 3));
+  clock.advance(300ms);
+  EXPECT_EQ(api->calls, (QStringList{"readLibrary SeqRanges([9, 9])",
+                                     "readConversation cy SeqRanges([2, 3]) []",
+                                     "readConversation bo SeqRanges([1, 1]) []"}));
+}
+
 TEST_F(ReadMarksControllerTest, DisposingDropsPendingMarks) {
   controller.seeLibrary(SeqRanges::span(7, 7));
   controller.seeConversation("bo", SeqRanges::span(1, 1));
