@@ -30,6 +30,11 @@ void SeenAtRest::setVisiting(bool visiting) {
   Q_EMIT visitingChanged();
 }
 
+void SeenAtRest::componentComplete() {
+  QQuickItem::componentComplete();
+  _checkLater();
+}
+
 void SeenAtRest::_checkLater() {
   QMetaObject::invokeMethod(this, &SeenAtRest::_check, Qt::QueuedConnection);
 }

@@ -40,6 +40,10 @@ class SeenAtRest : public QQuickItem {
   void reportingChanged();
   void visitingChanged();
 
+ protected:
+  // A feed mounted at rest reports once after the first frame.
+  void componentComplete() override;
+
  private:
   void _check();
   // Once, after the events now queued (the next frame's work) have run, while this lives.
