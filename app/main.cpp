@@ -9,6 +9,8 @@
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
 

@@ -105,16 +105,29 @@ QCoro::Task<bool> StateControllerBase::succeeded(QString handler, Body<bool> bod
 
 QCoro::Task<> StateControllerBase::rethrowing(QString handler, Body<void> body,
                                               ErrorCallback error) {
-  std::exception_ptr recorded;
-  // Made outside co_await: g++ 12 destroys a closure temporary of a co_await operand twice.
-  auto run = handle(std::move(handler), std::move(body),
-                    [&recorded, error = std::move(error)](std::exception_ptr failure,
-                                                          QString stack) -> QCoro::Task<> {
-                      recorded = failure;
-                      if (error) co_await error(failure, stack);
-                    });
-  co_await std::move(run);
-  if (recorded) std::rethrow_exception(recorded);
+  // Not a coroutine itself, for the reason given at outcome().
+  auto recorded = std::make_shared<std::exception_ptr>();
+  ErrorCallback recording = [recorded, error = std::move(error)](std::exception_ptr failure,
+                                                                 QString stack) -> QCoro::Task<> {
+    *recorded = failure;
+    if (error) co_await error(failure, stack);
+  };
+  return _rethrowAfter(recorded, handle(std::move(handler), std::move(body), std::move(recording)));
+}
+
+QCoro::Task<> StateControllerBase::_rethrowAfter(std::shared_ptr<std::exception_ptr> recorded,
+                                                 QCoro::Task<> handled) {
+  co_await std::move(handled);
+  if (*recorded) std::rethrow_exception(*recorded);
+}
+
+StateControllerBase::ErrorCallback StateControllerBase::whileAlive(
+    std::function<void(std::exception_ptr)> onError) {
+  return [self = QPointer<StateControllerBase>(this), onError = std::move(onError)](
+             std::exception_ptr failure, QString) -> QCoro::Task<> {
+    if (self && !self->isDisposed()) onError(failure);
+    co_return;
+  };
 }
 
 }  // namespace lyrette

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace lyrette {
@@ -85,16 +86,15 @@ class StateControllerBase : public QObject {
                        QVariantMap metadata = {});
 
   // The body's result, or none when the handler failed or did not run.
+  // Not a coroutine itself: g++ 12 destroys a coroutine's parameter twice when a lambda in
+  // its body takes it by an init-capture, so the body is wrapped before any coroutine starts.
   template <typename T>
   QCoro::Task<std::optional<T>> outcome(QString handler, Body<T> body, ErrorCallback error = {}) {
-    std::optional<T> result;
-    // Made outside co_await: g++ 12 destroys a closure temporary of a co_await operand twice.
-    auto run = handle(
-        std::move(handler),
-        [&result, body = std::move(body)]() -> QCoro::Task<> { result.emplace(co_await body()); },
-        std::move(error));
-    co_await std::move(run);
-    co_return result;
+    auto result = std::make_shared<std::optional<T>>();
+    Body<void> recording = [result, body = std::move(body)]() -> QCoro::Task<> {
+      result->emplace(co_await body());
+    };
+    return _resultAfter(result, handle(std::move(handler), std::move(recording), std::move(error)));
   }
 
   // True only when the body ran and yielded true.
@@ -104,6 +104,10 @@ class StateControllerBase : public QObject {
   // (and the error callback) has finished.
   QCoro::Task<> rethrowing(QString handler, Body<void> body, ErrorCallback error = {});
 
+  // An error callback that runs onError only while the controller lives and is not disposed:
+  // a handler's callback may run after its controller is gone.
+  ErrorCallback whileAlive(std::function<void(std::exception_ptr error)> onError);
+
  Q_SIGNALS:
   void stateChanged();
 
@@ -112,6 +116,15 @@ class StateControllerBase : public QObject {
   void reportChange(const QString& stateTypeName);
 
  private:
+  template <typename T>
+  static QCoro::Task<std::optional<T>> _resultAfter(std::shared_ptr<std::optional<T>> result,
+                                                    QCoro::Task<> handled) {
+    co_await std::move(handled);
+    co_return std::move(*result);
+  }
+  static QCoro::Task<> _rethrowAfter(std::shared_ptr<std::exception_ptr> recorded,
+                                     QCoro::Task<> handled);
+
   QString _name;
   bool _disposed = false;
   std::optional<HandlerContext> _running;

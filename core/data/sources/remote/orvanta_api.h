@@ -67,6 +67,9 @@ class OrvantaAPI {
 
   const QString& baseUrl() const { return _baseUrl; }
 
+  // The calls of the mail and read-marks controllers are virtual so that their tests can stand
+  // in for the server with a scripted client.
+
   // Watch methods emit a cached value first when one exists, then the network value when it
   // differs; `fresh` skips the cache. Identifiers that are empty, "." or ".." are refused with
   // std::invalid_argument before anything is sent.
@@ -82,30 +85,30 @@ class OrvantaAPI {
   QCoro::Task<QList<TrackSearchResult>> searchTracks(QString query);
   // Polls a pending item (0.5, 0.8, 1, 2, 3, 5 and 8 s apart) until it is no longer pending,
   // the check says the caller has gone, or the polls run out; yields the last item known.
-  QCoro::Task<Media> awaitMediaReady(Media media, std::function<bool()> abandoned = {});
+  virtual QCoro::Task<Media> awaitMediaReady(Media media, std::function<bool()> abandoned = {});
 
   // --- Mail, blocks and read marks
-  QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents(bool fresh = false);
-  QCoro::AsyncGenerator<QList<ConversationItem>> watchConversation(QString correspondentId,
-                                                                   bool fresh = false);
-  QCoro::Task<void> setCorrespondentPinned(QString correspondentId, bool pinned);
+  virtual QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents(bool fresh = false);
+  virtual QCoro::AsyncGenerator<QList<ConversationItem>> watchConversation(QString correspondentId,
+                                                                           bool fresh = false);
+  virtual QCoro::Task<void> setCorrespondentPinned(QString correspondentId, bool pinned);
   QCoro::AsyncGenerator<QList<BlockedUser>> watchBlocks();
-  QCoro::Task<BlockedUser> blockUser(QString userId);
+  virtual QCoro::Task<BlockedUser> blockUser(QString userId);
   QCoro::Task<void> unblockUser(QString userId);
-  QCoro::AsyncGenerator<ReadMarks> watchReadMarks(bool fresh = false);
+  virtual QCoro::AsyncGenerator<ReadMarks> watchReadMarks(bool fresh = false);
   // Both yield the server's merged ranges.
-  QCoro::Task<SeqRanges> readLibrary(SeqRanges ranges);
-  QCoro::Task<SeqRanges> readConversation(QString correspondentId, SeqRanges ranges,
-                                          QStringList reactionsSeen = {});
+  virtual QCoro::Task<SeqRanges> readLibrary(SeqRanges ranges);
+  virtual QCoro::Task<SeqRanges> readConversation(QString correspondentId, SeqRanges ranges,
+                                                  QStringList reactionsSeen = {});
 
   // --- Letters and library
   QCoro::Task<SendResult> sendShares(ComposerSubmission submission);
   // Only the flags given are sent.
   QCoro::Task<LibraryShare> updateShare(QString shareId, std::optional<bool> archived = {},
                                         std::optional<bool> listened = {});
-  QCoro::Task<LibraryShare> reactToShare(QString shareId, Reaction reaction,
-                                         std::optional<QString> message = {});
-  QCoro::Task<LibraryShare> resetShareReaction(QString shareId);
+  virtual QCoro::Task<LibraryShare> reactToShare(QString shareId, Reaction reaction,
+                                                 std::optional<QString> message = {});
+  virtual QCoro::Task<LibraryShare> resetShareReaction(QString shareId);
   QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary(
       bool archived = false, std::optional<LibrarySearchFilters> filters = {}, bool fresh = false);
   // The filters' own text is replaced by the query, trimmed.

@@ -1,0 +1,32 @@
+#include "core/di/feature_scope.h"
+
+#include "core/di/dependencies_scope.h"
+#include "core/utils/controllers/state_controller.h"
+
+namespace lyrette {
+
+void FeatureScope::componentComplete() {
+  QQuickItem::componentComplete();
+  _tryBuild();
+}
+
+void FeatureScope::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change == ItemParentHasChanged) _tryBuild();
+}
+
+void FeatureScope::adopt(StateControllerBase& controller) {
+  connect(&controller, &StateControllerBase::stateChanged, this, &FeatureScope::stateChanged);
+  Q_EMIT controllerChanged();
+  Q_EMIT stateChanged();
+}
+
+void FeatureScope::_tryBuild() {
+  if (_built || !isComponentComplete()) return;
+  auto* root = findScope<DependencyInherited>(this);
+  if (!root || !root->dependencies()) return;
+  _built = true;
+  build(*root->dependencies());
+}
+
+}  // namespace lyrette

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/data/models/correspondent.h"
+#include "core/utils/controllers/state_type.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace lyrette {
+
+// The mail list: the self row, the friends as last read (pending pin edits applied), the rows
+// that are leaving, the search text and the last failure.
+struct MailState {
+  Q_GADGET
+  QML_VALUE_TYPE(mailState)
+  Q_PROPERTY(lyrette::StateTypes::StateType stateType MEMBER stateType CONSTANT)
+  Q_PROPERTY(QString query MEMBER query CONSTANT)
+  Q_PROPERTY(bool hasData READ hasData CONSTANT)
+  Q_PROPERTY(bool isFiltering READ isFiltering CONSTANT)
+  Q_PROPERTY(bool hasError READ hasError CONSTANT)
+  Q_PROPERTY(int friendCount READ friendCount CONSTANT)
+
+ public:
+  StateType stateType = StateType::idle;
+  std::optional<Correspondent> self{};
+  QList<Correspondent> friends{};  // server order
+  QSet<QString> departingIds{};
+  QString query{};  // as typed
+  std::exception_ptr error{};
+
+  bool hasData() const { return !friends.isEmpty() || self.has_value(); }
+  bool hasError() const { return bool(error); }
+  int friendCount() const { return int(friends.size()); }
+  bool isFiltering() const { return !query.trimmed().isEmpty(); }
+
+  // Newest activity first (last event, else the start of the friendship); ties keep no order.
+  QList<Correspondent> byActivity() const;
+  QList<Correspondent> pinned() const;
+  QList<Correspondent> living() const;
+  // The friends in server order, or while searching those that match, newest activity first.
+  QList<Correspondent> visibleFriends() const;
+  // Never the self row.
+  std::optional<Correspondent> friendById(const QString& id) const;
+
+  bool operator==(const MailState&) const = default;
+};
+
+// When a friend was last active: the last event's time, else the start of the friendship.
+QDateTime activityTimeOf(const Correspondent& correspondent);
+
+}  // namespace lyrette
