@@ -1,0 +1,78 @@
+#include "core/app/l10n/app_localizations.h"
+#include "core/data/sources/auth/mock_auth_gateway.h"
+#include "core/data/sources/local/draft_store.h"
+#include "core/di/tests/mock_api_fixture.h"
+#include "features/composer/controllers/composer_state_controller.h"
+#include "features/composer/data/composer_api.h"
+#include "features/composer/data/composer_drafts.h"
+#include "features/composer/data/send_counts.h"
+#include "features/composer/send_flow.h"
+#include "features/composer/tests/composer_fakes.h"
+
+#include <algorithm>
+
+using namespace lyrette;
+using namespace std::chrono_literals;
+
+namespace {
+
+class ComposerEndToEndTest : public lyrette::testing::MockApiFixture {
+ protected:
+  void SetUp() override {
+    MockApiFixture::SetUp();
+    ASSERT_TRUE(lyrette::testing::run(preferences->setBool("mock.session", true)));
+    assemble(MockScenario::lived, std::make_shared<MockAuthGateway>(preferences));
+  }
+};
+
+// A letter to a friend through the real chain into the mock backend: it lands in the world and
+// in the friend's conversation, and its draft is gone.
+TEST_F(ComposerEndToEndTest, ALetterToAFriendArrivesInTheirConversation) {
+  const auto mail = latest(api->watchCorrespondents(true));
+  ASSERT_FALSE(mail.friends.isEmpty());
+  const QString friendId = mail.friends.first().id;
+  const Media item = world().libraryShares().first().media;
+  ASSERT_FALSE(item.core().links.isEmpty());
+
+  auto drafts =
+      std::make_shared<ComposerDrafts>(std::make_shared<DatabaseDraftStore>(database, clock));
+  const ComposerIntent intent{.recipientId = friendId, .recipientsLocked = true};
+  auto controller = std::make_unique<ComposerStateController>(
+      ComposerApi::over(api), std::make_shared<SendCounts>(preferences), drafts, intent, clock);
+  drive(controller->init());
+  EXPECT_EQ(controller->state().stateType, StateType::success);
+  EXPECT_EQ(controller->state().recipients.last().id, "me");
+
+  drive(controller->setUrl(item.core().links.first().url));
+  ASSERT_TRUE(controller->state().media);
+  controller->setNote("for the long drive");
+  controller->setVibe(Vibe::tenderness);
+  clock.advance(400ms);
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    const auto saved = lyrette::testing::run(drafts->load(intent));
+    return saved && saved->note == "for the long drive";
+  }));
+
+  auto port = std::make_shared<lyrette::testing::RecordingPort>();
+  EXPECT_TRUE(drive(sendAndClose(port, controller.get())));
+  EXPECT_EQ(port->events, QStringList{"close"});
+  EXPECT_TRUE(controller->state().sent);
+
+  const auto& outbox = world().outbox();
+  ASSERT_FALSE(outbox.isEmpty());
+  EXPECT_EQ(outbox.first().sentTo.id, friendId);
+  EXPECT_EQ(outbox.first().yourMessage, QString("for the long drive"));
+  const auto thread = latest(api->watchConversation(friendId, true));
+  const bool arrived =
+      std::any_of(thread.begin(), thread.end(), [&](const ConversationItem& letter) {
+        return letter.id == outbox.first().id &&
+               letter.media.core().id == controller->state().media->core().id &&
+               letter.note == QString("for the long drive") && letter.vibe == Vibe::tenderness;
+      });
+  EXPECT_TRUE(arrived);
+  ASSERT_TRUE(
+      lyrette::testing::waitUntil([&] { return !lyrette::testing::run(drafts->load(intent)); }));
+  EXPECT_EQ(SendCounts(preferences).of(friendId), 1);
+}
+
+}  // namespace
