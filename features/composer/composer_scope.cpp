@@ -1,6 +1,7 @@
 #include "features/composer/composer_scope.h"
 
 #include "core/data/sources/local/draft_store.h"
+#include "core/di/ancestor_watch.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
@@ -61,6 +62,36 @@ ComposerScope& ComposerScope::scopeControllerOf(const QQuickItem* context) {
 
 const ComposerState& ComposerScope::stateOf(const QQuickItem* context) {
   return scopeControllerOf(context).state();
+}
+
+ComposerScopeAttached* ComposerScope::qmlAttachedProperties(QObject* object) {
+  return new ComposerScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+ComposerScopeAttached::ComposerScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
+  new AncestorWatch(
+      item, [this] { resolve(); }, this);
+  resolve();
+}
+
+void ComposerScopeAttached::resolve() {
+  auto* scope = findScope<ComposerScope>(_item);
+  if (scope == _scope) return;
+  for (const auto& connection : std::as_const(_scopeConnections)) disconnect(connection);
+  _scopeConnections.clear();
+  _scope = scope;
+  if (scope) {
+    _scopeConnections << connect(scope, &ComposerScope::stateChanged, this,
+                                 &ComposerScopeAttached::stateChanged)
+                      << connect(scope, &ComposerScope::built, this,
+                                 &ComposerScopeAttached::scopeChanged);
+  }
+  Q_EMIT scopeChanged();
+  Q_EMIT stateChanged();
+}
+
+ComposerState ComposerScopeAttached::state() const {
+  return _scope ? _scope->state() : initialState();
 }
 
 }  // namespace lyrette

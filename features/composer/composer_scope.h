@@ -5,20 +5,23 @@
 #include "features/composer/data/composer_intent.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <memory>
 
 namespace lyrette {
 
+class ComposerScopeAttached;
 class Dependencies;
 
 // Owns one composer: builds its controller for the intent from the Dependencies record when
 // first built, starts it, and disposes it with itself. Every composer view finds it above
-// itself.
+// itself: in QML through the attached `ComposerScope.scope`, `.state` and `.controller`.
 class ComposerScope : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
+  QML_ATTACHED(ComposerScopeAttached)
   Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY stateChanged)
   Q_PROPERTY(bool dispatched READ dispatched NOTIFY stateChanged)
   Q_PROPERTY(lyrette::ComposerStateController* controller READ controller NOTIFY built)
@@ -42,6 +45,8 @@ class ComposerScope : public QQuickItem {
   static ComposerScope& scopeControllerOf(const QQuickItem* context);
   static const ComposerState& stateOf(const QQuickItem* context);
 
+  static ComposerScopeAttached* qmlAttachedProperties(QObject* object);
+
  Q_SIGNALS:
   void stateChanged();
   void built();
@@ -52,6 +57,33 @@ class ComposerScope : public QQuickItem {
  private:
   ComposerIntent _intent;
   std::unique_ptr<ComposerStateController> _controller;
+};
+
+// The nearest composer above a view; null values while there is none.
+class ComposerScopeAttached : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(lyrette::ComposerScope* scope READ scope NOTIFY scopeChanged)
+  Q_PROPERTY(lyrette::ComposerStateController* controller READ controller NOTIFY scopeChanged)
+  Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY stateChanged)
+
+ public:
+  explicit ComposerScopeAttached(QQuickItem* item);
+
+  ComposerScope* scope() const { return _scope; }
+  ComposerStateController* controller() const { return _scope ? _scope->controller() : nullptr; }
+  ComposerState state() const;
+
+ Q_SIGNALS:
+  void scopeChanged();
+  void stateChanged();
+
+ private:
+  void resolve();
+
+  QPointer<QQuickItem> _item;
+  QPointer<ComposerScope> _scope;
+  QList<QMetaObject::Connection> _scopeConnections;
 };
 
 }  // namespace lyrette

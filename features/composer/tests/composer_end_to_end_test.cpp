@@ -1,13 +1,17 @@
 #include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
 #include "core/di/tests/mock_api_fixture.h"
+#include "features/composer/composer_scope.h"
 #include "features/composer/controllers/composer_state_controller.h"
 #include "features/composer/data/composer_api.h"
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/send_counts.h"
 #include "features/composer/send_flow.h"
 #include "features/composer/tests/composer_fakes.h"
+#include "features/composer/widgets/token_composer_model.h"
 
 #include <algorithm>
 
@@ -73,6 +77,58 @@ TEST_F(ComposerEndToEndTest, ALetterToAFriendArrivesInTheirConversation) {
   ASSERT_TRUE(
       lyrette::testing::waitUntil([&] { return !lyrette::testing::run(drafts->load(intent)); }));
   EXPECT_EQ(SendCounts(preferences).of(friendId), 1);
+}
+
+// The scope builds its composer from the Dependencies record once, starts it at once, and
+// views below find it; a view outside any composer gets the scope error.
+TEST_F(ComposerEndToEndTest, AScopeBuildsItsComposerFromTheDependencies) {
+  auto dependencies = std::make_shared<Dependencies>(ProcessRole::app);
+  dependencies->api.set(api);
+  dependencies->localStorage.set(preferences);
+  dependencies->draftStore.set(std::make_shared<DatabaseDraftStore>(database, clock));
+  DependencyInherited root(dependencies);
+  QQuickItem outside(&root);
+  EXPECT_THROW(ComposerScope::stateOf(&outside), ScopeError);
+
+  const QString friendId = world().friendsDirectory().first().id;
+  auto scope = std::make_unique<ComposerScope>(&root);
+  scope->setIntent(ComposerIntent{.recipientId = friendId});
+  QQuickItem view(scope.get());
+  auto* attached = ComposerScope::qmlAttachedProperties(&view);  // what QML attaches to a view
+  EXPECT_EQ(attached->scope(), scope.get());
+  EXPECT_FALSE(attached->controller());
+
+  scope->build();
+  ComposerStateController* controller = scope->controller();
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(attached->controller(), controller);
+  controller->setNote("before the opening ends");  // accepted at once
+  EXPECT_EQ(&ComposerScope::scopeControllerOf(&view), scope.get());
+  scope->setIntent(ComposerIntent{});
+  scope->build();
+  EXPECT_EQ(scope->controller(), controller);  // built once; a later intent changes nothing
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return ComposerScope::stateOf(&view).stateType == StateType::success;
+  }));
+  EXPECT_EQ(ComposerScope::stateOf(&view).selectedRecipientIds, QStringList{friendId});
+  EXPECT_EQ(attached->state().note, "before the opening ends");
+  EXPECT_FALSE(scope->dispatched());
+
+  // The letter editor bound to the scope: a typed link is lifted out, resolved on the mock, and
+  // the words around it start the note.
+  TokenComposerModel editor;
+  editor.setScope(scope.get());
+  controller->setNote("");
+  const QString link = world().libraryShares().first().media.core().links.first().url;
+  editor.input("check this " + link);
+  EXPECT_EQ(editor.text(), "check this");
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return controller->state().note == "check this";
+  }));
+  EXPECT_TRUE(editor.letterStage());
+  EXPECT_EQ(controller->state().media->core().id, world().libraryShares().first().media.core().id);
 }
 
 }  // namespace
