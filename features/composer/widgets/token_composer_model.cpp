@@ -86,13 +86,21 @@ void TokenComposerModel::setScope(ComposerScope* scope) {
   if (scope) {
     _scopeState = connect(scope, &ComposerScope::stateChanged, this,
                           &TokenComposerModel::composerStateChanged);
+    // The controller goes with its scope; the editor then drives nothing.
+    auto attachController = [this](ComposerStateController* controller) {
+      ComposerOps* ops = controller;
+      connect(controller, &QObject::destroyed, this, [this, ops] {
+        if (_ops == ops) _ops = nullptr;
+      });
+      _attach(controller);
+    };
     if (scope->controller()) {
-      _attach(scope->controller());
+      attachController(scope->controller());
     } else {
       connect(
           scope, &ComposerScope::built, this,
-          [this, scope] {
-            if (_scope == scope) _attach(scope->controller());
+          [this, scope, attachController] {
+            if (_scope == scope) attachController(scope->controller());
           },
           Qt::SingleShotConnection);
     }
