@@ -3,7 +3,6 @@
 #include "core/data/sources/local/draft_store.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
-#include "core/di/tests/mock_api_fixture.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/controllers/composer_state_controller.h"
 #include "features/composer/data/composer_api.h"
@@ -11,6 +10,7 @@
 #include "features/composer/data/send_counts.h"
 #include "features/composer/send_flow.h"
 #include "features/composer/tests/composer_fakes.h"
+#include "features/composer/tests/composer_mock_fixture.h"
 #include "features/composer/widgets/token_composer_model.h"
 
 #include <algorithm>
@@ -20,14 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class ComposerEndToEndTest : public lyrette::testing::MockApiFixture {
- protected:
-  void SetUp() override {
-    MockApiFixture::SetUp();
-    ASSERT_TRUE(lyrette::testing::run(preferences->setBool("mock.session", true)));
-    assemble(MockScenario::lived, std::make_shared<MockAuthGateway>(preferences));
-  }
-};
+using ComposerEndToEndTest = lyrette::testing::ComposerMockTest;
 
 // A letter to a friend through the real chain into the mock backend: it lands in the world and
 // in the friend's conversation, and its draft is gone.
@@ -82,11 +75,7 @@ TEST_F(ComposerEndToEndTest, ALetterToAFriendArrivesInTheirConversation) {
 // The scope builds its composer from the Dependencies record once, starts it at once, and
 // views below find it; a view outside any composer gets the scope error.
 TEST_F(ComposerEndToEndTest, AScopeBuildsItsComposerFromTheDependencies) {
-  auto dependencies = std::make_shared<Dependencies>(ProcessRole::app);
-  dependencies->api.set(api);
-  dependencies->localStorage.set(preferences);
-  dependencies->draftStore.set(std::make_shared<DatabaseDraftStore>(database, clock));
-  DependencyInherited root(dependencies);
+  DependencyInherited root(composerDependencies());
   QQuickItem outside(&root);
   EXPECT_THROW(ComposerScope::stateOf(&outside), ScopeError);
 
