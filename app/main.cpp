@@ -13,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ComposerPlugin)
 
 extern "C" int shareTargetMain(int argc, char** argv) {
   return lyrette::_run(argc, argv, lyrette::startShareTarget);

@@ -1,0 +1,97 @@
+#include "features/composer/composer_scope.h"
+
+#include "core/data/sources/local/draft_store.h"
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/async/detach.h"
+#include "features/composer/controllers/composer_state_controller.h"
+#include "features/composer/data/composer_api.h"
+#include "features/composer/data/composer_drafts.h"
+#include "features/composer/data/send_counts.h"
+
+namespace lyrette {
+
+namespace {
+const ComposerState& initialState() {
+  static const ComposerState initial;
+  return initial;
+}
+}  // namespace
+
+ComposerScope::ComposerScope(QQuickItem* parent) : QQuickItem(parent) {}
+
+ComposerScope::~ComposerScope() {
+  if (_controller) _controller->dispose();
+}
+
+void ComposerScope::setIntent(ComposerIntent intent) {
+  if (!_controller) _intent = std::move(intent);
+}
+
+void ComposerScope::componentComplete() {
+  QQuickItem::componentComplete();
+  build();
+}
+
+void ComposerScope::build() {
+  if (_controller) return;
+  Dependencies& dependencies = DependencyInherited::of(this);
+  auto drafts = std::make_shared<ComposerDrafts>(dependencies.draftStore.get());
+  auto counts = std::make_shared<SendCounts>(dependencies.localStorage.get());
+  _controller = std::make_unique<ComposerStateController>(
+      ComposerApi::over(dependencies.api.get()), std::move(counts), std::move(drafts), _intent);
+  connect(_controller.get(), &ComposerStateController::stateChanged, this,
+          &ComposerScope::stateChanged);
+  Q_EMIT built();
+  // Views may act before the opening ends; the controller orders its handlers.
+  detach(_controller->init(), QStringLiteral("ComposerScope"));
+}
+
+const ComposerState& ComposerScope::state() const {
+  return _controller ? _controller->state() : initialState();
+}
+
+bool ComposerScope::dispatched() const {
+  return _controller && _controller->dispatched();
+}
+
+ComposerScope& ComposerScope::scopeControllerOf(const QQuickItem* context) {
+  return scopeOf<ComposerScope>(context, QStringLiteral("ComposerScope"));
+}
+
+const ComposerState& ComposerScope::stateOf(const QQuickItem* context) {
+  return scopeControllerOf(context).state();
+}
+
+ComposerScopeAttached* ComposerScope::qmlAttachedProperties(QObject* object) {
+  return new ComposerScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+ComposerScopeAttached::ComposerScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
+  new AncestorWatch(
+      item, [this] { resolve(); }, this);
+  resolve();
+}
+
+void ComposerScopeAttached::resolve() {
+  auto* scope = findScope<ComposerScope>(_item);
+  if (scope == _scope) return;
+  for (const auto& connection : std::as_const(_scopeConnections)) disconnect(connection);
+  _scopeConnections.clear();
+  _scope = scope;
+  if (scope) {
+    _scopeConnections << connect(scope, &ComposerScope::stateChanged, this,
+                                 &ComposerScopeAttached::stateChanged)
+                      << connect(scope, &ComposerScope::built, this,
+                                 &ComposerScopeAttached::scopeChanged);
+  }
+  Q_EMIT scopeChanged();
+  Q_EMIT stateChanged();
+}
+
+ComposerState ComposerScopeAttached::state() const {
+  return _scope ? _scope->state() : initialState();
+}
+
+}  // namespace lyrette

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "features/composer/controllers/composer_state.h"
+#include "features/composer/controllers/composer_state_controller.h"
+#include "features/composer/data/composer_intent.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QPointer>
+#include <QQuickItem>
+
+#include <memory>
+
+namespace lyrette {
+
+class ComposerScopeAttached;
+class Dependencies;
+
+// Owns one composer: builds its controller for the intent from the Dependencies record when
+// first built, starts it, and disposes it with itself. Every composer view finds it above
+// itself: in QML through the attached `ComposerScope.scope`, `.state` and `.controller`.
+class ComposerScope : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_ATTACHED(ComposerScopeAttached)
+  Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY stateChanged)
+  Q_PROPERTY(bool dispatched READ dispatched NOTIFY stateChanged)
+  Q_PROPERTY(lyrette::ComposerStateController* controller READ controller NOTIFY built)
+
+ public:
+  explicit ComposerScope(QQuickItem* parent = nullptr);
+  ~ComposerScope() override;
+
+  // Read in the first build only: a later intent does not change the composer.
+  void setIntent(ComposerIntent intent);
+  // Builds the composer from the nearest Dependencies record, once; later calls do nothing.
+  void build();
+
+  // Null before the first build.
+  ComposerStateController* controller() const { return _controller.get(); }
+  const ComposerState& state() const;
+  // A send is running, or the letter was sent: the send flow sends nothing then.
+  bool dispatched() const;
+
+  // The scope above a view; the scope error when there is none.
+  static ComposerScope& scopeControllerOf(const QQuickItem* context);
+  static const ComposerState& stateOf(const QQuickItem* context);
+
+  static ComposerScopeAttached* qmlAttachedProperties(QObject* object);
+
+ Q_SIGNALS:
+  void stateChanged();
+  void built();
+
+ protected:
+  void componentComplete() override;
+
+ private:
+  ComposerIntent _intent;
+  std::unique_ptr<ComposerStateController> _controller;
+};
+
+// The nearest composer above a view; null values while there is none.
+class ComposerScopeAttached : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(lyrette::ComposerScope* scope READ scope NOTIFY scopeChanged)
+  Q_PROPERTY(lyrette::ComposerStateController* controller READ controller NOTIFY scopeChanged)
+  Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY stateChanged)
+
+ public:
+  explicit ComposerScopeAttached(QQuickItem* item);
+
+  ComposerScope* scope() const { return _scope; }
+  ComposerStateController* controller() const { return _scope ? _scope->controller() : nullptr; }
+  ComposerState state() const;
+
+ Q_SIGNALS:
+  void scopeChanged();
+  void stateChanged();
+
+ private:
+  void resolve();
+
+  QPointer<QQuickItem> _item;
+  QPointer<ComposerScope> _scope;
+  QList<QMetaObject::Connection> _scopeConnections;
+};
+
+}  // namespace lyrette

@@ -1,0 +1,36 @@
+#include "features/composer/data/composer_api.h"
+
+#include "core/data/sources/remote/orvanta_api.h"
+
+namespace lyrette {
+
+namespace {
+
+class OrvantaComposerApi final : public ComposerApi {
+ public:
+  explicit OrvantaComposerApi(std::shared_ptr<OrvantaAPI> api) : _api(std::move(api)) {}
+
+  QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents() override {
+    return _api->watchCorrespondents();
+  }
+  QCoro::Task<SendResult> sendShares(ComposerSubmission submission) override {
+    return _api->sendShares(std::move(submission));
+  }
+  QCoro::Task<Media> resolveMediaUrl(QString url) override {
+    return _api->resolveMediaUrl(std::move(url));
+  }
+  QCoro::Task<QList<TrackSearchResult>> searchTracks(QString query) override {
+    return _api->searchTracks(std::move(query));
+  }
+
+ private:
+  std::shared_ptr<OrvantaAPI> _api;
+};
+
+}  // namespace
+
+std::shared_ptr<ComposerApi> ComposerApi::over(std::shared_ptr<OrvantaAPI> api) {
+  return std::make_shared<OrvantaComposerApi>(std::move(api));
+}
+
+}  // namespace lyrette

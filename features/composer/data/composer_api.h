@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/data/models/composer_records.h"
+#include "core/data/models/correspondent.h"
+#include "core/data/models/media.h"
+#include "core/data/models/track_search_result.h"
+
+#include <QCoroAsyncGenerator>
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace lyrette {
+
+class OrvantaAPI;
+
+// The server calls a composer makes; the REST client in the app, small fakes in tests.
+class ComposerApi {
+ public:
+  virtual ~ComposerApi() = default;
+  virtual QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents() = 0;
+  virtual QCoro::Task<SendResult> sendShares(ComposerSubmission submission) = 0;
+  virtual QCoro::Task<Media> resolveMediaUrl(QString url) = 0;
+  virtual QCoro::Task<QList<TrackSearchResult>> searchTracks(QString query) = 0;
+
+  // The REST client's calls, unchanged.
+  static std::shared_ptr<ComposerApi> over(std::shared_ptr<OrvantaAPI> api);
+};
+
+}  // namespace lyrette

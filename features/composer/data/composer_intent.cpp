@@ -1,0 +1,59 @@
+#include "features/composer/data/composer_intent.h"
+
+#include <QRegularExpression>
+
+namespace lyrette {
+
+namespace {
+
+// White space in the Unicode sense, so a link ends at a no-break space as well.
+const QRegularExpression& linkPattern() {
+  static const QRegularExpression pattern(QStringLiteral("https?://\\S+"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+  return pattern;
+}
+
+const QRegularExpression& linkTrailPattern() {
+  static const QRegularExpression pattern(QStringLiteral("[.,;:!?)\\]}\\x{00BB}\"']+$"));
+  return pattern;
+}
+
+std::optional<QString> firstLink(const QString& text) {
+  const QStringList links = ComposerIntent::linksIn(text);
+  if (links.isEmpty()) return std::nullopt;
+  return links.first();
+}
+
+}  // namespace
+
+QStringList ComposerIntent::linksIn(QStringView text) {
+  QStringList links;
+  auto matches = linkPattern().globalMatch(text);
+  while (matches.hasNext()) {
+    QString link = matches.next().captured();
+    link.remove(linkTrailPattern());
+    links << link;
+  }
+  return links;
+}
+
+ComposerIntent ComposerIntent::brought(const QString& text) {
+  return ComposerIntent{.url = firstLink(text)};
+}
+
+ComposerIntent ComposerIntent::fromClipboardText(const std::optional<QString>& text) {
+  const auto link = text ? firstLink(*text) : std::nullopt;
+  if (!link) return ComposerIntent{};
+  return ComposerIntent{.url = link, .fromClipboard = true};
+}
+
+ComposerIntent ComposerIntent::sharedText(const QString& text,
+                                          const std::optional<QString>& recipientId) {
+  const bool self = recipientId == QStringLiteral("me");
+  return ComposerIntent{.url = firstLink(text),
+                        .recipientId = self ? std::nullopt : recipientId,
+                        .toSelf = self,
+                        .shared = true};
+}
+
+}  // namespace lyrette

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/data/models/correspondent.h"
+#include "core/data/models/media.h"
+#include "core/data/sources/local/draft_store.h"
+#include "features/composer/data/composer_api.h"
+#include "features/composer/send_flow.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace lyrette::testing {
+
+inline Correspondent person(const QString& id, const QString& name = {}, bool self = false) {
+  Correspondent c;
+  c.id = id;
+  c.username = id;
+  c.name = name;
+  c.isSelf = self;
+  return c;
+}
+
+inline CorrespondentsResponse book(const QStringList& friendIds) {
+  CorrespondentsResponse response;
+  response.self = person("me", {}, true);
+  for (const auto& id : friendIds) response.friends.append(person(id, id.toUpper()));
+  return response;
+}
+
+inline Media track(const QString& id, MediaStatus status = MediaStatus::ready,
+                   const QString& name = "Song", const QString& artist = "Band") {
+  Track t;
+  t.id = id;
+  t.status = status;
+  t.name = name;
+  t.artistName = artist;
+  return Media(t);
+}
+
+// A server that answers from lists the test sets up; a send waits while the gate is held.
+class FakeComposerApi final : public ComposerApi {
+ public:
+  QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents() override {
+    ++watches;
+    const auto lists = books;
+    const bool fail = failBooks;
+    for (auto list : lists) co_yield list;
+    if (fail) throw std::runtime_error("offline");
+  }
+
+  QCoro::Task<SendResult> sendShares(ComposerSubmission submission) override {
+    submissions.append(submission);
+    if (gate) co_await *gate;
+    if (failSend) throw std::runtime_error("offline");
+    co_return result;
+  }
+
+  QCoro::Task<Media> resolveMediaUrl(QString url) override {
+    resolved.append(url);
+    const auto found = media.find(url);
+    if (found == media.end()) throw std::runtime_error("not a music link");
+    co_return found->second;
+  }
+
+  QCoro::Task<QList<TrackSearchResult>> searchTracks(QString query) override {
+    searches.append(query);
+    co_return QList<TrackSearchResult>{};
+  }
+
+  // Holds every later send until release().
+  void hold() {
+    promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    gate = promise->future();
+  }
+  void release() {
+    promise->finish();
+    gate.reset();
+  }
+
+  QList<CorrespondentsResponse> books;
+  bool failBooks = false;
+  int watches = 0;
+  QList<ComposerSubmission> submissions;
+  SendResult result{.shareIds = {"s1"}};
+  bool failSend = false;
+  std::map<QString, Media> media;
+  QStringList resolved;
+  QStringList searches;
+
+ private:
+  std::shared_ptr<QPromise<void>> promise;
+  std::optional<QFuture<void>> gate;
+};
+
+// Drafts in memory, with every write counted.
+class MemoryDraftStore final : public DraftStore {
+ public:
+  QCoro::Task<std::optional<nlohmann::ordered_json>> load(QString key) override {
+    const auto found = rows.find(key);
+    if (found == rows.end()) co_return std::nullopt;
+    co_return found->second;
+  }
+  QCoro::Task<> save(QString key, nlohmann::ordered_json draft) override {
+    ++saves;
+    rows[key] = std::move(draft);
+    co_return;
+  }
+  QCoro::Task<> clear(QString key) override {
+    ++clears;
+    rows.erase(key);
+    co_return;
+  }
+  QCoro::Task<> clearAll() override {
+    rows.clear();
+    co_return;
+  }
+
+  std::map<QString, nlohmann::ordered_json> rows;
+  int saves = 0;
+  int clears = 0;
+};
+
+// The views around a composer, recorded.
+class RecordingPort final : public SendFlowPort {
+ public:
+  bool mounted() const override { return isMounted; }
+  const AppLocalizations& texts() const override {
+    return AppLocalizations::lookup(QLocale(QLocale::English));
+  }
+  void showNotice(const QString& text) override { events << "notice " + text; }
+  void showError(const QString& text) override { events << "error " + text; }
+  void completeSheetFlow() override { events << "close"; }
+  void writeClipboard(const QString& text) override {
+    if (refuseClipboard) throw std::runtime_error("no clipboard");
+    events << "clipboard " + text;
+  }
+
+  bool isMounted = true;
+  bool refuseClipboard = false;
+  QStringList events;
+};
+
+}  // namespace lyrette::testing

@@ -1,0 +1,376 @@
+#include "features/composer/widgets/token_composer_model.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/data/models/person_name.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/fuzzy_match.h"
+#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_ops.h"
+#include "features/composer/controllers/composer_state.h"
+#include "features/composer/controllers/composer_state_controller.h"
+#include "features/composer/data/composer_intent.h"
+
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace lyrette {
+
+namespace {
+
+// \s and \S in the Unicode sense, so a no-break space separates words as it does for the user.
+QRegularExpression tokenPattern(const char* pattern) {
+  return QRegularExpression(QString::fromLatin1(pattern),
+                            QRegularExpression::UseUnicodePropertiesOption);
+}
+
+const QRegularExpression& spaceBeforePunctuation() {
+  static const QRegularExpression pattern = tokenPattern("\\s+([,.;:!?])");
+  return pattern;
+}
+
+const QRegularExpression& spaceRun() {
+  static const QRegularExpression pattern = tokenPattern("\\s{2,}");
+  return pattern;
+}
+
+const AppLocalizations& systemTexts() {
+  const QLocale locale;
+  return AppLocalizations::isSupported(locale)
+             ? AppLocalizations::lookup(locale)
+             : AppLocalizations::lookup(QLocale(QLocale::English));
+}
+
+QString joinedNonEmpty(const QStringList& parts) {
+  QStringList kept;
+  for (const QString& part : parts) {
+    if (!part.isEmpty()) kept << part;
+  }
+  return kept.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+// "\z" rather than "$": the mention or word must end the text, not sit before a final line break.
+const QRegularExpression& TokenComposerModel::atTail() {
+  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)@(\\S*)\\z");
+  return pattern;
+}
+
+const QRegularExpression& TokenComposerModel::atDone() {
+  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)@(\\S+)\\s\\z");
+  return pattern;
+}
+
+const QRegularExpression& TokenComposerModel::lastWord() {
+  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)(\\S+)\\z");
+  return pattern;
+}
+
+TokenComposerModel::TokenComposerModel(QObject* parent)
+    : QObject(parent), _texts(&systemTexts()), _clock(Clock::system()) {}
+
+TokenComposerModel::TokenComposerModel(ComposerOps& ops, const AppLocalizations& texts,
+                                       Clock& clock, QObject* parent)
+    : QObject(parent), _texts(&texts), _clock(clock) {
+  _attach(&ops);
+}
+
+TokenComposerModel::~TokenComposerModel() = default;
+
+void TokenComposerModel::setScope(ComposerScope* scope) {
+  if (_scope == scope) return;
+  disconnect(_scopeState);
+  _scope = scope;
+  _ops = nullptr;
+  if (scope) {
+    _scopeState = connect(scope, &ComposerScope::stateChanged, this,
+                          &TokenComposerModel::composerStateChanged);
+    // The controller goes with its scope; the editor then drives nothing.
+    auto attachController = [this](ComposerStateController* controller) {
+      ComposerOps* ops = controller;
+      connect(controller, &QObject::destroyed, this, [this, ops] {
+        if (_ops == ops) _ops = nullptr;
+      });
+      _attach(controller);
+    };
+    if (scope->controller()) {
+      attachController(scope->controller());
+    } else {
+      connect(
+          scope, &ComposerScope::built, this,
+          [this, scope, attachController] {
+            if (_scope == scope) attachController(scope->controller());
+          },
+          Qt::SingleShotConnection);
+    }
+  }
+  Q_EMIT scopeChanged();
+}
+
+void TokenComposerModel::_attach(ComposerOps* ops) {
+  _ops = ops;
+  const ComposerState& state = ops->composerState();
+  _letterStage = state.media.has_value();
+  // A reopened draft shows its note.
+  if (_letterStage) write(state.note);
+  _sync();
+}
+
+void TokenComposerModel::setSealed(bool sealed) {
+  if (_sealed == sealed) return;
+  _sealed = sealed;
+  _sync();
+}
+
+QStringList TokenComposerModel::refusedLinks() const {
+  QStringList refused;
+  for (const QString& link : ComposerIntent::linksIn(_text)) {
+    if (_refused.contains(link)) refused << link;
+  }
+  return refused;
+}
+
+void TokenComposerModel::write(const QString& text) {
+  _writing = true;
+  _text = text;
+  _lastText = text;
+  Q_EMIT textWritten(text);
+  _writing = false;
+}
+
+void TokenComposerModel::input(const QString& text, bool composing) {
+  if (_writing) return;
+  _text = text;
+  if (text == _lastText || composing) return;  // a selection change, or a composition still open
+  _lastText = text;
+  changed(text);
+}
+
+void TokenComposerModel::_sync() {
+  Q_EMIT rebuilt();
+  _checkShareCaption();
+}
+
+QStringList TokenComposerModel::linksIn(const QString& text) const {
+  QStringList links;
+  for (const QString& link : ComposerIntent::linksIn(text)) {
+    if (!_refused.contains(link)) links << link;
+  }
+  return links;
+}
+
+QString TokenComposerModel::without(QString text, const QStringList& links) {
+  for (const QString& link : links) {
+    const auto at = text.indexOf(link);
+    if (at >= 0) text.remove(at, link.size());
+  }
+  text.replace(spaceBeforePunctuation(), QStringLiteral("\\1"));
+  text.replace(spaceRun(), QStringLiteral(" "));
+  return text.trimmed();
+}
+
+void TokenComposerModel::changed(const QString& text) {
+  if (!_ops) return;
+  _ops->dismissTrackError();
+  _armed = false;
+  _highlight.reset();
+
+  const QStringList present = ComposerIntent::linksIn(text);
+  _refused.removeIf([&](const QString& link) { return !present.contains(link); });
+
+  const QStringList links = linksIn(text);
+  {
+    const ComposerState& state = _ops->composerState();
+    if (!links.isEmpty() && !state.media && !state.mediaLocked && !state.isResolvingMedia) {
+      write(without(text, links));
+      _searchDebounce.reset();
+      _ops->clearSearch();
+      detach(_resolve(links), QStringLiteral("[TokenComposer] resolve"));
+      _sync();
+      return;
+    }
+  }
+
+  if (!_ops->composerState().recipientsLocked) {
+    const auto mention = atDone().match(text);
+    if (mention.hasMatch()) {
+      const auto found = people(_ops->composerState(), mention.captured(1), true);
+      if (found.size() == 1) {
+        dropTail(atDone());
+        // A closed mention never deselects.
+        if (!chosen(_ops->composerState(), found.first())) toggle(found.first());
+        afterPick();
+        return;
+      }
+    }
+  }
+
+  if (_ops->composerState().media) {
+    _ops->setNote(text);
+    _sync();
+    return;
+  }
+
+  if (atTail().match(text).hasMatch()) {
+    _sync();
+    return;
+  }
+  const QString query = text.trimmed();
+  const ComposerState& state = _ops->composerState();
+  if (query != state.query || !state.searchSettled) {
+    _searchDebounce.reset();
+    _ops->setQuery(query);
+    if (!query.isEmpty()) _startSearch(query);
+  }
+  _sync();
+}
+
+void TokenComposerModel::_startSearch(const QString& query) {
+  // The handle dies with the model, so no search runs after it.
+  _searchDebounce = _clock.schedule(searchDelay, [this, query] {
+    _searchDebounce.reset();
+    if (_ops) detach(_ops->search(query), QStringLiteral("[TokenComposer] search"));
+  });
+}
+
+QCoro::Task<> TokenComposerModel::_resolve(QStringList links) {
+  QPointer<TokenComposerModel> self(this);
+  std::exception_ptr lastFailure;
+  for (const QString& link : links) {
+    ComposerOps* ops = _ops;
+    if (!ops) co_return;
+    bool failed = false;
+    try {
+      co_await ops->setUrl(link);
+    } catch (const std::logic_error&) {
+      throw;
+    } catch (...) {
+      failed = true;
+      lastFailure = std::current_exception();
+    }
+    if (!self || !_ops) co_return;
+    if (!failed) {
+      _sync();
+      co_return;
+    }
+    if (!_refused.contains(link)) _refused << link;
+  }
+  // Every link was refused: show them again, after the words, for the refusal line's retry.
+  write(joinedNonEmpty(QStringList{_text.trimmed()} + links));
+  if (_ops->composerState().media) {
+    _ops->setNote(_text);
+    _refusedError = lastFailure;
+  }
+  _sync();
+}
+
+QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState& state,
+                                                             const QString& query,
+                                                             bool exact) const {
+  const QString folded = FuzzyMatch::fold(query);
+  auto hit = [&](const QString& name, const QString& handle) {
+    if (exact) return FuzzyMatch::fold(name) == folded || FuzzyMatch::fold(handle) == folded;
+    return FuzzyMatch::person(query, name, handle);
+  };
+  QList<Person> found;
+  if (hit(_texts->mailSelfTitle(), QString())) found.append(std::nullopt);
+  for (const Correspondent& person : state.recipients) {
+    if (person.isSelf) continue;
+    if (hit(PersonName::shown(person.name, person.username), person.username)) found.append(person);
+  }
+  return found;
+}
+
+bool TokenComposerModel::chosen(const ComposerState& state, const Person& person) {
+  return person ? state.selectedRecipientIds.contains(person->id) : state.selfSelected;
+}
+
+void TokenComposerModel::toggle(const Person& person) {
+  if (!_ops) return;
+  if (person) {
+    _ops->toggleRecipient(person->id);
+  } else {
+    _ops->toggleSelf();
+  }
+}
+
+void TokenComposerModel::dropTail(const QRegularExpression& pattern) {
+  const auto match = pattern.match(_text);
+  if (!match.hasMatch()) return;
+  QString kept = _text.left(match.capturedStart());
+  while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
+  if (!kept.isEmpty()) kept += QLatin1Char(' ');
+  write(kept);
+  if (_ops && _ops->composerState().media) _ops->setNote(kept);
+}
+
+void TokenComposerModel::afterPick() {
+  _highlight.reset();
+  Q_EMIT focusRequested();
+  _sync();
+}
+
+void TokenComposerModel::composerStateChanged() {
+  if (!_ops) return;
+  const bool hasMedia = _ops->composerState().media.has_value();
+  if (hasMedia != _letterStage) {
+    _letterStage = hasMedia;
+    // After the current frame, as the view settles the change first.
+    QMetaObject::invokeMethod(
+        this, [this, hasMedia] { _stageChanged(hasMedia); }, Qt::QueuedConnection);
+  }
+  _checkShareCaption();
+}
+
+void TokenComposerModel::_stageChanged(bool entering) {
+  if (!_ops) return;
+  _searchDebounce.reset();
+  _armed = false;
+  _highlight.reset();
+  if (entering) {
+    // The words typed or pasted around a link start the note.
+    const QString rest = _text.trimmed();
+    _shareCaption = rest.isEmpty() ? std::nullopt : std::optional(rest);
+    const QString note = joinedNonEmpty({_ops->composerState().note.trimmed(), rest});
+    _ops->setNote(note);
+    write(note);
+  } else {
+    _sealed = false;
+    write(QString());
+  }
+  _sync();
+}
+
+void TokenComposerModel::_checkShareCaption() {
+  if (!_ops || !_shareCaption || _captionDropQueued) return;
+  const auto& media = _ops->composerState().media;
+  if (!media || media->core().status == MediaStatus::pending) return;
+  _captionDropQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _captionDropQueued = false;
+        _dropShareCaption();
+      },
+      Qt::QueuedConnection);
+}
+
+void TokenComposerModel::_dropShareCaption() {
+  if (!_ops || !_shareCaption) return;
+  const QString caption = *std::exchange(_shareCaption, std::nullopt);
+  if (_text.trimmed() != caption) return;
+  const auto& media = _ops->composerState().media;
+  if (!media) return;
+  const QString title = media->core().name.value_or(QString()).trimmed();
+  const QString subtitle = media->core().artistName.value_or(QString()).trimmed();
+  if (title.isEmpty() || subtitle.isEmpty()) return;
+  const QString folded = FuzzyMatch::fold(caption);
+  if (folded.contains(FuzzyMatch::fold(title)) && folded.contains(FuzzyMatch::fold(subtitle))) {
+    write(QString());
+    _ops->setNote(QString());
+    _sync();
+  }
+}
+
+}  // namespace lyrette

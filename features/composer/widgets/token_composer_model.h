@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/data/models/correspondent.h"
+#include "core/utils/clock.h"
+#include "features/composer/composer_scope.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace lyrette {
+
+class AppLocalizations;
+class ComposerOps;
+
+// The letter editor's logic behind one QML TextArea: reads the typed text into tokens (links to
+// lift and resolve, @ mentions, the query or the note) and rewrites the text when tokens are
+// taken or the stage changes. The view forwards each text change with input() and shows every
+// text the model writes (textWritten), with the cursor at its end.
+class TokenComposerModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(lyrette::ComposerScope* scope READ scope WRITE setScope NOTIFY scopeChanged)
+  Q_PROPERTY(QString text READ text NOTIFY textWritten)
+  Q_PROPERTY(bool letterStage READ letterStage NOTIFY rebuilt)
+  Q_PROPERTY(bool sealed READ sealed WRITE setSealed NOTIFY rebuilt)
+  Q_PROPERTY(QStringList refusedLinks READ refusedLinks NOTIFY rebuilt)
+
+ public:
+  static constexpr std::chrono::milliseconds searchDelay{400};
+
+  // A person the text can address: a friend, or none for the user themself.
+  using Person = std::optional<Correspondent>;
+
+  explicit TokenComposerModel(QObject* parent = nullptr);
+  // Headless: over any composer, with the catalog for "You" and a clock for the search pause.
+  TokenComposerModel(ComposerOps& ops, const AppLocalizations& texts, Clock& clock,
+                     QObject* parent = nullptr);
+  ~TokenComposerModel() override;
+
+  ComposerScope* scope() const { return _scope; }
+  void setScope(ComposerScope* scope);
+
+  const QString& text() const { return _text; }
+  bool letterStage() const { return _letterStage; }
+  bool sealed() const { return _sealed; }
+  void setSealed(bool sealed);
+  // The links of the text whose resolution failed.
+  QStringList refusedLinks() const;
+  std::exception_ptr refusedError() const { return _refusedError; }
+  const std::optional<QString>& shareCaption() const { return _shareCaption; }
+
+  // The field's text changed (typing, paste, deletion); composing: an input-method composition
+  // is open, so nothing is read yet.
+  Q_INVOKABLE void input(const QString& text, bool composing = false);
+  // The composer's state was replaced.
+  Q_INVOKABLE void composerStateChanged();
+
+  // Reading and rewriting, for the hints and keys of the editor.
+  void changed(const QString& text);
+  void write(const QString& text);
+  QStringList linksIn(const QString& text) const;
+  static QString without(QString text, const QStringList& links);
+  QList<Person> people(const ComposerState& state, const QString& query, bool exact = false) const;
+  static bool chosen(const ComposerState& state, const Person& person);
+  void toggle(const Person& person);
+  void dropTail(const QRegularExpression& pattern);
+  void afterPick();
+
+  // The token patterns.
+  static const QRegularExpression& atTail();
+  static const QRegularExpression& atDone();
+  static const QRegularExpression& lastWord();
+
+ Q_SIGNALS:
+  void scopeChanged();
+  void textWritten(const QString& text);
+  void rebuilt();
+  void focusRequested();
+
+ private:
+  void _attach(ComposerOps* ops);
+  void _sync();
+  QCoro::Task<> _resolve(QStringList links);
+  void _stageChanged(bool entering);
+  void _checkShareCaption();
+  void _dropShareCaption();
+  void _startSearch(const QString& query);
+
+  ComposerOps* _ops = nullptr;
+  QPointer<ComposerScope> _scope;
+  QMetaObject::Connection _scopeState;
+  const AppLocalizations* _texts;
+  Clock& _clock;
+
+  QString _text;
+  QString _lastText;
+  bool _writing = false;
+  bool _armed = false;
+  bool _letterStage = false;
+  bool _sealed = false;
+  std::optional<QString> _shareCaption;
+  bool _captionDropQueued = false;
+  std::optional<int> _highlight;
+  QStringList _refused;  // a set
+  std::exception_ptr _refusedError;
+  std::unique_ptr<TimerHandle> _searchDebounce;
+};
+
+}  // namespace lyrette
