@@ -8,6 +8,8 @@
 #include <cstring>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_InvitesPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 
 extern "C" int shareTargetMain(int argc, char** argv) {

@@ -70,7 +70,8 @@ QCoro::Task<> StateControllerBase::handle(QString handler, Body<void> body, Erro
   if (processObserver) processObserver->onHandler(*_running);
   std::exception_ptr failure;
   try {
-    co_await body();
+    auto running = body();
+    co_await std::move(running);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -80,7 +81,8 @@ QCoro::Task<> StateControllerBase::handle(QString handler, Body<void> body, Erro
   }
   if (failure && error) {
     try {
-      co_await error(failure, QString());
+      auto handling = error(failure, QString());
+      co_await std::move(handling);
     } catch (...) {
       // An error callback that fails has nowhere better to go than the observer.
       if (self) reportError(std::current_exception());
@@ -91,20 +93,25 @@ QCoro::Task<> StateControllerBase::handle(QString handler, Body<void> body, Erro
 
 QCoro::Task<bool> StateControllerBase::succeeded(QString handler, Body<bool> body,
                                                  ErrorCallback error) {
-  const auto result = co_await outcome<bool>(std::move(handler), std::move(body), std::move(error));
+  auto running = outcome<bool>(std::move(handler), std::move(body), std::move(error));
+  const auto result = co_await std::move(running);
   co_return result.value_or(false);
 }
 
 QCoro::Task<> StateControllerBase::rethrowing(QString handler, Body<void> body,
                                               ErrorCallback error) {
   std::exception_ptr recorded;
-  co_await handle(
-      std::move(handler), std::move(body),
-      [&recorded, error = std::move(error)](std::exception_ptr failure,
-                                            QString stack) -> QCoro::Task<> {
-        recorded = failure;
-        if (error) co_await error(failure, stack);
-      });
+  // Each call is made into a task before it is awaited: GCC 12 destroys temporaries of a
+  // co_await expression twice.
+  ErrorCallback record = [&recorded, error = std::move(error)](std::exception_ptr failure,
+                                                              QString stack) -> QCoro::Task<> {
+    recorded = failure;
+    if (!error) co_return;
+    auto reporting = error(failure, stack);
+    co_await std::move(reporting);
+  };
+  auto handling = handle(std::move(handler), std::move(body), std::move(record));
+  co_await std::move(handling);
   if (recorded) std::rethrow_exception(recorded);
 }
 

@@ -88,10 +88,14 @@ class StateControllerBase : public QObject {
   template <typename T>
   QCoro::Task<std::optional<T>> outcome(QString handler, Body<T> body, ErrorCallback error = {}) {
     std::optional<T> result;
-    co_await handle(
-        std::move(handler),
-        [&result, body = std::move(body)]() -> QCoro::Task<> { result.emplace(co_await body()); },
-        std::move(error));
+    // GCC 12 destroys temporaries of a co_await expression twice (a capturing body would be
+    // freed twice): each call is made into a task first and awaited on its own.
+    Body<void> keep = [&result, body = std::move(body)]() -> QCoro::Task<> {
+      auto running = body();
+      result.emplace(co_await std::move(running));
+    };
+    auto handling = handle(std::move(handler), std::move(keep), std::move(error));
+    co_await std::move(handling);
     co_return result;
   }
 

@@ -115,6 +115,25 @@ TEST_F(ControllerTest, SucceededAndRethrowing) {
   EXPECT_NO_THROW(run(controller.rethrowing("write", []() -> QCoro::Task<> { co_return; })));
 }
 
+TEST_F(ControllerTest, BodiesAndCallbacksWithCapturesAreReleasedOnce) {
+  // A capture freed twice would drop the count below one (or crash).
+  CounterController controller;
+  auto held = std::make_shared<int>(7);
+  EXPECT_EQ(run(controller.outcome<int>("read", [held]() -> QCoro::Task<int> { co_return *held; })),
+            7);
+  EXPECT_TRUE(
+      run(controller.succeeded("check", [held]() -> QCoro::Task<bool> { co_return true; })));
+  EXPECT_THROW(run(controller.rethrowing(
+                   "fail",
+                   [held]() -> QCoro::Task<> {
+                     throw Refusal("no");
+                     co_return;
+                   },
+                   [held](std::exception_ptr, QString) -> QCoro::Task<> { co_return; })),
+               Refusal);
+  EXPECT_EQ(held.use_count(), 1);
+}
+
 TEST_F(ControllerTest, NothingRunsAfterDisposal) {
   CounterController controller;
   controller.dispose();
