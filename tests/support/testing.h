@@ -45,6 +45,17 @@ T run(QCoro::Task<T> task) {
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
+// The task itself, setting `finished` once it has ended either way: a loop that moves a manual
+// clock on while it waits watches the flag.
+template <typename T>
+QCoro::Task<T> markingEnd(QCoro::Task<T> inner, bool& finished) {
+  struct Mark {
+    bool& finished;
+    ~Mark() { finished = true; }
+  } mark{finished};
+  co_return co_await std::move(inner);
+}
+
 // Every value a stream yields, to its end; a failure of the stream is the task's failure.
 template <typename T>
 QCoro::Task<QList<T>> collect(QCoro::AsyncGenerator<T> stream) {

@@ -16,4 +16,17 @@ void LinkIntake::offerDropped(const QString& text) {
   Q_EMIT droppedTextChanged();
 }
 
+void LinkIntake::offerInvite(const QString& token) {
+  if (token.isEmpty() || _invite == token) return;
+  _invite = token;
+  Q_EMIT inviteChanged();
+}
+
+std::optional<QString> LinkIntake::takeInvite() {
+  if (_invite.isEmpty()) return std::nullopt;
+  const QString token = std::exchange(_invite, QString());
+  Q_EMIT inviteChanged();
+  return token;
+}
+
 }  // namespace lyrette

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace lyrette {
 
 // The process's one intake of incoming events: one slot per kind, each handed on once a
@@ -31,6 +33,11 @@ class LinkIntake : public QObject {
   // Text dropped on the window: blank text is dropped with a warning; any other text fills
   // the dropped-text slot whole, untrimmed. Never throws.
   void offerDropped(const QString& text);
+
+  // The invite slot: a later token replaces one not taken yet; taking empties the slot, so a
+  // link is handled once.
+  void offerInvite(const QString& token);
+  std::optional<QString> takeInvite();
 
  Q_SIGNALS:
   void inviteChanged();

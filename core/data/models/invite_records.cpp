@@ -2,6 +2,7 @@
 
 #include "core/data/models/json_fields.h"
 #include "core/data/models/person_name.h"
+#include "core/data/models/record_hash.h"
 
 namespace lyrette {
 
@@ -55,6 +56,19 @@ Json AcceptedInvite::toJson() const {
   json["owner"] = owner.toJson();
   putFlag(json, "alreadyAccepted", alreadyAccepted);
   return json;
+}
+
+std::size_t qHash(const InvitePreview& preview, std::size_t seed) {
+  RecordHash hash(seed);
+  hash.add(preview.ownerName).add(preview.ownerUsername).add(preview.hasLetter).add(preview.vibe);
+  return hash.value();
+}
+
+std::size_t qHash(const AcceptedInvite& accepted, std::size_t seed) {
+  const CorrespondentRef& owner = accepted.owner;
+  RecordHash hash(seed);
+  hash.add(owner.id).add(owner.name).add(owner.avatarUrl).add(owner.deleted);
+  return hash.add(accepted.alreadyAccepted).value();
 }
 
 }  // namespace lyrette

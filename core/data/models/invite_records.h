@@ -26,6 +26,8 @@ struct InvitePreview {
   bool operator==(const InvitePreview&) const = default;
 };
 
+std::size_t qHash(const InvitePreview& preview, std::size_t seed = 0);
+
 // The answer to accepting an invite.
 struct AcceptedInvite {
   CorrespondentRef owner{};    // now a friend of the guest
@@ -36,5 +38,7 @@ struct AcceptedInvite {
 
   bool operator==(const AcceptedInvite&) const = default;
 };
+
+std::size_t qHash(const AcceptedInvite& accepted, std::size_t seed = 0);
 
 }  // namespace lyrette

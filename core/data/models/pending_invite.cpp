@@ -64,11 +64,12 @@ bool PendingInvite::operator==(const PendingInvite& other) const {
 std::size_t qHash(const PendingInvite& invite, std::size_t seed) {
   RecordHash hash(seed);
   hash.add(invite.id).add(invite.link).add(invite.createdAt).add(invite.label);
-  hash.add(invite.usageLimit).add(invite.used).add(invite.letter.has_value());
-  if (invite.letter) {
-    hash.add(invite.letter->media).add(invite.letter->note).add(invite.letter->vibe);
-  }
+  hash.add(invite.usageLimit).add(invite.used).add(invite.letter);
   return hash.value();
+}
+
+std::size_t qHash(const InviteLetter& letter, std::size_t seed) {
+  return RecordHash(seed).add(letter.media).add(letter.note).add(letter.vibe).value();
 }
 
 }  // namespace lyrette

@@ -24,6 +24,8 @@ struct InviteLetter {
   bool operator==(const InviteLetter&) const = default;
 };
 
+std::size_t qHash(const InviteLetter& letter, std::size_t seed = 0);
+
 // One of the user's open invite links.
 struct PendingInvite {
   QString id{};

@@ -2,45 +2,9 @@
 
 #include "core/data/models/json_fields.h"
 
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
-
 namespace lyrette {
 
 using namespace jsonfields;
-
-namespace ProfileRules {
-
-namespace {
-
-int graphemeClusters(const QString& text) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  int clusters = 0;
-  while (finder.toNextBoundary() > 0) ++clusters;
-  return clusters;
-}
-
-}  // namespace
-
-QString normalizeUsername(const QString& text) { return text.trimmed().toLower(); }
-
-std::optional<ProfileFieldIssue> checkUsername(const QString& username) {
-  static const QRegularExpression alphabet(QStringLiteral("^[a-z0-9._]+$"));
-  // Lengths count UTF-16 code units.
-  if (username.size() < 4) return ProfileFieldIssue::tooShort;
-  if (username.size() > 12) return ProfileFieldIssue::tooLong;
-  if (!alphabet.match(username).hasMatch()) return ProfileFieldIssue::characters;
-  return std::nullopt;
-}
-
-std::optional<ProfileFieldIssue> checkName(const QString& name) {
-  const int clusters = graphemeClusters(name);
-  if (clusters < 2) return ProfileFieldIssue::tooShort;
-  if (clusters > 32 || name.toUcs4().size() > 64) return ProfileFieldIssue::tooLong;
-  return std::nullopt;
-}
-
-}  // namespace ProfileRules
 
 Json UpdateProfileRequest::toJson() const {
   const auto nullable = [](const auto& value) { return value ? Json(*value) : Json(nullptr); };
@@ -59,6 +23,33 @@ Json UpdateProfileRequest::toJson() const {
   putOptional(json, "timeZone", timeZone);
   if (notifications) json["notifications"] = notifications->toJson();
   return json;
+}
+
+UserProfile UpdateProfileRequest::applyTo(const UserProfile& profile) const {
+  UserProfile::Changes changes;
+  if (username) {
+    changes.username = *username;
+    changes.usernameRemoved = std::nullopt;
+  }
+  if (name) {
+    changes.name = *name;
+    changes.nameRemoved = std::nullopt;
+  }
+  if (avatarUrl.isGiven()) {
+    changes.avatarUrl = avatarUrl;
+    changes.avatarRemoved = std::nullopt;
+  }
+  if (primaryPlatformId) changes.primaryPlatformId = primaryPlatformId;
+  if (libraryAutoArchiveAfterHours.isGiven()) {
+    changes.libraryAutoArchiveAfterHours = libraryAutoArchiveAfterHours;
+  }
+  if (locale) changes.locale = locale;
+  if (timeZone) changes.timeZone = timeZone;
+  // A profile without preferences keeps none: a patch has nothing to apply to.
+  if (notifications && profile.notifications) {
+    changes.notifications = std::optional(notifications->applyTo(*profile.notifications));
+  }
+  return profile.copyWith(changes);
 }
 
 AvatarUploadUrl AvatarUploadUrl::fromJson(const Json& json) {

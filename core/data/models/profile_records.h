@@ -1,35 +1,15 @@
 #pragma once
 
-#include <array>
 #include <optional>
-#include <string_view>
 
 #include <QString>
 
 #include "core/data/models/json_fwd.h"
 #include "core/data/models/notification_preferences.h"
-#include "core/utils/enum_tokens.h"
+#include "core/data/models/user_profile.h"
 #include "core/utils/patch.h"
 
 namespace lyrette {
-
-// Why a display name or username is not acceptable.
-enum class ProfileFieldIssue { tooShort, tooLong, characters };
-
-template <>
-struct EnumNames<ProfileFieldIssue> {
-  static constexpr std::array<std::string_view, 3> names{"tooShort", "tooLong", "characters"};
-};
-
-// The name rules shared by the edit-profile page and the mock backend.
-namespace ProfileRules {
-// Surrounding white space removed, then lower-cased.
-QString normalizeUsername(const QString& text);
-// 4 to 12 characters of a-z, 0-9, "." and "_"; expects a normalised username.
-std::optional<ProfileFieldIssue> checkUsername(const QString& username);
-// 2 to 32 user-perceived characters and at most 64 code points; does not trim.
-std::optional<ProfileFieldIssue> checkName(const QString& name);
-}  // namespace ProfileRules
 
 // A partial profile update: only the given fields are sent. The two nullable fields can be
 // given as none, which the server takes as "clear" (no photo, manual archiving).
@@ -43,7 +23,11 @@ struct UpdateProfileRequest {
   std::optional<QString> timeZone{};  // a time-zone identifier
   std::optional<NotificationPreferencesPatch> notifications{};
 
+  // Keys in the order of the fields above.
   Json toJson() const;
+  // The profile as the server returns it after this update: each given field replaced (a
+  // name, username or avatar also clears its moderation mark); id, e-mail and dates kept.
+  UserProfile applyTo(const UserProfile& profile) const;
 };
 
 // Where an avatar picture goes: PUT to uploadUrl, then served from objectUrl.

@@ -2,6 +2,7 @@
 
 #include "core/app/config/app_environment.h"
 #include "core/data/sources/auth/auth_gateway.h"
+#include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/data/sources/remote/mock/mock_choices.h"
@@ -17,7 +18,6 @@
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,6 +49,12 @@ class MockApiFixture : public ::testing::Test {
                       tokenStorage, QStringLiteral("lyrette/0.1.0/linux"), clock);
   }
 
+  // The same with the mock gateway holding a signed-in session.
+  void assembleSignedIn(MockScenario scenario) {
+    ASSERT_TRUE(run(preferences->setBool("mock.session", true)));
+    assemble(scenario, std::make_shared<MockAuthGateway>(preferences));
+  }
+
   MockWorld& world() const { return scenarios->world(); }
 
   void selectLink(MockLink link) { run(scenarios->link().select(link)); }
@@ -58,10 +64,7 @@ class MockApiFixture : public ::testing::Test {
   template <typename T>
   T drive(QCoro::Task<T> task) {
     bool done = false;
-    auto watched = [](QCoro::Task<T> inner, bool& finished) -> QCoro::Task<T> {
-      auto mark = qScopeGuard([&finished] { finished = true; });
-      co_return co_await std::move(inner);
-    }(std::move(task), done);
+    auto watched = lyrette::testing::markingEnd(std::move(task), done);
     while (!done) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       if (done) break;

@@ -81,8 +81,7 @@ class MockEndToEndTest : public lyrette::testing::MockApiFixture {
  protected:
   void SetUp() override {
     MockApiFixture::SetUp();
-    ASSERT_TRUE(run(preferences->setBool("mock.session", true)));
-    assemble(MockScenario::lived, std::make_shared<MockAuthGateway>(preferences));
+    assembleSignedIn(MockScenario::lived);
   }
 
   // Friends the user can write to, in the directory's order.

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/controllers/state_type.h"
+#include "tests/support/controller_failures.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +24,6 @@ struct ShelfState {
 class ShelfController : public StateController<ShelfState> {
  public:
   ShelfController() : StateController("ShelfStateController", ShelfState{}) {}
-};
-
-class ErrorRecorder : public ControllerObserver {
- public:
-  void onCreate(StateControllerBase&) override {}
-  void onHandler(const HandlerContext&) override {}
-  void onChange(StateControllerBase&, const QString&) override {}
-  void onError(StateControllerBase& controller, const std::exception_ptr& error,
-               const QString&) override {
-    try {
-      std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-      errors << controller.name() + ": " + QString::fromUtf8(e.what());
-    }
-  }
-  void onDispose(StateControllerBase&) override {}
-  QStringList errors;
 };
 
 Media trackWith(const QString& id, MediaStatus status) {
@@ -90,7 +74,7 @@ class FollowerTest : public ::testing::Test {
   void SetUp() override { StateControllerBase::setObserver(&recorder); }
   void TearDown() override { StateControllerBase::setObserver(nullptr); }
 
-  ErrorRecorder recorder;
+  lyrette::testing::ControllerFailures recorder;
   ManualClock clock;
   ScriptedPoll poll{clock};
 };

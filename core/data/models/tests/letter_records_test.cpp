@@ -66,6 +66,7 @@ TEST(LetterRecords, PreviewWritesItsLetterKeyAlways) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(c.preview.toJson(), parse(c.json));
     EXPECT_EQ(InvitePreview::fromJson(parse(c.json)), c.preview);
+    EXPECT_EQ(qHash(InvitePreview::fromJson(parse(c.json))), qHash(c.preview));
   }
   EXPECT_EQ((InvitePreview{"", "bo"}.ownerDisplayName()), QString("bo"));
   EXPECT_EQ((InvitePreview{"Ann", "ann"}.ownerDisplayName()), QString("Ann"));
@@ -83,6 +84,8 @@ TEST(LetterRecords, AcceptedInviteWritesTheFlagOnlyWhenTrue) {
   EXPECT_EQ(AcceptedInvite::fromJson(again.toJson()), again);
   EXPECT_EQ(AcceptedInvite::fromJson(parse(R"({"owner": {"id": "u"}, "alreadyAccepted": null})")).alreadyAccepted,
             false);
+  EXPECT_EQ(qHash(AcceptedInvite::fromJson(again.toJson())), qHash(again));
+  EXPECT_NE(qHash(fresh), qHash(again));
   EXPECT_EQ(readError([] { AcceptedInvite::fromJson(parse(R"({"alreadyAccepted": true})")); }).field(), "owner");
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/models/profile_records.h"
+#include "core/data/models/profile_rules.h"
 #include "core/data/models/tests/json_test_support.h"
 
 namespace lyrette {
@@ -65,6 +66,54 @@ TEST(ProfileRecords, UpdateRequestWritesOnlyGivenFieldsAndExplicitNulls) {
             R"({"username":"ann","name":"Ann","avatarUrl":"https://a/p.jpg","primaryPlatformId":"spotify",)"
             R"("libraryAutoArchiveAfterHours":24,"locale":"pt-BR","timeZone":"Europe/Lisbon",)"
             R"("notifications":{"digestHour":7}})");
+}
+
+TEST(ProfileRecords, UpdateRequestAppliesAsTheServerWould) {
+  const QDateTime created = QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate);
+  const UserProfile profile{.id = "u1",
+                            .email = QString("ann@example.org"),
+                            .username = "ann",
+                            .name = "Ann",
+                            .avatarUrl = QString("https://a/old.jpg"),
+                            .avatarRemoved = ModerationRule::harassment,
+                            .nameRemoved = ModerationRule::impersonation,
+                            .libraryAutoArchiveAfterHours = 48,
+                            .notifications = NotificationPreferences{},
+                            .createdAt = created,
+                            .updatedAt = created};
+
+  // Removing the photo: no address and no moderation mark; everything else kept.
+  const UserProfile bare = UpdateProfileRequest{.avatarUrl = std::nullopt}.applyTo(profile);
+  EXPECT_EQ(bare.avatarUrl, std::nullopt);
+  EXPECT_EQ(bare.avatarRemoved, std::nullopt);
+  EXPECT_EQ(bare.nameRemoved, ModerationRule::impersonation);
+  EXPECT_EQ(bare.libraryAutoArchiveAfterHours, 48);
+
+  NotificationPreferencesPatch digest;
+  digest.digestHour = 7;
+  const UserProfile renamed = UpdateProfileRequest{.name = QString("Annie"),
+                                                   .libraryAutoArchiveAfterHours = std::nullopt,
+                                                   .locale = QString("de"),
+                                                   .notifications = digest}
+                                  .applyTo(profile);
+  EXPECT_EQ(renamed.name, "Annie");
+  EXPECT_EQ(renamed.nameRemoved, std::nullopt);
+  EXPECT_EQ(renamed.avatarRemoved, ModerationRule::harassment);
+  EXPECT_EQ(renamed.libraryAutoArchiveAfterHours, std::nullopt);
+  EXPECT_EQ(renamed.locale, QString("de"));
+  ASSERT_TRUE(renamed.notifications);
+  EXPECT_EQ(renamed.notifications->digestHour, 7);
+  EXPECT_EQ(renamed.id, profile.id);
+  EXPECT_EQ(renamed.email, profile.email);
+  EXPECT_EQ(renamed.createdAt, created);
+  EXPECT_EQ(renamed.updatedAt, created);
+
+  // A patch of preferences the profile does not have changes nothing.
+  UserProfile withoutPreferences = profile;
+  withoutPreferences.notifications = std::nullopt;
+  EXPECT_EQ(UpdateProfileRequest{.notifications = digest}.applyTo(withoutPreferences),
+            withoutPreferences);
+  EXPECT_EQ(UpdateProfileRequest{}.applyTo(profile), profile);
 }
 
 TEST(ProfileRecords, AvatarUploadUrlNeedsBothTexts) {

@@ -13,6 +13,7 @@
 #include "core/data/models/lastfm_recent_track.h"
 #include "core/data/models/pending_invite.h"
 #include "core/data/models/profile_records.h"
+#include "core/data/models/profile_rules.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/mock/mock_backend.h"
 #include "core/data/sources/remote/mock/mock_route.h"

@@ -1,0 +1,75 @@
+#include "features/profile/controllers/profile_scope.h"
+
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies_scope.h"
+
+namespace lyrette {
+
+ProfileScope::ProfileScope(QQuickItem* parent) : QQuickItem(parent) {}
+
+void ProfileScope::setController(ProfileStateController* controller) {
+  if (_controller == controller) return;
+  disconnect(_stateConnection);
+  _controller = controller;
+  if (controller) {
+    _stateConnection = connect(controller, &ProfileStateController::stateChanged, this,
+                               &ProfileScope::stateChanged);
+  }
+  Q_EMIT controllerChanged();
+  Q_EMIT stateChanged();
+}
+
+ProfileStateController& ProfileScope::controllerOf(const QQuickItem* context) {
+  auto& scope = scopeOf<ProfileScope>(context);
+  if (!scope._controller) throwScopeError(context, QStringLiteral("ProfileScope"));
+  return *scope._controller;
+}
+
+ProfileState ProfileScope::stateOf(const QQuickItem* context) {
+  return scopeOf<ProfileScope>(context).state();
+}
+
+std::optional<UserProfile> ProfileScope::profileOf(const QQuickItem* context) {
+  return stateOf(context).profile;
+}
+
+std::optional<QString> ProfileScope::platformOf(const QQuickItem* context) {
+  const auto profile = profileOf(context);
+  return profile ? profile->primaryPlatformId : std::nullopt;
+}
+
+ProfileScopeAttached* ProfileScope::qmlAttachedProperties(QObject* object) {
+  return new ProfileScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+ProfileScopeAttached::ProfileScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
+  new AncestorWatch(
+      item, [this] { resolve(); }, this);
+  resolve();
+}
+
+void ProfileScopeAttached::resolve() {
+  auto* scope = findScope<ProfileScope>(_item);
+  if (scope == _scope) return;
+  for (const auto& connection : std::as_const(_connections)) disconnect(connection);
+  _connections.clear();
+  _scope = scope;
+  if (scope) {
+    _connections << connect(scope, &ProfileScope::stateChanged, this,
+                            &ProfileScopeAttached::stateChanged)
+                 << connect(scope, &ProfileScope::controllerChanged, this,
+                            &ProfileScopeAttached::controllerChanged);
+  }
+  Q_EMIT stateChanged();
+  Q_EMIT controllerChanged();
+}
+
+ProfileState ProfileScopeAttached::state() const {
+  return _scope ? _scope->state() : ProfileState{};
+}
+
+ProfileStateController* ProfileScopeAttached::controller() const {
+  return _scope ? _scope->controller() : nullptr;
+}
+
+}  // namespace lyrette
