@@ -9,6 +9,7 @@
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ShellPlugin)
 
 extern "C" int shareTargetMain(int argc, char** argv) {
   return lyrette::_run(argc, argv, lyrette::startShareTarget);
