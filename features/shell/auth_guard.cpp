@@ -8,8 +8,10 @@ namespace lyrette {
 
 PageGuard createAuthGuard(std::function<bool()> signedIn, std::function<bool()> busy) {
   return [signedIn = std::move(signedIn), busy = std::move(busy)](PageList candidate) {
-    if (!signedIn()) {
-      if (busy()) return candidate;
+    const bool in = signedIn();
+    const bool checking = busy();
+    if (!in) {
+      if (checking) return candidate;
       return PageList{Routes::page(Routes::auth)};
     }
     const bool onlySignIn =

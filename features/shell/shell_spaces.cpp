@@ -22,6 +22,29 @@ SpaceNavigator& ShellSpaces::navigatorOf(ShellTab tab) {
   return _library;
 }
 
+void ShellSpaces::holdComposeHere(ComposePlace place) {
+  releaseComposeHere(place.compose);
+  (place.layer ? _layerPlaces : _screenPlaces).append(std::move(place));
+}
+
+void ShellSpaces::releaseComposeHere(const ComposeAction& compose) {
+  const auto same = [&compose](const ComposePlace& place) { return place.compose == compose; };
+  _layerPlaces.removeIf(same);
+  _screenPlaces.removeIf(same);
+}
+
+const ComposePlace* ShellSpaces::composePlace() const {
+  if (!_layerPlaces.isEmpty()) return &_layerPlaces.last();
+  if (!_screenPlaces.isEmpty()) return &_screenPlaces.last();
+  return nullptr;
+}
+
+std::optional<ComposeAction> ShellSpaces::composeHere() const {
+  const ComposePlace* place = composePlace();
+  if (!place) return std::nullopt;
+  return place->compose;
+}
+
 void startShell(BottomBarStateController& bottomBar, ShellSpaces& spaces, const PageList& stack) {
   QObject::connect(&bottomBar.reselection(), &TabReselectionNotifier::reselected, &spaces,
                    [&spaces](ShellTab tab) { spaces.navigatorOf(tab).reselect(); });

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+
+#include <functional>
+#include <optional>
 
 #include "features/shell/adaptive_page.h"
 #include "features/shell/shell_tab.h"
@@ -10,7 +15,28 @@ namespace lyrette {
 
 class BottomBarStateController;
 
-// The three tab spaces of the shell, each with its own page stack.
+// Takes the user into composing at a place. Two actions are the same when the same owner made
+// them under the same name (the owner's method, in C++ terms); the identity of a place.
+struct ComposeAction {
+  const QObject* owner = nullptr;
+  QString name;
+  std::function<void()> run;
+
+  bool operator==(const ComposeAction& other) const {
+    return owner == other.owner && name == other.name;
+  }
+};
+
+// A screen or a layer that takes over composing and brought links while it is shown.
+struct ComposePlace {
+  ComposeAction compose;
+  bool layer = false;  // a layer above the shell (the open composer), else a screen
+  std::function<void(const QString& link)> bring{};  // may be empty
+  std::function<std::optional<QString>()> to{};      // the person written to; may be empty
+  QPointer<QQuickItem> at{};                         // where a dropped link would land
+};
+
+// The three tab spaces of the shell, each with its own page stack, and the compose places.
 class ShellSpaces : public QObject {
   Q_OBJECT
  public:
@@ -22,10 +48,20 @@ class ShellSpaces : public QObject {
   SpaceNavigator& profile() { return _profile; }
   SpaceNavigator& navigatorOf(ShellTab tab);
 
+  // Registers a place; a place with the same compose action is replaced.
+  void holdComposeHere(ComposePlace place);
+  // Unregisters every place with this compose action.
+  void releaseComposeHere(const ComposeAction& compose);
+  // The open layer wins over any screen; among each, the newest.
+  const ComposePlace* composePlace() const;
+  std::optional<ComposeAction> composeHere() const;
+
  private:
   SpaceNavigator _library;
   SpaceNavigator _mail;
   SpaceNavigator _profile;
+  QList<ComposePlace> _screenPlaces;
+  QList<ComposePlace> _layerPlaces;
 };
 
 // Shell start: a reselected tab reselects its space, and the start pages open in the initial

@@ -247,3 +247,38 @@ TEST(SpaceRootTest, FollowsOneNavigatorAtATime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ComposePlacesTest, LayerWinsThenTheNewestScreen) {
+  Shell shell(ShellTab::mail);
+  QObject conversation;
+  QObject otherConversation;
+  QObject composer;
+  QStringList brought;
+  const ComposeAction focusField{&conversation, "focusField", [] {}};
+
+  EXPECT_EQ(shell.spaces.composePlace(), nullptr);
+  shell.spaces.holdComposeHere({focusField, false, [&](const QString& link) { brought << link; }});
+  shell.spaces.holdComposeHere({{&otherConversation, "focusField", [] {}}});
+  // Registering again (a visit began) moves the entry to the top and keeps one.
+  shell.spaces.holdComposeHere({focusField, false, [&](const QString& link) { brought << link; }});
+  EXPECT_EQ(shell.spaces.composeHere(), focusField);
+
+  const ComposeAction focusComposer{&composer, "focus", [] {}};
+  shell.spaces.holdComposeHere({focusComposer, true});
+  EXPECT_EQ(shell.spaces.composeHere(), focusComposer);
+  EXPECT_TRUE(shell.spaces.composePlace()->layer);
+
+  shell.spaces.releaseComposeHere(focusComposer);
+  EXPECT_EQ(shell.spaces.composeHere(), focusField);
+  shell.spaces.composePlace()->bring("https://x");
+  EXPECT_EQ(brought, QStringList{"https://x"});
+
+  shell.spaces.releaseComposeHere({&conversation, "focusField", {}});
+  EXPECT_EQ(shell.spaces.composeHere()->owner, &otherConversation);
+  shell.spaces.releaseComposeHere({&otherConversation, "focusField", {}});
+  EXPECT_FALSE(shell.spaces.composeHere());
+}
+
+}  // namespace
