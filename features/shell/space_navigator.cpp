@@ -49,7 +49,7 @@ DetailProjection::DetailProjection(Page placeholder, SpaceNavigator* navigator, 
 
 PageList DetailProjection::projected() const {
   PageList list{_placeholder};
-  list.append(_navigator->stack().mid(1));
+  if (_navigator) list.append(_navigator->stack().mid(1));
   return list;
 }
 
@@ -62,7 +62,7 @@ void DetailProjection::onStackChanged() {
 }
 
 void DetailProjection::onPagesChanged() {
-  if (_syncing) return;
+  if (_syncing || !_navigator) return;
   const QScopedValueRollback<bool> syncing(_syncing, true);
   PageList next{_navigator->stack().first()};
   for (const Page& page : _pages.value()) {

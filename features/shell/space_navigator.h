@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include "features/shell/adaptive_page.h"
 
@@ -72,7 +73,7 @@ class DetailProjection : public QObject {
   void onPagesChanged();
 
   Page _placeholder;
-  SpaceNavigator* _navigator;
+  QPointer<SpaceNavigator> _navigator;  // belongs to the shell; may go first
   PageListValue _pages;
   bool _syncing = false;
 };

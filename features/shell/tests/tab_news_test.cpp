@@ -1,4 +1,5 @@
 #include "features/shell/tab_news.h"
+#include "features/shell/shell_layout.h"
 #include "features/shell/shell_tab.h"
 
 #include "core/app/l10n/app_localizations.h"
@@ -50,6 +51,28 @@ TEST(ShellTabTest, TextsLabelsAndGlyphs) {
   EXPECT_EQ(shellTabGlyphOf(ShellTab::library), 0xE758);
   EXPECT_EQ(shellTabGlyphOf(ShellTab::mail), 0xEC1E);
   EXPECT_EQ(shellTabGlyphOf(ShellTab::profile), 0xE4C2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellLayoutTest, WideWindowsAndPaddings) {
+  EXPECT_FALSE(ShellLayout::isWide(599.9));
+  EXPECT_TRUE(ShellLayout::isWide(600));
+
+  struct Case {
+    bool wide;
+    double bottom;
+    double expected;
+  };
+  // The bar's inset is the larger of bottom - 12 and 12.
+  const Case cases[] = {{true, 30, 30}, {false, 0, 82}, {false, 20, 82}, {false, 40, 98}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ShellLayout::spacesBottomPadding(c.wide, c.bottom), c.expected)
+        << c.wide << " " << c.bottom;
+  }
+  EXPECT_EQ(ShellLayout::floatingBarInsets(QMarginsF(4, 10, 6, 40)), QMarginsF(20, 0, 22, 28));
 }
 
 }  // namespace
