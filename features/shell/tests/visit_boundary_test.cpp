@@ -1,5 +1,8 @@
 #include "features/shell/bottom_bar_state_controller.h"
 #include "features/shell/visit_boundary_state.h"
+#include "features/shell/visit_boundary_tracker.h"
+
+#include <QSignalSpy>
 
 #include "tests/support/testing.h"
 
@@ -136,6 +139,81 @@ TEST(LifecycleTest, EventsOnEnteringHiddenOrResumed) {
   for (const Case& step : steps) {
     EXPECT_EQ(tracker.update(step.phase), step.expected) << "step " << index++;
   }
+}
+
+// One boundary as a screen sees it: every call it got, in order.
+struct Screen {
+  Screen(ShellTab tab, BottomBarStateController* bar) : tracker(tab) {
+    QObject::connect(&tracker, &VisitBoundaryTracker::visitBegan, &tracker,
+                     [this] { calls << "visit"; });
+    QObject::connect(&tracker, &VisitBoundaryTracker::visitEnded, &tracker,
+                     [this] { calls << "leave"; });
+    QObject::connect(&tracker, &VisitBoundaryTracker::resumedHidden, &tracker,
+                     [this] { calls << "resumeHidden"; });
+    QObject::connect(&tracker, &VisitBoundaryTracker::sweepRequested, &tracker,
+                     [this](const QList<NotificationKind>& kinds) {
+                       QStringList names;
+                       for (NotificationKind kind : kinds) names << enumNameText(kind);
+                       calls << "sweep " + names.join(",");
+                     });
+    tracker.setBottomBar(bar);
+    tracker.start();
+  }
+  QStringList take() { return std::exchange(calls, {}); }
+
+  VisitBoundaryTracker tracker;
+  QStringList calls;
+};
+
+TEST(VisitBoundaryTrackerTest, TabSwitchesAndWindowHidingReachTheRightScreens) {
+  BottomBarStateController bar(ShellTab::mail);
+  Screen mailList(ShellTab::mail, &bar);
+  Screen conversation(ShellTab::mail, &bar);
+  Screen library(ShellTab::library, &bar);
+  EXPECT_EQ(mailList.take(), QStringList{"sweep replies,friends"});  // first visit: sweep only
+  conversation.take();
+  EXPECT_TRUE(library.take().isEmpty());
+
+  bar.select(ShellTab::library);
+  EXPECT_EQ(conversation.take(), QStringList{"leave"});
+  EXPECT_EQ(mailList.take(), QStringList{"leave"});
+  EXPECT_EQ(library.take(), (QStringList{"visit", "sweep tracks"}));
+
+  bar.select(ShellTab::mail);
+  library.take();
+  mailList.take();
+  conversation.take();
+  QSignalSpy visiting(&conversation.tracker, &VisitBoundaryTracker::visitingChanged);
+  for (Screen* screen : {&mailList, &conversation, &library}) {
+    screen->tracker.setLifecyclePhase(LifecyclePhase::inactive);  // focus lost: no hide
+    screen->tracker.setLifecyclePhase(LifecyclePhase::hidden);
+  }
+  EXPECT_EQ(conversation.take(), QStringList{"leave"});
+  EXPECT_FALSE(conversation.tracker.visiting());
+  EXPECT_TRUE(library.take().isEmpty());
+
+  for (Screen* screen : {&mailList, &conversation, &library}) {
+    screen->tracker.setLifecyclePhase(LifecyclePhase::resumed);
+  }
+  EXPECT_EQ(conversation.take(), (QStringList{"visit", "sweep replies,friends"}));
+  EXPECT_EQ(library.take(), QStringList{"resumeHidden"});
+  EXPECT_EQ(visiting.count(), 2);
+}
+
+TEST(VisitBoundaryTrackerTest, AnotherShellMovesTheSubscription) {
+  BottomBarStateController first(ShellTab::mail);
+  BottomBarStateController second(ShellTab::library);
+  Screen mail(ShellTab::mail, &first);
+  mail.take();
+  mail.tracker.setBottomBar(&second);  // the flag follows without calls
+  EXPECT_FALSE(mail.tracker.visiting());
+  first.select(ShellTab::profile);
+  second.select(ShellTab::mail);
+  EXPECT_EQ(mail.take(), (QStringList{"visit", "sweep replies,friends"}));
+
+  mail.tracker.setBottomBar(nullptr);  // outside a shell: always visited
+  EXPECT_TRUE(mail.tracker.visiting());
+  EXPECT_TRUE(mail.take().isEmpty());
 }
 
 }  // namespace
