@@ -16,6 +16,7 @@ Q_IMPORT_QML_PLUGIN(Lyrette_InvitesPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ComposerPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ShellPlugin)
 
 extern "C" int shareTargetMain(int argc, char** argv) {
   return lyrette::_run(argc, argv, lyrette::startShareTarget);

@@ -1,0 +1,29 @@
+#include "features/shell/space_root.h"
+
+#include "features/shell/space_navigator.h"
+
+namespace lyrette {
+
+SpaceRoot::~SpaceRoot() {
+  unsubscribe();
+}
+
+void SpaceRoot::setNavigator(SpaceNavigator* navigator) {
+  if (navigator == _navigator) return;
+  unsubscribe();
+  _navigator = navigator;
+  if (!navigator) return;
+  _subscriptions = {
+      connect(&navigator->rootReselected(), &SpaceImpulse::fired, this, &SpaceRoot::rootReselected),
+      connect(&navigator->refreshRequested(), &SpaceImpulse::fired, this,
+              &SpaceRoot::refreshRequested),
+      connect(&navigator->searchRequested(), &SpaceImpulse::fired, this,
+              &SpaceRoot::searchRequested),
+  };
+}
+
+void SpaceRoot::unsubscribe() {
+  for (QMetaObject::Connection& subscription : _subscriptions) QObject::disconnect(subscription);
+}
+
+}  // namespace lyrette
