@@ -4,6 +4,8 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
+
 namespace lyrette {
 
 namespace StateIllustrationKinds {
@@ -19,8 +21,9 @@ using StateIllustrationKind = StateIllustrationKinds::StateIllustrationKind;
 class StateIllustration : public ThemedPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(lyrette::StateIllustrationKinds::StateIllustrationKind kind READ kind WRITE setKind
-                 NOTIFY kindChanged)
+  // QML cannot name lower-case enumerators: 0 mail, 1 library, 2 conversation, 3 saved,
+  // 4 settings.
+  Q_PROPERTY(int kind READ kindIndex WRITE setKindIndex NOTIFY kindChanged)
 
  public:
   struct Colors {
@@ -32,6 +35,10 @@ class StateIllustration : public ThemedPaintedItem {
 
   StateIllustrationKind kind() const { return _kind; }
   void setKind(StateIllustrationKind kind);
+  int kindIndex() const { return static_cast<int>(_kind); }
+  void setKindIndex(int kind) {
+    setKind(static_cast<StateIllustrationKind>(std::clamp(kind, 0, 4)));
+  }
   Colors colors() const { return _colors; }
 
   void paint(QPainter* painter) override;

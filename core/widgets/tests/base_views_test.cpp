@@ -34,13 +34,16 @@ class Scene {
   Scene(const QByteArray& body, QSize size = {480, 360}, int themeMode = 2, int density = 0) {
     _engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&_engine);
-    component.setData(QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\n"
-                                        "LocaleScope { AppThemeScope { id: themes; objectName: \"themes\"; anchors.fill: parent; themeMode: ") +
-                          QByteArray::number(themeMode) + " ; density: " + QByteArray::number(density) +
-                          "\n Rectangle { anchors.fill: parent; color: AppThemeContext.colors.surface }\n"
-                          " AppFrame { id: frame; objectName: \"frame\"; anchors.fill: parent; density: themes.density\n" +
-                          body + "\n } } }\n",
-                      QUrl(QStringLiteral("qrc:/scene.qml")));
+    component.setData(
+        QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\n"
+                          "LocaleScope { AppThemeScope { id: themes; objectName: \"themes\"; "
+                          "anchors.fill: parent; themeMode: ") +
+            QByteArray::number(themeMode) + " ; density: " + QByteArray::number(density) +
+            "\n Rectangle { anchors.fill: parent; color: AppThemeContext.colors.surface }\n"
+            " AppFrame { id: frame; objectName: \"frame\"; anchors.fill: parent; density: "
+            "themes.density\n" +
+            body + "\n } } }\n",
+        QUrl(QStringLiteral("qrc:/scene.qml")));
     _root.reset(qobject_cast<QQuickItem*>(component.create()));
     if (!_root) qFatal("%s", qPrintable(component.errorString()));
     _window.resize(size);
@@ -61,7 +64,18 @@ class Scene {
   std::unique_ptr<QQuickItem> _root;
 };
 
-QPoint scenePoint(QQuickItem* item, QPointF local) { return item->mapToScene(local).toPoint(); }
+QQuickItem* shownItem(QQuickItem* item, const QString& name) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = shownItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QPoint scenePoint(QQuickItem* item, QPointF local) {
+  return item->mapToScene(local).toPoint();
+}
 
 }  // namespace
 
@@ -86,7 +100,8 @@ class BaseViewsTest : public QObject {
           Rectangle { objectName: "child"; width: 20; height: 20; color: "red" } }
       TappableArea { objectName: "off"; x: 300; y: 100; accessibleName: "Off"
           Rectangle { width: 20; height: 20 } }
-    )", {480, 360}, 2, density);
+    )",
+                {480, 360}, 2, density);
     QQuickItem* area = scene.find("area");
     QQuickItem* child = scene.find("child");
     QCOMPARE(area->width(), zone);
@@ -118,19 +133,23 @@ class BaseViewsTest : public QObject {
       Scene scene(R"(
         StateIllustration { objectName: "big"; kind: 0 }
         StateIllustration { objectName: "small"; y: 130; width: 80; height: 60; kind: 0 }
-      )", {480, 360}, mode);
+      )",
+                  {480, 360}, mode);
       auto* big = qobject_cast<StateIllustration*>(scene.find("big"));
       auto* small = qobject_cast<StateIllustration*>(scene.find("small"));
       QCOMPARE(big->size(), QSizeF(160, 120));
-      const AppColorScheme& scheme = AppColorScheme::of(mode == 1 ? Brightness::light : Brightness::dark);
+      const AppColorScheme& scheme =
+          AppColorScheme::of(mode == 1 ? Brightness::light : Brightness::dark);
       QCOMPARE(big->colors().accent, scheme.primary);
       QCOMPARE(big->colors().ink, scheme.onSurface);
 
       const QImage image = scene.window().grabWindow();
-      // The record's label (accent) at its centre (80, 53) tilted about (80, 63), and the
-      // same point at half size.
-      QCOMPARE(QColor(image.pixel(80, 53)).name(), scheme.primary.name());
-      QCOMPARE(QColor(image.pixel(40, 130 + 26)).name(), scheme.primary.name());
+      // The record's label (accent) between its spindle hole and its edge: the label's centre
+      // (80, 53) tilted about (80, 63) lies at (79.1, 53); the same at half size.
+      QCOMPARE(QColor(image.pixel(84, 53)).name(), scheme.primary.name());
+      QCOMPARE(QColor(image.pixel(42, 130 + 26)).name(), scheme.primary.name());
+      // The spindle hole is paper.
+      QCOMPARE(QColor(image.pixel(79, 53)).name(), scheme.surface.name());
       // Outside every shape: the surface.
       QCOMPARE(QColor(image.pixel(150, 110)).name(), scheme.surface.name());
     }
@@ -155,12 +174,14 @@ class BaseViewsTest : public QObject {
       Scene scene(R"(
         Component { id: card; Item { objectName: "cardContent"; implicitHeight: 300 } }
         Item { objectName: "page"; property Component card: card }
-      )", {width, 800});
+      )",
+                  {width, 800});
       SheetStack* stack = SheetStack::of(scene.find("page"));
       QVERIFY(stack);
       auto* card = scene.find("page")->property("card").value<QQmlComponent*>();
       stack->showAppSheet(scene.find("page"), card);
-      QCOMPARE(stack->routes().back().form, width == 600 ? SheetStack::Form::card : SheetStack::Form::bottomSheet);
+      QCOMPARE(stack->routes().back().form,
+               width == 600 ? SheetStack::Form::card : SheetStack::Form::bottomSheet);
       if (width == 600) {
         QCOMPARE(stack->routes().back().barrier, AppColorScheme::of(Brightness::dark).scrim);
         QTRY_VERIFY(scene.find("cardContent"));
@@ -179,7 +200,8 @@ class BaseViewsTest : public QObject {
     Scene scene(R"(
       Component { id: card; Item { objectName: "content"; implicitHeight: 200 } }
       Item { objectName: "page"; property Component card: card }
-    )", {800, 600});
+    )",
+                {800, 600});
     QQuickItem* page = scene.find("page");
     SheetStack* stack = SheetStack::of(page);
     auto* card = page->property("card").value<QQmlComponent*>();
@@ -187,10 +209,12 @@ class BaseViewsTest : public QObject {
 
     bool done = false;
     QVariant result;
-    auto awaited = [&]() -> QCoro::Task<> {
-      result = co_await stack->sheet(page, card);
-      done = true;
-    }();
+    // Parameters, not captures: the coroutine outlives the lambda object.
+    auto awaited = [](SheetStack* stack, QQuickItem* page, QQmlComponent* card, QVariant* result,
+                      bool* done) -> QCoro::Task<> {
+      *result = co_await stack->sheet(page, card);
+      *done = true;
+    }(stack, page, card, &result, &done);
     QTRY_VERIFY(findItem(scene.root(), "content"));
     stack->pop(findItem(scene.root(), "content"), QStringLiteral("SPOTIFY"));
     QTRY_VERIFY(done);
@@ -205,7 +229,8 @@ class BaseViewsTest : public QObject {
     stack->showAppLayer(page, card, true);
     QQuickItem* close = nullptr;
     QTRY_VERIFY((close = findItem(scene.root(), "layerClose")) && close->isVisible());
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(close, {close->width() / 2, close->height() / 2}));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(close, {close->width() / 2, close->height() / 2}));
     QTRY_COMPARE(stack->depth(), 0);
   }
 
@@ -251,9 +276,11 @@ class BaseViewsTest : public QObject {
     QQuickItem* retry = nullptr;
     QTRY_VERIFY((retry = findItem(scene.root(), "retry")));
     QQuickItem* frameBody = scene.find("frame");
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(retry, {retry->width() / 2, retry->height() / 2}));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(retry, {retry->width() / 2, retry->height() / 2}));
     QTRY_COMPARE(frameBody->property("retries").toInt(), 1);
-    QCOMPARE(findItem(scene.find("error"), "title")->property("textFormat").toInt(), int(Qt::PlainText));
+    QCOMPARE(findItem(scene.find("error"), "title")->property("textFormat").toInt(),
+             int(Qt::PlainText));
 
     QGuiApplication::clipboard()->clear();
     QVariant shown;
@@ -266,9 +293,11 @@ class BaseViewsTest : public QObject {
     QCOMPARE(shown.toBool(), true);
     QQuickItem* input = findItem(scene.find("field"), "input");
     QCOMPARE(input->property("selectedText").toString(), "hello");
+    // The paste helper's menu opens on the window's content item; the field's own stays shut.
     QQuickItem* item = nullptr;
-    QTRY_VERIFY((item = findItem(scene.root()->window()->contentItem(), "menu_paste")) && item->isVisible());
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(item, {item->width() / 2, item->height() / 2}));
+    QTRY_VERIFY((item = shownItem(scene.root()->window()->contentItem(), "menu_paste")));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(item, {item->width() / 2, item->height() / 2}));
     QTRY_COMPARE(input->property("text").toString(), "https://open.spotify.com/track/1");
   }
 };
