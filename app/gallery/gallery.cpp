@@ -1,6 +1,8 @@
 #include "app/gallery/gallery.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlListReference>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int width = 480;
 constexpr int height = 360;
+constexpr int settleMs = 500;
 
 std::unique_ptr<QObject> create(QQmlEngine& engine, const QByteArray& qml,
                                 const QVariantMap& properties = {}) {
@@ -82,6 +85,10 @@ QStringList renderGallery(QQmlEngine& engine, const QString& outDir) {
         }
         const QString file = QDir(outDir).filePath(
             QStringLiteral("%1-%2-%3.png").arg(root->objectName(), modeName, densityName));
+        // Entrances and drawn marks settle within 500 ms.
+        QEventLoop settle;
+        QTimer::singleShot(settleMs, &settle, &QEventLoop::quit);
+        settle.exec();
         const QImage image = window.grabWindow();
         if (image.isNull() || !image.save(file))
           throw std::runtime_error(("Gallery: cannot write " + file).toStdString());

@@ -155,6 +155,26 @@ class BaseViewsTest : public QObject {
     }
   }
 
+  void waveformDrawsItsBarsAndMarksInTheThemeColours() {
+    Scene scene(R"(
+      WaveformLoader { size: 48; animate: false }
+      WaveformLoader { x: 100; size: 48; outcome: 1 }
+    )",
+                {480, 360}, 1);
+    const AppColorScheme& scheme = AppColorScheme::of(Brightness::light);
+    // The first bar at phase 0.35 stands 0.525 × 0.85 × 0.7 × 48 ≈ 15 px over its baseline at
+    // 40.8; the last, resting, only 0.2 × 0.9 × 0.7 × 48 ≈ 6 px.
+    QImage image;
+    QTRY_VERIFY(
+        (image = scene.window().grabWindow(), QColor(image.pixel(2, 30)) == scheme.onSurface));
+    QCOMPARE(QColor(image.pixel(2, 22)).name(), scheme.surface.name());
+    QCOMPARE(QColor(image.pixel(46, 30)).name(), scheme.surface.name());
+    // The failure mark's circle, drawn in full after 450 ms, in the error colour: its left
+    // edge at x = 3/24 of the box, halfway down.
+    QTRY_VERIFY(
+        (image = scene.window().grabWindow(), QColor(image.pixel(100 + 6, 24)) == scheme.error));
+  }
+
   void illustrationRepaintsOnlyWhenItsInputsChange() {
     Scene scene(R"(StateIllustration { objectName: "art"; kind: 1 })");
     auto* art = qobject_cast<StateIllustration*>(scene.find("art"));

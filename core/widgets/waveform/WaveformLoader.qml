@@ -41,15 +41,11 @@ Item {
         outcome: Math.max(0, loader.outcome)
 
         // Drawn once when shown, over 450 ms.
-        NumberAnimation on progress  {
-            id: draw
-            running: false
+        NumberAnimation on progress {
+            running: mark.visible
             from: 0
             to: 1
             duration: 450
         }
-
-        onVisibleChanged: if (visible)
-            draw.restart()
     }
 }

@@ -59,7 +59,7 @@ void WaveformBars::tick() {
 void WaveformBars::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setPen(Qt::NoPen);
-  painter->setBrush(_color.isValid() ? _color : scheme().onSurface);
+  painter->setBrush(_color.alpha() > 0 ? _color : scheme().onSurface);
   for (const auto& bar : WaveformMath::barsFor(_clock, _amplitude, width(), height())) {
     painter->drawRoundedRect(QRectF(bar.x, bar.baseline - bar.height, bar.width, bar.height),
                              bar.width / 2, bar.width / 2);

@@ -16,7 +16,7 @@ class WaveformBars : public ThemedPaintedItem {
   Q_PROPERTY(double clock READ clock WRITE setClock NOTIFY clockChanged)
   Q_PROPERTY(double amplitude READ amplitude WRITE setAmplitude NOTIFY amplitudeChanged)
   Q_PROPERTY(bool animate READ animate WRITE setAnimate NOTIFY animateChanged)
-  // Invalid: the scheme's on-surface colour.
+  // Invalid or transparent: the scheme's on-surface colour.
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
  public:
