@@ -175,6 +175,36 @@ class BaseViewsTest : public QObject {
         (image = scene.window().grabWindow(), QColor(image.pixel(100 + 6, 24)) == scheme.error));
   }
 
+  void scrollScaffoldShowsItsButtonPastThreeHundredOnDesktopAreasOnly() {
+    Scene scene(R"(
+      ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: 800; desktop: true
+        ScrollScaffold { objectName: "scaffold"; anchors.fill: parent
+          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 } }
+        ScrollScaffold { objectName: "embedded"; embedded: true; width: 10; height: 300
+          Flickable { objectName: "embeddedList"; anchors.fill: parent; contentHeight: 3000 } } }
+    )");
+    QQuickItem* scaffold = scene.find("scaffold");
+    QQuickItem* list = scene.find("list");
+    QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
+    list->setProperty("contentY", 8);
+    QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
+    list->setProperty("contentY", 300);
+    QVERIFY(!scaffold->property("topButtonShown").toBool());
+    list->setProperty("contentY", 301);
+    QVERIFY(scaffold->property("topButtonShown").toBool());
+    scene.find("embeddedList")->setProperty("contentY", 900);
+    QVERIFY(!scene.find("embedded")->property("topButtonShown").toBool());
+    scene.find("area")->setProperty("desktop", false);
+    QVERIFY(!scaffold->property("topButtonShown").toBool());
+
+    QMetaObject::invokeMethod(scaffold, "scrollToTop");
+    QVERIFY(list->property("contentY").toDouble() > 0);  // animates over 300 ms
+    QTRY_COMPARE(list->property("contentY").toDouble(), 0.0);
+    list->setProperty("contentY", 500);
+    QMetaObject::invokeMethod(scaffold, "jumpToTop");
+    QCOMPARE(list->property("contentY").toDouble(), 0.0);
+  }
+
   void illustrationRepaintsOnlyWhenItsInputsChange() {
     Scene scene(R"(StateIllustration { objectName: "art"; kind: 1 })");
     auto* art = qobject_cast<StateIllustration*>(scene.find("art"));
