@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
