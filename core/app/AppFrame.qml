@@ -1,8 +1,12 @@
 import QtQuick
+import Halcy
+import KeyboardMetrics
 import Lyrette.Core
 
-// Around every page: the density, the window chrome and its insets, the caption buttons, the
-// title line's placement and the window's drop target.
+// Around every page, from outside in: the density, the window chrome with its 56 px strip in
+// the media padding, the toaster, the design system's theme, the caption buttons, the title
+// line's placement and the live keyboard; sheets and layers above the page; the window's drop
+// target.
 AppDensityScope {
     id: frame
 
@@ -10,20 +14,68 @@ AppDensityScope {
     // AppTheme.AppGlassMode, for the design system's theme.
     property int glass: 0
     default property alias content: page.data
+    readonly property alias sheets: sheets
+    readonly property alias toaster: toasts.toaster
 
     WindowChromeScope {
         id: chromeScope
+        objectName: "chromeScope"
         anchors.fill: parent
         controller: frame.windowChrome
 
-        WindowButtonsLayer {
+        ToasterScope {
+            id: toasts
+            objectName: "toasterScope"
             anchors.fill: parent
-            zone: frame.windowChrome ? frame.windowChrome.zone : null
-            controller: frame.windowChrome
 
-            Item {
-                id: page
+            HalcyThemeScope {
+                id: halcyTheme
+                objectName: "halcyTheme"
                 anchors.fill: parent
+
+                AppHalcyThemeFeed {
+                    scope: halcyTheme
+                    glass: frame.glass
+                }
+
+                // The design system's two texts, from the app's catalogue.
+                HalcyLocalizationsScope {
+                    anchors.fill: parent
+                    dismissLabel: LocaleScope.texts.commonDismiss
+                    inProgressLabel: LocaleScope.texts.commonLoading
+
+                    WindowButtonsLayer {
+                        anchors.fill: parent
+                        zone: frame.windowChrome ? frame.windowChrome.zone : null
+                        controller: frame.windowChrome
+
+                        LiveKeyboard {
+                            id: keyboard
+                            objectName: "liveKeyboard"
+                            anchors.fill: parent
+
+                            Item {
+                                id: page
+                                anchors.fill: parent
+                            }
+
+                            SheetStack {
+                                id: sheets
+                                objectName: "sheets"
+                                anchors.fill: parent
+                                routeDelegate: Component {
+                                    SheetRoute {
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    ToastLayer {
+                        anchors.fill: parent
+                        toaster: toasts.toaster
+                    }
+                }
             }
         }
 

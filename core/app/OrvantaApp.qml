@@ -1,9 +1,9 @@
 import QtQuick
 import Lyrette.Core
 
-// The application view: the light and dark themes chosen by the theme state, and its home page
-// on the themed surface inside the app frame.
-AppThemeScope {
+// The application view: the catalogue of the chosen language, the light and dark themes chosen
+// by the theme state (switching over 200 ms), and its home page inside the app frame.
+LocaleScope {
     id: app
 
     property Component home
@@ -11,35 +11,46 @@ AppThemeScope {
     property ThemeStateController themeController
     property WindowChromeController windowChrome
 
-    // AppTheme.ThemeMode, AppTheme.AppDensity, AppTheme.AppGlassMode: dark, comfortable, flat.
-    themeMode: app.themeController ? app.themeController.state.themeMode : 2
-    density: app.themeController ? app.themeController.state.density : 0
+    // The window reads its layout direction from the catalogue's language.
+    LayoutMirroring.enabled: Qt.locale(app.localeName).textDirection === Qt.RightToLeft
+    LayoutMirroring.childrenInherit: true
 
-    Rectangle {
-        objectName: "surface"
+    AppThemeScope {
+        id: themes
+        objectName: "themes"
         anchors.fill: parent
-        color: AppThemeContext.colors.surface
+        // AppTheme.ThemeMode, AppTheme.AppDensity: dark, comfortable until the state says.
+        themeMode: app.themeController ? app.themeController.state.themeMode : 2
+        density: app.themeController ? app.themeController.state.density : 0
 
-        Behavior on color {
-            ColorAnimation {
-                duration: 200
-                easing.type: Easing.Linear
+        Rectangle {
+            objectName: "surface"
+            readonly property bool themeAnimating: themeAnimation.running
+            anchors.fill: parent
+            color: AppThemeContext.colors.surface
+
+            Behavior on color  {
+                ColorAnimation {
+                    id: themeAnimation
+                    duration: 200
+                    easing.type: Easing.Linear
+                }
             }
         }
-    }
 
-    AppFrame {
-        anchors.fill: parent
-        density: app.density
-        glass: app.themeController ? app.themeController.state.glass : 0
-        windowChrome: app.windowChrome
-
-        Loader {
-            id: page
-            objectName: "home"
+        AppFrame {
             anchors.fill: parent
-            focus: true
-            sourceComponent: app.home
+            density: themes.density
+            glass: app.themeController ? app.themeController.state.glass : 0
+            windowChrome: app.windowChrome
+
+            Loader {
+                id: page
+                objectName: "home"
+                anchors.fill: parent
+                focus: true
+                sourceComponent: app.home
+            }
         }
     }
 }

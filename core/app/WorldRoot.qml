@@ -1,18 +1,21 @@
 import QtQuick
 import Lyrette.Core
 
-// Home of the app role. The signed-in shell and the sign-in screen mount here once built;
-// until then it shows the product name below the title strip, which moves the window.
+// Home of the app role: the app root, built anew against every new mock world (a restart of
+// the world throws the whole root away with its controllers and scopes).
 Item {
-    id: root
+    id: worldRoot
 
-    Text {
-        anchors.centerIn: parent
-        text: "Lyrette"
-        textFormat: Text.PlainText
-        color: AppThemeContext.colors.onSurface
-        font: AppThemeContext.textTheme.headlineMedium.font
+    AppRootServices {
+        id: services
     }
 
-    WindowDragRegion {}
+    Repeater {
+        model: [services.worldGeneration]
+
+        AppRoot {
+            width: worldRoot.width
+            height: worldRoot.height
+        }
+    }
 }

@@ -5,12 +5,19 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include <stdexcept>
 
+// The frame's QML imports the design system and the keyboard metrics: every program that
+// shows views through the host gets their static modules.
+Q_IMPORT_QML_PLUGIN(HalcyPlugin)
+Q_IMPORT_QML_PLUGIN(KeyboardMetricsPlugin)
+
 namespace lyrette {
 
-AppHost::AppHost() : _engine(std::make_unique<QQmlEngine>()), _window(std::make_unique<QQuickWindow>()) {
+AppHost::AppHost()
+    : _engine(std::make_unique<QQmlEngine>()), _window(std::make_unique<QQuickWindow>()) {
   // Static QML modules live in resources under their URI path.
   _engine->addImportPath(QStringLiteral("qrc:/"));
   _window->setTitle(QStringLiteral("Lyrette"));
@@ -48,8 +55,10 @@ void AppHost::mount(std::unique_ptr<QQuickItem> item) {
   _root->setParentItem(content);
   _root->setParent(content);
   _root->setSize(content->size());
-  QObject::connect(content, &QQuickItem::widthChanged, _root, [root = _root.data(), content] { root->setWidth(content->width()); });
-  QObject::connect(content, &QQuickItem::heightChanged, _root, [root = _root.data(), content] { root->setHeight(content->height()); });
+  QObject::connect(content, &QQuickItem::widthChanged, _root,
+                   [root = _root.data(), content] { root->setWidth(content->width()); });
+  QObject::connect(content, &QQuickItem::heightChanged, _root,
+                   [root = _root.data(), content] { root->setHeight(content->height()); });
   _root->forceActiveFocus();
   if (previous) {
     // Later: the previous root may be the caller (a retry button) still on the stack.

@@ -3,6 +3,7 @@
 #include "core/app/app_host.h"
 #include "core/app/asset_licenses.h"
 #include "core/app/guarded_application.h"
+#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/startup_failure.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
@@ -43,6 +44,11 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
     co_return false;
   }
   QVariantMap properties{{QStringLiteral("windowChrome"), QVariant::fromValue(dependencies->windowChrome.get())}};
+  // The app view is a locale scope: the stored language, else the platform's first supported.
+  if (dependencies->localeController.isSet()) {
+    properties.insert(QStringLiteral("controller"),
+                      QVariant::fromValue(dependencies->localeController.get().get()));
+  }
   if (dependencies->themeController.isSet()) {
     properties.insert(QStringLiteral("themeController"),
                       QVariant::fromValue(dependencies->themeController.get().get()));

@@ -84,8 +84,8 @@ class StartupViewTest : public QObject {
     run(startApp(host, load.function()));
 
     QVERIFY(failureState(host.root()));
-    QVERIFY(shows(host.root(), "message"));
-    QCOMPARE(find(host.root(), "message")->property("text").toString(), "Couldn't start the app");
+    QVERIFY(shows(host.root(), "error"));
+    QCOMPARE(find(host.root(), "error")->property("message").toString(), "Couldn't start the app");
     const QStringList reports = log.matching("startup | ");
     QCOMPARE(reports.size(), 1);
     QVERIFY(reports.first().startsWith("error startup | "));
@@ -94,8 +94,8 @@ class StartupViewTest : public QObject {
   void failedRetryLeavesTheScreenUsableAndALaterRetryMountsTheApp() {
     AppHost host;
     host.show();
-    ScriptedLoad load{{[] { throw std::runtime_error("first"); },
-                       [] { throw std::runtime_error("second"); }}};
+    ScriptedLoad load{
+        {[] { throw std::runtime_error("first"); }, [] { throw std::runtime_error("second"); }}};
     run(startApp(host, load.function()));
     QPointer<QQuickItem> failureScreen = host.root();
     QVERIFY(failureState(failureScreen));
@@ -159,7 +159,7 @@ class StartupViewTest : public QObject {
       QCOMPARE(error.diagnostics().size(), 4);
       QCOMPARE(error.diagnostics().at(0), "No DependencyInherited widget ancestor found.");
       QCOMPARE(error.diagnostics().at(1),
-               "QQuickRectangle widgets require a DependencyInherited widget ancestor.");
+               "StateAction widgets require a DependencyInherited widget ancestor.");
     }
   }
 };

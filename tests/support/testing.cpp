@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QTimer>
 
 namespace lyrette::testing {
@@ -38,6 +39,15 @@ QStringList LogCapture::lines() const {
 QStringList LogCapture::matching(const QString& needle) const {
   std::lock_guard lock(_mutex);
   return _lines.filter(needle);
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (!item) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace lyrette::testing

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+class QQuickItem;
+
 #include <chrono>
 #include <exception>
 #include <ostream>
@@ -73,6 +75,10 @@ QCoro::Task<QList<T>> collect(QCoro::AsyncGenerator<T> stream) {
 // manual clock.
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// The first item named name in the visual tree below item (item included). Walks child items:
+// items a Repeater or Loader makes have no QObject parent to search through.
+QQuickItem* findItem(QQuickItem* item, const QString& name);
 
 // Collects every log line ("<level> <text>") while it lives.
 class LogCapture {

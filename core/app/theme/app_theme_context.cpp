@@ -4,7 +4,10 @@
 #include "core/di/dependencies_scope.h"
 
 #include <QGuiApplication>
+
 #include <QPalette>
+#include <algorithm>
+#include <limits>
 
 namespace lyrette {
 
@@ -22,7 +25,9 @@ bool systemPrefersDark() {
 
 }  // namespace
 
-AppThemeScope::AppThemeScope(QQuickItem* parent) : QQuickItem(parent) { rebuild(); }
+AppThemeScope::AppThemeScope(QQuickItem* parent) : QQuickItem(parent) {
+  rebuild();
+}
 
 void AppThemeScope::setThemeMode(ThemeMode mode) {
   if (_themeMode == mode) return;
@@ -53,14 +58,19 @@ void AppThemeScope::rebuild() {
 
 bool AppThemeScope::dark() const {
   switch (_themeMode) {
-    case ThemeMode::light: return false;
-    case ThemeMode::dark: return true;
-    case ThemeMode::system: return systemPrefersDark();
+    case ThemeMode::light:
+      return false;
+    case ThemeMode::dark:
+      return true;
+    case ThemeMode::system:
+      return systemPrefersDark();
   }
   return true;
 }
 
-const std::shared_ptr<const AppTheme>& AppThemeScope::theme() const { return dark() ? _dark : _light; }
+const std::shared_ptr<const AppTheme>& AppThemeScope::theme() const {
+  return dark() ? _dark : _light;
+}
 
 void AppDensityScope::setDensity(AppDensity density) {
   if (_density == density) return;
@@ -77,8 +87,41 @@ std::optional<AppDensity> AppDensityScope::maybeOf(const QQuickItem* context) {
   return std::nullopt;
 }
 
+void TextScaleScope::setPlatformScale(double scale) {
+  if (_platformScale == scale) return;
+  _platformScale = scale;
+  Q_EMIT scaleChanged();
+}
+
+void TextScaleScope::setCeiling(double ceiling) {
+  if (_ceiling == ceiling) return;
+  _ceiling = ceiling;
+  Q_EMIT scaleChanged();
+}
+
+double TextScaleScope::platformScaleOf(const QQuickItem* context) {
+  for (auto* item = context; item; item = item->parentItem()) {
+    if (auto* scope = qobject_cast<const TextScaleScope*>(item);
+        scope && scope->_platformScale > 0) {
+      return scope->_platformScale;
+    }
+  }
+  return 1.0;
+}
+
+double TextScaleScope::ceilingOf(const QQuickItem* context) {
+  double ceiling = std::numeric_limits<double>::infinity();
+  for (auto* item = context; item; item = item->parentItem()) {
+    if (auto* scope = qobject_cast<const TextScaleScope*>(item); scope && scope->_ceiling > 0) {
+      ceiling = std::min(ceiling, scope->_ceiling);
+    }
+  }
+  return ceiling;
+}
+
 AppThemeContext::AppThemeContext(QQuickItem* item) : QObject(item), _item(item) {
-  new AncestorWatch(item, [this] { resolve(); }, this);
+  new AncestorWatch(
+      item, [this] { resolve(); }, this);
   resolve();
 }
 
@@ -93,12 +136,24 @@ void AppThemeContext::resolve() {
   auto* themeScope = findScope<AppThemeScope>(_item);
   auto* densityScope = findScope<AppDensityScope>(_item);
   if (themeScope) {
-    _connections.push_back(connect(themeScope, &AppThemeScope::themeChanged, this, &AppThemeContext::changed));
+    _connections.push_back(
+        connect(themeScope, &AppThemeScope::themeChanged, this, &AppThemeContext::changed));
   }
   if (densityScope) {
-    _connections.push_back(connect(densityScope, &AppDensityScope::densityChanged, this, &AppThemeContext::changed));
+    _connections.push_back(
+        connect(densityScope, &AppDensityScope::densityChanged, this, &AppThemeContext::changed));
   }
-  const bool moved = themeScope != _themeScope || densityScope != _densityScope;
+  std::vector<QPointer<TextScaleScope>> scaleScopes;
+  for (auto* up = _item.data(); up; up = up->parentItem()) {
+    if (auto* scope = qobject_cast<TextScaleScope*>(up)) {
+      scaleScopes.emplace_back(scope);
+      _connections.push_back(
+          connect(scope, &TextScaleScope::scaleChanged, this, &AppThemeContext::changed));
+    }
+  }
+  const bool moved =
+      themeScope != _themeScope || densityScope != _densityScope || scaleScopes != _scaleScopes;
+  _scaleScopes = std::move(scaleScopes);
   _themeScope = themeScope;
   _densityScope = densityScope;
   if (moved) Q_EMIT changed();
@@ -121,29 +176,51 @@ AppTextTheme AppThemeContext::textDestructive(const QQuickItem* context) {
 AppTextTheme AppThemeContext::textTertiary(const QQuickItem* context) {
   return themeOf(context)->tones.tertiary.scaled(textScale(context));
 }
-AppInk AppThemeContext::ink(const QQuickItem* context) { return themeOf(context)->ink; }
+AppInk AppThemeContext::ink(const QQuickItem* context) {
+  return themeOf(context)->ink;
+}
 
 double AppThemeContext::tapZone(const QQuickItem* context) {
-  if (const auto density = AppDensityScope::maybeOf(context)) return AppDensities::tapZone(*density);
+  if (const auto density = AppDensityScope::maybeOf(context))
+    return AppDensities::tapZone(*density);
   return AppDensities::tapZoneOf(themeOf(context)->visualDensity);
 }
 
 double AppThemeContext::textScale(const QQuickItem* context) {
-  // The platform leaves the text scale unspecified here, so only the density narrows it.
+  // The platform leaves the text scale unspecified on the desktop unless a scope sets one.
+  const TextScaler platform{TextScaleScope::platformScaleOf(context)};
   const auto density = AppDensityScope::maybeOf(context);
-  if (!density) return 1.0;
-  return AppTextScale::of(TextScaler{}, *density).factor;
+  const double scale = density ? AppTextScale::of(platform, *density).factor : platform.factor;
+  return std::min(scale, TextScaleScope::ceilingOf(context));
 }
 
-bool AppThemeContext::dark() const { return themeOf(_item)->scheme.dark(); }
-AppColorScheme AppThemeContext::colors() const { return themeOf(_item)->scheme; }
-AppTextTheme AppThemeContext::textTheme() const { return textTheme(_item); }
-AppTextTheme AppThemeContext::textMuted() const { return textMuted(_item); }
-AppTextTheme AppThemeContext::textDestructive() const { return textDestructive(_item); }
-AppTextTheme AppThemeContext::textTertiary() const { return textTertiary(_item); }
-AppInk AppThemeContext::ink() const { return ink(_item); }
-double AppThemeContext::tapZone() const { return tapZone(_item); }
-double AppThemeContext::textScale() const { return textScale(_item); }
+bool AppThemeContext::dark() const {
+  return themeOf(_item)->scheme.dark();
+}
+AppColorScheme AppThemeContext::colors() const {
+  return themeOf(_item)->scheme;
+}
+AppTextTheme AppThemeContext::textTheme() const {
+  return textTheme(_item);
+}
+AppTextTheme AppThemeContext::textMuted() const {
+  return textMuted(_item);
+}
+AppTextTheme AppThemeContext::textDestructive() const {
+  return textDestructive(_item);
+}
+AppTextTheme AppThemeContext::textTertiary() const {
+  return textTertiary(_item);
+}
+AppInk AppThemeContext::ink() const {
+  return ink(_item);
+}
+double AppThemeContext::tapZone() const {
+  return tapZone(_item);
+}
+double AppThemeContext::textScale() const {
+  return textScale(_item);
+}
 
 QColor AppThemeContext::wash(const QColor& color, const QColor& ground) const {
   return AppPalette::wash(color, ground);

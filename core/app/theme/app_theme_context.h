@@ -2,10 +2,10 @@
 
 #include "core/app/theme/app_theme.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <vector>
@@ -77,6 +77,35 @@ class AppDensityScope : public QQuickItem {
   AppDensity _density = AppDensity::comfortable;
 };
 
+// The platform's text scale for the views below (none here: the desktop leaves it
+// unspecified), or a ceiling on the scale (chrome text never grows past it).
+class TextScaleScope : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // 0: inherit the scale from above.
+  Q_PROPERTY(double platformScale READ platformScale WRITE setPlatformScale NOTIFY scaleChanged)
+  // 0: no ceiling.
+  Q_PROPERTY(double ceiling READ ceiling WRITE setCeiling NOTIFY scaleChanged)
+
+ public:
+  using QQuickItem::QQuickItem;
+  double platformScale() const { return _platformScale; }
+  void setPlatformScale(double scale);
+  double ceiling() const { return _ceiling; }
+  void setCeiling(double ceiling);
+
+  // The platform scale of the nearest scope that sets one, then every ceiling above context.
+  static double platformScaleOf(const QQuickItem* context);
+  static double ceilingOf(const QQuickItem* context);
+
+ Q_SIGNALS:
+  void scaleChanged();
+
+ private:
+  double _platformScale = 0;
+  double _ceiling = 0;
+};
+
 // What a view reads of the ambient theme: `AppThemeContext.colors.surface`,
 // `AppThemeContext.textTheme.bodyMedium.font`, `AppThemeContext.tapZone` in QML; the static
 // accessors in C++. Text styles come already scaled by the density's text scale.
@@ -134,6 +163,7 @@ class AppThemeContext : public QObject {
   QPointer<QQuickItem> _item;
   QPointer<AppThemeScope> _themeScope;
   QPointer<AppDensityScope> _densityScope;
+  std::vector<QPointer<TextScaleScope>> _scaleScopes;
   std::vector<QMetaObject::Connection> _connections;
 };
 

@@ -32,6 +32,7 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
 using lyrette::testing::LogCapture;
+using lyrette::testing::findItem;
 using lyrette::testing::run;
 
 namespace {
@@ -64,16 +65,6 @@ ProcessOnce::Ports ports(const QString& preferencesPath) {
   p.attachIncomingLinks = [](LinkIntake&) { throw std::runtime_error("no link stream here"); };
   p.preferencesPath = preferencesPath;
   return p;
-}
-
-// Walks the visual tree: items a Repeater makes have no QObject parent to search through.
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) return found;
-  }
-  return nullptr;
 }
 
 QQuickItem* find(AppHost& host, const QString& name) { return findItem(host.root(), name); }

@@ -1,0 +1,28 @@
+// Renders the view gallery into PNG files: lyrette_gallery [<output folder>] (build/gallery).
+
+#include "app/gallery/gallery.h"
+#include "core/app/asset_licenses.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QTextStream>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_GalleryPlugin)
+
+int main(int argc, char** argv) {
+  QGuiApplication application(argc, argv);
+  lyrette::loadBundledFonts();
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/gallery");
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  try {
+    const QStringList files = lyrette::renderGallery(engine, out);
+    QTextStream(stdout) << "gallery: " << files.size() << " images in " << out << "\n";
+  } catch (const std::exception& error) {
+    QTextStream(stderr) << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,44 @@
+// The gallery renders every view in both themes and densities into the build's gallery folder,
+// and the images show the theme's own surface.
+
+#include "app/gallery/gallery.h"
+#include "core/app/asset_licenses.h"
+#include "core/app/theme/app_palette.h"
+
+#include <QImage>
+#include <QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_GalleryPlugin)
+
+using namespace lyrette;
+
+class GalleryTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void rendersEveryViewInEveryAppearance() {
+    loadBundledFonts();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    const QString out = QStringLiteral(LYRETTE_GALLERY_DIR);
+    const QStringList files = renderGallery(engine, out);
+    QVERIFY(files.size() >= 4 * 12);
+    QVERIFY(files.size() % 4 == 0);
+    for (const QString& file : files) {
+      const QImage image(file);
+      QVERIFY2(!image.isNull(), qPrintable(file));
+      QCOMPARE(image.size(), QSize(480, 360));
+      const bool dark = file.contains(QStringLiteral("-dark-"));
+      const QColor surface =
+          AppColorScheme::of(dark ? Brightness::dark : Brightness::light).surface;
+      // The bottom-left corner is the theme's surface in every view.
+      QCOMPARE(QColor(image.pixel(2, 357)).name(), surface.name());
+    }
+  }
+};
+
+QTEST_MAIN(GalleryTest)
+#include "gallery_test.moc"

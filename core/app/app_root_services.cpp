@@ -1,0 +1,36 @@
+#include "core/app/app_root_services.h"
+
+#include "core/app/lens/track_lens_controller.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+
+namespace lyrette {
+
+AppRootServices::AppRootServices(QQuickItem* parent) : QQuickItem(parent) {
+  // The app view is built before it is placed under the record: find it once it is there.
+  new AncestorWatch(
+      this, [this] { resolve(); }, this);
+}
+
+void AppRootServices::resolve() {
+  auto* inherited = findScope<DependencyInherited>(this);
+  if (!inherited || inherited == _inherited) return;
+  _inherited = inherited;
+  disconnect(_scenario);
+  const Dependencies& dependencies = *inherited->dependencies();
+  if (dependencies.trackLensController.isSet())
+    _trackLens = dependencies.trackLensController.get().get();
+  if (dependencies.scenario.isSet()) {
+    if (const auto& scenario = dependencies.scenario.get()) {
+      _scenario = connect(scenario.get(), &MockScenarioController::changed, this, [this] {
+        ++_generation;
+        Q_EMIT worldGenerationChanged();
+      });
+    }
+  }
+  Q_EMIT servicesChanged();
+}
+
+}  // namespace lyrette

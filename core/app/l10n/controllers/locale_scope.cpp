@@ -1,0 +1,81 @@
+#include "core/app/l10n/controllers/locale_scope.h"
+
+#include "core/app/l10n/controllers/app_locale.h"
+#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies_scope.h"
+
+#include <map>
+
+namespace lyrette {
+
+namespace {
+// One object per catalogue for views without a controller; catalogues live for the process.
+AppLocalizationsObject* platformTexts() {
+  static std::map<const AppLocalizations*, std::unique_ptr<AppLocalizationsObject>> objects;
+  const AppLocalizations& catalog =
+      LocaleHub::catalogFor(AppLocale::system, AppLocales::platformPreferredLocales());
+  auto& object = objects[&catalog];
+  if (!object) object = std::make_unique<AppLocalizationsObject>(catalog);
+  return object.get();
+}
+}  // namespace
+
+LocaleScope::LocaleScope(QQuickItem* parent) : QQuickItem(parent) {
+  // The root of an application view: focus given to it reaches the page's focused item.
+  setFlag(ItemIsFocusScope);
+}
+
+LocaleScope::~LocaleScope() = default;
+
+void LocaleScope::setController(LocaleController* controller) {
+  if (_controller == controller) return;
+  _controller = controller;
+  _hub.reset();
+  if (controller) {
+    _hub = std::make_unique<LocaleHub>(*controller);
+    connect(_hub.get(), &LocaleHub::textsChanged, this, &LocaleScope::textsChanged);
+  }
+  Q_EMIT textsChanged();
+}
+
+AppLocalizationsObject* LocaleScope::texts() const {
+  return _hub ? _hub->texts() : platformTexts();
+}
+
+const AppLocalizations& LocaleScope::catalogOf(const QQuickItem* context) {
+  return textsOf(context)->catalog();
+}
+
+AppLocalizationsObject* LocaleScope::textsOf(const QQuickItem* context) {
+  if (auto* scope = findScope<LocaleScope>(context)) return scope->texts();
+  return platformTexts();
+}
+
+LocaleScopeAttached* LocaleScope::qmlAttachedProperties(QObject* object) {
+  return new LocaleScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+LocaleScopeAttached::LocaleScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
+  if (item)
+    new AncestorWatch(
+        item, [this] { resolve(); }, this);
+  resolve();
+}
+
+AppLocalizationsObject* LocaleScopeAttached::texts() const {
+  return _scope ? _scope->texts() : LocaleScope::textsOf(_item);
+}
+
+void LocaleScopeAttached::resolve() {
+  auto* scope = findScope<LocaleScope>(_item);
+  if (scope == _scope) return;
+  disconnect(_connection);
+  _scope = scope;
+  if (scope)
+    _connection = connect(scope, &LocaleScope::textsChanged, this, &LocaleScopeAttached::changed);
+  Q_EMIT changed();
+}
+
+}  // namespace lyrette

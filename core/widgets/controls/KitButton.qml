@@ -1,0 +1,57 @@
+import QtQuick
+import Lyrette.Core
+
+// The component kit's button: outline or ghost, as narrow as its content. Without an action it
+// shows disabled.
+FocusScope {
+    id: button
+
+    property var action: null
+    // "outline" or "ghost".
+    property string variant: "outline"
+    property string accessibleName
+    default property alias content: row.data
+
+    readonly property bool active: typeof button.action === "function"
+
+    function activate() {
+        if (button.active)
+            button.action();
+    }
+
+    implicitWidth: row.implicitWidth + 32
+    implicitHeight: Math.max(36, AppThemeContext.tapZone - 8)
+    activeFocusOnTab: button.active
+    opacity: button.active ? 1 : 0.5
+
+    Accessible.role: Accessible.Button
+    Accessible.name: button.accessibleName
+    Accessible.onPressAction: button.activate()
+    Keys.onReturnPressed: button.activate()
+    Keys.onEnterPressed: button.activate()
+    Keys.onSpacePressed: button.activate()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: !button.active ? "transparent" : tap.pressed ? AppThemeContext.ink.second : (hover.hovered || button.activeFocus) ? AppThemeContext.ink.first : "transparent"
+        border.width: button.variant === "outline" || button.activeFocus ? 1 : 0
+        border.color: button.activeFocus ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
+    }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 8
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: button.active ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    TapHandler {
+        id: tap
+        onTapped: button.activate()
+    }
+}

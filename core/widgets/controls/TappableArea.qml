@@ -1,0 +1,82 @@
+import QtQuick
+import Lyrette.Core
+
+// The app's one plain tap target: theme ink behind the content while hovered, focused or
+// pressed, Enter/Space activation, and a hit zone never smaller than the tap zone (the
+// content sits in its centre; a tap in the margin counts as a tap on it). Without an action
+// it is disabled: no ink, no focus, the arrow pointer.
+FocusScope {
+    id: area
+
+    // What a tap or keyboard activation runs; null disables the area.
+    property var action: null
+    // 9999 is the pill form.
+    property real radius: 0
+    // Replaces the theme's ink in every highlighted state.
+    property color inkColor: "transparent"
+    property string accessibleName
+    default property alias content: body.data
+
+    readonly property bool active: typeof area.action === "function"
+    readonly property bool hovered: hover.hovered
+    readonly property bool pressed: tap.pressed && area.active
+    readonly property real zone: AppThemeContext.tapZone
+    // The content: the first child.
+    readonly property Item child: body.children.length > 0 ? body.children[0] : null
+    readonly property real childWidth: area.child ? area.child.width : 0
+    readonly property real childHeight: area.child ? area.child.height : 0
+
+    function activate() {
+        if (area.active)
+            area.action();
+    }
+
+    implicitWidth: Math.max(area.childWidth, area.zone)
+    implicitHeight: Math.max(area.childHeight, area.zone)
+    activeFocusOnTab: area.active
+    focus: false
+
+    Accessible.role: Accessible.Button
+    Accessible.name: area.accessibleName
+    Accessible.focusable: area.active
+    Accessible.onPressAction: area.activate()
+    Keys.onReturnPressed: area.activate()
+    Keys.onEnterPressed: area.activate()
+    Keys.onSpacePressed: area.activate()
+
+    onActiveChanged: if (!area.active && area.activeFocus)
+        area.focus = false
+
+    readonly property color ink: !area.active ? "transparent" : area.pressed ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.second) : (area.hovered || area.activeFocus) ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.first) : "transparent"
+
+    Rectangle {
+        objectName: "ink"
+        x: body.x
+        y: body.y
+        width: area.childWidth
+        height: area.childHeight
+        radius: area.radius >= 9999 ? Math.min(width, height) / 2 : area.radius
+        color: area.ink
+    }
+
+    Item {
+        id: body
+        objectName: "tappableBody"
+        x: Math.round((area.width - area.childWidth) / 2)
+        y: Math.round((area.height - area.childHeight) / 2)
+        width: area.childWidth
+        height: area.childHeight
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: area.active ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+
+    // The whole zone takes the tap, the margin included.
+    TapHandler {
+        id: tap
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: area.activate()
+    }
+}

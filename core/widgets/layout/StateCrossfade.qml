@@ -1,0 +1,93 @@
+import QtQuick
+
+// Switches between the states of a block: a new stateKey cross-fades the new content in over
+// 200 ms while the old one, pinned at the top, fades out; the same key keeps the content. With
+// sizeDuration the height follows the new content smoothly.
+Item {
+    id: crossfade
+
+    property var stateKey
+    property Component content: null
+    property int sizeDuration: 0
+
+    implicitWidth: current ? current.implicitWidth : 0
+    implicitHeight: current ? current.implicitHeight : 0
+    property Item current: null
+
+    Behavior on implicitHeight  {
+        enabled: crossfade.sizeDuration > 0
+        NumberAnimation {
+            duration: crossfade.sizeDuration
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    onStateKeyChanged: crossfade.swap()
+    onContentChanged: if (!crossfade.current)
+        crossfade.swap()
+    Component.onCompleted: crossfade.swap()
+
+    Component {
+        id: slot
+
+        Item {
+            id: holder
+            property Component view
+            property bool leaving: false
+            property var key
+            readonly property Item item: loader.item
+            implicitWidth: loader.implicitWidth
+            implicitHeight: loader.implicitHeight
+            width: crossfade.width
+            opacity: 0
+            enabled: !holder.leaving
+            z: holder.leaving ? 0 : 1
+
+            Loader {
+                id: loader
+                width: parent.width
+                sourceComponent: holder.view
+            }
+
+            NumberAnimation on opacity  {
+                id: fade
+                running: false
+                duration: 200
+            }
+
+            function enter() {
+                fade.easing.type = Easing.OutCubic;
+                fade.to = 1;
+                fade.restart();
+            }
+            function leave() {
+                holder.leaving = true;
+                fade.easing.type = Easing.InCubic;
+                fade.to = 0;
+                fade.restart();
+            }
+            Connections {
+                target: fade
+                function onFinished() {
+                    if (holder.leaving)
+                        holder.destroy();
+                }
+            }
+        }
+    }
+
+    function swap() {
+        if (!crossfade.content)
+            return;
+        if (crossfade.current && crossfade.current.view === crossfade.content && crossfade.current.key === crossfade.stateKey)
+            return;
+        if (crossfade.current)
+            crossfade.current.leave();
+        const next = slot.createObject(crossfade, {
+                "view": crossfade.content
+            });
+        next.key = crossfade.stateKey;
+        next.enter();
+        crossfade.current = next;
+    }
+}

@@ -1,0 +1,35 @@
+import QtQuick
+
+// Shows or hides a floating control: scale 1 ↔ 0.8 and a fade, 200 ms; hidden, it takes no
+// pointer events.
+Item {
+    id: appear
+
+    property bool shown: true
+    property real hiddenScale: 0.8
+    default property alias content: body.data
+
+    implicitWidth: body.childrenRect.width
+    implicitHeight: body.childrenRect.height
+    enabled: appear.shown
+    scale: appear.shown ? 1 : appear.hiddenScale
+    opacity: appear.shown ? 1 : 0
+
+    Behavior on scale  {
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutCubic
+        }
+    }
+    Behavior on opacity  {
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+    }
+}

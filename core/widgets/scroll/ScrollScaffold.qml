@@ -1,0 +1,116 @@
+import QtQuick
+import Lyrette.Core
+
+// The frame of every full-height screen: the body (normally one scroll view, `scrollView`) on
+// the surface, lifted by the keyboard (pad) or not (cover); the window's drag strip; the shade
+// that fades in under the title strip once the body has scrolled; the floating top row; the
+// screen's overlays; and on desktop-class areas a scroll-to-top button once the body is more
+// than 300 px down.
+Rectangle {
+    id: scaffold
+
+    // 0 pad, 1 cover.
+    property int keyboardRoom: 0
+    // A detail pane: no scroll-to-top button.
+    property bool embedded: false
+    property Component leading: null
+    property list<Component> overlays
+    // The body's scroll view; found among the body's children when not given.
+    property Flickable scrollView: null
+    // A letter feed's controller: top then means its tail (toTail / jumpToTail).
+    property var feedController: null
+    // Reversed lists (the letter feed) measure the shade from their maximum extent.
+    property bool reversed: false
+    // The on-screen keyboard's height; none on the desktop.
+    property real keyboardHeight: 0
+    default property alias body: bodyHolder.data
+
+    readonly property Flickable flick: scaffold.scrollView ? scaffold.scrollView : scaffold.findFlickable()
+    readonly property bool laidOut: scaffold.flick !== null && scaffold.flick.height > 0
+    readonly property real edgeProgress: scaffold.laidOut ? ViewMetrics.edgeProgress(scaffold.flick.contentY, scaffold.flick.originY, scaffold.flick.originY + scaffold.flick.contentHeight - scaffold.flick.height, scaffold.reversed) : 0
+    readonly property bool topButtonShown: !scaffold.embedded && ContentAreaScope.desktop && scaffold.laidOut && ViewMetrics.showsTopButton(scaffold.flick.contentY, scaffold.flick.originY)
+
+    function findFlickable() {
+        for (let i = 0; i < bodyHolder.children.length; ++i) {
+            const child = bodyHolder.children[i];
+            if (child instanceof Flickable)
+                return child;
+        }
+        return null;
+    }
+
+    function scrollToTop() {
+        if (scaffold.feedController) {
+            scaffold.feedController.toTail();
+            return;
+        }
+        if (!scaffold.laidOut)
+            return;
+        toTop.to = scaffold.flick.originY;
+        toTop.restart();
+    }
+
+    function jumpToTop() {
+        if (scaffold.feedController) {
+            scaffold.feedController.jumpToTail();
+            return;
+        }
+        if (scaffold.laidOut)
+            scaffold.flick.contentY = scaffold.flick.originY;
+    }
+
+    color: AppThemeContext.colors.surface
+
+    NumberAnimation {
+        id: toTop
+        target: scaffold.flick
+        property: "contentY"
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
+
+    Item {
+        id: bodyHolder
+        objectName: "scaffoldBody"
+        anchors.fill: parent
+        anchors.bottomMargin: scaffold.keyboardRoom === 0 ? scaffold.keyboardHeight : 0
+    }
+
+    WindowDragRegion {
+    }
+
+    ScrollEdgeShadow {
+        objectName: "edgeShadow"
+        progress: scaffold.edgeProgress
+    }
+
+    FloatingTopControls {
+        leading: scaffold.leading
+    }
+
+    Repeater {
+        model: scaffold.overlays
+
+        Loader {
+            required property Component modelData
+            anchors.fill: parent
+            sourceComponent: modelData
+        }
+    }
+
+    FloatingAppear {
+        objectName: "scrollToTop"
+        shown: scaffold.topButtonShown
+        hiddenScale: 0
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 32
+        Accessible.ignored: !scaffold.topButtonShown
+
+        SkinGlyphButton {
+            icon: "arrow_upward"
+            tooltip: LocaleScope.texts.commonScrollToTop
+            action: scaffold.topButtonShown ? scaffold.scrollToTop : null
+        }
+    }
+}

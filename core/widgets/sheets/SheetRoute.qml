@@ -1,0 +1,139 @@
+import QtQuick
+import Lyrette.Core
+
+// One route of the sheet stack: the barrier and the page in its form. Cards and floating
+// layers settle in and out over 200 ms (a fade with a scale from 0.96); the bottom sheet
+// slides up over 500 ms; a whole-window layer shows and hides at once.
+FocusScope {
+    id: route
+
+    required property SheetStack stack
+    required property int routeId
+    // SheetStack.Form: 0 card, 1 bottom sheet, 2 layer, 3 whole window.
+    required property int form
+    required property color barrierColor
+    required property Component content
+    property var contentProperties: ({})
+    property bool closing: false
+
+    property real settle: route.closing || !route.shown ? 0 : 1
+    property bool shown: false
+
+    focus: true
+    Component.onCompleted: route.shown = true
+    Keys.onEscapePressed: route.stack.pop(route)
+
+    Behavior on settle  {
+        enabled: route.form !== 3
+        NumberAnimation {
+            duration: route.form === 1 ? 500 : 200
+            easing.type: route.closing ? Easing.InCubic : Easing.OutCubic
+        }
+    }
+
+    Rectangle {
+        objectName: "barrier"
+        anchors.fill: parent
+        visible: route.form !== 3
+        color: route.barrierColor
+        opacity: route.settle
+        Accessible.role: Accessible.Button
+        Accessible.name: LocaleScope.texts.commonDismiss
+        Accessible.onPressAction: route.stack.pop(route)
+
+        TapHandler {
+            onTapped: route.stack.pop(route)
+        }
+    }
+
+    // Whole window: the floating-surface colour, the page and a close button.
+    Rectangle {
+        visible: route.form === 3
+        anchors.fill: parent
+        color: AppThemeContext.colors.surfaceContainer
+
+        Loader {
+            id: wholePage
+            active: route.form === 3
+            anchors.fill: parent
+            anchors.topMargin: 56
+            sourceComponent: route.content
+            focus: true
+            onLoaded: route.assign(item)
+        }
+
+        WindowDragRegion {
+        }
+
+        GlyphButton {
+            objectName: "layerClose"
+            visible: route.form === 3
+            x: parent.width - width - WindowChromeScope.lineSpanRight - 8
+            y: WindowChromeScope.controlTop
+            variant: "ghost"
+            icon: "close"
+            tooltip: LocaleScope.texts.commonClose
+            action: function () {
+                route.stack.pop(route);
+            }
+        }
+    }
+
+    // Card, bottom sheet or floating layer.
+    Item {
+        id: placed
+        objectName: "sheetPage"
+        visible: route.form !== 3
+        readonly property rect card: route.stack.cardGeometry(surface.implicitHeight, false)
+        readonly property real sheetWidth: Math.min(route.width - 16, 560)
+        readonly property real layerBottom: route.stack.layerBottom(0, 0)
+
+        x: route.form === 0 ? card.x : (route.width - width) / 2
+        y: route.form === 0 ? card.y : route.form === 1 ? route.height - height - 12 + (1 - route.settle) * (height + 12) : route.height - height - placed.layerBottom + pull.offset
+        width: route.form === 0 ? card.width : route.form === 1 ? sheetWidth : Math.min(route.width - 32, 560)
+        height: route.form === 0 ? Math.min(surface.implicitHeight, card.height) : Math.min(surface.implicitHeight, route.height - 16 - (route.form === 2 ? placed.layerBottom : 12))
+        opacity: route.form === 1 ? 1 : route.settle
+        scale: route.form === 1 ? 1 : 0.96 + 0.04 * route.settle
+        transformOrigin: route.form === 0 ? Item.Center : Item.Bottom
+
+        PullToCloseArea {
+            id: pull
+            anchors.fill: parent
+            enabled: route.form === 2
+            onCloseRequested: route.stack.pop(route)
+            onSpringBack: back.restart()
+
+            NumberAnimation {
+                id: back
+                target: pull
+                property: "offset"
+                to: 0
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        AppSheetCard {
+            id: surface
+            anchors.fill: parent
+            implicitHeight: page.implicitHeight
+            // Layers bring their own stage; cards and sheets stand on the card.
+            color: route.form === 2 ? "transparent" : AppThemeContext.colors.surfaceContainer
+            border.width: route.form === 2 ? 0 : 1
+
+            Loader {
+                id: page
+                active: route.form !== 3
+                width: parent.width
+                sourceComponent: route.content
+                focus: true
+                onLoaded: route.assign(item)
+            }
+        }
+    }
+
+    function assign(item) {
+        for (const key in route.contentProperties)
+            item[key] = route.contentProperties[key];
+    }
+}

@@ -1,0 +1,205 @@
+#include "core/widgets/sheets/sheet_stack.h"
+
+#include "core/app/theme/app_theme_context.h"
+#include "core/app/theme/app_typography.h"
+#include "core/di/dependencies_scope.h"
+#include "core/widgets/sheets/sheet_placement.h"
+
+#include <QCoroSignal>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTimer>
+
+namespace lyrette {
+
+namespace {
+// Popup routes settle in and out over 200 ms; the route's item goes once its exit has run.
+constexpr int exitMs = 200;
+}  // namespace
+
+SheetStack::SheetStack(QQuickItem* parent) : QQuickItem(parent) {}
+
+SheetStack::~SheetStack() = default;
+
+void SheetStack::setRouteDelegate(QQmlComponent* delegate) {
+  if (_routeDelegate == delegate) return;
+  _routeDelegate = delegate;
+  Q_EMIT routeDelegateChanged();
+}
+
+SheetStack* SheetStack::of(const QQuickItem* context) {
+  SheetStack* outermost = nullptr;
+  for (auto* item = const_cast<QQuickItem*>(context); item; item = item->parentItem()) {
+    if (auto* stack = qobject_cast<SheetStack*>(item)) outermost = stack;
+    // A page's own frame keeps its stack as a sibling of the page, one level up.
+    for (auto* sibling : item->childItems()) {
+      if (auto* stack = qobject_cast<SheetStack*>(sibling)) outermost = stack;
+    }
+  }
+  return outermost;
+}
+
+bool SheetStack::insideRoute(const QQuickItem* context) const {
+  return indexOf(context).has_value();
+}
+
+std::optional<size_t> SheetStack::indexOf(const QQuickItem* from) const {
+  for (auto* item = from; item; item = item->parentItem()) {
+    for (size_t i = 0; i < _routes.size(); ++i) {
+      if (_routes[i].item == item) return i;
+    }
+  }
+  return std::nullopt;
+}
+
+bool SheetStack::popupActive() const {
+  for (const Route& route : _routes) {
+    if (route.form == Form::card || route.form == Form::layer) return true;
+  }
+  return false;
+}
+
+int SheetStack::showAppSheet(QQuickItem* context, QQmlComponent* content,
+                             const QVariantMap& properties, const QJSValue& onResult) {
+  if (!SheetPlacement::isWide(width())) {
+    return push(content, Form::bottomSheet, QColor(0, 0, 0, 51), properties, onResult);
+  }
+  // A sheet opened from a sheet adds no second shade.
+  const bool stacked = insideRoute(context) || popupActive();
+  const QColor scrim = AppThemeContext::themeOf(context ? context : this)->scheme.scrim;
+  return push(content, Form::card, stacked ? QColor(Qt::transparent) : scrim, properties, onResult);
+}
+
+int SheetStack::showAppLayer(QQuickItem* context, QQmlComponent* content, bool wholeWindow,
+                             const QVariantMap& properties, const QJSValue& onResult) {
+  if (wholeWindow) return push(content, Form::wholeWindow, Qt::transparent, properties, onResult);
+  const QColor scrim = AppThemeContext::themeOf(context ? context : this)->scheme.scrim;
+  return push(content, Form::layer, scrim, properties, onResult);
+}
+
+int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
+                     const QVariantMap& properties, const QJSValue& onResult) {
+  const int id = _nextId++;
+  QQuickItem* item = nullptr;
+  if (_routeDelegate) {
+    QQmlContext* creation = _routeDelegate->creationContext();
+    QObject* object = _routeDelegate->createWithInitialProperties(
+        {{QStringLiteral("stack"), QVariant::fromValue(this)},
+         {QStringLiteral("routeId"), id},
+         {QStringLiteral("form"), static_cast<int>(form)},
+         {QStringLiteral("barrierColor"), barrier},
+         {QStringLiteral("content"), QVariant::fromValue(content)},
+         {QStringLiteral("contentProperties"), properties}},
+        creation ? creation : qmlContext(this));
+    item = qobject_cast<QQuickItem*>(object);
+    if (!item) {
+      delete object;
+      throw std::runtime_error(
+          ("Cannot create a sheet route: " + _routeDelegate->errorString()).toStdString());
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParentItem(this);
+    item->setParent(this);
+    item->setSize(size());
+    connect(this, &QQuickItem::widthChanged, item, [this, item] { item->setWidth(width()); });
+    connect(this, &QQuickItem::heightChanged, item, [this, item] { item->setHeight(height()); });
+    item->forceActiveFocus();
+  }
+  _routes.push_back({id, QString::fromLatin1(routeName), form, barrier, item, onResult});
+  Q_EMIT depthChanged();
+  return id;
+}
+
+void SheetStack::pop(QQuickItem* from, const QVariant& result) {
+  if (_routes.empty()) return;
+  close(indexOf(from).value_or(_routes.size() - 1), result);
+}
+
+int SheetStack::completeSheetFlow() {
+  int closed = 0;
+  while (!_routes.empty() && _routes.back().name == QLatin1String(routeName)) {
+    close(_routes.size() - 1, {});
+    ++closed;
+  }
+  return closed;
+}
+
+void SheetStack::close(size_t index, const QVariant& result) {
+  Route route = _routes[index];
+  _routes.erase(_routes.begin() + static_cast<std::ptrdiff_t>(index));
+  if (route.item) {
+    route.item->setProperty("closing", true);
+    route.item->setEnabled(false);
+    // A whole-window layer hides without animation.
+    const int delay = route.form == Form::wholeWindow ? 0 : exitMs;
+    QTimer::singleShot(delay, route.item, [item = route.item] { item->deleteLater(); });
+  }
+  if (!_routes.empty() && _routes.back().item) _routes.back().item->forceActiveFocus();
+  Q_EMIT depthChanged();
+  Q_EMIT routeClosed(route.id, result);
+  if (route.onResult.isCallable()) {
+    QJSEngine* engine = qjsEngine(this);
+    route.onResult.call({engine ? engine->toScriptValue(result) : QJSValue()});
+  }
+}
+
+QRectF SheetStack::cardGeometry(double cardHeight, bool keyboardOpen) const {
+  const auto card = SheetPlacement::card(size(), cardHeight, keyboardOpen);
+  return {(width() - card.width) / 2, card.top, card.width, card.maxHeight};
+}
+
+double SheetStack::layerBottom(double bottomSafeInset, double keyboardHeight) const {
+  return SheetPlacement::layerStageBottom(AppLayout::bottomBarInset(bottomSafeInset),
+                                          keyboardHeight);
+}
+
+QCoro::Task<QVariant> SheetStack::awaitRoute(int id) {
+  QPointer<SheetStack> self(this);
+  while (self) {
+    const auto closed = co_await qCoro(this, &SheetStack::routeClosed);
+    if (std::get<0>(closed) == id) co_return std::get<1>(closed);
+  }
+  co_return QVariant();
+}
+
+QCoro::Task<QVariant> SheetStack::sheet(QQuickItem* context, QQmlComponent* content,
+                                        QVariantMap properties) {
+  const int id = showAppSheet(context, content, properties);
+  return awaitRoute(id);
+}
+
+QCoro::Task<QVariant> SheetStack::layer(QQuickItem* context, QQmlComponent* content,
+                                        bool wholeWindow, QVariantMap properties) {
+  const int id = showAppLayer(context, content, wholeWindow, properties);
+  return awaitRoute(id);
+}
+
+SheetStackAttached* SheetStack::qmlAttachedProperties(QObject* object) {
+  return new SheetStackAttached(qobject_cast<QQuickItem*>(object));
+}
+
+SheetStack& SheetStackAttached::stack() const {
+  if (auto* stack = SheetStack::of(_item)) return *stack;
+  throwScopeError(_item, QStringLiteral("SheetStack"));
+}
+
+int SheetStackAttached::showAppSheet(QQmlComponent* content, const QVariantMap& properties,
+                                     const QJSValue& onResult) {
+  return stack().showAppSheet(_item, content, properties, onResult);
+}
+
+int SheetStackAttached::showAppLayer(QQmlComponent* content, bool wholeWindow,
+                                     const QVariantMap& properties, const QJSValue& onResult) {
+  return stack().showAppLayer(_item, content, wholeWindow, properties, onResult);
+}
+
+void SheetStackAttached::pop(const QVariant& result) {
+  stack().pop(_item, result);
+}
+
+int SheetStackAttached::completeSheetFlow() {
+  return stack().completeSheetFlow();
+}
+
+}  // namespace lyrette

@@ -1,0 +1,141 @@
+// The real app through the loader on the mock environment: the frame's pieces (the chrome's
+// strip in the media padding, the toaster, the sheet stack, the theme switching over 200 ms),
+// the root that survives appearance changes and is rebuilt for every new mock world.
+
+#include "core/app/app_host.h"
+#include "core/app/links/link_intake.h"
+#include "core/app/startup.h"
+#include "core/app/theme/app_palette.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/updates/self_updater.h"
+#include "core/app/window/window_chrome_scope.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_loader.h"
+#include "core/di/dependencies_scope.h"
+#include "core/di/process_once.h"
+#include "core/utils/clock.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "core/widgets/toasts/toaster.h"
+#include "tests/support/testing.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::findItem;
+using lyrette::testing::run;
+
+namespace {
+
+// The app role's start over a fresh profile on the mock environment.
+struct MockApp {
+  MockApp() : once(ports()) {
+    auto store = run(once.preferences());
+    run(store->commit("app.environment", QStringLiteral("mock")));
+    run(store->commit("theme_mode", qint64(2)));
+    host.show();
+    mounted = run(_launch(host, [this] {
+      return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()});
+    }));
+  }
+
+  ProcessOnce::Ports ports() {
+    ProcessOnce::Ports p;
+    p.attachUpdater = []() -> QCoro::Task<std::shared_ptr<SelfUpdater>> {
+      co_return std::shared_ptr<SelfUpdater>();
+    };
+    p.registerScheme = []() -> QCoro::Task<> { co_return; };
+    p.attachIncomingLinks = [](LinkIntake&) {};
+    p.preferencesPath = dir.filePath("preferences.json");
+    return p;
+  }
+
+  QQuickItem* find(const QString& name) { return findItem(host.root(), name); }
+  Dependencies& dependencies() { return DependencyInherited::of(find("home")); }
+
+  QTemporaryDir dir;
+  ProcessOnce once;
+  AppHost host;
+  bool mounted = false;
+};
+
+}  // namespace
+
+class AppFrameViewTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void theFrameHoldsItsPieces() {
+    MockApp app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.dependencies().environment.get() == AppEnvironment::mock);
+
+    // The caption buttons are there, so the chrome is: pages start below its 56 px strip.
+    auto* chrome = qobject_cast<WindowChromeScope*>(app.find("chromeScope"));
+    QVERIFY(chrome);
+    QTRY_VERIFY(chrome->chrome().present);
+    QCOMPARE(chrome->paddingTop(), 56.0);
+
+    auto* toasts = qobject_cast<ToasterScope*>(app.find("toasterScope"));
+    QVERIFY(toasts);
+    QQuickItem* root = app.find("appRoot");
+    QVERIFY(root);
+    QCOMPARE(Toaster::of(root), toasts->toaster());
+    QVERIFY(SheetStack::of(root));
+    QVERIFY(app.find("trackLensScope"));
+    QVERIFY(app.find("liveKeyboard"));
+    QVERIFY(app.find("halcyTheme"));
+
+    // A toast from the root shows in the window, with its text as plain text.
+    Toasts::showNoticeToast(root, "<b>Saved</b>");
+    QQuickItem* text = nullptr;
+    QTRY_VERIFY((text = app.find("toastText")));
+    QCOMPARE(text->property("text").toString(), "<b>Saved</b>");
+    QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+  }
+
+  void switchingTheThemeAnimatesAndKeepsTheRoot() {
+    MockApp app;
+    QVERIFY(app.mounted);
+    QPointer<QQuickItem> root = app.find("appRoot");
+    QVERIFY(root);
+    QQuickItem* surface = app.find("surface");
+    QVERIFY(surface);
+    const QColor light = AppColorScheme::of(Brightness::light).surface;
+    ThemeStateController& theme = *app.dependencies().themeController.get();
+
+    run(theme.setThemeMode(ThemeMode::light));
+    QVERIFY(surface->property("themeAnimating").toBool());
+    QVERIFY(surface->property("color").value<QColor>() != light);
+    QTRY_COMPARE(surface->property("color").value<QColor>(), light);
+
+    run(theme.setDensity(AppDensity::compact));
+    run(theme.setGlass(AppGlassMode::liquid));
+    QCOMPARE(app.find("appRoot"), root.data());
+  }
+
+  void aNewMockWorldRebuildsTheRoot() {
+    MockApp app;
+    QVERIFY(app.mounted);
+    QPointer<QQuickItem> first = app.find("appRoot");
+    QVERIFY(first);
+    MockScenarioController& scenario = *app.dependencies().scenario.get();
+    // Restarting into the current scenario makes a new world too.
+    run(scenario.restart(scenario.value(), []() -> QCoro::Task<> { co_return; }));
+    QTRY_VERIFY(first.isNull());
+    QQuickItem* second = app.find("appRoot");
+    QVERIFY(second);
+    QVERIFY(app.find("trackLensScope"));
+  }
+};
+
+QTEST_MAIN(AppFrameViewTest)
+#include "app_frame_view_test.moc"

@@ -1,0 +1,356 @@
+// The base views in a real (offscreen, software) window: the tappable area's zone and focus,
+// the illustrations at two sizes in both themes, the sheet stack's forms, barriers and
+// results, the small controls' texts, the chrome text ceiling and the paste helper.
+
+#include "core/app/theme/app_palette.h"
+#include "core/app/theme/app_theme_context.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "core/widgets/states/state_illustration.h"
+#include "tests/support/testing.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::findItem;
+using lyrette::testing::run;
+
+namespace {
+
+// A window showing body inside the app's theme (dark or light) and density.
+class Scene {
+ public:
+  Scene(const QByteArray& body, QSize size = {480, 360}, int themeMode = 2, int density = 0) {
+    _engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&_engine);
+    component.setData(
+        QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\n"
+                          "LocaleScope { AppThemeScope { id: themes; objectName: \"themes\"; "
+                          "anchors.fill: parent; themeMode: ") +
+            QByteArray::number(themeMode) + " ; density: " + QByteArray::number(density) +
+            "\n Rectangle { anchors.fill: parent; color: AppThemeContext.colors.surface }\n"
+            " AppFrame { id: frame; objectName: \"frame\"; anchors.fill: parent; density: "
+            "themes.density\n" +
+            body + "\n } } }\n",
+        QUrl(QStringLiteral("qrc:/scene.qml")));
+    _root.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!_root) qFatal("%s", qPrintable(component.errorString()));
+    _window.resize(size);
+    _root->setParentItem(_window.contentItem());
+    _root->setSize(size);
+    _window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&_window));
+    _root->forceActiveFocus();
+  }
+
+  QQuickItem* find(const QString& name) const { return findItem(_root.get(), name); }
+  QQuickWindow& window() { return _window; }
+  QQuickItem* root() const { return _root.get(); }
+
+ private:
+  QQmlEngine _engine;
+  QQuickWindow _window;
+  std::unique_ptr<QQuickItem> _root;
+};
+
+QQuickItem* shownItem(QQuickItem* item, const QString& name) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = shownItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QPoint scenePoint(QQuickItem* item, QPointF local) {
+  return item->mapToScene(local).toPoint();
+}
+
+}  // namespace
+
+class BaseViewsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void tappableAreaGrowsToTheTapZoneAndTakesMarginTaps_data() {
+    QTest::addColumn<int>("density");
+    QTest::addColumn<double>("zone");
+    QTest::newRow("comfortable") << 0 << 48.0;
+    QTest::newRow("compact") << 1 << 40.0;
+  }
+
+  void tappableAreaGrowsToTheTapZoneAndTakesMarginTaps() {
+    QFETCH(int, density);
+    QFETCH(double, zone);
+    Scene scene(R"(
+      property int taps: 0
+      TappableArea { objectName: "area"; x: 100; y: 100; accessibleName: "Small"
+          action: function () { frame.taps++ }
+          Rectangle { objectName: "child"; width: 20; height: 20; color: "red" } }
+      TappableArea { objectName: "off"; x: 300; y: 100; accessibleName: "Off"
+          Rectangle { width: 20; height: 20 } }
+    )",
+                {480, 360}, 2, density);
+    QQuickItem* area = scene.find("area");
+    QQuickItem* child = scene.find("child");
+    QCOMPARE(area->width(), zone);
+    QCOMPARE(area->height(), zone);
+    QCOMPARE(child->mapToItem(area, QPointF(0, 0)), QPointF((zone - 20) / 2, (zone - 20) / 2));
+
+    QObject* counter = scene.find("frame");
+    // 10 px outside the child, inside the zone.
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(child, {-8, 10}));
+    QTRY_COMPARE(counter->property("taps").toInt(), 1);
+    // Outside the zone: nothing.
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(area, {zone + 4, 10}));
+    QTest::qWait(50);
+    QCOMPARE(counter->property("taps").toInt(), 1);
+
+    // Enter and Space activate the focused area; Tab skips the disabled one.
+    area->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.window(), Qt::Key_Return);
+    QTest::keyClick(&scene.window(), Qt::Key_Space);
+    QCOMPARE(counter->property("taps").toInt(), 3);
+    QQuickItem* off = scene.find("off");
+    QVERIFY(!off->activeFocusOnTab());
+    QVERIFY(area->activeFocusOnTab());
+    QCOMPARE(off->property("ink").value<QColor>().alpha(), 0);
+  }
+
+  void illustrationsFollowTheThemeAndScale() {
+    for (const int mode : {2, 1}) {
+      Scene scene(R"(
+        StateIllustration { objectName: "big"; kind: 0 }
+        StateIllustration { objectName: "small"; y: 130; width: 80; height: 60; kind: 0 }
+      )",
+                  {480, 360}, mode);
+      auto* big = qobject_cast<StateIllustration*>(scene.find("big"));
+      auto* small = qobject_cast<StateIllustration*>(scene.find("small"));
+      QCOMPARE(big->size(), QSizeF(160, 120));
+      const AppColorScheme& scheme =
+          AppColorScheme::of(mode == 1 ? Brightness::light : Brightness::dark);
+      QCOMPARE(big->colors().accent, scheme.primary);
+      QCOMPARE(big->colors().ink, scheme.onSurface);
+
+      const QImage image = scene.window().grabWindow();
+      // The record's label (accent) between its spindle hole and its edge: the label's centre
+      // (80, 53) tilted about (80, 63) lies at (79.1, 53); the same at half size.
+      QCOMPARE(QColor(image.pixel(84, 53)).name(), scheme.primary.name());
+      QCOMPARE(QColor(image.pixel(42, 130 + 26)).name(), scheme.primary.name());
+      // The spindle hole is paper.
+      QCOMPARE(QColor(image.pixel(79, 53)).name(), scheme.surface.name());
+      // Outside every shape: the surface.
+      QCOMPARE(QColor(image.pixel(150, 110)).name(), scheme.surface.name());
+    }
+  }
+
+  void waveformDrawsItsBarsAndMarksInTheThemeColours() {
+    Scene scene(R"(
+      WaveformLoader { size: 48; animate: false }
+      WaveformLoader { x: 100; size: 48; outcome: 1 }
+    )",
+                {480, 360}, 1);
+    const AppColorScheme& scheme = AppColorScheme::of(Brightness::light);
+    // The first bar at phase 0.35 stands 0.525 × 0.85 × 0.7 × 48 ≈ 15 px over its baseline at
+    // 40.8; the last, resting, only 0.2 × 0.9 × 0.7 × 48 ≈ 6 px.
+    QImage image;
+    QTRY_VERIFY(
+        (image = scene.window().grabWindow(), QColor(image.pixel(2, 30)) == scheme.onSurface));
+    QCOMPARE(QColor(image.pixel(2, 22)).name(), scheme.surface.name());
+    QCOMPARE(QColor(image.pixel(46, 30)).name(), scheme.surface.name());
+    // The failure mark's circle, drawn in full after 450 ms, in the error colour: its left
+    // edge at x = 3/24 of the box, halfway down.
+    QTRY_VERIFY(
+        (image = scene.window().grabWindow(), QColor(image.pixel(100 + 6, 24)) == scheme.error));
+  }
+
+  void scrollScaffoldShowsItsButtonPastThreeHundredOnDesktopAreasOnly() {
+    Scene scene(R"(
+      ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: 800; desktop: true
+        ScrollScaffold { objectName: "scaffold"; anchors.fill: parent
+          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 } }
+        ScrollScaffold { objectName: "embedded"; embedded: true; width: 10; height: 300
+          Flickable { objectName: "embeddedList"; anchors.fill: parent; contentHeight: 3000 } } }
+    )");
+    QQuickItem* scaffold = scene.find("scaffold");
+    QQuickItem* list = scene.find("list");
+    QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
+    list->setProperty("contentY", 8);
+    QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
+    list->setProperty("contentY", 300);
+    QVERIFY(!scaffold->property("topButtonShown").toBool());
+    list->setProperty("contentY", 301);
+    QVERIFY(scaffold->property("topButtonShown").toBool());
+    scene.find("embeddedList")->setProperty("contentY", 900);
+    QVERIFY(!scene.find("embedded")->property("topButtonShown").toBool());
+    scene.find("area")->setProperty("desktop", false);
+    QVERIFY(!scaffold->property("topButtonShown").toBool());
+
+    QMetaObject::invokeMethod(scaffold, "scrollToTop");
+    QVERIFY(list->property("contentY").toDouble() > 0);  // animates over 300 ms
+    QTRY_COMPARE(list->property("contentY").toDouble(), 0.0);
+    list->setProperty("contentY", 500);
+    QMetaObject::invokeMethod(scaffold, "jumpToTop");
+    QCOMPARE(list->property("contentY").toDouble(), 0.0);
+  }
+
+  void illustrationRepaintsOnlyWhenItsInputsChange() {
+    Scene scene(R"(StateIllustration { objectName: "art"; kind: 1 })");
+    auto* art = qobject_cast<StateIllustration*>(scene.find("art"));
+    auto* themes = scene.find("themes");
+    const int before = art->repaints();
+    art->setKind(StateIllustrationKind::library);
+    themes->setProperty("density", 1);  // a density change leaves the colours alone
+    QCOMPARE(art->repaints(), before);
+    themes->setProperty("themeMode", 1);
+    QCOMPARE(art->repaints(), before + 1);
+    art->setKind(StateIllustrationKind::saved);
+    QCOMPARE(art->repaints(), before + 2);
+  }
+
+  void sheetsChooseTheirFormByWidthAndStackWithoutASecondShade() {
+    for (const int width : {600, 599}) {
+      Scene scene(R"(
+        Component { id: card; Item { objectName: "cardContent"; implicitHeight: 300 } }
+        Item { objectName: "page"; property Component card: card }
+      )",
+                  {width, 800});
+      SheetStack* stack = SheetStack::of(scene.find("page"));
+      QVERIFY(stack);
+      auto* card = scene.find("page")->property("card").value<QQmlComponent*>();
+      stack->showAppSheet(scene.find("page"), card);
+      QCOMPARE(stack->routes().back().form,
+               width == 600 ? SheetStack::Form::card : SheetStack::Form::bottomSheet);
+      if (width == 600) {
+        QCOMPARE(stack->routes().back().barrier, AppColorScheme::of(Brightness::dark).scrim);
+        QTRY_VERIFY(scene.find("cardContent"));
+        QCOMPARE(scene.find("sheetPage")->y(), 160.0);
+        QCOMPARE(scene.find("sheetPage")->width(), 560.0);
+        // Opened from the sheet, or while it stands: no second shade.
+        stack->showAppSheet(scene.find("cardContent"), card);
+        QCOMPARE(stack->routes().back().barrier, QColor(Qt::transparent));
+      } else {
+        QCOMPARE(stack->routes().back().barrier, QColor(0, 0, 0, 51));
+      }
+    }
+  }
+
+  void completeSheetFlowClosesTheChainAndResultsArrive() {
+    Scene scene(R"(
+      Component { id: card; Item { objectName: "content"; implicitHeight: 200 } }
+      Item { objectName: "page"; property Component card: card }
+    )",
+                {800, 600});
+    QQuickItem* page = scene.find("page");
+    SheetStack* stack = SheetStack::of(page);
+    auto* card = page->property("card").value<QQmlComponent*>();
+    QCOMPARE(stack->completeSheetFlow(), 0);
+
+    bool done = false;
+    QVariant result;
+    // Parameters, not captures: the coroutine outlives the lambda object.
+    auto awaited = [](SheetStack* stack, QQuickItem* page, QQmlComponent* card, QVariant* result,
+                      bool* done) -> QCoro::Task<> {
+      *result = co_await stack->sheet(page, card);
+      *done = true;
+    }(stack, page, card, &result, &done);
+    QTRY_VERIFY(findItem(scene.root(), "content"));
+    stack->pop(findItem(scene.root(), "content"), QStringLiteral("SPOTIFY"));
+    QTRY_VERIFY(done);
+    QCOMPARE(result.toString(), "SPOTIFY");
+
+    for (int i = 0; i < 3; ++i) stack->showAppSheet(page, card);
+    QCOMPARE(stack->depth(), 3);
+    QCOMPARE(stack->completeSheetFlow(), 3);
+    QCOMPARE(stack->depth(), 0);
+
+    // A whole-window layer: no barrier, closed by its button.
+    stack->showAppLayer(page, card, true);
+    QQuickItem* close = nullptr;
+    QTRY_VERIFY((close = findItem(scene.root(), "layerClose")) && close->isVisible());
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(close, {close->width() / 2, close->height() / 2}));
+    QTRY_COMPARE(stack->depth(), 0);
+  }
+
+  void smallControlsShowTheirRules() {
+    Scene scene(R"(
+      Column {
+        StatusBadge { objectName: "b99"; count: 99 }
+        StatusBadge { objectName: "b100"; count: 100 }
+        StatusBadge { objectName: "bReaction"; count: 5; reaction: "favorite" }
+        TabGlyph { objectName: "dotOnly"; hasNew: true; count: 0 }
+        TabGlyph { objectName: "badgeOnly"; hasNew: true; count: 3 }
+        TextScaleScope { platformScale: 2.0
+          Column {
+            Text { objectName: "outside"; font: AppThemeContext.textTheme.bodyMedium.font; text: "a" }
+            ChromeTextCeiling { Text { objectName: "inside"; font: AppThemeContext.textTheme.bodyMedium.font; text: "a" } }
+          }
+        }
+      }
+    )");
+    auto text = [&](const char* badge) { return findItem(scene.find(badge), "badgeText"); };
+    QCOMPARE(text("b99")->property("text").toString(), "99");
+    QCOMPARE(text("b100")->property("text").toString(), "99+");
+    QVERIFY(!text("bReaction")->isVisible());
+    QVERIFY(findItem(scene.find("bReaction"), "badgeReaction")->isVisible());
+    QVERIFY(findItem(scene.find("dotOnly"), "tabDot")->isVisible());
+    QVERIFY(!findItem(scene.find("dotOnly"), "tabBadge")->isVisible());
+    QVERIFY(findItem(scene.find("badgeOnly"), "tabBadge")->isVisible());
+    QVERIFY(!findItem(scene.find("badgeOnly"), "tabDot")->isVisible());
+    // Body medium is 14 px; the comfortable density keeps the platform's 2.0.
+    QCOMPARE(scene.find("outside")->property("font").value<QFont>().pixelSize(), 28);
+    QCOMPARE(scene.find("inside")->property("font").value<QFont>().pixelSize(), qRound(14 * 1.3));
+  }
+
+  void errorBlockRetriesOnceAndPasteNeedsClipboardText() {
+    Scene scene(R"(
+      property int retries: 0
+      property bool pasteShown: false
+      ErrorState { objectName: "error"; width: 400; message: "<i>Offline</i>"; retry: function () { frame.retries++ } }
+      AppTextField { id: field; objectName: "field"; y: 250; width: 300; text: "hello" }
+      FieldPaste { id: paste; objectName: "paste" }
+      function tryPaste() { return paste.show(field) }
+    )");
+    QQuickItem* retry = nullptr;
+    QTRY_VERIFY((retry = findItem(scene.root(), "retry")));
+    QQuickItem* frameBody = scene.find("frame");
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(retry, {retry->width() / 2, retry->height() / 2}));
+    QTRY_COMPARE(frameBody->property("retries").toInt(), 1);
+    QCOMPARE(findItem(scene.find("error"), "title")->property("textFormat").toInt(),
+             int(Qt::PlainText));
+
+    QGuiApplication::clipboard()->clear();
+    QVariant shown;
+    QMetaObject::invokeMethod(frameBody, "tryPaste", Q_RETURN_ARG(QVariant, shown));
+    QCOMPARE(shown.toBool(), false);
+    QVERIFY(!findItem(scene.find("field"), "input")->hasActiveFocus());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://open.spotify.com/track/1"));
+    QMetaObject::invokeMethod(frameBody, "tryPaste", Q_RETURN_ARG(QVariant, shown));
+    QCOMPARE(shown.toBool(), true);
+    QQuickItem* input = findItem(scene.find("field"), "input");
+    QCOMPARE(input->property("selectedText").toString(), "hello");
+    // The paste helper's menu opens on the window's content item; the field's own stays shut.
+    QQuickItem* item = nullptr;
+    QTRY_VERIFY((item = shownItem(scene.root()->window()->contentItem(), "menu_paste")));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(item, {item->width() / 2, item->height() / 2}));
+    QTRY_COMPARE(input->property("text").toString(), "https://open.spotify.com/track/1");
+  }
+};
+
+QTEST_MAIN(BaseViewsTest)
+#include "base_views_test.moc"
