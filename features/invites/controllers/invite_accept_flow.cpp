@@ -1,6 +1,7 @@
 #include "features/invites/controllers/invite_accept_flow.h"
 
 #include "core/app/l10n/app_localizations.h"
+#include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
 #include "core/utils/async/detach.h"
@@ -119,6 +120,8 @@ QString inviteAcceptErrorText(const std::exception_ptr& error, const AppLocaliza
     }
   } catch (const HttpStatusException& status) {
     if (isServerFault(status.statusCode())) return texts.commonServerError();
+  } catch (const AuthFailure& failure) {
+    if (failure.code() == QLatin1String("service-unavailable")) return texts.commonServerError();
   } catch (...) {
   }
   if (isTransientFailure(error)) return texts.inviteAcceptOffline();

@@ -1,5 +1,7 @@
 #include "features/invites/controllers/invite_accept_flow.h"
+
 #include "core/app/l10n/app_localizations.h"
+#include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/transport_exceptions.h"
@@ -40,6 +42,12 @@ TEST(InviteAcceptErrorText, FirstMatchingRowWins) {
            Case{"api 503", api(503, ApiErrorCode::serviceUnavailable), t.commonServerError(), true},
            Case{"http 500", std::make_exception_ptr(HttpStatusException(500, "", "GET", QUrl())),
                 t.commonServerError(), true},
+           Case{"identity service down",
+                std::make_exception_ptr(AuthFailure("service-unavailable")), t.commonServerError(),
+                true},
+           Case{"identity service unreachable",
+                std::make_exception_ptr(AuthFailure("network-request-failed")),
+                t.inviteAcceptOffline(), true},
            Case{"api 408", api(408, ApiErrorCode::unknown), t.inviteAcceptOffline(), true},
            Case{"network", std::make_exception_ptr(netmw::TransportException("reset")),
                 t.inviteAcceptOffline(), true},
