@@ -7,6 +7,8 @@ AppDensityScope {
     id: frame
 
     property WindowChromeController windowChrome
+    // The catalogue in force (AppLocalizationsObject).
+    property QtObject texts
     // AppTheme.AppGlassMode, for the design system's theme.
     property int glass: 0
     default property alias content: page.data
@@ -20,6 +22,7 @@ AppDensityScope {
             anchors.fill: parent
             zone: frame.windowChrome ? frame.windowChrome.zone : null
             controller: frame.windowChrome
+            texts: frame.texts
 
             Item {
                 id: page

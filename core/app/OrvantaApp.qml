@@ -10,6 +10,8 @@ AppThemeScope {
     // Absent only in views mounted without a loaded record.
     property ThemeStateController themeController
     property WindowChromeController windowChrome
+    // Absent only in views mounted without a loaded record, like the theme controller.
+    property LocaleHub localeHub
 
     // AppTheme.ThemeMode, AppTheme.AppDensity, AppTheme.AppGlassMode: dark, comfortable, flat.
     themeMode: app.themeController ? app.themeController.state.themeMode : 2
@@ -33,6 +35,7 @@ AppThemeScope {
         density: app.density
         glass: app.themeController ? app.themeController.state.glass : 0
         windowChrome: app.windowChrome
+        texts: app.localeHub ? app.localeHub.texts : null
 
         Loader {
             id: page

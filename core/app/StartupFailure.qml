@@ -25,6 +25,7 @@ FocusScope {
             density: 0
             glass: 0
             windowChrome: screen.failure.windowChrome
+            texts: screen.failure.texts
 
             Column {
                 anchors.centerIn: parent

@@ -3,6 +3,7 @@
 #include "core/app/app_host.h"
 #include "core/app/asset_licenses.h"
 #include "core/app/guarded_application.h"
+#include "core/app/l10n/controllers/locale_hub.h"
 #include "core/app/startup_failure.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
@@ -47,8 +48,15 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
     properties.insert(QStringLiteral("themeController"),
                       QVariant::fromValue(dependencies->themeController.get().get()));
   }
+  std::unique_ptr<LocaleHub> localeHub;
+  if (dependencies->localeController.isSet()) {
+    localeHub = std::make_unique<LocaleHub>(*dependencies->localeController.get());
+    properties.insert(QStringLiteral("localeHub"), QVariant::fromValue(localeHub.get()));
+  }
   auto root = std::make_unique<DependencyInherited>(std::move(dependencies));
   std::unique_ptr<QQuickItem> view = host.create(app.qml, properties);
+  // Lives as long as the view that shows its texts.
+  if (localeHub) localeHub.release()->setParent(view.get());
   view->setParentItem(root.get());
   view->setParent(root.get());
   QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(), [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
