@@ -7,8 +7,11 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace lyrette {
 
@@ -67,18 +70,36 @@ QString describeFrame(Dwfl* dwfl, Dwarf_Addr address) {
   return text;
 }
 
+// Reporting the process's modules and loading their symbols is most of the cost: one session
+// serves every report, made anew when a frame lies in a module loaded since (a plugin).
+Dwfl* sessionFor(const std::vector<Dwarf_Addr>& addresses) {
+  static std::unique_ptr<DwflSession> session;
+  const auto coversAll = [&] {
+    return std::all_of(addresses.begin(), addresses.end(), [&](Dwarf_Addr address) {
+      return dwfl_addrmodule(session->dwfl, address) != nullptr;
+    });
+  };
+  if (!session || !session->dwfl || !coversAll()) session = std::make_unique<DwflSession>();
+  return session->dwfl;
+}
+
 }  // namespace
 
 QString currentStack(int skipFrames) {
   void* frames[kMaxFrames];
   const int count = backtrace(frames, kMaxFrames);
-  DwflSession session;
-  QStringList lines;
-  // Frame 0 is this function.
+  std::vector<Dwarf_Addr> addresses;
+  // Frame 0 is this function. A return address points past its call; one byte back lands on
+  // the call's own line.
   for (int i = 1 + std::max(0, skipFrames); i < count; ++i) {
-    // A return address points past its call; one byte back lands on the call's own line.
-    const auto address = reinterpret_cast<Dwarf_Addr>(frames[i]) - 1;
-    lines << QStringLiteral("#%1 %2").arg(lines.size()).arg(describeFrame(session.dwfl, address));
+    addresses.push_back(reinterpret_cast<Dwarf_Addr>(frames[i]) - 1);
+  }
+  static std::mutex sessionMutex;
+  const std::lock_guard lock(sessionMutex);
+  Dwfl* dwfl = sessionFor(addresses);
+  QStringList lines;
+  for (const Dwarf_Addr address : addresses) {
+    lines << QStringLiteral("#%1 %2").arg(lines.size()).arg(describeFrame(dwfl, address));
   }
   return lines.join(u'\n');
 }
