@@ -85,13 +85,16 @@ Dwfl* sessionFor(const std::vector<Dwarf_Addr>& addresses) {
 
 }  // namespace
 
-QString currentStack(int skipFrames) {
+[[gnu::noinline]] QString currentStack(int skipFrames) {
   void* frames[kMaxFrames];
   const int count = backtrace(frames, kMaxFrames);
+  // The caller's frame is the one this function returns into; what lies before it (this
+  // function, and a sanitizer's wrapper of backtrace) is left out.
+  const auto caller = std::find(frames, frames + count, __builtin_return_address(0));
+  const int first = caller != frames + count ? int(caller - frames) : 1;
   std::vector<Dwarf_Addr> addresses;
-  // Frame 0 is this function. A return address points past its call; one byte back lands on
-  // the call's own line.
-  for (int i = 1 + std::max(0, skipFrames); i < count; ++i) {
+  // A return address points past its call; one byte back lands on the call's own line.
+  for (int i = first + std::max(0, skipFrames); i < count; ++i) {
     addresses.push_back(reinterpret_cast<Dwarf_Addr>(frames[i]) - 1);
   }
   static std::mutex sessionMutex;
