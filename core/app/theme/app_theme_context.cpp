@@ -98,7 +98,8 @@ void AppThemeContext::resolve() {
   if (densityScope) {
     _connections.push_back(connect(densityScope, &AppDensityScope::densityChanged, this, &AppThemeContext::changed));
   }
-  const bool moved = themeScope != _themeScope || densityScope != _densityScope;
+  const bool moved = static_cast<QObject*>(themeScope) != _themeScope.data() ||
+                     static_cast<QObject*>(densityScope) != _densityScope.data();
   _themeScope = themeScope;
   _densityScope = densityScope;
   if (moved) Q_EMIT changed();
