@@ -49,9 +49,9 @@ class CountingNetworkClient final : public netmw::HttpClient {
 // The API chain over the platform client, for tests against a loopback server: the given
 // in-memory cache keyed by URL, and a refresher that finds no token. live counts the
 // exchanges in flight (see CountingNetworkClient).
-inline HttpFactory::Settings loopbackApiSettings(std::shared_ptr<netmw::InMemorySwrCache> cache,
-                                                 std::shared_ptr<TokenStorage> storage,
-                                                 std::shared_ptr<int> live) {
+inline HttpFactory::Settings loopbackApiSettings(
+    std::shared_ptr<netmw::InMemorySwrCache> cache, std::shared_ptr<TokenStorage> storage,
+    std::shared_ptr<int> live = std::make_shared<int>(0)) {
   return {
       .baseClient = [live] { return std::make_shared<CountingNetworkClient>(live); },
       .cache = std::move(cache),
