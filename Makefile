@@ -1,9 +1,12 @@
 # make run  — build and start the app on the mock environment in a throw-away profile
 # make test — build and run every test suite
+# make sanitize — build with ASan and UBSan in build-sanitize and run the unit and quick suites
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps configure clean
+SANITIZE_DIR ?= build-sanitize
+
+.PHONY: run test build deps configure clean sanitize
 
 run: build
 	scripts/run-app.sh $(BUILD_DIR)/app/lyrette
@@ -16,6 +19,12 @@ build: configure
 
 configure: deps
 	@test -f $(BUILD_DIR)/build.ninja || cmake -S . -B $(BUILD_DIR) -G Ninja
+
+sanitize: deps
+	@test -f $(SANITIZE_DIR)/build.ninja || \
+	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DLYRETTE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(SANITIZE_DIR) -j$(JOBS)
+	cd $(SANITIZE_DIR) && ctest -L '^(unit|quick)$$' --output-on-failure -j$(JOBS)
 
 deps:
 	scripts/install-deps.sh

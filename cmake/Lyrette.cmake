@@ -13,6 +13,29 @@ function(lyrette_use_ccache)
   endif()
 endfunction()
 
+# With LYRETTE_SANITIZE, every target of ours is built and linked with ASan and UBSan; any
+# finding ends the process with a failure (UBSan does not carry on after a report).
+function(lyrette_use_sanitizers)
+  if(NOT LYRETTE_SANITIZE)
+    return()
+  endif()
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endfunction()
+
+# The sanitizers' run-time settings for a test; leaks inside the system's own libraries are
+# listed in cmake/lsan.supp.
+function(lyrette_sanitizer_environment test)
+  if(NOT LYRETTE_SANITIZE)
+    return()
+  endif()
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+endfunction()
+
 # Warnings and include roots shared by every target of ours.
 function(lyrette_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -81,4 +104,5 @@ function(lyrette_test name)
   add_test(NAME ${name}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${ARG_SUITE}.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_SUITE} TIMEOUT 600)
+  lyrette_sanitizer_environment(${name})
 endfunction()

@@ -6,14 +6,26 @@
 
 namespace netmw {
 
+namespace {
+
+// Only a stored boolean true counts: QVariant::toBool would also take "true" or 1.
+bool holdsTrue(const QVariantMap& metadata, const QString& key) {
+  const QVariant value = metadata.value(key);
+  return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+}  // namespace
+
 MiddlewareContext::MiddlewareContext(HttpRequest request, QVariantMap metadata)
     : request(std::move(request)), metadata(std::move(metadata)) {}
 
 bool MiddlewareContext::isBackground() const {
-  return metadata.value(keys::isBackground).toBool();
+  return holdsTrue(metadata, keys::isBackground);
 }
 
-bool MiddlewareContext::isFromCache() const { return metadata.value(keys::isFromCache).toBool(); }
+bool MiddlewareContext::isFromCache() const {
+  return holdsTrue(metadata, keys::isFromCache);
+}
 
 void MiddlewareContext::markAsBackground() { metadata.insert(keys::isBackground, true); }
 

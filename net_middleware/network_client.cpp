@@ -2,12 +2,15 @@
 
 #include "net_middleware/exceptions.h"
 
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <algorithm>
 #include <coroutine>
+#include <cstring>
 #include <vector>
 
 namespace netmw {
@@ -49,6 +52,9 @@ class ReplyProgress {
 // Error codes that Qt also reports for answers with an error status: those answers are
 // ordinary responses here, not failures.
 bool isStatusError(QNetworkReply::NetworkError error) {
+  // A request that would have to be sent again (its body cannot be) sits among the content
+  // errors but has no answer at all.
+  if (error == QNetworkReply::ContentReSendError) return false;
   return (error >= QNetworkReply::ContentAccessDenied &&
           error <= QNetworkReply::UnknownContentError) ||
          error == QNetworkReply::ProtocolInvalidOperationError ||
@@ -64,6 +70,10 @@ bool isStatusError(QNetworkReply::NetworkError error) {
       throw RedirectException(QStringLiteral("Redirect to another origin refused"), url);
     case QNetworkReply::TooManyRedirectsError:
       throw RedirectException(QStringLiteral("Too many redirects"), url);
+    case QNetworkReply::ContentReSendError:
+      // Qt's own message is "Unknown error".
+      throw TransportException(
+          QStringLiteral("Connection closed before an answer; the request is not sent again"), url);
     default:
       throw TransportException(reply->errorString(), url);
   }
@@ -124,6 +134,53 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
   bool _aborted = false;
 };
 
+// A request body that Qt can rewind only to follow a redirect. Qt's HTTP stack also sends a
+// request again on its own when the connection closes before an answer's head, which would
+// deliver a POST twice behind the retry middleware's back; it rewinds the body first, and
+// this body refuses, so the request fails instead.
+class OneShotBody final : public QIODevice {
+ public:
+  // Unbuffered: a rewind must not leave read-ahead bytes behind.
+  explicit OneShotBody(QByteArray bytes) : _bytes(std::move(bytes)) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  void attach(QNetworkReply* reply) {
+    _reply = reply;
+    setParent(reply);
+  }
+
+  bool isSequential() const override { return true; }
+  // Once per redirect whose head has come, for its target; never without an answer.
+  bool reset() override {
+    if (!_reply) return false;
+    const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray target = _reply->rawHeader("Location");
+    if (!isRedirectStatus(status) || target.isEmpty() || target == _rewoundFor) return false;
+    _rewoundFor = target;
+    _read = 0;
+    return true;
+  }
+  qint64 bytesAvailable() const override {
+    return _bytes.size() - _read + QIODevice::bytesAvailable();
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 n = std::min<qint64>(maxSize, _bytes.size() - _read);
+    if (n <= 0) return _read >= _bytes.size() ? -1 : 0;
+    std::memcpy(data, _bytes.constData() + _read, n);
+    _read += n;
+    return n;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray _bytes;
+  qint64 _read = 0;
+  QPointer<QNetworkReply> _reply;
+  QByteArray _rewoundFor;
+};
+
 QNetworkRequest toNetworkRequest(const HttpRequest& request) {
   QNetworkRequest out(request.url);
   for (const auto& [name, value] : request.headers.fields()) out.setRawHeader(name, value);
@@ -144,14 +201,21 @@ QNetworkRequest toNetworkRequest(const HttpRequest& request) {
 }
 
 QNetworkReply* start(QNetworkAccessManager& manager, const HttpRequest& request) {
-  const QNetworkRequest out = toNetworkRequest(request);
+  QNetworkRequest out = toNetworkRequest(request);
   // A HEAD sent as a custom verb would wait for a body that never comes.
   if (request.method == "HEAD") return manager.head(out);
   if (!request.isBuffered()) {
     return manager.sendCustomRequest(out, request.method, request.bodyDevice().get());
   }
-  if (request.method == "GET" && request.body.isEmpty()) return manager.get(out);
-  return manager.sendCustomRequest(out, request.method, request.body);
+  // Every other request goes out with a body that cannot be sent twice (an empty one for a
+  // bodiless request, announced as "Content-Length: 0"); unbuffered, so Qt keeps no copy of
+  // it to send again.
+  out.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+  out.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+  auto* body = new OneShotBody(request.body);
+  QNetworkReply* reply = manager.sendCustomRequest(out, request.method, body);
+  body->attach(reply);
+  return reply;
 }
 
 StreamedResponse headOf(QNetworkReply* reply, HttpRequest request) {

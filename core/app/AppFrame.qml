@@ -48,6 +48,7 @@ AppDensityScope {
                         anchors.fill: parent
                         zone: frame.windowChrome ? frame.windowChrome.zone : null
                         controller: frame.windowChrome
+                        texts: LocaleScope.texts
 
                         LiveKeyboard {
                             id: keyboard

@@ -1,5 +1,7 @@
 #include "core/app/startup_failure.h"
 
+#include "core/app/l10n/app_localizations_object.h"
+#include "core/app/l10n/controllers/locale_hub.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/utils/async/detach.h"
 
@@ -10,7 +12,9 @@ namespace lyrette {
 StartupFailureState::StartupFailureState(Retry retry, QObject* parent)
     : QObject(parent),
       _retryFunction(std::move(retry)),
-      _windowChrome(std::make_unique<WindowChromeController>()) {
+      _windowChrome(std::make_unique<WindowChromeController>()),
+      _texts(std::make_unique<AppLocalizationsObject>(
+          LocaleHub::catalogFor(AppLocale::system, {QLocale::system()}))) {
   detach(attachWindowChrome(*_windowChrome, AppDensity::comfortable), QStringLiteral("startup"));
 }
 

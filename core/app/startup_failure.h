@@ -19,6 +19,8 @@ class StartupFailureState : public QObject {
   QML_UNCREATABLE("Made by the start function")
   Q_PROPERTY(bool retrying READ retrying NOTIFY retryingChanged)
   Q_PROPERTY(lyrette::WindowChromeController* windowChrome READ windowChrome CONSTANT)
+  // The texts of the system's language: no language choice is loaded on this screen.
+  Q_PROPERTY(QObject* texts READ texts CONSTANT)
 
  public:
   // Yields true when the application was mounted in place of the failure screen.
@@ -29,6 +31,7 @@ class StartupFailureState : public QObject {
   ~StartupFailureState() override;
 
   WindowChromeController* windowChrome() const { return _windowChrome.get(); }
+  QObject* texts() const { return _texts.get(); }
 
   bool retrying() const { return _retrying; }
   Q_INVOKABLE void retry();
@@ -42,6 +45,7 @@ class StartupFailureState : public QObject {
 
   Retry _retryFunction;
   std::unique_ptr<WindowChromeController> _windowChrome;
+  std::unique_ptr<QObject> _texts;
   bool _retrying = false;
 };
 

@@ -1,6 +1,7 @@
 #include "core/data/sources/local/preference_store.h"
 #include "tests/support/testing.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -64,6 +65,22 @@ TEST(PreferenceStoreTest, UnreadableFileIsKeptAsideNotOverwritten) {
   QFile aside(path + ".corrupt");
   ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
   EXPECT_EQ(aside.readAll(), QByteArray("{ not json"));
+}
+
+TEST(PreferenceStoreTest, AFileThatCannotBeReadIsLeftAlone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("preferences.json");
+  // Something there that cannot be opened for reading.
+  ASSERT_TRUE(QDir().mkpath(path + "/kept"));
+  LogCapture log;
+  auto store = run(PreferenceStore::open(path));
+  EXPECT_TRUE(store->keys().isEmpty());
+  EXPECT_EQ(log.matching("[PreferenceStore] cannot read").size(), 1);
+  // Writes report failure instead of replacing what could not be read.
+  EXPECT_FALSE(run(store->setBool("flag", true)));
+  EXPECT_EQ(store->getBool("flag"), true);
+  EXPECT_TRUE(QFileInfo(path + "/kept").isDir());
+  EXPECT_FALSE(QFileInfo::exists(path + ".corrupt"));
 }
 
 TEST(PreferenceStoreTest, AFailedWriteIsReported) {

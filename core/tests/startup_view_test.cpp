@@ -64,6 +64,13 @@ class StartupViewTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The failure screen attaches its window chrome on a later turn of the event loop; let that
+  // finish, so no detached work is left suspended when the test ends.
+  void cleanup() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
+
   void failedLoadShowsTheFailureScreen_data() {
     QTest::addColumn<int>("kind");
     QTest::newRow("exception") << 0;

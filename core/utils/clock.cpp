@@ -18,6 +18,10 @@ class ManualClock::Handle final : public TimerHandle {
 
 ManualClock::ManualClock(QDateTime start) : _start(std::move(start)) {}
 
+ManualClock::~ManualClock() {
+  *_alive = false;
+}
+
 QDateTime ManualClock::now() const {
   return _start.addMSecs(std::chrono::duration_cast<std::chrono::milliseconds>(_elapsed).count());
 }

@@ -35,6 +35,8 @@ class Stopwatch {
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+  // Handles that outlive the clock (work still in flight) then cancel nothing.
+  ~ManualClock() override;
 
   QDateTime now() const override;
   std::chrono::microseconds elapsed() const override { return _elapsed; }

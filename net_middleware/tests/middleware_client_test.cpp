@@ -220,6 +220,23 @@ TEST(MiddlewareContext, CopiesAndClones) {
   EXPECT_EQ(context.metadata.value("other"), 1);
 }
 
+TEST(MiddlewareContext, FlagsHoldOnlyForABooleanTrue) {
+  const QList<QVariant> notTrue = {QVariant(), false, QStringLiteral("true"),
+                                   1,          2.5,   QStringLiteral("yes")};
+  for (const QVariant& value : notTrue) {
+    SCOPED_TRACE(value.toString().toStdString());
+    MiddlewareContext context(get(QUrl("http://h/x")),
+                              {{keys::isFromCache, value}, {keys::isBackground, value}});
+    EXPECT_FALSE(context.isFromCache());
+    EXPECT_FALSE(context.isBackground());
+  }
+  MiddlewareContext marked(get(QUrl("http://h/x")));
+  marked.markAsFromCache();
+  marked.markAsBackground();
+  EXPECT_TRUE(marked.isFromCache());
+  EXPECT_TRUE(marked.isBackground());
+}
+
 TEST(MiddlewareContext, TextFormsNeverShowSecrets) {
   MiddlewareContext context(get(QUrl("http://user:pass@h/x"), {{"Authorization", "Bearer tok"}}));
   context.metadata.insert(keys::dedupShared, true);

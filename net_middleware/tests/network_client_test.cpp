@@ -64,6 +64,56 @@ TEST(NetworkClient, UnreachableServerIsATransportFailure) {
   EXPECT_TRUE(isTransportFailure(std::make_exception_ptr(TransportException("x"))));
 }
 
+// The server takes the request, acts on it and goes away before answering: the request must
+// not arrive a second time.
+TEST(NetworkClient, ARequestWhoseConnectionFailsBeforeTheAnswerIsDeliveredOnce) {
+  struct Case {
+    QByteArray method;
+    QByteArray body;
+    bool reset;  // a reset, or a plain close
+  };
+  const QList<Case> cases = {
+      {"POST", R"({"invite":1})", true},
+      {"POST", R"({"invite":1})", false},
+      {"PATCH", R"({"name":"x"})", true},
+      {"PUT", "y", false},
+      {"GET", {}, true},
+      {"GET", {}, false},
+      {"DELETE", {}, true},
+  };
+  auto client = loopbackClient();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method.toStdString() + (c.reset ? " reset" : " closed"));
+    LoopbackHttpServer server;
+    server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+      c.reset ? exchange->reset() : exchange->drop();
+    });
+    EXPECT_THROW(run(client->send(HttpRequest(c.method, server.url("/letters"), {}, c.body))),
+                 TransportException);
+    // Qt sends again before it reports the failure, so the count is final here.
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.requests().first().body, c.body);
+  }
+}
+
+// A redirect is an answer: following it sends the body to its target once.
+TEST(NetworkClient, ARedirectThatKeepsTheMethodCarriesTheBodyAlong) {
+  LoopbackHttpServer server;
+  server.setHandler([](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    if (exchange->request().target == "/old") {
+      exchange->respond(307, {}, {{"Location", "/new"}});
+    } else {
+      exchange->respond(201, "made");
+    }
+  });
+  StreamedResponse response =
+      run(loopbackClient()->send(HttpRequest("POST", server.url("/old"), {}, R"({"a":1})")));
+  EXPECT_EQ(response.statusCode, 201);
+  ASSERT_EQ(server.requestCount(), 2);
+  EXPECT_EQ(server.requests().last().target, "/new");
+  EXPECT_EQ(server.requests().last().body, R"({"a":1})");
+}
+
 TEST(NetworkClient, StreamedUploadIsSent) {
   LoopbackHttpServer server;
   auto device = std::make_shared<QBuffer>();

@@ -105,6 +105,25 @@ TEST(RetryMiddleware, RepeatsOnlyTransportFailuresOfIdempotentRequests) {
   }
 }
 
+TEST(RetryMiddleware, AConnectionLostBeforeTheAnswerCostsOneDeliveryPerAttempt) {
+  struct Case {
+    QByteArray method;
+    qsizetype deliveries;
+  };
+  for (const auto& c : QList<Case>{{"POST", 1}, {"PATCH", 1}, {"GET", 4}}) {
+    SCOPED_TRACE(c.method.toStdString());
+    LoopbackHttpServer server;
+    server.setHandler(
+        [](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) { exchange->reset(); });
+    ManualClockPort clock;
+    MiddlewareClient client(loopbackClient(), {std::make_shared<RetryMiddleware>(clock)});
+    const QByteArray body = c.method == "GET" ? QByteArray() : QByteArray("{}");
+    EXPECT_THROW(drive(clock, client.send(HttpRequest(c.method, server.url("/invites"), {}, body))),
+                 TransportException);
+    EXPECT_EQ(server.requestCount(), c.deliveries);
+  }
+}
+
 TEST(RetryMiddleware, DoesNotRepeatAnOpenCircuitOrAStreamedRequest) {
   ManualClockPort clock;
   auto log = std::make_shared<AttemptLog>(clock);

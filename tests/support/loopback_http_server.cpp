@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include <sys/socket.h>
+
 namespace lyrette::testing {
 
 namespace {
@@ -80,6 +82,15 @@ void LoopbackHttpServer::Exchange::finish() {
 void LoopbackHttpServer::Exchange::drop() {
   _finished = true;
   if (_socket) _socket->abort();
+}
+
+void LoopbackHttpServer::Exchange::reset() {
+  _finished = true;
+  if (!_socket) return;
+  // A zero linger time makes the close a reset.
+  const linger abrupt{1, 0};
+  ::setsockopt(int(_socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+  _socket->abort();
 }
 
 bool LoopbackHttpServer::Exchange::isClosed() const {

@@ -42,6 +42,8 @@ class LoopbackHttpServer final : public QObject {
     void finish();
     // Closes the connection without (the rest of) an answer.
     void drop();
+    // Resets the connection (TCP RST) without (the rest of) an answer.
+    void reset();
     // True once the client has closed the connection.
     bool isClosed() const;
 

@@ -40,7 +40,7 @@ TrackLensScopeAttached::TrackLensScopeAttached(QQuickItem* item) : QObject(item)
 
 void TrackLensScopeAttached::resolve() {
   auto* scope = findScope<TrackLensScope>(_item);
-  if (scope == _scope) return;
+  if (static_cast<QObject*>(scope) == _scope.data()) return;
   disconnect(_scopeConnection);
   _scope = scope;
   if (scope) {
@@ -51,7 +51,8 @@ void TrackLensScopeAttached::resolve() {
 }
 
 QString TrackLensScopeAttached::platformOverride() const {
-  return _scope ? _scope->platformOverride().value_or(QString()) : QString();
+  const auto* scope = qobject_cast<TrackLensScope*>(_scope.data());
+  return scope ? scope->platformOverride().value_or(QString()) : QString();
 }
 
 }  // namespace lyrette

@@ -64,7 +64,8 @@ class TrackLensScopeAttached : public QObject {
   void resolve();
 
   QPointer<QQuickItem> _item;
-  QPointer<TrackLensScope> _scope;
+  // Untyped: a scope being destroyed is no longer of its own type.
+  QPointer<QObject> _scope;
   QMetaObject::Connection _scopeConnection;
 };
 

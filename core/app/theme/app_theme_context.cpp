@@ -143,7 +143,7 @@ void AppThemeContext::resolve() {
     _connections.push_back(
         connect(densityScope, &AppDensityScope::densityChanged, this, &AppThemeContext::changed));
   }
-  std::vector<QPointer<TextScaleScope>> scaleScopes;
+  std::vector<QPointer<QObject>> scaleScopes;
   for (auto* up = _item.data(); up; up = up->parentItem()) {
     if (auto* scope = qobject_cast<TextScaleScope*>(up)) {
       scaleScopes.emplace_back(scope);
@@ -151,8 +151,9 @@ void AppThemeContext::resolve() {
           connect(scope, &TextScaleScope::scaleChanged, this, &AppThemeContext::changed));
     }
   }
-  const bool moved =
-      themeScope != _themeScope || densityScope != _densityScope || scaleScopes != _scaleScopes;
+  const bool moved = static_cast<QObject*>(themeScope) != _themeScope.data() ||
+                     static_cast<QObject*>(densityScope) != _densityScope.data() ||
+                     scaleScopes != _scaleScopes;
   _scaleScopes = std::move(scaleScopes);
   _themeScope = themeScope;
   _densityScope = densityScope;

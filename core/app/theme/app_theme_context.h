@@ -161,9 +161,11 @@ class AppThemeContext : public QObject {
   void resolve();
 
   QPointer<QQuickItem> _item;
-  QPointer<AppThemeScope> _themeScope;
-  QPointer<AppDensityScope> _densityScope;
-  std::vector<QPointer<TextScaleScope>> _scaleScopes;
+  // Only compared, never used: a scope being destroyed is no longer of its own type, and a
+  // typed QPointer would cast it.
+  QPointer<QObject> _themeScope;
+  QPointer<QObject> _densityScope;
+  std::vector<QPointer<QObject>> _scaleScopes;
   std::vector<QMetaObject::Connection> _connections;
 };
 

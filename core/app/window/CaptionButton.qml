@@ -15,6 +15,8 @@ Item {
     property int grammar
     property real buttonSize
     property WindowChromeController controller
+    // The catalogue in force (AppLocalizationsObject).
+    property QtObject texts
 
     readonly property bool present: WindowChromeScope.chrome.present
     readonly property bool highlighted: hostHovered || hover.hovered || tap.pressed
@@ -27,10 +29,10 @@ Item {
     readonly property real circleSize: button.buttonSize > 0 ? button.buttonSize : button.extent
 
     objectName: ["closeButton", "minimizeButton", "maximizeButton"][button.button]
-    // The catalog's texts (commonClose, windowMinimize, windowMaximize, windowRestore).
-    readonly property string label: button.kind === "close" ? "Close"
-        : button.kind === "minimize" ? "Minimize"
-        : button.kind === "restore" ? "Restore" : "Maximize"
+    readonly property string label: !button.texts ? ""
+        : button.kind === "close" ? button.texts.commonClose
+        : button.kind === "minimize" ? button.texts.windowMinimize
+        : button.kind === "restore" ? button.texts.windowRestore : button.texts.windowMaximize
 
     width: button.extent
     height: button.present ? 56 : 0

@@ -12,6 +12,7 @@ Row {
     // WindowChromeEnums.WindowButton of the hovered button, -1 for none
     property int hovered: -1
     property WindowChromeController controller
+    property QtObject texts
 
     readonly property var buttons: edgeRow.edge ? edgeRow.edge.buttons : []
 
@@ -37,6 +38,7 @@ Row {
                 grammar: edgeRow.edge.grammar
                 buttonSize: edgeRow.edge.buttonSize
                 controller: edgeRow.controller
+                texts: edgeRow.texts
             }
 
             Item {

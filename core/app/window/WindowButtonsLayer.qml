@@ -7,6 +7,8 @@ Item {
 
     property var zone
     property WindowChromeController controller
+    // The catalogue in force (AppLocalizationsObject), for the buttons' labels.
+    property QtObject texts
     default property alias content: body.data
 
     Item {
@@ -24,6 +26,7 @@ Item {
         maximized: !!layer.zone && layer.zone.maximized
         hovered: layer.zone ? layer.zone.hovered : -1
         controller: layer.controller
+        texts: layer.texts
     }
 
     CaptionEdge {
@@ -36,5 +39,6 @@ Item {
         maximized: !!layer.zone && layer.zone.maximized
         hovered: layer.zone ? layer.zone.hovered : -1
         controller: layer.controller
+        texts: layer.texts
     }
 }

@@ -23,13 +23,17 @@ Item {
         onActiveChanged: if (active) region.controller.startDrag()
     }
 
+    // WithinBounds takes the press for itself, so nothing under the strip sees it; a drag
+    // still takes over from it.
     TapHandler {
         acceptedButtons: Qt.LeftButton
+        gesturePolicy: TapHandler.WithinBounds
         onDoubleTapped: region.controller.toggleMaximize()
     }
 
     TapHandler {
         acceptedButtons: Qt.RightButton
+        gesturePolicy: TapHandler.WithinBounds
         onTapped: region.controller.showSystemMenu()
     }
 }

@@ -20,7 +20,8 @@ MethodChannel::MethodChannel(QString name) : _name(std::move(name)) {}
 
 MethodChannel& MethodChannel::named(const QString& name) {
   // Lives for the process, like the host's channels it stands for.
-  static QHash<QString, MethodChannel*> channels;
+  // Never destroyed, so the channels stay reachable to the very end.
+  static auto& channels = *new QHash<QString, MethodChannel*>;
   auto it = channels.find(name);
   if (it == channels.end()) it = channels.insert(name, new MethodChannel(name));
   return **it;

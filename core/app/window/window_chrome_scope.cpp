@@ -16,7 +16,7 @@ WindowChromeScope::~WindowChromeScope() {
 }
 
 WindowChromeController* WindowChromeScope::controller() const {
-  if (isSlice() && !_controller) return _outer ? _outer->controller() : nullptr;
+  if (isSlice() && !_controller) return outer() ? outer()->controller() : nullptr;
   return _controller;
 }
 
@@ -36,7 +36,7 @@ void WindowChromeScope::setPaneRight(double right) {
 
 void WindowChromeScope::findOuter() {
   auto* outer = isSlice() && parentItem() ? findScope<WindowChromeScope>(parentItem()) : nullptr;
-  if (outer == _outer) return;
+  if (static_cast<QObject*>(outer) == _outer.data()) return;
   disconnect(_outerConnection);
   _outer = outer;
   if (outer) {
@@ -69,7 +69,7 @@ void WindowChromeScope::geometryChange(const QRectF& newGeometry, const QRectF& 
 void WindowChromeScope::update() {
   WindowChrome next;
   if (isSlice()) {
-    next = (_outer ? _outer->chrome() : WindowChrome{}).slice(_paneLeft, _paneRight);
+    next = (outer() ? outer()->chrome() : WindowChrome{}).slice(_paneLeft, _paneRight);
   } else {
     next = WindowChrome::ofWindow(_controller ? _controller->zone() : WindowZone{}, width());
   }
@@ -79,7 +79,7 @@ void WindowChromeScope::update() {
 }
 
 double WindowChromeScope::paddingTop() const {
-  if (isSlice()) return _outer ? _outer->paddingTop() : 0;
+  if (isSlice()) return outer() ? outer()->paddingTop() : 0;
   // The platform gives no top padding to a desktop window.
   return _chrome.present ? WindowChrome::band : 0;
 }
@@ -112,7 +112,7 @@ WindowChromeScopeAttached::WindowChromeScopeAttached(QQuickItem* item)
 void WindowChromeScopeAttached::resolve() {
   // The item itself may be the scope; its values are for the views below it, and it is one.
   auto* scope = findScope<WindowChromeScope>(_item);
-  if (scope == _scope) return;
+  if (static_cast<QObject*>(scope) == _scope.data()) return;
   disconnect(_scopeConnection);
   _scope = scope;
   if (scope) {

@@ -63,7 +63,9 @@ class WindowChromeScope : public QQuickItem {
   QPointer<WindowChromeController> _controller;
   // Deleted first: the base class announces its own unparenting while it is destroyed.
   QObject* _watch = nullptr;
-  QPointer<WindowChromeScope> _outer;
+  // Untyped: a scope being destroyed is no longer of its own type; outer() casts.
+  QPointer<QObject> _outer;
+  WindowChromeScope* outer() const { return qobject_cast<WindowChromeScope*>(_outer.data()); }
   QMetaObject::Connection _outerConnection;
   double _paneLeft = std::nan("");
   double _paneRight = std::nan("");
@@ -101,7 +103,8 @@ class WindowChromeScopeAttached : public QObject {
   void resolve();
 
   QPointer<QQuickItem> _item;
-  QPointer<WindowChromeScope> _scope;
+  // Only compared; untyped, as a scope being destroyed is no longer of its own type.
+  QPointer<QObject> _scope;
   QMetaObject::Connection _scopeConnection;
 };
 

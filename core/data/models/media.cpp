@@ -2,6 +2,7 @@
 
 #include "core/data/models/json_fields.h"
 #include "core/data/models/record_hash.h"
+#include "core/data/sources/remote/transport_exceptions.h"
 
 namespace lyrette {
 
@@ -173,7 +174,7 @@ Media Media::fromJson(const Json& json) {
   const std::optional<MediaKind> known = optionalToken<MediaKind>(object, "kind");
   if (known == MediaKind::track) return requiredRecord(object, "track", Track::fromJson);
   if (known == MediaKind::album) return requiredRecord(object, "album", Album::fromJson);
-  throw JsonReadError::withMessage("kind", "Unknown media kind: " + kind.toStdString());
+  throw FormatException(QStringLiteral("Unknown media kind: ") + kind);
 }
 
 Json Media::toJson() const {

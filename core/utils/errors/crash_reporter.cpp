@@ -1,5 +1,6 @@
 #include "core/utils/errors/crash_reporter.h"
 
+#include "core/utils/errors/stack_trace.h"
 #include "core/utils/logging/logger.h"
 
 #include <QQmlEngine>
@@ -30,7 +31,8 @@ void CrashReporter::report(const std::exception_ptr& error, const QString& stack
 void CrashReporter::report(const QString& error, const QString& stack,
                            const std::optional<QString>& context) {
   const QString line = context ? QStringLiteral("%1 | %2").arg(*context, error) : error;
-  logError(line, stack.isEmpty() ? std::nullopt : std::optional<QString>(stack));
+  // An exception carries no stack of its own: the one that caught and reported it stands in.
+  logError(line, stack.isEmpty() ? currentStack(1) : stack);
 }
 
 void CrashReporter::breadcrumb(const QString&) {}

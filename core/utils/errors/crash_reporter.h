@@ -13,7 +13,8 @@ namespace lyrette {
 QString describeError(const std::exception_ptr& error);
 
 // No crash service runs on this platform: a report is one error-level log line,
-// "<context> | <error>" (or the error alone without a context).
+// "<context> | <error>" (or the error alone without a context), with the given stack, or the
+// reporting caller's when none is given.
 class CrashReporter {
  public:
   static void report(const std::exception_ptr& error, const QString& stack = {},

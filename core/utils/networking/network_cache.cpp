@@ -1,4 +1,5 @@
 #include "core/utils/networking/network_cache.h"
+#include "core/data/models/json_fwd.h"
 
 #include "core/data/sources/local/cache_database.h"
 #include "core/utils/errors/crash_reporter.h"
@@ -11,8 +12,6 @@
 namespace lyrette {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // Cookies and credentials must not outlive the exchange that carried them.
 bool isSecretHeader(const QString& name) {

@@ -1,3 +1,4 @@
+#include "core/utils/clock.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/key_chords.h"
 #include "core/utils/patch.h"
@@ -108,6 +109,26 @@ TEST(KeyChordsTest, OtherActivatorsHaveNoCaps) {
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Invalid argument (activator): has no key caps: Ctrl+K, Ctrl+S");
   }
+}
+
+TEST(ManualClockTest, FiresDueTimersInOrderAndOutlivingHandlesAreHarmless) {
+  std::unique_ptr<TimerHandle> late;
+  QStringList fired;
+  {
+    ManualClock clock;
+    auto second = clock.schedule(std::chrono::milliseconds(20), [&] { fired << "20"; });
+    auto first = clock.schedule(std::chrono::milliseconds(10), [&] { fired << "10"; });
+    auto cancelled = clock.schedule(std::chrono::milliseconds(15), [&] { fired << "15"; });
+    cancelled.reset();
+    late = clock.schedule(std::chrono::seconds(5), [&] { fired << "late"; });
+    clock.advance(std::chrono::milliseconds(30));
+    EXPECT_EQ(fired, (QStringList{"10", "20"}));
+    EXPECT_EQ(clock.pendingTimers(), 1);
+  }
+  // Work still in flight when its clock goes (a test's clock, at teardown) drops its timer
+  // without touching the clock.
+  late.reset();
+  EXPECT_EQ(fired, (QStringList{"10", "20"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/app_locale.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 #include <map>
@@ -17,6 +18,8 @@ class LocaleController;
 // over it (properties and message calls alike) is evaluated again.
 class LocaleHub : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made with the application view")
   Q_PROPERTY(lyrette::AppLocalizationsObject* texts READ texts NOTIFY textsChanged)
 
  public:

@@ -3,6 +3,8 @@
 // the failure screen keeping its chrome.
 
 #include "core/app/app_host.h"
+#include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/startup.h"
 #include "core/app/startup_failure.h"
@@ -175,6 +177,66 @@ class WindowChromeViewTest : public QObject {
     // A double click on the title strip toggles too.
     QTest::mouseDClick(&app.host.window(), Qt::LeftButton, {}, QPoint(200, 20));
     QTRY_VERIFY(app.host.window().windowStates() & Qt::WindowMaximized);
+  }
+
+  void captionLabelsFollowTheChosenLanguage() {
+    QTemporaryDir dir;
+    {
+      ProcessOnce once(ports(dir.filePath("preferences.json")));
+      run(run(once.preferences())->commit("app_locale", QStringLiteral("de")));
+    }
+    const AppLocalizations& german = AppLocalizations::lookup(QLocale(QStringLiteral("de")));
+    QVERIFY(german.commonClose() != "Close");
+    ProcessOnce once(ports(dir.filePath("preferences.json")));
+    AppHost host;
+    host.show();
+    QVERIFY(run(_launch(
+        host,
+        [&once] {
+          return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()});
+        },
+        probeView)));
+    QQuickItem* close = find(host, "closeButton");
+    QQuickItem* maximize = find(host, "maximizeButton");
+    QTRY_VERIFY(close && maximize && maximize->isVisible());
+    QCOMPARE(close->property("label").toString(), german.commonClose());
+    QCOMPARE(find(host, "minimizeButton")->property("label").toString(), german.windowMinimize());
+    QCOMPARE(maximize->property("label").toString(), german.windowMaximize());
+    // A change of language reaches the buttons at once.
+    run(DependencyInherited::of(find(host, "home"))
+            .localeController.get()
+            ->setLocale(AppLocale::en));
+    QTRY_COMPARE(close->property("label").toString(), "Close");
+  }
+
+  void theTitleStripKeepsItsPointersFromWhatLiesBelow() {
+    const AppView view{QByteArrayLiteral(R"(
+import QtQuick
+import Lyrette.Core
+OrvantaApp {
+    home: Component {
+        Item {
+            MouseArea {
+                objectName: "below"
+                property int presses: 0
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onPressed: presses++
+            }
+            WindowDragRegion {}
+        }
+    }
+}
+)")};
+    RunningApp app(2, "comfortable", view);
+    QQuickItem* below = find(app.host, "below");
+    QTRY_VERIFY(below && find(app.host, "windowDragRegion")->isVisible());
+    QTest::mouseClick(&app.host.window(), Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseClick(&app.host.window(), Qt::RightButton, {}, QPoint(220, 20));
+    QCOMPARE(below->property("presses").toInt(), 0);
+    // Below the strip the content gets its presses as usual.
+    QTest::mouseClick(&app.host.window(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTRY_COMPARE(below->property("presses").toInt(), 1);
   }
 
   void rightClickInTheStripAsksForTheSystemMenu() {

@@ -9,6 +9,7 @@
 #include "core/data/models/platform.h"
 #include "core/data/models/tests/json_test_support.h"
 #include "core/data/models/track_search_result.h"
+#include "core/data/sources/remote/transport_exceptions.h"
 
 namespace lyrette {
 namespace {
@@ -130,8 +131,6 @@ TEST(MediaJson, EnvelopeFailuresNameTheKeyOrTheKind) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {R"({"kind":"video","video":{"id":"v"}})", "kind", "Unknown media kind: video"},
-      {R"({"kind":"Track","track":{"id":"t"}})", "kind", "Unknown media kind: Track"},
       {R"({"track":{"id":"t"}})", "kind", R"("kind": missing, expected string)"},
       {R"({"kind":3,"track":{"id":"t"}})", "kind", R"("kind": found integer, expected string)"},
       {R"({"kind":"track"})", "track", R"("track": missing, expected object)"},
@@ -144,6 +143,18 @@ TEST(MediaJson, EnvelopeFailuresNameTheKeyOrTheKind) {
     const JsonReadError error = readError([&] { Media::fromJson(parse(c.json)); });
     EXPECT_EQ(error.field(), c.field) << c.json;
     EXPECT_STREQ(error.what(), c.message.c_str()) << c.json;
+  }
+  // An unknown kind, or a known one in another letter case, is a format error.
+  for (const char* kind : {"video", "Track", "ALBUM", ""}) {
+    const Json json = {{"kind", kind}, {"track", {{"id", "t"}}}};
+    try {
+      Media::fromJson(json);
+      ADD_FAILURE() << kind;
+    } catch (const FormatException& error) {
+      EXPECT_EQ(error.message(), QStringLiteral("Unknown media kind: ") + kind);
+    } catch (...) {
+      ADD_FAILURE() << "not a format error: " << kind;
+    }
   }
 }
 

@@ -29,8 +29,10 @@ CREATE TABLE IF NOT EXISTS "http_cache_entries" (
   "persistent_connection" INTEGER NOT NULL DEFAULT 1 CHECK ("persistent_connection" IN (0, 1)),
   "cached_at" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)),
   PRIMARY KEY ("key"));
-CREATE INDEX IF NOT EXISTS idx_http_cache_cached_at ON http_cache_entries(cached_at);
 )sql";
+
+const char* const createCachedAtIndex =
+    "CREATE INDEX IF NOT EXISTS idx_http_cache_cached_at ON http_cache_entries(cached_at);";
 
 const char* const createDraftEntries = R"sql(
 CREATE TABLE IF NOT EXISTS "draft_entries" (
@@ -230,6 +232,7 @@ void CacheDatabase::migrate(SqlConnection& connection) {
     if (from == 0) {
       connection.script(createHttpCacheEntries);
       connection.script(createDraftEntries);
+      connection.script(createCachedAtIndex);
     } else {
       if (from < 3) {
         // The response cache of versions 1 and 2 is discarded.
@@ -246,6 +249,7 @@ void CacheDatabase::migrate(SqlConnection& connection) {
             "DROP INDEX IF EXISTS idx_http_cache_cached_at;"
             "DROP TABLE IF EXISTS http_cache_entries;");
         connection.script(createHttpCacheEntries);
+        connection.script(createCachedAtIndex);
       }
     }
     connection.setUserVersion(schemaVersion);

@@ -1,4 +1,5 @@
 #include "core/data/sources/local/draft_store.h"
+#include "core/data/models/json_fwd.h"
 
 #include "core/data/sources/local/cache_database.h"
 #include "core/utils/errors/crash_reporter.h"
@@ -9,8 +10,6 @@
 namespace lyrette {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 const QString deleteDraft = QStringLiteral("DELETE FROM draft_entries WHERE key = ?");
 
@@ -45,7 +44,13 @@ QCoro::Task<std::optional<Json>> loadOrDrop(std::shared_ptr<CacheDatabase> datab
   const auto entry = co_await std::move(reading);
   if (!entry) co_return std::nullopt;
   if (entry->schemaVersion == DatabaseDraftStore::payloadVersion) {
-    Json draft = Json::parse(entry->payload.toStdString());
+    // The parser's message quotes the text around the fault, which is the user's note.
+    Json draft = Json::parse(entry->payload.toStdString(), nullptr, false);
+    if (draft.is_discarded()) {
+      throw std::runtime_error(QStringLiteral("the stored draft (%1 characters) is not valid JSON")
+                                   .arg(entry->payload.size())
+                                   .toStdString());
+    }
     if (!draft.is_object()) throw std::runtime_error("the stored draft is not a JSON object");
     co_return draft;
   }

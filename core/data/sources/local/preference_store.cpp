@@ -1,4 +1,5 @@
 #include "core/data/sources/local/preference_store.h"
+#include "core/data/models/json_fwd.h"
 
 #include "core/utils/logging/logger.h"
 
@@ -17,11 +18,12 @@ namespace lyrette {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 struct Loaded {
   QHash<QString, PreferenceStore::Value> values;
   QString problem;  // empty when the file was read (or absent)
+  // True when the file was read but is no JSON object; otherwise a problem means the file
+  // could not be read at all, which may pass (permissions, an I/O error).
+  bool corrupt = false;
 };
 
 std::optional<PreferenceStore::Value> fromJson(const Json& value) {
@@ -66,9 +68,14 @@ Loaded readFile(const QString& path) {
     return loaded;
   }
   const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    loaded.problem = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    return loaded;
+  }
   const Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (document.is_discarded() || !document.is_object()) {
     loaded.problem = QStringLiteral("%1 is not a JSON object").arg(path);
+    loaded.corrupt = true;
     return loaded;
   }
   for (const auto& [key, value] : document.items()) {
@@ -113,13 +120,18 @@ QString PreferenceStore::defaultPath() {
 QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceStore::open(QString path) {
   std::shared_ptr<PreferenceStore> store(new PreferenceStore(path));
   Loaded loaded = co_await QtConcurrent::run(store->_writer.get(), readFile, path);
-  if (!loaded.problem.isEmpty()) {
+  if (loaded.corrupt) {
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
     const bool moved = QFile::rename(path, aside);
     logWarning(QStringLiteral("[PreferenceStore] %1; starting empty%2")
                    .arg(loaded.problem,
                         moved ? QStringLiteral(", old file kept as ") + aside : QString()));
+  } else if (!loaded.problem.isEmpty()) {
+    // The settings are likely still in there: leave the file alone and write nothing over it.
+    store->_unread = true;
+    logError(QStringLiteral("[PreferenceStore] %1; starting on defaults, changes are not saved")
+                 .arg(loaded.problem));
   }
   store->_values = std::move(loaded.values);
   co_return store;
@@ -203,6 +215,10 @@ QCoro::Task<> PreferenceStore::commit(QString key, Value value) {
 }
 
 QCoro::Task<bool> PreferenceStore::persist() {
+  if (_unread) {
+    logWarning(QStringLiteral("[PreferenceStore] Not writing %1: it could not be read").arg(_path));
+    co_return false;
+  }
   // Serialise on this thread (the snapshot is what was set by now), write on the writer.
   Json document = Json::object();
   QStringList sorted = _values.keys();

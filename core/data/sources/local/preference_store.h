@@ -32,8 +32,10 @@ class PreferenceStore {
  public:
   using Value = std::variant<bool, qint64, double, QString, QStringList>;
 
-  // Opens (or creates) the store at path. A file that cannot be parsed is moved aside
-  // ("<name>.corrupt") and the store starts empty, so nothing is silently overwritten.
+  // Opens (or creates) the store at path. A file that was read but cannot be parsed is moved
+  // aside ("<name>.corrupt") and the store starts empty. A file that cannot be read at all is
+  // left as it is: the store starts empty, logs the failure, and every write reports failure
+  // rather than overwrite it.
   static QCoro::Task<std::shared_ptr<PreferenceStore>> open(QString path);
 
   // "<XDG config>/lyrette/preferences.json".
@@ -73,6 +75,7 @@ class PreferenceStore {
 
   QString _path;
   QHash<QString, Value> _values;
+  bool _unread = false;  // the file exists but could not be read
   // One writer thread keeps writes in the order they were made.
   std::unique_ptr<QThreadPool> _writer;
 };

@@ -5,6 +5,7 @@
 #include "core/data/sources/remote/redacted_url.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/utils/errors/crash_reporter.h"
+#include "core/utils/errors/stack_trace.h"
 #include "core/utils/logging/logger.h"
 #include "core/utils/networking/http_factory.h"
 #include "core/utils/networking/response_middlewares.h"
@@ -49,7 +50,8 @@ std::shared_ptr<netmw::MiddlewareClient> OrvantaAPI::_client() const { return _h
 void OrvantaAPI::_readFailed(std::exception_ptr error, const QString& method,
                              const QString& path) const {
   logError(QStringLiteral("[OrvantaAPI] ") + method + u' ' + redactedPath(path) +
-           QStringLiteral(": ответ не разобрался (") + describeError(error) + u')');
+               QStringLiteral(": ответ не разобрался (") + describeError(error) + u')',
+           currentStack(1));
   throw MalformedResponseException(method, path, error);
 }
 
@@ -75,18 +77,24 @@ Json OrvantaAPI::_pageOf(const QByteArray& body, const QString& path) const {
   return std::move(*page);
 }
 
+std::vector<std::any> OrvantaAPI::_readItems(const Json& page, const AnyReader& fromJson) {
+  const Json& items = jsonfields::requiredArray(page, "items");
+  std::vector<std::any> read;
+  read.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    read.push_back(jsonfields::nested("items[" + std::to_string(i) + "]", [&] {
+      return fromJson(jsonfields::expectObject(items[i], {}));
+    }));
+  }
+  return read;
+}
+
 OrvantaAPI::Page OrvantaAPI::_parsePage(const Json& page, const AnyReader& fromJson,
                                         const QString& path) const {
   try {
     Page result;
     result.nextCursor = jsonfields::optionalString(page, "nextCursor");
-    const Json& items = jsonfields::requiredArray(page, "items");
-    result.items.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      result.items.push_back(jsonfields::nested("items[" + std::to_string(i) + "]", [&] {
-        return fromJson(jsonfields::expectObject(items[i], {}));
-      }));
-    }
+    result.items = _readItems(page, fromJson);
     return result;
   } catch (...) {
     _readFailed(std::current_exception(), QStringLiteral("GET"), path);
@@ -168,10 +176,9 @@ QCoro::AsyncGenerator<std::any> OrvantaAPI::_watch(QString path, AnyReader fromJ
   bool askNetwork = false;
   {
     auto client = _client();
-    // A fresh watch asks past the response cache from the start.
-    netmw::HttpHeaders headers;
-    if (fresh) headers.set(CacheBypassMiddleware::header, "true");
-    auto events = client->watch(netmw::HttpRequest("GET", _uri(path), headers));
+    // A fresh watch goes through the cache like any other, so its answer is stored; it only
+    // skips the cached events.
+    auto events = client->watchGet(_uri(path));
     auto it = co_await events.begin();
     while (it != events.end()) {
       const netmw::WatchEvent event = *it;

@@ -204,13 +204,17 @@ class OrvantaAPI {
     auto inner = _watch(std::move(path), erase(std::move(fromJson)), Shape::list, fresh);
     auto it = co_await inner.begin();
     while (it != inner.end()) {
-      auto items = std::any_cast<std::vector<std::any>>(std::move(*it));
-      QList<T> value;
-      value.reserve(qsizetype(items.size()));
-      for (auto& item : items) value.append(std::any_cast<T>(std::move(item)));
+      QList<T> value = _typed<T>(std::any_cast<std::vector<std::any>>(std::move(*it)));
       co_yield value;
       co_await ++it;
     }
+  }
+
+  // The "items" of a page, each read with fromJson; a missing or malformed list, or item,
+  // fails with the item's place named.
+  template <typename T>
+  static QList<T> _itemsOf(const Json& page, Reader<T> fromJson) {
+    return _typed<T>(_readItems(page, erase(std::move(fromJson))));
   }
 
  private:
@@ -229,6 +233,14 @@ class OrvantaAPI {
   static AnyReader erase(Reader<T> reader) {
     return [reader = std::move(reader)](const Json& json) -> std::any { return reader(json); };
   }
+  template <typename T>
+  static QList<T> _typed(std::vector<std::any> items) {
+    QList<T> value;
+    value.reserve(qsizetype(items.size()));
+    for (auto& item : items) value.append(std::any_cast<T>(std::move(item)));
+    return value;
+  }
+  static std::vector<std::any> _readItems(const Json& page, const AnyReader& fromJson);
 
   // Logs the reader's failure and raises it as a malformed answer.
   [[noreturn]] void _readFailed(std::exception_ptr error, const QString& method,

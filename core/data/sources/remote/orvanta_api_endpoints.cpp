@@ -81,14 +81,7 @@ QCoro::AsyncGenerator<QList<PreviousSend>> OrvantaAPI::watchMediaSends(QString m
 
 QCoro::Task<QList<TrackSearchResult>> OrvantaAPI::searchTracks(QString query) {
   const Reader<QList<TrackSearchResult>> firstPage = [](const Json& json) {
-    const Json& items = jsonfields::requiredArray(json, "items");
-    QList<TrackSearchResult> results;
-    results.reserve(qsizetype(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      results.append(jsonfields::nested("items[" + std::to_string(i) + "]",
-                                        [&] { return TrackSearchResult::fromJson(items[i]); }));
-    }
-    return results;
+    return _itemsOf(json, reader<TrackSearchResult>());
   };
   return _fetch(kGet, QStringLiteral("/tracks/v1/search?q=") + _queryComponent(query.trimmed()),
                 firstPage, std::nullopt, true);

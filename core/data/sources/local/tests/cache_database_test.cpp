@@ -21,11 +21,13 @@ void writeFile(const QString& path, int version, const char* schema) {
   connection.setUserVersion(version);
 }
 
-QStringList schemaObjects(CacheDatabase& db) {
-  return run(db.run<QStringList>([](SqlConnection& c) {
+// By name, or in the order they were created.
+QStringList schemaObjects(CacheDatabase& db, bool inCreationOrder = false) {
+  return run(db.run<QStringList>([inCreationOrder](SqlConnection& c) {
     QStringList names;
     c.query(QStringLiteral("SELECT type || ':' || name FROM sqlite_master "
-                           "WHERE name NOT LIKE 'sqlite_%' ORDER BY type, name"),
+                           "WHERE name NOT LIKE 'sqlite_%' ORDER BY ") +
+                (inCreationOrder ? QStringLiteral("rowid") : QStringLiteral("type, name")),
             {}, [&](const SqlRow& row) { names << row.text(0); });
     return names;
   }));
@@ -120,7 +122,9 @@ TEST_F(CacheDatabaseTest, AVersionFourFileKeepsItsDraftsIntact) {
 TEST_F(CacheDatabaseTest, AFreshFileGetsTheSchemaInAPrivateFolder) {
   CacheDatabase db(path());
   EXPECT_EQ(userVersion(db), 5);
-  EXPECT_EQ(schemaObjects(db), currentSchema);
+  // Both tables first, then the index.
+  EXPECT_EQ(schemaObjects(db, true), (QStringList{"table:http_cache_entries", "table:draft_entries",
+                                                  "index:idx_http_cache_cached_at"}));
   const QFileInfo file(path());
   const QFileInfo folder(file.absolutePath());
   // Owner, group and others; the "user" bits depend on who runs the test.

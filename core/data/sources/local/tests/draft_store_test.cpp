@@ -1,4 +1,5 @@
 #include "core/data/sources/local/draft_store.h"
+#include "core/data/models/json_fwd.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/utils/clock.h"
 #include "tests/support/testing.h"
@@ -14,7 +15,6 @@
 using namespace lyrette;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -100,6 +100,19 @@ TEST_F(DraftStoreTest, UnreadableRowsReadAsNoDraft) {
     EXPECT_EQ(keys().contains("k"), c.staysStored);
     EXPECT_EQ(log.matching("[DraftStore] Failed to load draft k: ").size(), c.warns ? 1 : 0);
     run(store.clear("k"));
+  }
+}
+
+TEST_F(DraftStoreTest, AnUnparsableDraftIsLoggedWithoutItsText) {
+  const QString payload = QStringLiteral(R"({"note":"meet me at seven, love")");
+  putRow("composer:new", payload, 1);
+  LogCapture log;
+  EXPECT_EQ(run(store.load("composer:new")), std::nullopt);
+  const QStringList lines = log.matching("[DraftStore] Failed to load draft composer:new: ");
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains(QString::number(payload.size()))) << lines[0].toStdString();
+  for (const char* fragment : {"meet", "seven", "love", "note"}) {
+    EXPECT_FALSE(lines[0].contains(QLatin1String(fragment))) << lines[0].toStdString();
   }
 }
 

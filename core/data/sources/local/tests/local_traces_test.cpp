@@ -1,4 +1,5 @@
 #include "core/data/sources/local/local_traces.h"
+#include "core/data/models/json_fwd.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/preference_store.h"
@@ -16,7 +17,6 @@
 using namespace lyrette;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

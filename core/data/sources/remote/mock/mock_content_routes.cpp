@@ -9,8 +9,6 @@ namespace lyrette {
 
 namespace {
 
-const QString kMe = QStringLiteral("me");
-
 template <typename Records>
 Json::array_t jsonOf(const Records& records) {
   Json::array_t items;
@@ -128,7 +126,7 @@ MockRouteResponse sendShare(MockWorld& world, const MockRouteRequest& request) {
   if (submission.recipientIds.isEmpty() && !submission.toSelf && !submission.toNewPerson) {
     return _invalid(QStringLiteral("At least one destination is required"));
   }
-  if (submission.recipientIds.contains(kMe)) {
+  if (submission.recipientIds.contains(kMockMe)) {
     return _invalid(QStringLiteral("Use toSelf to send to yourself"));
   }
   for (const QString& id : submission.recipientIds) {
@@ -197,7 +195,7 @@ MockRouteResponse setPinned(MockWorld& world, const MockRouteRequest& request) {
   const auto pinned = request.field<bool>("pinned");
   if (!pinned) return _invalid(QStringLiteral("pinned is required"));
   const QString id = request.params.value(QStringLiteral("id"));
-  if (id == kMe) return _invalid(QStringLiteral("Self correspondent is always pinned"));
+  if (id == kMockMe) return _invalid(QStringLiteral("Self correspondent is always pinned"));
   const auto row = world.setPinned(id, *pinned);
   if (!row) return _notFound(QStringLiteral("Correspondent not found"));
   return _ok(row->toJson());
@@ -216,7 +214,7 @@ MockRouteResponse blocks(MockWorld& world, const MockRouteRequest& request) {
 MockRouteResponse block(MockWorld& world, const MockRouteRequest& request) {
   const QString id = request.field<QString>("userId").value_or(QString());
   if (id.isEmpty()) return _invalid(QStringLiteral("userId is required"));
-  if (id == kMe) return _invalid(QStringLiteral("You cannot block yourself"));
+  if (id == kMockMe) return _invalid(QStringLiteral("You cannot block yourself"));
   const MockBlockOutcome outcome = world.block(id);
   if (outcome.notFound || (!outcome.alreadyBlocked && !outcome.blocked)) {
     return _notFound(QStringLiteral("User not found"));

@@ -33,7 +33,7 @@ CorrespondentRef friendRef(int n) {
 }
 
 CorrespondentRef meRef() {
-  return CorrespondentRef{QStringLiteral("me"), QStringLiteral("You"), std::nullopt, false};
+  return CorrespondentRef{kMockMe, QStringLiteral("You"), std::nullopt, false};
 }
 
 CorrespondentRef goneRef() {
@@ -58,8 +58,7 @@ class LivedBuilder {
 
   MockSeeds build() const {
     MockSeeds seeds;
-    seeds.me =
-        profile(ago(120 * kDay), ago(3 * kDay), MockCatalog::avatarFor(QStringLiteral("me")));
+    seeds.me = profile(ago(120 * kDay), ago(3 * kDay), MockCatalog::avatarFor(kMockMe));
     for (int n = 1; n <= 10; ++n) {
       const FriendSeed& f = kFriends[n - 1];
       seeds.friends << MockFriend{ago(f.secondsAgo), friendId(n), QString::fromLatin1(f.name),
@@ -82,7 +81,7 @@ class LivedBuilder {
   UserProfile profile(const QDateTime& created, const QDateTime& updated,
                       std::optional<QString> avatar) const {
     UserProfile me;
-    me.id = QStringLiteral("me");
+    me.id = kMockMe;
     me.username = QStringLiteral("you");
     me.name = QStringLiteral("You");
     me.email = MockSeeds::email();

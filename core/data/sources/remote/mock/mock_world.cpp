@@ -6,8 +6,6 @@ namespace lyrette {
 
 namespace {
 
-const QString kMe = QStringLiteral("me");
-
 // The four people who accept the user's invites, taken from the front.
 QList<MockJoiner> joinerPool() {
   return {
@@ -148,7 +146,7 @@ void MockWorld::_seedMarks(const QDateTime& cutOff) {
     return high > 0 ? SeqRanges::span(1, high) : SeqRanges();
   };
   _conversationRead.clear();
-  _conversationRead.emplace_back(kMe, highestSeen(kMe));
+  _conversationRead.emplace_back(kMockMe, highestSeen(kMockMe));
   // Friends who came later have never read their conversation.
   for (const auto& f : _friendsDirectory) {
     if (f.becameFriendsAt <= cutOff) _conversationRead.emplace_back(f.id, highestSeen(f.id));
@@ -254,7 +252,7 @@ bool MockWorld::_reactionUnread(const MockOutboxLetter& letter) const {
 }
 
 bool MockWorld::_canBeNew(const LibraryShare& letter) const {
-  return letter.from.id != kMe && !letter.archived && !isBlocked(letter.from.id);
+  return letter.from.id != kMockMe && !letter.archived && !isBlocked(letter.from.id);
 }
 
 void MockWorld::_armAutoArchive(const QString& letterId, const QDateTime& from) {

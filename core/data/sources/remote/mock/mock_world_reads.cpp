@@ -12,8 +12,6 @@ namespace lyrette {
 
 namespace {
 
-const QString kMe = QStringLiteral("me");
-
 constexpr qsizetype kArrivalsPerRead = 2;
 constexpr int kRootSteps = 32;
 constexpr qsizetype kPeopleWithText = 6;
@@ -159,14 +157,14 @@ Correspondent MockWorld::_buildCorrespondent(const MockFriend& friendRecord) con
 
 Correspondent MockWorld::_buildSelfCorrespondent() const {
   Correspondent row;
-  row.id = kMe;
+  row.id = kMockMe;
   row.username = _me.username;
   row.name = QStringLiteral("You");
   row.isSelf = true;
   row.becameFriendsAt = QDateTime::fromMSecsSinceEpoch(0);
   QList<CorrespondentEvent> events;
   for (const LibraryShare& letter : _libraryShares) {
-    if (letter.from.id != kMe) continue;
+    if (letter.from.id != kMockMe) continue;
     events << eventOf(CorrespondentEventKind::sentYouTrack, _snapshot(letter.media),
                       letter.receivedAt);
   }
@@ -182,9 +180,9 @@ QList<ConversationItem> MockWorld::conversation(const QString& id) const {
   QList<ConversationItem> items;
   if (isBlocked(id)) return items;
   const ReplyParents parents = _replyParents();
-  if (id == kMe) {
+  if (id == kMockMe) {
     for (const LibraryShare& letter : _libraryShares) {
-      if (letter.from.id == kMe)
+      if (letter.from.id == kMockMe)
         items << _conversationItem(letter, ConversationDirection::sent, parents);
     }
   } else {
@@ -370,7 +368,7 @@ Json MockWorld::librarySuggestions(const LibraryQuery& query) {
   Tally<LibraryListenFilter> statuses;
   for (const LibraryShare& letter : letters) {
     const CorrespondentRef& sender = letter.from;
-    if (sender.id != kMe && !sender.deleted && sender.name && !sender.name->isEmpty() &&
+    if (sender.id != kMockMe && !sender.deleted && sender.name && !sender.name->isEmpty() &&
         !query.senders.contains(sender.id) &&
         LibraryQuery::foldedContainsAll(*sender.name, words) &&
         query.passes(letter, LibrarySuggestionKind::people)) {

@@ -14,6 +14,10 @@
 
 namespace lyrette {
 
+// The id of the one signed-in user of the mock world: their profile, their own conversation
+// and the sender of their letters.
+inline const QString kMockMe = QStringLiteral("me");
+
 // One of the user's friends in the mock world (blocked ones included).
 struct MockFriend {
   QDateTime becameFriendsAt{};

@@ -13,8 +13,6 @@ namespace lyrette {
 
 namespace {
 
-const QString kMe = QStringLiteral("me");
-
 // How long a link being resolved stays pending.
 constexpr qint64 kResolveSeconds = 4;
 constexpr qint64 kAvatarMaxBytes = 5 * 1024 * 1024;
@@ -70,7 +68,7 @@ SeqRanges MockWorld::readLibrary(const SeqRanges& ranges) {
 
 std::optional<SeqRanges> MockWorld::readConversation(const QString& id, const SeqRanges& ranges,
                                                      const QStringList& seenReactionShareIds) {
-  const bool self = id == kMe;
+  const bool self = id == kMockMe;
   if (!self && !isFriend(id)) return std::nullopt;
 
   const auto holdsUnread = [&](qint64 lo, qint64 hi) {
@@ -132,7 +130,7 @@ SendResult MockWorld::sendFromComposer(const ComposerSubmission& submission, con
     LibraryShare own;
     own.id = _nextComposedLetterId(true);
     own.media = media;
-    own.from = CorrespondentRef{kMe, QStringLiteral("You"), std::nullopt, false};
+    own.from = CorrespondentRef{kMockMe, QStringLiteral("You"), std::nullopt, false};
     own.receivedAt = now;
     own.note = submission.note;
     own.vibe = submission.vibe;

@@ -152,7 +152,11 @@ class EndpointsTest : public ::testing::Test {
     routes[method + ' ' + target] = {std::move(body), std::move(answer), status};
   }
 
-  HttpFactory::Settings settings() { return lyrette::testing::loopbackApiSettings(cache, storage); }
+  ~EndpointsTest() override { lyrette::testing::finishInFlight(live, networkClock); }
+
+  HttpFactory::Settings settings() {
+    return lyrette::testing::loopbackApiSettings(cache, storage, live);
+  }
 
   QList<QByteArray> targetsSince(qsizetype from) const {
     QList<QByteArray> seen;
@@ -166,6 +170,7 @@ class EndpointsTest : public ::testing::Test {
   QHash<QByteArray, Route> routes;
   std::shared_ptr<netmw::InMemorySwrCache> cache = std::make_shared<netmw::InMemorySwrCache>();
   std::shared_ptr<TokenStorage> storage = std::make_shared<TokenStorage>();
+  std::shared_ptr<int> live = std::make_shared<int>(0);
   std::shared_ptr<HttpFactory> factory = std::make_shared<HttpFactory>(settings(), networkClock);
   OrvantaAPI api{factory, server.url("/api").toString(), pollClock};
 };

@@ -63,7 +63,11 @@ class OrvantaApiTest : public ::testing::Test {
     });
   }
 
-  HttpFactory::Settings settings() { return lyrette::testing::loopbackApiSettings(cache, storage); }
+  ~OrvantaApiTest() override { lyrette::testing::finishInFlight(live, clock); }
+
+  HttpFactory::Settings settings() {
+    return lyrette::testing::loopbackApiSettings(cache, storage, live);
+  }
 
   QList<QByteArray> targets() const {
     QList<QByteArray> seen;
@@ -82,6 +86,7 @@ class OrvantaApiTest : public ::testing::Test {
   QSet<QByteArray> failOnce;  // answered 404 the next time only
   std::shared_ptr<netmw::InMemorySwrCache> cache = std::make_shared<netmw::InMemorySwrCache>();
   std::shared_ptr<TokenStorage> storage = std::make_shared<TokenStorage>();
+  std::shared_ptr<int> live = std::make_shared<int>(0);
   std::shared_ptr<HttpFactory> factory = std::make_shared<HttpFactory>(settings(), clock);
   ProbeApi api{factory, server.url("/api").toString()};
   OrvantaAPI::Reader<Item> item = &Item::fromJson;
@@ -207,6 +212,15 @@ TEST_F(OrvantaApiTest, AWatchEmitsTheNetworkValueOnlyWhenItDiffers) {
   // Fresh: never the snapshot, always the network value.
   EXPECT_EQ(watch(api._watchObject("/me/v1", item, true)), QList<Item>{{"b"}});
   EXPECT_EQ(server.requestCount(), 4);
+}
+
+TEST_F(OrvantaApiTest, AFreshWatchStoresItsAnswerForTheNextWatch) {
+  answers["/api/me/v1"] = R"({"id":"old"})";
+  EXPECT_EQ(watch(api._watchObject("/me/v1", item)), QList<Item>{{"old"}});
+  answers["/api/me/v1"] = R"({"id":"new"})";
+  EXPECT_EQ(watch(api._watchObject("/me/v1", item, true)), QList<Item>{{"new"}});
+  // The fresh answer replaced the stored one: no stale snapshot comes first.
+  EXPECT_EQ(watch(api._watchObject("/me/v1", item)), QList<Item>{{"new"}});
 }
 
 TEST_F(OrvantaApiTest, AnEmptyObjectAnswerFailsTheWatch) {

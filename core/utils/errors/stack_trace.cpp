@@ -1,0 +1,110 @@
+#include "core/utils/errors/stack_trace.h"
+
+#include <QStringList>
+
+#include <cxxabi.h>
+#include <elfutils/libdwfl.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace lyrette {
+
+namespace {
+
+constexpr int kMaxFrames = 64;
+
+QString demangled(const char* name) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> plain(
+      abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+  return QString::fromUtf8(status == 0 && plain ? plain.get() : name);
+}
+
+struct DwflSession {
+  DwflSession() {
+    callbacks.find_elf = dwfl_linux_proc_find_elf;
+    callbacks.find_debuginfo = dwfl_standard_find_debuginfo;
+    callbacks.debuginfo_path = &debuginfoPath;
+    dwfl = dwfl_begin(&callbacks);
+    if (!dwfl) return;
+    if (dwfl_linux_proc_report(dwfl, getpid()) != 0 ||
+        dwfl_report_end(dwfl, nullptr, nullptr) != 0) {
+      dwfl_end(dwfl);
+      dwfl = nullptr;
+    }
+  }
+  ~DwflSession() {
+    if (dwfl) dwfl_end(dwfl);
+  }
+  DwflSession(const DwflSession&) = delete;
+  DwflSession& operator=(const DwflSession&) = delete;
+
+  Dwfl_Callbacks callbacks{};
+  char* debuginfoPath = nullptr;
+  Dwfl* dwfl = nullptr;
+};
+
+QString describeFrame(Dwfl* dwfl, Dwarf_Addr address) {
+  const QString hex = QStringLiteral("0x") + QString::number(address, 16);
+  Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, address) : nullptr;
+  if (!module) return hex;
+  const char* symbol = dwfl_module_addrname(module, address);
+  QString text = symbol ? demangled(symbol) : hex;
+  if (Dwfl_Line* line = dwfl_module_getsrc(module, address)) {
+    int lineNumber = 0;
+    if (const char* file = dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr)) {
+      return text + QStringLiteral(" at ") + QString::fromUtf8(file) + u':' +
+             QString::number(lineNumber);
+    }
+  }
+  const char* moduleName =
+      dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (moduleName) text += QStringLiteral(" in ") + QString::fromUtf8(moduleName);
+  if (symbol) text += u' ' + hex;
+  return text;
+}
+
+// Reporting the process's modules and loading their symbols is most of the cost: one session
+// serves every report, made anew when a frame lies in a module loaded since (a plugin).
+Dwfl* sessionFor(const std::vector<Dwarf_Addr>& addresses) {
+  static std::unique_ptr<DwflSession> session;
+  const auto coversAll = [&] {
+    return std::all_of(addresses.begin(), addresses.end(), [&](Dwarf_Addr address) {
+      return dwfl_addrmodule(session->dwfl, address) != nullptr;
+    });
+  };
+  if (!session || !session->dwfl || !coversAll()) session = std::make_unique<DwflSession>();
+  return session->dwfl;
+}
+
+}  // namespace
+
+[[gnu::noinline]] QString currentStack(int skipFrames) {
+  void* frames[kMaxFrames];
+  const int count = backtrace(frames, kMaxFrames);
+  // The caller's frame is the one this function returns into; what lies before it (this
+  // function, and a sanitizer's wrapper of backtrace) is left out.
+  const auto caller = std::find(frames, frames + count, __builtin_return_address(0));
+  const int first = caller != frames + count ? int(caller - frames) : 1;
+  std::vector<Dwarf_Addr> addresses;
+  // A return address points past its call; one byte back lands on the call's own line.
+  for (int i = first + std::max(0, skipFrames); i < count; ++i) {
+    addresses.push_back(reinterpret_cast<Dwarf_Addr>(frames[i]) - 1);
+  }
+  static std::mutex sessionMutex;
+  const std::lock_guard lock(sessionMutex);
+  Dwfl* dwfl = sessionFor(addresses);
+  QStringList lines;
+  for (const Dwarf_Addr address : addresses) {
+    lines << QStringLiteral("#%1 %2").arg(lines.size()).arg(describeFrame(dwfl, address));
+  }
+  return lines.join(u'\n');
+}
+
+}  // namespace lyrette
