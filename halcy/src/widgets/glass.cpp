@@ -6,6 +6,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace halcy {
 
@@ -31,8 +32,7 @@ HalcyRoundedRect HalcyRoundedRect::inflated(double delta) const {
           grow(topLeft), grow(topRight), grow(bottomRight), grow(bottomLeft)};
 }
 
-QPainterPath HalcyRoundedRect::path() const {
-  // Radii that do not fit are scaled down together, keeping the corners' proportions.
+HalcyRoundedRect HalcyRoundedRect::fitted() const {
   const double w = std::max(0.0, width());
   const double h = std::max(0.0, height());
   double scale = 1;
@@ -43,10 +43,20 @@ QPainterPath HalcyRoundedRect::path() const {
   limit(bottomLeft.x + bottomRight.x, w);
   limit(topLeft.y + bottomLeft.y, h);
   limit(topRight.y + bottomRight.y, h);
-  const auto r = [scale](HalcyRadius radius) {
+  const auto fit = [scale](HalcyRadius radius) {
     return HalcyRadius{std::max(0.0, radius.x) * scale, std::max(0.0, radius.y) * scale};
   };
-  const HalcyRadius tl = r(topLeft), tr = r(topRight), br = r(bottomRight), bl = r(bottomLeft);
+  HalcyRoundedRect result = *this;
+  result.topLeft = fit(topLeft);
+  result.topRight = fit(topRight);
+  result.bottomRight = fit(bottomRight);
+  result.bottomLeft = fit(bottomLeft);
+  return result;
+}
+
+QPainterPath HalcyRoundedRect::path() const {
+  const HalcyRoundedRect f = fitted();
+  const HalcyRadius tl = f.topLeft, tr = f.topRight, br = f.bottomRight, bl = f.bottomLeft;
   QPainterPath path;
   path.moveTo(left + tl.x, top);
   path.lineTo(right - tr.x, top);
@@ -59,6 +69,36 @@ QPainterPath HalcyRoundedRect::path() const {
   path.arcTo(QRectF(left, top, 2 * tl.x, 2 * tl.y), 180, -90);
   path.closeSubpath();
   return path;
+}
+
+std::vector<QPointF> HalcyRoundedRect::ring(int segmentsPerCorner) const {
+  const HalcyRoundedRect f = fitted();
+  struct Corner {
+    QPointF centre;
+    HalcyRadius radius;
+    double startAngle;
+  };
+  // Angles in screen coordinates (y down), clockwise.
+  const Corner corners[4] = {
+      {{left + f.topLeft.x, top + f.topLeft.y}, f.topLeft, M_PI},
+      {{right - f.topRight.x, top + f.topRight.y}, f.topRight, 1.5 * M_PI},
+      {{right - f.bottomRight.x, bottom - f.bottomRight.y}, f.bottomRight, 0},
+      {{left + f.bottomLeft.x, bottom - f.bottomLeft.y}, f.bottomLeft, 0.5 * M_PI}};
+  std::vector<QPointF> points;
+  points.reserve(4 * (segmentsPerCorner + 1));
+  for (const Corner& corner : corners) {
+    for (int i = 0; i <= segmentsPerCorner; ++i) {
+      const double angle = corner.startAngle + 0.5 * M_PI * i / segmentsPerCorner;
+      points.push_back(corner.centre + QPointF(std::cos(angle) * corner.radius.x,
+                                               std::sin(angle) * corner.radius.y));
+    }
+  }
+  return points;
+}
+
+QColor halcyWithOpacity(QColor color, double opacity) {
+  color.setAlphaF(color.alphaF() * std::clamp(opacity, 0.0, 1.0));
+  return color;
 }
 
 double HalcyGlassOptics::displacementAt(double lift) const {

@@ -58,7 +58,12 @@ struct HalcyRoundedRect {
   HalcyRoundedRect shifted(QPointF offset) const;
   // Edges move out by delta and radii grow by it, never below 0.
   HalcyRoundedRect inflated(double delta) const;
+  // Radii that do not fit the sides scaled down together, none below 0.
+  HalcyRoundedRect fitted() const;
   QPainterPath path() const;
+  // Points around the fitted outline, clockwise from the top-left corner's start, with the
+  // same count for every rect so two rings can be joined point by point.
+  std::vector<QPointF> ring(int segmentsPerCorner) const;
   bool operator==(const HalcyRoundedRect&) const = default;
 };
 
@@ -114,6 +119,9 @@ struct HalcyGlassSurface {
   HalcyGlassMaterial material() const;
   bool operator==(const HalcyGlassSurface&) const = default;
 };
+
+// The colour with its alpha multiplied by opacity clamped to 0..1.
+QColor halcyWithOpacity(QColor color, double opacity);
 
 // One frame of a glass host: surfaces back to front, an optional fused outline and the
 // content slots under a lens. The part splits are made on first read, once per tier.

@@ -6,11 +6,6 @@ namespace halcy {
 
 namespace {
 
-QColor withOpacity(QColor color, double opacity) {
-  color.setAlphaF(color.alphaF() * std::clamp(opacity, 0.0, 1.0));
-  return color;
-}
-
 void addSurface(std::vector<HalcyBorderStroke>& strokes, const HalcyGlassSurface& surface,
                 const HalcyRoundedRect& shape, const HalcySurfaceBorders& borders) {
   const HalcyBorderSide& side = borders.side(surface.kind);
@@ -18,7 +13,7 @@ void addSurface(std::vector<HalcyBorderStroke>& strokes, const HalcyGlassSurface
   HalcyBorderStroke stroke;
   stroke.shape = shape.inflated(side.width * side.strokeAlign / 2);
   stroke.width = side.width;
-  stroke.color = withOpacity(side.color, surface.opacity);
+  stroke.color = halcyWithOpacity(side.color, surface.opacity);
   strokes.push_back(std::move(stroke));
 }
 
@@ -34,7 +29,7 @@ void addBody(std::vector<HalcyBorderStroke>& strokes,
   // The first surface's opacity, whichever surface gave the side.
   HalcyBorderStroke stroke;
   stroke.path = outline.path();
-  stroke.color = withOpacity(side.color, surfaces.front().opacity);
+  stroke.color = halcyWithOpacity(side.color, surfaces.front().opacity);
   const double a = side.strokeAlign;
   const double w = side.width;
   if (a == 0 || w == 0) {
