@@ -422,3 +422,15 @@ TEST(HalcyBodyShadow, Extents) {
   EXPECT_EQ(covered->passes.front().sigma, 0);
   EXPECT_EQ(covered->clipRect, QRectF(-21, -6, 127, 62));
 }
+
+TEST(HalcySurfaceBorders, FramesThatDoNotFitTheirModeDrawNothing) {
+  const auto borders =
+      HalcySurfaceBorders().copyWith({{HalcyGlassKind::button, solid(Qt::black, 1, 0)}});
+  EXPECT_TRUE(halcySurfaceBorderStrokes(HalcyGlassFrame(), HalcyGlassMode::surface,
+                                        HalcyGlassTier::flat, borders)
+                  .empty());
+  EXPECT_TRUE(
+      halcySurfaceBorderStrokes(HalcyGlassFrame({bordered(HalcyGlassKind::button, {0, 0, 30, 30})}),
+                                HalcyGlassMode::body, HalcyGlassTier::flat, borders)
+          .empty());
+}

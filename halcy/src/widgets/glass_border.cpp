@@ -68,12 +68,14 @@ std::vector<HalcyBorderStroke> halcySurfaceBorderStrokes(const HalcyGlassFrame& 
   switch (mode) {
     case HalcyGlassMode::surface:
     case HalcyGlassMode::fill: {
+      // A frame that does not fit its mode draws nothing.
+      if (frame.surfaces().empty()) break;
       const HalcyGlassSurface& surface = frame.surfaces().front();
       addSurface(strokes, surface, surface.localShape(), borders);
       break;
     }
     case HalcyGlassMode::body:
-      addBody(strokes, frame.surfaces(), *frame.outline(), borders);
+      if (frame.outline()) addBody(strokes, frame.surfaces(), *frame.outline(), borders);
       break;
     case HalcyGlassMode::layer: {
       const HalcyGlassLayerParts& parts = frame.partsFor(tier);

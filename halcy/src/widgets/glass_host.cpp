@@ -176,6 +176,7 @@ void HalcyGlassHost::collect(Drawn& drawn) const {
   switch (_mode) {
     case HalcyGlassMode::surface:
     case HalcyGlassMode::fill: {
+      if (frame.surfaces().empty()) break;
       const HalcyGlassSurface& surface = frame.surfaces().front();
       if (GlassBuiltInPainter::visible(surface)) fill(surface, surface.localShape());
       break;

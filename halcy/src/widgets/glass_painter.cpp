@@ -58,7 +58,7 @@ HalcyStructureKey GlassBuiltInPainter::structureOf(HalcyGlassMode mode,
       break;
     case HalcyGlassMode::surface:
       key.push_back(static_cast<int>(drawn));
-      addSurface(key, frame.surfaces().front());
+      if (!frame.surfaces().empty()) addSurface(key, frame.surfaces().front());
       break;
     case HalcyGlassMode::body:
       key.push_back(static_cast<int>(drawn));
