@@ -1,5 +1,7 @@
 #include "halcy/src/widgets/glass_scope.h"
 
+#include "halcy/src/widgets/glass_tier.h"
+
 namespace halcy {
 
 HalcyGlassScope::HalcyGlassScope(QQuickItem* parent) : QQuickItem(parent) {}
@@ -26,14 +28,40 @@ const GlassBuiltInPainter* HalcyGlassScope::maybeOf(const QQuickItem* item) {
 
 GlassAdaptiveScope::GlassAdaptiveScope(QQuickItem* parent) : HalcyGlassScope(parent) {}
 
+GlassAdaptiveScope::~GlassAdaptiveScope() {
+  unfollow();
+}
+
 void GlassAdaptiveScope::configure(const GlassBuiltInPainter& painter,
                                    std::optional<HalcyGlassTier> fixedTier) {
   if (_configured && painter == _requested && fixedTier == _fixedTier) return;
   _configured = true;
   _requested = painter;
   _fixedTier = fixedTier;
-  // Until the liquid renderer exists, liquid is never available and every choice is flat.
-  setPainter(painter.copyWith(HalcyGlassTier::flat));
+  LiquidCapability& capability = halcyLiquidCapability();
+  if (fixedTier != HalcyGlassTier::flat) capability.precache();
+  _deviceClass = halcyProbeGlassDeviceClass(halcyGlassPlatform(), capability.value());
+  if (halcyGlassResolving(_deviceClass, capability.value()) && !_following) {
+    _following = capability.addListener([this] { capabilityChanged(); });
+  }
+  choose();
+}
+
+void GlassAdaptiveScope::capabilityChanged() {
+  LiquidCapability& capability = halcyLiquidCapability();
+  _deviceClass = halcyProbeGlassDeviceClass(halcyGlassPlatform(), capability.value());
+  if (!halcyGlassResolving(_deviceClass, capability.value())) unfollow();
+  choose();
+}
+
+void GlassAdaptiveScope::choose() {
+  setPainter(_requested.copyWith(halcyAdaptiveGlassTier(
+      _fixedTier, _deviceClass, _requested.effectiveTier(), halcyLiquidGlassAvailable())));
+}
+
+void GlassAdaptiveScope::unfollow() {
+  if (_following) halcyLiquidCapability().removeListener(_following);
+  _following = 0;
 }
 
 }  // namespace halcy

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "halcy/src/live/listenable.h"
 #include "halcy/src/widgets/glass_painter.h"
 
 #include <QQuickItem>
@@ -32,9 +33,9 @@ class HalcyGlassScope : public QQuickItem {
   GlassBuiltInPainter _painter;
 };
 
-// The glass scope that chooses the tier: a fixed tier, or none to choose per device. The
-// liquid tier needs the liquid renderer, which this build does not have yet, so the painter
-// it hands down is on the flat tier in every case.
+// The glass scope that chooses the tier: a fixed tier, or none to choose per device. Liquid
+// needs the liquid capability; until it loads (never, in a build without the liquid
+// renderer) the painter it hands down is flat.
 class GlassAdaptiveScope : public HalcyGlassScope {
   Q_OBJECT
   QML_NAMED_ELEMENT(GlassAdaptiveScope)
@@ -42,17 +43,26 @@ class GlassAdaptiveScope : public HalcyGlassScope {
 
  public:
   explicit GlassAdaptiveScope(QQuickItem* parent = nullptr);
+  ~GlassAdaptiveScope() override;
 
   void configure(const GlassBuiltInPainter& painter, std::optional<HalcyGlassTier> fixedTier);
   // The painter as given (before the tier choice) and the forced tier.
   const GlassBuiltInPainter& requestedPainter() const { return _requested; }
   std::optional<HalcyGlassTier> fixedTier() const { return _fixedTier; }
   bool isAdaptive() const { return !_fixedTier.has_value(); }
+  HalcyGlassDeviceClass deviceClass() const { return _deviceClass; }
 
  private:
+  void capabilityChanged();
+  void choose();
+  void unfollow();
+
   GlassBuiltInPainter _requested;
   std::optional<HalcyGlassTier> _fixedTier;
   bool _configured = false;
+  HalcyGlassDeviceClass _deviceClass = HalcyGlassDeviceClass::unknown;
+  // Listening to the capability while the choice is still resolving.
+  HalcyListenerId _following = 0;
 };
 
 }  // namespace halcy

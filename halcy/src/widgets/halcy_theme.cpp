@@ -77,8 +77,8 @@ void HalcyTheme::setUpGlass() {
       scope = new GlassAdaptiveScope;
       _slot.replace(scope);
     }
-    GlassBuiltInPainter painter{.tier = HalcyGlassTier::liquid, .borders = flat};
-    painter.liquidBorders = liquid;
+    const GlassBuiltInPainter painter{
+        .tier = HalcyGlassTier::liquid, .borders = flat, .liquidBorders = liquid};
     scope->configure(painter, forced);
   };
 

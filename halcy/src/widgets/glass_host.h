@@ -1,0 +1,61 @@
+#pragma once
+
+#include "halcy/src/live/live_binding.h"
+#include "halcy/src/widgets/glass_painter.h"
+
+#include <QQuickItem>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace halcy {
+
+class HalcyGlassChannel;
+
+// Where a control's frames become flat glass: it builds the current frame whenever the
+// control's listenable fires, pushes it into its channel while the structure stays the same
+// (and reseeds it otherwise), and draws it as scene-graph nodes, touching only the nodes
+// whose drawn value changed. The painter comes from the nearest glass scope.
+class HalcyGlassHost : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit HalcyGlassHost(QQuickItem* parent = nullptr);
+  ~HalcyGlassHost() override;
+
+  void setMode(HalcyGlassMode mode);
+  void setFrames(std::function<HalcyGlassFrame()> builder, HalcyListenable* frames);
+
+  HalcyGlassChannel* channel() const { return _channel.get(); }
+  // Reseeds of the channel: new structures, not frames.
+  int rebuilds() const { return _rebuilds; }
+  int repaints() const { return _repaints; }
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private:
+  struct Drawn;
+  void followScope();
+  void sync();
+  void collect(Drawn& drawn) const;
+
+  HalcyGlassMode _mode = HalcyGlassMode::layer;
+  std::function<HalcyGlassFrame()> _builder;
+  HalcyListenable* _frames = nullptr;
+  HalcyLiveBinding _binding;
+  std::unique_ptr<HalcyGlassChannel> _channel;
+  std::optional<HalcyStructureKey> _structure;
+  std::optional<GlassBuiltInPainter> _builtPainter;
+  QMetaObject::Connection _scopeConnection;
+  std::unique_ptr<Drawn> _drawn;
+  // What the nodes show, so that a frame touches only the nodes whose piece changed.
+  std::unique_ptr<Drawn> _onNodes;
+  bool _drawnChanged = false;
+  int _rebuilds = 0;
+  int _repaints = 0;
+};
+
+}  // namespace halcy
