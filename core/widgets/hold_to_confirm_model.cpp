@@ -44,7 +44,15 @@ void HoldToConfirmModel::release() {
 
 void HoldToConfirmModel::_runTo(double target, std::chrono::milliseconds fullDuration) {
   const double from = value();
-  if (from == target) return;
+  if (from == target) {
+    // Already there: whatever ran toward the other end stops here.
+    _run.stop();
+    _value = target;
+    _direction = Direction::none;
+    if (target == 0.0) _passed = 0;
+    Q_EMIT changed();
+    return;
+  }
   _direction = target > from ? Direction::forward : Direction::reverse;
   const auto duration = std::chrono::milliseconds(
       std::lround(std::abs(target - from) * double(fullDuration.count())));

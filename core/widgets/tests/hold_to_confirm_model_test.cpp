@@ -56,6 +56,15 @@ TEST_F(HoldToConfirmTest, AnEarlyReleaseDrainsProportionallyAndTicksAgainNextTim
   EXPECT_EQ(haptics.size(), 4u);
 }
 
+TEST_F(HoldToConfirmTest, LettingGoAtOnceHoldsNothing) {
+  hold.press();
+  hold.release();
+  hold_for(4s);
+  EXPECT_FALSE(hold.running());
+  EXPECT_EQ(hold.value(), 0);
+  EXPECT_EQ(confirmed.count(), 0);
+}
+
 TEST_F(HoldToConfirmTest, PressingDuringADrainResumesFromThere) {
   hold.press();
   hold_for(1200ms);

@@ -1,4 +1,5 @@
 #include "core/widgets/master_detail_split.h"
+#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/local/preference_store.h"
 #include "tests/support/testing.h"
 
@@ -74,7 +75,9 @@ TEST_F(MasterDetailSplitTest, DraggingStoresTheLastWidth300msLater) {
   model->resizeTo(450);
   clock.advance(200ms);
   model->resizeTo(374);
-  EXPECT_EQ(model->masterPercent(), 37);
+  EXPECT_EQ(AppLocalizations::lookup(QLocale(QStringLiteral("en")))
+                .commonPaneDividerSemantics(model->masterPercent()),
+            "Pane divider, left pane 37 percent");
   clock.advance(299ms);
   EXPECT_FALSE(preferences->containsKey(kKey));
   clock.advance(1ms);

@@ -197,8 +197,8 @@ TEST_F(SidebarModelTest, WritesOnceEach300msBurst) {
   EXPECT_EQ(preferences->getDouble(kWidth), 260.0);
   EXPECT_EQ(clock.pendingTimers(), 0);
   // What was written is what a later start reads.
-  EXPECT_TRUE(waitUntil(
-      [&] { return run(PreferenceStore::open(path()))->getDouble(kWidth) == 260.0; }));
+  EXPECT_TRUE(
+      waitUntil([&] { return run(PreferenceStore::open(path()))->getDouble(kWidth) == 260.0; }));
 }
 
 TEST_F(SidebarModelTest, ADragEndingInIconModeStoresOnlyTheMode) {
@@ -248,8 +248,7 @@ TEST_F(SidebarModelTest, ResetAnimatesTo220AndForgetsTheStoredKeys) {
   clock.advance(1s);  // the earlier write was dropped
   EXPECT_FALSE(model->iconMode());
   EXPECT_EQ(model->currentWidth(), 220);
-  EXPECT_TRUE(
-      waitUntil([&] { return run(PreferenceStore::open(path()))->keys().isEmpty(); }));
+  EXPECT_TRUE(waitUntil([&] { return run(PreferenceStore::open(path()))->keys().isEmpty(); }));
 }
 
 }  // namespace
