@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "features/library/data/search_operator.h"
+#include "core/widgets/search/search_operator.h"
 
 namespace lyrette {
 
@@ -11,7 +11,7 @@ namespace {
 // No word boundary before the name: "xfrom:ab" holds the operator "from:ab".
 const QRegularExpression& operatorRegex() {
   static const QRegularExpression regex(
-      QStringLiteral("(") + searchOperatorNamePattern() +
+      QStringLiteral("(") + SearchOperators::namePattern() +
           QStringLiteral(R"re():(?:"([^"]+)"|(\S+)))re"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   return regex;

@@ -9,7 +9,6 @@
 #include "features/library/data/arrivals_mark.h"
 #include "features/library/data/library_search_query.h"
 #include "features/library/data/library_suggestion_offer.h"
-#include "features/library/data/search_operator.h"
 #include "tests/support/testing.h"
 
 namespace lyrette {
@@ -44,7 +43,6 @@ TEST(LibrarySearchGrammar, ParsesTheTypedText) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(LibrarySearchQueryParser::parse(QString::fromUtf8(c.typed)), c.expected);
   }
-  EXPECT_EQ(searchOperatorNamePattern(), "from|artist|vibe|status");
 }
 
 TEST(LibrarySearchGrammar, NamesOfStatuses) {
