@@ -80,7 +80,11 @@ void LoopbackResponder::accept() {
       raw->socket->disconnectFromHost();
     });
     connect(socket, &QTcpSocket::readyRead, this, [this, raw] { read(*raw); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { close(socket); });
+    // Queued: a socket can report its disconnection from inside a write or a
+    // disconnectFromHost made while its connection is still being read.
+    connect(
+        socket, &QTcpSocket::disconnected, this,
+        [this, guarded = QPointer<QTcpSocket>(socket)] { close(guarded); }, Qt::QueuedConnection);
     _connections.push_back(std::move(connection));
     read(*raw);
   }
@@ -88,9 +92,18 @@ void LoopbackResponder::accept() {
 
 void LoopbackResponder::close(QTcpSocket* socket) {
   if (!socket) return;
-  std::erase_if(_connections, [socket](const auto& connection) {
-    return connection->socket == socket || !connection->socket;
-  });
+  // Taken out of the list before they are destroyed, and the socket silenced first, so that
+  // nothing reached from here can come back into the list while it changes.
+  std::vector<std::unique_ptr<Connection>> closing;
+  for (auto it = _connections.begin(); it != _connections.end();) {
+    if ((*it)->socket == socket || !(*it)->socket) {
+      closing.push_back(std::move(*it));
+      it = _connections.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  socket->disconnect(this);
   socket->disconnectFromHost();
   socket->deleteLater();
 }
