@@ -3,6 +3,7 @@
 // Manual tickers for the flight core: a test moves time by hand.
 
 #include "halcy/src/controller.h"
+#include "halcy/src/scope_registry.h"
 
 #include <vector>
 
@@ -53,6 +54,20 @@ class ManualTickers final : public HalcyTickerProvider {
     return false;
   }
   std::vector<ManualTicker*> tickers;
+};
+
+// A tag whose tree state a test sets by hand.
+struct FakeTag final : HalcyTagHandle {
+  explicit FakeTag(QVariant id) : id(std::move(id)) {}
+  QVariant id;
+  bool active = true;
+  bool mounted = true;
+  bool hidden = false;
+  QVariant tagId() const override { return id; }
+  bool isActive() const override { return active; }
+  bool isMounted() const override { return mounted; }
+  void hideForFlight() override { hidden = true; }
+  void reveal() override { hidden = false; }
 };
 
 }  // namespace halcy::testing

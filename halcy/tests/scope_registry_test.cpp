@@ -2,6 +2,7 @@
 // retired flights.
 
 #include "halcy/src/scope_registry.h"
+#include "flight_test_support.h"
 #include "halcy/src/halcy_error.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,7 @@ using namespace halcy;
 
 namespace {
 
-struct Tag final : HalcyTagHandle {
-  explicit Tag(QVariant id) : id(std::move(id)) {}
-  QVariant id;
-  bool active = true;
-  bool mounted = true;
-  bool hidden = false;
-  QVariant tagId() const override { return id; }
-  bool isActive() const override { return active; }
-  bool isMounted() const override { return mounted; }
-  void hideForFlight() override { hidden = true; }
-  void reveal() override { hidden = false; }
-};
+using Tag = halcy::testing::FakeTag;
 
 struct Flight final : HalcyScopeFlight {
   Flight(QVariant id, Tag* tag) : id(std::move(id)), source(tag) {}
