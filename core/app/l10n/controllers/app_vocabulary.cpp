@@ -26,4 +26,23 @@ VocabularyTexts vocabularyOf(const AppLocalizations& catalog) {
   };
 }
 
+QString moderationRuleText(ModerationRule rule, const AppLocalizations& catalog) {
+  switch (rule) {
+    case ModerationRule::harassment:
+      return catalog.moderationRuleHarassment();
+    case ModerationRule::harmfulContent:
+      return catalog.moderationRuleHarmfulContent();
+    case ModerationRule::impersonation:
+      return catalog.moderationRuleImpersonation();
+    case ModerationRule::spam:
+      return catalog.moderationRuleSpam();
+    case ModerationRule::infringement:
+      return catalog.moderationRuleInfringement();
+    case ModerationRule::interference:
+      return catalog.moderationRuleInterference();
+  }
+  Q_UNREACHABLE();
+  return {};
+}
+
 }  // namespace lyrette
