@@ -4,24 +4,6 @@
 
 namespace lyrette {
 
-QString moderationRuleText(ModerationRule rule, const AppLocalizations& texts) {
-  switch (rule) {
-    case ModerationRule::harassment:
-      return texts.moderationRuleHarassment();
-    case ModerationRule::harmfulContent:
-      return texts.moderationRuleHarmfulContent();
-    case ModerationRule::impersonation:
-      return texts.moderationRuleImpersonation();
-    case ModerationRule::spam:
-      return texts.moderationRuleSpam();
-    case ModerationRule::infringement:
-      return texts.moderationRuleInfringement();
-    case ModerationRule::interference:
-      return texts.moderationRuleInterference();
-  }
-  return {};
-}
-
 QString removedNoteText(ModerationRule rule, const AppLocalizations& texts, bool showRule) {
   return showRule ? texts.moderationNoteRemoved(moderationRuleText(rule, texts))
                   : texts.moderationNoteRemovedQuiet();

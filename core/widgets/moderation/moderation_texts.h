@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/data/models/moderation_rule.h"
 
 #include <QString>
@@ -8,8 +9,6 @@ namespace lyrette {
 
 class AppLocalizations;
 
-// The rule a removal names, in the catalogue's words.
-QString moderationRuleText(ModerationRule rule, const AppLocalizations& texts);
 // The line that stands for a removed note: with the rule for its author, quiet for others.
 QString removedNoteText(ModerationRule rule, const AppLocalizations& texts, bool showRule);
 
