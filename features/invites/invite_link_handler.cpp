@@ -49,7 +49,7 @@ void InviteLinkHandler::_scheduleCheck() {
 void InviteLinkHandler::_check() {
   _checkPending = false;
   if (!_scope || !_profile || !_intake || !_profile->state().signedIn()) return;
-  if (const auto token = _intake->takeInvite()) execute(*token);
+  if (const auto invite = _intake->inviteSlot().take()) execute(invite->token());
 }
 
 void InviteLinkHandler::execute(const QString& token) {

@@ -2,16 +2,93 @@
 
 #include "core/app/build_info.h"
 
-namespace lyrette::InviteLink {
+#include <QRegularExpression>
+#include <QStringList>
 
-QUrl uri(const QString& token) {
+namespace lyrette {
+
+namespace {
+
+bool isToken(const QString& candidate) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+  return pattern.match(candidate).hasMatch();
+}
+
+// Quotes that may wrap a link in prose, on either side.
+constexpr QStringView quotes = u"\"'\u00AB\u00BB\u201C\u201D\u201E\u2018\u2019";
+
+bool isLeadingJunk(QChar c) {
+  return c.isSpace() || quotes.contains(c) || QStringView(u"(<[").contains(c);
+}
+bool isTrailingJunk(QChar c) {
+  return c.isSpace() || quotes.contains(c) || QStringView(u".,;:!?)>]").contains(c);
+}
+
+QString siteHost() {
+  return QString::fromUtf8(BuildInfo::siteHost);
+}
+
+}  // namespace
+
+std::optional<InviteLink> InviteLink::fromToken(const QString& token) {
+  if (!isToken(token)) return std::nullopt;
+  return InviteLink(token);
+}
+
+std::optional<InviteLink> InviteLink::parse(const QUrl& uri) {
+  if (!uri.isValid()) return std::nullopt;
+  // QUrl keeps the scheme and host in lower case; path segments stay as written.
+  const QString scheme = uri.scheme().toLower();
+  QStringList segments;
+  const QStringList path = uri.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (scheme == QLatin1String("lyrette")) {
+    segments << uri.host().toLower() << path;
+  } else if (scheme == QLatin1String("https") || scheme == QLatin1String("http")) {
+    segments = path;
+  } else {
+    return std::nullopt;
+  }
+  for (qsizetype i = 0; i < segments.size(); ++i) {
+    if (segments[i] != QLatin1String("i") && segments[i] != QLatin1String("invite")) continue;
+    // Only the first marker counts, so a bad token is never rescued by a later one.
+    if (i + 1 >= segments.size()) return std::nullopt;
+    return fromToken(segments[i + 1]);
+  }
+  return std::nullopt;
+}
+
+std::optional<InviteLink> InviteLink::parseText(const QString& text) {
+  const QString host = siteHost();
+  static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+  for (QString piece : text.split(whiteSpace, Qt::SkipEmptyParts)) {
+    qsizetype from = 0;
+    qsizetype to = piece.size();
+    while (from < to && isLeadingJunk(piece[from])) ++from;
+    while (to > from && isTrailingJunk(piece[to - 1])) --to;
+    if (from == to) continue;
+    piece = piece.mid(from, to - from);
+    if (piece.startsWith(host + QLatin1Char('/')) ||
+        piece.startsWith(QStringLiteral("www.") + host + QLatin1Char('/'))) {
+      piece.prepend(QStringLiteral("https://"));
+    }
+    const QUrl uri(piece, QUrl::StrictMode);
+    if (!uri.isValid()) continue;
+    if (auto link = parse(uri)) return link;
+  }
+  return std::nullopt;
+}
+
+QUrl InviteLink::uri() const {
   QUrl link;
   link.setScheme(QStringLiteral("https"));
-  link.setHost(QString::fromUtf8(BuildInfo::siteHost));
-  // Encoded as a path segment, so a token can never add segments or a query of its own.
-  link.setPath(QStringLiteral("/i/") + QString::fromUtf8(QUrl::toPercentEncoding(token)),
-               QUrl::TolerantMode);
+  link.setHost(siteHost());
+  link.setPath(QStringLiteral("/i/") + _token);
   return link;
 }
 
-}  // namespace lyrette::InviteLink
+QString InviteLink::toString() const {
+  return QStringLiteral("InviteLink(") + _token + u')';
+}
+
+}  // namespace lyrette

@@ -118,7 +118,7 @@ TEST_F(InvitesEndToEndTest, APastedLinkMakesANewFriendWhoAppearsInMail) {
   QObject context;
   ports.welcomeAnchor = &context;
   const MockJoiner joiner = world().inviteJoinerPool().first();
-  const QString pasted = "  " + InviteLink::uri("a-friends-token").toString() + " ";
+  const QString pasted = "  " + InviteLink::fromToken("a-friends-token")->uri().toString() + " ";
   EXPECT_TRUE(
       drive(acceptInviteWithWelcome(&context, tokenOfPasted(pasted), &controller, acceptPorts())));
   EXPECT_EQ(ports.events, (QStringList{"welcome " + joiner.username + " over context",
@@ -174,14 +174,15 @@ TEST_F(InvitesEndToEndTest, ALinkDeliveredBeforeSignInIsAcceptedRightAfter) {
   handler->setParentItem(scope);
 
   const MockJoiner joiner = world().inviteJoinerPool().first();
-  dependencies->links.get()->offerInvite("early-token");
+  dependencies->links.get()->offer(QUrl("lyrette://i/early-token"));
   QCoreApplication::processEvents();
-  EXPECT_EQ(dependencies->links.get()->invite(), "early-token");  // nobody signed in yet
+  EXPECT_EQ(dependencies->links.get()->inviteSlot().value(),
+            InviteLink::fromToken("early-token"));  // nobody signed in yet
 
   profiles.setProfile(world().me());
   driveUntil([&] { return !mail->opened.isEmpty(); });
   EXPECT_EQ(mail->opened, QStringList{joiner.id});
-  EXPECT_TRUE(dependencies->links.get()->invite().isEmpty());  // taken once
+  EXPECT_FALSE(dependencies->links.get()->inviteSlot().value());  // taken once
   EXPECT_TRUE(world().isFriend(joiner.id));
 }
 

@@ -294,7 +294,8 @@ OrvantaApp {
     QDropEvent drop(QPointF(point), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&app.host.window(), &drop);
 
-    QTRY_COMPARE(intake.droppedText(), "https://example.org/album/42");
+    QTRY_VERIFY(intake.droppedTextSlot().value() ==
+                DroppedText::of("https://example.org/album/42"));
     QTRY_COMPARE(WindowDrop::instance().hover(), DropHover::landed);
     QCOMPARE(entries.size(), 1);
   }

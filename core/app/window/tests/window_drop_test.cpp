@@ -75,7 +75,7 @@ TEST(LinkIntakeDropTest, BlankDropsAreRefusedAndTextIsKeptWholeButLoggedByLength
   const QString secret = " my private note ";
   intake.offerDropped(secret);
   intake.offerDropped(secret);  // the same value again changes nothing
-  EXPECT_EQ(intake.droppedText(), secret);
+  EXPECT_EQ(intake.droppedTextSlot().value(), DroppedText::of(secret));
   EXPECT_EQ(changes.size(), 1);
   EXPECT_EQ(log.matching("Dropped text received"),
             (QStringList{"info [LinkIntake] Dropped text received: DroppedText(17 chars)",

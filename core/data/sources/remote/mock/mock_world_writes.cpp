@@ -272,7 +272,7 @@ PendingInvite MockWorld::_openInvite(const QDateTime& at, const std::optional<In
                                      const std::optional<InviteLetter>& inviteLetter) {
   PendingInvite invite;
   invite.id = _nextInviteId();
-  invite.link = InviteLink::uri(_tokenOf(invite.id)).toString();
+  invite.link = InviteLink::fromToken(_tokenOf(invite.id)).value().uri().toString();
   invite.createdAt = at;
   invite.label = label;
   invite.usageLimit = usageLimit;
