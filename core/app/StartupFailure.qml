@@ -31,7 +31,6 @@ LocaleScope {
             density: 0
             glass: 0
             windowChrome: screen.failure.windowChrome
-            texts: screen.failure.texts
 
             ScrollScaffold {
                 anchors.fill: parent
