@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,29 @@ class MockApiFixture : public ::testing::Test {
       clock.advance(std::chrono::milliseconds(10));
     }
     return run(std::move(watched));
+  }
+
+  // Runs the event loop and the manual clock, 10 ms a step, until the condition holds (at most
+  // 200 s of clock time), for states that settle after the awaited call. The database worker
+  // runs in real time: each step leaves it a moment, so that on a loaded machine the clock's
+  // time-outs do not pass before the worker answers.
+  bool runUntil(const std::function<bool()>& condition) {
+    for (int step = 0; step < 20'000 && !condition(); ++step) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (condition()) break;
+      if (clock.pendingTimers() == 0) {
+        // Waiting on the database worker only.
+        const bool moved = waitUntil([&] { return condition() || clock.pendingTimers() > 0; });
+        EXPECT_TRUE(moved);
+        if (!moved) return false;
+        continue;
+      }
+      QThread::msleep(1);
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (condition()) break;
+      clock.advance(std::chrono::milliseconds(10));
+    }
+    return condition();
   }
 
   // Every value a watch stream emits, to its end.

@@ -30,15 +30,6 @@ class LibraryEndToEndTest : public testing::MockApiFixture {
         LibraryStateController::OfferSender{}, clock);
   }
 
-  // Lets the clock run (mock latencies, pauses, departures) until the condition holds.
-  void runUntil(const std::function<bool()>& condition) {
-    drive([](ManualClock& clock, std::function<bool()> done) -> QCoro::Task<bool> {
-      for (int step = 0; step < 2000 && !done(); ++step) co_await clock.sleep(10ms);
-      co_return done();
-    }(clock, condition));
-    EXPECT_TRUE(condition());
-  }
-
   const LibraryState& state() const { return controller->state(); }
 
   std::unique_ptr<LibraryStateController> controller;
@@ -55,7 +46,7 @@ TEST_F(LibraryEndToEndTest, LoadsSearchesAndArchives) {
   const QString artist = sample.media.core().artistName.value_or(QString());
   ASSERT_FALSE(artist.isEmpty());
   controller->search(QStringLiteral("artist:\"%1\" status:new").arg(artist), {}, {});
-  runUntil([&] { return state().searchType == StateType::success; });
+  EXPECT_TRUE(runUntil([&] { return state().searchType == StateType::success; }));
   EXPECT_EQ(state().filters.artist, QStringList{artist});
   EXPECT_EQ(state().filters.status, LibraryListenFilter::fresh);
   const auto expected =
@@ -66,8 +57,8 @@ TEST_F(LibraryEndToEndTest, LoadsSearchesAndArchives) {
   controller->clearSearch();
   EXPECT_TRUE(drive(controller->toggleArchive(sample.id)));
   controller->setView(LibraryView::archive);
-  runUntil(
-      [&] { return state().archiveType == StateType::success && state().departing.isEmpty(); });
+  EXPECT_TRUE(runUntil(
+      [&] { return state().archiveType == StateType::success && state().departing.isEmpty(); }));
   EXPECT_TRUE(sortedIds(state().archiveEntries()).contains(sample.id));
   EXPECT_FALSE(sortedIds(state().libraryEntries()).contains(sample.id));
   EXPECT_TRUE(sortedIds(world().library(LibraryQuery{.archived = true})).contains(sample.id));
