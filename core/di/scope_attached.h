@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <initializer_list>
+#include <vector>
+
 namespace lyrette {
 
 // The common part of a feature scope's attached object: finds the nearest scope above its
@@ -14,26 +17,35 @@ class ScopeAttached : public QObject {
   Q_OBJECT
 
  public:
-  // scopeType is the scope's class; signal its change signal as SIGNAL(...) writes it.
-  ScopeAttached(QQuickItem* item, const QMetaObject& scopeType, const char* signal);
+  // scopeType is the scope's class; signals its change signals as SIGNAL(...) writes them.
+  ScopeAttached(QQuickItem* item, const QMetaObject& scopeType,
+                std::initializer_list<const char*> signals);
+  ScopeAttached(QQuickItem* item, const QMetaObject& scopeType, const char* signal)
+      : ScopeAttached(item, scopeType, {signal}) {}
 
  Q_SIGNALS:
   void changed();
 
  protected:
+  // Null outside a scope and while the scope is being destroyed (no downcast of a dying object).
+  QQuickItem* item() const { return _item; }
+
   template <typename Scope>
   Scope* scope() const {
     return qobject_cast<Scope*>(_scope.data());
   }
+
+ private Q_SLOTS:
+  void forward();
 
  private:
   void resolve();
 
   QPointer<QQuickItem> _item;
   const QMetaObject& _scopeType;
-  const char* _signal;
+  std::vector<const char*> _signals;
   QPointer<QQuickItem> _scope;
-  QMetaObject::Connection _connection;
+  std::vector<QMetaObject::Connection> _connections;
 };
 
 }  // namespace lyrette

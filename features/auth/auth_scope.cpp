@@ -43,34 +43,16 @@ AuthScopeAttached* AuthScope::qmlAttachedProperties(QObject* object) {
   return new AuthScopeAttached(qobject_cast<QQuickItem*>(object));
 }
 
-AuthScopeAttached::AuthScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
-  new AncestorWatch(
-      item, [this] { resolve(); }, this);
-  resolve();
-}
-
-void AuthScopeAttached::resolve() {
-  auto* scope = findScope<AuthScope>(_item);
-  if (scope == _scope) return;
-  for (const auto& connection : _connections) disconnect(connection);
-  _connections.clear();
-  _scope = scope;
-  if (scope) {
-    _connections.push_back(
-        connect(scope, &AuthScope::stateChanged, this, &AuthScopeAttached::stateChanged));
-    _connections.push_back(
-        connect(scope, &AuthScope::controllerChanged, this, &AuthScopeAttached::controllerChanged));
-  }
-  Q_EMIT controllerChanged();
-  Q_EMIT stateChanged();
-}
+AuthScopeAttached::AuthScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, AuthScope::staticMetaObject,
+                    {SIGNAL(stateChanged()), SIGNAL(controllerChanged())}) {}
 
 AuthStateController* AuthScopeAttached::controller() const {
-  return _scope ? _scope->controller() : nullptr;
+  return _scope() ? _scope()->controller() : nullptr;
 }
 
 AuthState AuthScopeAttached::state() const {
-  return _scope ? _scope->state() : AuthState::idle();
+  return _scope() ? _scope()->state() : AuthState::idle();
 }
 
 }  // namespace lyrette

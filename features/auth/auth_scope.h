@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/di/scope_attached.h"
 #include "features/auth/auth_state.h"
 #include "features/auth/auth_state_controller.h"
 
@@ -52,11 +53,11 @@ class AuthScope : public QQuickItem {
   QMetaObject::Connection _stateConnection;
 };
 
-class AuthScopeAttached : public QObject {
+class AuthScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::AuthStateController* controller READ controller NOTIFY controllerChanged)
-  Q_PROPERTY(lyrette::AuthState state READ state NOTIFY stateChanged)
+  Q_PROPERTY(lyrette::AuthStateController* controller READ controller NOTIFY changed)
+  Q_PROPERTY(lyrette::AuthState state READ state NOTIFY changed)
 
  public:
   explicit AuthScopeAttached(QQuickItem* item);
@@ -65,16 +66,8 @@ class AuthScopeAttached : public QObject {
   AuthStateController* controller() const;
   AuthState state() const;
 
- Q_SIGNALS:
-  void controllerChanged();
-  void stateChanged();
-
  private:
-  void resolve();
-
-  QPointer<QQuickItem> _item;
-  QPointer<AuthScope> _scope;
-  std::vector<QMetaObject::Connection> _connections;
+  AuthScope* _scope() const { return scope<AuthScope>(); }
 };
 
 }  // namespace lyrette

@@ -68,30 +68,18 @@ ComposerScopeAttached* ComposerScope::qmlAttachedProperties(QObject* object) {
   return new ComposerScopeAttached(qobject_cast<QQuickItem*>(object));
 }
 
-ComposerScopeAttached::ComposerScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
-  new AncestorWatch(
-      item, [this] { resolve(); }, this);
-  resolve();
-}
+ComposerScopeAttached::ComposerScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, ComposerScope::staticMetaObject,
+                    {SIGNAL(stateChanged()), SIGNAL(built())}) {}
 
-void ComposerScopeAttached::resolve() {
-  auto* scope = findScope<ComposerScope>(_item);
-  if (scope == _scope) return;
-  for (const auto& connection : std::as_const(_scopeConnections)) disconnect(connection);
-  _scopeConnections.clear();
-  _scope = scope;
-  if (scope) {
-    _scopeConnections << connect(scope, &ComposerScope::stateChanged, this,
-                                 &ComposerScopeAttached::stateChanged)
-                      << connect(scope, &ComposerScope::built, this,
-                                 &ComposerScopeAttached::scopeChanged);
-  }
-  Q_EMIT scopeChanged();
-  Q_EMIT stateChanged();
+ComposerStateController* ComposerScopeAttached::controller() const {
+  auto* scope = this->scope();
+  return scope ? scope->controller() : nullptr;
 }
 
 ComposerState ComposerScopeAttached::state() const {
-  return _scope ? _scope->state() : initialState();
+  auto* scope = this->scope();
+  return scope ? scope->state() : initialState();
 }
 
 }  // namespace lyrette

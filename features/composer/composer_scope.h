@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/di/scope_attached.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/controllers/composer_state_controller.h"
 #include "features/composer/data/composer_intent.h"
@@ -60,30 +61,19 @@ class ComposerScope : public QQuickItem {
 };
 
 // The nearest composer above a view; null values while there is none.
-class ComposerScopeAttached : public QObject {
+class ComposerScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::ComposerScope* scope READ scope NOTIFY scopeChanged)
-  Q_PROPERTY(lyrette::ComposerStateController* controller READ controller NOTIFY scopeChanged)
-  Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY stateChanged)
+  Q_PROPERTY(lyrette::ComposerScope* scope READ scope NOTIFY changed)
+  Q_PROPERTY(lyrette::ComposerStateController* controller READ controller NOTIFY changed)
+  Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY changed)
 
  public:
   explicit ComposerScopeAttached(QQuickItem* item);
 
-  ComposerScope* scope() const { return _scope; }
-  ComposerStateController* controller() const { return _scope ? _scope->controller() : nullptr; }
+  ComposerScope* scope() const { return ScopeAttached::scope<ComposerScope>(); }
+  ComposerStateController* controller() const;
   ComposerState state() const;
-
- Q_SIGNALS:
-  void scopeChanged();
-  void stateChanged();
-
- private:
-  void resolve();
-
-  QPointer<QQuickItem> _item;
-  QPointer<ComposerScope> _scope;
-  QList<QMetaObject::Connection> _scopeConnections;
 };
 
 }  // namespace lyrette

@@ -86,27 +86,12 @@ InvitesScopeAttached* InvitesScope::qmlAttachedProperties(QObject* object) {
   return new InvitesScopeAttached(qobject_cast<QQuickItem*>(object));
 }
 
-InvitesScopeAttached::InvitesScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
-  new AncestorWatch(
-      item, [this] { resolve(); }, this);
-  resolve();
-}
-
-void InvitesScopeAttached::resolve() {
-  auto* scope = findScope<InvitesScope>(_item);
-  if (scope == _scope) return;
-  disconnect(_connection);
-  _scope = scope;
-  if (scope) {
-    _connection =
-        connect(scope, &InvitesScope::stateChanged, this, &InvitesScopeAttached::stateChanged);
-  }
-  Q_EMIT scopeChanged();
-  Q_EMIT stateChanged();
-}
+InvitesScopeAttached::InvitesScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, InvitesScope::staticMetaObject,
+                    {SIGNAL(stateChanged()), SIGNAL(controllerChanged())}) {}
 
 InvitesState InvitesScopeAttached::state() const {
-  return _scope ? _scope->state() : InvitesState{};
+  return _scope() ? _scope()->state() : InvitesState{};
 }
 
 }  // namespace lyrette

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/di/scope_attached.h"
 #include "features/invites/controllers/invite_accept_flow.h"
 #include "features/invites/controllers/invites_state_controller.h"
 
@@ -65,28 +66,20 @@ class InvitesScope : public QQuickItem {
   std::optional<InviteAcceptPorts> _ports;
 };
 
-class InvitesScopeAttached : public QObject {
+class InvitesScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::InvitesState state READ state NOTIFY stateChanged)
-  Q_PROPERTY(lyrette::InvitesScope* scope READ scope NOTIFY scopeChanged)
+  Q_PROPERTY(lyrette::InvitesState state READ state NOTIFY changed)
+  Q_PROPERTY(lyrette::InvitesScope* scope READ scope NOTIFY changed)
 
  public:
   explicit InvitesScopeAttached(QQuickItem* item);
 
   InvitesState state() const;
-  InvitesScope* scope() const { return _scope; }
-
- Q_SIGNALS:
-  void stateChanged();
-  void scopeChanged();
+  InvitesScope* scope() const { return ScopeAttached::scope<InvitesScope>(); }
 
  private:
-  void resolve();
-
-  QPointer<QQuickItem> _item;
-  QPointer<InvitesScope> _scope;
-  QMetaObject::Connection _connection;
+  InvitesScope* _scope() const { return scope(); }
 };
 
 }  // namespace lyrette

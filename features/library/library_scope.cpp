@@ -175,31 +175,15 @@ LibraryScopeAttached* LibraryScope::qmlAttachedProperties(QObject* object) {
 
 // --- Attached
 
-LibraryScopeAttached::LibraryScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
-  new AncestorWatch(
-      item, [this] { resolve(); }, this);
-  resolve();
-}
-
-void LibraryScopeAttached::resolve() {
-  auto* scope = findScope<LibraryScope>(_item);
-  if (scope == _scope) return;
-  disconnect(_scopeConnection);
-  _scope = scope;
-  if (scope) {
-    _scopeConnection =
-        connect(scope, &LibraryScope::stateChanged, this, &LibraryScopeAttached::stateChanged);
-  }
-  Q_EMIT controllerChanged();
-  Q_EMIT stateChanged();
-}
+LibraryScopeAttached::LibraryScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, LibraryScope::staticMetaObject, SIGNAL(stateChanged())) {}
 
 LibraryState LibraryScopeAttached::state() const {
-  return _scope ? _scope->state() : initialState();
+  return _scope() ? _scope()->state() : initialState();
 }
 
 LibraryScopeState* LibraryScopeAttached::controller() const {
-  return _scope ? _scope->scopeState() : nullptr;
+  return _scope() ? _scope()->scopeState() : nullptr;
 }
 
 }  // namespace lyrette

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/di/scope_attached.h"
 #include "features/library/controllers/library_state.h"
 
 namespace lyrette {
@@ -102,11 +103,11 @@ class LibraryScope : public QQuickItem {
   LibraryScopeState* _scopeState;
 };
 
-class LibraryScopeAttached : public QObject {
+class LibraryScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::LibraryState state READ state NOTIFY stateChanged)
-  Q_PROPERTY(lyrette::LibraryScopeState* controller READ controller NOTIFY controllerChanged)
+  Q_PROPERTY(lyrette::LibraryState state READ state NOTIFY changed)
+  Q_PROPERTY(lyrette::LibraryScopeState* controller READ controller NOTIFY changed)
 
  public:
   explicit LibraryScopeAttached(QQuickItem* item);
@@ -115,16 +116,8 @@ class LibraryScopeAttached : public QObject {
   LibraryState state() const;
   LibraryScopeState* controller() const;
 
- Q_SIGNALS:
-  void stateChanged();
-  void controllerChanged();
-
  private:
-  void resolve();
-
-  QPointer<QQuickItem> _item;
-  QPointer<LibraryScope> _scope;
-  QMetaObject::Connection _scopeConnection;
+  LibraryScope* _scope() const { return scope<LibraryScope>(); }
 };
 
 }  // namespace lyrette

@@ -161,6 +161,20 @@ TEST(HalcyLiveBinding, ADetachedItemAddsNoListenerAndAttachApplies) {
   EXPECT_EQ(color.listenerCount(), 0);
 }
 
+TEST(HalcyLiveBinding, AnAttachedItemOutlivingItsListenableLetsGoSafely) {
+  Scene scene;
+  HalcyLiveColoredBox box;
+  box.setParentItem(scene.root());
+  {
+    HalcyValueNotifier<QColor> color(Qt::red);
+    box.bind(&color, [&] { return color.value(); });
+    EXPECT_EQ(color.listenerCount(), 1);
+  }
+  // The listener went with the notifier; detaching must not reach into it.
+  box.setParentItem(nullptr);
+  EXPECT_EQ(box.color(), QColor(Qt::red));
+}
+
 TEST(HalcyLiveColoredBox, EqualColourCostsNothingAndTransparentPaintsNoFill) {
   Scene scene;
   HalcyValueNotifier<QColor> color(QColor(0, 0, 0, 128));
@@ -220,8 +234,7 @@ TEST(HalcyLiveCenter, ConstraintsTable) {
   EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 30, 100), fixed).maximum, QSizeF(30, 100));
   EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 100, 30), fixed).maximum, QSizeF(100, 30));
   EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 40, 40), fixed).maximum, fixed);
-  EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 90, 90), std::nullopt).maximum,
-            QSizeF(90, 90));
+  EXPECT_EQ(halcyLiveCenterConstraints(QRectF(0, 0, 90, 90), std::nullopt).maximum, QSizeF(90, 90));
 }
 
 TEST(HalcyLiveTransform, EqualMatrixCostsNothing) {

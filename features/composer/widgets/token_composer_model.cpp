@@ -79,7 +79,7 @@ TokenComposerModel::TokenComposerModel(ComposerOps& ops, const AppLocalizations&
 TokenComposerModel::~TokenComposerModel() = default;
 
 void TokenComposerModel::setScope(ComposerScope* scope) {
-  if (_scope == scope) return;
+  if (_scope.data() == static_cast<QObject*>(scope)) return;
   disconnect(_scopeState);
   _scope = scope;
   _ops = nullptr;
@@ -100,7 +100,8 @@ void TokenComposerModel::setScope(ComposerScope* scope) {
       connect(
           scope, &ComposerScope::built, this,
           [this, scope, attachController] {
-            if (_scope == scope) attachController(scope->controller());
+            if (_scope.data() == static_cast<QObject*>(scope))
+              attachController(scope->controller());
           },
           Qt::SingleShotConnection);
     }

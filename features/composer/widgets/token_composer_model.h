@@ -45,7 +45,7 @@ class TokenComposerModel : public QObject {
                      QObject* parent = nullptr);
   ~TokenComposerModel() override;
 
-  ComposerScope* scope() const { return _scope; }
+  ComposerScope* scope() const { return qobject_cast<ComposerScope*>(_scope.data()); }
   void setScope(ComposerScope* scope);
 
   const QString& text() const { return _text; }
@@ -95,7 +95,8 @@ class TokenComposerModel : public QObject {
   void _startSearch(const QString& query);
 
   ComposerOps* _ops = nullptr;
-  QPointer<ComposerScope> _scope;
+  // Untyped: the scope may be part-way through its destruction when it is compared.
+  QPointer<QObject> _scope;
   QMetaObject::Connection _scopeState;
   const AppLocalizations* _texts;
   Clock& _clock;

@@ -42,34 +42,16 @@ ProfileScopeAttached* ProfileScope::qmlAttachedProperties(QObject* object) {
   return new ProfileScopeAttached(qobject_cast<QQuickItem*>(object));
 }
 
-ProfileScopeAttached::ProfileScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
-  new AncestorWatch(
-      item, [this] { resolve(); }, this);
-  resolve();
-}
-
-void ProfileScopeAttached::resolve() {
-  auto* scope = findScope<ProfileScope>(_item);
-  if (scope == _scope) return;
-  for (const auto& connection : std::as_const(_connections)) disconnect(connection);
-  _connections.clear();
-  _scope = scope;
-  if (scope) {
-    _connections << connect(scope, &ProfileScope::stateChanged, this,
-                            &ProfileScopeAttached::stateChanged)
-                 << connect(scope, &ProfileScope::controllerChanged, this,
-                            &ProfileScopeAttached::controllerChanged);
-  }
-  Q_EMIT stateChanged();
-  Q_EMIT controllerChanged();
-}
+ProfileScopeAttached::ProfileScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, ProfileScope::staticMetaObject,
+                    {SIGNAL(stateChanged()), SIGNAL(controllerChanged())}) {}
 
 ProfileState ProfileScopeAttached::state() const {
-  return _scope ? _scope->state() : ProfileState{};
+  return _scope() ? _scope()->state() : ProfileState{};
 }
 
 ProfileStateController* ProfileScopeAttached::controller() const {
-  return _scope ? _scope->controller() : nullptr;
+  return _scope() ? _scope()->controller() : nullptr;
 }
 
 }  // namespace lyrette

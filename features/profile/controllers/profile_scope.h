@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/di/scope_attached.h"
 #include "features/profile/controllers/profile_state_controller.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -52,7 +53,7 @@ class ProfileScope : public QQuickItem {
   QMetaObject::Connection _stateConnection;
 };
 
-class ProfileScopeAttached : public QObject {
+class ProfileScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(lyrette::ProfileState state READ state NOTIFY stateChanged)
@@ -70,11 +71,7 @@ class ProfileScopeAttached : public QObject {
   void controllerChanged();
 
  private:
-  void resolve();
-
-  QPointer<QQuickItem> _item;
-  QPointer<ProfileScope> _scope;
-  QList<QMetaObject::Connection> _connections;
+  ProfileScope* _scope() const { return scope<ProfileScope>(); }
 };
 
 }  // namespace lyrette

@@ -23,8 +23,7 @@ template <typename T>
 class HalcyFrameSync final : public HalcyNotifier {
  public:
   HalcyFrameSync(std::function<void(const T&)> apply, std::function<T()> read,
-                 bool notifiesOnRebuild = false,
-                 HalcyFrameScheduler* scheduler = nullptr)
+                 bool notifiesOnRebuild = false, HalcyFrameScheduler* scheduler = nullptr)
       : _apply(std::move(apply)),
         _read(std::move(read)),
         _notifiesOnRebuild(notifiesOnRebuild),

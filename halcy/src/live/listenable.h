@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace halcy {
@@ -12,11 +13,22 @@ using HalcyListenerId = std::uint64_t;
 // so adding the same callback twice gives two entries.
 class HalcyListenable {
  public:
+  HalcyListenable() = default;
+  // A copy is another listenable with a lifetime of its own.
+  HalcyListenable(const HalcyListenable&) {}
+  HalcyListenable& operator=(const HalcyListenable&) { return *this; }
   virtual ~HalcyListenable() = default;
   virtual HalcyListenerId addListener(std::function<void()> listener) = 0;
   virtual void removeListener(HalcyListenerId id) = 0;
   // A value that never changes: binders read it once and add no listener.
   virtual bool isFixed() const { return false; }
+
+  // Expires with the listenable: a binder that can outlive what it listens to checks it before
+  // taking its listener back.
+  std::weak_ptr<const void> lifetime() const { return _lifetime; }
+
+ private:
+  std::shared_ptr<const bool> _lifetime = std::make_shared<const bool>(true);
 };
 
 template <typename T>

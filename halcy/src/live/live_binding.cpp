@@ -2,7 +2,9 @@
 
 namespace halcy {
 
-HalcyLiveBinding::~HalcyLiveBinding() { unlisten(); }
+HalcyLiveBinding::~HalcyLiveBinding() {
+  unlisten();
+}
 
 void HalcyLiveBinding::bindLive(HalcyListenable* listenable, std::function<void()> apply,
                                 bool runApply) {
@@ -36,11 +38,14 @@ void HalcyLiveBinding::listen() {
   // A fixed value never notifies: no listener is added for it.
   if (_listenable && !_listenable->isFixed()) {
     _subscription = _listenable->addListener([this] { onLive(); });
+    _listenableLifetime = _listenable->lifetime();
   }
 }
 
 void HalcyLiveBinding::unlisten() {
-  if (_listenable && _subscription != 0) _listenable->removeListener(_subscription);
+  // The listenable may be gone already (its owner went first): its listeners went with it.
+  if (_listenable && _subscription != 0 && !_listenableLifetime.expired())
+    _listenable->removeListener(_subscription);
   _subscription = 0;
 }
 

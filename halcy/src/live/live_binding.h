@@ -3,6 +3,7 @@
 #include "halcy/src/live/listenable.h"
 
 #include <functional>
+#include <memory>
 
 namespace halcy {
 
@@ -33,6 +34,7 @@ class HalcyLiveBinding {
   void unlisten();
 
   HalcyListenable* _listenable = nullptr;
+  std::weak_ptr<const void> _listenableLifetime;
   std::function<void()> _apply;
   HalcyListenerId _subscription = 0;
   bool _attached = false;

@@ -57,25 +57,11 @@ LocaleScopeAttached* LocaleScope::qmlAttachedProperties(QObject* object) {
   return new LocaleScopeAttached(qobject_cast<QQuickItem*>(object));
 }
 
-LocaleScopeAttached::LocaleScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
-  if (item)
-    new AncestorWatch(
-        item, [this] { resolve(); }, this);
-  resolve();
-}
+LocaleScopeAttached::LocaleScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, LocaleScope::staticMetaObject, SIGNAL(textsChanged())) {}
 
 AppLocalizationsObject* LocaleScopeAttached::texts() const {
-  return _scope ? _scope->texts() : LocaleScope::textsOf(_item);
-}
-
-void LocaleScopeAttached::resolve() {
-  auto* scope = findScope<LocaleScope>(_item);
-  if (scope == _scope) return;
-  disconnect(_connection);
-  _scope = scope;
-  if (scope)
-    _connection = connect(scope, &LocaleScope::textsChanged, this, &LocaleScopeAttached::changed);
-  Q_EMIT changed();
+  return _scope() ? _scope()->texts() : LocaleScope::textsOf(item());
 }
 
 }  // namespace lyrette

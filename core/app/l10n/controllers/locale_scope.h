@@ -2,6 +2,7 @@
 
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/di/scope_attached.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
@@ -49,7 +50,7 @@ class LocaleScope : public QQuickItem {
   std::unique_ptr<LocaleHub> _hub;
 };
 
-class LocaleScopeAttached : public QObject {
+class LocaleScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(lyrette::AppLocalizationsObject* texts READ texts NOTIFY changed)
@@ -58,15 +59,8 @@ class LocaleScopeAttached : public QObject {
   explicit LocaleScopeAttached(QQuickItem* item);
   AppLocalizationsObject* texts() const;
 
- Q_SIGNALS:
-  void changed();
-
  private:
-  void resolve();
-
-  QPointer<QQuickItem> _item;
-  QPointer<LocaleScope> _scope;
-  QMetaObject::Connection _connection;
+  LocaleScope* _scope() const { return scope<LocaleScope>(); }
 };
 
 }  // namespace lyrette
