@@ -4,6 +4,7 @@
 #include "core/app/sharing/share_suggestions.h"
 #include "core/di/tests/share_target_record.h"
 #include "features/profile/controllers/profile_state_controller.h"
+#include "features/share_target/platform_share_target_host.h"
 #include "features/share_target/share_target_state_controller.h"
 #include "features/share_target/tests/share_target_fakes.h"
 #include "tests/support/testing.h"
@@ -115,4 +116,27 @@ TEST(ShareTargetControllerTest, FinishWaitsForOpenThenForTheSuggestionsThenEndsT
       log.matching("[ShareSuggestions] Closing before every person reached the system").size(), 1);
   never->finish();
   EXPECT_TRUE(waitUntil([&] { return offered; }));
+}
+
+TEST(PlatformShareTargetHostTest, ReadsTextAndRecipientFromTheArguments) {
+  using Arguments = PlatformShareTargetHost::Arguments;
+  struct Case {
+    QStringList arguments;
+    Arguments expected;
+  };
+  const Case cases[] = {
+      {{"--share-target"}, {}},
+      {{"--share-target", "--text", "https://a.example/1", "--recipient", "me"},
+       {QStringLiteral("https://a.example/1"), QStringLiteral("me")}},
+      {{"--text=hello world", "--recipient=u7"},
+       {QStringLiteral("hello world"), QStringLiteral("u7")}},
+      // An empty value is none; an option without its value is ignored.
+      {{"--text=", "--recipient"}, {}},
+      {{"--text", "--recipient", "u1"}, {QStringLiteral("--recipient"), std::nullopt}},
+      {{"stray", "--other=1"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    EXPECT_EQ(PlatformShareTargetHost::parse(c.arguments), c.expected);
+  }
 }

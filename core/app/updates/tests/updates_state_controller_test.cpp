@@ -2,6 +2,8 @@
 // its end, a download failing half-way, and a restart whose apply returns.
 
 #include "core/app/updates/updates_state_controller.h"
+#include "core/app/updates/updates_scope.h"
+#include "core/di/dependencies_scope.h"
 #include "tests/support/testing.h"
 
 #include <QCoroFuture>
@@ -197,4 +199,21 @@ TEST(UpdatesStateControllerTest, RestartOutcomes) {
       EXPECT_TRUE(warnings.isEmpty());
     }
   }
+}
+
+TEST(UpdatesScopeTest, ViewsBelowFindTheStateAndControllerOthersGetTheScopeError) {
+  auto updater = std::make_shared<ScriptedUpdater>();
+  UpdatesStateController controller(updater);
+  UpdatesScope scope;
+  QQuickItem view(&scope);
+  QQuickItem outside;
+  EXPECT_THROW(UpdatesScope::controllerOf(&view), ScopeError);  // no controller yet
+  scope.setController(&controller);
+  EXPECT_EQ(&UpdatesScope::controllerOf(&view), &controller);
+  EXPECT_EQ(UpdatesScope::stateOf(&view).version, QStringLiteral("1.2.0"));
+  EXPECT_THROW(UpdatesScope::stateOf(&outside), ScopeError);
+  int changes = 0;
+  QObject::connect(&scope, &UpdatesScope::stateChanged, &scope, [&] { ++changes; });
+  run(controller.sync());
+  EXPECT_EQ(changes, 2);  // loading, then up to date
 }
