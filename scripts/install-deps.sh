@@ -20,7 +20,7 @@ packages=(
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
   # libraries
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libicu-dev libsqlite3-dev
-  libqrencode-dev libjpeg62-turbo-dev libdw-dev
+  libqrencode-dev libjpeg62-turbo-dev libdw-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # headless GPU (llvmpipe under Xvfb) and the secret service on a private bus

@@ -1,5 +1,6 @@
 import QtQuick
 import Lyrette.Core
+import Lyrette.ShareTarget
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
 // objectName becomes the file name) and holds the view with sample content.
@@ -16,6 +17,7 @@ QtObject {
         Component { Item { objectName: "AppSheetCard"; AppSheetCard { anchors.centerIn: parent; width: 360; height: body.implicitHeight; AppSheetBody { id: body; SheetCardHeader { title: "Report this letter"; subtitle: "What's wrong?"; back: true } } } } },
         Component { Item { objectName: "ScrollScaffold"; ScrollScaffold { anchors.fill: parent; leading: Component { ScreenHeaderBackButton {} } ListView { anchors.fill: parent; topMargin: 56; model: 30; contentY: 40; delegate: Text { required property int index; x: 24; height: 32; text: "Row " + index; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } } },
         Component { Item { objectName: "Toasts"; Component.onCompleted: { ToasterScope.showNoticeToast("Address copied"); ToasterScope.showErrorToast("Couldn't send the report"); ToasterScope.showActionToast("Undo", "Letter archived", function () {}); } } },
+        Component { Item { objectName: "SignInFirstCard"; AppSheetCard { anchors.centerIn: parent; width: 360; height: signInFirst.implicitHeight; SignInFirstCard { id: signInFirst } } } },
         Component { Item { objectName: "ContentColumn"; ContentColumn { anchors.fill: parent; Rectangle { width: parent.width; height: 120; y: 100; color: AppThemeContext.colors.surfaceContainer } } } }
     ]
 }

@@ -10,6 +10,8 @@
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_GalleryPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);

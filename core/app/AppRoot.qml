@@ -1,9 +1,8 @@
 import QtQuick
 import Lyrette.Core
 
-// The scopes the whole application shares, outermost first. The self-update, profile, push,
-// locale-sync and account scopes and the app navigator join as their services land; until
-// then the track lens is the one scope, around the navigator's place.
+// The scopes the whole application shares, outermost first. The profile, push, locale-sync and
+// account scopes and the app navigator join as their services land.
 Item {
     id: root
     objectName: "appRoot"
@@ -12,25 +11,31 @@ Item {
         id: services
     }
 
-    TrackLensScope {
-        objectName: "trackLensScope"
+    UpdatesScope {
+        objectName: "updatesScope"
         anchors.fill: parent
-        controller: services.trackLensController
+        controller: services.updatesController
 
-        // The navigator's place: the product name below the title strip.
-        Item {
-            objectName: "navigatorPlace"
+        TrackLensScope {
+            objectName: "trackLensScope"
             anchors.fill: parent
+            controller: services.trackLensController
 
-            Text {
-                anchors.centerIn: parent
-                text: LocaleScope.texts.appTitle
-                textFormat: Text.PlainText
-                color: AppThemeContext.colors.onSurface
-                font: AppThemeContext.textTheme.headlineMedium.font
-            }
+            // The navigator's place: the product name below the title strip.
+            Item {
+                objectName: "navigatorPlace"
+                anchors.fill: parent
 
-            WindowDragRegion {
+                Text {
+                    anchors.centerIn: parent
+                    text: LocaleScope.texts.appTitle
+                    textFormat: Text.PlainText
+                    color: AppThemeContext.colors.onSurface
+                    font: AppThemeContext.textTheme.headlineMedium.font
+                }
+
+                WindowDragRegion {
+                }
             }
         }
     }

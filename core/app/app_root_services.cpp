@@ -22,6 +22,7 @@ void AppRootServices::resolve() {
   const Dependencies& dependencies = *inherited->dependencies();
   if (dependencies.trackLensController.isSet())
     _trackLens = dependencies.trackLensController.get().get();
+  if (dependencies.updatesController.isSet()) _updates = dependencies.updatesController.get().get();
   if (dependencies.scenario.isSet()) {
     if (const auto& scenario = dependencies.scenario.get()) {
       _scenario = connect(scenario.get(), &MockScenarioController::changed, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/lens/track_lens_controller.h"
+#include "core/app/updates/updates_state_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
@@ -17,12 +18,15 @@ class AppRootServices : public QQuickItem {
   Q_PROPERTY(int worldGeneration READ worldGeneration NOTIFY worldGenerationChanged)
   Q_PROPERTY(lyrette::TrackLensController* trackLensController READ trackLensController NOTIFY
                  servicesChanged)
+  Q_PROPERTY(lyrette::UpdatesStateController* updatesController READ updatesController NOTIFY
+                 servicesChanged)
 
  public:
   explicit AppRootServices(QQuickItem* parent = nullptr);
 
   int worldGeneration() const { return _generation; }
   TrackLensController* trackLensController() const { return _trackLens; }
+  UpdatesStateController* updatesController() const { return _updates; }
 
  Q_SIGNALS:
   void worldGenerationChanged();
@@ -34,6 +38,7 @@ class AppRootServices : public QQuickItem {
   QPointer<QQuickItem> _inherited;
   int _generation = 0;
   QPointer<TrackLensController> _trackLens;
+  QPointer<UpdatesStateController> _updates;
   QMetaObject::Connection _scenario;
 };
 

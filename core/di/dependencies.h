@@ -20,6 +20,7 @@ class OrvantaAPI;
 class PreferenceStore;
 class ThemeStateController;
 class TrackLensController;
+class UpdatesStateController;
 class WindowChromeController;
 class SessionEnd;
 class TokenStorage;
@@ -65,6 +66,8 @@ class Dependencies {
   SetOnce<std::shared_ptr<SessionEnd>> sessionEnd{"sessionEnd"};
   // The package version, a blank and the build number in parentheses.
   SetOnce<QString> appVersion{"appVersion"};
+  // The self-update state, over this process's updater or none; set in step "Delivery".
+  SetOnce<std::shared_ptr<UpdatesStateController>> updatesController{"updatesController"};
   // Whether the library and composer keep the system's share suggestions: never in this build.
   bool shareSuggestionsEnabled = false;
 };

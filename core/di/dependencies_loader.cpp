@@ -6,7 +6,10 @@
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/lens/track_lens_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/sharing/share_suggestions.h"
 #include "core/app/theme/theme_state_controller.h"
+#include "core/app/updates/self_updater.h"
+#include "core/app/updates/updates_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/data/sources/auth/desktop_auth_gateway.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
@@ -36,9 +39,18 @@ constexpr std::chrono::microseconds slowLoadThreshold{3'000'000};
 
 using Step = QCoro::Task<>;
 
-Step delivery(Dependencies&, LoaderContext& context) {
-  // The self-update state controller over this result joins when self-update is built.
-  co_await context.once.delivery();
+// Checks for an update in the background; holds the controller until the check ends.
+QCoro::Task<> syncUpdates(std::shared_ptr<UpdatesStateController> controller) {
+  auto syncing = controller->sync();
+  co_await std::move(syncing);
+}
+
+Step delivery(Dependencies& deps, LoaderContext& context) {
+  // The attach runs once per process; every load makes its own controller and check.
+  auto updater = co_await context.once.delivery();
+  auto controller = std::make_shared<UpdatesStateController>(std::move(updater));
+  deps.updatesController.set(controller);
+  detach(syncUpdates(std::move(controller)));
 }
 
 Step database(Dependencies& deps, LoaderContext& context) {
@@ -129,10 +141,9 @@ Step stores(Dependencies& deps, LoaderContext& context) {
   deps.api.set(std::move(api));
   deps.networkCache.set(FencedCache::over(networkCache));
   deps.draftStore.set(draftStore);
-  // The share suggestions' forgetter joins the list once the composer has them.
-  deps.localTraces.set(std::make_shared<LocalTraces>(networkCache, draftStore, preferences,
-                                                     LocalTraces::featureTraceKeys(),
-                                                     std::vector<LocalTraces::Forgetter>{}));
+  deps.localTraces.set(std::make_shared<LocalTraces>(
+      networkCache, draftStore, preferences, LocalTraces::featureTraceKeys(),
+      std::vector<LocalTraces::Forgetter>{[] { return ShareSuggestions::forgetAll(); }}));
   deps.shareSuggestionsEnabled = false;
   deps.authGateway.set(std::move(gateway));
   deps.sessionEnd.set(std::move(sessionEnd));

@@ -1,5 +1,6 @@
 #include "core/di/feature_scope.h"
 
+#include "core/di/ancestor_watch.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/controllers/state_controller.h"
 
@@ -8,6 +9,12 @@ namespace lyrette {
 void FeatureScope::componentComplete() {
   QQuickItem::componentComplete();
   _tryBuild();
+  // A view made before its tree is placed under the record (the app view's home) builds once
+  // an ancestor arrives there.
+  if (!_built) {
+    new AncestorWatch(
+        this, [this] { _tryBuild(); }, this);
+  }
 }
 
 void FeatureScope::itemChange(ItemChange change, const ItemChangeData& data) {

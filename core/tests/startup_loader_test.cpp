@@ -5,6 +5,7 @@
 #include "core/app/links/link_intake.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/updates/self_updater.h"
+#include "core/app/updates/updates_state_controller.h"
 #include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/data/sources/auth/desktop_auth_gateway.h"
@@ -44,6 +45,15 @@ const QStringList kStepNames = {"Delivery",    "Database",      "Theme",        
                                 "Environment", "Firebase",      "Stores",       "Push",
                                 "Preload user"};
 
+// An installed copy whose feed has nothing newer.
+class NoReleaseChannel final : public UpdateChannel {
+ public:
+  QString installedVersion() const override { return QStringLiteral("1.0.0"); }
+  QCoro::Task<std::optional<ReleaseInfo>> latest() override { co_return std::nullopt; }
+  QCoro::Task<> download(std::function<void(int)>) override { co_return; }
+  QCoro::Task<bool> applyAndRestart() override { co_return false; }
+};
+
 struct Counters {
   int updaterAttaches = 0;
   int schemeRegistrations = 0;
@@ -56,8 +66,9 @@ class LoaderTest : public ::testing::Test {
     ProcessOnce::Ports p;
     p.attachUpdater = [&counters, withUpdater]() -> QCoro::Task<std::shared_ptr<SelfUpdater>> {
       ++counters.updaterAttaches;
-      co_return withUpdater ? std::make_shared<SelfUpdater>("1.0.0")
-                            : std::shared_ptr<SelfUpdater>();
+      co_return withUpdater
+          ? std::make_shared<SelfUpdater>("1.0.0", std::make_shared<NoReleaseChannel>())
+          : std::shared_ptr<SelfUpdater>();
     };
     p.registerScheme = [&counters]() -> QCoro::Task<> {
       ++counters.schemeRegistrations;
@@ -110,6 +121,7 @@ TEST_F(LoaderTest, RunsTheThirteenStepsInOrderAndLogsEach) {
   EXPECT_TRUE(deps->draftStore.isSet());
   EXPECT_TRUE(deps->localTraces.isSet());
   EXPECT_FALSE(deps->shareSuggestionsEnabled);
+  EXPECT_EQ(deps->updatesController.get()->state(), UpdatesState{});  // not installed: idle
   EXPECT_EQ(deps->trackLensController.get()->platform(), std::nullopt);
   EXPECT_FALSE(deps->debugAccess.get()->value());
   EXPECT_EQ(log.matching("Incoming links unavailable"),
@@ -250,6 +262,13 @@ TEST_F(LoaderTest, OncePerProcessWorkIsSharedAcrossRetries) {
   EXPECT_EQ(second->links.get(), third->links.get());
   EXPECT_EQ(second->localStorage.get(), third->localStorage.get());
   EXPECT_NE(second.get(), third.get());
+  // Every load checks for updates with a controller of its own over the one updater.
+  const auto& updates = third->updatesController.get();
+  EXPECT_NE(second->updatesController.get(), updates);
+  EXPECT_EQ(updates->state().version, QStringLiteral("1.0.0"));
+  EXPECT_TRUE(lyrette::testing::waitUntil(
+      [&] { return updates->state().stateType == StateType::success; }));
+  EXPECT_EQ(updates->state().offer, std::nullopt);
 }
 
 TEST_F(LoaderTest, AProgrammingErrorWhileAttachingLinksFailsTheLoad) {

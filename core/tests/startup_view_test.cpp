@@ -6,6 +6,7 @@
 #include "core/app/startup_failure.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
+#include "core/di/tests/share_target_record.h"
 #include "tests/support/testing.h"
 
 #include <QCoroTimer>
@@ -16,6 +17,7 @@
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ProfilePlugin)
 
 using namespace lyrette;
 using lyrette::testing::LogCapture;
@@ -27,12 +29,16 @@ namespace {
 struct ScriptedLoad {
   std::vector<std::function<void()>> attempts;
   int calls = 0;
+  // Makes the record a successful attempt yields.
+  std::function<std::shared_ptr<Dependencies>()> record = [] {
+    return std::make_shared<Dependencies>(ProcessRole::app);
+  };
 
   LoadFunction function() {
     return [this]() -> QCoro::Task<std::shared_ptr<Dependencies>> {
       const int attempt = calls++;
       if (attempt < static_cast<int>(attempts.size()) && attempts[attempt]) attempts[attempt]();
-      co_return std::make_shared<Dependencies>(ProcessRole::app);
+      co_return record();
     };
   }
 };
@@ -145,6 +151,7 @@ class StartupViewTest : public QObject {
     AppHost host;
     host.show();
     ScriptedLoad load{{[] { throw std::runtime_error("first"); }}};
+    load.record = [] { return lyrette::testing::shareTargetRecord(false); };
     QVERIFY(!run(_launch(host, load.function(), shareTargetView())));
     mountStartupFailure(host, [&] { return _launch(host, load.function(), shareTargetView()); });
     pressRetry(host);
@@ -152,7 +159,8 @@ class StartupViewTest : public QObject {
     QQuickItem* home = find(host.root(), "home");
     QVERIFY(home);
     QTRY_VERIFY(home->childItems().size() == 1);
-    QCOMPARE(viewTypeName(home->childItems().first()), "ShareTargetScreen");
+    QCOMPARE(viewTypeName(home->childItems().first()), "ShareTargetWindow");
+    QVERIFY(lyrette::testing::findItem(home, "shareTargetScreen"));
   }
 
   void dependenciesAreMissingOutsideTheAppTree() {

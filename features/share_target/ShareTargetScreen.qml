@@ -1,15 +1,17 @@
 import QtQuick
+import Lyrette.Core
+import Lyrette.ShareTarget
 
-// Home of the share-target window. The composer (signed in) and the sign-in card come with
-// the share-target feature; until then it shows the product name.
-Rectangle {
-    color: "#121214"
+// The share-target window's screen draws nothing itself: the composer, or the card asking to
+// sign in first, opens over it once.
+ShareTargetSurface {
+    id: screen
+    objectName: "shareTargetScreen"
 
-    Text {
-        anchors.centerIn: parent
-        text: "Lyrette"
-        textFormat: Text.PlainText
-        color: "#f2f2f5"
-        font.pixelSize: 22
+    signInCard: Component {
+        SignInFirstCard {}
     }
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: LocaleScope.texts.appTitle
 }

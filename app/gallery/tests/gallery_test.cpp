@@ -12,6 +12,8 @@
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_GalleryPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ProfilePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 
 using namespace lyrette;
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/app/updates/app_updater.h"
+#include "core/app/updates/release_feed_channel.h"
+#include "core/app/updates/update_channel.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -7,19 +11,28 @@
 
 namespace lyrette {
 
-// The self-update layer: attached once per process. This build carries no update framework
-// yet, so attach() reports why and yields none; callers treat none as "updates are off".
-class SelfUpdater {
+// The app's side of the self-update layer: the installed version and the release on offer,
+// over the update channel. Attached once per process; none means self-update is off.
+class SelfUpdater final : public AppUpdater {
  public:
-  // Never throws for a missing feed or framework: those yield none with a log line.
+  // Over the release feed this build was configured with, for the installed single file the
+  // environment names ("APPIMAGE").
   static QCoro::Task<std::shared_ptr<SelfUpdater>> attach(QString releaseFeed);
+  // Never throws for a missing feed, a channel that does not start or a copy that was not
+  // installed: those yield none with a log line.
+  static QCoro::Task<std::shared_ptr<SelfUpdater>> attach(ReleaseFeedChannel::Config config);
 
-  explicit SelfUpdater(QString currentVersion) : _currentVersion(std::move(currentVersion)) {}
+  SelfUpdater(QString version, std::shared_ptr<UpdateChannel> channel)
+      : _version(std::move(version)), _channel(std::move(channel)) {}
 
-  const QString& currentVersion() const { return _currentVersion; }
+  QString version() const override { return _version; }
+  QCoro::Task<std::optional<UpdateOffer>> check() override;
+  QCoro::Task<> download(std::function<void(int)> progress) override;
+  QCoro::Task<bool> applyAndRestart() override;
 
  private:
-  QString _currentVersion;
+  QString _version;
+  std::shared_ptr<UpdateChannel> _channel;
 };
 
 }  // namespace lyrette

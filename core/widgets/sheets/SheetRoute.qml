@@ -58,7 +58,8 @@ FocusScope {
             anchors.fill: parent
             anchors.topMargin: 56
             sourceComponent: route.content
-            focus: true
+            // Only the loader in use takes the route's focus.
+            focus: route.form === 3
             onLoaded: route.assign(item)
         }
 
@@ -126,7 +127,7 @@ FocusScope {
                 active: route.form !== 3
                 width: parent.width
                 sourceComponent: route.content
-                focus: true
+                focus: route.form !== 3
                 onLoaded: route.assign(item)
             }
         }

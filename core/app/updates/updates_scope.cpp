@@ -1,0 +1,48 @@
+#include "core/app/updates/updates_scope.h"
+
+#include "core/di/dependencies_scope.h"
+
+namespace lyrette {
+
+UpdatesScope::UpdatesScope(QQuickItem* parent) : QQuickItem(parent) {}
+
+void UpdatesScope::setController(UpdatesStateController* controller) {
+  if (_controller == controller) return;
+  disconnect(_stateConnection);
+  _controller = controller;
+  if (controller) {
+    _stateConnection = connect(controller, &UpdatesStateController::stateChanged, this,
+                               &UpdatesScope::stateChanged);
+  }
+  Q_EMIT controllerChanged();
+  Q_EMIT stateChanged();
+}
+
+UpdatesState UpdatesScope::stateOf(const QQuickItem* context) {
+  return controllerOf(context).state();
+}
+
+UpdatesStateController& UpdatesScope::controllerOf(const QQuickItem* context) {
+  auto& scope = scopeOf<UpdatesScope>(context);
+  if (!scope._controller) throwScopeError(context, QStringLiteral("UpdatesScope"));
+  return *scope._controller;
+}
+
+UpdatesScopeAttached* UpdatesScope::qmlAttachedProperties(QObject* object) {
+  return new UpdatesScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+UpdatesScopeAttached::UpdatesScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, UpdatesScope::staticMetaObject, SIGNAL(stateChanged())) {}
+
+UpdatesStateController* UpdatesScopeAttached::controller() const {
+  auto* scope = this->scope<UpdatesScope>();
+  return scope ? scope->controller() : nullptr;
+}
+
+UpdatesState UpdatesScopeAttached::state() const {
+  auto* scope = this->scope<UpdatesScope>();
+  return scope ? scope->state() : UpdatesState{};
+}
+
+}  // namespace lyrette

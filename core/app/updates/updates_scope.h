@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/app/updates/updates_state_controller.h"
+#include "core/di/scope_attached.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace lyrette {
+
+class UpdatesScopeAttached;
+
+// Hands the process's updates controller to the views below (the about page's updates row).
+// The app root sets the controller from the Dependencies record. Views follow the state
+// through `UpdatesScope.state` and reach the controller through `UpdatesScope.controller`.
+class UpdatesScope : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_ATTACHED(UpdatesScopeAttached)
+  Q_PROPERTY(lyrette::UpdatesStateController* controller READ controller WRITE setController NOTIFY
+                 controllerChanged)
+  Q_PROPERTY(lyrette::UpdatesState state READ state NOTIFY stateChanged)
+
+ public:
+  explicit UpdatesScope(QQuickItem* parent = nullptr);
+
+  UpdatesStateController* controller() const { return _controller; }
+  void setController(UpdatesStateController* controller);
+  UpdatesState state() const { return _controller ? _controller->state() : UpdatesState{}; }
+
+  // The scope error naming UpdatesScope when none (or none with a controller) is above context.
+  static UpdatesState stateOf(const QQuickItem* context);
+  static UpdatesStateController& controllerOf(const QQuickItem* context);
+
+  static UpdatesScopeAttached* qmlAttachedProperties(QObject* object);
+
+ Q_SIGNALS:
+  void controllerChanged();
+  // The state changed by equality, or the controller was replaced.
+  void stateChanged();
+
+ private:
+  QPointer<UpdatesStateController> _controller;
+  QMetaObject::Connection _stateConnection;
+};
+
+// `UpdatesScope.state` and `UpdatesScope.controller` for any item (the initial state and null
+// outside a scope).
+class UpdatesScopeAttached : public ScopeAttached {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(lyrette::UpdatesStateController* controller READ controller NOTIFY changed)
+  Q_PROPERTY(lyrette::UpdatesState state READ state NOTIFY changed)
+
+ public:
+  explicit UpdatesScopeAttached(QQuickItem* item);
+  UpdatesStateController* controller() const;
+  UpdatesState state() const;
+};
+
+}  // namespace lyrette
