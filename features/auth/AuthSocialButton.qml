@@ -27,11 +27,15 @@ TappableArea {
         clip: true
         antialiasing: true
 
-        Row {
+        // The mark and the label as one centred row, as wide as it needs; the label gives way.
+        Item {
             id: content
+            readonly property real room: face.width - 32 - mark.width - 12
             anchors.centerIn: parent
-            spacing: 12
-            width: Math.min(content.implicitWidth, face.width - 32)
+            width: mark.width + 12 + caption.width
+            height: Math.max(mark.height, caption.height)
+            implicitWidth: mark.width + 12 + caption.implicitWidth
+            implicitHeight: Math.max(mark.height, caption.implicitHeight)
 
             Loader {
                 id: mark
@@ -40,9 +44,11 @@ TappableArea {
             }
 
             Text {
+                id: caption
                 objectName: "socialLabel"
+                x: mark.width + 12
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, content.width - mark.width - content.spacing)
+                width: Math.max(0, Math.min(caption.implicitWidth, content.room))
                 text: button.label
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
