@@ -19,11 +19,14 @@
 namespace lyrette::testing {
 
 // The sign-in page in a real (offscreen) window, inside the app's locale, theme and frame, under
-// an AuthScope holding the given controller and a Dependencies record.
+// an AuthScope holding the given controller and a Dependencies record. The page's door delay
+// runs on doorClock. Destroy the scene before the controller.
 class AuthScreenScene {
  public:
-  AuthScreenScene(AuthStateController* controller, std::shared_ptr<Dependencies> dependencies,
-                  QSize size = {480, 900}, int themeMode = 2)
+  AuthScreenScene(
+      AuthStateController* controller, Clock& doorClock,
+      std::shared_ptr<Dependencies> dependencies = std::make_shared<Dependencies>(ProcessRole::app),
+      QSize size = {480, 900}, int themeMode = 2)
       : _root(std::make_unique<DependencyInherited>(std::move(dependencies))) {
     _engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&_engine);
@@ -54,6 +57,7 @@ class AuthScreenScene {
     _view->setParentItem(_root.get());
     _view->setSize(size);
     qobject_cast<AuthScope*>(find("scope"))->setController(controller);
+    model().setClock(doorClock);
     _window.resize(size);
     _window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&_window));

@@ -41,13 +41,7 @@ class AuthScreenMockTest : public MockApiFixture {
     assemble(MockScenario::lived, std::make_shared<MockAuthGateway>(preferences, clock));
     controller = std::make_unique<AuthStateController>(api, gateway, profile, nullptr, sessionEnd,
                                                        tokenStorage, traces, retryClock);
-    scene = std::make_unique<AuthScreenScene>(controller.get(),
-                                              std::make_shared<Dependencies>(ProcessRole::app));
-    scene->model().setClock(clock);
-  }
-  void TearDown() override {
-    scene.reset();
-    controller.reset();
+    scene = std::make_unique<AuthScreenScene>(controller.get(), clock);
   }
 
   QStringList journal;
@@ -126,12 +120,7 @@ class AuthScreenFakeTest : public ::testing::Test {
     controller = std::make_unique<AuthStateController>(nullptr, gateway, profile, nullptr,
                                                        std::make_shared<SessionEnd>(),
                                                        std::make_shared<TokenStorage>(), nullptr);
-    scene = std::make_unique<AuthScreenScene>(controller.get(), dependencies);
-    scene->model().setClock(clock);
-  }
-  void TearDown() override {
-    scene.reset();
-    controller.reset();
+    scene = std::make_unique<AuthScreenScene>(controller.get(), clock, dependencies);
   }
 
   void openDoor(const QString& door) {
