@@ -17,6 +17,8 @@ FocusScope {
         panel.x = origin.x;
         panel.y = origin.y + 4;
         panel.parent = target.Window.contentItem;
+        // The menu takes the focus; the field's selection (what a paste replaces) stays.
+        target.input.persistentSelection = true;
         panel.forceActiveFocus();
     }
 
@@ -27,6 +29,7 @@ FocusScope {
         menu.field = null;
         panel.parent = menu;
         owner.forceActiveFocus();
+        owner.input.persistentSelection = false;
         menu.hidden();
     }
 
