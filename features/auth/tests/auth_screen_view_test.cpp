@@ -157,6 +157,24 @@ TEST_F(AuthScreenFakeTest, TheBrowserWaitsCancelStaysEnabledAndFreesThePageAtOnc
   EXPECT_TRUE(waitUntil([&] { return scene->find("authCancelBrowser") == nullptr; }));
 }
 
+TEST_F(AuthScreenFakeTest, TheKeyboardReachesADoorLightsItFaintlyAndOpensIt) {
+  QQuickItem* door = scene->find("googleDoor");
+  for (int tab = 0; tab < 10 && !door->hasActiveFocus(); ++tab) scene->key(Qt::Key_Tab);
+  ASSERT_TRUE(door->hasActiveFocus());
+  QQuickItem* light = door->parentItem();
+  while (light && !light->property("strength").isValid()) light = light->parentItem();
+  ASSERT_TRUE(light);
+  EXPECT_DOUBLE_EQ(light->property("strength").toDouble(), 0.35);
+
+  scene->key(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return scene->model().busy(); }));
+  EXPECT_DOUBLE_EQ(light->property("strength").toDouble(), 1.0);
+  clock.advance(300ms);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(controller->state().awaitingBrowser);
+  controller->cancelSignIn();
+}
+
 TEST_F(AuthScreenFakeTest, AFailureShowsTheBannerWithSupportAndTypingFoldsItAway) {
   openDoor("googleDoor");
   gateway->signInFailure = AuthFailure(QStringLiteral("user-disabled"));
