@@ -53,7 +53,7 @@ Item {
                 yScale: holder.progress
             }
 
-            NumberAnimation on progress {
+            NumberAnimation on progress  {
                 id: fold
                 running: false
                 duration: 200
