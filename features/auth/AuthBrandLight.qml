@@ -18,6 +18,9 @@ Item {
     readonly property real sigma: 32.5
     readonly property real margin: 3 * light.sigma
     readonly property alias strength: rule.strength
+    // The software scene graph shows the glow still: re-blurring it every frame would cost more
+    // than the whole page.
+    readonly property bool stillScene: GraphicsInfo.api === GraphicsInfo.Software
 
     implicitWidth: holder.children.length > 0 ? holder.children[0].implicitWidth : 0
     implicitHeight: holder.children.length > 0 ? holder.children[0].height : 0
@@ -47,7 +50,7 @@ Item {
         to: 1
         duration: 4000
         loops: Animation.Infinite
-        running: light.everSwept || rule.sweeps
+        running: !light.stillScene && (light.everSwept || rule.sweeps)
         paused: running && !(rule.sweeps && light.visible)
     }
 
@@ -72,7 +75,7 @@ Item {
         Loader {
             anchors.fill: parent
             active: glow.opacity > 0 && light.colors.length > 0
-            sourceComponent: GraphicsInfo.api === GraphicsInfo.Software ? still : program
+            sourceComponent: light.stillScene ? still : program
         }
 
         Component {
