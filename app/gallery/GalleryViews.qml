@@ -1,11 +1,16 @@
 import QtQuick
 import Lyrette.Core
 import Lyrette.ShareTarget
+import Lyrette.Auth
+import Lyrette.Gallery
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
 // objectName becomes the file name) and holds the view with sample content.
 QtObject {
     property list<Component> views: [
+        Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
+        Component { GalleryAuthSample { objectName: "AuthScreenBusy"; sample: "busy"; AuthScreen { anchors.fill: parent } } },
+        Component { GalleryAuthSample { objectName: "AuthScreenError"; sample: "failed"; AuthScreen { anchors.fill: parent } } },
         Component { Item { objectName: "StateIllustration"; Grid { anchors.centerIn: parent; columns: 3; spacing: 8; Repeater { model: 5; StateIllustration { required property int index; kind: index; width: 140; height: 105 } } } } },
         Component { Item { objectName: "EmptyState"; EmptyState { anchors.centerIn: parent; width: parent.width; illustration: 0; title: "No letters yet"; body: "Send a track to a friend to start a conversation."; action: Component { StateAction { label: "Send a track"; action: function () {} } } } } },
         Component { Item { objectName: "ErrorState"; ErrorState { anchors.centerIn: parent; width: parent.width; message: "Couldn't load your library"; retry: function () {} } } },

@@ -8,9 +8,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include <memory>
 #include <stdexcept>
+
+// The feature modules whose views the gallery shows.
+Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
 
 namespace lyrette {
 

@@ -28,7 +28,7 @@ std::shared_ptr<OrvantaAPI> assembleApi(const std::shared_ptr<NetworkCache>& net
                                         std::shared_ptr<MockScenarioController> scenarios,
                                         std::shared_ptr<SessionEnd> sessionEnd,
                                         std::shared_ptr<TokenStorage> tokenStorage,
-                                        QString userAgent, Clock& clock) {
+                                        QString userAgent, Clock& clock, QString baseUrl) {
   HttpFactory::BaseClientFactory terminal;
   if (environment == AppEnvironment::mock) {
     if (!scenarios) throw std::invalid_argument("Invalid argument (scenarios): Must not be null");
@@ -49,7 +49,8 @@ std::shared_ptr<OrvantaAPI> assembleApi(const std::shared_ptr<NetworkCache>& net
           .userAgent = std::move(userAgent),
       },
       clock);
-  return std::make_shared<OrvantaAPI>(std::move(http), ApiEndpoint::baseUrl(environment), clock);
+  if (baseUrl.isEmpty()) baseUrl = ApiEndpoint::baseUrl(environment);
+  return std::make_shared<OrvantaAPI>(std::move(http), std::move(baseUrl), clock);
 }
 
 QCoro::Task<std::shared_ptr<DesktopAuthGateway>> desktopAuthGateway(

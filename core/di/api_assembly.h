@@ -24,13 +24,12 @@ class TokenStorage;
 // argument error otherwise), so no request ever reaches a network; in production the chain
 // ends in the platform client. The chain renews tokens by asking the gateway for a forced
 // refresh. The clock drives the chain's pauses and time-outs, and the mock's latencies.
-std::shared_ptr<OrvantaAPI> assembleApi(const std::shared_ptr<NetworkCache>& networkCache,
-                                        AppEnvironment environment,
-                                        std::shared_ptr<AuthGateway> gateway,
-                                        std::shared_ptr<MockScenarioController> scenarios,
-                                        std::shared_ptr<SessionEnd> sessionEnd,
-                                        std::shared_ptr<TokenStorage> tokenStorage,
-                                        QString userAgent, Clock& clock = Clock::system());
+// baseUrl replaces the environment's server (tests on loopback); empty keeps it.
+std::shared_ptr<OrvantaAPI> assembleApi(
+    const std::shared_ptr<NetworkCache>& networkCache, AppEnvironment environment,
+    std::shared_ptr<AuthGateway> gateway, std::shared_ptr<MockScenarioController> scenarios,
+    std::shared_ptr<SessionEnd> sessionEnd, std::shared_ptr<TokenStorage> tokenStorage,
+    QString userAgent, Clock& clock = Clock::system(), QString baseUrl = {});
 
 // The production account gateway, its stored session already read: the identity client with
 // the build's web API key over a platform HTTP client of its own, the secure session store, and

@@ -2,8 +2,9 @@ import QtQuick
 import Lyrette.Core
 
 // Our own paste menu for a text field (the desktop has no system menu to borrow): one item that
-// pastes the clipboard's text. Escape closes it.
-Item {
+// pastes the clipboard's text. Escape closes it. A focus scope, so that its item's focus never
+// takes the field's focus from the input while the menu is closed.
+FocusScope {
     id: menu
 
     property Item field: null
@@ -16,6 +17,8 @@ Item {
         panel.x = origin.x;
         panel.y = origin.y + 4;
         panel.parent = target.Window.contentItem;
+        // The menu takes the focus; the field's selection (what a paste replaces) stays.
+        target.input.persistentSelection = true;
         panel.forceActiveFocus();
     }
 
@@ -26,6 +29,7 @@ Item {
         menu.field = null;
         panel.parent = menu;
         owner.forceActiveFocus();
+        owner.input.persistentSelection = false;
         menu.hidden();
     }
 

@@ -1,0 +1,83 @@
+#include "app/gallery/gallery_auth_sample.h"
+
+#include "core/data/sources/auth/auth_failure.h"
+#include "core/data/sources/auth/auth_gateway.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/networking/session_end.h"
+#include "core/utils/networking/token_storage.h"
+#include "features/auth/auth_ports.h"
+#include "features/auth/auth_state_controller.h"
+
+#include <QCoroSignal>
+
+namespace lyrette {
+
+namespace {
+
+// Signs nobody in: a provider sign-in waits for a browser that never comes back (until it is
+// abandoned), an e-mail sign-in finds the account disabled.
+class SampleGateway final : public QObject, public AuthGateway {
+  Q_OBJECT
+ public:
+  bool hasSession() const override { return false; }
+  bool usesBrowser() const override { return true; }
+  std::optional<AuthIdentity> identity() const override { return std::nullopt; }
+  QCoro::Task<std::optional<QString>> idToken(bool) override { co_return std::nullopt; }
+  QCoro::Task<AuthAttempt> signInWithGoogle(Confirm) override { return waitForBrowser(); }
+  QCoro::Task<AuthAttempt> signInWithApple(Confirm) override { return waitForBrowser(); }
+  QCoro::Task<AuthAttempt> signInWithEmail(QString, QString) override { return disabled(); }
+  QCoro::Task<AuthAttempt> registerWithEmail(QString, QString) override { return disabled(); }
+  QCoro::Task<> sendPasswordReset(QString, QString) override { co_return; }
+  void abandonSignIn() override { Q_EMIT abandoned(); }
+  QCoro::Task<> revokeProviderAccess() override { co_return; }
+  QCoro::Task<> signOut() override { co_return; }
+
+ Q_SIGNALS:
+  void abandoned();
+
+ private:
+  QCoro::Task<AuthAttempt> waitForBrowser() {
+    co_await qCoro(this, &SampleGateway::abandoned);
+    co_return AuthAttempt::cancelled;
+  }
+  static QCoro::Task<AuthAttempt> disabled() {
+    throw AuthFailure(QStringLiteral("user-disabled"));
+    co_return AuthAttempt::cancelled;
+  }
+};
+
+class NoProfile final : public AuthProfilePort {
+ public:
+  bool hasProfile() const override { return false; }
+  void setProfile(const UserProfile&) override {}
+  void clearProfile() override {}
+};
+
+}  // namespace
+
+GalleryAuthSample::GalleryAuthSample(QQuickItem* parent) : AuthScope(parent) {}
+
+GalleryAuthSample::~GalleryAuthSample() {
+  setController(nullptr);
+  // Ends a waiting sign-in, so no handler outlives its controller.
+  if (_controller) _controller->cancelSignIn();
+  _controller.reset();
+}
+
+void GalleryAuthSample::componentComplete() {
+  AuthScope::componentComplete();
+  auto gateway = std::make_shared<SampleGateway>();
+  _controller = std::make_unique<AuthStateController>(
+      nullptr, gateway, std::make_shared<NoProfile>(), nullptr, std::make_shared<SessionEnd>(),
+      std::make_shared<TokenStorage>(), nullptr);
+  setController(_controller.get());
+  if (_sample == QLatin1String("busy"))
+    detach(_controller->signInWithGoogle(), QStringLiteral("GalleryAuthSample"));
+  if (_sample == QLatin1String("failed"))
+    detach(_controller->signInWithEmail(QStringLiteral("ada@example.org"), QStringLiteral("pw")),
+           QStringLiteral("GalleryAuthSample"));
+}
+
+}  // namespace lyrette
+
+#include "gallery_auth_sample.moc"

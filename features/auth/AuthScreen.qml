@@ -1,0 +1,375 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Auth
+
+// The signed-out page: Google and Apple through the browser, or e-mail and a password. It reads
+// the auth state and the controller of the AuthScope above it and holds no session logic: the
+// page model (AuthScreenController) keeps the chosen door, the busy rule and the banner. The
+// navigator asks backRequested() before it leaves the page; Escape asks the same.
+Item {
+    id: screen
+    objectName: "AuthScreen"
+
+    readonly property alias model: ctl
+
+    // True when the page lets a back request through (the e-mail form is closed).
+    function backRequested() {
+        return ctl.backRequested();
+    }
+
+    Keys.onEscapePressed: event => {
+        event.accepted = !ctl.backRequested();
+    }
+
+    AuthScreenController {
+        id: ctl
+        controller: AuthScope.controller
+        authState: AuthScope.state
+        onRevealBanner: screen.revealBanner()
+    }
+
+    function revealBanner() {
+        if (!bannerSlot.visible)
+            return;
+        const top = bannerSlot.mapToItem(flick.contentItem, 0, 0).y;
+        reveal.to = ctl.revealTo(flick.contentY, flick.height, top, top + bannerSlot.implicitHeight);
+        if (reveal.to !== flick.contentY)
+            reveal.restart();
+    }
+
+    ScrollScaffold {
+        anchors.fill: parent
+
+        Flickable {
+            id: flick
+            objectName: "authScroll"
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: Math.max(height, content.implicitHeight + terms.implicitHeight + 32)
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            clip: true
+
+            NumberAnimation {
+                id: reveal
+                target: flick
+                property: "contentY"
+                duration: 300
+                easing.type: Easing.OutCubic
+            }
+
+            Item {
+                id: segment
+                readonly property real side: ctl.sidePadding(flick.width)
+                x: segment.side
+                y: 16
+                width: flick.width - 2 * segment.side
+                height: flick.contentHeight - 32
+
+                // One part of the free height above the content, two below, then the terms.
+                readonly property real free: Math.max(0, segment.height - content.implicitHeight - terms.implicitHeight)
+
+                Column {
+                    id: content
+                    objectName: "authColumn"
+                    width: parent.width
+                    y: segment.free / 3
+
+                    Text {
+                        width: parent.width
+                        text: LocaleScope.texts.appTitle
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        color: AppThemeContext.textTheme.headlineMedium.color
+                        font: AppThemeContext.textTheme.headlineMedium.font
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Item {
+                        width: 1
+                        height: 6
+                    }
+                    Text {
+                        width: parent.width
+                        text: LocaleScope.texts.authTagline
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: AppThemeContext.textMuted.bodyMedium.color
+                        font: AppThemeContext.textMuted.bodyMedium.font
+                    }
+
+                    AuthUnfold {
+                        objectName: "authInviteNote"
+                        width: parent.width
+                        topPadding: 16
+                        content: ctl.inviteWaiting ? inviteNote : null
+                    }
+
+                    Item {
+                        width: 1
+                        height: 48
+                    }
+
+                    AuthUnfold {
+                        id: bannerSlot
+                        objectName: "authBannerSlot"
+                        width: parent.width
+                        bottomPadding: 16
+                        content: ctl.failureText !== "" ? banner : null
+                        unfoldKey: ctl.failureText
+                    }
+
+                    AuthBrandLight {
+                        width: parent.width
+                        active: ctl.googleLit
+                        colors: ["#4285F4", "#EA4335", "#FBBC05", "#34A853"]
+                        reacts: !ctl.busy
+                        opacity: ctl.googleOpacity
+                        Behavior on opacity  {
+                            NumberAnimation {
+                                duration: 200
+                                easing.type: Easing.OutCubic
+                            }
+                        }
+
+                        GoogleAuthButton {
+                            width: parent.width
+                            pressAction: ctl.busy ? null : function () {
+                                ctl.openDoor(AuthScreenController.Google);
+                            }
+                        }
+                    }
+
+                    Item {
+                        width: 1
+                        height: 12
+                    }
+
+                    AuthBrandLight {
+                        width: parent.width
+                        active: ctl.appleLit
+                        colors: [AppThemeContext.colors.onSurface]
+                        reacts: !ctl.busy
+                        opacity: ctl.appleOpacity
+                        Behavior on opacity  {
+                            NumberAnimation {
+                                duration: 200
+                                easing.type: Easing.OutCubic
+                            }
+                        }
+
+                        AppleAuthButton {
+                            width: parent.width
+                            pressAction: ctl.busy ? null : function () {
+                                ctl.openDoor(AuthScreenController.Apple);
+                            }
+                        }
+                    }
+
+                    AuthUnfold {
+                        objectName: "authBrowserWait"
+                        width: parent.width
+                        topPadding: 16
+                        content: ctl.awaitingBrowser ? browserWait : null
+                    }
+
+                    Item {
+                        width: 1
+                        height: 24
+                    }
+
+                    Row {
+                        width: parent.width
+                        readonly property real line: (width - or.implicitWidth - 32) / 2
+
+                        Hairline {
+                            width: parent.line
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            id: or
+                            leftPadding: 16
+                            rightPadding: 16
+                            text: LocaleScope.texts.authOrDivider
+                            textFormat: Text.PlainText
+                            color: AppThemeContext.textMuted.labelMedium.color
+                            font: AppThemeContext.textMuted.labelMedium.font
+                        }
+                        Hairline {
+                            width: parent.line
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+
+                    Item {
+                        width: 1
+                        height: 16
+                    }
+
+                    StateCrossfade {
+                        id: emailPart
+                        width: parent.width
+                        sizeDuration: 300
+                        opacity: ctl.emailOpacity
+                        content: ctl.emailOpen ? emailForm : emailButton
+                        // Follows the content, so the key never runs ahead of it.
+                        stateKey: emailPart.content
+                        Behavior on opacity  {
+                            NumberAnimation {
+                                duration: 200
+                                easing.type: Easing.OutCubic
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    id: terms
+                    objectName: "authTerms"
+                    width: parent.width
+                    y: segment.height - terms.implicitHeight
+                    // 0 none, 1 the terms, 2 the privacy policy: the link the keyboard is on.
+                    property int focusedLink: 0
+                    readonly property color linkShade: AppThemeContext.textTheme.labelMedium.color
+                    function escaped(text) {
+                        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+                    }
+                    function anchorOf(name, index, label) {
+                        const mark = terms.focusedLink === index && terms.activeFocus ? "<u>" + terms.escaped(label) + "</u>" : terms.escaped(label);
+                        return "<a href=\"" + name + "\">" + mark + "</a>";
+                    }
+                    text: terms.escaped(LocaleScope.texts.authTermsPrefix) + terms.anchorOf("terms", 1, LocaleScope.texts.authTermsOfService) + terms.escaped(LocaleScope.texts.authTermsAnd) + terms.anchorOf("privacy", 2, LocaleScope.texts.authPrivacyPolicy)
+                    textFormat: Text.StyledText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    linkColor: terms.linkShade
+                    color: AppThemeContext.textMuted.labelMedium.color
+                    font: AppThemeContext.textMuted.labelMedium.font
+                    onLinkActivated: link => link === "terms" ? ctl.openTerms() : ctl.openPrivacy()
+                    activeFocusOnTab: true
+                    onActiveFocusChanged: if (activeFocus && focusedLink === 0)
+                        focusedLink = 1
+                    Keys.onTabPressed: event => {
+                        event.accepted = terms.focusedLink === 1;
+                        if (event.accepted)
+                            terms.focusedLink = 2;
+                        else
+                            terms.focusedLink = 0;
+                    }
+                    Keys.onBacktabPressed: event => {
+                        event.accepted = terms.focusedLink === 2;
+                        if (event.accepted)
+                            terms.focusedLink = 1;
+                        else
+                            terms.focusedLink = 0;
+                    }
+                    Keys.onReturnPressed: terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms()
+                    Keys.onSpacePressed: terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms()
+                    Accessible.role: Accessible.Link
+                    Accessible.name: terms.focusedLink === 2 ? LocaleScope.texts.authPrivacyPolicy : LocaleScope.texts.authTermsOfService
+                    Accessible.description: LocaleScope.texts.authTermsPrefix + LocaleScope.texts.authTermsOfService + LocaleScope.texts.authTermsAnd + LocaleScope.texts.authPrivacyPolicy
+
+                    HoverHandler {
+                        cursorShape: terms.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: inviteNote
+
+        Text {
+            text: LocaleScope.texts.authInviteWaiting
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: AppThemeContext.textMuted.bodySmall.color
+            font: AppThemeContext.textMuted.bodySmall.font
+        }
+    }
+
+    Component {
+        id: banner
+
+        AuthErrorBanner {
+            objectName: "authErrorBanner"
+            support: ctl.supportShown
+        }
+    }
+
+    Component {
+        id: browserWait
+
+        Column {
+            spacing: 8
+
+            Text {
+                width: parent.width
+                text: LocaleScope.texts.authBrowserWait
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: AppThemeContext.textMuted.bodySmall.color
+                font: AppThemeContext.textMuted.bodySmall.font
+            }
+
+            // Never disabled: the way out of a browser that never comes back.
+            KitButton {
+                objectName: "authCancelBrowser"
+                anchors.horizontalCenter: parent.horizontalCenter
+                variant: "ghost"
+                accessibleName: LocaleScope.texts.commonCancel
+                action: function () {
+                    ctl.cancelDoor();
+                }
+
+                Text {
+                    text: LocaleScope.texts.commonCancel
+                    textFormat: Text.PlainText
+                    color: AppThemeContext.colors.onSurface
+                    font: AppThemeContext.textTheme.labelLarge.font
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emailButton
+
+        KitButton {
+            objectName: "authEmailDoor"
+            variant: "outline"
+            accessibleName: LocaleScope.texts.authSignInWithEmail
+            action: ctl.busy ? null : function () {
+                ctl.openEmail();
+            }
+
+            IconGlyph {
+                name: "mail_outline"
+                size: 18
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: LocaleScope.texts.authSignInWithEmail
+                textFormat: Text.PlainText
+                color: AppThemeContext.colors.onSurface
+                font: AppThemeContext.textTheme.labelLarge.font
+            }
+        }
+    }
+
+    Component {
+        id: emailForm
+
+        AuthEmailForm {
+            objectName: "authEmailForm"
+            screen: ctl
+            active: ctl.emailLit
+            busy: ctl.busy
+            initialRegistering: ctl.inviteWaiting
+        }
+    }
+}

@@ -1,0 +1,165 @@
+// The sign-in page in production mode, end to end over loopback: the real page, scope and auth
+// controller, the desktop gateway with its identity client and browser sign-in, and the app's
+// HTTP chain. One fake service on 127.0.0.1 plays the identity service and the app's server; an
+// injected browser launcher plays the browser by calling the loopback callback.
+
+#include "core/app/config/app_environment.h"
+#include "core/data/sources/auth/browser_sign_in.h"
+#include "core/data/sources/auth/desktop_auth_gateway.h"
+#include "core/data/sources/auth/identity_toolkit.h"
+#include "core/data/sources/auth/secret_store.h"
+#include "core/data/sources/auth/tests/browser_player.h"
+#include "core/data/sources/local/cache_database.h"
+#include "core/data/sources/local/draft_store.h"
+#include "core/data/sources/local/local_traces.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/di/api_assembly.h"
+#include "core/utils/networking/network_cache.h"
+#include "core/utils/networking/session_end.h"
+#include "core/utils/networking/token_storage.h"
+#include "features/auth/auth_state_controller.h"
+#include "features/auth/tests/auth_fakes.h"
+#include "features/auth/tests/auth_screen_scene.h"
+#include "net_middleware/network_client.h"
+#include "tests/support/loopback_http_server.h"
+
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
+
+using namespace lyrette;
+using namespace lyrette::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The secure key store, in memory.
+class MemorySecretStore final : public SecretStore {
+ public:
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    if (!values.contains(key)) co_return std::nullopt;
+    co_return std::optional<QString>(values.value(key));
+  }
+  QCoro::Task<> write(QString key, QString value) override {
+    values.insert(key, value);
+    co_return;
+  }
+  QCoro::Task<> remove(QString key) override {
+    values.remove(key);
+    co_return;
+  }
+  QHash<QString, QString> values;
+};
+
+class AuthProductionJourneyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    manager.setProxy(QNetworkProxy::NoProxy);
+    service.setHandler([this](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+      const QString path = QUrl(QString::fromLatin1(exchange->request().target)).path();
+      paths << path;
+      const auto route = routes.value(path, {404, QByteArray(R"({"error":"not found"})")});
+      exchange->respond(route.first, route.second, {{"Content-Type", "application/json"}});
+    });
+    routes.insert(
+        "/v1/accounts:signInWithIdp",
+        {200,
+         R"({"idToken":"id-1","refreshToken":"refresh-1","expiresIn":"3600","localId":"uid-1","email":"ada@example.org"})"});
+    routes.insert(
+        "/v1/accounts:lookup",
+        {200,
+         R"({"users":[{"email":"ada@example.org","providerUserInfo":[{"providerId":"google.com"}]}]})"});
+    routes.insert(
+        "/api/auth/v1/introspect",
+        {200, R"({"uid":"uid-1","user":{"id":"uid-1","username":"ada","name":"Ada",)"
+              R"("createdAt":"2026-01-02T03:04:05Z","updatedAt":"2026-01-02T03:04:05Z"}})"});
+
+    const QUrl base = service.url();
+    auto identity =
+        std::make_shared<IdentityToolkit>(QStringLiteral("AIzaDummyKeyForJourneyTests-0123456789"),
+                                          std::make_shared<netmw::NetworkClient>(manager),
+                                          IdentityEndpoints::loopbackForTests(base, base));
+    // The launcher plays the browser: the provider's page sends it straight back to the
+    // loopback callback with a Google credential.
+    auto browser = std::make_shared<BrowserSignIn>(
+        [this](const QUrl& page) {
+          pages << page;
+          const QUrlQuery query(page);
+          const auto port = static_cast<quint16>(query.queryItemValue("port").toUInt());
+          const QByteArray state = query.queryItemValue("state").toUtf8();
+          QTimer::singleShot(0, [this, port, state] {
+            browserConnection = std::make_unique<BrowserConnection>(port);
+            browserConnection->send("GET /callback?state=" + state +
+                                    "&provider=google.com&id_token=g-id HTTP/1.1\r\n\r\n");
+          });
+          return true;
+        },
+        testSignInPage, testDonePage);
+    gateway = std::make_shared<DesktopAuthGateway>(
+        identity, std::make_shared<SecureSessionStore>(secrets), browser, 300s);
+
+    preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
+    auto database = std::make_shared<CacheDatabase>(dir.filePath("network_cache.sqlite"));
+    auto networkCache = std::make_shared<NetworkCache>(database);
+    auto traces = std::make_shared<LocalTraces>(
+        networkCache, std::make_shared<DatabaseDraftStore>(database), preferences,
+        LocalTraces::featureTraceKeys(), std::vector<LocalTraces::Forgetter>{});
+    auto api = assembleApi(networkCache, AppEnvironment::production, gateway, nullptr, sessionEnd,
+                           tokenStorage, QStringLiteral("lyrette/0.1.0/linux"), Clock::system(),
+                           service.url("/api").toString());
+    controller = std::make_unique<AuthStateController>(api, gateway, profile, nullptr, sessionEnd,
+                                                       tokenStorage, traces, retryClock);
+    scene = std::make_unique<AuthScreenScene>(controller.get(), doorClock);
+  }
+
+  QTemporaryDir dir;
+  LoopbackHttpServer service;
+  QNetworkAccessManager manager;
+  QHash<QString, QPair<int, QByteArray>> routes;
+  QStringList paths;
+  QList<QUrl> pages;
+  std::unique_ptr<BrowserConnection> browserConnection;
+  std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+  std::shared_ptr<DesktopAuthGateway> gateway;
+  std::shared_ptr<PreferenceStore> preferences;
+  std::shared_ptr<SessionEnd> sessionEnd = std::make_shared<SessionEnd>();
+  std::shared_ptr<TokenStorage> tokenStorage = std::make_shared<TokenStorage>();
+  QStringList journal;
+  std::shared_ptr<FakeProfile> profile = std::make_shared<FakeProfile>(journal);
+  ManualClock retryClock;
+  ManualClock doorClock;
+  std::unique_ptr<AuthStateController> controller;
+  std::unique_ptr<AuthScreenScene> scene;
+};
+
+TEST_F(AuthProductionJourneyTest, TheGoogleDoorSignsInThroughTheBrowserAndTheServer) {
+  scene->click(scene->find("googleDoor"));
+  ASSERT_TRUE(waitUntil([&] { return scene->model().busy(); }));
+  EXPECT_TRUE(pages.isEmpty());  // the door's pause first
+  doorClock.advance(300ms);
+
+  const bool signedIn = waitUntil([&] { return profile->hasProfile() && !scene->model().busy(); });
+  ASSERT_TRUE(signedIn);
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_EQ(QUrlQuery(pages.first()).queryItemValue("provider"), "google");
+  EXPECT_EQ(profile->profile->id, "uid-1");
+  EXPECT_EQ(tokenStorage->accessToken(), "id-1");
+  EXPECT_EQ(controller->state(), AuthState::idle());
+  EXPECT_EQ(scene->model().failureText(), "");
+  // The identity service saw the credential, then the app's server verified the account.
+  EXPECT_LT(paths.indexOf("/v1/accounts:signInWithIdp"), paths.indexOf("/api/auth/v1/introspect"));
+  // The browser was sent to the closing page without an error.
+  ASSERT_TRUE(browserConnection);
+  const Answer answer = parse(browserConnection->answer());
+  EXPECT_TRUE(answer.location.startsWith("https://site.test/auth/done"));
+  EXPECT_EQ(answer.error(), std::nullopt);
+  EXPECT_TRUE(gateway->hasSession());
+}
+
+}  // namespace
