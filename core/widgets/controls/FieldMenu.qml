@@ -2,8 +2,9 @@ import QtQuick
 import Lyrette.Core
 
 // Our own paste menu for a text field (the desktop has no system menu to borrow): one item that
-// pastes the clipboard's text. Escape closes it.
-Item {
+// pastes the clipboard's text. Escape closes it. A focus scope of its own, so that its first
+// item never takes the field's focus while the menu rests.
+FocusScope {
     id: menu
 
     property Item field: null
