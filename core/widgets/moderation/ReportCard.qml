@@ -75,8 +75,9 @@ AppSheetBody {
                         card.flow.sendReason(index);
                     } : null
 
+                    // The tappable area takes its size from this tile.
                     Rectangle {
-                        width: parent.width
+                        width: card.width - 2 * card.padding
                         height: AppThemeContext.tapZone
                         radius: 12
                         color: AppThemeContext.colors.surfaceContainerHigh

@@ -193,8 +193,8 @@ class ShellViewsTest : public QObject {
           command: "search"
           changed: function (text) { frame.lastText = text }
           chipModel: terms
-          chipDelegate: PickChip { required property string label; required property int index
-              objectName: "chip" + index; label: label; hint: "Remove filter"
+          chipDelegate: PickChip { required label; required property int index
+              objectName: "chip" + index; hint: "Remove filter"
               action: function () { frame.removed++ } }
           trailing: Component { SearchPillGlyph { objectName: "trailing"; glyph: "tune"
               label: "Filters"; toggled: false; action: function () { frame.trailingTaps++ } } } }
@@ -208,6 +208,7 @@ class ShellViewsTest : public QObject {
     QQuickItem* chip = scene.find("chip0");
     // The only chip shows at once; a second one fades in.
     QCOMPARE(chip->opacity(), 1.0);
+    QCOMPARE(chip->property("label").toString(), QStringLiteral("Alex"));
     QMetaObject::invokeMethod(scene.find("frame"), "addTerm");
     QTRY_VERIFY(scene.find("chip1"));
     QTRY_VERIFY(scene.find("chip1")->opacity() < 1.0);
@@ -451,7 +452,9 @@ class ShellViewsTest : public QObject {
     QCOMPARE(titleOf("letter"), QStringLiteral("Report this letter"));
     QCOMPARE(findItem(scene.find("person"), "reportHeader")->property("subtitle").toString(),
              QStringLiteral("What's wrong?"));
-    QVERIFY(findItem(scene.find("letter"), "reportReasons"));
+    QQuickItem* reason = findItem(scene.find("letter"), "reportReason");
+    QVERIFY(reason);
+    QCOMPARE(reason->width(), 400.0 - 48);
 
     QCOMPARE(findItem(scene.find("quiet"), "removedNoteText")->property("text").toString(),
              QStringLiteral("Note removed"));
