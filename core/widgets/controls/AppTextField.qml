@@ -26,7 +26,18 @@ FocusScope {
     readonly property bool multiline: !field.password && field.maximumLines !== 1
     // The editor in use: the one-line input or the wrapping one.
     readonly property Item input: field.multiline ? lines : single
+    // Chrome-less: no border, no fill, no side padding.
     property bool bare: false
+    // The inline style: bare, 12 px above and below, the owner's height (no least height), and
+    // the given text and hint styles (text styles of the theme; null keeps the defaults).
+    property bool inlineStyle: false
+    property var textStyle: null
+    property var hintStyle: null
+    readonly property bool plain: field.bare || field.inlineStyle
+    readonly property font textFont: field.textStyle ? field.textStyle.font : AppThemeContext.textTheme.bodyMedium.font
+    readonly property color textColor: field.textStyle ? field.textStyle.color : AppThemeContext.colors.onSurface
+    readonly property font hintFont: field.hintStyle ? field.hintStyle.font : AppThemeContext.textTheme.bodyMedium.font
+    readonly property color hintColor: field.hintStyle ? field.hintStyle.color : AppThemeContext.textTertiary.bodyMedium.color
 
     signal textEdited(string text)
 
@@ -63,10 +74,11 @@ FocusScope {
 
         Rectangle {
             width: parent.width
-            height: Math.max(AppThemeContext.tapZone - 8, (field.multiline ? scroller.height : single.implicitHeight) + 16)
+            readonly property real contentHeight: field.multiline ? scroller.height : single.implicitHeight
+            height: field.inlineStyle ? contentHeight + 24 : Math.max(AppThemeContext.tapZone - 8, contentHeight + 16)
             radius: 8
-            color: field.bare ? "transparent" : AppThemeContext.colors.surfaceContainerLowest
-            border.width: field.bare ? 0 : 1
+            color: field.plain ? "transparent" : AppThemeContext.colors.surfaceContainerLowest
+            border.width: field.plain ? 0 : 1
             border.color: field.error !== "" ? AppThemeContext.colors.error : field.input.activeFocus ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
 
             TextInput {
@@ -78,16 +90,16 @@ FocusScope {
                     field.text = single.text
                 anchors.left: parent.left
                 anchors.right: clear.visible ? clear.left : parent.right
-                anchors.margins: field.bare ? 0 : 12
+                anchors.margins: field.plain ? 0 : 12
                 anchors.verticalCenter: parent.verticalCenter
                 focus: !field.multiline
                 clip: true
                 echoMode: field.password ? TextInput.Password : TextInput.Normal
                 maximumLength: field.maximumLength
-                color: AppThemeContext.colors.onSurface
+                color: field.textColor
                 selectionColor: AppThemeContext.wash(AppThemeContext.colors.primary, AppThemeContext.colors.surface)
                 selectedTextColor: AppThemeContext.colors.onSurface
-                font: AppThemeContext.textTheme.bodyMedium.font
+                font: field.textFont
                 selectByMouse: true
                 // The paste menu takes the focus: the selection it pastes over stays.
                 persistentSelection: true
@@ -100,8 +112,8 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     text: field.hint
                     textFormat: Text.PlainText
-                    color: AppThemeContext.textTertiary.bodyMedium.color
-                    font: AppThemeContext.textTheme.bodyMedium.font
+                    color: field.hintColor
+                    font: field.hintFont
                 }
             }
 
@@ -111,7 +123,7 @@ FocusScope {
                 visible: field.multiline
                 anchors.left: parent.left
                 anchors.right: clear.visible ? clear.left : parent.right
-                anchors.margins: field.bare ? 0 : 12
+                anchors.margins: field.plain ? 0 : 12
                 anchors.verticalCenter: parent.verticalCenter
                 height: Math.max(field.minimumLines * scroller.lineHeight, field.maximumLines > 0 ? Math.min(lines.contentHeight, field.maximumLines * scroller.lineHeight) : lines.contentHeight)
                 contentWidth: width
@@ -128,10 +140,10 @@ FocusScope {
                     text: field.text
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
-                    color: AppThemeContext.colors.onSurface
+                    color: field.textColor
                     selectionColor: AppThemeContext.wash(AppThemeContext.colors.primary, AppThemeContext.colors.surface)
                     selectedTextColor: AppThemeContext.colors.onSurface
-                    font: AppThemeContext.textTheme.bodyMedium.font
+                    font: field.textFont
                     selectByMouse: true
                     persistentSelection: true
                     onTextChanged: {
@@ -154,8 +166,8 @@ FocusScope {
                         visible: lines.text === "" && field.hint !== ""
                         text: field.hint
                         textFormat: Text.PlainText
-                        color: AppThemeContext.textTertiary.bodyMedium.color
-                        font: AppThemeContext.textTheme.bodyMedium.font
+                        color: field.hintColor
+                        font: field.hintFont
                     }
                 }
             }

@@ -490,6 +490,21 @@ class ShellViewsTest : public QObject {
     QTRY_COMPARE(field->height(), empty);
   }
 
+  void inlineFieldTakesItsStylesAndTwelvePixelsAboveAndBelow() {
+    Scene scene(R"(
+      AppTextField { objectName: "field"; width: 300; inlineStyle: true; hint: "Say something"
+          textStyle: AppThemeContext.textTheme.titleLarge
+          hintStyle: AppThemeContext.textMuted.titleLarge }
+      AppTextField { objectName: "plain"; y: 100; width: 300 }
+    )");
+    QQuickItem* input = findItem(scene.find("field"), "input");
+    QCOMPARE(scene.find("field")->height(), input->height() + 24);
+    QVERIFY(input->property("font").value<QFont>().pixelSize() >
+            findItem(scene.find("plain"), "input")->property("font").value<QFont>().pixelSize());
+    QCOMPARE(findItem(scene.find("field"), "hint")->property("font").value<QFont>(),
+             input->property("font").value<QFont>());
+  }
+
   void reportSizeReportsOncePerSizeAfterTheFrame() {
     Scene scene(R"(
       property var sizes: []
