@@ -10,6 +10,13 @@ QVariantMap KeyHints::chordsVariant() const {
   return map;
 }
 
+void KeyHints::setChordsVariant(const QVariantMap& chords) {
+  Chords converted;
+  for (auto it = chords.cbegin(); it != chords.cend(); ++it)
+    converted.insert(it.key(), it.value().toStringList());
+  setChords(converted);
+}
+
 void KeyHints::setChords(const Chords& chords) {
   if (chords == _chords) return;
   _chords = chords;

@@ -26,7 +26,7 @@ class KeyHints : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("supplied by the shell")
-  Q_PROPERTY(QVariantMap chords READ chordsVariant NOTIFY chordsChanged)
+  Q_PROPERTY(QVariantMap chords READ chordsVariant WRITE setChordsVariant NOTIFY chordsChanged)
   Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
   Q_PROPERTY(
       QString activeCommand READ activeCommand WRITE setActiveCommand NOTIFY activeCommandChanged)
@@ -39,6 +39,8 @@ class KeyHints : public QObject {
   const Chords& chords() const { return _chords; }
   QVariantMap chordsVariant() const;
   void setChords(const Chords& chords);
+  // From QML: each command's list of key labels.
+  void setChordsVariant(const QVariantMap& chords);
   bool visible() const { return _visible; }
   void setVisible(bool visible);
   // Empty when no shortcut is being pressed.

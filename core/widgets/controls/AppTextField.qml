@@ -9,7 +9,11 @@ FocusScope {
     id: field
 
     property bool password: false
-    property alias text: input.text
+    property string text
+    // More than one line (0: no limit) makes a wrapping field that grows from minimumLines up to
+    // maximumLines and then scrolls; Enter starts a new line there.
+    property int minimumLines: 1
+    property int maximumLines: 1
     property string label
     property string hint
     property string description
@@ -19,8 +23,21 @@ FocusScope {
     // Called with the text on submit; in password mode without one, focus moves on.
     property var submitted: null
     property string autofillHint: field.password ? "password" : ""
-    readonly property alias input: input
+    readonly property bool multiline: !field.password && field.maximumLines !== 1
+    // The editor in use: the one-line input or the wrapping one.
+    readonly property Item input: field.multiline ? lines : single
+    // Chrome-less: no border, no fill, no side padding.
     property bool bare: false
+    // The inline style: bare, 12 px above and below, the owner's height (no least height), and
+    // the given text and hint styles (text styles of the theme; null keeps the defaults).
+    property bool inlineStyle: false
+    property var textStyle: null
+    property var hintStyle: null
+    readonly property bool plain: field.bare || field.inlineStyle
+    readonly property font textFont: field.textStyle ? field.textStyle.font : AppThemeContext.textTheme.bodyMedium.font
+    readonly property color textColor: field.textStyle ? field.textStyle.color : AppThemeContext.colors.onSurface
+    readonly property font hintFont: field.hintStyle ? field.hintStyle.font : AppThemeContext.textTheme.bodyMedium.font
+    readonly property color hintColor: field.hintStyle ? field.hintStyle.color : AppThemeContext.textTertiary.bodyMedium.color
 
     signal textEdited(string text)
 
@@ -34,7 +51,7 @@ FocusScope {
 
     function submit() {
         if (typeof field.submitted === "function")
-            field.submitted(input.text);
+            field.submitted(field.input.text);
         else if (field.password) {
             const next = field.nextItemInFocusChain(true);
             if (next)
@@ -57,46 +74,108 @@ FocusScope {
 
         Rectangle {
             width: parent.width
-            height: Math.max(AppThemeContext.tapZone - 8, input.implicitHeight + 16)
+            readonly property real contentHeight: field.multiline ? scroller.height : single.implicitHeight
+            height: field.inlineStyle ? contentHeight + 24 : Math.max(AppThemeContext.tapZone - 8, contentHeight + 16)
             radius: 8
-            color: field.bare ? "transparent" : AppThemeContext.colors.surfaceContainerLowest
-            border.width: field.bare ? 0 : 1
-            border.color: field.error !== "" ? AppThemeContext.colors.error : input.activeFocus ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
+            color: field.plain ? "transparent" : AppThemeContext.colors.surfaceContainerLowest
+            border.width: field.plain ? 0 : 1
+            border.color: field.error !== "" ? AppThemeContext.colors.error : field.input.activeFocus ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
 
             TextInput {
-                id: input
-                objectName: "input"
+                id: single
+                objectName: field.multiline ? "" : "input"
+                visible: !field.multiline
+                text: field.text
+                onTextChanged: if (field.text !== single.text)
+                    field.text = single.text
                 anchors.left: parent.left
                 anchors.right: clear.visible ? clear.left : parent.right
-                anchors.margins: field.bare ? 0 : 12
+                anchors.margins: field.plain ? 0 : 12
                 anchors.verticalCenter: parent.verticalCenter
-                focus: true
+                focus: !field.multiline
                 clip: true
                 echoMode: field.password ? TextInput.Password : TextInput.Normal
                 maximumLength: field.maximumLength
-                color: AppThemeContext.colors.onSurface
+                color: field.textColor
                 selectionColor: AppThemeContext.wash(AppThemeContext.colors.primary, AppThemeContext.colors.surface)
                 selectedTextColor: AppThemeContext.colors.onSurface
-                font: AppThemeContext.textTheme.bodyMedium.font
+                font: field.textFont
                 selectByMouse: true
+                // The paste menu takes the focus: the selection it pastes over stays.
+                persistentSelection: true
                 onAccepted: field.submit()
-                onTextEdited: field.textEdited(input.text)
+                onTextEdited: field.textEdited(single.text)
 
                 Text {
                     objectName: "hint"
-                    visible: input.text === "" && field.hint !== ""
+                    visible: field.input.text === "" && field.hint !== ""
                     anchors.verticalCenter: parent.verticalCenter
                     text: field.hint
                     textFormat: Text.PlainText
-                    color: AppThemeContext.textTertiary.bodyMedium.color
-                    font: AppThemeContext.textTheme.bodyMedium.font
+                    color: field.hintColor
+                    font: field.hintFont
+                }
+            }
+
+            Flickable {
+                id: scroller
+                readonly property real lineHeight: lines.font.pixelSize > 0 ? lines.contentHeight / Math.max(1, lines.lineCount) : 20
+                visible: field.multiline
+                anchors.left: parent.left
+                anchors.right: clear.visible ? clear.left : parent.right
+                anchors.margins: field.plain ? 0 : 12
+                anchors.verticalCenter: parent.verticalCenter
+                height: Math.max(field.minimumLines * scroller.lineHeight, field.maximumLines > 0 ? Math.min(lines.contentHeight, field.maximumLines * scroller.lineHeight) : lines.contentHeight)
+                contentWidth: width
+                contentHeight: lines.contentHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentHeight > height
+
+                TextEdit {
+                    id: lines
+                    objectName: field.multiline ? "input" : ""
+                    width: scroller.width
+                    focus: field.multiline
+                    text: field.text
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    color: field.textColor
+                    selectionColor: AppThemeContext.wash(AppThemeContext.colors.primary, AppThemeContext.colors.surface)
+                    selectedTextColor: AppThemeContext.colors.onSurface
+                    font: field.textFont
+                    selectByMouse: true
+                    persistentSelection: true
+                    onTextChanged: {
+                        if (lines.length > field.maximumLength)
+                            lines.remove(field.maximumLength, lines.length);
+                        if (field.text !== lines.text) {
+                            field.text = lines.text;
+                            field.textEdited(lines.text);
+                        }
+                    }
+                    // The caret stays in view as the text scrolls.
+                    onCursorRectangleChanged: {
+                        if (cursorRectangle.y < scroller.contentY)
+                            scroller.contentY = cursorRectangle.y;
+                        else if (cursorRectangle.y + cursorRectangle.height > scroller.contentY + scroller.height)
+                            scroller.contentY = cursorRectangle.y + cursorRectangle.height - scroller.height;
+                    }
+
+                    Text {
+                        visible: lines.text === "" && field.hint !== ""
+                        text: field.hint
+                        textFormat: Text.PlainText
+                        color: field.hintColor
+                        font: field.hintFont
+                    }
                 }
             }
 
             GlyphButton {
                 id: clear
                 objectName: "clear"
-                visible: typeof field.clearable === "function" && field.clearable(input.text)
+                visible: typeof field.clearable === "function" && field.clearable(field.input.text)
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 variant: "ghost"
@@ -104,7 +183,7 @@ FocusScope {
                 iconSize: 16
                 tooltip: LocaleScope.texts.searchClear
                 action: function () {
-                    input.clear();
+                    field.input.clear();
                     field.textEdited("");
                 }
             }

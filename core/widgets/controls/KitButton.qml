@@ -7,7 +7,7 @@ FocusScope {
     id: button
 
     property var action: null
-    // "outline" or "ghost".
+    // "outline", "ghost", or the filled "primary" and "destructive".
     property string variant: "outline"
     property string accessibleName
     default property alias content: row.data
@@ -30,6 +30,17 @@ FocusScope {
     Keys.onReturnPressed: button.activate()
     Keys.onEnterPressed: button.activate()
     Keys.onSpacePressed: button.activate()
+
+    readonly property bool filled: button.variant === "primary" || button.variant === "destructive"
+    // What a filled button's content is drawn in.
+    readonly property color onFill: button.variant === "destructive" ? AppThemeContext.colors.onError : AppThemeContext.colors.onPrimary
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        visible: button.filled
+        color: button.variant === "destructive" ? AppThemeContext.colors.error : AppThemeContext.colors.primary
+    }
 
     Rectangle {
         anchors.fill: parent

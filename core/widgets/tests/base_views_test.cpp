@@ -6,6 +6,7 @@
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/states/state_illustration.h"
+#include "core/widgets/tests/view_scene.h"
 #include "tests/support/testing.h"
 
 #include <QClipboard>
@@ -25,44 +26,9 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 using namespace lyrette;
 using lyrette::testing::findItem;
 using lyrette::testing::run;
+using Scene = lyrette::testing::ViewScene;
 
 namespace {
-
-// A window showing body inside the app's theme (dark or light) and density.
-class Scene {
- public:
-  Scene(const QByteArray& body, QSize size = {480, 360}, int themeMode = 2, int density = 0) {
-    _engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&_engine);
-    component.setData(
-        QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\n"
-                          "LocaleScope { AppThemeScope { id: themes; objectName: \"themes\"; "
-                          "anchors.fill: parent; themeMode: ") +
-            QByteArray::number(themeMode) + " ; density: " + QByteArray::number(density) +
-            "\n Rectangle { anchors.fill: parent; color: AppThemeContext.colors.surface }\n"
-            " AppFrame { id: frame; objectName: \"frame\"; anchors.fill: parent; density: "
-            "themes.density\n" +
-            body + "\n } } }\n",
-        QUrl(QStringLiteral("qrc:/scene.qml")));
-    _root.reset(qobject_cast<QQuickItem*>(component.create()));
-    if (!_root) qFatal("%s", qPrintable(component.errorString()));
-    _window.resize(size);
-    _root->setParentItem(_window.contentItem());
-    _root->setSize(size);
-    _window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&_window));
-    _root->forceActiveFocus();
-  }
-
-  QQuickItem* find(const QString& name) const { return findItem(_root.get(), name); }
-  QQuickWindow& window() { return _window; }
-  QQuickItem* root() const { return _root.get(); }
-
- private:
-  QQmlEngine _engine;
-  QQuickWindow _window;
-  std::unique_ptr<QQuickItem> _root;
-};
 
 QQuickItem* shownItem(QQuickItem* item, const QString& name) {
   if (!item || !item->isVisible()) return nullptr;

@@ -25,19 +25,30 @@ Item {
                 required property string text
                 required property bool destructive
                 required property string actionLabel
+                required property var notice
 
                 objectName: "toast"
                 width: parent.width
-                height: Math.max(48, row.implicitHeight + 24)
+                height: Math.max(48, (toast.notice ? noticeView.implicitHeight : row.implicitHeight) + 24)
                 radius: 12
                 color: AppThemeContext.colors.surfaceContainerHigh
                 border.width: 1
                 border.color: toast.destructive ? AppThemeContext.colors.error : AppThemeContext.colors.outlineVariant
                 Accessible.role: Accessible.AlertMessage
-                Accessible.name: toast.text
+                Accessible.name: toast.notice ? noticeView.Accessible.name : toast.text
+
+                // A toast with a notice of its own shows only that.
+                RetryNoticeView {
+                    id: noticeView
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: toast.notice !== null
+                    notice: toast.notice
+                }
 
                 Row {
                     id: row
+                    visible: toast.notice === null
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 32

@@ -6,6 +6,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
+#include "core/widgets/waveform/retry_notice.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -32,6 +33,8 @@ QVariant Toaster::data(const QModelIndex& index, int role) const {
       return toast.style == Style::destructive;
     case actionLabelRole:
       return toast.actionLabel;
+    case noticeRole:
+      return QVariant::fromValue(toast.notice.data());
     default:
       return {};
   }
@@ -41,19 +44,30 @@ QHash<int, QByteArray> Toaster::roleNames() const {
   return {{idRole, "toastId"},
           {textRole, "text"},
           {destructiveRole, "destructive"},
-          {actionLabelRole, "actionLabel"}};
+          {actionLabelRole, "actionLabel"},
+          {noticeRole, "notice"}};
 }
 
 int Toaster::show(const QString& text, Style style, const QString& actionLabel,
                   std::function<void()> action) {
+  return insert({0, text, style, actionLabel, std::move(action), nullptr, nullptr});
+}
+
+int Toaster::showNotice(QObject* notice) {
+  notice->setParent(this);
+  return insert({0, QString(), Style::primary, QString(), {}, nullptr, notice});
+}
+
+int Toaster::insert(Toast toast) {
   const int id = _nextId++;
   QPointer<Toaster> self(this);
-  auto expiry =
+  toast.id = id;
+  toast.expiry =
       _clock->schedule(std::chrono::duration_cast<std::chrono::milliseconds>(life), [self, id] {
         if (self) self->dismiss(id);
       });
   beginInsertRows({}, count(), count());
-  _toasts.push_back({id, text, style, actionLabel, std::move(action), std::move(expiry)});
+  _toasts.push_back(std::move(toast));
   endInsertRows();
   Q_EMIT countChanged();
   return id;
@@ -69,10 +83,13 @@ int Toaster::rowOf(int id) const {
 void Toaster::dismiss(int id) {
   const int row = rowOf(id);
   if (row < 0) return;
+  QPointer<QObject> notice = _toasts[row].notice;
   beginRemoveRows({}, row, row);
   _toasts.erase(_toasts.begin() + row);
   endRemoveRows();
   Q_EMIT countChanged();
+  if (auto* retry = qobject_cast<RetryNotice*>(notice.data())) retry->close();
+  if (notice) notice->deleteLater();
 }
 
 void Toaster::activate(int id) {

@@ -27,7 +27,7 @@ class Toaster : public QAbstractListModel {
  public:
   enum class Style { primary, destructive };
   Q_ENUM(Style)
-  enum Role { idRole = Qt::UserRole + 1, textRole, destructiveRole, actionLabelRole };
+  enum Role { idRole = Qt::UserRole + 1, textRole, destructiveRole, actionLabelRole, noticeRole };
 
   static constexpr std::chrono::seconds life{5};
 
@@ -45,6 +45,9 @@ class Toaster : public QAbstractListModel {
   // Returns the entry's id. action runs after the entry is dismissed by its button.
   int show(const QString& text, Style style, const QString& actionLabel = {},
            std::function<void()> action = {});
+  // A toast that shows a notice of its own (the retry notice); the toaster owns it, closes it
+  // when the toast goes and deletes it.
+  int showNotice(QObject* notice);
   Q_INVOKABLE void dismiss(int id);
   // The toast's button: dismisses the entry first, then runs its action.
   Q_INVOKABLE void activate(int id);
@@ -64,8 +67,10 @@ class Toaster : public QAbstractListModel {
     QString actionLabel;
     std::function<void()> action;
     std::unique_ptr<TimerHandle> expiry;
+    QPointer<QObject> notice;
   };
   int rowOf(int id) const;
+  int insert(Toast toast);
 
   Clock* _clock;
   int _nextId = 1;

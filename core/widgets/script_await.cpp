@@ -1,0 +1,52 @@
+#include "core/widgets/script_await.h"
+
+#include "core/utils/errors/app_exception.h"
+
+#include <QCoroSignal>
+
+#include <memory>
+
+namespace lyrette {
+
+namespace {
+
+// Receives a promise's settlement from script.
+class ScriptSettlement : public QObject {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE void resolve(const QJSValue& value) { Q_EMIT settled(value, QString(), true); }
+  Q_INVOKABLE void reject(const QString& error) { Q_EMIT settled({}, error, false); }
+
+ Q_SIGNALS:
+  void settled(const QJSValue& value, const QString& error, bool ok);
+};
+
+}  // namespace
+
+QCoro::Task<QJSValue> awaitScriptValue(QPointer<QJSEngine> engine, QJSValue function) {
+  if (!engine || !function.isCallable()) co_return QJSValue();
+  const QJSValue result = function.call();
+  if (result.isError()) throw AppException(result.toString());
+  if (!result.property(QStringLiteral("then")).isCallable()) co_return result;
+  auto settlement = std::make_unique<ScriptSettlement>();
+  // The settlement stays ours: script only calls it.
+  QJSEngine::setObjectOwnership(settlement.get(), QJSEngine::CppOwnership);
+  const QJSValue handlers =
+      engine->evaluate(QStringLiteral("(function (p, s) { p.then(function (v) { s.resolve(v); },"
+                                      " function (e) { s.reject(String(e)); }); })"));
+  handlers.call({result, engine->newQObject(settlement.get())});
+  auto waiting = qCoro(settlement.get(), &ScriptSettlement::settled);
+  const auto [value, error, ok] = co_await std::move(waiting);
+  if (!ok) throw AppException(error);
+  co_return value;
+}
+
+QCoro::Task<> awaitScript(QPointer<QJSEngine> engine, QJSValue function) {
+  auto run = awaitScriptValue(std::move(engine), std::move(function));
+  co_await std::move(run);
+}
+
+}  // namespace lyrette
+
+#include "script_await.moc"
