@@ -1,5 +1,6 @@
 import QtQuick
 import Lyrette.Core
+import Lyrette.Shell
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
 // objectName becomes the file name) and holds the view with sample content.
@@ -16,6 +17,9 @@ QtObject {
         Component { Item { objectName: "AppSheetCard"; AppSheetCard { anchors.centerIn: parent; width: 360; height: body.implicitHeight; AppSheetBody { id: body; SheetCardHeader { title: "Report this letter"; subtitle: "What's wrong?"; back: true } } } } },
         Component { Item { objectName: "ScrollScaffold"; ScrollScaffold { anchors.fill: parent; leading: Component { ScreenHeaderBackButton {} } ListView { anchors.fill: parent; topMargin: 56; model: 30; contentY: 40; delegate: Text { required property int index; x: 24; height: 32; text: "Row " + index; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } } },
         Component { Item { objectName: "Toasts"; Component.onCompleted: { ToasterScope.showNoticeToast("Address copied"); ToasterScope.showErrorToast("Couldn't send the report"); ToasterScope.showActionToast("Undo", "Letter archived", function () {}); } } },
-        Component { Item { objectName: "ContentColumn"; ContentColumn { anchors.fill: parent; Rectangle { width: parent.width; height: 120; y: 100; color: AppThemeContext.colors.surfaceContainer } } } }
+        Component { Item { objectName: "ContentColumn"; ContentColumn { anchors.fill: parent; Rectangle { width: parent.width; height: 120; y: 100; color: AppThemeContext.colors.surfaceContainer } } } },
+        Component { Item { objectName: "ShellTabBar"; ShellState { id: tabBarShell } ShellTabNews { id: tabBarNews; Component.onCompleted: showSample(3, 5, false) } ShellTabBar { x: 16; y: parent.height - height - 12; width: parent.width - 32; controller: tabBarShell.bottomBar; news: tabBarNews; spaces: tabBarShell.spaces } } },
+        Component { Item { objectName: "ShellSidebar"; ShellState { id: sidebarShell } ShellTabNews { id: sidebarNews; Component.onCompleted: showSample(0, 0, true) } ShellSidebar { x: 40; width: 220; height: parent.height; controller: sidebarShell.bottomBar; news: sidebarNews; spaces: sidebarShell.spaces } } },
+        Component { Item { objectName: "ShellScreen"; ShellScreen { anchors.fill: parent } } }
     ]
 }

@@ -224,18 +224,17 @@ void ShellTabNews::showSample(int libraryFresh, int mailUnread, bool mailQuiet) 
   setSources({libraryFresh, mailUnread, mailQuiet});
 }
 
-int ShellTabNews::unreadCountOf(int tab) const {
-  return tabNewsOf(ShellTab(tab), _sources).unreadCount;
-}
-
-bool ShellTabNews::hasNewsOf(int tab) const {
-  return tabNewsOf(ShellTab(tab), _sources).hasNews;
-}
-
-QString ShellTabNews::accessibleValueOf(int tab) const {
-  if (!_context) return {};
-  return tabAccessibleValueOf(tabNewsOf(ShellTab(tab), _sources), LocaleScope::catalogOf(_context))
-      .value_or(QString());
+QVariantList ShellTabNews::tabs() const {
+  QVariantList tabs;
+  for (int index = 0; index < 3; ++index) {
+    const TabNews news = tabNewsOf(ShellTab(index), _sources);
+    const std::optional<QString> value =
+        _context ? tabAccessibleValueOf(news, LocaleScope::catalogOf(_context)) : std::nullopt;
+    tabs.append(QVariantMap{{QStringLiteral("unreadCount"), news.unreadCount},
+                            {QStringLiteral("hasNews"), news.hasNews},
+                            {QStringLiteral("newsText"), value.value_or(QString())}});
+  }
+  return tabs;
 }
 
 }  // namespace lyrette

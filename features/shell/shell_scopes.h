@@ -178,6 +178,8 @@ class ShellTabNews : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QQuickItem* context READ context WRITE setContext NOTIFY changed)
+  // Per tab in tab order: unreadCount, hasNews and newsText (the accessible value, or empty).
+  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
 
  public:
   using QObject::QObject;
@@ -185,10 +187,7 @@ class ShellTabNews : public QObject {
   QQuickItem* context() const { return _context; }
   void setContext(QQuickItem* context);
 
-  Q_INVOKABLE int unreadCountOf(int tab) const;
-  Q_INVOKABLE bool hasNewsOf(int tab) const;
-  // The accessible value of a tab item; empty when none.
-  Q_INVOKABLE QString accessibleValueOf(int tab) const;
+  QVariantList tabs() const;
 
   TabNewsSources sources() const { return _sources; }
   // For views outside the scopes (the gallery): the sources as given.

@@ -3,6 +3,7 @@
 // same page item between the plain stack and the split view.
 
 #include "features/shell/app_navigator.h"
+#include "features/shell/shell_scopes.h"
 #include "features/shell/space_navigator.h"
 #include "features/shell/space_projection_host.h"
 #include "features/shell/tests/page_fixtures.h"
@@ -228,6 +229,41 @@ class ShellViewsTest : public QObject {
     // The placeholder itself is never removed.
     QVERIFY(!BackHost::dispatchBack(host->detailNavigator()->topItem(), BackRequest::escape));
     QCOMPARE(host->detailNavigator()->depth(), 1);
+  }
+
+  void tabEntriesShowTheirNewsAndReadIt() {
+    Scene scene(R"(Item { objectName: "shell"; anchors.fill: parent
+        ShellState { id: shell }
+        ShellTabNews { id: news; objectName: "news"; context: bar }
+        ShellTabBar { id: bar; y: 500; width: 400; controller: shell.bottomBar; news: news }
+        ShellSidebar { x: 0; width: 220; height: 400; controller: shell.bottomBar; news: news } })");
+    auto* news = scene.find("shell")->findChild<ShellTabNews*>("news");
+    QVERIFY(news);
+    struct Case {
+      TabNewsSources sources;
+      int tab;
+      bool badge;
+      bool dot;
+      QString value;
+    };
+    const QList<Case> cases{
+        {{0, 5, false}, 1, true, false, "5 unread letters"},
+        {{0, 1, false}, 1, true, false, "1 unread letter"},
+        {{0, 0, true}, 1, false, true, "something new"},
+        {{4, 0, false}, 0, false, true, "something new"},
+        {{4, 5, true}, 2, false, false, ""},
+    };
+    for (const Case& each : cases) {
+      news->setSources(each.sources);
+      for (const QString& name :
+           {QStringLiteral("tabBarItem%1"), QStringLiteral("sidebarItem%1")}) {
+        QQuickItem* entry = scene.find(name.arg(each.tab));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("newsText").toString(), each.value);
+        QCOMPARE(findItem(entry, "tabBadge")->isVisible(), each.badge);
+        QCOMPARE(findItem(entry, "tabDot")->isVisible(), each.dot);
+      }
+    }
   }
 };
 

@@ -59,9 +59,9 @@ Rectangle {
                 icon: panel.icons[index]
                 label: panel.labels[index]
                 selected: panel.selectedIndex === index
-                unreadCount: panel.news ? panel.news.unreadCountOf(index) : 0
-                hasNews: panel.news ? panel.news.hasNewsOf(index) : false
-                newsText: panel.news ? panel.news.accessibleValueOf(index) : ""
+                unreadCount: panel.news ? panel.news.tabs[index].unreadCount : 0
+                hasNews: panel.news ? panel.news.tabs[index].hasNews : false
+                newsText: panel.news ? panel.news.tabs[index].newsText : ""
                 onActivated: panel.controller.tapIndex(index)
             }
         }

@@ -65,9 +65,9 @@ Item {
                             icon: floatingBar.icons[index]
                             label: floatingBar.labels[index]
                             selected: floatingBar.selectedIndex === index
-                            unreadCount: floatingBar.news ? floatingBar.news.unreadCountOf(index) : 0
-                            hasNews: floatingBar.news ? floatingBar.news.hasNewsOf(index) : false
-                            newsText: floatingBar.news ? floatingBar.news.accessibleValueOf(index) : ""
+                            unreadCount: floatingBar.news ? floatingBar.news.tabs[index].unreadCount : 0
+                            hasNews: floatingBar.news ? floatingBar.news.tabs[index].hasNews : false
+                            newsText: floatingBar.news ? floatingBar.news.tabs[index].newsText : ""
                             onActivated: floatingBar.controller.tapIndex(index)
                         }
                     }
@@ -81,13 +81,18 @@ Item {
                 color: AppThemeContext.colors.surfaceContainerHigh
                 border.color: AppThemeContext.colors.outlineVariant
 
-                GlyphButton {
+                TappableArea {
                     objectName: "composeButton"
                     anchors.centerIn: parent
-                    icon: "send"
-                    iconSize: 20
-                    tooltip: LocaleScope.texts.navSend
+                    radius: 9999
+                    accessibleName: LocaleScope.texts.navSend
                     action: function () { if (floatingBar.spaces) floatingBar.spaces.runComposeHere(); }
+
+                    IconGlyph {
+                        name: "send"
+                        size: 20
+                        color: AppThemeContext.colors.primary
+                    }
                 }
             }
         }
