@@ -92,7 +92,12 @@ void PageItems::release(const Page& page, QQuickItem* host) {
   if (it == _entries.end() || it->host != host) return;
   it->host = nullptr;
   if (!page->retainedAs) {
-    delete it->item.data();
+    // Later: the release may come from an event the item is still being handed.
+    if (QQuickItem* item = it->item) {
+      item->setVisible(false);
+      item->setParentItem(nullptr);
+      item->deleteLater();
+    }
     _entries.erase(it);
     return;
   }
