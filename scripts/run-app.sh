@@ -10,7 +10,10 @@ export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data" XDG_CACHE
   XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$profile/run}"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/lyrette"
-printf '{\n  "app.environment": "mock"\n}\n' >"$XDG_CONFIG_HOME/lyrette/preferences.json"
+# LYRETTE_MOCK_SESSION=1 starts signed in on the mock gateway (its stored-session preference).
+session=""
+[[ "${LYRETTE_MOCK_SESSION:-}" == 1 ]] && session=$',\n  "mock.session": true'
+printf '{\n  "app.environment": "mock"%s\n}\n' "$session" >"$XDG_CONFIG_HOME/lyrette/preferences.json"
 chmod 600 "$XDG_CONFIG_HOME/lyrette/preferences.json"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "run-app: no display, starting under xvfb-run" >&2

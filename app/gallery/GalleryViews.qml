@@ -3,6 +3,7 @@ import Lyrette.Core
 import Lyrette.ShareTarget
 import Lyrette.Auth
 import Lyrette.Gallery
+import Lyrette.Shell
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
 // objectName becomes the file name) and holds the view with sample content.
@@ -31,6 +32,9 @@ QtObject {
         Component { Item { objectName: "HoldToConfirm"; Column { anchors.centerIn: parent; spacing: 16; HoldToConfirm { width: 300; label: "Hold to delete your account" } HoldToConfirm { width: 300; label: "Deleting"; busy: true } } } },
         Component { Item { objectName: "WaveformRefreshControl"; Column { anchors.centerIn: parent; spacing: 24; Row { spacing: 24; RefreshWave { progress: 0.5 } RefreshWave { refreshing: true; outcome: 0 } RefreshWave { refreshing: true; outcome: 1 } } Rectangle { width: 260; height: 90; radius: 12; color: AppThemeContext.colors.surfaceContainerHigh; RetryNoticeView { x: 16; anchors.verticalCenter: parent.verticalCenter; notice: null } } } } },
         Component { Item { objectName: "ReportCard"; AppSheetCard { anchors.centerIn: parent; width: 360; height: card.implicitHeight; ReportCard { id: card; kind: "user"; person: "Sam"; targetId: "u1" } } } },
-        Component { Item { objectName: "RemovedNote"; Column { anchors.centerIn: parent; spacing: 24; RemovedNote { rule: 0; showRule: true } RemovedNote { rule: 3 } } } }
+        Component { Item { objectName: "RemovedNote"; Column { anchors.centerIn: parent; spacing: 24; RemovedNote { rule: 0; showRule: true } RemovedNote { rule: 3 } } } },
+        Component { Item { objectName: "ShellTabBar"; ShellState { id: tabBarShell } ShellTabNews { id: tabBarNews; Component.onCompleted: showSample(3, 5, false) } ShellTabBar { x: 16; y: parent.height - height - 12; width: parent.width - 32; controller: tabBarShell.bottomBar; news: tabBarNews; spaces: tabBarShell.spaces } } },
+        Component { Item { objectName: "ShellSidebar"; ShellState { id: sidebarShell } ShellTabNews { id: sidebarNews; Component.onCompleted: showSample(0, 0, true) } ShellSidebar { x: 40; width: 220; height: parent.height; controller: sidebarShell.bottomBar; news: sidebarNews; spaces: sidebarShell.spaces } } },
+        Component { Item { objectName: "ShellScreen"; ShellScreen { anchors.fill: parent } } }
     ]
 }

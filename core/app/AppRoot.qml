@@ -1,8 +1,13 @@
 import QtQuick
 import Lyrette.Core
+import Lyrette.Profile
+import Lyrette.Auth
+import Lyrette.Shell
 
-// The scopes the whole application shares, outermost first. The profile, push, locale-sync and
-// account scopes and the app navigator join as their services land.
+// The scopes the whole application shares, outermost first: updates, profile, (profile-locale
+// sync, held by the root session), track lens and auth, then the root navigator, whose guard
+// shows the sign-in page while nobody is signed in and the shell once a profile is loaded. The
+// push scope joins when its service exists.
 Item {
     id: root
     objectName: "appRoot"
@@ -11,30 +16,44 @@ Item {
         id: services
     }
 
+    RootSession {
+        id: session
+    }
+
     UpdatesScope {
         objectName: "updatesScope"
         anchors.fill: parent
         controller: services.updatesController
 
-        TrackLensScope {
-            objectName: "trackLensScope"
+        ProfileScope {
+            objectName: "profileScope"
             anchors.fill: parent
-            controller: services.trackLensController
+            controller: session.profileController
 
-            // The navigator's place: the product name below the title strip.
-            Item {
-                objectName: "navigatorPlace"
+            TrackLensScope {
+                objectName: "trackLensScope"
                 anchors.fill: parent
+                controller: services.trackLensController
 
-                Text {
-                    anchors.centerIn: parent
-                    text: LocaleScope.texts.appTitle
-                    textFormat: Text.PlainText
-                    color: AppThemeContext.colors.onSurface
-                    font: AppThemeContext.textTheme.headlineMedium.font
-                }
+                AuthScope {
+                    objectName: "authScope"
+                    anchors.fill: parent
+                    controller: session.authController
 
-                WindowDragRegion {
+                    // The navigator starts once the session exists, so that its first guard run
+                    // already knows whether a stored session is being checked.
+                    Loader {
+                        objectName: "navigatorPlace"
+                        anchors.fill: parent
+                        active: session.authController !== null
+                        focus: true
+
+                        sourceComponent: AppNavigator {
+                            objectName: "rootNavigator"
+                            authGuard: session.guardSource
+                            focus: true
+                        }
+                    }
                 }
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -64,6 +65,8 @@ inline bool sameListObject(const PageList& a, const PageList& b) {
 // its list. Setting the very list it holds tells nobody.
 class PageListValue : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Owned by a space or a projection")
  public:
   explicit PageListValue(PageList value = {}, QObject* parent = nullptr);
 

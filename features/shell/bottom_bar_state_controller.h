@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 
 #include <optional>
@@ -27,17 +28,24 @@ class TabReselectionNotifier : public QObject {
 // The selected tab of the shell.
 class BottomBarStateController : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Owned by the shell")
+  // The selected tab's index in tab order.
+  Q_PROPERTY(int tabIndex READ tabIndex NOTIFY tabChanged)
  public:
   explicit BottomBarStateController(ShellTab initial = ShellTab::library,
                                     QObject* parent = nullptr);
 
   ShellTab tab() const { return _tab; }
+  int tabIndex() const { return int(_tab); }
   TabReselectionNotifier& reselection() { return _reselection; }
 
   // Makes tab the selected tab and returns it; selecting the selected tab tells nobody.
   ShellTab select(ShellTab tab);
   // The user tapped a tab: the selected one is reselected, another becomes selected.
   void tap(ShellTab tab);
+  Q_INVOKABLE void tapIndex(int index) { tap(ShellTab(index)); }
+  Q_INVOKABLE void selectIndex(int index) { select(ShellTab(index)); }
 
  Q_SIGNALS:
   void tabChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -39,6 +40,11 @@ struct ComposePlace {
 // The three tab spaces of the shell, each with its own page stack, and the compose places.
 class ShellSpaces : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Owned by the shell")
+  Q_PROPERTY(lyrette::SpaceNavigator* library READ libraryNavigator CONSTANT)
+  Q_PROPERTY(lyrette::SpaceNavigator* mail READ mailNavigator CONSTANT)
+  Q_PROPERTY(lyrette::SpaceNavigator* profile READ profileNavigator CONSTANT)
  public:
   // The roots are the space root pages of "library", "mail" and "profile".
   ShellSpaces(Page libraryRoot, Page mailRoot, Page profileRoot, QObject* parent = nullptr);
@@ -47,6 +53,12 @@ class ShellSpaces : public QObject {
   SpaceNavigator& mail() { return _mail; }
   SpaceNavigator& profile() { return _profile; }
   SpaceNavigator& navigatorOf(ShellTab tab);
+  SpaceNavigator* libraryNavigator() { return &_library; }
+  SpaceNavigator* mailNavigator() { return &_mail; }
+  SpaceNavigator* profileNavigator() { return &_profile; }
+  Q_INVOKABLE lyrette::SpaceNavigator* navigatorAt(int index) {
+    return &navigatorOf(ShellTab(index));
+  }
 
   // Registers a place; a place with the same compose action is replaced.
   void holdComposeHere(ComposePlace place);
@@ -55,6 +67,8 @@ class ShellSpaces : public QObject {
   // The open layer wins over any screen; among each, the newest.
   const ComposePlace* composePlace() const;
   std::optional<ComposeAction> composeHere() const;
+  // Takes the user to the place that composes now; false when there is none.
+  Q_INVOKABLE bool runComposeHere() const;
 
  private:
   SpaceNavigator _library;

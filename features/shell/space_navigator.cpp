@@ -5,7 +5,9 @@
 namespace lyrette {
 
 SpaceNavigator::SpaceNavigator(Page root, QObject* parent)
-    : QObject(parent), _root(std::move(root)), _pages(PageList{_root}) {}
+    : QObject(parent), _root(std::move(root)), _pages(PageList{_root}) {
+  connect(&_pages, &PageListValue::changed, this, &SpaceNavigator::stackChanged);
+}
 
 void SpaceNavigator::open(const Page& page) {
   const PageList& current = stack();

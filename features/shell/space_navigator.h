@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 
@@ -23,6 +24,11 @@ class SpaceImpulse : public QObject {
 // whole on every change; operations that change nothing tell nobody.
 class SpaceNavigator : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Owned by the shell")
+  Q_PROPERTY(lyrette::PageListValue* pageList READ pageList CONSTANT)
+  Q_PROPERTY(bool atRoot READ atRoot NOTIFY stackChanged)
+  Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
  public:
   explicit SpaceNavigator(Page root, QObject* parent = nullptr);
 
@@ -31,6 +37,8 @@ class SpaceNavigator : public QObject {
   SpaceImpulse& refreshRequested() { return _refreshRequested; }
   SpaceImpulse& searchRequested() { return _searchRequested; }
   PageListValue& pages() { return _pages; }
+  PageListValue* pageList() { return &_pages; }
+  int depth() const { return int(stack().size()); }
   const PageList& stack() const { return _pages.value(); }
 
   // Shows page as the only page above the root; the same entry already on top changes nothing.
@@ -38,9 +46,9 @@ class SpaceNavigator : public QObject {
   // Puts page on top unless the top page is the same entry.
   void push(const Page& page);
   // Removes the top page unless the stack is at its root.
-  void pop();
+  Q_INVOKABLE void pop();
   // Returns to the root.
-  void reset();
+  Q_INVOKABLE void reset();
   // The tab of this space was tapped while selected: at the root the root view is told,
   // above it the stack returns to the root.
   void reselect();
@@ -48,6 +56,9 @@ class SpaceNavigator : public QObject {
   bool atRoot() const { return stack().size() < 2; }
   // The page directly above the root, or none.
   Page openedObject() const { return atRoot() ? Page() : stack().at(1); }
+
+ Q_SIGNALS:
+  void stackChanged();
 
  private:
   Page _root;

@@ -12,6 +12,7 @@ void SpaceRoot::setNavigator(SpaceNavigator* navigator) {
   if (navigator == _navigator) return;
   unsubscribe();
   _navigator = navigator;
+  Q_EMIT navigatorChanged();
   if (!navigator) return;
   _subscriptions = {
       connect(&navigator->rootReselected(), &SpaceImpulse::fired, this, &SpaceRoot::rootReselected),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -14,8 +15,11 @@ class SpaceNavigator;
 // impulses while it lives. Owned by the root view, so nothing reaches a view that is gone.
 class SpaceRoot : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(
+      lyrette::SpaceNavigator* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
  public:
-  using QObject::QObject;
+  explicit SpaceRoot(QObject* parent = nullptr) : QObject(parent) {}
   ~SpaceRoot() override;
 
   SpaceNavigator* navigator() const { return _navigator; }
@@ -23,6 +27,7 @@ class SpaceRoot : public QObject {
   void setNavigator(SpaceNavigator* navigator);
 
  Q_SIGNALS:
+  void navigatorChanged();
   void rootReselected();
   void refreshRequested();
   void searchRequested();

@@ -18,6 +18,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
+#include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
 #include <QQmlComponent>
@@ -35,36 +36,11 @@ using lyrette::testing::run;
 
 namespace {
 
-// The app role's start over a fresh profile on the mock environment.
-struct MockApp {
-  MockApp() : once(ports()) {
-    auto store = run(once.preferences());
-    run(store->commit("app.environment", QStringLiteral("mock")));
-    run(store->commit("theme_mode", qint64(2)));
-    host.show();
-    mounted = run(_launch(host, [this] {
-      return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()});
-    }));
-  }
-
-  ProcessOnce::Ports ports() {
-    ProcessOnce::Ports p;
-    p.attachUpdater = []() -> QCoro::Task<std::shared_ptr<SelfUpdater>> {
-      co_return std::shared_ptr<SelfUpdater>();
-    };
-    p.registerScheme = []() -> QCoro::Task<> { co_return; };
-    p.attachIncomingLinks = [](LinkIntake&) {};
-    p.preferencesPath = dir.filePath("preferences.json");
-    return p;
-  }
-
-  QQuickItem* find(const QString& name) { return findItem(host.root(), name); }
-  Dependencies& dependencies() { return DependencyInherited::of(find("home")); }
-
-  QTemporaryDir dir;
-  ProcessOnce once;
-  AppHost host;
-  bool mounted = false;
+// The app role's start over a fresh profile on the mock environment, in dark mode.
+struct MockApp : lyrette::testing::MockApp {
+  MockApp()
+      : lyrette::testing::MockApp(
+            [](PreferenceStore& store) { run(store.commit("theme_mode", qint64(2))); }) {}
 };
 
 }  // namespace

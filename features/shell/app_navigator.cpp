@@ -1,0 +1,259 @@
+#include "features/shell/app_navigator.h"
+
+#include <QEasingCurve>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include "core/utils/logging/logger.h"
+#include "features/shell/auth_guard.h"
+#include "features/shell/routes.h"
+
+namespace lyrette {
+
+namespace {
+
+// The view and the chain of its owners, as the warning of a change without a navigator names
+// them.
+QString describe(const QQuickItem* context) {
+  if (!context) return QStringLiteral("<none>");
+  const auto nameOf = [](const QQuickItem* item) {
+    QString name = QString::fromLatin1(item->metaObject()->className());
+    if (!item->objectName().isEmpty()) name += QStringLiteral("(") + item->objectName() + ")";
+    return name;
+  };
+  QStringList chain;
+  for (const QQuickItem* item = context->parentItem(); item; item = item->parentItem())
+    chain.append(nameOf(item));
+  return nameOf(context) + QStringLiteral("\n") + chain.join(QStringLiteral(" ← "));
+}
+
+}  // namespace
+
+AppNavigator::AppNavigator(QQuickItem* parent) : BackHost(parent) {
+  setFlag(ItemIsFocusScope);
+}
+
+AppNavigator::~AppNavigator() {
+  // The items of retained pages wait for another host in this pass; the rest go now.
+  if (PageItems* pageItems = items()) {
+    for (const Page& page : std::as_const(_shown)) pageItems->release(page, this);
+  }
+}
+
+PageItems* AppNavigator::items() const {
+  QQmlEngine* engine = qmlEngine(this);
+  return engine ? &PageItems::of(*engine) : nullptr;
+}
+
+void AppNavigator::configure(PageList pages, std::vector<PageGuard> guards) {
+  _state = std::make_unique<AppNavigatorState>(std::move(pages), std::move(guards));
+  connect(_state.get(), &AppNavigatorState::pagesChanged, this, &AppNavigator::sync);
+  if (_controller) _state->setController(_controller);
+  if (_complete) sync();
+}
+
+void AppNavigator::ensureState() {
+  if (_state) return;
+  if (_authGuard) {
+    configure({Routes::page(Routes::shell)}, {_authGuard->guard()});
+    _state->setRefresh(_authGuard.data(), &AuthGuardSource::inputChanged);
+  } else if (_controller) {
+    configure(_controller->value(), {});
+  }
+}
+
+void AppNavigator::setController(PageListValue* controller) {
+  if (controller == _controller) return;
+  _controller = controller;
+  if (_state)
+    _state->setController(controller);
+  else if (_complete)
+    ensureState();
+  Q_EMIT controllerChanged();
+}
+
+void AppNavigator::setAuthGuard(AuthGuardSource* source) {
+  if (source == _authGuard) return;
+  _authGuard = source;
+  if (_state && source)
+    _state->setRefresh(source, &AuthGuardSource::inputChanged);
+  else if (_complete)
+    ensureState();
+  Q_EMIT authGuardChanged();
+}
+
+void AppNavigator::setTransitions(bool on) {
+  if (on == _transitions) return;
+  _transitions = on;
+  Q_EMIT transitionsChanged();
+}
+
+void AppNavigator::componentComplete() {
+  BackHost::componentComplete();
+  _complete = true;
+  ensureState();
+  sync();
+}
+
+int AppNavigator::depth() const {
+  return int(_shown.size());
+}
+
+QString AppNavigator::topPageName() const {
+  return _shown.isEmpty() ? QString() : _shown.last()->name;
+}
+
+QQuickItem* AppNavigator::topItem() const {
+  return _shown.isEmpty() ? nullptr : itemOf(_shown.last());
+}
+
+QQuickItem* AppNavigator::itemOf(const Page& page) const {
+  PageItems* pageItems = items();
+  QQuickItem* item = pageItems ? pageItems->itemOf(page) : nullptr;
+  return item && item->parentItem() == this ? item : nullptr;
+}
+
+void AppNavigator::sync() {
+  PageItems* pageItems = items();
+  if (!_state || !pageItems) return;
+  const PageList next = _state->pages();
+  const PageList before = _shown;
+  const Page oldTop = before.isEmpty() ? Page() : before.last();
+  const Page newTop = next.isEmpty() ? Page() : next.last();
+  _shown = next;
+  const bool animated = _transitions && isShown() && oldTop && newTop && oldTop != newTop;
+  // A pop when the new top was already below the old one; else a push or a replacement.
+  const bool popping = animated && before.contains(newTop);
+
+  for (const Page& page : before) {
+    if (next.contains(page)) continue;
+    QPointer<QQuickItem> item = itemOf(page);
+    if (popping && page == oldTop && item) {
+      item->setZ(next.size() + 1);
+      animate(item, false, [this, page, item] {
+        if (!_shown.contains(page)) {
+          if (PageItems* all = items()) all->release(page, this);
+        }
+      });
+    } else {
+      pageItems->release(page, this);
+    }
+  }
+  for (qsizetype i = 0; i < next.size(); ++i) {
+    QQuickItem* item = pageItems->claim(next.at(i), this);
+    if (!item) continue;
+    item->setZ(i);
+    layoutItem(item);
+    const bool top = i == next.size() - 1;
+    // The page below stays in view while the new one slides over it.
+    const bool uncovered = animated && next.at(i) == oldTop;
+    item->setVisible(top || uncovered);
+    if (top) {
+      item->setFocus(true);
+      claimFocus();
+      if (animated && !popping) {
+        animate(item, true, [this] {
+          for (const Page& each : std::as_const(_shown)) {
+            if (QQuickItem* below = itemOf(each)) below->setVisible(each == _shown.last());
+          }
+        });
+      }
+    }
+  }
+  Q_EMIT pagesChanged();
+}
+
+void AppNavigator::claimFocus() {
+  // Only the root: its page takes the keyboard (the shell's commands and back) whenever the
+  // focus sits above it, as it does when the app is mounted.
+  QQuickWindow* shownIn = window();
+  if (!shownIn || maybeOf(this) || _shown.isEmpty() || !isShown()) return;
+  QQuickItem* focused = shownIn->activeFocusItem();
+  if (focused && focused != this && !focused->isAncestorOf(this)) return;
+  if (QQuickItem* top = itemOf(_shown.last())) top->forceActiveFocus();
+}
+
+void AppNavigator::itemChange(ItemChange change, const ItemChangeData& data) {
+  BackHost::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  disconnect(_focusWatch);
+  if (data.window) {
+    _focusWatch = connect(data.window, &QQuickWindow::activeFocusItemChanged, this,
+                          &AppNavigator::claimFocus, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AppNavigator::claimFocus, Qt::QueuedConnection);
+  }
+}
+
+void AppNavigator::layoutItem(QQuickItem* item) {
+  item->setPosition({0, 0});
+  item->setSize(size());
+  item->setOpacity(1);
+}
+
+void AppNavigator::animate(QQuickItem* item, bool entering, std::function<void()> done) {
+  const qreal shift = width() * 0.08;
+  auto* group = new QParallelAnimationGroup(this);
+  auto* slide = new QPropertyAnimation(item, "x", group);
+  slide->setDuration(kTransitionMs);
+  slide->setEasingCurve(entering ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+  slide->setStartValue(entering ? shift : 0.0);
+  slide->setEndValue(entering ? 0.0 : shift);
+  auto* fade = new QPropertyAnimation(item, "opacity", group);
+  fade->setDuration(kTransitionMs);
+  fade->setStartValue(entering ? 0.0 : 1.0);
+  fade->setEndValue(entering ? 1.0 : 0.0);
+  connect(group, &QAbstractAnimation::finished, this, std::move(done));
+  group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void AppNavigator::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  BackHost::geometryChange(newGeometry, oldGeometry);
+  for (QQuickItem* child : childItems()) child->setSize(newGeometry.size());
+}
+
+bool AppNavigator::handleBack(BackRequest) {
+  if (!_state || _shown.isEmpty()) return false;
+  if (PageItems* pageItems = items(); pageItems && pageItems->intercept(_shown.last())) return true;
+  if (_shown.size() < 2) return false;
+  _state->pop();
+  return true;
+}
+
+AppNavigator* AppNavigator::maybeOf(const QQuickItem* context, bool root) {
+  AppNavigator* found = nullptr;
+  for (QQuickItem* item = context ? context->parentItem() : nullptr; item;
+       item = item->parentItem()) {
+    if (auto* navigator = qobject_cast<AppNavigator*>(item)) {
+      found = navigator;
+      if (!root) break;
+    }
+  }
+  return found;
+}
+
+void AppNavigator::pop(const QQuickItem* context) {
+  AppNavigator* navigator = maybeOf(context);
+  if (!navigator || !navigator->state()) {
+    logWarning(QStringLiteral("[AppNavigator] Pages change was requested, but given context doesnt "
+                              "have `AppNavigator` instance.\n") +
+               describe(context));
+    return;
+  }
+  navigator->state()->pop();
+}
+
+int AppNavigator::addBackInterceptor(const QQuickItem* context, BackInterceptor interceptor) {
+  AppNavigator* navigator = maybeOf(context);
+  PageItems* pageItems = navigator ? navigator->items() : nullptr;
+  if (!pageItems || navigator->_shown.isEmpty()) return 0;
+  return pageItems->addInterceptor(navigator->_shown.last(), std::move(interceptor));
+}
+
+void AppNavigator::removeBackInterceptor(const QQuickItem* context, int id) {
+  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  if (engine && id) PageItems::of(*engine).removeInterceptor(id);
+}
+
+}  // namespace lyrette

@@ -1,0 +1,141 @@
+#include "features/shell/space_projection_host.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "core/widgets/master_detail_split.h"
+#include "features/shell/app_navigator.h"
+#include "features/shell/page_items.h"
+#include "features/shell/routes.h"
+#include "features/shell/space_navigator.h"
+
+namespace lyrette {
+
+SpaceProjectionHost::SpaceProjectionHost(QQuickItem* parent) : QQuickItem(parent) {
+  // The shown navigator (the plain one, or the detail pane) holds the keyboard within.
+  setFlag(ItemIsFocusScope);
+}
+
+SpaceProjectionHost::~SpaceProjectionHost() {
+  tearDown();
+}
+
+void SpaceProjectionHost::setNavigator(SpaceNavigator* navigator) {
+  if (navigator == _navigator) return;
+  tearDown();
+  // A projection follows one stack; the next master-detail build makes a new one.
+  _projection.reset();
+  _navigator = navigator;
+  Q_EMIT navigatorChanged();
+  rebuild();
+}
+
+void SpaceProjectionHost::setMasterDetail(bool masterDetail) {
+  if (masterDetail == _masterDetail) return;
+  _masterDetail = masterDetail;
+  rebuild();
+}
+
+void SpaceProjectionHost::componentComplete() {
+  QQuickItem::componentComplete();
+  _complete = true;
+  rebuild();
+}
+
+qreal SpaceProjectionHost::masterWidth() const {
+  if (!_masterDetail) return 0;
+  return _split ? _split->masterWidth() : width() / 2;
+}
+
+void SpaceProjectionHost::tearDown() {
+  // Deleting a navigator parks the items of its retained pages for this pass of the event
+  // loop; whoever shows the same pages next takes them over.
+  delete _plain.data();
+  delete _detail.data();
+  if (_master && _navigator) {
+    if (QQmlEngine* engine = qmlEngine(this))
+      PageItems::of(*engine).release(_navigator->root(), _master);
+  }
+  delete _master.data();
+}
+
+AppNavigator* SpaceProjectionHost::makeNavigator(PageListValue* controller, bool transitions) {
+  auto* navigator = new AppNavigator(this);
+  QQmlEngine::setContextForObject(navigator, qmlContext(this));
+  // Made here rather than by the engine: the parser-status calls run as QML would run them.
+  auto* status = static_cast<QQmlParserStatus*>(navigator);
+  status->classBegin();
+  navigator->setTransitions(transitions);
+  navigator->setController(controller);
+  status->componentComplete();
+  navigator->setFocus(true);
+  return navigator;
+}
+
+void SpaceProjectionHost::rebuild() {
+  QQmlEngine* engine = qmlEngine(this);
+  if (!_complete || !_navigator || !engine) return;
+  const bool wasMasterDetail = bool(_detail);
+  if ((_plain || _detail) && wasMasterDetail == _masterDetail) return;
+  tearDown();
+  if (_masterDetail) {
+    if (!_projection) {
+      const Page placeholder =
+          Routes::detailPlaceholder(_spaceName, PageView{_placeholderView, {}});
+      _projection = std::make_unique<DetailProjection>(placeholder, _navigator);
+    }
+    if (!_split && !_masterWidthKey.isEmpty()) {
+      if (auto* inherited = findScope<DependencyInherited>(this)) {
+        const Dependencies& dependencies = *inherited->dependencies();
+        if (dependencies.localStorage.isSet()) {
+          _split = std::make_unique<MasterDetailSplit>(
+              _masterWidthKey, dependencies.localStorage.get(), Clock::system());
+          connect(_split.get(), &MasterDetailSplit::layoutChanged, this,
+                  &SpaceProjectionHost::layout);
+          _split->load();
+        }
+      }
+    }
+    _master = new QQuickItem(this);
+    _master->setObjectName(QStringLiteral("masterPane"));
+    // The root's retained item moves here from the plain stack.
+    PageItems::of(*engine).claim(_navigator->root(), _master);
+    _detail = makeNavigator(&_projection->pages(), false);
+    _detail->setObjectName(QStringLiteral("detailNavigator"));
+  } else {
+    _plain = makeNavigator(_navigator->pageList(), true);
+    _plain->setObjectName(QStringLiteral("plainNavigator"));
+  }
+  layout();
+}
+
+void SpaceProjectionHost::layout() {
+  if (_split) _split->setAvailableWidth(width());
+  if (_plain) {
+    _plain->setPosition({0, 0});
+    _plain->setSize(size());
+  }
+  if (_detail && _master) {
+    const qreal master = masterWidth();
+    _master->setPosition({0, 0});
+    _master->setSize({master, height()});
+    for (QQuickItem* child : _master->childItems()) {
+      child->setPosition({0, 0});
+      child->setSize(_master->size());
+      child->setVisible(true);
+    }
+    const qreal gap = _split ? _split->gapWidth() : 0;
+    _detail->setPosition({master + gap, 0});
+    _detail->setSize({width() - master - gap, height()});
+  }
+  Q_EMIT layoutChanged();
+}
+
+void SpaceProjectionHost::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  layout();
+}
+
+}  // namespace lyrette

@@ -1,0 +1,144 @@
+// The real app through the loader on the mock environment: signed out it shows the sign-in
+// route; signed in (the mock gateway's stored session) the shell with its three spaces, where
+// a user switches tabs by click, opens a page and leaves it with Escape, and widens the window
+// across the master-detail width.
+
+#include "features/profile/controllers/profile_scope.h"
+#include "features/shell/app_navigator.h"
+#include "features/shell/routes.h"
+#include "features/shell/shell_scopes.h"
+#include "features/shell/space_projection_host.h"
+#include "tests/support/mock_app.h"
+#include "tests/support/testing.h"
+
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::findItem;
+using lyrette::testing::run;
+
+namespace {
+
+// The app role over a fresh profile on the mock environment, signed in or not.
+struct Journey : lyrette::testing::MockApp {
+  explicit Journey(bool signedIn)
+      : MockApp(
+            [signedIn](PreferenceStore& store) { run(store.setBool("mock.session", signedIn)); }) {}
+
+  template <typename T = QQuickItem>
+  T* find(const QString& name) {
+    return qobject_cast<T*>(MockApp::find(name));
+  }
+  QQuickWindow& window() { return *host.root()->window(); }
+  void resize(int width) {
+    window().resize(width, 700);
+    QTRY_COMPARE(host.root()->width(), qreal(width));
+  }
+};
+
+QPoint centreOf(QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+}  // namespace
+
+class ShellJourneyTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void signedOutShowsTheSignInRoute() {
+    Journey app(false);
+    QVERIFY(app.mounted);
+    AppNavigator* root = nullptr;
+    QTRY_VERIFY((root = app.find<AppNavigator>("rootNavigator")));
+    QTRY_COMPARE(root->topPageName(), "auth");
+    QCOMPARE(root->depth(), 1);
+    QVERIFY(app.find("AuthScreen"));
+    QVERIFY(!app.find("shellScreen"));
+  }
+
+  void signedInWalksThroughTheShell() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    app.resize(480);
+    AppNavigator* root = nullptr;
+    QTRY_VERIFY((root = app.find<AppNavigator>("rootNavigator")));
+    // The shell shows while the stored session is checked, and stays once it is verified.
+    QCOMPARE(root->topPageName(), "shell");
+    auto* shell = app.find("shellScreen");
+    QVERIFY(shell);
+    auto* profileScope = app.find<ProfileScope>("profileScope");
+    QVERIFY(profileScope);
+    QTRY_VERIFY(profileScope->state().signedIn());
+    QCOMPARE(root->topPageName(), "shell");
+    QCOMPARE(app.find("shellScreen"), shell);
+    auto* spaces = ShellSpacesScope::maybeOf(app.find("shellBackRule"));
+    auto* bottomBar = BottomBarScope::maybeOf(app.find("shellBackRule"));
+    QVERIFY(spaces && bottomBar);
+    QCOMPARE(bottomBar->tab(), ShellTab::library);
+    // All three spaces are mounted, the selected one alone shown.
+    QVERIFY(app.find("libraryScreen")->isVisible());
+    QVERIFY(!app.find("mailScreen")->isVisible());
+    QVERIFY(!app.find("profileScreen")->isVisible());
+    QVERIFY(app.find("libraryView") && app.find("mailListView") && app.find("profileRootView"));
+    // Only the selected space is visited.
+    QTRY_VERIFY(app.find("libraryView")->property("visiting").toBool());
+    QVERIFY(!app.find("profileRootView")->property("visiting").toBool());
+
+    // Narrow: the floating bar; a click on a tab selects it.
+    QVERIFY(!app.find("shellSidebar")->isVisible());
+    QQuickItem* profileTab = app.find("tabBarItem2");
+    QVERIFY(profileTab && profileTab->isEnabled());
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(profileTab));
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::profile);
+    QVERIFY(app.find("profileRootView")->property("visiting").toBool());
+    QVERIFY(!app.find("libraryView")->property("visiting").toBool());
+    QVERIFY(app.find("profileScreen")->isVisible());
+    QVERIFY(!app.find("libraryScreen")->isVisible());
+
+    // A settings page opened in the profile space; Escape leaves it.
+    const Page about = Routes::page(Routes::profileAbout);
+    spaces->profile().open(about);
+    auto* profile = app.find<SpaceProjectionHost>("profileScreen");
+    QVERIFY(profile->plainNavigator());
+    QCOMPARE(profile->plainNavigator()->topPageName(), "profileAbout");
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(spaces->profile().atRoot());
+    QCOMPARE(bottomBar->tab(), ShellTab::profile);
+    // The system back at the profile root goes to the library.
+    QTest::keyClick(&app.window(), Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::library);
+
+    // Wide: the sidebar replaces the bar, and the open page moves to the detail pane as the
+    // same item.
+    bottomBar->select(ShellTab::profile);
+    spaces->profile().open(about);
+    QPointer<QQuickItem> page = profile->plainNavigator()->itemOf(about);
+    QVERIFY(page);
+    app.resize(1100);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    QVERIFY(!app.find("shellTabBar")->isEnabled());
+    QTRY_VERIFY(profile->detailNavigator());
+    QCOMPARE(profile->detailNavigator()->topItem(), page.data());
+    QTest::qWait(50);
+    QVERIFY(page);
+    // The sidebar's mail entry selects the mail space, whose detail pane shows its placeholder.
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("sidebarItem1")));
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::mail);
+    QTRY_VERIFY(app.find("mailDetailPlaceholder"));
+
+    // Narrow again: back in the plain stack, still the same item.
+    bottomBar->select(ShellTab::profile);
+    app.resize(480);
+    QTRY_VERIFY(profile->plainNavigator());
+    QCOMPARE(profile->plainNavigator()->topItem(), page.data());
+    QVERIFY(app.find("shellTabBar")->isEnabled());
+  }
+};
+
+QTEST_MAIN(ShellJourneyTest)
+#include "shell_journey_test.moc"

@@ -1,0 +1,271 @@
+// Page hosts in a real offscreen window: back requests by key and mouse, interceptors, hidden
+// hosts, the warning of a pop without a navigator, and the projection that moves the very
+// same page item between the plain stack and the split view.
+
+#include "features/shell/app_navigator.h"
+#include "features/shell/shell_scopes.h"
+#include "features/shell/space_navigator.h"
+#include "features/shell/space_projection_host.h"
+#include "features/shell/tests/page_fixtures.h"
+#include "tests/support/testing.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::findItem;
+using lyrette::testing::LogCapture;
+
+namespace {
+
+// A window showing body in the app's theme.
+class Scene {
+ public:
+  explicit Scene(const QByteArray& body, QSize size = {400, 600}) {
+    _engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&_engine);
+    component.setData(
+        "import QtQuick\nimport Lyrette.Core\nimport Lyrette.Shell\n"
+        "LocaleScope { AppThemeScope { anchors.fill: parent\n" +
+            body + "\n} }\n",
+        QUrl(QStringLiteral("qrc:/shell-scene.qml")));
+    _root.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!_root) qFatal("%s", qPrintable(component.errorString()));
+    _root->setParentItem(_window.contentItem());
+    resize(size);
+    _window.show();
+    if (!QTest::qWaitForWindowExposed(&_window)) qFatal("no window");
+  }
+
+  void resize(QSize size) {
+    _window.resize(size);
+    _root->setSize(size);
+  }
+  template <typename T = QQuickItem>
+  T* find(const QString& name) const {
+    return qobject_cast<T*>(findItem(_root.get(), name));
+  }
+  QQuickWindow& window() { return _window; }
+
+ private:
+  QQmlEngine _engine;
+  QQuickWindow _window;
+  std::unique_ptr<QQuickItem> _root;
+};
+
+// Test pages are QML files of their own: a page with a text field, named by a label.
+class PageFiles {
+ public:
+  PageFiles() {
+    QFile file(_dir.filePath("FieldPage.qml"));
+    file.open(QIODevice::WriteOnly);
+    file.write(
+        "import QtQuick\n"
+        "FocusScope { TextInput { objectName: \"field\"; focus: true; width: 200; "
+        "height: 30 } }\n");
+  }
+  // A page whose view keeps its state across projections, as the routes make them.
+  Page retained(const QString& name) const {
+    return std::make_shared<const AdaptivePage>(
+        AdaptivePage{PageView{QUrl::fromLocalFile(_dir.filePath("FieldPage.qml")).toString()},
+                     false, PageKey::value(name), name, std::nullopt, name});
+  }
+
+ private:
+  QTemporaryDir _dir;
+};
+
+QPoint centreOf(QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+}  // namespace
+
+class ShellViewsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void backRequestsPopUntilTheRoot() {
+    PageFiles files;
+    Scene scene(R"(AppNavigator { objectName: "nav"; anchors.fill: parent; focus: true })");
+    auto* navigator = scene.find<AppNavigator>("nav");
+    QVERIFY(navigator);
+    navigator->configure({files.retained("root"), files.retained("a"), files.retained("b")}, {});
+    QCOMPARE(navigator->depth(), 3);
+    QQuickItem* top = navigator->topItem();
+    QVERIFY(top);
+    top->forceActiveFocus();
+    // From a field inside the page the key climbs to its host.
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QCOMPARE(navigator->topPageName(), "a");
+    QTest::keyClick(&scene.window(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(navigator->topPageName(), "root");
+    // At the root nothing is removed.
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QCOMPARE(navigator->depth(), 1);
+
+    navigator->state()->change([&](PageList pages) {
+      pages.append(files.retained("c"));
+      return pages;
+    });
+    QTRY_VERIFY(navigator->topItem() && navigator->topItem()->opacity() == 1.0);
+    QTest::mouseClick(&scene.window(), Qt::BackButton, {}, centreOf(navigator));
+    QCOMPARE(navigator->depth(), 1);
+  }
+
+  void anInterceptorOfTheCurrentPageTakesTheBackFirst() {
+    PageFiles files;
+    Scene scene(R"(AppNavigator { objectName: "nav"; anchors.fill: parent; focus: true })");
+    auto* navigator = scene.find<AppNavigator>("nav");
+    navigator->configure({files.retained("root"), files.retained("flight")}, {});
+    QQuickItem* page = navigator->topItem();
+    int asked = 0;
+    const int id = AppNavigator::addBackInterceptor(page->childItems().first(), [&] {
+      ++asked;
+      return true;
+    });
+    QVERIFY(id != 0);
+    QVERIFY(BackHost::dispatchBack(page, BackRequest::escape));
+    QCOMPARE(asked, 1);
+    QCOMPARE(navigator->depth(), 2);
+    AppNavigator::removeBackInterceptor(page, id);
+    QVERIFY(BackHost::dispatchBack(page, BackRequest::escape));
+    QCOMPARE(asked, 1);
+    QCOMPARE(navigator->depth(), 1);
+  }
+
+  void aHiddenHostTakesNoBack() {
+    PageFiles files;
+    Scene scene(R"(Item { objectName: "space"; anchors.fill: parent
+        AppNavigator { objectName: "nav"; anchors.fill: parent } })");
+    auto* navigator = scene.find<AppNavigator>("nav");
+    navigator->configure({files.retained("root"), files.retained("a")}, {});
+    scene.find("space")->setVisible(false);
+    QVERIFY(!BackHost::dispatchBack(navigator->topItem(), BackRequest::system));
+    QCOMPARE(navigator->depth(), 2);
+    scene.find("space")->setVisible(true);
+    QVERIFY(BackHost::dispatchBack(navigator->topItem(), BackRequest::system));
+    QCOMPARE(navigator->depth(), 1);
+  }
+
+  void popWithoutANavigatorWarnsAndChangesNothing() {
+    Scene scene(R"(Item { objectName: "loose" })");
+    LogCapture log;
+    AppNavigator::pop(scene.find("loose"));
+    const QStringList lines = log.matching(
+        "[AppNavigator] Pages change was requested, but given context doesnt have "
+        "`AppNavigator` instance.\n");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().contains("loose"));
+  }
+
+  void widenAndNarrowMoveTheSamePageItem() {
+    PageFiles files;
+    Scene scene(R"(ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: width
+        ProjectedSpaceScreen { objectName: "host"; anchors.fill: parent; spaceName: "mail"
+            placeholderView: "MailDetailPlaceholder" } })");
+    auto* host = scene.find<SpaceProjectionHost>("host");
+    QVERIFY(host);
+    SpaceNavigator space(files.retained("mail"));
+    host->setNavigator(&space);
+    const Page conversation = files.retained("conversation");
+    space.open(conversation);
+
+    QVERIFY(host->plainNavigator());
+    QPointer<QQuickItem> page = host->plainNavigator()->itemOf(conversation);
+    QPointer<QQuickItem> root = host->plainNavigator()->itemOf(space.root());
+    QVERIFY(page && root);
+    QQuickItem* field = findItem(page, "field");
+    field->forceActiveFocus();
+    for (char key : QByteArray("typed")) QTest::keyClick(&scene.window(), key);
+    QCOMPARE(field->property("text").toString(), "typed");
+
+    scene.resize({900, 600});
+    QTRY_VERIFY(host->detailNavigator());
+    QVERIFY(!host->plainNavigator());
+    // The very same items: the root in the master pane, the page above the placeholder.
+    QCOMPARE(host->detailNavigator()->topItem(), page.data());
+    QCOMPARE(host->detailNavigator()->depth(), 2);
+    QCOMPARE(root->parentItem()->objectName(), "masterPane");
+    QTest::qWait(50);  // past the pass in which unclaimed items go
+    QVERIFY(page && root);
+    QCOMPARE(findItem(page, "field")->property("text").toString(), "typed");
+
+    scene.resize({400, 600});
+    QTRY_VERIFY(host->plainNavigator());
+    QCOMPARE(host->plainNavigator()->topItem(), page.data());
+    QCOMPARE(host->plainNavigator()->itemOf(space.root()), root.data());
+    QTest::qWait(50);
+    QVERIFY(page);
+    QCOMPARE(findItem(page, "field")->property("text").toString(), "typed");
+  }
+
+  void closingInTheDetailPaneLeavesThePlaceholder() {
+    PageFiles files;
+    Scene scene(R"(ContentAreaScope { anchors.fill: parent; areaWidth: width
+        ProjectedSpaceScreen { objectName: "host"; anchors.fill: parent; spaceName: "mail"
+            placeholderView: "MailDetailPlaceholder" } })",
+                {900, 600});
+    auto* host = scene.find<SpaceProjectionHost>("host");
+    SpaceNavigator space(files.retained("mail"));
+    host->setNavigator(&space);
+    QVERIFY(host->detailNavigator());
+    QCOMPARE(host->detailNavigator()->topPageName(), "mail-placeholder");
+    QVERIFY(findItem(host->detailNavigator(), "mailDetailPlaceholder"));
+    space.open(files.retained("conversation"));
+    QCOMPARE(host->detailNavigator()->topPageName(), "conversation");
+    QVERIFY(BackHost::dispatchBack(host->detailNavigator()->topItem(), BackRequest::escape));
+    QCOMPARE(host->detailNavigator()->topPageName(), "mail-placeholder");
+    QVERIFY(space.atRoot());
+    // The placeholder itself is never removed.
+    QVERIFY(!BackHost::dispatchBack(host->detailNavigator()->topItem(), BackRequest::escape));
+    QCOMPARE(host->detailNavigator()->depth(), 1);
+  }
+
+  void tabEntriesShowTheirNewsAndReadIt() {
+    Scene scene(R"(Item { objectName: "shell"; anchors.fill: parent
+        ShellState { id: shell }
+        ShellTabNews { id: news; objectName: "news"; context: bar }
+        ShellTabBar { id: bar; y: 500; width: 400; controller: shell.bottomBar; news: news }
+        ShellSidebar { x: 0; width: 220; height: 400; controller: shell.bottomBar; news: news } })");
+    auto* news = scene.find("shell")->findChild<ShellTabNews*>("news");
+    QVERIFY(news);
+    struct Case {
+      TabNewsSources sources;
+      int tab;
+      bool badge;
+      bool dot;
+      QString value;
+    };
+    const QList<Case> cases{
+        {{0, 5, false}, 1, true, false, "5 unread letters"},
+        {{0, 1, false}, 1, true, false, "1 unread letter"},
+        {{0, 0, true}, 1, false, true, "something new"},
+        {{4, 0, false}, 0, false, true, "something new"},
+        {{4, 5, true}, 2, false, false, ""},
+    };
+    for (const Case& each : cases) {
+      news->setSources(each.sources);
+      for (const QString& name :
+           {QStringLiteral("tabBarItem%1"), QStringLiteral("sidebarItem%1")}) {
+        QQuickItem* entry = scene.find(name.arg(each.tab));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("newsText").toString(), each.value);
+        QCOMPARE(findItem(entry, "tabBadge")->isVisible(), each.badge);
+        QCOMPARE(findItem(entry, "tabDot")->isVisible(), each.dot);
+      }
+    }
+  }
+};
+
+QTEST_MAIN(ShellViewsTest)
+#include "shell_views_test.moc"

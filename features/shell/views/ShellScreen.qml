@@ -1,0 +1,129 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Reads
+import Lyrette.Library
+import Lyrette.Mail
+import Lyrette.Invites
+import Lyrette.Shell
+
+// The signed-in application: the three tab spaces (all mounted, the selected one shown), the
+// sidebar on wide windows or the floating tab bar on narrow ones, and the shell-wide scopes.
+FocusScope {
+    id: shell
+    objectName: "shellScreen"
+
+    // The ShellTab to start on and the pages to open in its space, from the shell page.
+    property var tab
+    property var stack
+    readonly property ShellState shellState: owned
+    readonly property bool wide: owned.isWide(shell.width)
+    readonly property int selectedIndex: owned.bottomBar.tabIndex
+
+    Accessible.role: Accessible.Pane
+
+    ShellState {
+        id: owned
+        tab: shell.tab
+        stack: shell.stack
+    }
+
+    BottomBarScope {
+        objectName: "bottomBarScope"
+        anchors.fill: parent
+        controller: owned.bottomBar
+
+        ShellSpacesScope {
+            objectName: "shellSpacesScope"
+            anchors.fill: parent
+            spaces: owned.spaces
+            bottomPadding: owned.spacesBottomPadding(shell.wide, 0)
+
+            ReadMarksScope {
+                anchors.fill: parent
+
+                LibraryScope {
+                    anchors.fill: parent
+
+                    MailScope {
+                        anchors.fill: parent
+
+                        InvitesScope {
+                            anchors.fill: parent
+
+                            // The back-to-library rule around the shell's interface.
+                            ShellBackRule {
+                                id: backRule
+                                objectName: "shellBackRule"
+                                anchors.fill: parent
+                                shell: owned
+                                focus: true
+
+                                ShellTabNews {
+                                    id: news
+                                    context: backRule
+                                }
+
+                                // The page behind the layers.
+                                Rectangle {
+                                    anchors.fill: parent
+                                    color: AppThemeContext.colors.background
+                                }
+
+                                ShellSidebar {
+                                    id: sidebar
+                                    objectName: "shellSidebar"
+                                    visible: shell.wide
+                                    width: shell.wide ? 220 : 0
+                                    height: parent.height
+                                    controller: owned.bottomBar
+                                    news: news
+                                    spaces: owned.spaces
+                                }
+
+                                ContentAreaScope {
+                                    id: content
+                                    objectName: "shellContentArea"
+                                    x: sidebar.width
+                                    width: parent.width - sidebar.width
+                                    height: parent.height
+                                    areaWidth: width
+                                    desktop: true
+
+                                    LibraryScreen {
+                                        anchors.fill: parent
+                                        visible: shell.selectedIndex === 0
+                                        focus: visible
+                                    }
+
+                                    MailScreen {
+                                        anchors.fill: parent
+                                        visible: shell.selectedIndex === 1
+                                        focus: visible
+                                    }
+
+                                    ProfileScreen {
+                                        anchors.fill: parent
+                                        visible: shell.selectedIndex === 2
+                                        focus: visible
+                                    }
+                                }
+
+                                ShellTabBar {
+                                    objectName: "shellTabBar"
+                                    x: 16
+                                    width: parent.width - 32
+                                    y: parent.height - height - bottomInset
+                                    bottomInset: owned.floatingBarBottom(0)
+                                    shown: !shell.wide
+                                    controller: owned.bottomBar
+                                    news: news
+                                    spaces: owned.spaces
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Shell
+
+// The sidebar of wide windows: the send entry on top, then library and mail, and profile at
+// the bottom.
+Rectangle {
+    id: panel
+    objectName: "ShellSidebar"
+
+    property BottomBarStateController controller
+    property ShellTabNews news
+    property ShellSpaces spaces
+
+    readonly property var icons: ["library_music", "mail", "person"]
+    readonly property var labels: [LocaleScope.texts.navLibrary, LocaleScope.texts.navMailSpace, LocaleScope.texts.navProfile]
+    readonly property int selectedIndex: panel.controller ? panel.controller.tabIndex : 0
+
+    color: AppThemeContext.colors.surfaceContainerLow
+    Accessible.role: Accessible.PageTabList
+
+    Hairline {
+        anchors.right: parent.right
+        vertical: true
+    }
+
+    Column {
+        id: top
+        x: 8
+        y: WindowChromeScope.contentTop + 8
+        width: panel.width - 16
+        spacing: 0
+
+        ShellTabEntry {
+            objectName: "sidebarSend"
+            width: top.width
+            fullWidth: top.width
+            sidebar: true
+            accent: true
+            icon: "send"
+            label: LocaleScope.texts.navSend
+            onActivated: if (panel.spaces) panel.spaces.runComposeHere()
+        }
+
+        Item {
+            width: 1
+            height: 8
+        }
+
+        Repeater {
+            model: 2
+
+            ShellTabEntry {
+                required property int index
+                objectName: "sidebarItem" + index
+                width: top.width
+                fullWidth: top.width
+                sidebar: true
+                icon: panel.icons[index]
+                label: panel.labels[index]
+                selected: panel.selectedIndex === index
+                unreadCount: panel.news ? panel.news.tabs[index].unreadCount : 0
+                hasNews: panel.news ? panel.news.tabs[index].hasNews : false
+                newsText: panel.news ? panel.news.tabs[index].newsText : ""
+                onActivated: panel.controller.tapIndex(index)
+            }
+        }
+    }
+
+    ShellTabEntry {
+        objectName: "sidebarItem2"
+        x: 8
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        width: panel.width - 16
+        fullWidth: width
+        sidebar: true
+        icon: panel.icons[2]
+        label: panel.labels[2]
+        selected: panel.selectedIndex === 2
+        unreadCount: 0
+        hasNews: false
+        onActivated: panel.controller.tapIndex(2)
+    }
+
+    WindowDragRegion {
+    }
+}

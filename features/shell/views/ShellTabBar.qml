@@ -1,0 +1,100 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Shell
+
+// The floating bar of narrow windows: the three tabs and, beside them, the compose button.
+// Hidden, it slides down out of the window and takes no input and no focus.
+Item {
+    id: floatingBar
+    objectName: "ShellTabBar"
+
+    property BottomBarStateController controller
+    property ShellTabNews news
+    property ShellSpaces spaces
+    property bool shown: true
+    // From the window's bottom edge.
+    property real bottomInset: 12
+
+    readonly property var icons: ["library_music", "mail", "person"]
+    readonly property var labels: [LocaleScope.texts.navLibrary, LocaleScope.texts.navMailSpace, LocaleScope.texts.navProfile]
+    readonly property int selectedIndex: floatingBar.controller ? floatingBar.controller.tabIndex : 0
+
+    height: 62
+    enabled: floatingBar.shown
+    Accessible.ignored: !floatingBar.shown
+    transform: Translate {
+        y: floatingBar.shown ? 0 : floatingBar.height * 2.5
+        Behavior on y {
+            NumberAnimation {
+                duration: 200
+                easing.type: Easing.OutCubic
+            }
+        }
+    }
+
+    ChromeTextCeiling {
+        anchors.fill: parent
+
+        Row {
+            id: row
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 414)
+            height: parent.height
+            spacing: 12
+
+            Rectangle {
+                objectName: "tabBar"
+                width: row.width - 12 - 62
+                height: 62
+                radius: 31
+                color: AppThemeContext.colors.surfaceContainerHigh
+                border.color: AppThemeContext.colors.outlineVariant
+                Accessible.role: Accessible.PageTabList
+
+                Row {
+                    anchors.centerIn: parent
+                    // Scaled down to fit when the room is short.
+                    scale: Math.min(1, (parent.width - 8) / Math.max(1, implicitWidth))
+
+                    Repeater {
+                        model: 3
+
+                        ShellTabEntry {
+                            required property int index
+                            objectName: "tabBarItem" + index
+                            icon: floatingBar.icons[index]
+                            label: floatingBar.labels[index]
+                            selected: floatingBar.selectedIndex === index
+                            unreadCount: floatingBar.news ? floatingBar.news.tabs[index].unreadCount : 0
+                            hasNews: floatingBar.news ? floatingBar.news.tabs[index].hasNews : false
+                            newsText: floatingBar.news ? floatingBar.news.tabs[index].newsText : ""
+                            onActivated: floatingBar.controller.tapIndex(index)
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                width: 62
+                height: 62
+                radius: 31
+                color: AppThemeContext.colors.surfaceContainerHigh
+                border.color: AppThemeContext.colors.outlineVariant
+
+                TappableArea {
+                    objectName: "composeButton"
+                    anchors.centerIn: parent
+                    radius: 9999
+                    accessibleName: LocaleScope.texts.navSend
+                    action: function () { if (floatingBar.spaces) floatingBar.spaces.runComposeHere(); }
+
+                    IconGlyph {
+                        name: "send"
+                        size: 20
+                        color: AppThemeContext.colors.primary
+                    }
+                }
+            }
+        }
+    }
+}

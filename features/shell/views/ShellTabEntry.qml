@@ -1,0 +1,68 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Shell
+
+// One entry of the tab bar or the sidebar: the tab's glyph with its news and its label,
+// selected when its tab is; a tap calls `activated`.
+TappableArea {
+    id: entry
+
+    property string icon
+    property string label
+    property bool selected: false
+    property int unreadCount: 0
+    property bool hasNews: false
+    // The accessible value: the unread letters, else "something new", else empty.
+    property string newsText
+    // In the sidebar: glyph and label side by side, the full width.
+    property bool sidebar: false
+    // The sidebar's entries span it.
+    property real fullWidth: 0
+    // The send entry: the accent colour, never selected.
+    property bool accent: false
+    signal activated
+
+    readonly property color tone: entry.accent || entry.selected ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
+
+    radius: entry.sidebar ? 12 : 9999
+    accessibleName: entry.label
+    action: function () { entry.activated(); }
+    Accessible.role: entry.accent ? Accessible.Button : Accessible.PageTab
+    Accessible.description: entry.newsText
+    Accessible.selected: entry.selected
+    Accessible.selectable: !entry.accent
+
+    Item {
+        width: entry.sidebar ? entry.fullWidth : Math.max(64, labelText.implicitWidth + 16)
+        height: entry.sidebar ? 44 : 52
+
+        Rectangle {
+            anchors.fill: parent
+            radius: entry.sidebar ? 12 : height / 2
+            color: AppThemeContext.colors.secondaryContainer
+            visible: entry.selected
+        }
+
+        TabGlyph {
+            id: glyph
+            x: entry.sidebar ? 14 : (parent.width - width) / 2
+            y: entry.sidebar ? (parent.height - height) / 2 : 7
+            icon: entry.icon
+            iconColor: entry.tone
+            count: entry.unreadCount
+            hasNew: entry.hasNews
+        }
+
+        Text {
+            id: labelText
+            x: entry.sidebar ? 48 : (parent.width - width) / 2
+            y: entry.sidebar ? (parent.height - height) / 2 : 30
+            width: entry.sidebar ? parent.width - 56 : implicitWidth
+            text: entry.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: entry.tone
+            font: entry.sidebar ? AppThemeContext.textTheme.labelLarge.font : AppThemeContext.textTheme.labelSmall.font
+        }
+    }
+}
