@@ -58,8 +58,14 @@ class ManualTickers final : public HalcyTickerProvider {
 
 // A tag whose tree state a test sets by hand.
 struct FakeTag final : HalcyTagHandle {
-  explicit FakeTag(QVariant id) : id(std::move(id)) {}
+  explicit FakeTag(QVariant id, HalcyScopeRegistry* registry = nullptr)
+      : id(std::move(id)), registry(registry) {}
+  // As a tag item does, it lets go of its flights when it goes.
+  ~FakeTag() override {
+    if (registry) registry->detachTag(this);
+  }
   QVariant id;
+  HalcyScopeRegistry* registry;
   bool active = true;
   bool mounted = true;
   bool hidden = false;
