@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
@@ -16,6 +17,7 @@ QtObject {
         Component { Item { objectName: "AppSheetCard"; AppSheetCard { anchors.centerIn: parent; width: 360; height: body.implicitHeight; AppSheetBody { id: body; SheetCardHeader { title: "Report this letter"; subtitle: "What's wrong?"; back: true } } } } },
         Component { Item { objectName: "ScrollScaffold"; ScrollScaffold { anchors.fill: parent; leading: Component { ScreenHeaderBackButton {} } ListView { anchors.fill: parent; topMargin: 56; model: 30; contentY: 40; delegate: Text { required property int index; x: 24; height: 32; text: "Row " + index; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } } },
         Component { Item { objectName: "Toasts"; Component.onCompleted: { ToasterScope.showNoticeToast("Address copied"); ToasterScope.showErrorToast("Couldn't send the report"); ToasterScope.showActionToast("Undo", "Letter archived", function () {}); } } },
+        Component { Item { objectName: "HalcyFlight"; HalcyScope { anchors.fill: parent; anchors.margins: 12; HalcyOverlay { anchors.fill: parent; HalcyTag { id: card; tagId: "gallery-card"; x: 24; y: 32; width: 220; height: 64; Rectangle { anchors.fill: parent; radius: 14; color: AppThemeContext.colors.surfaceContainer; Text { anchors.centerIn: parent; text: "Night Drive · Chromatics"; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } Text { x: 24; y: 120; text: "Letters from Maya"; color: AppThemeContext.colors.onSurfaceVariant; font: AppThemeContext.textTheme.bodyMedium.font } } Component { id: preview; Rectangle { required property HalcyFlight flight; x: flight.sourceRect.x; y: flight.sourceRect.y; width: flight.sourceRect.width + 80 * flight.progress; height: flight.sourceRect.height + 120 * flight.progress; radius: 18; color: AppThemeContext.colors.surfaceContainerHigh; Text { anchors.centerIn: parent; text: "Night Drive · Chromatics"; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } Timer { running: true; interval: 1; onTriggered: Halcy.show(card, preview, "gallery-card", { scrimOpacity: 0.45, label: "Letter preview" }) } } } },
         Component { Item { objectName: "ContentColumn"; ContentColumn { anchors.fill: parent; Rectangle { width: parent.width; height: 120; y: 100; color: AppThemeContext.colors.surfaceContainer } } } }
     ]
 }

@@ -235,6 +235,8 @@ HalcyShuttle::HalcyShuttle(std::shared_ptr<HalcyFlight> flight, ContentBuilder b
   setFlag(ItemIsFocusScope);
   setActiveFocusOnTab(false);
   _vessel = new HalcyVessel(_flight, nullptr);
+  // Owned here whatever item holds it.
+  _vessel->setParent(this);
   auto* carrier = dynamic_cast<HalcyThemeCarrier*>(_flight->themes());
   if (carrier) {
     _holder = carrier->wrap(this, _vessel);

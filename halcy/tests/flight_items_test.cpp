@@ -134,7 +134,7 @@ TEST_F(FlightItems, LaunchOpenEscapeAndLandWithTheTagHiddenMeanwhile) {
   ASSERT_TRUE(flight);
   EXPECT_TRUE(tag->isHidden());
   ASSERT_NE(shuttle(), nullptr);
-  auto* content = shuttle()->content();
+  QPointer<QQuickItem> content = shuttle()->content();
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->parentItem(), shuttle()->vessel()->contentLayer());
   EXPECT_EQ(flight->sourceRect(), QRectF(20, 30, 60, 40));
@@ -161,6 +161,7 @@ TEST_F(FlightItems, LaunchOpenEscapeAndLandWithTheTagHiddenMeanwhile) {
   EXPECT_EQ(overlay->entryCount(), 0);
   step();
   EXPECT_EQ(shuttle(), nullptr);
+  EXPECT_TRUE(content.isNull());  // gone with its shuttle
   EXPECT_TRUE(field->hasActiveFocus());
   // The handle goes once its events are over.
   EXPECT_TRUE(flight.isNull());
