@@ -37,7 +37,8 @@ struct HalcyShowOptions {
 };
 
 // The flight as C++ and QML owners hold it: its state, its events as signals, and the calls
-// that drive it. It lives until the flight's events are over.
+// that drive it. Once the flight's events are over it is deleted on the event loop (after
+// finished), so C++ owners keep it in a QPointer, as QML does.
 class HalcyFlightHandle final : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(HalcyFlight)

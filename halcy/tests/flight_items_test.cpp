@@ -231,7 +231,7 @@ TEST_F(FlightItems, ScrimOpacityFollowsItsDelayedChannelOnTheManualClock) {
   HalcyShowOptions options;
   options.scrimOpacity = 0.5;
   options.scrimMotion = HalcyScrimMotion::contextMenu();
-  HalcyFlightHandle* flight = launch(std::move(options));
+  QPointer<HalcyFlightHandle> flight = launch(std::move(options));
   HalcyScrim* scrim = shuttle()->vessel()->scrim();
   auto alpha = [&] { return scrim->color().alphaF(); };
 
@@ -250,12 +250,13 @@ TEST_F(FlightItems, ScrimOpacityFollowsItsDelayedChannelOnTheManualClock) {
   steps(40);
   EXPECT_NEAR(alpha(), 0.5, 1.0 / 255);
 
-  flight->close();
+  std::shared_ptr<HalcyFlight> core = flight->flight()->shared_from_this();
+  core->close();
   // The surface lands long before the scrim is clear: the vessel shows the scrim alone.
   bool sawScrimOnly = false;
-  for (int i = 0; i < 80 && !flight->isFinalized(); ++i) {
+  for (int i = 0; i < 80 && !core->isFinalized(); ++i) {
     step();
-    if (flight->isLanding() && shuttle()) {
+    if (core->isLanding() && shuttle()) {
       sawScrimOnly = sawScrimOnly || shuttle()->vessel()->isScrimOnly();
       if (shuttle()->vessel()->isScrimOnly()) {
         EXPECT_FALSE(shuttle()->vessel()->contentLayer()->isVisible());
@@ -326,13 +327,15 @@ TEST_F(FlightItems, ATagDestroyedWhileAirborneDissolvesAndStillLands) {
   delete tag;
   tag = nullptr;
   step();
-  flight->close();
+  // The handle goes with the events; the flight itself is held here to read it to the end.
+  std::shared_ptr<HalcyFlight> core = flight->flight()->shared_from_this();
+  core->close();
   double lowest = 1;
-  for (int i = 0; i < 80 && !flight->isFinalized(); ++i) {
+  for (int i = 0; i < 80 && !core->isFinalized(); ++i) {
     step();
-    lowest = std::min(lowest, flight->dissolveOpacity());
+    lowest = std::min(lowest, core->dissolveOpacity());
     if (shuttle()) {
-      EXPECT_EQ(shuttle()->vessel()->contentLayer()->opacity(), flight->dissolveOpacity());
+      EXPECT_EQ(shuttle()->vessel()->contentLayer()->opacity(), core->dissolveOpacity());
     }
   }
   EXPECT_EQ(lowest, 0);

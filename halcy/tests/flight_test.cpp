@@ -122,9 +122,7 @@ struct FlightFixture : ::testing::Test {
     }
     return std::exchange(events, {});
   }
-  void frame() {
-    for (ManualTicker* ticker : tickers.tickers) ticker->frame(1000.0 / 60);
-  }
+  void frame() { tickers.frameAll(1000.0 / 60); }
   void nextFrame() {
     auto run = std::exchange(postFrames, {});
     for (auto& task : run) task();
