@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 import Lyrette.ShareTarget
 import Lyrette.Auth
@@ -35,6 +36,7 @@ QtObject {
         Component { Item { objectName: "RemovedNote"; Column { anchors.centerIn: parent; spacing: 24; RemovedNote { rule: 0; showRule: true } RemovedNote { rule: 3 } } } },
         Component { Item { objectName: "ShellTabBar"; ShellState { id: tabBarShell } ShellTabNews { id: tabBarNews; Component.onCompleted: showSample(3, 5, false) } ShellTabBar { x: 16; y: parent.height - height - 12; width: parent.width - 32; controller: tabBarShell.bottomBar; news: tabBarNews; spaces: tabBarShell.spaces } } },
         Component { Item { objectName: "ShellSidebar"; ShellState { id: sidebarShell } ShellTabNews { id: sidebarNews; Component.onCompleted: showSample(0, 0, true) } ShellSidebar { x: 40; width: 220; height: parent.height; controller: sidebarShell.bottomBar; news: sidebarNews; spaces: sidebarShell.spaces } } },
-        Component { Item { objectName: "ShellScreen"; ShellScreen { anchors.fill: parent } } }
+        Component { Item { objectName: "ShellScreen"; ShellScreen { anchors.fill: parent } } },
+        Component { Item { objectName: "HalcyFlight"; HalcyScope { anchors.fill: parent; anchors.margins: 12; HalcyOverlay { anchors.fill: parent; HalcyTag { id: card; tagId: "gallery-card"; x: 24; y: 32; width: 220; height: 64; Rectangle { anchors.fill: parent; radius: 14; color: AppThemeContext.colors.surfaceContainer; Text { anchors.centerIn: parent; text: "Night Drive · Chromatics"; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } Text { x: 24; y: 120; text: "Letters from Maya"; color: AppThemeContext.colors.onSurfaceVariant; font: AppThemeContext.textTheme.bodyMedium.font } } Component { id: preview; Rectangle { required property HalcyFlight flight; x: flight.sourceRect.x; y: flight.sourceRect.y; width: flight.sourceRect.width + 80 * flight.progress; height: flight.sourceRect.height + 120 * flight.progress; radius: 18; color: AppThemeContext.colors.surfaceContainerHigh; Text { anchors.centerIn: parent; text: "Night Drive · Chromatics"; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } Timer { running: true; interval: 1; onTriggered: Halcy.show(card, preview, "gallery-card", { scrimOpacity: 0.45, label: "Letter preview" }) } } } }
     ]
 }

@@ -260,6 +260,10 @@ void HalcyFlight::detachTag() {
   _tag = nullptr;
 }
 
+void HalcyFlight::checkOverlay() {
+  if (!_finalized && !_overlay->isMounted()) abortForLostOverlay();
+}
+
 void HalcyFlight::loseSource() {
   if (_sourceLost) return;
   _sourceLost = true;

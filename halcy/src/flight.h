@@ -136,7 +136,9 @@ class HalcyFlight final : public HalcyScopeFlight,
   QRectF sourceRect() const { return _sourceRect; }
   bool isSourceLost() const { return _sourceLost; }
   // The tag is going away: from now on it counts as unmounted.
-  void detachTag();
+  void detachTag() override;
+  // Aborts and reports when the overlay is gone (its entry may have gone with it unnoticed).
+  void checkOverlay();
 
   double dissolveOpacity() const;
   double scrimOpacity() const;
@@ -151,6 +153,8 @@ class HalcyFlight final : public HalcyScopeFlight,
 
   HalcyController& controller() { return _controller; }
   HalcyScrimChannel* scrimChannel() { return _scrim.get(); }
+  HalcyFlightThemes* themes() const { return _themes.get(); }
+  HalcyFlightOverlay& overlay() const { return *_overlay; }
   const std::optional<HalcyScrimMotion>& scrimMotion() const { return _options.scrimMotion; }
   const std::optional<QString>& label() const { return _options.label; }
   const HalcyTargetSpec& target() const { return _options.target; }

@@ -1,6 +1,7 @@
 #include "halcy/src/scope.h"
 
 #include "halcy/src/halcy_error.h"
+#include "halcy/src/live/nearest_item.h"
 #include "halcy/src/widgets/frame_driver.h"
 
 #include <QQuickWindow>
@@ -41,6 +42,19 @@ HalcyScope::HalcyScope(QQuickItem* parent)
 
 HalcyScope::~HalcyScope() {
   _registry.dispose();
+  // The items below leave this scope while the base class takes them apart; by then the
+  // registry is gone, so its tags must already have forgotten it.
+  const QList<QQuickItem*> children = childItems();
+  std::vector<QQuickItem*> below(children.begin(), children.end());
+  while (!below.empty()) {
+    QQuickItem* item = below.back();
+    below.pop_back();
+    if (auto* tag = qobject_cast<HalcyTag*>(item); tag && tag->_scope == this) {
+      tag->_scope = nullptr;
+    }
+    const QList<QQuickItem*> next = item->childItems();
+    below.insert(below.end(), next.begin(), next.end());
+  }
   for (ScopeTicker* ticker : _tickers) {
     ticker->setDriver(nullptr);
     ticker->forgetScope();
@@ -48,10 +62,7 @@ HalcyScope::~HalcyScope() {
 }
 
 HalcyScope* HalcyScope::maybeOf(const QQuickItem* item) {
-  for (const QQuickItem* at = item; at; at = at->parentItem()) {
-    if (auto* scope = qobject_cast<const HalcyScope*>(at)) return const_cast<HalcyScope*>(scope);
-  }
-  return nullptr;
+  return halcyNearest<HalcyScope>(item);
 }
 
 HalcyScope* HalcyScope::of(const QQuickItem* item) {
@@ -119,6 +130,8 @@ HalcyTag::HalcyTag(QQuickItem* parent) : QQuickItem(parent), _slot(this, new Con
 
 HalcyTag::~HalcyTag() {
   _mounted = false;
+  // A flight in the air outlives its tag; it must not reach back into it.
+  if (_scope) _scope->registry().detachTag(this);
   if (_scope && _id.isValid()) _scope->registry().unregisterTag(_id, this);
 }
 
@@ -191,10 +204,7 @@ void HalcyTag::detachFace(QObject* face) {
 }
 
 HalcyTag* HalcyTag::of(const QQuickItem* item) {
-  for (const QQuickItem* at = item; at; at = at->parentItem()) {
-    if (auto* tag = qobject_cast<const HalcyTag*>(at)) return const_cast<HalcyTag*>(tag);
-  }
-  return nullptr;
+  return halcyNearest<HalcyTag>(item);
 }
 
 bool HalcyTag::hiddenAbove(const QQuickItem* item) {

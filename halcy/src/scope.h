@@ -34,6 +34,9 @@ class HalcyScope : public QQuickItem, public HalcyTickerProvider {
 
   HalcyScopeRegistry& registry() { return _registry; }
   std::unique_ptr<HalcyTicker> createTicker(std::function<void(HalcyMicros)> onTick) override;
+  // Runs callback once after the next frame of the scope's window (on the event loop without
+  // one).
+  void postFrame(std::function<void()> callback);
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
@@ -42,7 +45,6 @@ class HalcyScope : public QQuickItem, public HalcyTickerProvider {
   class ScopeTicker;
   void windowChanged(QQuickWindow* window);
   void runAfterFrame();
-  void postFrame(std::function<void()> callback);
 
   std::vector<std::function<void()>> _afterFrame;
   HalcyAfterFrames _frames;
@@ -55,6 +57,7 @@ class HalcyScope : public QQuickItem, public HalcyTickerProvider {
 // pointers, which fall through to what lies behind.
 class HalcyTag : public QQuickItem, public HalcyTagHandle {
   Q_OBJECT
+  friend class HalcyScope;
   QML_NAMED_ELEMENT(HalcyTag)
   Q_PROPERTY(QVariant tagId READ tagId WRITE setTagId NOTIFY tagIdChanged)
   Q_PROPERTY(bool hidden READ isHidden NOTIFY hiddenChanged)

@@ -140,6 +140,12 @@ HalcyScopeFlightPtr HalcyScopeRegistry::liveFlightOf(const QVariant& id) const {
   return tag && tag->isTreeActive() ? live->flight : nullptr;
 }
 
+void HalcyScopeRegistry::detachTag(const HalcyTagHandle* tag) {
+  for (const FlightEntry& entry : _live) {
+    if (entry.flight->tag() == tag) entry.flight->detachTag();
+  }
+}
+
 void HalcyScopeRegistry::adoptFlight(const HalcyScopeFlightPtr& flight) {
   if (_disposed || !flight) return;
   auto live = liveEntryOf(flight->tagId());

@@ -37,6 +37,8 @@ class HalcyScopeFlight {
   virtual HalcyTagHandle* tag() const = 0;
   virtual void abort() = 0;
   virtual void sourceDependenciesChanged() {}
+  // The tag is being destroyed: the flight must never reach it again.
+  virtual void detachTag() = 0;
 
   void release();
   bool isReleased() const { return _released; }
@@ -75,6 +77,8 @@ class HalcyScopeRegistry {
   int waitingFor(const QVariant& id) const;
   bool isWaiting(const QVariant& id, const HalcyTagHandle* tag) const;
   HalcyScopeFlightPtr liveFlightOf(const QVariant& id) const;
+  // The tag is being destroyed: every live flight from it lets go of it.
+  void detachTag(const HalcyTagHandle* tag);
 
   void adoptFlight(const HalcyScopeFlightPtr& flight);
   void retireFlight(const HalcyScopeFlightPtr& flight);

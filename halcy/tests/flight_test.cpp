@@ -71,7 +71,7 @@ struct FlightFixture : ::testing::Test {
   std::deque<std::function<void()>> microtasks;
   std::vector<std::function<void()>> postFrames;
   HalcyScopeRegistry scope{[this](std::function<void()> task) { postFrames.push_back(task); }};
-  FakeTag tag{QVariant(7)};
+  FakeTag tag{QVariant(7), &scope};
   FakeOverlay* overlay = nullptr;
   std::shared_ptr<FakeRoute> route = std::make_shared<FakeRoute>();
   Events events;
@@ -122,9 +122,7 @@ struct FlightFixture : ::testing::Test {
     }
     return std::exchange(events, {});
   }
-  void frame() {
-    for (ManualTicker* ticker : tickers.tickers) ticker->frame(1000.0 / 60);
-  }
+  void frame() { tickers.frameAll(1000.0 / 60); }
   void nextFrame() {
     auto run = std::exchange(postFrames, {});
     for (auto& task : run) task();
@@ -329,6 +327,37 @@ TEST_F(FlightFixture, LostSourceDissolvesByHalfTheStartProgress) {
   tag.mounted = true;
   auto next = launch();
   EXPECT_EQ(next->dissolveOpacity(), 1);
+}
+
+TEST_F(FlightFixture, ATagDestroyedWhileAirborneIsNeverReachedAgain) {
+  auto source = std::make_unique<FakeTag>(QVariant(8), &scope);
+  scope.registerTag(source->id, source.get());
+  HalcyFlightLaunch request{source->id, {}, route, nullptr, nullptr};
+  request.makeOverlay = [this](HalcyTagHandle&) {
+    auto made = std::make_unique<FakeOverlay>();
+    overlay = made.get();
+    return made;
+  };
+  auto flight = HalcyFlight::launch(scope, tickers, schedule(), std::move(request));
+  ASSERT_TRUE(frameUntil([&] { return flight->controller().progress() > 0.5; }));
+  scope.unregisterTag(source->id, source.get());
+  source.reset();
+  EXPECT_EQ(flight->tag(), nullptr);
+  flight->close();
+  EXPECT_TRUE(flight->isSourceLost());
+  ASSERT_TRUE(frameUntil([&] { return flight->isFinalized(); }));
+  EXPECT_EQ(flight->dissolveOpacity(), 0);  // it dissolved on its way home
+
+  // The same while the scope is disposed with the flight still open.
+  auto second = std::make_unique<FakeTag>(QVariant(9), &scope);
+  scope.registerTag(second->id, second.get());
+  HalcyFlightLaunch again{second->id, {}, route, nullptr, nullptr};
+  again.makeOverlay = [](HalcyTagHandle&) { return std::make_unique<FakeOverlay>(); };
+  auto open = HalcyFlight::launch(scope, tickers, schedule(), std::move(again));
+  frame();
+  second.reset();
+  scope.dispose();
+  EXPECT_TRUE(open->isFinalized());
 }
 
 TEST_F(FlightFixture, BackDismissesAndARefusedBackComesBackAfterTheFrame) {

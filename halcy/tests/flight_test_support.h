@@ -5,13 +5,21 @@
 #include "halcy/src/controller.h"
 #include "halcy/src/scope_registry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace halcy::testing {
 
 class ManualTicker final : public HalcyTicker {
  public:
-  explicit ManualTicker(std::function<void(HalcyMicros)> onTick) : _onTick(std::move(onTick)) {}
+  // Listed in all while it exists: a released controller's ticker leaves the list.
+  ManualTicker(std::function<void(HalcyMicros)> onTick, std::vector<ManualTicker*>* all = nullptr)
+      : _onTick(std::move(onTick)), _all(all) {
+    if (_all) _all->push_back(this);
+  }
+  ~ManualTicker() override {
+    if (_all) std::erase(*_all, this);
+  }
   void start() override {
     _active = true;
     _elapsed = 0;
@@ -27,6 +35,7 @@ class ManualTicker final : public HalcyTicker {
 
  private:
   std::function<void(HalcyMicros)> _onTick;
+  std::vector<ManualTicker*>* _all;
   bool _active = false;
   HalcyMicros _elapsed = 0;
 };
@@ -34,18 +43,23 @@ class ManualTicker final : public HalcyTicker {
 class ManualTickers final : public HalcyTickerProvider {
  public:
   std::unique_ptr<HalcyTicker> createTicker(std::function<void(HalcyMicros)> onTick) override {
-    auto ticker = std::make_unique<ManualTicker>(std::move(onTick));
-    tickers.push_back(ticker.get());
-    return ticker;
+    return std::make_unique<ManualTicker>(std::move(onTick), &tickers);
   }
   // Frames every active ticker for as long as any runs (or the cap is hit).
   int runFrames(double ms = 1000.0 / 60, int cap = 1000) {
     int frames = 0;
     while (frames < cap && anyActive()) {
-      for (ManualTicker* ticker : tickers) ticker->frame(ms);
+      frameAll(ms);
       ++frames;
     }
     return frames;
+  }
+  // One frame of every active ticker; a tick may release a controller and its ticker.
+  void frameAll(double ms) {
+    const std::vector<ManualTicker*> now = tickers;
+    for (ManualTicker* ticker : now) {
+      if (std::find(tickers.begin(), tickers.end(), ticker) != tickers.end()) ticker->frame(ms);
+    }
   }
   bool anyActive() const {
     for (ManualTicker* ticker : tickers) {
@@ -58,8 +72,14 @@ class ManualTickers final : public HalcyTickerProvider {
 
 // A tag whose tree state a test sets by hand.
 struct FakeTag final : HalcyTagHandle {
-  explicit FakeTag(QVariant id) : id(std::move(id)) {}
+  explicit FakeTag(QVariant id, HalcyScopeRegistry* registry = nullptr)
+      : id(std::move(id)), registry(registry) {}
+  // As a tag item does, it lets go of its flights when it goes.
+  ~FakeTag() override {
+    if (registry) registry->detachTag(this);
+  }
   QVariant id;
+  HalcyScopeRegistry* registry;
   bool active = true;
   bool mounted = true;
   bool hidden = false;

@@ -2,6 +2,7 @@
 // glyphs serve the items declared below them.
 
 #include "halcy/src/scope.h"
+#include "halcy/src/show.h"
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/activity_indicator.h"
 #include "halcy/src/widgets/glyphs.h"
@@ -10,6 +11,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -107,4 +109,52 @@ TEST(HalcyQmlModule, ScopesTagsThemesAndGlyphsFromQml) {
   auto* spinner = root->findChild<HalcyActivityIndicator*>(QStringLiteral("spinner"));
   ASSERT_TRUE(spinner);
   EXPECT_EQ(spinner->label(), QStringLiteral("In progress"));
+}
+
+TEST(HalcyQmlModule, FlightsLaunchFromQmlWithTheirContentAndOptions) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(R"(
+    import QtQuick
+    import Halcy
+    HalcyScope {
+      id: root
+      width: 200; height: 200
+      property int dismissed: 0
+      HalcyOverlay {
+        anchors.fill: parent
+        HalcyTag { id: tag; tagId: "card"; x: 10; y: 20; width: 50; height: 30 }
+      }
+      Component {
+        id: card
+        Item { objectName: "preview"; required property HalcyFlight flight; width: flight.sourceRect.width }
+      }
+      function launch() {
+        return Halcy.show(tag, card, "card", { scrimOpacity: 0.3, label: "Preview",
+                                               scrimMotion: "contextMenu",
+                                               onDismiss: function () { root.dismissed++ } })
+      }
+    }
+  )",
+                    QUrl());
+  std::unique_ptr<QObject> root(component.create());
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  QQuickWindow window;
+  auto* scope = qobject_cast<QQuickItem*>(root.get());
+  scope->setParentItem(window.contentItem());
+
+  QVariant launched;
+  ASSERT_TRUE(QMetaObject::invokeMethod(root.get(), "launch", Q_RETURN_ARG(QVariant, launched)));
+  auto* flight = qobject_cast<HalcyFlightHandle*>(launched.value<QObject*>());
+  ASSERT_TRUE(flight);
+  auto* preview = root->findChild<QQuickItem*>(QStringLiteral("preview"));
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->property("flight").value<QObject*>(), flight);
+  EXPECT_EQ(preview->width(), 50);
+  EXPECT_EQ(flight->flight()->label(), QStringLiteral("Preview"));
+  EXPECT_TRUE(flight->flight()->scrimChannel());
+  flight->requestDismiss();
+  EXPECT_EQ(root->property("dismissed").toInt(), 1);
+  EXPECT_TRUE(flight->isOpenOrOpening());  // the owner decides
 }

@@ -25,6 +25,7 @@ struct Flight final : HalcyScopeFlight {
   QVariant tagId() const override { return id; }
   void setTagId(QVariant newId) override { id = std::move(newId); }
   HalcyTagHandle* tag() const override { return source; }
+  void detachTag() override { source = nullptr; }
   void abort() override {
     ++aborts;
     if (registry) registry->retireFlight(self.lock());

@@ -1,5 +1,7 @@
 #include "halcy/src/theme/theme_scope.h"
 
+#include "halcy/src/live/nearest_item.h"
+
 namespace halcy {
 
 HalcyThemeScope::HalcyThemeScope(QQuickItem* parent) : QQuickItem(parent) {}
@@ -11,10 +13,8 @@ void HalcyThemeScope::setData(HalcyThemeData data) {
 }
 
 const HalcyThemeData* HalcyThemeScope::maybeOf(const QQuickItem* item) {
-  for (const QQuickItem* at = item; at; at = at->parentItem()) {
-    if (auto* scope = qobject_cast<const HalcyThemeScope*>(at)) return &scope->_data;
-  }
-  return nullptr;
+  const HalcyThemeScope* scope = halcyNearest<HalcyThemeScope>(item);
+  return scope ? &scope->_data : nullptr;
 }
 
 const HalcyThemeData& HalcyThemeScope::of(const QQuickItem* item) {
@@ -71,6 +71,22 @@ void HalcyMediaScope::setDisableAnimations(bool on) {
   if (on == _disableAnimations) return;
   _disableAnimations = on;
   Q_EMIT changed();
+}
+
+void HalcyMediaScope::setViewPadding(const QMarginsF& padding) {
+  if (padding == _viewPadding) return;
+  _viewPadding = padding;
+  Q_EMIT changed();
+}
+
+void HalcyMediaScope::setViewInsets(const QMarginsF& insets) {
+  if (insets == _viewInsets) return;
+  _viewInsets = insets;
+  Q_EMIT changed();
+}
+
+HalcyMediaScope* HalcyMediaScope::maybeOf(const QQuickItem* item) {
+  return halcyNearest<HalcyMediaScope>(item);
 }
 
 HalcyLocalizationsScope::HalcyLocalizationsScope(QQuickItem* parent) : QQuickItem(parent) {}

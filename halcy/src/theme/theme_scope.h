@@ -3,6 +3,7 @@
 #include "halcy/src/theme/theme.h"
 
 #include <QColor>
+#include <QMarginsF>
 #include <QQuickItem>
 
 #include <memory>
@@ -56,7 +57,8 @@ class HalcyMediaScope : public QQuickItem {
   QML_NAMED_ELEMENT(HalcyMediaScope)
   Q_PROPERTY(bool platformDark READ platformDark WRITE setPlatformDark NOTIFY changed)
   Q_PROPERTY(bool highContrast READ highContrast WRITE setHighContrast NOTIFY changed)
-  Q_PROPERTY(bool disableAnimations READ disableAnimations WRITE setDisableAnimations NOTIFY changed)
+  Q_PROPERTY(
+      bool disableAnimations READ disableAnimations WRITE setDisableAnimations NOTIFY changed)
 
  public:
   explicit HalcyMediaScope(QQuickItem* parent = nullptr);
@@ -67,6 +69,13 @@ class HalcyMediaScope : public QQuickItem {
   void setHighContrast(bool on);
   bool disableAnimations() const { return _disableAnimations; }
   void setDisableAnimations(bool on);
+  // The window's edges covered by system bars (padding) and by the keyboard (insets).
+  QMarginsF viewPadding() const { return _viewPadding; }
+  void setViewPadding(const QMarginsF& padding);
+  QMarginsF viewInsets() const { return _viewInsets; }
+  void setViewInsets(const QMarginsF& insets);
+  // The nearest media scope above item (item included), or none.
+  static HalcyMediaScope* maybeOf(const QQuickItem* item);
 
  Q_SIGNALS:
   void changed();
@@ -75,6 +84,8 @@ class HalcyMediaScope : public QQuickItem {
   bool _platformDark = false;
   bool _highContrast = false;
   bool _disableAnimations = false;
+  QMarginsF _viewPadding;
+  QMarginsF _viewInsets;
 };
 
 // The application's translations of the design system's texts.

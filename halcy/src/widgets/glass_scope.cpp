@@ -1,5 +1,6 @@
 #include "halcy/src/widgets/glass_scope.h"
 
+#include "halcy/src/live/nearest_item.h"
 #include "halcy/src/widgets/glass_tier.h"
 
 namespace halcy {
@@ -13,12 +14,7 @@ void HalcyGlassScope::setPainter(const GlassBuiltInPainter& painter) {
 }
 
 HalcyGlassScope* HalcyGlassScope::scopeOf(const QQuickItem* item) {
-  for (const QQuickItem* at = item; at; at = at->parentItem()) {
-    if (auto* scope = qobject_cast<const HalcyGlassScope*>(at)) {
-      return const_cast<HalcyGlassScope*>(scope);
-    }
-  }
-  return nullptr;
+  return halcyNearest<HalcyGlassScope>(item);
 }
 
 const GlassBuiltInPainter* HalcyGlassScope::maybeOf(const QQuickItem* item) {

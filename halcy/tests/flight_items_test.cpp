@@ -1,0 +1,429 @@
+// Flights in a real window on a manual clock: launch into the overlay, Escape, landing, focus,
+// taps through a closing flight, the scrim over time, carried themes, a lost overlay and a tag
+// destroyed mid-flight.
+
+#include "halcy/src/back_route.h"
+#include "halcy/src/halcy_error.h"
+#include "halcy/src/motion/pointer_clock_io.h"
+#include "halcy/src/presentation.h"
+#include "halcy/src/scope.h"
+#include "halcy/src/show.h"
+#include "halcy/src/theme/theme_scope.h"
+#include "halcy/src/widgets/frame_driver.h"
+#include "quick_frames.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace halcy;
+using halcy::testing::runUntil;
+
+namespace {
+
+// Takes presses and keyboard focus, and counts what reaches it.
+class Catcher final : public QQuickItem {
+ public:
+  explicit Catcher(QQuickItem* parent) : QQuickItem(parent) {
+    setAcceptedMouseButtons(Qt::LeftButton);
+    setFlag(ItemAcceptsInputMethod);
+    setActiveFocusOnTab(true);
+  }
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    ++presses;
+    event->accept();
+  }
+};
+
+struct FlightItems : ::testing::Test {
+  QQuickWindow window;
+  HalcyScope* scope = nullptr;
+  HalcyOverlay* overlay = nullptr;
+  Catcher* page = nullptr;
+  Catcher* field = nullptr;
+  QQuickItem* around = nullptr;  // between the page and the tag, for themes
+  HalcyTag* tag = nullptr;
+  HalcyFrameDriver* frames = nullptr;
+  HalcyMicros now = 1'000'000;
+  int framesDrawn = 0;
+  std::vector<QString> reported;
+  std::vector<QString> events;
+
+  void SetUp() override {
+    setHalcyClockNow([this] { return now; });
+    setHalcyErrorReporter(
+        [this](const HalcyError& error, const QString&) { reported.push_back(error.summary()); });
+    window.resize(300, 300);
+    scope = new HalcyScope(window.contentItem());
+    scope->setSize({300, 300});
+    overlay = new HalcyOverlay(scope);
+    overlay->setSize({300, 300});
+    page = new Catcher(overlay);
+    page->setSize({300, 300});
+    field = new Catcher(page);
+    field->setObjectName(QStringLiteral("field"));
+    field->setPosition({200, 250});
+    field->setSize({80, 30});
+    around = new QQuickItem(page);
+    around->setSize({300, 300});
+    tag = new HalcyTag(around);
+    tag->setTagId(QStringLiteral("card"));
+    tag->setPosition({20, 30});
+    tag->setSize({60, 40});
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    frames = HalcyFrameDriver::of(&window);
+    QObject::connect(&window, &QQuickWindow::afterAnimating, [this] { ++framesDrawn; });
+    field->forceActiveFocus();
+    ASSERT_TRUE(field->hasActiveFocus());
+  }
+  void TearDown() override {
+    setHalcyBackRouteLookup(nullptr);
+    setHalcyErrorReporter(nullptr);
+    delete scope;
+    QCoreApplication::processEvents();
+    setHalcyClockNow(nullptr);
+  }
+
+  // One frame ms after the last on the manual clock, then what follows it (post-frame work,
+  // queued microtasks). Real frames in between tick at the same time and change nothing.
+  void step(double ms = 16) {
+    now += static_cast<HalcyMicros>(ms * 1000);
+    frames->pulse();
+    // A drawn frame runs what waits for the next frame.
+    const int drawn = framesDrawn;
+    window.update();
+    runUntil([&] { return framesDrawn > drawn; }, 1000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void steps(int count, double ms = 16) {
+    for (int i = 0; i < count; ++i) step(ms);
+  }
+
+  HalcyFlightHandle* launch(HalcyShowOptions options = {}) {
+    HalcyFlightHandle* flight = showHalcy(
+        tag,
+        [](HalcyFlightHandle*, QQuickItem* parent) {
+          auto* card = new Catcher(parent);
+          card->setObjectName(QStringLiteral("content"));
+          card->setPosition({20, 30});
+          card->setSize({120, 80});
+          return card;
+        },
+        QStringLiteral("card"), std::move(options));
+    QObject::connect(flight, &HalcyFlightHandle::event,
+                     [this](const QString& name) { events.push_back(name); });
+    return flight;
+  }
+  HalcyShuttle* shuttle() const { return overlay->findChild<HalcyShuttle*>(); }
+};
+
+}  // namespace
+
+TEST_F(FlightItems, LaunchOpenEscapeAndLandWithTheTagHiddenMeanwhile) {
+  QPointer<HalcyFlightHandle> flight = launch();
+  ASSERT_TRUE(flight);
+  EXPECT_TRUE(tag->isHidden());
+  ASSERT_NE(shuttle(), nullptr);
+  QPointer<QQuickItem> content = shuttle()->content();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->parentItem(), shuttle()->vessel()->contentLayer());
+  EXPECT_EQ(flight->sourceRect(), QRectF(20, 30, 60, 40));
+
+  steps(40);
+  EXPECT_EQ(events, (std::vector<QString>{"launched", "settled"}));
+  EXPECT_EQ(flight->progress(), 1);
+  // The shuttle took focus after its first frame.
+  EXPECT_TRUE(shuttle()->hasActiveFocus()) << window.activeFocusItem();
+  EXPECT_EQ(shuttle()->focusBefore(), field);
+
+  // A key-up of Escape does nothing; a key-down dismisses.
+  QTest::keyRelease(&window, Qt::Key_Escape);
+  step();
+  EXPECT_TRUE(flight->isOpenOrOpening());
+  QTest::keyPress(&window, Qt::Key_Escape);
+  step();
+  EXPECT_EQ(events.back(), "closing");
+  EXPECT_TRUE(tag->isHidden());
+
+  steps(60);
+  EXPECT_EQ(events, (std::vector<QString>{"launched", "settled", "closing", "latched", "landed"}));
+  EXPECT_FALSE(tag->isHidden());
+  EXPECT_EQ(overlay->entryCount(), 0);
+  step();
+  EXPECT_EQ(shuttle(), nullptr);
+  EXPECT_TRUE(content.isNull());  // gone with its shuttle
+  EXPECT_TRUE(field->hasActiveFocus());
+  // The handle goes once its events are over.
+  EXPECT_TRUE(flight.isNull());
+}
+
+TEST_F(FlightItems, BackFromThePageAsksTheOwnerAndARefusedBackComesBackAfterAFrame) {
+  // The application's navigator would hand over its page's interceptor here.
+  class PageRoute final : public HalcyBackEntries {
+   public:
+    bool isActive() const override { return true; }
+  };
+  auto pageRoute = std::make_shared<PageRoute>();
+  setHalcyBackRouteLookup([pageRoute](const QQuickItem*) { return pageRoute; });
+  int dismissals = 0;
+  HalcyShowOptions options;
+  options.onDismiss = [&] { ++dismissals; };  // refuses to close
+  HalcyFlightHandle* flight = launch(std::move(options));
+  EXPECT_EQ(pageRoute->entryCount(), 1);
+
+  EXPECT_TRUE(pageRoute->handleBack());
+  EXPECT_EQ(dismissals, 1);
+  EXPECT_EQ(pageRoute->entryCount(), 0);
+  step();
+  EXPECT_EQ(pageRoute->entryCount(), 1);
+  EXPECT_TRUE(flight->isOpenOrOpening());
+
+  // The owner's own close takes its entry away without asking it again.
+  flight->close();
+  EXPECT_EQ(pageRoute->entryCount(), 0);
+  EXPECT_EQ(dismissals, 1);
+}
+
+TEST_F(FlightItems, EscapeOutsideTheShuttleGoesThroughTheWindowRoute) {
+  HalcyFlightHandle* flight = launch();
+  std::shared_ptr<HalcyWindowBackRoute> route = HalcyWindowBackRoute::of(&window);
+  EXPECT_EQ(route->entryCount(), 1);
+  steps(30);
+  field->forceActiveFocus();  // the user clicked back into the page
+  QTest::keyPress(&window, Qt::Key_Escape);
+  step();
+  EXPECT_FALSE(flight->isOpenOrOpening());
+  EXPECT_EQ(route->entryCount(), 0);
+  // Nothing left to take: Escape passes.
+  EXPECT_FALSE(route->handleBack());
+}
+
+TEST_F(FlightItems, TheScrimTakesTapsWhileOpenAndLetsThemThroughWhileClosing) {
+  HalcyShowOptions options;
+  options.scrimOpacity = 0;  // transparent, yet it still takes taps
+  HalcyFlightHandle* flight = launch(std::move(options));
+  steps(30);
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+  step();
+  EXPECT_EQ(page->presses, 0);
+  EXPECT_EQ(events.back(), "closing");
+
+  step();
+  ASSERT_TRUE(flight->isAirborne());
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(250, 150));
+  EXPECT_EQ(page->presses, 1);
+  // The content too lets taps through.
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_EQ(page->presses, 2);
+}
+
+TEST_F(FlightItems, ScrimOpacityFollowsItsDelayedChannelOnTheManualClock) {
+  HalcyShowOptions options;
+  options.scrimOpacity = 0.5;
+  options.scrimMotion = HalcyScrimMotion::contextMenu();
+  QPointer<HalcyFlightHandle> flight = launch(std::move(options));
+  HalcyScrim* scrim = shuttle()->vessel()->scrim();
+  auto alpha = [&] { return scrim->color().alphaF(); };
+
+  step(0);  // the channel's first frame: its time starts here
+  step(10);
+  EXPECT_EQ(alpha(), 0);  // the open delay is 14.5 ms
+  step(10);
+  EXPECT_GT(alpha(), 0);
+  EXPECT_NEAR(alpha(), flight->scrimOpacity(), 1.0 / 255);
+  double last = alpha();
+  for (int i = 0; i < 8; ++i) {
+    step();
+    EXPECT_GE(alpha(), last - 1.0 / 255);
+    last = alpha();
+  }
+  steps(40);
+  EXPECT_NEAR(alpha(), 0.5, 1.0 / 255);
+
+  std::shared_ptr<HalcyFlight> core = flight->flight()->shared_from_this();
+  core->close();
+  // The surface lands long before the scrim is clear: the vessel shows the scrim alone.
+  bool sawScrimOnly = false;
+  for (int i = 0; i < 80 && !core->isFinalized(); ++i) {
+    step();
+    if (core->isLanding() && shuttle()) {
+      sawScrimOnly = sawScrimOnly || shuttle()->vessel()->isScrimOnly();
+      if (shuttle()->vessel()->isScrimOnly()) {
+        EXPECT_FALSE(shuttle()->vessel()->contentLayer()->isVisible());
+        EXPECT_TRUE(scrim->isLingering());
+      }
+    }
+  }
+  EXPECT_TRUE(sawScrimOnly);
+  EXPECT_EQ(events.back(), "landed");
+}
+
+TEST_F(FlightItems, WithoutAScrimMotionTheScrimIsTiedToProgress) {
+  HalcyShowOptions options;
+  options.scrimOpacity = 0.6;
+  HalcyFlightHandle* flight = launch(std::move(options));
+  HalcyScrim* scrim = shuttle()->vessel()->scrim();
+  step(0);
+  for (int i = 0; i < 12; ++i) {
+    step();
+    const double expected = 0.6 * std::min(flight->progress() / 0.7, 1.0);
+    EXPECT_NEAR(scrim->color().alphaF(), expected, 1.0 / 255) << i;
+  }
+}
+
+TEST_F(FlightItems, ScrimAndContentDescribeThemselvesToAssistiveTechnology) {
+  auto* texts = new HalcyLocalizationsScope(scope);
+  texts->setDismissLabel(QStringLiteral("Schließen"));
+  overlay->setParentItem(texts);
+  HalcyShowOptions options;
+  options.label = QStringLiteral("Card preview");
+  HalcyFlightHandle* flight = launch(std::move(options));
+  step();
+  QAccessibleInterface* scrim = QAccessible::queryAccessibleInterface(shuttle()->vessel()->scrim());
+  ASSERT_NE(scrim, nullptr);
+  EXPECT_EQ(scrim->role(), QAccessible::Button);
+  EXPECT_EQ(scrim->text(QAccessible::Name), "Schließen");
+  QAccessibleInterface* content =
+      QAccessible::queryAccessibleInterface(shuttle()->vessel()->contentLayer());
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->text(QAccessible::Name), "Card preview");
+  ASSERT_NE(scrim->actionInterface(), nullptr);
+  scrim->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(flight->isOpenOrOpening());
+}
+
+TEST_F(FlightItems, ALostOverlayAbortsRevealsAndReports) {
+  auto* elsewhere = new HalcyOverlay(scope);
+  elsewhere->setSize({300, 300});
+  HalcyShowOptions options;
+  options.overlay = elsewhere;
+  HalcyFlightHandle* flight = launch(std::move(options));
+  steps(30);
+  ASSERT_TRUE(tag->isHidden());
+  delete elsewhere;
+  step();
+  step();
+  EXPECT_EQ(events.back(), "aborted");
+  EXPECT_FALSE(tag->isHidden());
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_TRUE(
+      reported.front().startsWith("HalcyFlight(from: \"card\"): its Overlay has been unmounted."));
+  (void)flight;
+}
+
+TEST_F(FlightItems, ATagDestroyedWhileAirborneDissolvesAndStillLands) {
+  HalcyFlightHandle* flight = launch();
+  steps(30);
+  delete tag;
+  tag = nullptr;
+  step();
+  // The handle goes with the events; the flight itself is held here to read it to the end.
+  std::shared_ptr<HalcyFlight> core = flight->flight()->shared_from_this();
+  core->close();
+  double lowest = 1;
+  for (int i = 0; i < 80 && !core->isFinalized(); ++i) {
+    step();
+    lowest = std::min(lowest, core->dissolveOpacity());
+    if (shuttle()) {
+      EXPECT_EQ(shuttle()->vessel()->contentLayer()->opacity(), core->dissolveOpacity());
+    }
+  }
+  EXPECT_EQ(lowest, 0);
+  EXPECT_EQ(events.back(), "landed");
+}
+
+TEST_F(FlightItems, NestedThemesOfOneKindCarryOnlyTheNearerAndFollowItsChanges) {
+  auto* outer = new HalcyThemeScope(page);
+  outer->setDark(true);
+  outer->setTint(Qt::blue);
+  auto* inner = new HalcyThemeScope(outer);
+  inner->setTint(Qt::red);
+  auto* media = new HalcyMediaScope(inner);
+  media->setDisableAnimations(true);
+  around->setParentItem(media);
+  HalcyFlightHandle* flight = launch();
+  QQuickItem* content = shuttle()->content();
+  const HalcyThemeData& carried = HalcyThemeScope::of(content);
+  EXPECT_EQ(carried.tint, QColor(Qt::red));
+  EXPECT_FALSE(carried.brightness.has_value());  // the outer one's dark is not carried
+  EXPECT_TRUE(flight->flight()->controller().disableAnimations());
+  EXPECT_TRUE(halcyThemeContextOf(content).disableAnimations);
+
+  inner->setTint(Qt::green);
+  EXPECT_EQ(HalcyThemeScope::of(content).tint, QColor(Qt::red));
+  step();
+  step();
+  EXPECT_EQ(HalcyThemeScope::of(content).tint, QColor(Qt::green));
+  media->setDisableAnimations(false);
+  step();
+  step();
+  EXPECT_FALSE(flight->flight()->controller().disableAnimations());
+}
+
+TEST_F(FlightItems, PresentationOverlayAnchorRectAndTargetPadding) {
+  // The outermost boundary decides, not the nearest overlay.
+  auto* inner = new HalcyOverlay(page);
+  inner->setPosition({50, 60});
+  inner->setSize({100, 100});
+  auto* outerBoundary = new HalcyPresentationBoundary(page);
+  auto* innerOverlay = new HalcyOverlay(outerBoundary);
+  auto* innerBoundary = new HalcyPresentationBoundary(innerOverlay);
+  auto* button = new QQuickItem(innerBoundary);
+  button->setPosition({5, 6});
+  button->setSize({10, 10});
+  EXPECT_EQ(halcyPresentationOverlayOf(button), overlay);
+  EXPECT_EQ(halcyPresentationOverlayOf(new QQuickItem(inner)), inner);
+  EXPECT_EQ(halcyAnchorRect(button), QRectF(5, 6, 10, 10));
+
+  QQuickItem loose;
+  EXPECT_FALSE(maybeHalcyAnchorRect(&loose).has_value());
+  try {
+    halcyAnchorRect(&loose);
+    FAIL() << "no box expected";
+  } catch (const HalcyError& error) {
+    EXPECT_TRUE(error.summary().contains("halcyAnchorRect"));
+    EXPECT_EQ(error.hint(),
+              "Capture the anchor at tap time, or use maybeHalcyAnchorRect to degrade.");
+  }
+
+  auto* media = new HalcyMediaScope(window.contentItem());
+  media->setViewPadding(QMarginsF(0, 24, 0, 0));
+  media->setViewInsets(QMarginsF(0, 0, 0, 100));  // the keyboard
+  auto* box = new QQuickItem(media);
+  struct Case {
+    QRectF overlay;
+    QMarginsF padding;
+  };
+  const Case cases[] = {
+      {{0, 14, 300, 150}, {0, 10, 0, 0}},   // 10 into the top padding, short of the keyboard
+      {{0, 0, 300, 300}, {0, 24, 0, 100}},  // the whole window
+      {{0, 100, 300, 50}, {0, 0, 0, 0}},    // in the middle
+  };
+  for (const Case& c : cases) {
+    box->setPosition(c.overlay.topLeft());
+    box->setSize(c.overlay.size());
+    EXPECT_EQ(halcyTargetPaddingOf(box, c.overlay.size(), box), c.padding) << c.overlay.y();
+  }
+}
+
+TEST_F(FlightItems, ReLaunchingALiveFlightReturnsTheSameHandle) {
+  HalcyFlightHandle* first = launch();
+  steps(30);
+  HalcyShowOptions options;
+  options.label = QStringLiteral("Again");
+  HalcyFlightHandle* second = showHalcy(tag, {}, QStringLiteral("card"), std::move(options));
+  EXPECT_EQ(first, second);
+  step();
+  EXPECT_EQ(shuttle()->vessel()->label(), "Again");
+  EXPECT_EQ(overlay->entryCount(), 1);
+}
