@@ -532,4 +532,4 @@ class ShellViewsTest : public QObject {
 };
 
 QTEST_MAIN(ShellViewsTest)
-#include "shell_views_test.moc"
+#include "pane_views_test.moc"
