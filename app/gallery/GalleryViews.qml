@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
@@ -16,6 +17,7 @@ QtObject {
         Component { Item { objectName: "AppSheetCard"; AppSheetCard { anchors.centerIn: parent; width: 360; height: body.implicitHeight; AppSheetBody { id: body; SheetCardHeader { title: "Report this letter"; subtitle: "What's wrong?"; back: true } } } } },
         Component { Item { objectName: "ScrollScaffold"; ScrollScaffold { anchors.fill: parent; leading: Component { ScreenHeaderBackButton {} } ListView { anchors.fill: parent; topMargin: 56; model: 30; contentY: 40; delegate: Text { required property int index; x: 24; height: 32; text: "Row " + index; color: AppThemeContext.colors.onSurface; font: AppThemeContext.textTheme.bodyMedium.font } } } } },
         Component { Item { objectName: "Toasts"; Component.onCompleted: { ToasterScope.showNoticeToast("Address copied"); ToasterScope.showErrorToast("Couldn't send the report"); ToasterScope.showActionToast("Undo", "Letter archived", function () {}); } } },
+        Component { Item { objectName: "HalcyGlassLayer"; HalcyGlassLayer { readonly property bool dark: AppThemeContext.dark; readonly property string face: dark ? "#b82c2c2e" : "#d9ffffff"; anchors.centerIn: parent; width: 360; height: 220; Accessible.name: "Glass surfaces"; Accessible.role: Accessible.Pane; surfaces: [{ kind: "bar", x: 0, y: 150, width: 360, height: 62, radius: 31, color: face, dark: dark }, { kind: "button", x: 20, y: 20, width: 120, height: 44, radius: 22, color: face, dark: dark }, { kind: "button", x: 160, y: 20, width: 120, height: 44, radius: 22, color: face, dark: dark, glow: { opacity: 0.05, x: 200, y: 40, radius: 37.5, spot: dark ? 1.14 : 0.25 } }, { kind: "button", x: 20, y: 84, width: 44, height: 44, radius: 22, color: face, dark: dark }, { kind: "button", x: 84, y: 84, width: 196, height: 44, radius: 8, color: AppThemeContext.colors.primary, glass: false }, { kind: "thumb", x: 290, y: 160, width: 60, height: 42, radius: 21, color: face, dark: dark }] } } },
         Component { Item { objectName: "ContentColumn"; ContentColumn { anchors.fill: parent; Rectangle { width: parent.width; height: 120; y: 100; color: AppThemeContext.colors.surfaceContainer } } } }
     ]
 }
