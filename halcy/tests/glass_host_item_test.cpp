@@ -4,6 +4,7 @@
 #include "halcy/src/live/frame_scheduler.h"
 #include "halcy/src/widgets/glass_channel.h"
 #include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/glass_layer.h"
 #include "halcy/src/widgets/glass_outline.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/tests/quick_frames.h"
@@ -224,4 +225,63 @@ TEST(HalcyGlassHostItem, FusedBodyWithShadowAndBorder) {
   EXPECT_LT(near, far);
   EXPECT_LT(far, 255);
   expectNear(image.pixel(50, 110), Qt::white, "three sigmas past the edge", 6);
+}
+
+TEST(HalcyGlassHostItem, LayerTakesItsSurfacesAsRecords) {
+  QQuickWindow window;
+  window.setColor(Qt::black);
+  window.resize(200, 120);
+  HalcyGlassLayer layer;
+  layer.setParentItem(window.contentItem());
+  layer.setSize({200, 120});
+  layer.setSurfaces({
+      QVariantMap{{"kind", "bar"},
+                  {"x", 10},
+                  {"y", 10},
+                  {"width", 80},
+                  {"height", 40},
+                  {"radius", 20},
+                  {"color", "#808080"},
+                  {"dark", true}},
+      QVariantMap{{"kind", "button"},
+                  {"x", 110},
+                  {"y", 10},
+                  {"width", 80},
+                  {"height", 40},
+                  {"radius", 8},
+                  {"color", "#ff0000"},
+                  {"opacity", 0.5},
+                  {"glow", QVariantMap{{"x", 150}, {"y", 30}, {"radius", 20}, {"spot", 2}}}},
+  });
+  window.show();
+  ASSERT_TRUE(
+      halcy::testing::runUntil([&] { return window.isExposed() && !layer.buildPending(); }));
+  const QImage image = window.grabWindow();
+  expectNear(image.pixel(50, 30), QColor(128, 128, 128), "the bar");
+  expectNear(image.pixel(120, 45), QColor(128, 0, 0), "the button at half opacity");
+  EXPECT_GT(qGreen(image.pixel(150, 30)), 100);  // the spot under the glow's centre
+  expectNear(image.pixel(100, 80), Qt::black, "nothing else");
+  EXPECT_EQ(HalcyGlassLayer::surfaceOf(layer.surfaces().front().toMap()).kind, HalcyGlassKind::bar);
+}
+
+TEST(HalcyGlassHostItem, ClippedByAnOffsetParent) {
+  QQuickWindow window;
+  window.setColor(Qt::black);
+  window.resize(200, 120);
+  QQuickItem clip(window.contentItem());
+  clip.setPosition({60, 40});
+  clip.setSize({80, 40});
+  clip.setClip(true);
+  HalcyGlassLayer layer(&clip);
+  layer.setSize({200, 120});
+  layer.setSurfaces(
+      {QVariantMap{{"x", 0}, {"y", 0}, {"width", 200}, {"height", 120}, {"color", "#00ff00"}}});
+  window.show();
+  ASSERT_TRUE(
+      halcy::testing::runUntil([&] { return window.isExposed() && !layer.buildPending(); }));
+  const QImage image = window.grabWindow();
+  expectNear(image.pixel(62, 42), Qt::green, "inside the clip, at its corner");
+  expectNear(image.pixel(138, 78), Qt::green, "inside the clip, at the far corner");
+  expectNear(image.pixel(145, 60), Qt::black, "right of the clip");
+  expectNear(image.pixel(100, 85), Qt::black, "below the clip");
 }

@@ -41,9 +41,10 @@ class SoftwarePiecesNode final : public QSGRenderNode {
         _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource));
     if (!painter) return;
     painter->save();
+    // The clip region is in window coordinates: it goes on before the item's transform.
+    if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
     painter->setTransform(matrix()->toTransform());
     painter->setOpacity(inheritedOpacity());
-    if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
@@ -178,6 +179,11 @@ void HalcyGlassHost::setFrames(std::function<HalcyGlassFrame()> builder, HalcyLi
       glows, [this] { schedule(); }, false);
   // A new configuration is pushed at once when it can be; only a new structure waits.
   if (!push(false)) markDirty();
+}
+
+void HalcyGlassHost::releaseFrames() {
+  _frameBinding.bindLive(nullptr, {}, false);
+  _glowBinding.bindLive(nullptr, {}, false);
 }
 
 void HalcyGlassHost::itemChange(ItemChange change, const ItemChangeData& data) {

@@ -40,6 +40,8 @@ class HalcyGlassHost : public QQuickItem {
   bool buildPending() const { return _dirty; }
 
  protected:
+  // Stops listening; an owner whose listenables die before this base calls it first.
+  void releaseFrames();
   void itemChange(ItemChange change, const ItemChangeData& data) override;
   void updatePolish() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;

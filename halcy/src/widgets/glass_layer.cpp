@@ -29,6 +29,11 @@ HalcyGlassLayer::HalcyGlassLayer(QQuickItem* parent) : HalcyGlassHost(parent) {
   setBuilder([this] { return _parsed; }, &_recordsChanged);
 }
 
+// The records' counter goes before the host's bindings would let go of it.
+HalcyGlassLayer::~HalcyGlassLayer() {
+  releaseFrames();
+}
+
 void HalcyGlassLayer::setBuilder(std::function<std::vector<HalcyGlassSurface>()> surfaces,
                                  HalcyListenable* frames, HalcyListenable* glows,
                                  std::vector<QRectF> contentSlots) {

@@ -18,6 +18,7 @@ class HalcyGlassLayer : public HalcyGlassHost {
 
  public:
   explicit HalcyGlassLayer(QQuickItem* parent = nullptr);
+  ~HalcyGlassLayer() override;
 
   void setBuilder(std::function<std::vector<HalcyGlassSurface>()> surfaces, HalcyListenable* frames,
                   HalcyListenable* glows = nullptr, std::vector<QRectF> contentSlots = {});
