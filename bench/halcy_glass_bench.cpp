@@ -29,7 +29,7 @@ struct GlassScene {
   Layer layer;
   std::vector<HalcyGlassSurface> surfaces;
 
-  GlassScene() {
+  explicit GlassScene(int count = 50) {
     window.resize(800, 600);
     window.setColor(Qt::darkGray);
     scope.setParentItem(window.contentItem());
@@ -39,7 +39,7 @@ struct GlassScene {
         HalcySurfaceBorders().copyWith(
             {{HalcyGlassKind::button,
               HalcyBorderSide{QColor(255, 255, 255, 60), 1, HalcyBorderStyle::solid, 0}}})));
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < count; ++i) {
       HalcyGlassSurface surface;
       surface.kind = HalcyGlassKind::button;
       surface.shape =
@@ -57,6 +57,7 @@ struct GlassScene {
 
   // The glow of surface 22 follows a finger moving in a circle.
   void moveGlow(int frame) {
+    if (surfaces.size() <= 22) return;
     HalcyGlassSurface& lit = surfaces[22];
     const QPointF centre = lit.bounds().center();
     lit.glow = HalcyGlassGlow{
@@ -91,6 +92,14 @@ void BM_GlassFiftySurfacesGlowMovingRendered(benchmark::State& state) {
                           : "per frame incl. render (OpenGL)");
 }
 BENCHMARK(BM_GlassFiftySurfacesGlowMovingRendered);
+
+// The same window without glass: what a rendered frame costs on this backend anyway.
+void BM_GlassNoSurfacesRendered(benchmark::State& state) {
+  GlassScene scene(0);
+  for (auto _ : state) benchmark::DoNotOptimize(scene.window.grabWindow());
+  state.SetLabel("per frame: the empty window, render and read back");
+}
+BENCHMARK(BM_GlassNoSurfacesRendered);
 
 // Nothing moves: a re-pushed equal frame costs the build and the comparison, no repaint.
 void BM_GlassFiftySurfacesStill(benchmark::State& state) {

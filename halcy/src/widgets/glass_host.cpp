@@ -24,15 +24,18 @@ namespace {
 
 using Piece = HalcyFlatPiece;
 
-// The software scene graph draws no custom geometry; there the pieces are painted with the
-// scene's own painter, the same shapes with antialiasing.
-class SoftwarePiecesNode final : public QSGRenderNode {
+// The software scene graph draws no custom geometry; there each piece is painted with the
+// scene's own painter, the same shape with antialiasing. One node per piece, so that the scene
+// repaints only around the pieces that changed.
+class SoftwarePieceNode final : public QSGRenderNode {
  public:
-  explicit SoftwarePiecesNode(QQuickWindow* window) : _window(window) {}
+  SoftwarePieceNode(QQuickWindow* window, Piece piece) : _window(window) {
+    setPiece(std::move(piece));
+  }
 
-  void setPieces(std::vector<Piece> pieces, QRectF bounds) {
-    _pieces = std::move(pieces);
-    _bounds = bounds;
+  void setPiece(Piece piece) {
+    _piece = std::move(piece);
+    _bounds = _piece.bounds().adjusted(-1, -1, 1, 1);
     markDirty(QSGNode::DirtyMaterial);
   }
 
@@ -48,7 +51,7 @@ class SoftwarePiecesNode final : public QSGRenderNode {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
-    for (const Piece& piece : _pieces) halcyPaintFlatPiece(*painter, piece);
+    halcyPaintFlatPiece(*painter, _piece);
     painter->restore();
   }
 
@@ -58,7 +61,7 @@ class SoftwarePiecesNode final : public QSGRenderNode {
 
  private:
   QQuickWindow* _window;
-  std::vector<Piece> _pieces;
+  Piece _piece;
   QRectF _bounds;
 };
 
@@ -76,6 +79,7 @@ QSGGeometryNode* colouredNode(QSGGeometry* geometry) {
 
 // The node of one piece on a geometry backend.
 QSGNode* nodeOf(const Piece& piece, QQuickWindow* window) {
+  if (softwareScene(window)) return new SoftwarePieceNode(window, piece);
   switch (piece.kind) {
     case Piece::Kind::fill:
       return colouredNode(halcyFilledGeometry(piece.path, piece.color));
@@ -102,8 +106,12 @@ QSGNode* nodeOf(const Piece& piece, QQuickWindow* window) {
 }
 
 // Gives a node of the same kind the new piece in place; false when it needs a new node.
-bool updated(QSGNode* node, const Piece& before, const Piece& piece) {
+bool updated(QSGNode* node, const Piece& before, const Piece& piece, bool software) {
   if (before.kind != piece.kind) return false;
+  if (software) {
+    static_cast<SoftwarePieceNode*>(node)->setPiece(piece);
+    return true;
+  }
   switch (piece.kind) {
     case Piece::Kind::fill: {
       auto* fill = static_cast<QSGGeometryNode*>(node);
@@ -380,7 +388,10 @@ void HalcyGlassHost::collect(Drawn& drawn) const {
     if (stroke.shape) {
       // A width-0 side is a hairline: one pixel.
       const double half = std::max(stroke.width, 1.0) / 2;
-      band = stroke.shape->inflated(half).path().subtracted(stroke.shape->inflated(-half).path());
+      // The ring between the two outlines, by the even-odd rule: no path operation needed.
+      band = stroke.shape->inflated(half).path();
+      band.addPath(stroke.shape->inflated(-half).path());
+      band.setFillRule(Qt::OddEvenFill);
     } else if (stroke.path) {
       band = bandOf(stroke);
     }
@@ -393,13 +404,7 @@ QSGNode* HalcyGlassHost::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   if (!_drawnChanged) return root;
   _drawnChanged = false;
   const auto& pieces = _drawn->pieces;
-  if (softwareScene(window())) {
-    if (root->childCount() == 0) root->appendChildNode(new SoftwarePiecesNode(window()));
-    QRectF bounds;
-    for (const Piece& piece : pieces) bounds |= piece.bounds();
-    static_cast<SoftwarePiecesNode*>(root->firstChild())->setPieces(pieces, bounds);
-    return root;
-  }
+  const bool software = softwareScene(window());
   const std::vector<Piece>& before = _onNodes->pieces;
   std::vector<QSGNode*> nodes;
   for (QSGNode* child = root->firstChild(); child; child = child->nextSibling()) {
@@ -409,7 +414,7 @@ QSGNode* HalcyGlassHost::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const bool held = i < before.size() && i < nodes.size();
     if (held && before[i] == pieces[i]) continue;
-    if (held && updated(nodes[i], before[i], pieces[i])) continue;
+    if (held && updated(nodes[i], before[i], pieces[i], software)) continue;
     QSGNode* node = nodeOf(pieces[i], window());
     node->setFlag(QSGNode::OwnedByParent);
     if (i < nodes.size()) {
