@@ -1,65 +1,41 @@
 #include "halcy/src/widgets/glass_host.h"
 
+#include "halcy/src/live/frame_scheduler.h"
 #include "halcy/src/widgets/glass_border.h"
 #include "halcy/src/widgets/glass_channel.h"
+#include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_scope.h"
+#include "halcy/src/widgets/glass_tier.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPointer>
 #include <QQuickWindow>
-#include <QSGFlatColorMaterial>
+#include <QSGClipNode>
 #include <QSGGeometryNode>
+#include <QSGImageNode>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
+#include <QSGVertexColorMaterial>
 
 namespace halcy {
 
 namespace {
 
-constexpr int kSegmentsPerCorner = 12;
+using Piece = HalcyFlatPiece;
 
-// One flat piece: a filled rounded rectangle, or the band between two rings (a border).
-struct Piece {
-  HalcyRoundedRect outer;
-  std::optional<HalcyRoundedRect> inner;
-  QColor color;
-  bool operator==(const Piece&) const = default;
-};
-
-QSGGeometry* geometryOf(const Piece& piece) {
-  const std::vector<QPointF> outer = piece.outer.ring(kSegmentsPerCorner);
-  const int count = static_cast<int>(outer.size());
-  // Two triangles per segment of a band, one per segment of a fill.
-  auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(),
-                                   piece.inner ? 6 * count : 3 * count);
-  geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-  QSGGeometry::Point2D* v = geometry->vertexDataAsPoint2D();
-  const auto put = [&v](QPointF p) {
-    (v++)->set(static_cast<float>(p.x()), static_cast<float>(p.y()));
-  };
-  if (piece.inner) {
-    const std::vector<QPointF> inner = piece.inner->ring(kSegmentsPerCorner);
-    for (int i = 0; i < count; ++i) {
-      const int j = (i + 1) % count;
-      put(outer[i]), put(outer[j]), put(inner[i]);
-      put(inner[i]), put(outer[j]), put(inner[j]);
-    }
-    return geometry;
-  }
-  const QPointF centre = piece.outer.outerRect().center();
-  for (int i = 0; i < count; ++i) put(centre), put(outer[i]), put(outer[(i + 1) % count]);
-  return geometry;
-}
-
-// The software scene graph draws no custom geometry; there the pieces are painted with the
-// scene's own painter, the same shapes with antialiasing.
-class SoftwarePiecesNode final : public QSGRenderNode {
+// The software scene graph draws no custom geometry; there each piece is painted with the
+// scene's own painter, the same shape with antialiasing. One node per piece, so that the scene
+// repaints only around the pieces that changed.
+class SoftwarePieceNode final : public QSGRenderNode {
  public:
-  explicit SoftwarePiecesNode(QQuickWindow* window) : _window(window) {}
+  SoftwarePieceNode(QQuickWindow* window, Piece piece) : _window(window) {
+    setPiece(std::move(piece));
+  }
 
-  void setPieces(std::vector<Piece> pieces, QRectF bounds) {
-    _pieces = std::move(pieces);
-    _bounds = bounds;
+  void setPiece(Piece piece) {
+    _piece = std::move(piece);
+    _bounds = _piece.bounds().adjusted(-1, -1, 1, 1);
     markDirty(QSGNode::DirtyMaterial);
   }
 
@@ -68,16 +44,14 @@ class SoftwarePiecesNode final : public QSGRenderNode {
         _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource));
     if (!painter) return;
     painter->save();
+    // The clip region is in window coordinates: it goes on before the item's transform.
+    if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
     painter->setTransform(matrix()->toTransform());
     painter->setOpacity(inheritedOpacity());
-    if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
-    for (const Piece& piece : _pieces) {
-      QPainterPath path = piece.outer.path();
-      if (piece.inner) path = path.subtracted(piece.inner->path());
-      painter->fillPath(path, piece.color);
-    }
+    halcyPaintFlatPiece(*painter, _piece);
     painter->restore();
   }
 
@@ -87,12 +61,98 @@ class SoftwarePiecesNode final : public QSGRenderNode {
 
  private:
   QQuickWindow* _window;
-  std::vector<Piece> _pieces;
+  Piece _piece;
   QRectF _bounds;
 };
 
 bool softwareScene(const QQuickWindow* window) {
   return window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+}
+
+QSGGeometryNode* colouredNode(QSGGeometry* geometry) {
+  auto* node = new QSGGeometryNode;
+  node->setFlags(QSGNode::OwnedByParent | QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+  node->setMaterial(new QSGVertexColorMaterial);
+  node->setGeometry(geometry);
+  return node;
+}
+
+// The node of one piece on a geometry backend.
+QSGNode* nodeOf(const Piece& piece, QQuickWindow* window) {
+  if (softwareScene(window)) return new SoftwarePieceNode(window, piece);
+  switch (piece.kind) {
+    case Piece::Kind::fill:
+      return colouredNode(halcyFilledGeometry(piece.path, piece.color));
+    case Piece::Kind::spot: {
+      auto* clip = new QSGClipNode;
+      clip->setFlags(QSGNode::OwnedByParent | QSGNode::OwnsGeometry);
+      clip->setIsRectangular(false);
+      clip->setGeometry(halcyClipGeometry(piece.path));
+      clip->setClipRect(piece.path.boundingRect());
+      clip->appendChildNode(
+          colouredNode(halcySpotGeometry(piece.center, piece.radius, piece.color)));
+      return clip;
+    }
+    case Piece::Kind::shadow: {
+      QSGImageNode* image = window->createImageNode();
+      image->setOwnsTexture(true);
+      image->setTexture(window->createTextureFromImage(*piece.shadow->image));
+      image->setRect(piece.shadow->rect);
+      image->setFiltering(QSGTexture::Linear);
+      return image;
+    }
+  }
+  return nullptr;
+}
+
+// Gives a node of the same kind the new piece in place; false when it needs a new node.
+bool updated(QSGNode* node, const Piece& before, const Piece& piece, bool software) {
+  if (before.kind != piece.kind) return false;
+  if (software) {
+    static_cast<SoftwarePieceNode*>(node)->setPiece(piece);
+    return true;
+  }
+  switch (piece.kind) {
+    case Piece::Kind::fill: {
+      auto* fill = static_cast<QSGGeometryNode*>(node);
+      fill->setGeometry(halcyFilledGeometry(piece.path, piece.color));
+      fill->markDirty(QSGNode::DirtyGeometry);
+      return true;
+    }
+    case Piece::Kind::spot: {
+      auto* clip = static_cast<QSGClipNode*>(node);
+      if (before.path != piece.path) {
+        clip->setGeometry(halcyClipGeometry(piece.path));
+        clip->setClipRect(piece.path.boundingRect());
+        clip->markDirty(QSGNode::DirtyGeometry);
+      }
+      // Only the spot moves while a finger slides.
+      auto* spot = static_cast<QSGGeometryNode*>(clip->firstChild());
+      spot->setGeometry(halcySpotGeometry(piece.center, piece.radius, piece.color));
+      spot->markDirty(QSGNode::DirtyGeometry);
+      return true;
+    }
+    case Piece::Kind::shadow:
+      return false;
+  }
+  return false;
+}
+
+// A body's border band: a stroke of the path, or the half of it on one side of the path.
+QPainterPath bandOf(const HalcyBorderStroke& stroke) {
+  QPainterPathStroker stroker;
+  stroker.setWidth(std::max(stroke.width, 1.0));
+  stroker.setJoinStyle(Qt::MiterJoin);
+  const QPainterPath band = stroker.createStroke(*stroke.path).simplified();
+  switch (stroke.clip) {
+    case HalcyBorderStroke::Clip::none:
+      return band;
+    case HalcyBorderStroke::Clip::insidePath:
+      return band.intersected(*stroke.path);
+    case HalcyBorderStroke::Clip::outsidePath:
+      return band.subtracted(*stroke.path);
+  }
+  return band;
 }
 
 }  // namespace
@@ -107,24 +167,40 @@ HalcyGlassHost::HalcyGlassHost(QQuickItem* parent)
   setFlag(ItemHasContents);
 }
 
-HalcyGlassHost::~HalcyGlassHost() = default;
+HalcyGlassHost::~HalcyGlassHost() {
+  if (_capabilityListener) halcyLiquidCapability().removeListener(*_capabilityListener);
+}
 
 void HalcyGlassHost::setMode(HalcyGlassMode mode) {
   if (mode == _mode) return;
   _mode = mode;
-  _structure.reset();  // the next frame rebuilds
-  sync();
+  _structure.reset();  // the next build rebuilds
+  markDirty();
 }
 
-void HalcyGlassHost::setFrames(std::function<HalcyGlassFrame()> builder, HalcyListenable* frames) {
+void HalcyGlassHost::setFrames(std::function<HalcyGlassFrame()> builder, HalcyListenable* frames,
+                               HalcyListenable* glows) {
   _builder = std::move(builder);
-  _frames = frames;
-  _binding.bindLive(frames, [this] { sync(); });
+  _frameBinding.bindLive(
+      frames, [this] { framed(); }, false);
+  _glowBinding.bindLive(
+      glows, [this] { schedule(); }, false);
+  // A new configuration is pushed at once when it can be; only a new structure waits.
+  if (!push(false)) markDirty();
+}
+
+void HalcyGlassHost::releaseFrames() {
+  _frameBinding.bindLive(nullptr, {}, false);
+  _glowBinding.bindLive(nullptr, {}, false);
 }
 
 void HalcyGlassHost::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) {
-    _binding.setAttached(data.window != nullptr);
+    const bool shown = data.window != nullptr;
+    _frameBinding.setAttached(shown);
+    _glowBinding.setAttached(shown);
+    // What was built for another window is built anew.
+    _structure.reset();
   }
   if (change == ItemSceneChange || change == ItemParentHasChanged) followScope();
   QQuickItem::itemChange(change, data);
@@ -133,31 +209,112 @@ void HalcyGlassHost::itemChange(ItemChange change, const ItemChangeData& data) {
 void HalcyGlassHost::followScope() {
   disconnect(_scopeConnection);
   if (HalcyGlassScope* scope = HalcyGlassScope::scopeOf(parentItem())) {
-    _scopeConnection = connect(scope, &HalcyGlassScope::changed, this, [this] { sync(); });
+    _scopeConnection = connect(scope, &HalcyGlassScope::changed, this, [this] {
+      _structure.reset();
+      markDirty();
+    });
   }
-  sync();
+  followCapability();
+  markDirty();
 }
 
-void HalcyGlassHost::sync() {
-  if (!_builder) return;
-  auto frame = std::make_shared<const HalcyGlassFrame>(_builder());
+void HalcyGlassHost::followCapability() {
+  LiquidCapability& capability = halcyLiquidCapability();
+  if (_capabilityListener || capability.value()) return;
+  // Once liquid glass can run, the effective tier may change: build once more and stop.
+  _capabilityListener = capability.addListener([this] {
+    LiquidCapability& liquid = halcyLiquidCapability();
+    if (!liquid.value()) return;
+    liquid.removeListener(*_capabilityListener);
+    _capabilityListener.reset();
+    markDirty();
+  });
+}
+
+void HalcyGlassHost::framed() {
+  _framed = true;
+  schedule();
+}
+
+void HalcyGlassHost::schedule() {
+  if (_scheduled || _dirty) return;
+  HalcyFrameScheduler& scheduler = HalcyFrameScheduler::instance();
+  switch (scheduler.phase()) {
+    case HalcyFramePhase::ticking:
+      // Every notification of this tick ends in one sync after the tickers.
+      _scheduled = true;
+      scheduler.queueMicrotask([host = QPointer<HalcyGlassHost>(this)] {
+        if (host) host->syncNow();
+      });
+      break;
+    case HalcyFramePhase::midFrame:
+      syncNow();
+      break;
+    case HalcyFramePhase::idle:
+      markDirty();
+      break;
+  }
+}
+
+void HalcyGlassHost::syncNow() {
+  _scheduled = false;
+  const bool glowsOnly = !_framed;
+  _framed = false;
+  if (_dirty) return;
+  if (!push(glowsOnly)) markDirty();
+}
+
+void HalcyGlassHost::markDirty() {
+  _dirty = true;
+  polish();
+}
+
+void HalcyGlassHost::updatePolish() {
+  build();
+}
+
+GlassBuiltInPainter HalcyGlassHost::currentPainter() const {
   const GlassBuiltInPainter* scoped = HalcyGlassScope::maybeOf(parentItem());
   // Without a scope above, glass is drawn flat and without borders.
-  const GlassBuiltInPainter painter =
-      scoped ? *scoped : GlassBuiltInPainter().copyWith(HalcyGlassTier::flat);
-  HalcyStructureKey key = painter.structureOf(_mode, *frame, false);
-  if (_channel && _builtPainter == painter && _structure == key) {
-    _channel->push(frame);
+  return scoped ? *scoped : GlassBuiltInPainter().copyWith(HalcyGlassTier::flat);
+}
+
+bool HalcyGlassHost::push(bool glowsOnly) {
+  if (!_builder || !_channel || !_builtPainter || !_structure) return false;
+  const GlassBuiltInPainter painter = currentPainter();
+  if (painter != *_builtPainter) return false;
+  // The newest frame is built before the key test, so a push always carries it.
+  auto frame = std::make_shared<const HalcyGlassFrame>(_builder());
+  if (painter.structureOf(_mode, *frame, false) != *_structure) return false;
+  if (glowsOnly) {
+    _channel->pushGlows(std::move(frame));
   } else {
-    if (_channel) {
-      _channel->reseed(frame);
-    } else {
-      _channel = std::make_unique<HalcyGlassChannel>(frame);
-    }
-    _builtPainter = painter;
-    _structure = std::move(key);
-    ++_rebuilds;
+    _channel->push(std::move(frame));
   }
+  redraw();
+  return true;
+}
+
+void HalcyGlassHost::build() {
+  _dirty = false;
+  _framed = false;
+  if (!_builder) return;
+  if (push(false)) return;
+  auto frame = std::make_shared<const HalcyGlassFrame>(_builder());
+  const GlassBuiltInPainter painter = currentPainter();
+  HalcyStructureKey key = painter.structureOf(_mode, *frame, false);
+  if (_channel) {
+    _channel->reseed(frame);
+  } else {
+    _channel = std::make_unique<HalcyGlassChannel>(frame);
+  }
+  _builtPainter = painter;
+  _structure = std::move(key);
+  ++_rebuilds;
+  redraw();
+}
+
+void HalcyGlassHost::redraw() {
   Drawn next;
   collect(next);
   if (next == *_drawn) return;
@@ -170,8 +327,40 @@ void HalcyGlassHost::sync() {
 void HalcyGlassHost::collect(Drawn& drawn) const {
   const HalcyGlassFrame& frame = *_channel->frame();
   const HalcyGlassTier tier = _builtPainter->effectiveTier();
-  const auto fill = [&drawn](const HalcyGlassSurface& surface, const HalcyRoundedRect& shape) {
-    drawn.pieces.push_back({shape, std::nullopt, halcyWithOpacity(surface.color, surface.opacity)});
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  auto& pieces = drawn.pieces;
+  const auto glowOver = [&pieces](const HalcyGlassSurface& surface, const QPainterPath& shape) {
+    if (surface.glow) halcyAddGlowPieces(pieces, shape, *surface.glow);
+  };
+  const auto fill = [&](const HalcyGlassSurface& surface, const HalcyRoundedRect& shape) {
+    const QPainterPath path = shape.path();
+    pieces.push_back({Piece::Kind::fill, path, halcyWithOpacity(surface.color, surface.opacity)});
+    glowOver(surface, path);
+  };
+  const auto body = [&](const std::vector<HalcyGlassSurface>& surfaces,
+                        const HalcyGlassOutline& outline) {
+    if (surfaces.empty()) return;
+    const HalcyGlassSurface& first = surfaces.front();
+    if (first.shadows) {
+      // The previous picture stays while its key holds: shadows are blurred only on change.
+      const HalcyFlatShadow* before = nullptr;
+      const std::size_t at = pieces.size();
+      if (at < _drawn->pieces.size() && _drawn->pieces[at].kind == Piece::Kind::shadow) {
+        before = &*_drawn->pieces[at].shadow;
+      }
+      if (auto shadow = halcyFlatShadow(outline.path(), *first.shadows, first.opacity,
+                                        outline.cover, scale, before)) {
+        Piece piece{Piece::Kind::shadow};
+        piece.shadow = std::move(shadow);
+        pieces.push_back(std::move(piece));
+      }
+    }
+    pieces.push_back(
+        {Piece::Kind::fill, *outline.path(), halcyWithOpacity(first.color, first.opacity)});
+    const auto lit = std::find_if(surfaces.begin(), surfaces.end(), [](const auto& surface) {
+      return surface.glow && (surface.glow->opacity > 0 || surface.glow->spot > 0);
+    });
+    if (lit != surfaces.end()) glowOver(*lit, *outline.path());
   };
   switch (_mode) {
     case HalcyGlassMode::surface:
@@ -183,22 +372,30 @@ void HalcyGlassHost::collect(Drawn& drawn) const {
     }
     case HalcyGlassMode::layer: {
       const HalcyGlassLayerParts& parts = frame.partsFor(HalcyGlassTier::flat);
-      for (const auto* list : {&parts.fills, &parts.surfaces, &parts.floating}) {
-        for (const HalcyGlassSurface& surface : *list) fill(surface, surface.shape);
-      }
+      for (const HalcyGlassSurface& surface : parts.fills) fill(surface, surface.shape);
+      for (const HalcyGlassSurface& surface : parts.surfaces) fill(surface, surface.shape);
+      for (const auto& part : parts.bodies) body(part.surfaces, *part.outline);
+      for (const HalcyGlassSurface& surface : parts.floating) fill(surface, surface.shape);
       break;
     }
     case HalcyGlassMode::body:
-      // Fused bodies are drawn by a later step.
+      if (frame.outline()) body(frame.surfaces(), *frame.outline());
       break;
   }
   for (const HalcyBorderStroke& stroke :
        halcySurfaceBorderStrokes(frame, _mode, tier, _builtPainter->bordersFor(tier))) {
-    if (!stroke.shape) continue;  // body borders come with the fused bodies
-    // A width-0 side is a hairline: one pixel.
-    const double half = std::max(stroke.width, 1.0) / 2;
-    drawn.pieces.push_back(
-        {stroke.shape->inflated(half), stroke.shape->inflated(-half), stroke.color});
+    QPainterPath band;
+    if (stroke.shape) {
+      // A width-0 side is a hairline: one pixel.
+      const double half = std::max(stroke.width, 1.0) / 2;
+      // The ring between the two outlines, by the even-odd rule: no path operation needed.
+      band = stroke.shape->inflated(half).path();
+      band.addPath(stroke.shape->inflated(-half).path());
+      band.setFillRule(Qt::OddEvenFill);
+    } else if (stroke.path) {
+      band = bandOf(stroke);
+    }
+    pieces.push_back({Piece::Kind::fill, band, stroke.color});
   }
 }
 
@@ -207,39 +404,32 @@ QSGNode* HalcyGlassHost::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   if (!_drawnChanged) return root;
   _drawnChanged = false;
   const auto& pieces = _drawn->pieces;
-  if (softwareScene(window())) {
-    if (root->childCount() == 0) root->appendChildNode(new SoftwarePiecesNode(window()));
-    QRectF bounds;
-    for (const Piece& piece : pieces) bounds |= piece.outer.outerRect();
-    static_cast<SoftwarePiecesNode*>(root->firstChild())->setPieces(pieces, bounds);
-    return root;
-  }
-  if (root->childCount() != static_cast<int>(pieces.size())) {
-    root->removeAllChildNodes();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      auto* node = new QSGGeometryNode;
-      node->setFlags(QSGNode::OwnedByParent | QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
-      node->setMaterial(new QSGFlatColorMaterial);
-      root->appendChildNode(node);
-    }
-    _onNodes->pieces.clear();
-  }
+  const bool software = softwareScene(window());
   const std::vector<Piece>& before = _onNodes->pieces;
-  int i = 0;
-  for (QSGNode* child = root->firstChild(); child; child = child->nextSibling(), ++i) {
-    // Only pieces whose value changed touch their node.
-    const bool fresh = i >= static_cast<int>(before.size());
-    if (!fresh && before[i] == pieces[i]) continue;
-    auto* node = static_cast<QSGGeometryNode*>(child);
-    if (fresh || before[i].outer != pieces[i].outer || before[i].inner != pieces[i].inner) {
-      node->setGeometry(geometryOf(pieces[i]));
-      node->markDirty(QSGNode::DirtyGeometry);
+  std::vector<QSGNode*> nodes;
+  for (QSGNode* child = root->firstChild(); child; child = child->nextSibling()) {
+    nodes.push_back(child);
+  }
+  // Only pieces whose value changed get new nodes; the others keep theirs.
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const bool held = i < before.size() && i < nodes.size();
+    if (held && before[i] == pieces[i]) continue;
+    if (held && updated(nodes[i], before[i], pieces[i], software)) continue;
+    QSGNode* node = nodeOf(pieces[i], window());
+    node->setFlag(QSGNode::OwnedByParent);
+    if (i < nodes.size()) {
+      root->insertChildNodeAfter(node, nodes[i]);
+      root->removeChildNode(nodes[i]);
+      delete nodes[i];
+      nodes[i] = node;
+    } else {
+      root->appendChildNode(node);
+      nodes.push_back(node);
     }
-    auto* material = static_cast<QSGFlatColorMaterial*>(node->material());
-    if (material->color() != pieces[i].color) {
-      material->setColor(pieces[i].color);
-      node->markDirty(QSGNode::DirtyMaterial);
-    }
+  }
+  for (std::size_t i = pieces.size(); i < nodes.size(); ++i) {
+    root->removeChildNode(nodes[i]);
+    delete nodes[i];
   }
   _onNodes->pieces = pieces;
   return root;

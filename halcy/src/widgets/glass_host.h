@@ -17,6 +17,9 @@ class HalcyGlassChannel;
 // control's listenable fires, pushes it into its channel while the structure stays the same
 // (and reseeds it otherwise), and draws it as scene-graph nodes, touching only the nodes
 // whose drawn value changed. The painter comes from the nearest glass scope.
+//
+// Notifications during a frame's tickers collapse into one sync right after them; a
+// notification at any other time asks for a polish, whose build pushes when it can.
 class HalcyGlassHost : public QQuickItem {
   Q_OBJECT
 
@@ -25,35 +28,54 @@ class HalcyGlassHost : public QQuickItem {
   ~HalcyGlassHost() override;
 
   void setMode(HalcyGlassMode mode);
-  void setFrames(std::function<HalcyGlassFrame()> builder, HalcyListenable* frames);
+  // glows, when given, fires when only the touch glows changed.
+  void setFrames(std::function<HalcyGlassFrame()> builder, HalcyListenable* frames,
+                 HalcyListenable* glows = nullptr);
 
   HalcyGlassChannel* channel() const { return _channel.get(); }
   // Reseeds of the channel: new structures, not frames.
   int rebuilds() const { return _rebuilds; }
   int repaints() const { return _repaints; }
+  // A build is waiting for the next polish.
+  bool buildPending() const { return _dirty; }
 
  protected:
+  // Stops listening; an owner whose listenables die before this base calls it first.
+  void releaseFrames();
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void updatePolish() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
  private:
   struct Drawn;
   void followScope();
-  void sync();
+  void followCapability();
+  void framed();
+  void schedule();
+  void syncNow();
+  void markDirty();
+  void build();
+  bool push(bool glowsOnly);
+  GlassBuiltInPainter currentPainter() const;
+  void redraw();
   void collect(Drawn& drawn) const;
 
   HalcyGlassMode _mode = HalcyGlassMode::layer;
   std::function<HalcyGlassFrame()> _builder;
-  HalcyListenable* _frames = nullptr;
-  HalcyLiveBinding _binding;
+  HalcyLiveBinding _frameBinding;
+  HalcyLiveBinding _glowBinding;
   std::unique_ptr<HalcyGlassChannel> _channel;
   std::optional<HalcyStructureKey> _structure;
   std::optional<GlassBuiltInPainter> _builtPainter;
   QMetaObject::Connection _scopeConnection;
+  std::optional<HalcyListenerId> _capabilityListener;
   std::unique_ptr<Drawn> _drawn;
   // What the nodes show, so that a frame touches only the nodes whose piece changed.
   std::unique_ptr<Drawn> _onNodes;
   bool _drawnChanged = false;
+  bool _scheduled = false;
+  bool _framed = false;
+  bool _dirty = false;
   int _rebuilds = 0;
   int _repaints = 0;
 };
