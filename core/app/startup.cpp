@@ -4,6 +4,7 @@
 #include "core/app/asset_licenses.h"
 #include "core/app/guarded_application.h"
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/links/link_channel.h"
 #include "core/app/startup_failure.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
@@ -18,6 +19,7 @@
 
 #include <QFont>
 #include <QPixmapCache>
+#include <QQuickWindow>
 
 namespace lyrette {
 
@@ -27,12 +29,14 @@ constexpr int shareTargetImageCacheKiB = 24 * 1024;
 }  // namespace
 
 AppView appRoleView() {
-  return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n")};
+  return {QByteArrayLiteral(
+      "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n")};
 }
 
 AppView shareTargetView() {
-  return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
-                            "OrvantaApp { home: Component { ShareTargetScreen {} } }\n")};
+  return {
+      QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
+                        "OrvantaApp { home: Component { ShareTargetScreen {} } }\n")};
 }
 
 QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
@@ -43,7 +47,8 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
     CrashReporter::report(std::current_exception(), {}, QStringLiteral("startup"));
     co_return false;
   }
-  QVariantMap properties{{QStringLiteral("windowChrome"), QVariant::fromValue(dependencies->windowChrome.get())}};
+  QVariantMap properties{
+      {QStringLiteral("windowChrome"), QVariant::fromValue(dependencies->windowChrome.get())}};
   // The app view is a locale scope: the stored language, else the platform's first supported.
   if (dependencies->localeController.isSet()) {
     properties.insert(QStringLiteral("controller"),
@@ -57,8 +62,10 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
   std::unique_ptr<QQuickItem> view = host.create(app.qml, properties);
   view->setParentItem(root.get());
   view->setParent(root.get());
-  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(), [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
-  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(), [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
+  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(),
+                   [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
+  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(),
+                   [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
   view.release();
   host.mount(std::move(root));
   co_return true;
@@ -87,11 +94,12 @@ QCoro::Task<> startApp(AppHost& host, LoadFunction load) {
 
 QCoro::Task<> startShareTarget(AppHost& host) {
   QPixmapCache::setCacheLimit(shareTargetImageCacheKiB);
-  return startWith(host, [] { return loadDependencies(ProcessRole::shareTarget); },
-                   shareTargetView());
+  return startWith(
+      host, [] { return loadDependencies(ProcessRole::shareTarget); }, shareTargetView());
 }
 
-int _run(int argc, char** argv, StartFunction start) {
+namespace {
+int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   // Logging zone first, so that even the toolkit's start-up messages reach the logger.
   // Standard error is where a desktop program's log goes (the journal, a terminal).
   printLogToStderr();
@@ -100,6 +108,14 @@ int _run(int argc, char** argv, StartFunction start) {
   application.setApplicationName(QStringLiteral("lyrette"));
   application.setApplicationDisplayName(QStringLiteral("Lyrette"));
   application.setDesktopFileName(QStringLiteral("app.lyrette"));
+  std::unique_ptr<LinkChannel> links;
+  if (appRole) {
+    auto claim = LinkChannel::claim(LinkChannel::defaultPath(),
+                                    LinkChannel::linkArguments(application.arguments()));
+    if (claim.forwarded) return 0;
+    links = std::move(claim.channel);
+    LinkChannel::setProcess(links.get());
+  }
   CrashReporter::install();
   registerAssetLicenses();
   if (loadBundledFonts().contains(QStringLiteral("Source Code Pro"))) {
@@ -114,7 +130,24 @@ int _run(int argc, char** argv, StartFunction start) {
   // toolkit's graphics start-up instead of queueing behind it.
   detach(start(host));
   host.show();
+  if (links) {
+    QObject::connect(links.get(), &LinkChannel::knocked, &host.window(), [&host] {
+      host.window().show();
+      host.window().raise();
+      host.window().requestActivate();
+    });
+  }
   return application.exec();
+}
+}  // namespace
+
+int _run(int argc, char** argv, StartFunction start) {
+  return runGuarded(argc, argv, std::move(start), false);
+}
+
+int _runApp(int argc, char** argv) {
+  return runGuarded(
+      argc, argv, [](AppHost& host) { return startApp(host); }, true);
 }
 
 }  // namespace lyrette
