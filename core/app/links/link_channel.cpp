@@ -91,20 +91,20 @@ LinkChannel::Claim LinkChannel::claim(const QString& path, const QStringList& li
     logWarning(QStringLiteral("[LinkChannel] No private runtime folder: links are not received"));
     return result;
   }
+  // Ask first: listening with owner-only access renames the socket into place, which would
+  // silently take the path from a running instance.
+  if (forward(path, links)) {
+    logInfo(QStringLiteral("[LinkChannel] Handed %1 link(s) to the running instance")
+                .arg(links.size()));
+    result.forwarded = true;
+    return result;
+  }
+  // Whatever is left there is a socket of a process that ended without closing it.
+  QLocalServer::removeServer(path);
   auto channel = std::make_unique<LinkChannel>(path);
   if (!channel->listen()) {
-    if (forward(path, links)) {
-      logInfo(QStringLiteral("[LinkChannel] Handed %1 link(s) to the running instance")
-                  .arg(links.size()));
-      result.forwarded = true;
-      return result;
-    }
-    // Left behind by a process that ended without closing it.
-    QLocalServer::removeServer(path);
-    if (!channel->listen()) {
-      logWarning(QStringLiteral("[LinkChannel] Cannot listen: links are not received"));
-      return result;
-    }
+    logWarning(QStringLiteral("[LinkChannel] Cannot listen: links are not received"));
+    return result;
   }
   channel->hold(links);
   result.channel = std::move(channel);
