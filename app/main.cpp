@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--share-target") == 0) return shareTargetMain(argc, argv);
   }
-  return lyrette::_run(argc, argv, [](lyrette::AppHost& host) { return lyrette::startApp(host); });
+  return lyrette::_runApp(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "core/app/asset_licenses.h"
 #include "core/app/guarded_application.h"
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/links/link_channel.h"
 #include "core/app/startup_failure.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
@@ -18,6 +19,7 @@
 
 #include <QFont>
 #include <QPixmapCache>
+#include <QQuickWindow>
 
 namespace lyrette {
 
@@ -96,7 +98,8 @@ QCoro::Task<> startShareTarget(AppHost& host) {
       host, [] { return loadDependencies(ProcessRole::shareTarget); }, shareTargetView());
 }
 
-int _run(int argc, char** argv, StartFunction start) {
+namespace {
+int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   // Logging zone first, so that even the toolkit's start-up messages reach the logger.
   // Standard error is where a desktop program's log goes (the journal, a terminal).
   printLogToStderr();
@@ -105,6 +108,14 @@ int _run(int argc, char** argv, StartFunction start) {
   application.setApplicationName(QStringLiteral("lyrette"));
   application.setApplicationDisplayName(QStringLiteral("Lyrette"));
   application.setDesktopFileName(QStringLiteral("app.lyrette"));
+  std::unique_ptr<LinkChannel> links;
+  if (appRole) {
+    auto claim = LinkChannel::claim(LinkChannel::defaultPath(),
+                                    LinkChannel::linkArguments(application.arguments()));
+    if (claim.forwarded) return 0;
+    links = std::move(claim.channel);
+    LinkChannel::setProcess(links.get());
+  }
   CrashReporter::install();
   registerAssetLicenses();
   if (loadBundledFonts().contains(QStringLiteral("Source Code Pro"))) {
@@ -119,7 +130,24 @@ int _run(int argc, char** argv, StartFunction start) {
   // toolkit's graphics start-up instead of queueing behind it.
   detach(start(host));
   host.show();
+  if (links) {
+    QObject::connect(links.get(), &LinkChannel::knocked, &host.window(), [&host] {
+      host.window().show();
+      host.window().raise();
+      host.window().requestActivate();
+    });
+  }
   return application.exec();
+}
+}  // namespace
+
+int _run(int argc, char** argv, StartFunction start) {
+  return runGuarded(argc, argv, std::move(start), false);
+}
+
+int _runApp(int argc, char** argv) {
+  return runGuarded(
+      argc, argv, [](AppHost& host) { return startApp(host); }, true);
 }
 
 }  // namespace lyrette

@@ -37,5 +37,8 @@ QCoro::Task<> startShareTarget(AppHost& host);
 
 // The guarded start-up wrapper both entry points run.
 int _run(int argc, char** argv, StartFunction start);
+// The app role's entry: a start while another app process runs hands its links to that one
+// and ends with 0; otherwise it runs _run with startApp, listening for later starts.
+int _runApp(int argc, char** argv);
 
 }  // namespace lyrette

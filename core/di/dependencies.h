@@ -18,6 +18,7 @@ class LocalTraces;
 class MockScenarioController;
 class OrvantaAPI;
 class PreferenceStore;
+class PushStateController;
 class ThemeStateController;
 class TrackLensController;
 class UpdatesStateController;
@@ -62,6 +63,8 @@ class Dependencies {
   SetOnce<std::shared_ptr<DebugAccess>> debugAccess{"debugAccess"};
   // App role only.
   SetOnce<std::shared_ptr<LinkIntake>> links{"links"};
+  // App role only; without a channel (production) its status is unavailable.
+  SetOnce<std::shared_ptr<PushStateController>> push{"push"};
   // Server errors that end the session, for the whole process.
   SetOnce<std::shared_ptr<SessionEnd>> sessionEnd{"sessionEnd"};
   // The package version, a blank and the build number in parentheses.

@@ -6,6 +6,7 @@
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/lens/track_lens_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/push/push_state.h"
 #include "core/app/sharing/share_suggestions.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/updates/self_updater.h"
@@ -152,6 +153,23 @@ Step stores(Dependencies& deps, LoaderContext& context) {
       QStringLiteral("%1 (%2)").arg(version, QString::fromUtf8(BuildInfo::buildNumber)));
 }
 
+Step push(Dependencies& deps, LoaderContext& context) {
+  if (deps.role != ProcessRole::app) co_return;
+  const auto preferences = deps.localStorage.get();
+  // Linux has no push service: only the mock environment has a channel, its own.
+  std::shared_ptr<PushChannel> channel;
+  if (deps.environment.get() == AppEnvironment::mock) {
+    channel = MockPushChannel::remembered(preferences);
+    deps.links.get()->attachPushes(channel->opens(), channel->initialOpen());
+  }
+  const auto api = deps.api.get();
+  PushTokenServer server{
+      [api](QString platform, QString token) { return api->registerFcmToken(platform, token); },
+      [api](QString token) { return api->deleteFcmToken(token); }};
+  deps.push.set(std::make_shared<PushStateController>(std::move(server), std::move(channel),
+                                                      preferences, context.clock));
+}
+
 Step nothingYet(Dependencies&, LoaderContext&) {
   co_return;
 }
@@ -173,8 +191,7 @@ std::vector<StartupStep> startupSteps() {
       {QStringLiteral("Environment"), environment},
       {QStringLiteral("Firebase"), firebase},
       {QStringLiteral("Stores"), stores},
-      {QStringLiteral("Push"), nothingYet},
-      // Returns at once: no push-messaging service is initialised on this platform.
+      {QStringLiteral("Push"), push},
       {QStringLiteral("Preload user"), nothingYet},
   };
 }

@@ -1,6 +1,8 @@
 #include "core/di/process_once.h"
 
 #include "core/app/build_info.h"
+#include "core/app/links/desktop_scheme.h"
+#include "core/app/links/link_channel.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/updates/self_updater.h"
 #include "core/app/window/window_drop.h"
@@ -17,10 +19,16 @@ ProcessOnce::Ports ProcessOnce::platformPorts() {
   ports.attachUpdater = [] {
     return SelfUpdater::attach(QString::fromUtf8(BuildInfo::releaseFeed));
   };
-  // Nothing registers the URL scheme yet: attachUpdater never yields an updater in this build.
-  ports.registerScheme = []() -> QCoro::Task<> { co_return; };
-  ports.attachIncomingLinks = [](LinkIntake&) {
-    throw std::runtime_error("this build has no incoming-link stream for the lyrette scheme");
+  // Only an installed copy (one with an updater) claims the scheme.
+  ports.registerScheme = []() -> QCoro::Task<> {
+    DesktopScheme scheme;
+    auto registering = scheme.register_();
+    co_await std::move(registering);
+  };
+  ports.attachIncomingLinks = [](LinkIntake& intake) {
+    auto* channel = LinkChannel::process();
+    if (!channel) throw std::runtime_error("this process does not listen for lyrette links");
+    channel->attachTo(intake);
   };
   ports.preferencesPath = PreferenceStore::defaultPath();
   ports.cacheDatabasePath = CacheDatabase::defaultPath();

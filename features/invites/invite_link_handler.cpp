@@ -9,7 +9,17 @@
 
 namespace lyrette {
 
-InviteLinkHandler::InviteLinkHandler(QQuickItem* parent) : QQuickItem(parent) {}
+InviteLinkHandler::InviteLinkHandler(QQuickItem* parent)
+    : QQuickItem(parent),
+      _executor({[this] { return parentItem() && _scope; },
+                 [this] { return _profile && _profile->state().signedIn(); },
+                 [this](InviteLink link) { execute(link.token()); },
+                 // Runs after the current event, like work after the frame.
+                 [this](std::function<void()> work) {
+                   QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+                 }}) {}
+
+InviteLinkHandler::~InviteLinkHandler() = default;
 
 void InviteLinkHandler::componentComplete() {
   QQuickItem::componentComplete();
@@ -22,34 +32,23 @@ void InviteLinkHandler::itemChange(ItemChange change, const ItemChangeData& valu
 }
 
 void InviteLinkHandler::_attach() {
-  for (const auto& connection : std::as_const(_connections)) disconnect(connection);
-  _connections.clear();
+  disconnect(_profileConnection);
   _scope = findScope<InvitesScope>(this);
   _profile = findScope<ProfileScope>(this);
   auto* root = findScope<DependencyInherited>(this);
-  _intake = root && root->dependencies()->links.isSet() ? root->dependencies()->links.get().get()
-                                                        : nullptr;
-  if (_intake) {
-    _connections << connect(_intake, &LinkIntake::inviteChanged, this,
-                            &InviteLinkHandler::_scheduleCheck);
-  }
+  _intake = root && root->dependencies()->links.isSet() ? root->dependencies()->links.get()
+                                                        : std::shared_ptr<LinkIntake>();
   if (_profile) {
-    _connections << connect(_profile, &ProfileScope::stateChanged, this,
-                            &InviteLinkHandler::_scheduleCheck);
+    _profileConnection = connect(_profile, &ProfileScope::stateChanged, this,
+                                 &InviteLinkHandler::_dependenciesChanged);
   }
-  _scheduleCheck();
+  _dependenciesChanged();
 }
 
-void InviteLinkHandler::_scheduleCheck() {
-  if (_checkPending) return;
-  _checkPending = true;
-  QMetaObject::invokeMethod(this, &InviteLinkHandler::_check, Qt::QueuedConnection);
-}
-
-void InviteLinkHandler::_check() {
-  _checkPending = false;
-  if (!_scope || !_profile || !_intake || !_profile->state().signedIn()) return;
-  if (const auto invite = _intake->inviteSlot().take()) execute(invite->token());
+void InviteLinkHandler::_dependenciesChanged() {
+  const auto intake = _intake.lock();
+  _executor.dependenciesChanged(intake, intake ? &intake->inviteSlot() : nullptr,
+                                _profile && _profile->state().signedIn());
 }
 
 void InviteLinkHandler::execute(const QString& token) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/app/config/invite_link.h"
+#include "core/app/links/intake_executor.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickItem>
+
+#include <memory>
 
 namespace lyrette {
 
@@ -21,6 +26,7 @@ class InviteLinkHandler : public QQuickItem {
 
  public:
   explicit InviteLinkHandler(QQuickItem* parent = nullptr);
+  ~InviteLinkHandler() override;
 
   // Starts the accept flow for the token through the scope above; does not wait for it.
   void execute(const QString& token);
@@ -31,15 +37,13 @@ class InviteLinkHandler : public QQuickItem {
 
  private:
   void _attach();
-  // Runs after the current event, like a check after the frame.
-  void _scheduleCheck();
-  void _check();
+  void _dependenciesChanged();
 
   QPointer<InvitesScope> _scope;
   QPointer<ProfileScope> _profile;
-  QPointer<LinkIntake> _intake;
-  QList<QMetaObject::Connection> _connections;
-  bool _checkPending = false;
+  std::weak_ptr<LinkIntake> _intake;
+  QMetaObject::Connection _profileConnection;
+  IntakeExecutor<InviteLink> _executor;
 };
 
 }  // namespace lyrette

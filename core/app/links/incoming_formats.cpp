@@ -66,4 +66,14 @@ QString PushMessage::toString() const {
   return QStringLiteral("PushMessage(") + fields.join(QStringLiteral(", ")) + u')';
 }
 
+bool holdsControlCharacters(QStringView text) {
+  for (const QChar c : text) {
+    if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace lyrette

@@ -61,6 +61,10 @@ class DroppedText : public IncomingText<DroppedText> {
 };
 
 // A home-screen quick action.
+// Whether outside text holds control characters or line/paragraph separators: such text
+// could start a new line wherever it is written.
+bool holdsControlCharacters(QStringView text);
+
 enum class HomeShortcut { compose, paste };
 
 template <>

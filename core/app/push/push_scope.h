@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/app/push/push_state.h"
+#include "core/di/feature_scope.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace lyrette {
+
+// Hands the process's push state to the views below the app root. It does not own the
+// controller (the dependency record does): it syncs it on every return of the application
+// to the foreground and describes the channels again in each new language.
+class PushScope : public FeatureScope {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(lyrette::PushStateController* controller READ controller NOTIFY controllerChanged)
+  Q_PROPERTY(lyrette::PushState state READ state NOTIFY stateChanged)
+
+ public:
+  explicit PushScope(QQuickItem* parent = nullptr);
+  ~PushScope() override;
+
+  PushStateController* controller() const { return _controller.get(); }
+  PushState state() const { return _controller ? _controller->state() : PushState{}; }
+
+  // The scope error without a scope above (or one not built yet).
+  static const PushState& stateOf(const QQuickItem* context);
+  static PushStateController& controllerOf(const QQuickItem* context);
+  static std::optional<PushState> maybeStateOf(const QQuickItem* context);
+  static PushStateController* maybeControllerOf(const QQuickItem* context);
+  static PushVocabulary vocabularyOf(const AppLocalizations& catalog) {
+    return PushStateController::vocabularyOf(catalog);
+  }
+
+ protected:
+  void build(Dependencies& dependencies) override;
+
+ private:
+  PushStateController& _checked() const;
+  void _describe();
+
+  std::shared_ptr<PushStateController> _controller;
+};
+
+}  // namespace lyrette

@@ -1,0 +1,82 @@
+#include "features/shell/shell_compose.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/utils/async/detach.h"
+#include "features/shell/shell_spaces.h"
+
+#include <QQuickItem>
+
+namespace lyrette {
+
+namespace {
+
+std::optional<QRectF> laidOutRectOf(const QQuickItem* item) {
+  if (!item || !item->window() || item->width() <= 0 || item->height() <= 0) return std::nullopt;
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+}  // namespace
+
+QCoro::Task<> openComposerFromShell(ShellComposePorts ports, ComposerIntent intent) {
+  auto composing = ports.openComposer(std::move(intent));
+  co_await std::move(composing);
+  if (!ports.mounted()) co_return;
+  // A letter just sent, or an invite made for a new person, shows up in the lists.
+  ports.refreshLibrary();
+  ports.resyncMail();
+  ports.refreshInvites();
+}
+
+QCoro::Task<> composeFromShell(ShellComposePorts ports,
+                               std::function<QCoro::Task<ComposerIntent>()> intent) {
+  if (ShellSpaces* spaces = ports.spaces()) {
+    if (const auto compose = spaces->composeHere()) {
+      compose->run();
+      co_return;
+    }
+  }
+  auto building = intent();
+  ComposerIntent built = co_await std::move(building);
+  if (!ports.mounted()) co_return;
+  auto opening = openComposerFromShell(ports, std::move(built));
+  co_await std::move(opening);
+}
+
+QCoro::Task<> openBroughtLink(ShellComposePorts ports, std::optional<QString> text) {
+  if (!text || ComposerIntent::linksIn(*text).isEmpty()) co_return;
+  const auto landing = linkLandingOf(ports);
+  if (!landing) co_return;
+  auto landed = landing->land(*text);
+  co_await std::move(landed);
+}
+
+std::optional<LinkLanding> linkLandingOf(const ShellComposePorts& ports) {
+  const bool current = ports.routeIsCurrent();
+  ShellSpaces* spaces = ports.spaces();
+  const ComposePlace* place = spaces ? spaces->composePlace() : nullptr;
+  const AppLocalizations& catalog = ports.catalog();
+  if (place && (place->layer || current)) {
+    if (!place->bring) return std::nullopt;
+    LinkLanding landing;
+    landing.letterTo = place->to ? place->to() : std::nullopt;
+    landing.caption = landing.letterTo ? catalog.composerDropInto() : catalog.composerDropHere();
+    landing.target = laidOutRectOf(place->at.data());
+    landing.land = [bring = place->bring, compose = place->compose](QString text) -> QCoro::Task<> {
+      const QStringList links = ComposerIntent::linksIn(text);
+      if (!links.isEmpty()) bring(links.first());
+      if (compose.run) compose.run();
+      co_return;
+    };
+    return landing;
+  }
+  if (!current) return std::nullopt;
+  LinkLanding landing;
+  landing.caption = catalog.composerDropCaption();
+  landing.land = [ports](QString text) -> QCoro::Task<> {
+    auto opening = openComposerFromShell(ports, ComposerIntent::brought(text));
+    co_await std::move(opening);
+  };
+  return landing;
+}
+
+}  // namespace lyrette
