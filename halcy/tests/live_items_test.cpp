@@ -269,11 +269,19 @@ TEST(HalcyLiveTransform, EqualMatrixCostsNothing) {
   EXPECT_EQ(item.mapToScene(QPointF(10, 10)), QPointF(10, 10));
 }
 
-TEST(HalcyLiveWindow, MovesAndClipsWithoutRelayout) {
+// A 200 x 200 live window at the scene's origin.
+struct WindowScene {
   Scene scene;
   HalcyLiveWindow window;
-  window.setSize(QSizeF(200, 200));
-  window.setParentItem(scene.root());
+  WindowScene() {
+    window.setSize(QSizeF(200, 200));
+    window.setParentItem(scene.root());
+  }
+};
+
+TEST(HalcyLiveWindow, MovesAndClipsWithoutRelayout) {
+  WindowScene fixture;
+  HalcyLiveWindow& window = fixture.window;
   QQuickItem content;
   content.setParentItem(window.content());
   window.follow(QRectF(10, 10, 50, 50), true);
@@ -295,10 +303,9 @@ TEST(HalcyLiveWindow, MovesAndClipsWithoutRelayout) {
 TEST(HalcyLiveWindow, IsHitOnlyInsideItsWindow) {
   for (const bool clips : {false, true}) {
     SCOPED_TRACE(clips ? "clipped" : "unclipped");
-    Scene scene;
-    HalcyLiveWindow window;
-    window.setSize(QSizeF(200, 200));
-    window.setParentItem(scene.root());
+    WindowScene fixture;
+    Scene& scene = fixture.scene;
+    HalcyLiveWindow& window = fixture.window;
     PressedBox content;
     content.setParentItem(window.content());
     window.follow(QRectF(10, 10, 50, 50), clips);
