@@ -9,45 +9,14 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <coroutine>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 namespace netmw {
 
 namespace {
-
-// Resumes a coroutine at the next sign of progress of a reply.
-class ReplyProgress {
- public:
-  ReplyProgress(QNetworkReply* reply, bool head) : _reply(reply), _head(head) {}
-  ~ReplyProgress() { release(); }
-
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> handle) {
-    auto wake = [this, handle] {
-      release();
-      handle.resume();
-    };
-    _connections.push_back(QObject::connect(_reply, &QNetworkReply::readyRead, _reply, wake));
-    _connections.push_back(QObject::connect(_reply, &QNetworkReply::finished, _reply, wake));
-    if (_head) {
-      _connections.push_back(
-          QObject::connect(_reply, &QNetworkReply::metaDataChanged, _reply, wake));
-    }
-  }
-  void await_resume() const noexcept {}
-
- private:
-  void release() {
-    for (const auto& connection : _connections) QObject::disconnect(connection);
-    _connections.clear();
-  }
-
-  QNetworkReply* _reply;
-  bool _head;
-  std::vector<QMetaObject::Connection> _connections;
-};
 
 // Error codes that Qt also reports for answers with an error status: those answers are
 // ordinary responses here, not failures.
@@ -106,9 +75,19 @@ void stop(QNetworkReply* reply) {
 
 class NetworkBody final : public BodyStream, public std::enable_shared_from_this<NetworkBody> {
  public:
+  // Listens to the reply once for its whole life: a connection per wait cost more than the
+  // rest of a small request's reading.
   NetworkBody(QNetworkReply* reply, HttpRequest request)
-      : _reply(reply), _request(std::move(request)) {}
+      : _reply(reply), _request(std::move(request)) {
+    auto wake = [this] {
+      if (auto waiter = std::exchange(_waiter, {})) waiter.resume();
+    };
+    _connections = {QObject::connect(reply, &QNetworkReply::readyRead, reply, wake),
+                    QObject::connect(reply, &QNetworkReply::finished, reply, wake),
+                    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, wake)};
+  }
   ~NetworkBody() override {
+    for (const auto& connection : _connections) QObject::disconnect(connection);
     if (!_reply) return;
     stop(_reply);
     _reply->deleteLater();
@@ -120,6 +99,25 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
   void abort() override {
     _aborted = true;
     if (_reply) stop(_reply);
+  }
+
+  // co_await body.progress(): resumes at the reply's next sign of progress (head, data or
+  // end). A coroutine destroyed while it waits is forgotten.
+  auto progress() {
+    struct Awaiter {
+      NetworkBody& body;
+      std::coroutine_handle<> handle;
+      ~Awaiter() {
+        if (handle && body._waiter == handle) body._waiter = {};
+      }
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<> waiting) {
+        handle = waiting;
+        body._waiter = waiting;
+      }
+      void await_resume() const noexcept {}
+    };
+    return Awaiter{*this, {}};
   }
 
  private:
@@ -134,7 +132,7 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
         if (hasFailed(reply)) throwFailure(reply, self->_request.url);
         co_return std::nullopt;
       }
-      co_await ReplyProgress(reply, false);
+      co_await self->progress();
     }
   }
 
@@ -142,6 +140,8 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
   // Keeps a streamed upload's device alive while the reply runs.
   HttpRequest _request;
   bool _aborted = false;
+  std::coroutine_handle<> _waiter;
+  std::array<QMetaObject::Connection, 3> _connections;
 };
 
 // A request body that can be read once. Qt's HTTP stack sends a request again on its own when
@@ -304,7 +304,7 @@ QCoro::Task<StreamedResponse> NetworkClient::send(HttpRequest request) {
       const bool following =
           qtFollows(hop) && isRedirectStatus(status.toInt()) && reply->hasRawHeader("Location");
       if (status.isValid() && !following) break;
-      co_await ReplyProgress(reply, true);
+      co_await body->progress();
     }
     QNetworkReply* reply = body->reply();
     const QByteArray location = reply->rawHeader("Location");
