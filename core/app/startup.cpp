@@ -27,15 +27,23 @@ constexpr int shareTargetImageCacheKiB = 24 * 1024;
 }  // namespace
 
 AppView appRoleView() {
-  return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n")};
+  return {
+      QByteArrayLiteral(
+          "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n"),
+      {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+       QUrl(QStringLiteral("qrc:/Lyrette/Core/app/WorldRoot.qml"))}};
 }
 
 AppView shareTargetView() {
   return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
-                            "OrvantaApp { home: Component { ShareTargetScreen {} } }\n")};
+                            "OrvantaApp { home: Component { ShareTargetScreen {} } }\n"),
+          {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+           QUrl(QStringLiteral("qrc:/Lyrette/ShareTarget/ShareTargetScreen.qml"))}};
 }
 
 QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
+  // The view's types compile on the loader thread while the dependencies load.
+  host.prepare(app.parts);
   std::shared_ptr<Dependencies> dependencies;
   try {
     dependencies = co_await load();
@@ -43,7 +51,8 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
     CrashReporter::report(std::current_exception(), {}, QStringLiteral("startup"));
     co_return false;
   }
-  QVariantMap properties{{QStringLiteral("windowChrome"), QVariant::fromValue(dependencies->windowChrome.get())}};
+  QVariantMap properties{
+      {QStringLiteral("windowChrome"), QVariant::fromValue(dependencies->windowChrome.get())}};
   // The app view is a locale scope: the stored language, else the platform's first supported.
   if (dependencies->localeController.isSet()) {
     properties.insert(QStringLiteral("controller"),
@@ -57,8 +66,10 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
   std::unique_ptr<QQuickItem> view = host.create(app.qml, properties);
   view->setParentItem(root.get());
   view->setParent(root.get());
-  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(), [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
-  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(), [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
+  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(),
+                   [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
+  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(),
+                   [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
   view.release();
   host.mount(std::move(root));
   co_return true;
@@ -87,8 +98,8 @@ QCoro::Task<> startApp(AppHost& host, LoadFunction load) {
 
 QCoro::Task<> startShareTarget(AppHost& host) {
   QPixmapCache::setCacheLimit(shareTargetImageCacheKiB);
-  return startWith(host, [] { return loadDependencies(ProcessRole::shareTarget); },
-                   shareTargetView());
+  return startWith(
+      host, [] { return loadDependencies(ProcessRole::shareTarget); }, shareTargetView());
 }
 
 int _run(int argc, char** argv, StartFunction start) {
