@@ -3,20 +3,9 @@
 
 #include "core/app/startup.h"
 
-#include <QtQml/QQmlExtensionPlugin>
+#include "app/qml_modules.h"
 
 #include <cstring>
-
-Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_ProfilePlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_InvitesPlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_ComposerPlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_ShellPlugin)
 
 extern "C" int shareTargetMain(int argc, char** argv) {
   return lyrette::_run(argc, argv, lyrette::startShareTarget);

@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -97,27 +98,47 @@ void BM_MiddlewareChain(benchmark::State& state) {
 }
 BENCHMARK(BM_MiddlewareChain)->Unit(benchmark::kMicrosecond);
 
+// CPU time of the whole process (every thread: Qt's network thread and the loopback server
+// as well as the caller).
+std::chrono::nanoseconds processCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Both roads alternately in one run, so that the ratio compares like with like.
 void BM_ChainOverBareRatio(benchmark::State& state) {
   auto client = chainClient(std::make_shared<netmw::InMemorySwrCache>());
   using Clock = std::chrono::steady_clock;
   Clock::duration bare{}, chained{};
+  std::chrono::nanoseconds bareCpu{}, chainedCpu{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
+    const auto c0 = processCpu();
     benchmark::DoNotOptimize(bareGet(uniqueUrl()));
     const auto t1 = Clock::now();
+    const auto c1 = processCpu();
     benchmark::DoNotOptimize(chainGet(*client, uniqueUrl()));
     const auto t2 = Clock::now();
+    const auto c2 = processCpu();
     bare += t1 - t0;
     chained += t2 - t1;
+    bareCpu += c1 - c0;
+    chainedCpu += c2 - c1;
   }
   const double n = double(state.iterations());
-  const double bareUs = std::chrono::duration<double, std::micro>(bare).count() / n;
-  const double chainUs = std::chrono::duration<double, std::micro>(chained).count() / n;
+  const auto perRequest = [n](auto total) {
+    return std::chrono::duration<double, std::micro>(total).count() / n;
+  };
+  const double bareUs = perRequest(bare);
+  const double chainUs = perRequest(chained);
   state.counters["bare_us"] = bareUs;
   state.counters["chain_us"] = chainUs;
   state.counters["overhead_us"] = chainUs - bareUs;
   state.counters["ratio"] = chainUs / bareUs;
+  state.counters["bare_cpu_us"] = perRequest(bareCpu);
+  state.counters["chain_cpu_us"] = perRequest(chainedCpu);
+  state.counters["cpu_overhead_us"] = perRequest(chainedCpu - bareCpu);
 }
 BENCHMARK(BM_ChainOverBareRatio)->Unit(benchmark::kMicrosecond);
 

@@ -21,7 +21,7 @@ class Clock {
  public:
   virtual ~Clock() = default;
 
-  // Wall-clock time, local.
+  // Wall-clock time (the system clock answers in UTC).
   virtual QDateTime now() const = 0;
   // Monotonic time since an arbitrary origin, for measuring durations.
   virtual std::chrono::microseconds elapsed() const = 0;
@@ -45,7 +45,7 @@ class Clock {
     return Awaiter{*this, delay, nullptr};
   }
 
-  // The process's real clock (QElapsedTimer and QTimer).
+  // The process's real clock (QElapsedTimer, and one Qt timer per thread for callbacks).
   static Clock& system();
 };
 

@@ -9,45 +9,14 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
 #include <coroutine>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 namespace netmw {
 
 namespace {
-
-// Resumes a coroutine at the next sign of progress of a reply.
-class ReplyProgress {
- public:
-  ReplyProgress(QNetworkReply* reply, bool head) : _reply(reply), _head(head) {}
-  ~ReplyProgress() { release(); }
-
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> handle) {
-    auto wake = [this, handle] {
-      release();
-      handle.resume();
-    };
-    _connections.push_back(QObject::connect(_reply, &QNetworkReply::readyRead, _reply, wake));
-    _connections.push_back(QObject::connect(_reply, &QNetworkReply::finished, _reply, wake));
-    if (_head) {
-      _connections.push_back(
-          QObject::connect(_reply, &QNetworkReply::metaDataChanged, _reply, wake));
-    }
-  }
-  void await_resume() const noexcept {}
-
- private:
-  void release() {
-    for (const auto& connection : _connections) QObject::disconnect(connection);
-    _connections.clear();
-  }
-
-  QNetworkReply* _reply;
-  bool _head;
-  std::vector<QMetaObject::Connection> _connections;
-};
 
 // Error codes that Qt also reports for answers with an error status: those answers are
 // ordinary responses here, not failures.
@@ -79,8 +48,22 @@ bool isStatusError(QNetworkReply::NetworkError error) {
   }
 }
 
+bool isRedirectStatus(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int statusOf(QNetworkReply* reply) {
+  return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
 bool hasFailed(QNetworkReply* reply) {
   const auto error = reply->error();
+  // Qt rewinds the body of every 307/308 answer once it has read it whole, for a target it
+  // will not visit here; the refusal marks a complete answer.
+  if (error == QNetworkReply::ContentReSendError) {
+    const int status = statusOf(reply);
+    return status != 307 && status != 308;
+  }
   return error != QNetworkReply::NoError && !isStatusError(error);
 }
 
@@ -90,15 +73,21 @@ void stop(QNetworkReply* reply) {
   if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
 }
 
-bool isRedirectStatus(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 class NetworkBody final : public BodyStream, public std::enable_shared_from_this<NetworkBody> {
  public:
+  // Listens to the reply once for its whole life: a connection per wait cost more than the
+  // rest of a small request's reading.
   NetworkBody(QNetworkReply* reply, HttpRequest request)
-      : _reply(reply), _request(std::move(request)) {}
+      : _reply(reply), _request(std::move(request)) {
+    auto wake = [this] {
+      if (auto waiter = std::exchange(_waiter, {})) waiter.resume();
+    };
+    _connections = {QObject::connect(reply, &QNetworkReply::readyRead, reply, wake),
+                    QObject::connect(reply, &QNetworkReply::finished, reply, wake),
+                    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, wake)};
+  }
   ~NetworkBody() override {
+    for (const auto& connection : _connections) QObject::disconnect(connection);
     if (!_reply) return;
     stop(_reply);
     _reply->deleteLater();
@@ -110,6 +99,25 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
   void abort() override {
     _aborted = true;
     if (_reply) stop(_reply);
+  }
+
+  // co_await body.progress(): resumes at the reply's next sign of progress (head, data or
+  // end). A coroutine destroyed while it waits is forgotten.
+  auto progress() {
+    struct Awaiter {
+      NetworkBody& body;
+      std::coroutine_handle<> handle;
+      ~Awaiter() {
+        if (handle && body._waiter == handle) body._waiter = {};
+      }
+      bool await_ready() const noexcept { return false; }
+      void await_suspend(std::coroutine_handle<> waiting) {
+        handle = waiting;
+        body._waiter = waiting;
+      }
+      void await_resume() const noexcept {}
+    };
+    return Awaiter{*this, {}};
   }
 
  private:
@@ -124,7 +132,7 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
         if (hasFailed(reply)) throwFailure(reply, self->_request.url);
         co_return std::nullopt;
       }
-      co_await ReplyProgress(reply, false);
+      co_await self->progress();
     }
   }
 
@@ -132,34 +140,24 @@ class NetworkBody final : public BodyStream, public std::enable_shared_from_this
   // Keeps a streamed upload's device alive while the reply runs.
   HttpRequest _request;
   bool _aborted = false;
+  std::coroutine_handle<> _waiter;
+  std::array<QMetaObject::Connection, 3> _connections;
 };
 
-// A request body that Qt can rewind only to follow a redirect. Qt's HTTP stack also sends a
-// request again on its own when the connection closes before an answer's head, which would
-// deliver a POST twice behind the retry middleware's back; it rewinds the body first, and
-// this body refuses, so the request fails instead.
+// A request body that can be read once. Qt's HTTP stack sends a request again on its own when
+// the connection closes before an answer's head, and rewinds the body for a 307/308 even
+// while the redirect goes elsewhere; a late resend on that old connection would deliver a
+// POST twice behind the retry middleware's back. This body refuses every rewind, so such a
+// request fails instead; redirects are followed by the client with a body of their own.
 class OneShotBody final : public QIODevice {
  public:
-  // Unbuffered: a rewind must not leave read-ahead bytes behind.
+  // Unbuffered: no read-ahead copy for Qt to fall back on.
   explicit OneShotBody(QByteArray bytes) : _bytes(std::move(bytes)) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
-  void attach(QNetworkReply* reply) {
-    _reply = reply;
-    setParent(reply);
-  }
 
   bool isSequential() const override { return true; }
-  // Once per redirect whose head has come, for its target; never without an answer.
-  bool reset() override {
-    if (!_reply) return false;
-    const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray target = _reply->rawHeader("Location");
-    if (!isRedirectStatus(status) || target.isEmpty() || target == _rewoundFor) return false;
-    _rewoundFor = target;
-    _read = 0;
-    return true;
-  }
+  bool reset() override { return false; }
   qint64 bytesAvailable() const override {
     return _bytes.size() - _read + QIODevice::bytesAvailable();
   }
@@ -177,14 +175,18 @@ class OneShotBody final : public QIODevice {
  private:
   QByteArray _bytes;
   qint64 _read = 0;
-  QPointer<QNetworkReply> _reply;
-  QByteArray _rewoundFor;
 };
+
+// A streamed body is Qt's to rewind, so Qt follows its redirects; every other request's
+// redirects are followed here.
+bool qtFollows(const HttpRequest& request) {
+  return request.followRedirects && !request.isBuffered();
+}
 
 QNetworkRequest toNetworkRequest(const HttpRequest& request) {
   QNetworkRequest out(request.url);
   for (const auto& [name, value] : request.headers.fields()) out.setRawHeader(name, value);
-  if (request.followRedirects) {
+  if (qtFollows(request)) {
     out.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                      QNetworkRequest::SameOriginRedirectPolicy);
     out.setMaximumRedirectsAllowed(request.maxRedirects);
@@ -214,14 +216,35 @@ QNetworkReply* start(QNetworkAccessManager& manager, const HttpRequest& request)
   out.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
   auto* body = new OneShotBody(request.body);
   QNetworkReply* reply = manager.sendCustomRequest(out, request.method, body);
-  body->attach(reply);
+  body->setParent(reply);
   return reply;
+}
+
+bool isSameOrigin(const QUrl& a, const QUrl& b) {
+  const auto port = [](const QUrl& url) {
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+  };
+  return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
+}
+
+// The next hop of a redirect: 307 and 308 keep the method and body; the others turn
+// everything but HEAD into a bodiless GET. Each hop gets a body of its own to send once.
+HttpRequest redirectedRequest(HttpRequest hop, int status, const QUrl& target) {
+  hop.url = target;
+  if (status != 307 && status != 308 && hop.method != "HEAD") {
+    hop.method = "GET";
+    hop.body.clear();
+    hop.headers.remove("Content-Type");
+    hop.headers.remove("Content-Length");
+  }
+  return hop;
 }
 
 StreamedResponse headOf(QNetworkReply* reply, HttpRequest request) {
   StreamedResponse response;
-  response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QByteArray reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+  response.statusCode = statusOf(reply);
+  const QByteArray reason =
+      reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
   if (!reason.isEmpty()) response.reasonPhrase = QString::fromLatin1(reason);
   for (const auto& [name, value] : reply->rawHeaderPairs()) response.headers.set(name, value);
   if (auto length = response.headers.value("Content-Length")) {
@@ -246,7 +269,9 @@ NetworkClient::NetworkClient(QNetworkAccessManager& manager) : _manager(&manager
 
 NetworkClient::~NetworkClient() = default;
 
-void NetworkClient::close() { _closed = true; }
+void NetworkClient::close() {
+  _closed = true;
+}
 
 QCoro::Task<StreamedResponse> NetworkClient::send(HttpRequest request) {
   if (_closed) {
@@ -254,33 +279,51 @@ QCoro::Task<StreamedResponse> NetworkClient::send(HttpRequest request) {
                              request.url);
   }
   const auto& abortSignal = request.abortSignal();
-  if (abortSignal && abortSignal->isAborted()) {
-    throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);
-  }
-  QNetworkReply* started = start(*_manager, request);
-  if (abortSignal) {
-    QObject::connect(abortSignal.get(), &AbortSignal::aborted, started,
-                     [started] { stop(started); });
-  }
-  // From here the body owns the reply: leaving early by any path aborts and frees it.
-  auto body = std::make_shared<NetworkBody>(started, request);
+  HttpRequest hop = request;
+  int redirects = 0;
   while (true) {
-    QNetworkReply* reply = body->reply();
-    if (!reply) throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);
-    if (reply->isFinished()) {
-      if (hasFailed(reply)) throwFailure(reply, request.url);
-      break;
+    if (abortSignal && abortSignal->isAborted()) {
+      throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A redirect that is being followed is not the answer yet.
-    const bool following = request.followRedirects && isRedirectStatus(status.toInt()) &&
-                           reply->hasRawHeader("Location");
-    if (status.isValid() && !following) break;
-    co_await ReplyProgress(reply, true);
+    QNetworkReply* started = start(*_manager, hop);
+    if (abortSignal) {
+      QObject::connect(abortSignal.get(), &AbortSignal::aborted, started,
+                       [started] { stop(started); });
+    }
+    // From here the body owns the reply: leaving early by any path aborts and frees it.
+    auto body = std::make_shared<NetworkBody>(started, hop);
+    while (true) {
+      QNetworkReply* reply = body->reply();
+      if (!reply) throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);
+      if (reply->isFinished()) {
+        if (hasFailed(reply)) throwFailure(reply, request.url);
+        break;
+      }
+      const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+      // A redirect that Qt is following is not the answer yet.
+      const bool following =
+          qtFollows(hop) && isRedirectStatus(status.toInt()) && reply->hasRawHeader("Location");
+      if (status.isValid() && !following) break;
+      co_await body->progress();
+    }
+    QNetworkReply* reply = body->reply();
+    const QByteArray location = reply->rawHeader("Location");
+    if (!hop.followRedirects || qtFollows(hop) || !isRedirectStatus(statusOf(reply)) ||
+        location.isEmpty()) {
+      StreamedResponse response = headOf(reply, std::move(request));
+      response.body = std::move(body);
+      co_return response;
+    }
+    const QUrl target = hop.url.resolved(QUrl::fromEncoded(location));
+    if (!isSameOrigin(hop.url, target)) {
+      throw RedirectException(QStringLiteral("Redirect to another origin refused"), request.url);
+    }
+    if (++redirects > request.maxRedirects) {
+      throw RedirectException(QStringLiteral("Too many redirects"), request.url);
+    }
+    hop = redirectedRequest(std::move(hop), statusOf(reply), target);
+    // The redirect's own answer is dropped with its body (its reply is aborted and freed).
   }
-  StreamedResponse response = headOf(body->reply(), std::move(request));
-  response.body = std::move(body);
-  co_return response;
 }
 
 }  // namespace netmw

@@ -29,6 +29,7 @@ AppHost::AppHost()
 AppHost::~AppHost() {
   delete _root.data();
   _window.reset();
+  _prepared.clear();
   _engine.reset();
 }
 
@@ -46,6 +47,13 @@ std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVarian
   }
   QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
   return std::unique_ptr<QQuickItem>(item);
+}
+
+void AppHost::prepare(const QList<QUrl>& files) {
+  for (const QUrl& file : files) {
+    _prepared.push_back(
+        std::make_unique<QQmlComponent>(_engine.get(), file, QQmlComponent::Asynchronous));
+  }
 }
 
 void AppHost::mount(std::unique_ptr<QQuickItem> item) {

@@ -5,9 +5,12 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 class QQmlEngine;
 class QQuickWindow;
+
+class QQmlComponent;
 
 namespace lyrette {
 
@@ -29,6 +32,10 @@ class AppHost {
   // Throws std::runtime_error with the engine's messages when it cannot be created.
   std::unique_ptr<QQuickItem> create(const QByteArray& qml, const QVariantMap& properties = {});
 
+  // Starts compiling QML files on the engine's loader thread, so that a view made of them
+  // later finds their types (and every import under them) ready instead of waiting.
+  void prepare(const QList<QUrl>& files);
+
   // Makes item the root, filling the window, and disposes the previous root.
   void mount(std::unique_ptr<QQuickItem> item);
 
@@ -38,6 +45,8 @@ class AppHost {
   std::unique_ptr<QQmlEngine> _engine;
   std::unique_ptr<QQuickWindow> _window;
   QPointer<QQuickItem> _root;
+  // Kept so that the engine keeps their compiled types.
+  std::vector<std::unique_ptr<QQmlComponent>> _prepared;
   // Speaks for the window on the window channel; owned by the window.
   WindowChromeHost* _chromeHost = nullptr;
 };

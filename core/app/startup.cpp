@@ -29,17 +29,23 @@ constexpr int shareTargetImageCacheKiB = 24 * 1024;
 }  // namespace
 
 AppView appRoleView() {
-  return {QByteArrayLiteral(
-      "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n")};
+  return {
+      QByteArrayLiteral(
+          "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n"),
+      {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+       QUrl(QStringLiteral("qrc:/Lyrette/Core/app/WorldRoot.qml"))}};
 }
 
 AppView shareTargetView() {
-  return {
-      QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
-                        "OrvantaApp { home: Component { ShareTargetWindow {} } }\n")};
+  return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
+                            "OrvantaApp { home: Component { ShareTargetWindow {} } }\n"),
+          {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+           QUrl(QStringLiteral("qrc:/Lyrette/ShareTarget/ShareTargetWindow.qml"))}};
 }
 
 QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
+  // The view's types compile on the loader thread while the dependencies load.
+  host.prepare(app.parts);
   std::shared_ptr<Dependencies> dependencies;
   try {
     dependencies = co_await load();

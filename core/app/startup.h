@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,8 @@ using StartFunction = std::function<QCoro::Task<>(AppHost&)>;
 // The app view to mount under the dependencies: QML source of an OrvantaApp with its home.
 struct AppView {
   QByteArray qml;
+  // The QML files the view is made of, compiled while the dependencies load.
+  QList<QUrl> parts;
 };
 
 // The app role's view (home: the world root) and the share-target role's (home: the

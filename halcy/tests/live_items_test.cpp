@@ -4,7 +4,10 @@
 #include "halcy/src/live/live_stack.h"
 #include "halcy/src/live/live_views.h"
 
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,21 @@ struct Scene {
   Scene() { window.resize(400, 300); }
   QQuickItem* root() { return window.contentItem(); }
   void frame() { window.grabWindow(); }
+  void click(QPoint at) { QTest::mouseClick(&window, Qt::LeftButton, {}, at); }
+};
+
+// A red box that counts the presses it accepts.
+class PressedBox final : public QQuickPaintedItem {
+ public:
+  int presses = 0;
+  PressedBox() { setAcceptedMouseButtons(Qt::LeftButton); }
+  void paint(QPainter* painter) override { painter->fillRect(boundingRect(), Qt::red); }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    ++presses;
+    event->accept();
+  }
 };
 
 }  // namespace
@@ -265,23 +283,59 @@ TEST(HalcyLiveTransform, EqualMatrixCostsNothing) {
   EXPECT_EQ(item.mapToScene(QPointF(10, 10)), QPointF(10, 10));
 }
 
-TEST(HalcyLiveWindow, MovesAndClipsWithoutRelayout) {
+// A 200 x 200 live window at the scene's origin.
+struct WindowScene {
   Scene scene;
   HalcyLiveWindow window;
-  window.setSize(QSizeF(200, 200));
-  window.setParentItem(scene.root());
+  WindowScene() {
+    window.setSize(QSizeF(200, 200));
+    window.setParentItem(scene.root());
+  }
+};
+
+TEST(HalcyLiveWindow, MovesAndClipsWithoutRelayout) {
+  WindowScene fixture;
+  HalcyLiveWindow& window = fixture.window;
   QQuickItem content;
   content.setParentItem(window.content());
   window.follow(QRectF(10, 10, 50, 50), true);
   EXPECT_EQ(window.cornerMoves(), 1);
   EXPECT_EQ(content.mapToItem(&window, QPointF(0, 0)), QPointF(10, 10));
   EXPECT_EQ(content.size(), QSizeF(200, 200));
-  EXPECT_TRUE(window.content()->clip());
+  EXPECT_TRUE(window.clips());
 
   window.follow(QRectF(10, 10, 50, 50), true);
   window.follow(QRectF(10, 10, 80, 50), true);  // size only: no corner move
   EXPECT_EQ(window.cornerMoves(), 1);
   window.follow(QRectF(10, 10, 80, 50), false);
-  EXPECT_FALSE(window.content()->clip());
+  EXPECT_FALSE(window.clips());
   EXPECT_EQ(window.relayouts(), 0);
+}
+
+// Content larger than the window is hit only inside the window, clipped or not; it paints
+// outside the window only while the window does not clip.
+TEST(HalcyLiveWindow, IsHitOnlyInsideItsWindow) {
+  for (const bool clips : {false, true}) {
+    SCOPED_TRACE(clips ? "clipped" : "unclipped");
+    WindowScene fixture;
+    Scene& scene = fixture.scene;
+    HalcyLiveWindow& window = fixture.window;
+    PressedBox content;
+    content.setParentItem(window.content());
+    window.follow(QRectF(10, 10, 50, 50), clips);
+    scene.window.show();
+    scene.frame();
+
+    // The content starts at the window's corner and reaches (210, 210) in the scene.
+    scene.click(QPoint(150, 150));
+    EXPECT_EQ(content.presses, 0);
+    scene.click(QPoint(5, 5));
+    EXPECT_EQ(content.presses, 0);
+    scene.click(QPoint(30, 30));
+    EXPECT_EQ(content.presses, 1);
+
+    const QImage image = scene.window.grabWindow();
+    EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(150, 150) == QColor(Qt::red), !clips);
+  }
 }

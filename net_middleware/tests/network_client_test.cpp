@@ -100,8 +100,11 @@ TEST(NetworkClient, ARequestWhoseConnectionFailsBeforeTheAnswerIsDeliveredOnce) 
 TEST(NetworkClient, ARedirectThatKeepsTheMethodCarriesTheBodyAlong) {
   LoopbackHttpServer server;
   server.setHandler([](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
-    if (exchange->request().target == "/old") {
+    const QByteArray target = exchange->request().target;
+    if (target == "/old") {
       exchange->respond(307, {}, {{"Location", "/new"}});
+    } else if (target == "/form") {
+      exchange->respond(303, "see other", {{"Location", "/done"}});
     } else {
       exchange->respond(201, "made");
     }
@@ -109,16 +112,23 @@ TEST(NetworkClient, ARedirectThatKeepsTheMethodCarriesTheBodyAlong) {
   StreamedResponse response =
       run(loopbackClient()->send(HttpRequest("POST", server.url("/old"), {}, R"({"a":1})")));
   EXPECT_EQ(response.statusCode, 201);
-  // The target gets the body exactly once. Under load Qt can send the original a second time
-  // when the redirect's head races its own connection handling: a known open fault, counted
-  // apart so that this test keeps checking what the redirect itself delivers.
-  qsizetype toTarget = 0;
-  for (const auto& request : server.requests()) {
-    if (request.target == "/new") ++toTarget;
-  }
-  EXPECT_EQ(toTarget, 1);
+  EXPECT_EQ(bodyOf(response), "made");
+  // The original once, the target once: Qt's own rewind for the redirect must not let the old
+  // connection send the original again.
+  ASSERT_EQ(server.requestCount(), 2);
+  EXPECT_EQ(server.requests().first().target, "/old");
   EXPECT_EQ(server.requests().last().target, "/new");
   EXPECT_EQ(server.requests().last().body, R"({"a":1})");
+
+  // A 303 turns the POST into a bodiless GET of its target.
+  HttpRequest form("POST", server.url("/form"), {{"Content-Type", "application/json"}}, "{}");
+  EXPECT_EQ(run(loopbackClient()->send(form)).statusCode, 201);
+  ASSERT_EQ(server.requestCount(), 4);
+  const auto& followed = server.requests().last();
+  EXPECT_EQ(followed.method, "GET");
+  EXPECT_EQ(followed.target, "/done");
+  EXPECT_EQ(followed.body, QByteArray());
+  EXPECT_EQ(followed.header("Content-Type"), std::nullopt);
 }
 
 TEST(NetworkClient, StreamedUploadIsSent) {
@@ -159,7 +169,9 @@ TEST(NetworkClient, RedirectsStayOnTheSameOrigin) {
   EXPECT_THROW(run(client->get(server.url("/away"), auth)), RedirectException);
   EXPECT_EQ(elsewhere.requestCount(), 0);
 
+  const auto before = server.requestCount();
   EXPECT_THROW(run(client->get(server.url("/loop"))), RedirectException);
+  EXPECT_EQ(server.requestCount() - before, HttpRequest().maxRedirects + 1);
 
   HttpRequest manual = get(server.url("/away"), auth);
   manual.followRedirects = false;

@@ -8,6 +8,7 @@
 #include "net_test_support.h"
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QScopeGuard>
 
 namespace netmw::testing {
@@ -59,6 +60,35 @@ struct RetryCase {
   QList<qint64> expectedTimes;  // ms on the clock at each attempt
 };
 
+// The real clock: callbacks in deadline order, never one whose handle is gone, and a callback
+// that waits in an event loop of its own still sees later ones fire.
+TEST(SystemClock, FiresInDeadlineOrderAndNeverACancelledCallback) {
+  Clock& clock = Clock::system();
+  QStringList fired;
+  QEventLoop done;
+  std::unique_ptr<TimerHandle> nested;
+  auto late = clock.schedule(milliseconds(30), [&] {
+    fired << "late";
+    done.quit();
+  });
+  auto cancelled = clock.schedule(milliseconds(5), [&] { fired << "cancelled"; });
+  auto early = clock.schedule(milliseconds(10), [&] {
+    fired << "early";
+    QEventLoop inner;
+    nested = clock.schedule(milliseconds(5), [&] {
+      fired << "nested";
+      inner.quit();
+    });
+    inner.exec();
+  });
+  auto first = clock.schedule(milliseconds(0), [&] { fired << "first"; });
+  cancelled.reset();
+  const auto start = clock.elapsed();
+  done.exec();
+  EXPECT_EQ(fired, QStringList({"first", "early", "nested", "late"}));
+  EXPECT_GE(clock.elapsed() - start, milliseconds(29));
+}
+
 TEST(RetryMiddleware, RepeatsIdempotentRequestsAfterRetryableStatuses) {
   const QList<RetryCase> cases = {
       {"503 four times", "GET", {503}, 503, {0, 200, 600, 1400}},
@@ -77,10 +107,8 @@ TEST(RetryMiddleware, RepeatsIdempotentRequestsAfterRetryableStatuses) {
     server.answerInTurn(c.statuses);
     ManualClockPort clock;
     auto log = std::make_shared<AttemptLog>(clock);
-    MiddlewareClient client(loopbackClient(),
-                            {std::make_shared<RetryMiddleware>(clock), log});
-    StreamedResponse response =
-        drive(clock, client.send(HttpRequest(c.method, server.url("/r"))));
+    MiddlewareClient client(loopbackClient(), {std::make_shared<RetryMiddleware>(clock), log});
+    StreamedResponse response = drive(clock, client.send(HttpRequest(c.method, server.url("/r"))));
     EXPECT_EQ(response.statusCode, c.expectedStatus);
     EXPECT_EQ(log->times, c.expectedTimes);
     // The answer returned is the last one; earlier bodies were read and thrown away.
@@ -97,8 +125,7 @@ TEST(RetryMiddleware, RepeatsOnlyTransportFailuresOfIdempotentRequests) {
     SCOPED_TRACE(c.method.toStdString());
     ManualClockPort clock;
     auto log = std::make_shared<AttemptLog>(clock);
-    MiddlewareClient client(loopbackClient(),
-                            {std::make_shared<RetryMiddleware>(clock), log});
+    MiddlewareClient client(loopbackClient(), {std::make_shared<RetryMiddleware>(clock), log});
     EXPECT_THROW(drive(clock, client.send(HttpRequest(c.method, closedPortUrl(), {}, "x"))),
                  TransportException);
     EXPECT_EQ(log->times, c.expectedTimes);
@@ -143,8 +170,9 @@ TEST(RetryMiddleware, DoesNotRepeatAnOpenCircuitOrAStreamedRequest) {
   auto device = std::make_shared<QBuffer>();
   device->setData("x");
   device->open(QIODevice::ReadOnly);
-  StreamedResponse response = drive(
-      clock, client.send(HttpRequest::streamed("PUT", server.url("/u"), {{"Content-Length", "1"}}, device)));
+  StreamedResponse response =
+      drive(clock, client.send(HttpRequest::streamed("PUT", server.url("/u"),
+                                                     {{"Content-Length", "1"}}, device)));
   EXPECT_EQ(response.statusCode, 503);
   EXPECT_EQ(log->times.size(), 1);
 }
@@ -183,9 +211,10 @@ TEST_F(BreakerTest, FiveFailuresOpenTheCircuitOfThatOriginOnly) {
   } catch (const CircuitOpenException& refused) {
     EXPECT_EQ(refused.key(), keyOf(down));
     EXPECT_EQ(refused.retryAfter(), milliseconds(29'990));
-    EXPECT_EQ(QString::fromStdString(refused.what()),
-              QStringLiteral("CircuitOpenException: circuit \"%1\" is open, retry after 0:00:29.990000")
-                  .arg(keyOf(down)));
+    EXPECT_EQ(
+        QString::fromStdString(refused.what()),
+        QStringLiteral("CircuitOpenException: circuit \"%1\" is open, retry after 0:00:29.990000")
+            .arg(keyOf(down)));
   }
   EXPECT_EQ(send(server.url("/fine")).statusCode, 200);
 }
@@ -260,10 +289,9 @@ TEST(HeadersMiddleware, AddsOnlyMissingHeaders) {
         co_return HttpHeaders{{"X-Path", request.url.path().toLatin1()}};
       });
   MiddlewareClient client(
-      loopbackClient(),
-      {std::make_shared<HeadersMiddleware>(
-           HttpHeaders{{"Accept", "application/json"}, {"User-Agent", "lyrette/1.0/linux"}}),
-       provided});
+      loopbackClient(), {std::make_shared<HeadersMiddleware>(HttpHeaders{
+                             {"Accept", "application/json"}, {"User-Agent", "lyrette/1.0/linux"}}),
+                         provided});
   run(client.get(server.url("/plain")));
   EXPECT_EQ(server.requests().last().header("Accept"), QByteArray("application/json"));
   EXPECT_EQ(server.requests().last().header("User-Agent"), QByteArray("lyrette/1.0/linux"));
@@ -290,10 +318,11 @@ TEST(TimeoutMiddleware, AStalledHeadTimesOutAndItsConnectionIsClosed) {
     auto context = std::make_shared<MiddlewareContext>(get(server.url("/stall")));
     if (c.background) context->markAsBackground();
     auto inner = loopbackClient();
-    auto passing = timeout.process(context, [inner](ContextPtr passed) -> QCoro::Task<MiddlewareResponse> {
-      StreamedResponse response = co_await inner->send(passed->request);
-      co_return MiddlewareResponse{std::move(response), nullptr};
-    });
+    auto passing =
+        timeout.process(context, [inner](ContextPtr passed) -> QCoro::Task<MiddlewareResponse> {
+          StreamedResponse response = co_await inner->send(passed->request);
+          co_return MiddlewareResponse{std::move(response), nullptr};
+        });
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }));
     clock.advance(c.limit - milliseconds(1));
     QCoreApplication::processEvents();
@@ -310,10 +339,10 @@ TEST(TimeoutMiddleware, TimeOutsAreRepeatedAndCounted) {
   server.setHandler([](auto) {});
   ManualClockPort clock;
   auto breaker = std::make_shared<CircuitBreakerMiddleware>(clock);
-  MiddlewareClient client(loopbackClient(),
-                          {std::make_shared<RetryMiddleware>(clock), breaker,
-                           std::make_shared<TimeoutMiddleware>(milliseconds(10'000),
-                                                               milliseconds(10'000), clock)});
+  MiddlewareClient client(
+      loopbackClient(),
+      {std::make_shared<RetryMiddleware>(clock), breaker,
+       std::make_shared<TimeoutMiddleware>(milliseconds(10'000), milliseconds(10'000), clock)});
   auto sending = client.send(get(server.url("/slow")));
   const QList<milliseconds> pauses = {milliseconds(200), milliseconds(400), milliseconds(800)};
   for (int attempt = 1; attempt <= 4; ++attempt) {
@@ -335,10 +364,10 @@ TEST(TimeoutMiddleware, ACallerAbortEndsTheWholeChainAtOnce) {
   server.setHandler([](auto) {});
   ManualClockPort clock;
   auto log = std::make_shared<AttemptLog>(clock);
-  MiddlewareClient client(loopbackClient(),
-                          {std::make_shared<DedupMiddleware>(), std::make_shared<RetryMiddleware>(clock),
-                           log, std::make_shared<TimeoutMiddleware>(milliseconds(10'000),
-                                                                    milliseconds(10'000), clock)});
+  MiddlewareClient client(
+      loopbackClient(),
+      {std::make_shared<DedupMiddleware>(), std::make_shared<RetryMiddleware>(clock), log,
+       std::make_shared<TimeoutMiddleware>(milliseconds(10'000), milliseconds(10'000), clock)});
   HttpRequest request = get(server.url("/cancel"));
   auto abort = std::make_shared<AbortSignal>();
   request.setAbortSignal(abort);
@@ -360,8 +389,8 @@ TEST(StreamReadTimeoutMiddleware, EachChunkHasItsOwnLimit) {
     started->sendChunk("one");
   });
   ManualClockPort clock;
-  MiddlewareClient client(loopbackClient(),
-                          {std::make_shared<StreamReadTimeoutMiddleware>(milliseconds(90'000), clock)});
+  MiddlewareClient client(loopbackClient(), {std::make_shared<StreamReadTimeoutMiddleware>(
+                                                milliseconds(90'000), clock)});
   StreamedResponse response = run(client.send(get(server.url("/chunks"))));
   EXPECT_EQ(run(response.body->next()), QByteArray("one"));
 

@@ -54,9 +54,8 @@ void HalcyLiveCenter::updatePolish() {
   const QSizeF implicit(content->implicitWidth(), content->implicitHeight());
   const double w = implicit.width() > 0 ? std::min(implicit.width(), constraints.maximum.width())
                                         : constraints.maximum.width();
-  const double h = implicit.height() > 0
-                       ? std::min(implicit.height(), constraints.maximum.height())
-                       : constraints.maximum.height();
+  const double h = implicit.height() > 0 ? std::min(implicit.height(), constraints.maximum.height())
+                                         : constraints.maximum.height();
   content->setSize(QSizeF(std::max(0.0, w), std::max(0.0, h)));
   placeChild();
 }
@@ -69,8 +68,27 @@ void HalcyLiveCenter::placeChild() {
   content->setPosition(_rect.topLeft() + centring);
 }
 
+HalcyLiveWindowFrame::HalcyLiveWindowFrame(QQuickItem* parent) : QQuickItem(parent) {
+  setClip(true);
+}
+
+void HalcyLiveWindowFrame::setPaintClips(bool clips) {
+  if (clips == _paintClips) return;
+  _paintClips = clips;
+  // The clip node reads the clip rectangle again only when the clip is set anew.
+  setClip(false);
+  setClip(true);
+}
+
+QRectF HalcyLiveWindowFrame::clipRect() const {
+  if (_paintClips) return QQuickItem::clipRect();
+  // Far beyond any window: the children paint as if unclipped.
+  constexpr double kFar = 1 << 20;
+  return QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar);
+}
+
 HalcyLiveWindow::HalcyLiveWindow(QQuickItem* parent)
-    : HalcyLiveItem(parent), _frame(new QQuickItem(this)) {}
+    : HalcyLiveItem(parent), _frame(new HalcyLiveWindowFrame(this)) {}
 
 void HalcyLiveWindow::bind(HalcyListenable* sync, std::function<QRectF()> window,
                            std::function<bool()> clips) {
@@ -98,7 +116,7 @@ void HalcyLiveWindow::layoutFrame() {
   // window's full size and is drawn shifted by the window's top-left.
   _frame->setPosition(_window.topLeft());
   _frame->setSize(_window.size());
-  _frame->setClip(_clips);
+  _frame->setPaintClips(_clips);
   for (QQuickItem* content : _frame->childItems()) content->setSize(size());
 }
 
@@ -106,8 +124,7 @@ HalcyLiveTransform::HalcyLiveTransform(QObject* parent) : QQuickTransform(parent
 
 HalcyLiveTransform::~HalcyLiveTransform() = default;
 
-void HalcyLiveTransform::bind(HalcyListenable* listenable,
-                              std::function<void(QMatrix4x4&)> write,
+void HalcyLiveTransform::bind(HalcyListenable* listenable, std::function<void(QMatrix4x4&)> write,
                               std::function<QMatrix4x4()> builder) {
   _binding.bindLive(listenable, [this, write = std::move(write), builder = std::move(builder)] {
     if (builder) {
@@ -193,8 +210,12 @@ QSGNode* HalcyLiveColoredBox::updatePaintNode(QSGNode* node, UpdatePaintNodeData
 }
 
 // Opaque to hits: a press anywhere inside stops here (the scrim's tap handler sits above).
-void HalcyLiveColoredBox::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void HalcyLiveColoredBox::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+}
 
-void HalcyLiveColoredBox::touchEvent(QTouchEvent* event) { event->accept(); }
+void HalcyLiveColoredBox::touchEvent(QTouchEvent* event) {
+  event->accept();
+}
 
 }  // namespace halcy

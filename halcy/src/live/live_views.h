@@ -50,6 +50,23 @@ class HalcyLiveCenter : public HalcyLiveItem {
   std::optional<HalcyLiveConstraints> _lastConstraints;
 };
 
+// The item on a live window's window. Qt Quick delivers pointer events outside an item's
+// bounds to its children unless it clips; this one always clips for delivery, so nothing
+// outside the window is hit, and paints clipped only when asked.
+class HalcyLiveWindowFrame : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit HalcyLiveWindowFrame(QQuickItem* parent = nullptr);
+
+  void setPaintClips(bool clips);
+  bool paintClips() const { return _paintClips; }
+  QRectF clipRect() const override;
+
+ private:
+  bool _paintClips = false;
+};
+
 // Shows its first child shifted by a window's top-left; with the clip flag, clipped to the
 // window. Movement never relays out.
 class HalcyLiveWindow : public HalcyLiveItem {
@@ -73,7 +90,7 @@ class HalcyLiveWindow : public HalcyLiveItem {
  private:
   void layoutFrame();
 
-  QQuickItem* _frame;
+  HalcyLiveWindowFrame* _frame;
   QRectF _window;
   bool _clips = false;
   int _cornerMoves = 0;
