@@ -7,7 +7,7 @@ namespace lyrette {
 struct UserProfile;
 
 // What the session needs of the profile controller: a user counts as signed in while it
-// holds a profile. The profile controller implements it.
+// holds a profile. The app root adapts its profile controller to it.
 class AuthProfilePort {
  public:
   virtual ~AuthProfilePort() = default;

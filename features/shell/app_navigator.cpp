@@ -8,6 +8,7 @@
 
 #include "core/utils/logging/logger.h"
 #include "features/shell/auth_guard.h"
+#include "features/shell/page_back.h"
 #include "features/shell/routes.h"
 
 namespace lyrette {
@@ -33,6 +34,8 @@ QString describe(const QQuickItem* context) {
 
 AppNavigator::AppNavigator(QQuickItem* parent) : BackHost(parent) {
   setFlag(ItemIsFocusScope);
+  // Flights opened from a page close with the page's back before the page pops.
+  routeFlightsThroughPages();
 }
 
 AppNavigator::~AppNavigator() {
@@ -244,11 +247,27 @@ void AppNavigator::pop(const QQuickItem* context) {
   navigator->state()->pop();
 }
 
+Page AppNavigator::pageHolding(const QQuickItem* context) const {
+  for (const Page& page : _shown) {
+    QQuickItem* item = itemOf(page);
+    if (item && (item == context || item->isAncestorOf(context))) return page;
+  }
+  return {};
+}
+
+QQuickItem* AppNavigator::pageItemOf(const QQuickItem* context) {
+  AppNavigator* navigator = maybeOf(context);
+  const Page page = navigator ? navigator->pageHolding(context) : Page();
+  return page ? navigator->itemOf(page) : nullptr;
+}
+
 int AppNavigator::addBackInterceptor(const QQuickItem* context, BackInterceptor interceptor) {
   AppNavigator* navigator = maybeOf(context);
   PageItems* pageItems = navigator ? navigator->items() : nullptr;
   if (!pageItems || navigator->_shown.isEmpty()) return 0;
-  return pageItems->addInterceptor(navigator->_shown.last(), std::move(interceptor));
+  Page page = navigator->pageHolding(context);
+  if (!page) page = navigator->_shown.last();
+  return pageItems->addInterceptor(page, std::move(interceptor));
 }
 
 void AppNavigator::removeBackInterceptor(const QQuickItem* context, int id) {

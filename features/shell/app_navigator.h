@@ -57,7 +57,10 @@ class AppNavigator : public BackHost {
   static AppNavigator* maybeOf(const QQuickItem* context, bool root = false);
   // Removes the last page of the nearest navigator; without one logs a warning.
   static void pop(const QQuickItem* context);
-  // A back interceptor on the current page of the nearest navigator; 0 without one.
+  // The item of the page of the nearest navigator that holds context; none outside a page.
+  static QQuickItem* pageItemOf(const QQuickItem* context);
+  // A back interceptor on the page of the nearest navigator that holds context (its current
+  // page when context is outside its pages); 0 without one.
   static int addBackInterceptor(const QQuickItem* context, BackInterceptor interceptor);
   static void removeBackInterceptor(const QQuickItem* context, int id);
 
@@ -84,6 +87,7 @@ class AppNavigator : public BackHost {
   void layoutItem(QQuickItem* item);
   void animate(QQuickItem* item, bool entering, std::function<void()> done);
   PageItems* items() const;
+  Page pageHolding(const QQuickItem* context) const;
 
   std::unique_ptr<AppNavigatorState> _state;
   QPointer<PageListValue> _controller;

@@ -1,8 +1,12 @@
 // The real app through the loader on the mock environment: signed out it shows the sign-in
-// route; signed in (the mock gateway's stored session) the shell with its three spaces, where
-// a user switches tabs by click, opens a page and leaves it with Escape, and widens the window
-// across the master-detail width.
+// route, where a user signs in by e-mail into the shell and, signed out, comes back to a
+// fresh sign-in page; signed in (the mock gateway's stored session) the shell with its three
+// spaces, where a user switches tabs by click, opens a page and leaves it with Escape, and widens
+// the window across the master-detail width.
 
+#include "features/auth/auth_scope.h"
+#include "features/auth/auth_screen_controller.h"
+#include "features/auth/auth_state_controller.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/routes.h"
@@ -34,6 +38,20 @@ struct Journey : lyrette::testing::MockApp {
     return qobject_cast<T*>(MockApp::find(name));
   }
   QQuickWindow& window() { return *host.root()->window(); }
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
+  }
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(&window(), key, modifiers);
+  }
+  // The sign-in page with every door open to a press, and no banner.
+  bool signInPageIsFresh() {
+    QQuickItem* banner = find("authErrorBanner");
+    return find("AuthScreen") && !(banner && banner->isVisible()) &&
+           find("googleDoor")->property("active").toBool() &&
+           find("appleDoor")->property("active").toBool() && find("authEmailDoor") &&
+           find("authEmailDoor")->property("active").toBool();
+  }
   void resize(int width) {
     window().resize(width, 700);
     QTRY_COMPARE(host.root()->width(), qreal(width));
@@ -58,6 +76,73 @@ class ShellJourneyTest : public QObject {
     QTRY_COMPARE(root->topPageName(), "auth");
     QCOMPARE(root->depth(), 1);
     QVERIFY(app.find("AuthScreen"));
+    QVERIFY(!app.find("shellScreen"));
+  }
+
+  void signsInByEmailIntoTheShellAndOutAgain() {
+    Journey app(false);
+    QVERIFY(app.mounted);
+    app.resize(480);
+    AppNavigator* root = nullptr;
+    QTRY_VERIFY((root = app.find<AppNavigator>("rootNavigator")));
+    QTRY_COMPARE(root->topPageName(), "auth");
+    QTRY_VERIFY(app.signInPageIsFresh());
+
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("authEmailDoor")));
+    QTRY_VERIFY(app.find("authEmailField"));
+    QQuickItem* email = app.find("authEmailField");
+    QTRY_VERIFY(findItem(email, "input")->hasActiveFocus());
+    // Back requests close the open form: Escape, and the system back through the page's
+    // interceptor on the root navigator.
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("authEmailField"));
+    QCOMPARE(root->topPageName(), "auth");
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("authEmailDoor")));
+    QTRY_VERIFY(app.find("authEmailField"));
+    QTRY_VERIFY(findItem(app.find("authEmailField"), "input")->hasActiveFocus());
+    app.key(Qt::Key_Left, Qt::AltModifier);
+    QTRY_VERIFY(!app.find("authEmailField"));
+    // With the form closed the page lets the request through, and the root keeps its page.
+    app.key(Qt::Key_Escape);
+    QCOMPARE(root->topPageName(), "auth");
+    QVERIFY(app.find("authEmailDoor"));
+
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("authEmailDoor")));
+    QTRY_VERIFY(app.find("authEmailField"));
+    email = app.find("authEmailField");
+    QTRY_VERIFY(findItem(email, "input")->hasActiveFocus());
+    app.type("ada@example");
+    app.key(Qt::Key_Return);  // on to the password
+    QTRY_VERIFY(findItem(app.find("authPasswordField"), "input")->hasActiveFocus());
+    app.type("secret words");
+    app.key(Qt::Key_Return);
+    QTRY_COMPARE(email->property("error").toString(), "Enter a valid email address.");
+    QCOMPARE(root->topPageName(), "auth");
+
+    findItem(email, "input")->forceActiveFocus();
+    app.key(Qt::Key_End);
+    app.type(".org");
+    QCOMPARE(email->property("error").toString(), "");
+    findItem(app.find("authPasswordField"), "input")->forceActiveFocus();
+    app.key(Qt::Key_Return);
+    // Busy (the mock gateway pauses): a back request keeps the form open.
+    auto* page = app.find("AuthScreen")->findChild<AuthScreenController*>();
+    QVERIFY(page && page->busy());
+    app.key(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(page->emailOpen());
+    QTRY_COMPARE(root->topPageName(), "shell");
+    QVERIFY(app.find("shellScreen"));
+    QVERIFY(!app.find("AuthScreen"));
+    auto* profileScope = app.find<ProfileScope>("profileScope");
+    QVERIFY(profileScope && profileScope->state().signedIn());
+
+    auto* auth = app.find<AuthScope>("authScope");
+    QVERIFY(auth && auth->controller());
+    run(auth->controller()->logout());
+    QTRY_COMPARE(root->topPageName(), "auth");
+    QVERIFY(!profileScope->state().signedIn());
+    QTRY_VERIFY(app.signInPageIsFresh());
+    QVERIFY(!app.find("authEmailField"));
     QVERIFY(!app.find("shellScreen"));
   }
 

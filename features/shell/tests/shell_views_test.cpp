@@ -1,12 +1,15 @@
-// Page hosts in a real offscreen window: back requests by key and mouse, interceptors, hidden
-// hosts, the warning of a pop without a navigator, and the projection that moves the very
-// same page item between the plain stack and the split view.
+// Page hosts in a real offscreen window: back requests by key and mouse, interceptors, flights
+// that close with their page's back, hidden hosts, the warning of a pop without a navigator, and
+// the projection that moves the very same page item between the plain stack and the split view.
 
 #include "features/shell/app_navigator.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/space_navigator.h"
 #include "features/shell/space_projection_host.h"
 #include "features/shell/tests/page_fixtures.h"
+#include "halcy/src/back_route.h"
+#include "halcy/src/scope.h"
+#include "halcy/src/show.h"
 #include "tests/support/testing.h"
 
 #include <QQmlComponent>
@@ -141,6 +144,57 @@ class ShellViewsTest : public QObject {
     QVERIFY(BackHost::dispatchBack(page, BackRequest::escape));
     QCOMPARE(asked, 1);
     QCOMPARE(navigator->depth(), 1);
+  }
+
+  void aFlightFromAPageClosesBeforeThePagePops() {
+    PageFiles files;
+    Scene scene(R"(AppNavigator { objectName: "nav"; anchors.fill: parent; focus: true })");
+    auto* navigator = scene.find<AppNavigator>("nav");
+    QVERIFY(navigator);
+    navigator->configure({files.retained("root"), files.retained("a")}, {});
+    QQuickItem* page = navigator->topItem();
+    QVERIFY(page);
+    auto* flights = new halcy::HalcyScope(page);
+    flights->setSize({400, 600});
+    auto* tag = new halcy::HalcyTag(flights);
+    tag->setTagId(QStringLiteral("card"));
+    tag->setSize({60, 40});
+    QQuickItem* field = findItem(page, "field");
+    const auto launch = [&] {
+      return QPointer<halcy::HalcyFlightHandle>(
+          halcy::showHalcy(tag,
+                           [](halcy::HalcyFlightHandle*, QQuickItem* parent) {
+                             auto* card = new QQuickItem(parent);
+                             card->setSize({120, 80});
+                             return card;
+                           },
+                           QStringLiteral("card"), {}));
+    };
+    const auto windowRoute = halcy::HalcyWindowBackRoute::of(&scene.window());
+
+    // Escape from inside the flight closes it; the page stays.
+    QPointer<halcy::HalcyFlightHandle> flight = launch();
+    QVERIFY(flight);
+    QCOMPARE(windowRoute->entryCount(), 0);  // the entry is the page's
+    QTRY_VERIFY(!field->hasActiveFocus());   // the flight took the keyboard
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QVERIFY(!flight || !flight->isOpenOrOpening());
+    QCOMPARE(navigator->topPageName(), "a");
+    QTRY_VERIFY(!flight);
+
+    // From the page itself: the page's back closes the flight first, the next one pops.
+    flight = launch();
+    QVERIFY(flight);
+    QTRY_VERIFY(!field->hasActiveFocus());
+    field->forceActiveFocus();
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QVERIFY(!flight || !flight->isOpenOrOpening());
+    QCOMPARE(navigator->topPageName(), "a");
+    QTRY_VERIFY(!flight);
+    field->forceActiveFocus();
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QCOMPARE(navigator->topPageName(), "root");
+    QCOMPARE(windowRoute->entryCount(), 0);
   }
 
   void aHiddenHostTakesNoBack() {

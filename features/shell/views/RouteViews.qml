@@ -7,7 +7,12 @@ import Lyrette.Auth
 // an empty themed page here; each one is swapped in on its own line when it lands.
 QtObject {
     property Component shellScreen: Component { ShellScreen {} }
-    property Component authScreen: Component { AuthScreen {} }
+    property Component authScreen: Component {
+        AuthScreen {
+            id: auth
+            PageBackInterceptor { handler: () => !auth.backRequested() }
+        }
+    }
     property Component conversationScreen: Component { PendingScreen { objectName: "conversationScreen" } }
     property Component settingsDetailPage: Component { PendingScreen { objectName: "settingsDetailPage" } }
     property Component avatarCropPage: Component { PendingScreen { objectName: "avatarCropPage" } }
