@@ -55,7 +55,8 @@ FocusScope {
             label: LocaleScope.texts.authEmailLabel
             hint: LocaleScope.texts.authEmailHint
             error: logic.emailError
-            input.inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            // The input is typed as a plain item: its hints are set on the text input itself.
+            Component.onCompleted: email.input.inputMethodHints = Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             onTextChanged: logic.emailChanged(email.text)
             submitted: function () {
                 password.forceActiveFocus(Qt.TabFocusReason);
