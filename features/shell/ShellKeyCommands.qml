@@ -29,13 +29,17 @@ FocusScope {
     }
     Shortcut { sequences: ["Ctrl+F"]; autoRepeat: true; onActivated: root.commands.run("search") }
     Shortcut { sequences: ["Ctrl+R", "F5"]; autoRepeat: true; onActivated: root.commands.run("refresh") }
-    Shortcut { sequences: ["Esc"]; autoRepeat: true; onActivated: root.commands.run("back") }
     Shortcut { sequences: ["Ctrl+/"]; autoRepeat: true; onActivated: root.commands.run("shortcuts") }
 
     // "?" comes from different keys on different layouts: matched by the typed character.
+    // Escape is a key handler rather than a shortcut, so whatever holds the focus (a page's
+    // back interceptor, a flight) sees it first.
     Keys.onPressed: (event) => {
         const held = Qt.AltModifier | Qt.ControlModifier | Qt.MetaModifier
-        if (event.text === "?" && !(event.modifiers & held) && !root.typing) {
+        if (event.key === Qt.Key_Escape && !(event.modifiers & held)) {
+            root.commands.run("back")
+            event.accepted = true
+        } else if (event.text === "?" && !(event.modifiers & held) && !root.typing) {
             root.commands.run("shortcuts")
             event.accepted = true
         }

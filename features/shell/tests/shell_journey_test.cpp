@@ -7,6 +7,9 @@
 #include "features/auth/auth_scope.h"
 #include "features/auth/auth_screen_controller.h"
 #include "features/auth/auth_state_controller.h"
+#include "core/app/links/link_intake.h"
+#include "features/composer/composer_opener.h"
+#include "features/mail/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/routes.h"
@@ -15,7 +18,10 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
@@ -222,6 +228,78 @@ class ShellJourneyTest : public QObject {
     QTRY_VERIFY(profile->plainNavigator());
     QCOMPARE(profile->plainNavigator()->topItem(), page.data());
     QVERIFY(app.find("shellTabBar")->isEnabled());
+  }
+
+  void keysAndBroughtTextReachTheirTargets() {
+    // Every composer the shell opens is recorded instead of shown.
+    QList<ComposerIntent> composed;
+    setComposerOpener([&](QQuickItem*, ComposerIntent intent, bool) -> QCoro::Task<> {
+      composed << intent;
+      co_return;
+    });
+    const auto restore = qScopeGuard([] { setComposerOpener({}); });
+    Journey app(true);
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = app.find<ProfileScope>("profileScope");
+    QTRY_VERIFY(profileScope && profileScope->state().signedIn());
+    QTRY_VERIFY(app.find("shellBackRule"));
+    auto* bottomBar = BottomBarScope::maybeOf(app.find("shellBackRule"));
+    auto* spaces = ShellSpacesScope::maybeOf(app.find("shellBackRule"));
+    QVERIFY(bottomBar && spaces);
+    app.window().requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+
+    // The tab commands, wherever the keyboard is.
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::mail);
+    QTest::keyClick(&app.window(), Qt::Key_3, Qt::ControlModifier);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::profile);
+    QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::library);
+
+    // Shared and dropped text go into the real intake and come out as new letters.
+    LinkIntake& intake = *app.dependencies().links.get();
+    intake.offer(QUrl("lyrette://share?text=hear+https%3A%2F%2Fmusic.example%2Ft%2F7"));
+    QTRY_COMPARE(composed.size(), 1);
+    QVERIFY(composed[0].shared);
+    QVERIFY(!intake.sharedTextSlot().value());
+    intake.offerDropped("listen https://music.example/t/8 and https://music.example/t/9");
+    QTRY_COMPARE(composed.size(), 2);
+    QCOMPARE(composed[1].url.value_or(""), "https://music.example/t/8");
+    QVERIFY(!composed[1].shared);
+    // Dropped text without a link is taken and does nothing.
+    intake.offerDropped("no link at all");
+    QVERIFY(!intake.droppedTextSlot().value());
+    // Ctrl+V outside a text field brings the clipboard's link; Ctrl+N composes empty.
+    QGuiApplication::clipboard()->setText("https://music.example/t/10");
+    QTest::keyClick(&app.window(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(composed.size(), 3);
+    QCOMPARE(composed[2].url.value_or(""), "https://music.example/t/10");
+    QTest::keyClick(&app.window(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(composed.size(), 4);
+    QVERIFY(!composed[3].url);
+    // A quick action composes too.
+    intake.offerShortcut("shortcut_compose");
+    QTRY_COMPARE(composed.size(), 5);
+
+    // Opened pushes: a new track shows the library, a reaction the person's conversation.
+    bottomBar->select(ShellTab::mail);
+    PushMessage track;
+    track.event = PushEvent::track;
+    intake.offerPush(track);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::library);
+    QTRY_VERIFY(!MailScope::stateOf(app.find("shellBackRule")).friends.isEmpty());
+    const Correspondent friend_ = MailScope::stateOf(app.find("shellBackRule")).friends.first();
+    PushMessage reaction;
+    reaction.correspondentId = friend_.id;
+    intake.offerPush(reaction);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::mail);
+    QTRY_COMPARE(spaces->mail().depth(), 2);
+    QCOMPARE(Routes::correspondentOf(spaces->mail().stack().last())->id, friend_.id);
+    // Escape leaves the conversation again.
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(spaces->mail().atRoot());
   }
 };
 

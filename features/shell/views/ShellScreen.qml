@@ -8,9 +8,11 @@ import Lyrette.Shell
 
 // The signed-in application: the three tab spaces (all mounted, the selected one shown), the
 // sidebar on wide windows or the floating tab bar on narrow ones, and the shell-wide scopes.
-FocusScope {
+// The keyboard commands surround it all.
+ShellKeyCommands {
     id: shell
     objectName: "shellScreen"
+    commands: keyState.commands
 
     // The ShellTab to start on and the pages to open in its space, from the shell page.
     property var tab
@@ -50,6 +52,12 @@ FocusScope {
                         InvitesScope {
                             anchors.fill: parent
 
+                            // The intake handlers, in chain order; they show nothing.
+                            HomeShortcutHandler {}
+                            SharedTextHandler {}
+                            DroppedTextHandler {}
+                            PushTapHandler {}
+
                             // The back-to-library rule around the shell's interface.
                             ShellBackRule {
                                 id: backRule
@@ -61,6 +69,10 @@ FocusScope {
                                 ShellTabNews {
                                     id: news
                                     context: backRule
+                                }
+
+                                ShellKeyState {
+                                    id: keyState
                                 }
 
                                 // The page behind the layers.
