@@ -4,10 +4,10 @@
 // spaces, where a user switches tabs by click, opens a page and leaves it with Escape, and widens
 // the window across the master-detail width.
 
+#include "core/app/links/link_intake.h"
 #include "features/auth/auth_scope.h"
 #include "features/auth/auth_screen_controller.h"
 #include "features/auth/auth_state_controller.h"
-#include "core/app/links/link_intake.h"
 #include "features/composer/composer_opener.h"
 #include "features/mail/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
