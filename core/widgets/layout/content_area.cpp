@@ -92,7 +92,7 @@ bool ContentAreaScopeAttached::desktop() const {
 
 void ContentAreaScopeAttached::resolve() {
   auto* scope = findScope<ContentAreaScope>(_item);
-  if (scope == _scope) return;
+  if (static_cast<QObject*>(scope) == _scope.data()) return;
   for (const auto& connection : _connections) disconnect(connection);
   _connections.clear();
   _scope = scope;

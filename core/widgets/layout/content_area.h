@@ -92,7 +92,8 @@ class ContentAreaScopeAttached : public QObject {
   void resolve();
 
   QPointer<QQuickItem> _item;
-  QPointer<ContentAreaScope> _scope;
+  // Untyped: compared while the scope may be part-way through its destruction.
+  QPointer<QObject> _scope;
   std::vector<QMetaObject::Connection> _connections;
 };
 

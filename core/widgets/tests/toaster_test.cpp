@@ -7,7 +7,7 @@
 #include "core/widgets/waveform/retry_notice.h"
 #include "tests/support/testing.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -75,19 +75,18 @@ TEST(RetryNoticeTest, ARetryTappedTwiceRunsOnceThenHoldsTheMark) {
   ManualClock clock;
   int runs = 0;
   // The retry runs until the gate opens.
-  QTimer gate;
-  gate.setSingleShot(true);
+  bool open = false;
   RetryNotice notice(
       [&]() -> QCoro::Task<> {
         ++runs;
-        co_await qCoro(&gate, &QTimer::timeout);
+        while (!open) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
       },
       clock);
   QSignalSpy dismissed(&notice, &RetryNotice::dismissRequested);
   notice.retry();
   notice.retry();
   EXPECT_EQ(notice.outcome(), RetryNotice::running);
-  gate.start(0);
+  open = true;
   ASSERT_TRUE(
       lyrette::testing::waitUntil([&] { return notice.outcome() == RetryNotice::success; }));
   EXPECT_EQ(runs, 1);
