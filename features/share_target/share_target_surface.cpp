@@ -23,7 +23,7 @@ void ShareTargetSurface::setSignInCard(QQmlComponent* component) {
 
 void ShareTargetSurface::resolve() {
   auto* scope = findScope<ShareTargetScope>(this);
-  if (scope == _scope) return;
+  if (static_cast<QObject*>(scope) == _scope.data()) return;
   disconnect(_stateConnection);
   _scope = scope;
   if (scope) {
@@ -34,7 +34,8 @@ void ShareTargetSurface::resolve() {
 }
 
 void ShareTargetSurface::read() {
-  if (_surfaced || !_scope || _scope->state().stateType != StateType::success) return;
+  const auto* scope = qobject_cast<ShareTargetScope*>(_scope.data());
+  if (_surfaced || !scope || scope->state().stateType != StateType::success) return;
   _surfaced = true;
   Q_EMIT surfacedChanged();
   // After the frame that shows the landed state; dropped when this screen is gone by then.

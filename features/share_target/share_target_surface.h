@@ -38,7 +38,8 @@ class ShareTargetSurface : public QQuickItem {
   QCoro::Task<> surface();
 
   QPointer<QQmlComponent> _signInCard;
-  QPointer<ShareTargetScope> _scope;
+  // Untyped: compared while the scope may be part-way through its destruction.
+  QPointer<QObject> _scope;
   QMetaObject::Connection _stateConnection;
   bool _surfaced = false;
 };
