@@ -8,7 +8,9 @@
 #include "features/auth/auth_ports.h"
 #include "features/auth/auth_state_controller.h"
 
-#include <QCoroSignal>
+#include <coroutine>
+#include <utility>
+#include <vector>
 
 namespace lyrette {
 
@@ -28,22 +30,31 @@ class SampleGateway final : public QObject, public AuthGateway {
   QCoro::Task<AuthAttempt> signInWithEmail(QString, QString) override { return disabled(); }
   QCoro::Task<AuthAttempt> registerWithEmail(QString, QString) override { return disabled(); }
   QCoro::Task<> sendPasswordReset(QString, QString) override { co_return; }
-  void abandonSignIn() override { Q_EMIT abandoned(); }
+  // The waiting sign-in ends here and now, also when its view is being torn down.
+  void abandonSignIn() override {
+    for (std::coroutine_handle<> waiting : std::exchange(_waiting, {})) waiting.resume();
+  }
   QCoro::Task<> revokeProviderAccess() override { co_return; }
   QCoro::Task<> signOut() override { co_return; }
 
- Q_SIGNALS:
-  void abandoned();
-
  private:
+  struct Browser {
+    std::vector<std::coroutine_handle<>>& waiting;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { waiting.push_back(handle); }
+    void await_resume() const noexcept {}
+  };
+
   QCoro::Task<AuthAttempt> waitForBrowser() {
-    co_await qCoro(this, &SampleGateway::abandoned);
+    co_await Browser{_waiting};
     co_return AuthAttempt::cancelled;
   }
   static QCoro::Task<AuthAttempt> disabled() {
     throw AuthFailure(QStringLiteral("user-disabled"));
     co_return AuthAttempt::cancelled;
   }
+
+  std::vector<std::coroutine_handle<>> _waiting;
 };
 
 class NoProfile final : public AuthProfilePort {

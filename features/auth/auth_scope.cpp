@@ -1,6 +1,7 @@
 #include "features/auth/auth_scope.h"
 
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "features/auth/auth_state_controller.h"
 
@@ -40,7 +41,7 @@ AuthStateController& AuthScope::controllerOf(const QQuickItem* context) {
 }
 
 AuthScopeAttached* AuthScope::qmlAttachedProperties(QObject* object) {
-  return new AuthScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<AuthScopeAttached>(object);
 }
 
 AuthScopeAttached::AuthScopeAttached(QQuickItem* item)

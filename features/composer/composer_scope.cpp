@@ -2,6 +2,7 @@
 
 #include "core/data/sources/local/draft_store.h"
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
@@ -65,7 +66,7 @@ const ComposerState& ComposerScope::stateOf(const QQuickItem* context) {
 }
 
 ComposerScopeAttached* ComposerScope::qmlAttachedProperties(QObject* object) {
-  return new ComposerScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<ComposerScopeAttached>(object);
 }
 
 ComposerScopeAttached::ComposerScopeAttached(QQuickItem* item)

@@ -3,6 +3,7 @@
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/l10n/controllers/locale_hub.h"
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
@@ -83,7 +84,7 @@ InvitesState InvitesScope::stateOf(const QQuickItem* context) {
 }
 
 InvitesScopeAttached* InvitesScope::qmlAttachedProperties(QObject* object) {
-  return new InvitesScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<InvitesScopeAttached>(object);
 }
 
 InvitesScopeAttached::InvitesScopeAttached(QQuickItem* item)

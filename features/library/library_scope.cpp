@@ -7,6 +7,7 @@
 #include "core/app/l10n/controllers/locale_hub.h"
 #include "core/data/models/vibe_words.h"
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
@@ -170,7 +171,7 @@ LibraryScopeState* LibraryScope::maybeScopeControllerOf(const QQuickItem* contex
 }
 
 LibraryScopeAttached* LibraryScope::qmlAttachedProperties(QObject* object) {
-  return new LibraryScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<LibraryScopeAttached>(object);
 }
 
 // --- Attached

@@ -1,5 +1,6 @@
 #include "features/mail/mail_scope.h"
 
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
@@ -80,7 +81,7 @@ QCoro::Task<std::optional<Correspondent>> MailScope::findCorrespondent(QString c
 }
 
 MailScopeAttached* MailScope::qmlAttachedProperties(QObject* object) {
-  return new MailScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<MailScopeAttached>(object);
 }
 
 MailScopeAttached::MailScopeAttached(QQuickItem* item)

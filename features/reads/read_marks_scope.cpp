@@ -1,5 +1,6 @@
 #include "features/reads/read_marks_scope.h"
 
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
@@ -51,7 +52,7 @@ void ReadMarksScope::startRefresh() {
 }
 
 ReadMarksScopeAttached* ReadMarksScope::qmlAttachedProperties(QObject* object) {
-  return new ReadMarksScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<ReadMarksScopeAttached>(object);
 }
 
 ReadMarksScopeAttached::ReadMarksScopeAttached(QQuickItem* item)

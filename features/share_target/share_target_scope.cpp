@@ -1,6 +1,7 @@
 #include "features/share_target/share_target_scope.h"
 
 #include "core/app/lens/track_lens_controller.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
@@ -50,7 +51,7 @@ ShareTargetScope& ShareTargetScope::scopeControllerOf(const QQuickItem* context)
 }
 
 ShareTargetScopeAttached* ShareTargetScope::qmlAttachedProperties(QObject* object) {
-  return new ShareTargetScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<ShareTargetScopeAttached>(object);
 }
 
 ShareTargetScopeAttached::ShareTargetScopeAttached(QQuickItem* item)

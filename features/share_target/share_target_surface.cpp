@@ -60,7 +60,11 @@ QCoro::Task<> ShareTargetSurface::surface() {
     if (!stack) throwScopeError(this, QStringLiteral("SheetStack"));
     logInfo(QStringLiteral("[ShareTargetScreen] Asking to sign in first"));
     auto showing = stack->sheet(this, _signInCard);
-    co_await std::move(showing);
+    try {
+      co_await std::move(showing);
+    } catch (const SheetStackGone&) {
+      co_return;  // the window is being torn down: nothing left to finish
+    }
   }
   if (!self) co_return;
   auto finishing = ShareTargetScope::scopeControllerOf(this).finish();

@@ -1,6 +1,7 @@
 #include "features/shell/shell_scopes.h"
 
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "features/library/library_scope.h"
 #include "features/mail/mail_scope.h"
@@ -55,7 +56,7 @@ bool BottomBarScope::shows(const QQuickItem* context, ShellTab tab) {
 }
 
 BottomBarScopeAttached* BottomBarScope::qmlAttachedProperties(QObject* object) {
-  return new BottomBarScopeAttached(object);
+  return makeAttached<BottomBarScopeAttached>(object);
 }
 
 // ---- ShellSpacesScope
@@ -83,7 +84,7 @@ ShellSpaces& ShellSpacesScope::of(const QQuickItem* context) {
 }
 
 ShellSpacesScopeAttached* ShellSpacesScope::qmlAttachedProperties(QObject* object) {
-  return new ShellSpacesScopeAttached(object);
+  return makeAttached<ShellSpacesScopeAttached>(object);
 }
 
 // ---- attached objects

@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "features/shell/shell_scopes.h"
 
@@ -71,7 +72,7 @@ bool VisitBoundary::visitingOf(const QQuickItem* context) {
 }
 
 VisitBoundaryAttached* VisitBoundary::qmlAttachedProperties(QObject* object) {
-  return new VisitBoundaryAttached(object);
+  return makeAttached<VisitBoundaryAttached>(object);
 }
 
 VisitBoundaryAttached::VisitBoundaryAttached(QObject* item)

@@ -13,6 +13,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/di/process_once.h"
 #include "core/utils/clock.h"
+#include "tests/support/in_flight.h"
 #include "tests/support/testing.h"
 
 #include <QQuickItem>
@@ -33,6 +34,9 @@ struct MockApp {
       return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()});
     }));
   }
+
+  // Requests the app left in flight end before the app and its world go.
+  ~MockApp() { settleMockRequests(); }
 
   ProcessOnce::Ports ports() {
     ProcessOnce::Ports p;

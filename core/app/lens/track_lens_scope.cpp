@@ -2,13 +2,16 @@
 
 #include "core/app/lens/track_lens_controller.h"
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
 namespace lyrette {
 
 TrackLensScope::TrackLensScope(QQuickItem* parent) : QQuickItem(parent) {}
 
-TrackLensScope::~TrackLensScope() { disconnect(_controllerConnection); }
+TrackLensScope::~TrackLensScope() {
+  disconnect(_controllerConnection);
+}
 
 void TrackLensScope::setController(TrackLensController* controller) {
   if (_controller == controller) return;
@@ -30,11 +33,12 @@ std::optional<QString> TrackLensScope::overrideOf(const QQuickItem* context) {
 }
 
 TrackLensScopeAttached* TrackLensScope::qmlAttachedProperties(QObject* object) {
-  return new TrackLensScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<TrackLensScopeAttached>(object);
 }
 
 TrackLensScopeAttached::TrackLensScopeAttached(QQuickItem* item) : QObject(item), _item(item) {
-  new AncestorWatch(item, [this] { resolve(); }, this);
+  new AncestorWatch(
+      item, [this] { resolve(); }, this);
   resolve();
 }
 

@@ -1,6 +1,7 @@
 #include "core/app/theme/app_theme_context.h"
 
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
 #include <QGuiApplication>
@@ -126,8 +127,7 @@ AppThemeContext::AppThemeContext(QQuickItem* item) : QObject(item), _item(item) 
 }
 
 AppThemeContext* AppThemeContext::qmlAttachedProperties(QObject* object) {
-  auto* item = qobject_cast<QQuickItem*>(object);
-  return new AppThemeContext(item);
+  return makeAttached<AppThemeContext>(object);
 }
 
 void AppThemeContext::resolve() {

@@ -1,5 +1,6 @@
 #include "core/app/updates/updates_scope.h"
 
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
 namespace lyrette {
@@ -29,7 +30,7 @@ UpdatesStateController& UpdatesScope::controllerOf(const QQuickItem* context) {
 }
 
 UpdatesScopeAttached* UpdatesScope::qmlAttachedProperties(QObject* object) {
-  return new UpdatesScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<UpdatesScopeAttached>(object);
 }
 
 UpdatesScopeAttached::UpdatesScopeAttached(QQuickItem* item)

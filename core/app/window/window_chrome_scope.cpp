@@ -1,12 +1,14 @@
 #include "core/app/window/window_chrome_scope.h"
 
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
 namespace lyrette {
 
 WindowChromeScope::WindowChromeScope(QQuickItem* parent) : QQuickItem(parent) {
-  _watch = new AncestorWatch(this, [this] { findOuter(); }, this);
+  _watch = new AncestorWatch(
+      this, [this] { findOuter(); }, this);
 }
 
 WindowChromeScope::~WindowChromeScope() {
@@ -55,7 +57,8 @@ void WindowChromeScope::setController(WindowChromeController* controller) {
   disconnect(_zoneConnection);
   _controller = controller;
   if (controller) {
-    _zoneConnection = connect(controller, &WindowChromeController::zoneChanged, this, &WindowChromeScope::update);
+    _zoneConnection =
+        connect(controller, &WindowChromeController::zoneChanged, this, &WindowChromeScope::update);
   }
   update();
   Q_EMIT chromeChanged();
@@ -100,12 +103,13 @@ double WindowChromeScope::paddingTopOf(const QQuickItem* context) {
 }
 
 WindowChromeScopeAttached* WindowChromeScope::qmlAttachedProperties(QObject* object) {
-  return new WindowChromeScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<WindowChromeScopeAttached>(object);
 }
 
 WindowChromeScopeAttached::WindowChromeScopeAttached(QQuickItem* item)
     : QObject(item), _item(item) {
-  new AncestorWatch(item, [this] { resolve(); }, this);
+  new AncestorWatch(
+      item, [this] { resolve(); }, this);
   resolve();
 }
 
@@ -116,12 +120,15 @@ void WindowChromeScopeAttached::resolve() {
   disconnect(_scopeConnection);
   _scope = scope;
   if (scope) {
-    _scopeConnection = connect(scope, &WindowChromeScope::chromeChanged, this, &WindowChromeScopeAttached::changed);
+    _scopeConnection = connect(scope, &WindowChromeScope::chromeChanged, this,
+                               &WindowChromeScopeAttached::changed);
   }
   Q_EMIT changed();
 }
 
-WindowChrome WindowChromeScopeAttached::chrome() const { return WindowChromeScope::of(_item); }
+WindowChrome WindowChromeScopeAttached::chrome() const {
+  return WindowChromeScope::of(_item);
+}
 WindowChromeController* WindowChromeScopeAttached::controller() const {
   return WindowChromeScope::actionsOf(_item);
 }

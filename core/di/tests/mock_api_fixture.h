@@ -5,6 +5,7 @@
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/data/sources/remote/mock/mock_backend.h"
 #include "core/data/sources/remote/mock/mock_choices.h"
 #include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
@@ -39,6 +40,21 @@ class MockApiFixture : public ::testing::Test {
     preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
     database = std::make_shared<CacheDatabase>(dir.filePath("network_cache.sqlite"));
     networkCache = std::make_shared<NetworkCache>(database);
+  }
+
+  // Work a test left in flight (a watch revalidating after the value it took, a write nobody
+  // awaits) ends while the clock, the database and the world it uses still live.
+  void TearDown() override {
+    for (int step = 0; step < 20'000; ++step) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      if (clock.pendingTimers() == 0) {
+        const bool timed =
+            waitUntil([&] { return clock.pendingTimers() > 0; }, std::chrono::milliseconds(50));
+        if (!timed && MockBackend::inFlight() == 0) return;
+        continue;
+      }
+      clock.advance(std::chrono::milliseconds(10));
+    }
   }
 
   // Seeds the scenario's world and assembles the client over it, with the gateway given (or

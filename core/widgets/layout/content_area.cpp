@@ -1,6 +1,7 @@
 #include "core/widgets/layout/content_area.h"
 
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
 #include <QQuickWindow>
@@ -65,7 +66,7 @@ std::optional<QRectF> ContentAreaScope::hingeOf(const QQuickItem* context) {
 }
 
 ContentAreaScopeAttached* ContentAreaScope::qmlAttachedProperties(QObject* object) {
-  return new ContentAreaScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<ContentAreaScopeAttached>(object);
 }
 
 ContentAreaScopeAttached::ContentAreaScopeAttached(QQuickItem* item) : QObject(item), _item(item) {

@@ -128,8 +128,12 @@ QCoro::Task<bool> ModerationViews::confirmBlockOf(QPointer<QQuickItem> context, 
   if (!stack) co_return false;
   auto asking = stack->sheet(context, moduleView(context, stack, "BlockConfirmDialog.qml"),
                              {{QStringLiteral("person"), person}});
-  const QVariant result = co_await std::move(asking);
-  co_return result.typeId() == QMetaType::Bool&& result.toBool();
+  try {
+    const QVariant result = co_await std::move(asking);
+    co_return result.typeId() == QMetaType::Bool&& result.toBool();
+  } catch (const SheetStackGone&) {
+    co_return false;
+  }
 }
 
 }  // namespace lyrette

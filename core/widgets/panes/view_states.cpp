@@ -1,6 +1,7 @@
 #include "core/widgets/panes/view_states.h"
 
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 
@@ -56,7 +57,7 @@ KeyHints* KeyHintsScope::maybeOf(const QQuickItem* context) {
 }
 
 KeyHintsScopeAttached* KeyHintsScope::qmlAttachedProperties(QObject* object) {
-  return new KeyHintsScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<KeyHintsScopeAttached>(object);
 }
 
 KeyHintsScopeAttached::KeyHintsScopeAttached(QQuickItem* item) : QObject(item), _item(item) {

@@ -2,10 +2,10 @@
 
 #include "core/app/theme/app_theme_context.h"
 #include "core/app/theme/app_typography.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/sheets/sheet_placement.h"
 
-#include <QCoroSignal>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -20,7 +20,27 @@ constexpr int exitMs = 200;
 
 SheetStack::SheetStack(QQuickItem* parent) : QQuickItem(parent) {}
 
-SheetStack::~SheetStack() = default;
+struct SheetStack::RouteWaiter {
+  int id;
+  std::coroutine_handle<> handle;
+  std::optional<QVariant> result;
+};
+
+struct SheetStack::RouteWait {
+  std::vector<RouteWaiter*>& waiters;
+  RouteWaiter* waiter;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> handle) {
+    waiter->handle = handle;
+    waiters.push_back(waiter);
+  }
+  void await_resume() const noexcept {}
+};
+
+SheetStack::~SheetStack() {
+  // Waiters resume here and now: a queued resume would never run once the stack is gone.
+  for (RouteWaiter* waiter : std::exchange(_waiters, {})) waiter->handle.resume();
+}
 
 void SheetStack::setRouteDelegate(QQmlComponent* delegate) {
   if (_routeDelegate == delegate) return;
@@ -138,6 +158,18 @@ void SheetStack::close(size_t index, const QVariant& result) {
   if (!_routes.empty() && _routes.back().item) _routes.back().item->forceActiveFocus();
   Q_EMIT depthChanged();
   Q_EMIT routeClosed(route.id, result);
+  bool awaited = false;
+  for (RouteWaiter* waiter : _waiters) {
+    if (waiter->id != route.id) continue;
+    waiter->result = result;
+    awaited = true;
+  }
+  // Awaiting callers go on after this event, never inside the handler that closed the route.
+  if (awaited) {
+    const int id = route.id;
+    QMetaObject::invokeMethod(
+        this, [this, id] { resumeClosed(id); }, Qt::QueuedConnection);
+  }
   if (route.onResult.isCallable()) {
     QJSEngine* engine = qjsEngine(this);
     route.onResult.call({engine ? engine->toScriptValue(result) : QJSValue()});
@@ -155,12 +187,20 @@ double SheetStack::layerBottom(double bottomSafeInset, double keyboardHeight) co
 }
 
 QCoro::Task<QVariant> SheetStack::awaitRoute(int id) {
-  QPointer<SheetStack> self(this);
-  while (self) {
-    const auto closed = co_await qCoro(this, &SheetStack::routeClosed);
-    if (std::get<0>(closed) == id) co_return std::get<1>(closed);
-  }
-  co_return QVariant();
+  RouteWaiter waiter{id, {}, std::nullopt};
+  co_await RouteWait{_waiters, &waiter};
+  if (!waiter.result) throw SheetStackGone();
+  co_return *waiter.result;
+}
+
+void SheetStack::resumeClosed(int id) {
+  std::vector<RouteWaiter*> closed;
+  std::erase_if(_waiters, [&](RouteWaiter* waiter) {
+    if (waiter->id != id || !waiter->result) return false;
+    closed.push_back(waiter);
+    return true;
+  });
+  for (RouteWaiter* waiter : closed) waiter->handle.resume();
 }
 
 QCoro::Task<QVariant> SheetStack::sheet(QQuickItem* context, QQmlComponent* content,
@@ -176,7 +216,7 @@ QCoro::Task<QVariant> SheetStack::layer(QQuickItem* context, QQmlComponent* cont
 }
 
 SheetStackAttached* SheetStack::qmlAttachedProperties(QObject* object) {
-  return new SheetStackAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<SheetStackAttached>(object);
 }
 
 SheetStack& SheetStackAttached::stack() const {

@@ -9,7 +9,9 @@
 #include <QRectF>
 #include <QVariant>
 
+#include <coroutine>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 class QQmlComponent;
@@ -17,6 +19,13 @@ class QQmlComponent;
 namespace lyrette {
 
 class SheetStackAttached;
+
+// What an awaited sheet or layer ends with when its stack goes before the route closes (the
+// window is being torn down): callers end quietly instead of waiting forever.
+class SheetStackGone : public std::runtime_error {
+ public:
+  SheetStackGone() : std::runtime_error("the sheet stack went before the route closed") {}
+};
 
 // The window's stack of sheets and layers, above every page. Each route carries the name
 // "app-sheet" and completes with the value its page closes with (none when the barrier, a
@@ -67,7 +76,7 @@ class SheetStack : public QQuickItem {
   Q_INVOKABLE QRectF cardGeometry(double cardHeight, bool keyboardOpen) const;
   Q_INVOKABLE double layerBottom(double bottomSafeInset, double keyboardHeight) const;
 
-  // Awaitable forms for C++ callers.
+  // Awaitable forms for C++ callers; they throw SheetStackGone when the stack goes first.
   QCoro::Task<QVariant> sheet(QQuickItem* context, QQmlComponent* content,
                               QVariantMap properties = {});
   QCoro::Task<QVariant> layer(QQuickItem* context, QQmlComponent* content, bool wholeWindow,
@@ -85,7 +94,10 @@ class SheetStack : public QQuickItem {
  private:
   int push(QQmlComponent* content, Form form, QColor barrier, const QVariantMap& properties,
            const QJSValue& onResult);
+  struct RouteWaiter;
+  struct RouteWait;
   QCoro::Task<QVariant> awaitRoute(int id);
+  void resumeClosed(int id);
   std::optional<size_t> indexOf(const QQuickItem* item) const;
   bool insideRoute(const QQuickItem* context) const;
   bool popupActive() const;
@@ -94,6 +106,8 @@ class SheetStack : public QQuickItem {
   QPointer<QQmlComponent> _routeDelegate;
   std::vector<Route> _routes;
   int _nextId = 1;
+  // Callers awaiting a route; each lives in its awaiting coroutine's frame.
+  std::vector<RouteWaiter*> _waiters;
 };
 
 }  // namespace lyrette

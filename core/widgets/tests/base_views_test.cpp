@@ -250,6 +250,32 @@ class BaseViewsTest : public QObject {
     QTRY_COMPARE(stack->depth(), 0);
   }
 
+  void aSheetAwaitedOnAStackThatGoesEndsAtOnce() {
+    bool gone = false;
+    QCoro::Task<> awaited;
+    {
+      Scene scene(R"(
+        Component { id: card; Item { objectName: "content"; implicitHeight: 200 } }
+        Item { objectName: "page"; property Component card: card }
+      )");
+      QQuickItem* page = scene.find("page");
+      auto* card = page->property("card").value<QQmlComponent*>();
+      awaited = [](SheetStack* stack, QQuickItem* page, QQmlComponent* card,
+                   bool* gone) -> QCoro::Task<> {
+        try {
+          auto showing = stack->sheet(page, card);
+          co_await std::move(showing);
+        } catch (const SheetStackGone&) {
+          *gone = true;
+        }
+      }(SheetStack::of(page), page, card, &gone);
+      QTRY_VERIFY(findItem(scene.root(), "content"));
+      QVERIFY(!gone);
+    }
+    QVERIFY(gone);
+    QVERIFY(awaited.isReady());
+  }
+
   void smallControlsShowTheirRules() {
     Scene scene(R"(
       Column {

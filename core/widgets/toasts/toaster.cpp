@@ -3,6 +3,7 @@
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/sources/remote/api_error.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
@@ -180,7 +181,7 @@ void ToastSpeaker::copy(const QString& text,
 }
 
 ToasterScopeAttached* ToasterScope::qmlAttachedProperties(QObject* object) {
-  return new ToasterScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<ToasterScopeAttached>(object);
 }
 
 int ToasterScopeAttached::showNoticeToast(const QString& text) {

@@ -164,6 +164,7 @@ TEST_F(InvitesEndToEndTest, ALinkDeliveredBeforeSignInIsAcceptedRightAfter) {
   auto* profileScope = new ProfileScope(&root);
   profileScope->setController(&profiles);
   auto* scope = new InvitesScope();
+  scope->setParent(profileScope);  // an item's parent item does not own it
   scope->setParentItem(profileScope);
   ASSERT_TRUE(scope->controller());
   InviteAcceptPorts accept = acceptPorts();
@@ -171,6 +172,7 @@ TEST_F(InvitesEndToEndTest, ALinkDeliveredBeforeSignInIsAcceptedRightAfter) {
   scope->setAcceptPorts(accept);
   ports.welcomeAnchor = scope;
   auto* handler = new InviteLinkHandler();
+  handler->setParent(scope);
   handler->setParentItem(scope);
 
   const MockJoiner joiner = world().inviteJoinerPool().first();

@@ -17,6 +17,7 @@
 #include "core/utils/clock.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/data/arrivals_mark.h"
+#include "tests/support/in_flight.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/testing.h"
 
@@ -77,6 +78,11 @@ class LibraryServerTest : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
     controller = makeController();
+  }
+
+  void TearDown() override {
+    controller.reset();
+    settleInFlight(clock, server);
   }
 
   std::unique_ptr<LibraryStateController> makeController() {

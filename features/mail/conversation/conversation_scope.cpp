@@ -1,5 +1,6 @@
 #include "features/mail/conversation/conversation_scope.h"
 
+#include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 
@@ -77,7 +78,7 @@ QCoro::Task<bool> ConversationScope::resetReaction(QString letterId) {
 }
 
 ConversationScopeAttached* ConversationScope::qmlAttachedProperties(QObject* object) {
-  return new ConversationScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<ConversationScopeAttached>(object);
 }
 
 ConversationScopeAttached::ConversationScopeAttached(QQuickItem* item)

@@ -1,6 +1,7 @@
 #include "features/profile/controllers/profile_scope.h"
 
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
 namespace lyrette {
@@ -39,7 +40,7 @@ std::optional<QString> ProfileScope::platformOf(const QQuickItem* context) {
 }
 
 ProfileScopeAttached* ProfileScope::qmlAttachedProperties(QObject* object) {
-  return new ProfileScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<ProfileScopeAttached>(object);
 }
 
 ProfileScopeAttached::ProfileScopeAttached(QQuickItem* item)

@@ -10,6 +10,7 @@
 #include "features/composer/composer_opener.h"
 #include "features/share_target/share_target_scope.h"
 #include "features/share_target/tests/share_target_fakes.h"
+#include "tests/support/in_flight.h"
 #include "tests/support/testing.h"
 
 #include <QCoroFuture>
@@ -96,6 +97,9 @@ class ShareTargetScreenTest : public QObject {
   void initTestCase() {
     qmlRegisterType<TestShareHost>("ShareTargetTesting", 1, 0, "TestShareHost");
   }
+
+  // The window's own loads end before the next window starts.
+  void cleanup() { lyrette::testing::settleMockRequests(); }
 
   void signedOutShowsTheCardOnceAndGotItEndsTheWindow() {
     Launched launched;

@@ -53,7 +53,9 @@ Rectangle {
             ShellTabEntry {
                 required property int index
                 objectName: "sidebarItem" + index
-                width: top.width
+                // Anchored rather than bound: Qt 6.4 leaks a width binding on a repeated entry.
+                anchors.left: parent.left
+                anchors.right: parent.right
                 fullWidth: top.width
                 sidebar: true
                 icon: panel.icons[index]

@@ -4,6 +4,7 @@
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/l10n/controllers/locale_hub.h"
 #include "core/di/ancestor_watch.h"
+#include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
 #include <map>
@@ -54,7 +55,7 @@ AppLocalizationsObject* LocaleScope::textsOf(const QQuickItem* context) {
 }
 
 LocaleScopeAttached* LocaleScope::qmlAttachedProperties(QObject* object) {
-  return new LocaleScopeAttached(qobject_cast<QQuickItem*>(object));
+  return makeAttached<LocaleScopeAttached>(object);
 }
 
 LocaleScopeAttached::LocaleScopeAttached(QQuickItem* item)

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <atomic>
+
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
@@ -142,6 +144,21 @@ std::shared_ptr<MockBackend> MockBackend::live(MockScenarioController& scenarios
                                        scenarios.link(), clock, latency);
 }
 
+namespace {
+std::atomic<int> requestsInFlight{0};
+
+struct InFlight {
+  InFlight() { ++requestsInFlight; }
+  ~InFlight() { --requestsInFlight; }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+};
+}  // namespace
+
+int MockBackend::inFlight() {
+  return requestsInFlight.load();
+}
+
 void MockBackend::close() {
   _closed = true;
 }
@@ -152,6 +169,7 @@ const std::vector<MockRoute>& MockBackend::_table() {
 }
 
 QCoro::Task<netmw::StreamedResponse> MockBackend::send(netmw::HttpRequest request) {
+  const InFlight counted;
   if (_closed) {
     throw netmw::TransportException(
         QStringLiteral("HTTP request failed. Client is already closed."), request.url);

@@ -46,6 +46,10 @@ class MockBackend final : public netmw::HttpClient {
   // Every later send fails in transport; requests already sent run on.
   void close() override;
 
+  // Requests that the process's backends have taken and not answered yet: whoever tears the
+  // mock environment down waits for none to be left, so no request stays suspended forever.
+  static int inFlight();
+
   // The names of the values joined by " | ", as validation messages list them.
   template <typename Values>
   static QString tokens(const Values& values) {
