@@ -1,4 +1,4 @@
-#include "core/utils/date_format.h"
+#include "core/app/date_format.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/icu_dates.h"
@@ -18,10 +18,6 @@ QString formatLocal(const QString& localeName, const QString& skeleton, const QD
 QDateTime atHour(int hour) { return QDateTime(QDate(2000, 1, 1), QTime(hour, 0)); }
 
 }  // namespace
-
-int calendarDaysAgo(const QDateTime& then, const QDateTime& now) {
-  return static_cast<int>(then.toLocalTime().date().daysTo(now.toLocalTime().date()));
-}
 
 ClockFormat ClockFormat::of(const AppLocalizations& catalog, bool alwaysUse24HourFormat) {
   return {catalog.localeName(), !alwaysUse24HourFormat && localeSaysTwelve(catalog.localeName())};
@@ -116,19 +112,6 @@ QString DateFormatter::calendarStamp(const QDateTime& time, const AppLocalizatio
     return shortDate(time, catalog);
   }
   return formatLocal(catalog.localeName(), QStringLiteral("yMd"), time);
-}
-
-QString toString(RelativeDateBucket bucket) {
-  static const char* const names[] = {"today", "yesterday", "thisWeek", "longAgo"};
-  return QStringLiteral("RelativeDateBucket.") +
-         QString::fromLatin1(names[static_cast<int>(bucket)]);
-}
-
-RelativeDateBucket bucketOfDaysAgo(int days) {
-  if (days <= 0) return RelativeDateBucket::today;
-  if (days == 1) return RelativeDateBucket::yesterday;
-  if (days <= 6) return RelativeDateBucket::thisWeek;
-  return RelativeDateBucket::longAgo;
 }
 
 }  // namespace lyrette

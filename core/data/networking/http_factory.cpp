@@ -1,7 +1,7 @@
-#include "core/utils/networking/http_factory.h"
+#include "core/data/networking/http_factory.h"
 
-#include "core/utils/networking/response_middlewares.h"
-#include "core/utils/networking/session_end.h"
+#include "core/data/networking/response_middlewares.h"
+#include "core/data/networking/session_end.h"
 #include "net_middleware/circuit_breaker_middleware.h"
 #include "net_middleware/dedup_middleware.h"
 #include "net_middleware/headers_middleware.h"

@@ -1,7 +1,7 @@
-#include "core/utils/networking/fenced_cache.h"
+#include "core/data/networking/fenced_cache.h"
 
+#include "core/data/networking/network_cache.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/networking/network_cache.h"
 
 namespace lyrette {
 

@@ -1,4 +1,4 @@
-#include "core/utils/pending_media_follower.h"
+#include "core/data/media/pending_media_follower.h"
 
 #include "core/utils/async/detach.h"
 #include "core/utils/controllers/state_controller.h"

@@ -1,6 +1,6 @@
-#include "core/utils/networking/fenced_swr_cache.h"
+#include "core/data/networking/fenced_swr_cache.h"
 
-#include "core/utils/networking/fenced_cache.h"
+#include "core/data/networking/fenced_cache.h"
 
 namespace lyrette {
 

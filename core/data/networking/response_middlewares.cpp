@@ -1,4 +1,4 @@
-#include "core/utils/networking/response_middlewares.h"
+#include "core/data/networking/response_middlewares.h"
 
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"

@@ -1,8 +1,8 @@
-#include "core/utils/networking/wire_schema_check.h"
+#include "core/data/networking/wire_schema_check.h"
 
+#include "core/data/networking/network_cache.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/networking/network_cache.h"
 
 namespace lyrette {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/networking/token_refresh_middleware.h"
+#include "core/data/networking/token_refresh_middleware.h"
 #include "net_middleware/middleware_client.h"
 #include "net_middleware/swr_middleware.h"
 

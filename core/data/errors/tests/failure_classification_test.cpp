@@ -1,4 +1,4 @@
-#include "core/utils/errors/failure_classification.h"
+#include "core/data/errors/failure_classification.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"

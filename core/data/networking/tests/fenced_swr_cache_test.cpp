@@ -1,7 +1,7 @@
-#include "core/utils/networking/fenced_swr_cache.h"
+#include "core/data/networking/fenced_swr_cache.h"
+#include "core/data/networking/fenced_cache.h"
+#include "core/data/networking/network_cache.h"
 #include "core/data/sources/local/cache_database.h"
-#include "core/utils/networking/fenced_cache.h"
-#include "core/utils/networking/network_cache.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "core/utils/networking/token_storage.h"
+#include "core/data/networking/token_storage.h"
 
 #include "core/utils/logging/logger.h"
 

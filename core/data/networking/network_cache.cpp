@@ -1,9 +1,9 @@
-#include "core/utils/networking/network_cache.h"
+#include "core/data/networking/network_cache.h"
 #include "core/data/models/json_fwd.h"
 
+#include "core/data/networking/in_memory_response_cache.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/utils/errors/crash_reporter.h"
-#include "core/utils/networking/in_memory_response_cache.h"
 
 #include <nlohmann/json.hpp>
 

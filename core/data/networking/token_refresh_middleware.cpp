@@ -1,4 +1,4 @@
-#include "core/utils/networking/token_refresh_middleware.h"
+#include "core/data/networking/token_refresh_middleware.h"
 
 #include "core/data/sources/remote/api_error.h"
 #include "core/utils/logging/logger.h"

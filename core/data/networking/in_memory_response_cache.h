@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/networking/stored_response.h"
+#include "core/data/networking/stored_response.h"
 #include "net_middleware/lru_cache.h"
 
 namespace lyrette {

@@ -1,8 +1,8 @@
-#include "core/utils/networking/network_cache.h"
+#include "core/data/networking/network_cache.h"
+#include "core/data/networking/in_memory_response_cache.h"
+#include "core/data/networking/wire_schema_check.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/utils/networking/in_memory_response_cache.h"
-#include "core/utils/networking/wire_schema_check.h"
 #include "tests/support/testing.h"
 
 #include <QDir>

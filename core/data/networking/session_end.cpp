@@ -1,4 +1,4 @@
-#include "core/utils/networking/session_end.h"
+#include "core/data/networking/session_end.h"
 
 namespace lyrette {
 

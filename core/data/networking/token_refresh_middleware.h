@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/data/networking/token_storage.h"
 #include "core/utils/async/shared_task.h"
-#include "core/utils/networking/token_storage.h"
 #include "net_middleware/middleware.h"
 
 #include <functional>
