@@ -2,8 +2,8 @@
 //   Latency: one call at a time, each awaited before the next (the UI thread's view).
 //   Throughput: a burst of calls in flight at once, then awaited together.
 // The table holds 1024 answers before timing starts, so every write also trims.
+#include "core/data/networking/network_cache.h"
 #include "core/data/sources/local/cache_database.h"
-#include "core/utils/networking/network_cache.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

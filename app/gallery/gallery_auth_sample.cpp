@@ -1,10 +1,10 @@
 #include "app/gallery/gallery_auth_sample.h"
 
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/auth_gateway.h"
 #include "core/utils/async/detach.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
 #include "features/auth/auth_ports.h"
 #include "features/auth/auth_state_controller.h"
 

@@ -8,13 +8,13 @@
 #include "core/app/startup_failure.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
+#include "core/data/errors/failure_classification.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"
-#include "core/utils/errors/failure_classification.h"
 #include "core/utils/logging/logger.h"
 
 #include <QFont>

@@ -4,6 +4,9 @@
 #include "core/app/config/api_endpoint.h"
 #include "core/app/config/site_links.h"
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/data/networking/fenced_cache.h"
+#include "core/data/networking/fenced_swr_cache.h"
+#include "core/data/networking/http_factory.h"
 #include "core/data/sources/auth/auth_gateway.h"
 #include "core/data/sources/auth/browser_sign_in.h"
 #include "core/data/sources/auth/desktop_auth_gateway.h"
@@ -12,9 +15,6 @@
 #include "core/data/sources/auth/secure_session_store.h"
 #include "core/data/sources/remote/mock/mock_backend.h"
 #include "core/data/sources/remote/orvanta_api.h"
-#include "core/utils/networking/fenced_cache.h"
-#include "core/utils/networking/fenced_swr_cache.h"
-#include "core/utils/networking/http_factory.h"
 
 #include "net_middleware/network_client.h"
 

@@ -12,6 +12,11 @@
 #include "core/app/updates/self_updater.h"
 #include "core/app/updates/updates_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
+#include "core/data/networking/fenced_cache.h"
+#include "core/data/networking/network_cache.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
+#include "core/data/networking/wire_schema_check.h"
 #include "core/data/sources/auth/desktop_auth_gateway.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
@@ -26,11 +31,6 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/networking/fenced_cache.h"
-#include "core/utils/networking/network_cache.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
-#include "core/utils/networking/wire_schema_check.h"
 
 namespace lyrette {
 

@@ -8,6 +8,10 @@
 #include "core/app/updates/updates_state_controller.h"
 #include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome_controller.h"
+#include "core/data/networking/fenced_cache.h"
+#include "core/data/networking/network_cache.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
 #include "core/data/sources/auth/desktop_auth_gateway.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
@@ -22,10 +26,6 @@
 #include "core/di/dependencies_loader.h"
 #include "core/di/process_once.h"
 #include "core/utils/clock.h"
-#include "core/utils/networking/fenced_cache.h"
-#include "core/utils/networking/network_cache.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

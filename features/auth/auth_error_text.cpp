@@ -3,10 +3,10 @@
 #include "core/app/build_info.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/data/errors/failure_classification.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
-#include "core/utils/errors/failure_classification.h"
 #include "core/utils/logging/logger.h"
 
 #include <array>

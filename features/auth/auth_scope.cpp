@@ -9,25 +9,18 @@ namespace lyrette {
 
 AuthScope::AuthScope(QQuickItem* parent) : QQuickItem(parent) {}
 
-AuthScope::~AuthScope() {
-  disconnect(_stateConnection);
-}
-
 void AuthScope::setController(AuthStateController* controller) {
-  if (_controller == controller) return;
   const AuthState before = state();
-  disconnect(_stateConnection);
-  _controller = controller;
-  if (controller) {
-    _stateConnection =
-        connect(controller, &AuthStateController::stateChanged, this, &AuthScope::stateChanged);
+  if (!_controller.set(controller, this, &AuthStateController::stateChanged,
+                       &AuthScope::stateChanged)) {
+    return;
   }
   Q_EMIT controllerChanged();
   if (!(state() == before)) Q_EMIT stateChanged();
 }
 
 AuthState AuthScope::state() const {
-  return _controller ? _controller->state() : AuthState::idle();
+  return controller() ? controller()->state() : AuthState::idle();
 }
 
 AuthState AuthScope::stateOf(const QQuickItem* context) {

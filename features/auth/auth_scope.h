@@ -1,12 +1,11 @@
 #pragma once
 
 #include "core/di/scope_attached.h"
+#include "core/di/scope_controller.h"
 #include "features/auth/auth_state.h"
 #include "features/auth/auth_state_controller.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QMetaObject>
-#include <QPointer>
 #include <QQuickItem>
 
 namespace lyrette {
@@ -27,9 +26,8 @@ class AuthScope : public QQuickItem {
 
  public:
   explicit AuthScope(QQuickItem* parent = nullptr);
-  ~AuthScope() override;
 
-  AuthStateController* controller() const { return _controller; }
+  AuthStateController* controller() const { return _controller.get(); }
   void setController(AuthStateController* controller);
   // The controller's state; the idle state while no controller is set.
   AuthState state() const;
@@ -49,8 +47,7 @@ class AuthScope : public QQuickItem {
   void controllerChanged();
 
  private:
-  QPointer<AuthStateController> _controller;
-  QMetaObject::Connection _stateConnection;
+  ScopeController<AuthStateController> _controller;
 };
 
 class AuthScopeAttached : public ScopeAttached {

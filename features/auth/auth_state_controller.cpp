@@ -1,16 +1,16 @@
 #include "features/auth/auth_state_controller.h"
 
+#include "core/data/errors/failure_classification.h"
 #include "core/data/models/introspect_response.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
 #include "core/data/sources/auth/auth_gateway.h"
 #include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/errors/crash_reporter.h"
-#include "core/utils/errors/failure_classification.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
 #include "features/auth/auth_ports.h"
 
 #include <QPointer>

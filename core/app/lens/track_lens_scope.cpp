@@ -9,23 +9,16 @@ namespace lyrette {
 
 TrackLensScope::TrackLensScope(QQuickItem* parent) : QQuickItem(parent) {}
 
-TrackLensScope::~TrackLensScope() {
-  disconnect(_controllerConnection);
-}
-
 void TrackLensScope::setController(TrackLensController* controller) {
-  if (_controller == controller) return;
-  disconnect(_controllerConnection);
-  _controller = controller;
-  if (controller) {
-    _controllerConnection = connect(controller, &TrackLensController::platformChanged, this,
-                                    &TrackLensScope::overrideChanged);
+  if (!_controller.set(controller, this, &TrackLensController::platformChanged,
+                       &TrackLensScope::overrideChanged)) {
+    return;
   }
   Q_EMIT overrideChanged();
 }
 
 std::optional<QString> TrackLensScope::platformOverride() const {
-  return _controller ? _controller->platform() : std::nullopt;
+  return controller() ? controller()->platform() : std::nullopt;
 }
 
 std::optional<QString> TrackLensScope::overrideOf(const QQuickItem* context) {

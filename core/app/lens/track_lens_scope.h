@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/lens/track_lens_controller.h"
+#include "core/di/scope_controller.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -26,9 +27,8 @@ class TrackLensScope : public QQuickItem {
 
  public:
   explicit TrackLensScope(QQuickItem* parent = nullptr);
-  ~TrackLensScope() override;
 
-  TrackLensController* controller() const { return _controller; }
+  TrackLensController* controller() const { return _controller.get(); }
   void setController(TrackLensController* controller);
   std::optional<QString> platformOverride() const;
 
@@ -42,8 +42,7 @@ class TrackLensScope : public QQuickItem {
   void overrideChanged();
 
  private:
-  QPointer<TrackLensController> _controller;
-  QMetaObject::Connection _controllerConnection;
+  ScopeController<TrackLensController> _controller;
 };
 
 class TrackLensScopeAttached : public QObject {

@@ -8,12 +8,9 @@ namespace lyrette {
 UpdatesScope::UpdatesScope(QQuickItem* parent) : QQuickItem(parent) {}
 
 void UpdatesScope::setController(UpdatesStateController* controller) {
-  if (_controller == controller) return;
-  disconnect(_stateConnection);
-  _controller = controller;
-  if (controller) {
-    _stateConnection = connect(controller, &UpdatesStateController::stateChanged, this,
-                               &UpdatesScope::stateChanged);
+  if (!_controller.set(controller, this, &UpdatesStateController::stateChanged,
+                       &UpdatesScope::stateChanged)) {
+    return;
   }
   Q_EMIT controllerChanged();
   Q_EMIT stateChanged();
@@ -25,8 +22,8 @@ UpdatesState UpdatesScope::stateOf(const QQuickItem* context) {
 
 UpdatesStateController& UpdatesScope::controllerOf(const QQuickItem* context) {
   auto& scope = scopeOf<UpdatesScope>(context);
-  if (!scope._controller) throwScopeError(context, QStringLiteral("UpdatesScope"));
-  return *scope._controller;
+  if (!scope.controller()) throwScopeError(context, QStringLiteral("UpdatesScope"));
+  return *scope.controller();
 }
 
 UpdatesScopeAttached* UpdatesScope::qmlAttachedProperties(QObject* object) {

@@ -2,10 +2,9 @@
 
 #include "core/app/updates/updates_state_controller.h"
 #include "core/di/scope_attached.h"
+#include "core/di/scope_controller.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QMetaObject>
-#include <QPointer>
 #include <QQuickItem>
 
 namespace lyrette {
@@ -26,9 +25,9 @@ class UpdatesScope : public QQuickItem {
  public:
   explicit UpdatesScope(QQuickItem* parent = nullptr);
 
-  UpdatesStateController* controller() const { return _controller; }
+  UpdatesStateController* controller() const { return _controller.get(); }
   void setController(UpdatesStateController* controller);
-  UpdatesState state() const { return _controller ? _controller->state() : UpdatesState{}; }
+  UpdatesState state() const { return controller() ? controller()->state() : UpdatesState{}; }
 
   // The scope error naming UpdatesScope when none (or none with a controller) is above context.
   static UpdatesState stateOf(const QQuickItem* context);
@@ -42,8 +41,7 @@ class UpdatesScope : public QQuickItem {
   void stateChanged();
 
  private:
-  QPointer<UpdatesStateController> _controller;
-  QMetaObject::Connection _stateConnection;
+  ScopeController<UpdatesStateController> _controller;
 };
 
 // `UpdatesScope.state` and `UpdatesScope.controller` for any item (the initial state and null

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/app/config/app_environment.h"
+#include "core/data/networking/network_cache.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
 #include "core/data/sources/auth/auth_gateway.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
@@ -13,9 +16,6 @@
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/di/api_assembly.h"
 #include "core/utils/clock.h"
-#include "core/utils/networking/network_cache.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/app/lens/track_lens_controller.h"
+#include "core/data/networking/network_cache.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
@@ -8,9 +11,6 @@
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/di/api_assembly.h"
 #include "core/di/dependencies.h"
-#include "core/utils/networking/network_cache.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

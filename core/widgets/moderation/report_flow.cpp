@@ -1,9 +1,9 @@
 #include "core/widgets/moderation/report_flow.h"
 
+#include "core/data/errors/failure_classification.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/errors/crash_reporter.h"
-#include "core/utils/errors/failure_classification.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/utils/logging/logger.h"
 

@@ -4,6 +4,9 @@
 // injected browser launcher plays the browser by calling the loopback callback.
 
 #include "core/app/config/app_environment.h"
+#include "core/data/networking/network_cache.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
 #include "core/data/sources/auth/browser_sign_in.h"
 #include "core/data/sources/auth/desktop_auth_gateway.h"
 #include "core/data/sources/auth/identity_toolkit.h"
@@ -14,9 +17,6 @@
 #include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/api_assembly.h"
-#include "core/utils/networking/network_cache.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
 #include "features/auth/auth_state_controller.h"
 #include "features/auth/tests/auth_fakes.h"
 #include "features/auth/tests/auth_screen_scene.h"

@@ -1,10 +1,10 @@
 #include "features/invites/controllers/invites_state_controller.h"
 
 #include "core/app/l10n/app_localizations.h"
+#include "core/data/errors/failure_classification.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/utils/errors/crash_reporter.h"
-#include "core/utils/errors/failure_classification.h"
 #include "core/utils/logging/logger.h"
 
 #include <QPointer>

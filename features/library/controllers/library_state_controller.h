@@ -7,11 +7,11 @@
 #include <QCoroTask>
 #include <QString>
 
+#include "core/data/media/pending_media_follower.h"
 #include "core/utils/clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/departure_clock.h"
 #include "core/utils/pending_edits.h"
-#include "core/utils/pending_media_follower.h"
 #include "features/library/controllers/library_state.h"
 #include "features/library/data/library_search_query.h"
 

@@ -9,12 +9,9 @@ namespace lyrette {
 ProfileScope::ProfileScope(QQuickItem* parent) : QQuickItem(parent) {}
 
 void ProfileScope::setController(ProfileStateController* controller) {
-  if (_controller == controller) return;
-  disconnect(_stateConnection);
-  _controller = controller;
-  if (controller) {
-    _stateConnection = connect(controller, &ProfileStateController::stateChanged, this,
-                               &ProfileScope::stateChanged);
+  if (!_controller.set(controller, this, &ProfileStateController::stateChanged,
+                       &ProfileScope::stateChanged)) {
+    return;
   }
   Q_EMIT controllerChanged();
   Q_EMIT stateChanged();
@@ -22,8 +19,8 @@ void ProfileScope::setController(ProfileStateController* controller) {
 
 ProfileStateController& ProfileScope::controllerOf(const QQuickItem* context) {
   auto& scope = scopeOf<ProfileScope>(context);
-  if (!scope._controller) throwScopeError(context, QStringLiteral("ProfileScope"));
-  return *scope._controller;
+  if (!scope.controller()) throwScopeError(context, QStringLiteral("ProfileScope"));
+  return *scope.controller();
 }
 
 ProfileState ProfileScope::stateOf(const QQuickItem* context) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/di/scope_attached.h"
+#include "core/di/scope_controller.h"
 #include "features/profile/controllers/profile_state_controller.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QMetaObject>
-#include <QPointer>
 #include <QQuickItem>
 
 #include <optional>
@@ -29,9 +28,9 @@ class ProfileScope : public QQuickItem {
  public:
   explicit ProfileScope(QQuickItem* parent = nullptr);
 
-  ProfileStateController* controller() const { return _controller; }
+  ProfileStateController* controller() const { return _controller.get(); }
   void setController(ProfileStateController* controller);
-  ProfileState state() const { return _controller ? _controller->state() : ProfileState{}; }
+  ProfileState state() const { return controller() ? controller()->state() : ProfileState{}; }
 
   // Lookups from a view: the scope error naming ProfileScope when none is above context.
   // A C++ view that must follow the profile connects to the scope's stateChanged.
@@ -49,8 +48,7 @@ class ProfileScope : public QQuickItem {
   void stateChanged();
 
  private:
-  QPointer<ProfileStateController> _controller;
-  QMetaObject::Connection _stateConnection;
+  ScopeController<ProfileStateController> _controller;
 };
 
 class ProfileScopeAttached : public ScopeAttached {

@@ -1,10 +1,10 @@
 #include "features/reads/controllers/read_marks_state_controller.h"
 
+#include "core/data/errors/failure_classification.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/data/sources/remote/transport_exceptions.h"
 #include "core/utils/async/detach.h"
-#include "core/utils/errors/failure_classification.h"
 #include "core/utils/logging/logger.h"
 
 #include <QCoroAsyncGenerator>

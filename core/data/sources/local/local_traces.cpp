@@ -1,11 +1,11 @@
 #include "core/data/sources/local/local_traces.h"
 
+#include "core/data/networking/fenced_cache.h"
+#include "core/data/networking/network_cache.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/errors/app_exception.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/networking/fenced_cache.h"
-#include "core/utils/networking/network_cache.h"
 
 namespace lyrette {
 

@@ -1,14 +1,14 @@
 #include "core/data/sources/remote/orvanta_api.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/networking/http_factory.h"
+#include "core/data/networking/response_middlewares.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/redacted_url.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/errors/stack_trace.h"
 #include "core/utils/logging/logger.h"
-#include "core/utils/networking/http_factory.h"
-#include "core/utils/networking/response_middlewares.h"
 #include "net_middleware/middleware_client.h"
 
 #include <QSet>

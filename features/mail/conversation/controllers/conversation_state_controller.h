@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/data/media/pending_media_follower.h"
 #include "core/data/models/moderation_rule.h"
 #include "core/data/models/reaction.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/pending_edits.h"
-#include "core/utils/pending_media_follower.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"
 #include "features/mail/conversation/data/conversation_state.h"
 

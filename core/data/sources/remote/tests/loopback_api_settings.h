@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/data/networking/http_factory.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
 #include "core/utils/clock.h"
-#include "core/utils/networking/http_factory.h"
-#include "core/utils/networking/session_end.h"
-#include "core/utils/networking/token_storage.h"
 #include "net_middleware/network_client.h"
 #include "net_middleware/swr_cache.h"
 #include "tests/support/testing.h"

@@ -1,6 +1,6 @@
 #include "core/data/sources/remote/mock/tests/mock_backend_fixture.h"
 
-#include "core/utils/networking/response_middlewares.h"
+#include "core/data/networking/response_middlewares.h"
 #include "net_middleware/exceptions.h"
 #include "net_middleware/middleware_client.h"
 

@@ -1,0 +1,33 @@
+# cmake -DROOT=<source tree> -DLAYER=<folder> -P check_layering.cmake
+# Fails when a source file under LAYER includes one of our headers from outside LAYER that the
+# layer must not see: core/utils is the bottom layer of core/, so it reaches nothing in core/
+# but itself, nor the features or the app. The libraries below it (net_middleware, halcy) and
+# the test support stay allowed.
+if(NOT ROOT OR NOT LAYER)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -DLAYER=<folder> -P check_layering.cmake")
+endif()
+
+file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${ROOT}
+  ${ROOT}/${LAYER}/*.h ${ROOT}/${LAYER}/*.cpp)
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${ROOT}/${LAYER}")
+endif()
+
+set(violations "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${line}")
+    if(header MATCHES "^(core|features|app)/" AND NOT header MATCHES "^${LAYER}/")
+      list(APPEND violations "${source}: ${header}")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(LENGTH violations count)
+  string(REPLACE ";" "\n  " listing "${violations}")
+  message(FATAL_ERROR "${LAYER} includes ${count} header(s) from layers above it:\n  ${listing}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${LAYER}: ${count} files, no include from a layer above")

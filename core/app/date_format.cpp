@@ -1,0 +1,117 @@
+#include "core/app/date_format.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/icu_dates.h"
+#include "core/utils/clock.h"
+
+namespace lyrette {
+
+namespace {
+
+// Dates are shown in local time; the formatting itself converts nothing.
+QString formatLocal(const QString& localeName, const QString& skeleton, const QDateTime& time) {
+  const QDateTime local = time.toLocalTime();
+  return l10n::formatSkeleton(localeName, skeleton, local.date(), local.time());
+}
+
+// A fixed reference day, so that an hour can be shown without a date.
+QDateTime atHour(int hour) { return QDateTime(QDate(2000, 1, 1), QTime(hour, 0)); }
+
+}  // namespace
+
+ClockFormat ClockFormat::of(const AppLocalizations& catalog, bool alwaysUse24HourFormat) {
+  return {catalog.localeName(), !alwaysUse24HourFormat && localeSaysTwelve(catalog.localeName())};
+}
+
+bool ClockFormat::localeSaysTwelve(const QString& localeName) {
+  // The period field "a", outside quoted literal text.
+  bool quoted = false;
+  for (const QChar c : l10n::bestPattern(localeName, QStringLiteral("jm"))) {
+    if (c == u'\'') quoted = !quoted;
+    else if (!quoted && c == u'a') return true;
+  }
+  return false;
+}
+
+QString ClockFormat::timeOf(const QDateTime& time) const {
+  return formatLocal(localeName, twelveHour ? QStringLiteral("jm") : QStringLiteral("Hm"), time);
+}
+
+QString ClockFormat::time(int hour) const { return timeOf(atHour(hour)); }
+
+std::optional<QString> ClockFormat::period(int hour) const {
+  if (!twelveHour) return std::nullopt;
+  return formatLocal(localeName, QStringLiteral("a"), atHour(hour));
+}
+
+QString DateFormatter::format(const QDateTime& time, const AppLocalizations& catalog) const {
+  const qint64 ms = time.msecsTo(_clock.now());
+  if (ms >= 0) {
+    const qint64 minutes = ms / 60'000;
+    if (minutes < 1) return catalog.dateJustNow();
+    if (minutes < 60) return catalog.dateMinAgo(static_cast<int>(minutes));
+    const qint64 hours = ms / 3'600'000;
+    if (hours < 24) return catalog.dateHoursAgo(static_cast<int>(hours));
+  }
+  return fullDate(time, catalog);
+}
+
+QString DateFormatter::sentenceStamp(const QDateTime& time, const AppLocalizations& catalog,
+                                     const ClockFormat& clock) const {
+  const QDateTime now = _clock.now();
+  const qint64 ms = time.msecsTo(now);
+  const qint64 minutes = ms / 60'000;
+  if (ms >= 0 && minutes < 1) return catalog.dateJustNow();
+  if (ms < 0 || minutes > 59) {
+    return calendarStamp(time, catalog, clock, now, catalog.dateYesterdayInline());
+  }
+  return catalog.dateMinAgo(static_cast<int>(minutes));
+}
+
+QString DateFormatter::listStamp(const QDateTime& time, const AppLocalizations& catalog,
+                                 const ClockFormat& clock) const {
+  return calendarStamp(time, catalog, clock, _clock.now(), catalog.dateGroupYesterday());
+}
+
+QString DateFormatter::dayHeader(const QDateTime& time, const AppLocalizations& catalog) const {
+  const QDateTime now = _clock.now();
+  const int days = calendarDaysAgo(time, now);
+  if (days == 0) return catalog.dateGroupToday();
+  if (days == 1) return catalog.dateGroupYesterday();
+  if (time.toLocalTime().date().year() != now.toLocalTime().date().year()) {
+    return fullDate(time, catalog);
+  }
+  return formatLocal(catalog.localeName(), QStringLiteral("MMMMd"), time);
+}
+
+QString DateFormatter::fullDate(const QDateTime& time, const AppLocalizations& catalog) {
+  return formatLocal(catalog.localeName(), QStringLiteral("yMMMd"), time);
+}
+
+QString DateFormatter::shortDate(const QDateTime& time, const AppLocalizations& catalog) {
+  return formatLocal(catalog.localeName(), QStringLiteral("MMMd"), time);
+}
+
+QString DateFormatter::formatDurationSeconds(qint64 seconds) {
+  const qint64 h = seconds / 3600;
+  const qint64 m = seconds / 60 % 60;
+  const qint64 s = seconds % 60;
+  const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+  if (h < 1) return QStringLiteral("%1:%2").arg(m).arg(two(s));
+  return QStringLiteral("%1:%2:%3").arg(h).arg(two(m), two(s));
+}
+
+QString DateFormatter::calendarStamp(const QDateTime& time, const AppLocalizations& catalog,
+                                     const ClockFormat& clock, const QDateTime& now,
+                                     const QString& yesterday) const {
+  const int days = calendarDaysAgo(time, now);
+  if (days == 0) return clock.timeOf(time);
+  if (days == 1) return yesterday;
+  if (days >= 2 && days <= 6) return formatLocal(catalog.localeName(), QStringLiteral("E"), time);
+  if (time.toLocalTime().date().year() == now.toLocalTime().date().year()) {
+    return shortDate(time, catalog);
+  }
+  return formatLocal(catalog.localeName(), QStringLiteral("yMd"), time);
+}
+
+}  // namespace lyrette
