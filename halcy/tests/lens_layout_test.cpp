@@ -1,5 +1,6 @@
 // Geometry of the segmented control and the tab bar, the pressed-title dim and label widths.
 
+#include "halcy/src/widgets/lens_appearances.h"
 #include "halcy/src/widgets/lens_label_widths.h"
 #include "halcy/src/widgets/segmented_layout.h"
 #include "halcy/src/widgets/tab_bar_layout.h"
@@ -231,4 +232,56 @@ TEST(HalcyLabelWidths, RealTextGrowsWithTheScale) {
   EXPECT_GT(plain, 10);
   EXPECT_GT(scaled, plain * 1.1);
   EXPECT_EQ(halcyLensLabelWidth(QString(), style, 1.0), 0);
+}
+
+TEST(HalcyLensAppearances, ResolveByBrightnessContrastAndTint) {
+  HalcyThemeData theme;
+  HalcyThemeContext context;
+  context.theme = &theme;
+  context.platformBrightness = HalcyBrightness::dark;
+  auto segmented = HalcySegmentedControlAppearance::resolve(context);
+  EXPECT_EQ(segmented->trackColor, QColor::fromRgba(0x3D767680));
+  EXPECT_EQ(segmented->titleStyle.color, QColor(Qt::white));
+  EXPECT_EQ(segmented->selectedTitleStyle.fontWeight, 500);
+  context.highContrast = true;
+  EXPECT_EQ(HalcySegmentedControlAppearance::resolve(context)->lensColor,
+            QColor::fromRgba(0xFF7C7C80));
+  // The tab bar has no high-contrast look.
+  EXPECT_EQ(HalcyTabBarAppearance::resolve(context), HalcyTabBarAppearance::dark());
+
+  // A tint becomes the tab bar's accent and leaves the segmented control alone.
+  theme.tint = QColor(Qt::magenta);
+  context.highContrast = false;
+  const auto tinted = HalcyTabBarAppearance::resolve(context);
+  EXPECT_EQ(tinted->accentColor, QColor(Qt::magenta));
+  EXPECT_EQ(tinted->barColor, QColor::fromRgba(0xB81C1C1E));
+  EXPECT_EQ(HalcyTabBarAppearance::resolve(context), tinted);  // the identical cached copy
+  EXPECT_EQ(HalcySegmentedControlAppearance::resolve(context),
+            HalcySegmentedControlAppearance::dark());
+
+  // An override of the type wins, untinted.
+  auto own = std::make_shared<HalcyTabBarAppearance>(*HalcyTabBarAppearance::light());
+  own->barColor = Qt::red;
+  theme.appearances.push_back(own);
+  EXPECT_EQ(HalcyTabBarAppearance::resolve(context), own);
+}
+
+TEST(HalcyLensAppearances, WhatEqualityAndTheHashCover) {
+  auto a =
+      std::make_shared<HalcySegmentedControlAppearance>(*HalcySegmentedControlAppearance::light());
+  auto b = std::make_shared<HalcySegmentedControlAppearance>(*a);
+  b->reservedRatio = 0.7;  // in the hash only
+  EXPECT_TRUE(a->equals(*b));
+  EXPECT_NE(a->hash(), b->hash());
+  b->reservedLength = 10;
+  EXPECT_FALSE(a->equals(*b));
+  EXPECT_FALSE(a->equals(*HalcySegmentedControlAppearance::lightHighContrast()));
+
+  auto c = std::make_shared<HalcyTabBarAppearance>(*HalcyTabBarAppearance::light());
+  auto d = std::make_shared<HalcyTabBarAppearance>(*c);
+  d->reservedLength = 13;
+  EXPECT_TRUE(c->equals(*d));
+  EXPECT_NE(c->hash(), d->hash());
+  EXPECT_FALSE(c->equals(*c->copyWith(Qt::green)));
+  EXPECT_FALSE(c->equals(*a));
 }
