@@ -2,6 +2,8 @@
 
 #include "halcy/src/widgets/tab_bar_model.h"
 
+#include "halcy/tests/fake_lens_host.h"
+
 #include <gtest/gtest.h>
 
 using namespace halcy;
@@ -11,16 +13,7 @@ namespace {
 // Three tabs whose widest label is 40 px: slot centres 51, 137 and 223 on a 274 px bar.
 class TabBar : public ::testing::Test {
  protected:
-  TabBar()
-      : bar(HalcyLensHost{
-                .now = [this] { return time; },
-                .wake = [this] { ++wakes; },
-                .rebuild = [this] { ++rebuilds; },
-                .reconcileAfterFrame =
-                    [this](std::function<bool()> action) { pending = std::move(action); }},
-            60) {
-    show(1);
-  }
+  TabBar() : bar(host.ports(), 60) { show(1); }
 
   // The app shows index, as its next build would.
   void show(int index, int count = 3) {
@@ -44,16 +37,8 @@ class TabBar : public ::testing::Test {
     bar.onControlUp({x, 31}, t);
     bar.deliverMotionEvents();
   }
-  // The frame after: the host runs the latest reconcile.
-  bool frame() {
-    if (!pending) return false;
-    return std::exchange(pending, nullptr)();
-  }
-
-  double time = 0;
-  int wakes = 0;
-  int rebuilds = 0;
-  std::function<bool()> pending;
+  FakeLensHost host;
+  double& time = host.time;
   std::vector<std::string> log;
   HalcyTabBarModel bar;
 };
@@ -67,7 +52,7 @@ TEST_F(TabBar, APressOnAnotherTabChangesAtThePress) {
   EXPECT_EQ(log, Log{"changed 0"});  // before any release
   EXPECT_EQ(bar.buildKey(), 0);
   show(0);  // the app takes it up
-  EXPECT_FALSE(frame());
+  EXPECT_FALSE(host.frame());
   up(51, 1.1);
   EXPECT_EQ(log, Log{"changed 0"});  // and it was no reselection
 }
@@ -75,7 +60,7 @@ TEST_F(TabBar, APressOnAnotherTabChangesAtThePress) {
 TEST_F(TabBar, ADragFromTheFirstTabToTheThird) {
   down(51, 1.0);
   show(0);
-  frame();
+  host.frame();
   for (double x = 70, t = 1.02; x <= 223; x += 30, t += 0.02) move(x, t);
   up(223, 1.2);
   EXPECT_EQ(log, (Log{"changed 0", "changed 2"}));
@@ -95,10 +80,10 @@ TEST_F(TabBar, AChoiceTheAppIgnoresSlidesBack) {
   down(223, 1.0);
   up(223, 1.05);
   EXPECT_EQ(log, Log{"changed 2"});
-  const int rebuilt = rebuilds;
-  EXPECT_TRUE(frame());  // the app still shows 1
+  const int rebuilt = host.rebuilds;
+  EXPECT_TRUE(host.frame());  // the app still shows 1
   EXPECT_EQ(bar.lens()->selectedIndex(), 1);
-  EXPECT_EQ(rebuilds, rebuilt + 1);
+  EXPECT_EQ(host.rebuilds, rebuilt + 1);
   EXPECT_EQ(bar.lens()->travelChannel().target(), 137);
 }
 
