@@ -2,6 +2,7 @@
 
 #include "halcy/src/widgets/lens_appearances.h"
 #include "halcy/src/widgets/lens_label_widths.h"
+#include "halcy/src/widgets/lens_surfaces.h"
 #include "halcy/src/widgets/segmented_layout.h"
 #include "halcy/src/widgets/tab_bar_layout.h"
 
@@ -284,4 +285,68 @@ TEST(HalcyLensAppearances, WhatEqualityAndTheHashCover) {
   EXPECT_NE(c->hash(), d->hash());
   EXPECT_FALSE(c->equals(*c->copyWith(Qt::green)));
   EXPECT_FALSE(c->equals(*a));
+}
+
+TEST(HalcyLensSurfaces, SegmentedTrackAndLens) {
+  const auto& look = *HalcySegmentedControlAppearance::light();
+  HalcyLensMotion lens(0, HalcySegmentedLayout::slots(300, 3), HalcyLensTuning::segmented(), 60,
+                       28);
+  std::vector<HalcyGlassSurface> surfaces =
+      halcySegmentedSurfaces(look, HalcyBrightness::light, lens, {300, 32}, false, true, true);
+  ASSERT_EQ(surfaces.size(), 2u);
+  const HalcyGlassSurface& track = surfaces[0];
+  EXPECT_EQ(track.kind, HalcyGlassKind::track);
+  EXPECT_EQ(track.bounds(), QRectF(0, 0, 300, 32));
+  EXPECT_EQ(track.shape.topLeft.x, 16);
+  EXPECT_FALSE(track.glass);  // a plain fill
+  EXPECT_EQ(track.color, look.trackColor);
+  const HalcyGlassSurface& glass = surfaces[1];
+  EXPECT_EQ(glass.kind, HalcyGlassKind::lens);
+  EXPECT_EQ(glass.bounds(), QRectF(2, 2, 96, 28));
+  EXPECT_TRUE(glass.glass);
+  EXPECT_EQ(glass.color, look.lensColor);
+  EXPECT_EQ(glass.optics, HalcyGlassOptics{});
+
+  // Without a shown selection there is no lens; disabled, nothing is enabled.
+  surfaces =
+      halcySegmentedSurfaces(look, HalcyBrightness::light, lens, {300, 32}, false, false, false);
+  ASSERT_EQ(surfaces.size(), 1u);
+  EXPECT_FALSE(surfaces[0].enabled);
+}
+
+TEST(HalcyLensSurfaces, TabBarCarriesTheGlowAndALiftedLens) {
+  const auto& look = *HalcyTabBarAppearance::dark();
+  const HalcyTabBarGeometry three = HalcyTabBarMetrics::geometry(3, 40);
+  HalcyLensMotion lens(0, HalcyTabBarMetrics::slots(three, 3), HalcyLensTuning::tabBar(), 60,
+                       HalcyTabBarMetrics::kLensRestHeight, HalcyTabBarMetrics::chromeSize(three));
+  lens.advance(0.9);
+  lens.pointerDown(1.0, 223, 31);
+  lens.advance(1.1);
+  const HalcyGlassGlow glow{0.04, {223, 31}, 52.8, 0.3};
+  std::vector<HalcyGlassSurface> surfaces =
+      halcyTabBarSurfaces(look, HalcyBrightness::dark, lens, three.barWidth, false, true, glow);
+  ASSERT_EQ(surfaces.size(), 2u);
+  EXPECT_EQ(surfaces[0].kind, HalcyGlassKind::bar);
+  EXPECT_EQ(surfaces[0].bounds(), QRectF(0, 0, 274, 62));
+  EXPECT_EQ(surfaces[0].shape.bottomLeft.y, 31);
+  EXPECT_EQ(surfaces[0].glow, glow);
+  const double lift = lens.lift();
+  ASSERT_GT(lift, 0.1);
+  ASSERT_LT(lift, 1);
+  EXPECT_DOUBLE_EQ(surfaces[1].lift, lift);
+  EXPECT_EQ(surfaces[1].color, halcyMixColor(look.lensColor, look.liftedLensColor, lift));
+  EXPECT_EQ(surfaces[1].scaleX, lens.scaleX());
+  EXPECT_FALSE(
+      halcyTabBarSurfaces(look, HalcyBrightness::dark, lens, 16, false, false, std::nullopt)[0]
+          .enabled);
+}
+
+TEST(HalcyLensSurfaces, ColourMix) {
+  const QColor clear = QColor::fromRgba(0x00000000);
+  const QColor white = QColor::fromRgba(0xFFFFFFFF);
+  const QColor half = halcyMixColor(clear, white, 0.5);
+  EXPECT_NEAR(half.alphaF(), 0.5, 1e-3);
+  EXPECT_NEAR(half.redF(), 0.5, 1e-3);
+  EXPECT_EQ(halcyMixColor(clear, white, 2), white);
+  EXPECT_EQ(halcyMixColor(clear, white, -1), clear);
 }
