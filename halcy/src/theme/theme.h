@@ -74,11 +74,13 @@ using HalcyTint = std::function<HalcyAppearancePtr(const HalcyAppearancePtr& bas
 
 // The appearance of a control: an override of its type (never tinted), else the dark or light
 // default (the high-contrast one when asked for and given), tinted once per (base, tint).
-HalcyAppearancePtr halcyResolveAppearanceOf(
-    const HalcyThemeContext& context, const HalcyAppearancePtr& override_,
-    const HalcyAppearancePtr& dark, const HalcyAppearancePtr& light,
-    const HalcyAppearancePtr& lightHighContrast, const HalcyAppearancePtr& darkHighContrast,
-    const HalcyTint& tinted);
+HalcyAppearancePtr halcyResolveAppearanceOf(const HalcyThemeContext& context,
+                                            const HalcyAppearancePtr& override_,
+                                            const HalcyAppearancePtr& dark,
+                                            const HalcyAppearancePtr& light,
+                                            const HalcyAppearancePtr& lightHighContrast,
+                                            const HalcyAppearancePtr& darkHighContrast,
+                                            const HalcyTint& tinted);
 
 template <typename T>
 std::shared_ptr<const T> halcyResolveAppearance(
@@ -97,6 +99,8 @@ struct HalcyTextStyle {
   std::optional<QString> fontFamily;
   std::optional<double> fontSize;
   std::optional<int> fontWeight;
+  // None: the text takes the colour its view gives it.
+  std::optional<QColor> color;
   // Whether unset fields come from the surrounding text style.
   bool inherit = true;
   bool operator==(const HalcyTextStyle&) const = default;
