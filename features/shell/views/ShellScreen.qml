@@ -131,6 +131,11 @@ ShellKeyCommands {
                                     news: news
                                     spaces: owned.spaces
                                 }
+
+                                // The last layer: where a dragged link would land.
+                                DropSlot {
+                                    anchors.fill: parent
+                                }
                             }
                         }
                     }
