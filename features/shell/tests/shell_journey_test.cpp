@@ -463,6 +463,33 @@ class ShellJourneyTest : public QObject {
     QTRY_COMPARE(WindowDrop::instance().hover(), DropHover::away);
     QCOMPARE(composed.size(), 1);
   }
+
+  void holdingCtrlRevealsTheTabKeys() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    auto* bottomBar = BottomBarScope::maybeOf(app.find("shellBackRule"));
+    QQuickItem* mailCap = findItem(app.find("tabBarItem1"), "keyHintCap");
+    QVERIFY(bottomBar && mailCap);
+    QCOMPARE(findItem(mailCap, "capLabel")->property("text").toString(), "2");
+    QVERIFY(!mailCap->isVisible());
+
+    // Held for a quarter second: the bar's glyphs wear their keys; a chord run meanwhile is
+    // drawn pressed; letting Ctrl go hides them.
+    QTest::keyPress(&app.window(), Qt::Key_Control, Qt::ControlModifier);
+    QTRY_COMPARE(mailCap->opacity(), 1.0);
+    QVERIFY(findItem(app.find("tabBarItem0"), "keyHintCap")->isVisible());
+    QTest::keyPress(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::mail);
+    QVERIFY(mailCap->property("highlighted").toBool());
+    QTest::keyRelease(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(!mailCap->property("highlighted").toBool());
+    QCOMPARE(mailCap->opacity(), 1.0);
+    QTest::keyRelease(&app.window(), Qt::Key_Control);
+    QTRY_COMPARE(mailCap->opacity(), 0.0);
+    // The sidebar's glyphs stay bare while the bar is the navigation.
+    QVERIFY(!findItem(app.find("sidebarItem1"), "keyHintCap")->isVisible());
+  }
 };
 
 QTEST_MAIN(ShellJourneyTest)
