@@ -4,10 +4,10 @@ import Lyrette.Profile
 import Lyrette.Auth
 import Lyrette.Shell
 
-// The scopes the whole application shares, outermost first: updates, profile, (profile-locale
-// sync, held by the root session), track lens and auth, then the root navigator, whose guard
-// shows the sign-in page while nobody is signed in and the shell once a profile is loaded. The
-// push scope joins when its service exists.
+// The scopes the whole application shares, outermost first: updates, profile, push,
+// (profile-locale sync, held by the root session), track lens and auth, then the root
+// navigator, whose guard shows the sign-in page while nobody is signed in and the shell once a
+// profile is loaded.
 Item {
     id: root
     objectName: "appRoot"
@@ -30,28 +30,33 @@ Item {
             anchors.fill: parent
             controller: session.profileController
 
-            TrackLensScope {
-                objectName: "trackLensScope"
+            PushScope {
+                objectName: "pushScope"
                 anchors.fill: parent
-                controller: services.trackLensController
 
-                AuthScope {
-                    objectName: "authScope"
+                TrackLensScope {
+                    objectName: "trackLensScope"
                     anchors.fill: parent
-                    controller: session.authController
+                    controller: services.trackLensController
 
-                    // The navigator starts once the session exists, so that its first guard run
-                    // already knows whether a stored session is being checked.
-                    Loader {
-                        objectName: "navigatorPlace"
+                    AuthScope {
+                        objectName: "authScope"
                         anchors.fill: parent
-                        active: session.authController !== null
-                        focus: true
+                        controller: session.authController
 
-                        sourceComponent: AppNavigator {
-                            objectName: "rootNavigator"
-                            authGuard: session.guardSource
+                        // The navigator starts once the session exists, so that its first guard run
+                        // already knows whether a stored session is being checked.
+                        Loader {
+                            objectName: "navigatorPlace"
+                            anchors.fill: parent
+                            active: session.authController !== null
                             focus: true
+
+                            sourceComponent: AppNavigator {
+                                objectName: "rootNavigator"
+                                authGuard: session.guardSource
+                                focus: true
+                            }
                         }
                     }
                 }

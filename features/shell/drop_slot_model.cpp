@@ -1,6 +1,6 @@
 #include "features/shell/drop_slot_model.h"
 
-#include <algorithm>
+#include "core/app/theme/app_typography.h"
 
 namespace lyrette {
 
@@ -38,7 +38,7 @@ void DropSlotModel::setBottomSafeInset(qreal inset) {
 }
 
 qreal DropSlotModel::bottomBarInset(qreal bottomSafeInset) {
-  return std::max(bottomSafeInset - 12, qreal(12));
+  return AppLayout::bottomBarInset(bottomSafeInset);
 }
 
 QRectF DropSlotModel::area() const {

@@ -102,7 +102,9 @@ PushTapHandler::PushTapHandler(QQuickItem* parent)
           parent) {}
 
 ShellKeyState::ShellKeyState(QQuickItem* parent)
-    : QQuickItem(parent), _commands(std::make_unique<ShellCommands>(shellCommandPortsOf(this))) {}
+    : QQuickItem(parent), _commands(std::make_unique<ShellCommands>(shellCommandPortsOf(this))) {
+  connect(_commands.get(), &ShellCommands::hintsChanged, this, &ShellKeyState::hintsChanged);
+}
 
 ShellKeyState::~ShellKeyState() = default;
 

@@ -120,12 +120,19 @@ class ShellKeyState : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(lyrette::ShellCommands* commands READ commands CONSTANT)
+  // The key-hints scope's hints, which the commands reveal and press.
+  Q_PROPERTY(lyrette::KeyHints* hints READ hints WRITE setHints NOTIFY hintsChanged)
 
  public:
   explicit ShellKeyState(QQuickItem* parent = nullptr);
   ~ShellKeyState() override;
 
   ShellCommands* commands() const { return _commands.get(); }
+  KeyHints* hints() const { return _commands->hints(); }
+  void setHints(KeyHints* hints) { _commands->useHints(hints); }
+
+ Q_SIGNALS:
+  void hintsChanged();
 
  private:
   std::unique_ptr<ShellCommands> _commands;

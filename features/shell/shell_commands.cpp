@@ -159,10 +159,11 @@ void KeyHintsController::_cancel() {
 }
 
 ShellCommands::ShellCommands(ShellCommandPorts ports, Clock& clock, QObject* parent)
-    : QObject(parent), _ports(std::move(ports)), _hints(std::make_unique<KeyHints>()) {
-  _hints->setChords(shellHintChords());
-  _controller = std::make_unique<KeyHintsController>(
-      *_hints, clock, [this] { return _scope && _scope->hasActiveFocus(); });
+    : QObject(parent),
+      _ports(std::move(ports)),
+      _clock(clock),
+      _ownHints(std::make_unique<KeyHints>()) {
+  _control(*_ownHints);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
           [this](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive) conceal();
@@ -170,6 +171,22 @@ ShellCommands::ShellCommands(ShellCommandPorts ports, Clock& clock, QObject* par
 }
 
 ShellCommands::~ShellCommands() = default;
+
+void ShellCommands::useHints(KeyHints* hints) {
+  if (!hints || hints == _hints) return;
+  _controller->conceal();
+  _control(*hints);
+  Q_EMIT hintsChanged();
+}
+
+void ShellCommands::_control(KeyHints& hints) {
+  _hints = &hints;
+  hints.setChords(shellHintChords());
+  const bool listening = _controller != nullptr && _scope;
+  _controller = std::make_unique<KeyHintsController>(
+      hints, _clock, [this] { return _scope && _scope->hasActiveFocus(); });
+  if (listening) _controller->listenToApplication();
+}
 
 void ShellCommands::setFocusScope(QQuickItem* scope) {
   _scope = scope;

@@ -104,14 +104,16 @@ class ShellCommands : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Supplied by the shell")
-  Q_PROPERTY(lyrette::KeyHints* hints READ hints CONSTANT)
+  Q_PROPERTY(lyrette::KeyHints* hints READ hints NOTIFY hintsChanged)
 
  public:
   explicit ShellCommands(ShellCommandPorts ports, Clock& clock = Clock::system(),
                          QObject* parent = nullptr);
   ~ShellCommands() override;
 
-  KeyHints* hints() const { return _hints.get(); }
+  KeyHints* hints() const { return _hints; }
+  // Drives the hints of the key-hints scope the glyphs read (its own hints until then).
+  void useHints(KeyHints* hints);
   KeyHintsController& hintsController() { return *_controller; }
 
   // The command by name ("library", "paste"...); an unknown name is a programming error.
@@ -123,9 +125,16 @@ class ShellCommands : public QObject {
   Q_INVOKABLE void setFocusScope(QQuickItem* scope);
   Q_INVOKABLE void conceal();
 
+ Q_SIGNALS:
+  void hintsChanged();
+
  private:
+  void _control(KeyHints& hints);
+
   ShellCommandPorts _ports;
-  std::unique_ptr<KeyHints> _hints;
+  Clock& _clock;
+  std::unique_ptr<KeyHints> _ownHints;
+  QPointer<KeyHints> _hints;
   std::unique_ptr<KeyHintsController> _controller;
   QPointer<QQuickItem> _scope;
 };

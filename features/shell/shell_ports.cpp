@@ -14,6 +14,7 @@
 #include "features/shell/app_navigator.h"
 #include "features/shell/routes.h"
 #include "features/shell/shell_scopes.h"
+#include "features/shell/shortcuts_sheet.h"
 
 #include <QClipboard>
 #include <QCoroSignal>
@@ -179,8 +180,9 @@ ShellCommandPorts shellCommandPortsOf(QQuickItem* item) {
   p.back = [context] {
     if (SpaceNavigator* space = visibleSpaceOf(context)) space->pop();
   };
-  // The shortcuts sheet has no view yet: the command is bound and does nothing.
-  p.openShortcutsSheet = [] {};
+  p.openShortcutsSheet = [context] {
+    if (mountedNow(context)) detach(openShortcutsSheet(context), QStringLiteral("Shell"));
+  };
   return p;
 }
 

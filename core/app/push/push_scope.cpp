@@ -61,4 +61,22 @@ PushStateController* PushScope::maybeControllerOf(const QQuickItem* context) {
   return scope ? scope->_controller.get() : nullptr;
 }
 
+PushScopeAttached* PushScope::qmlAttachedProperties(QObject* object) {
+  return new PushScopeAttached(qobject_cast<QQuickItem*>(object));
+}
+
+PushScopeAttached::PushScopeAttached(QQuickItem* item)
+    : ScopeAttached(item, PushScope::staticMetaObject,
+                    {SIGNAL(stateChanged()), SIGNAL(controllerChanged())}) {}
+
+PushStateController* PushScopeAttached::controller() const {
+  const auto* scope = this->scope<PushScope>();
+  return scope ? scope->controller() : nullptr;
+}
+
+PushState PushScopeAttached::state() const {
+  const auto* scope = this->scope<PushScope>();
+  return scope ? scope->state() : PushState{};
+}
+
 }  // namespace lyrette

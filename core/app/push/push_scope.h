@@ -2,6 +2,7 @@
 
 #include "core/app/push/push_state.h"
 #include "core/di/feature_scope.h"
+#include "core/di/scope_attached.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -10,12 +11,15 @@
 
 namespace lyrette {
 
+class PushScopeAttached;
+
 // Hands the process's push state to the views below the app root. It does not own the
 // controller (the dependency record does): it syncs it on every return of the application
 // to the foreground and describes the channels again in each new language.
 class PushScope : public FeatureScope {
   Q_OBJECT
   QML_ELEMENT
+  QML_ATTACHED(PushScopeAttached)
   Q_PROPERTY(lyrette::PushStateController* controller READ controller NOTIFY controllerChanged)
   Q_PROPERTY(lyrette::PushState state READ state NOTIFY stateChanged)
 
@@ -34,6 +38,7 @@ class PushScope : public FeatureScope {
   static PushVocabulary vocabularyOf(const AppLocalizations& catalog) {
     return PushStateController::vocabularyOf(catalog);
   }
+  static PushScopeAttached* qmlAttachedProperties(QObject* object);
 
  protected:
   void build(Dependencies& dependencies) override;
@@ -43,6 +48,21 @@ class PushScope : public FeatureScope {
   void _describe();
 
   std::shared_ptr<PushStateController> _controller;
+};
+
+// `PushScope.state` and `PushScope.controller` from any view: the unavailable state and no
+// controller without a scope above.
+class PushScopeAttached : public ScopeAttached {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(lyrette::PushStateController* controller READ controller NOTIFY changed)
+  Q_PROPERTY(lyrette::PushState state READ state NOTIFY changed)
+
+ public:
+  explicit PushScopeAttached(QQuickItem* item);
+
+  PushStateController* controller() const;
+  PushState state() const;
 };
 
 }  // namespace lyrette

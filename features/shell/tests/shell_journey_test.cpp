@@ -2,9 +2,13 @@
 // route, where a user signs in by e-mail into the shell and, signed out, comes back to a
 // fresh sign-in page; signed in (the mock gateway's stored session) the shell with its three
 // spaces, where a user switches tabs by click, opens a page and leaves it with Escape, and widens
-// the window across the master-detail width.
+// the window across the master-detail width; "?" shows the shortcuts sheet, and text dragged
+// over the window shows where its link would land.
 
 #include "core/app/links/link_intake.h"
+#include "core/app/push/push_scope.h"
+#include "core/app/window/window_drop.h"
+#include "core/widgets/sheets/sheet_stack.h"
 #include "features/auth/auth_scope.h"
 #include "features/auth/auth_screen_controller.h"
 #include "features/auth/auth_state_controller.h"
@@ -12,6 +16,7 @@
 #include "features/mail/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/app_navigator.h"
+#include "features/shell/drop_slot.h"
 #include "features/shell/routes.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/space_projection_host.h"
@@ -20,8 +25,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
-#include <QScopeGuard>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
@@ -62,10 +69,69 @@ struct Journey : lyrette::testing::MockApp {
     window().resize(width, 700);
     QTRY_COMPARE(host.root()->width(), qreal(width));
   }
+  // Narrow, signed in with the shell shown, the window active.
+  bool shellReady() {
+    resize(480);
+    auto* profileScope = find<ProfileScope>("profileScope");
+    if (!QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }) ||
+        !QTest::qWaitFor([&] { return find("shellBackRule") != nullptr; })) {
+      return false;
+    }
+    window().requestActivate();
+    return QTest::qWaitForWindowActive(&window());
+  }
+};
+
+// Every composer the shell opens, recorded instead of shown while this lives.
+struct RecordedComposers {
+  QList<ComposerIntent> composed;
+  RecordedComposers() {
+    setComposerOpener([this](QQuickItem*, ComposerIntent intent, bool) -> QCoro::Task<> {
+      composed << intent;
+      co_return;
+    });
+  }
+  ~RecordedComposers() { setComposerOpener({}); }
 };
 
 QPoint centreOf(QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// What assistive technology reads for the item.
+QString spokenName(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (child->inherits("QQuickAccessibleAttached")) return child->property("name").toString();
+  }
+  return {};
+}
+
+// The spoken lines of the sheet's rows, in order.
+QStringList rowsOf(QQuickItem* item) {
+  QStringList rows;
+  for (QQuickItem* child : item->childItems()) {
+    if (child->objectName() == "shortcutRow") {
+      rows << spokenName(child);
+    } else {
+      rows << rowsOf(child);
+    }
+  }
+  return rows;
+}
+
+void typeQuestionMark(QQuickWindow& window) {
+  QTest::sendKeyEvent(QTest::Press, &window, Qt::Key_Question, QStringLiteral("?"),
+                      Qt::ShiftModifier);
+  QTest::sendKeyEvent(QTest::Release, &window, Qt::Key_Question, QStringLiteral("?"),
+                      Qt::ShiftModifier);
+}
+
+// Text dragged over the window at point; the drag's mime data must outlive the drop.
+void dragOver(QQuickWindow& window, QMimeData& mime, QPoint point) {
+  QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &enter);
+  QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &move);
 }
 
 }  // namespace
@@ -231,24 +297,14 @@ class ShellJourneyTest : public QObject {
   }
 
   void keysAndBroughtTextReachTheirTargets() {
-    // Every composer the shell opens is recorded instead of shown.
-    QList<ComposerIntent> composed;
-    setComposerOpener([&](QQuickItem*, ComposerIntent intent, bool) -> QCoro::Task<> {
-      composed << intent;
-      co_return;
-    });
-    const auto restore = qScopeGuard([] { setComposerOpener({}); });
+    RecordedComposers recorded;
+    QList<ComposerIntent>& composed = recorded.composed;
     Journey app(true);
     QVERIFY(app.mounted);
-    app.resize(480);
-    auto* profileScope = app.find<ProfileScope>("profileScope");
-    QTRY_VERIFY(profileScope && profileScope->state().signedIn());
-    QTRY_VERIFY(app.find("shellBackRule"));
+    QVERIFY(app.shellReady());
     auto* bottomBar = BottomBarScope::maybeOf(app.find("shellBackRule"));
     auto* spaces = ShellSpacesScope::maybeOf(app.find("shellBackRule"));
     QVERIFY(bottomBar && spaces);
-    app.window().requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
 
     // The tab commands, wherever the keyboard is.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
@@ -300,6 +356,139 @@ class ShellJourneyTest : public QObject {
     // Escape leaves the conversation again.
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(spaces->mail().atRoot());
+  }
+
+  void questionMarkShowsTheShortcutsSheet() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    auto* sheets = app.find<SheetStack>("sheets");
+    QVERIFY(sheets);
+
+    // "?" outside a text field: every command with its keys, one spoken line per row.
+    typeQuestionMark(app.window());
+    QTRY_COMPARE(sheets->depth(), 1);
+    QQuickItem* sheet = nullptr;
+    QTRY_VERIFY((sheet = app.find("shortcutsSheet")));
+    QCOMPARE(rowsOf(sheet), (QStringList{"Library: Ctrl 1", "Mail: Ctrl 2", "Profile: Ctrl 3",
+                                         "Send a track: Ctrl N", "Paste a music link: Ctrl V",
+                                         "Search: Ctrl F", "Refresh the feed: Ctrl R or F5",
+                                         "Back: Esc", "Show keyboard shortcuts: ? or Ctrl /"}));
+    // Ctrl+/ reaches the window while the sheet has the focus: still one sheet.
+    app.key(Qt::Key_Slash, Qt::ControlModifier);
+    QTest::qWait(50);
+    QCOMPARE(sheets->depth(), 1);
+    app.key(Qt::Key_Escape);
+    QTRY_COMPARE(sheets->depth(), 0);
+    QTRY_VERIFY(!app.find("shortcutsSheet"));
+    // The focus came back to the shell: "?" works again at once, and Ctrl+/ too.
+    typeQuestionMark(app.window());
+    QTRY_COMPARE(sheets->depth(), 1);
+    app.key(Qt::Key_Escape);
+    QTRY_COMPARE(sheets->depth(), 0);
+    app.key(Qt::Key_Slash, Qt::ControlModifier);
+    QTRY_COMPARE(sheets->depth(), 1);
+    app.key(Qt::Key_Escape);
+    QTRY_COMPARE(sheets->depth(), 0);
+
+    // In a text field "?" is typed and opens nothing.
+    QQmlComponent fieldType(qmlEngine(app.find("shellBackRule")));
+    fieldType.setData("import QtQuick\nTextInput { width: 200; height: 30 }", QUrl());
+    std::unique_ptr<QQuickItem> field(qobject_cast<QQuickItem*>(fieldType.create()));
+    QVERIFY(field);
+    field->setParentItem(app.find("shellBackRule"));
+    field->forceActiveFocus();
+    typeQuestionMark(app.window());
+    QCOMPARE(field->property("text").toString(), "?");
+    QTest::qWait(50);
+    QCOMPARE(sheets->depth(), 0);
+
+    // The push state reaches the views: the mock environment's channel, nothing wanted yet.
+    auto* push = app.find<PushScope>("pushScope");
+    QVERIFY(push && push->controller() == app.dependencies().push.get().get());
+    QCOMPARE(push->state().statusName(), "off");
+  }
+
+  void aDraggedLinkShowsWhereItWouldLand() {
+    RecordedComposers recorded;
+    const QList<ComposerIntent>& composed = recorded.composed;
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    auto* slot = app.find<DropSlotState>("dropSlot");
+    QVERIFY(slot);
+    DropSlotModel& model = *slot->model();
+    QQuickItem* layer = slot->entry();
+    QVERIFY(layer && !slot->isInserted());
+
+    // A drag over the shell: the card on the window's top layer, over a new letter, at the
+    // bottom of the window 16 in and above the bar's inset.
+    QMimeData mime;
+    mime.setText("hear https://music.example/t/5 now");
+    dragOver(app.window(), mime, QPoint(240, 300));
+    QTRY_COMPARE(WindowDrop::instance().hover(), DropHover::over);
+    QVERIFY(slot->isInserted());
+    QCOMPARE(layer->parentItem(), app.window().contentItem());
+    QCOMPARE(app.window().contentItem()->childItems().last(), layer);
+    QVERIFY(model.hasLanding() && model.shown() && !model.landed());
+    QCOMPARE(model.caption(), "Into a new letter");
+    QCOMPARE(model.area(), QRectF(16, 0, 448, 700 - 12));
+    auto* slip = findItem(layer, "dropSlip");
+    QVERIFY(slip && slip->isVisible());
+    QTRY_COMPARE(findItem(layer, "dropSlotAppear")->opacity(), 1.0);
+    QCOMPARE(spokenName(slip), "Into a new letter");
+
+    // The drop goes through the window's drop area to the intake and into a new letter; the
+    // record slides into its sleeve while the card fades.
+    QDropEvent drop(QPointF(240, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&app.window(), &drop);
+    QTRY_COMPARE(composed.size(), 1);
+    QCOMPARE(composed[0].url.value_or(""), "https://music.example/t/5");
+    QCOMPARE(WindowDrop::instance().hover(), DropHover::landed);
+    QVERIFY(model.landed() && !model.shown());
+    QTRY_COMPARE(findItem(layer, "dropSlotRecord")->y(), 26.0);
+    QTRY_COMPARE(findItem(layer, "dropSlotAppear")->opacity(), 0.0);
+
+    // Under a sheet no screen claims the drop: the card, still on top, shows nothing.
+    auto* sheets = app.find<SheetStack>("sheets");
+    app.key(Qt::Key_Slash, Qt::ControlModifier);
+    QTRY_COMPARE(sheets->depth(), 1);
+    dragOver(app.window(), mime, QPoint(240, 300));
+    QTRY_COMPARE(WindowDrop::instance().hover(), DropHover::over);
+    QVERIFY(!model.hasLanding());
+    QCOMPARE(app.window().contentItem()->childItems().last(), layer);
+    QVERIFY(!findItem(layer, "dropSlip")->isVisible());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&app.window(), &leave);
+    QTRY_COMPARE(WindowDrop::instance().hover(), DropHover::away);
+    QCOMPARE(composed.size(), 1);
+  }
+
+  void holdingCtrlRevealsTheTabKeys() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    auto* bottomBar = BottomBarScope::maybeOf(app.find("shellBackRule"));
+    QQuickItem* mailCap = findItem(app.find("tabBarItem1"), "keyHintCap");
+    QVERIFY(bottomBar && mailCap);
+    QCOMPARE(findItem(mailCap, "capLabel")->property("text").toString(), "2");
+    QVERIFY(!mailCap->isVisible());
+
+    // Held for a quarter second: the bar's glyphs wear their keys; a chord run meanwhile is
+    // drawn pressed; letting Ctrl go hides them.
+    QTest::keyPress(&app.window(), Qt::Key_Control, Qt::ControlModifier);
+    QTRY_COMPARE(mailCap->opacity(), 1.0);
+    QVERIFY(findItem(app.find("tabBarItem0"), "keyHintCap")->isVisible());
+    QTest::keyPress(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    QTRY_COMPARE(bottomBar->tab(), ShellTab::mail);
+    QVERIFY(mailCap->property("highlighted").toBool());
+    QTest::keyRelease(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    QVERIFY(!mailCap->property("highlighted").toBool());
+    QCOMPARE(mailCap->opacity(), 1.0);
+    QTest::keyRelease(&app.window(), Qt::Key_Control);
+    QTRY_COMPARE(mailCap->opacity(), 0.0);
+    // The sidebar's glyphs stay bare while the bar is the navigation.
+    QVERIFY(!findItem(app.find("sidebarItem1"), "keyHintCap")->isVisible());
   }
 };
 

@@ -29,107 +29,120 @@ ShellKeyCommands {
         stack: shell.stack
     }
 
-    BottomBarScope {
-        objectName: "bottomBarScope"
+    // The key hints of the tab bar, the sidebar and the search fields.
+    KeyHintsScope {
+        id: hintsScope
+        objectName: "keyHintsScope"
         anchors.fill: parent
-        controller: owned.bottomBar
 
-        ShellSpacesScope {
-            objectName: "shellSpacesScope"
+        BottomBarScope {
+            objectName: "bottomBarScope"
             anchors.fill: parent
-            spaces: owned.spaces
-            bottomPadding: owned.spacesBottomPadding(shell.wide, 0)
+            controller: owned.bottomBar
 
-            ReadMarksScope {
+            ShellSpacesScope {
+                objectName: "shellSpacesScope"
                 anchors.fill: parent
+                spaces: owned.spaces
+                bottomPadding: owned.spacesBottomPadding(shell.wide, 0)
 
-                LibraryScope {
+                ReadMarksScope {
                     anchors.fill: parent
 
-                    MailScope {
+                    LibraryScope {
                         anchors.fill: parent
 
-                        InvitesScope {
+                        MailScope {
                             anchors.fill: parent
 
-                            // The intake handlers, in chain order; they show nothing.
-                            HomeShortcutHandler {}
-                            SharedTextHandler {}
-                            DroppedTextHandler {}
-                            PushTapHandler {}
-
-                            // The back-to-library rule around the shell's interface.
-                            ShellBackRule {
-                                id: backRule
-                                objectName: "shellBackRule"
+                            InvitesScope {
                                 anchors.fill: parent
-                                shell: owned
-                                focus: true
 
-                                ShellTabNews {
-                                    id: news
-                                    context: backRule
-                                }
+                                // The intake handlers, in chain order; they show nothing.
+                                HomeShortcutHandler {}
+                                SharedTextHandler {}
+                                DroppedTextHandler {}
+                                PushTapHandler {}
 
-                                ShellKeyState {
-                                    id: keyState
-                                }
-
-                                // The page behind the layers.
-                                Rectangle {
+                                // The back-to-library rule around the shell's interface.
+                                ShellBackRule {
+                                    id: backRule
+                                    objectName: "shellBackRule"
                                     anchors.fill: parent
-                                    color: AppThemeContext.colors.background
-                                }
+                                    shell: owned
+                                    focus: true
 
-                                ShellSidebar {
-                                    id: sidebar
-                                    objectName: "shellSidebar"
-                                    visible: shell.wide
-                                    width: shell.wide ? 220 : 0
-                                    height: parent.height
-                                    controller: owned.bottomBar
-                                    news: news
-                                    spaces: owned.spaces
-                                }
-
-                                ContentAreaScope {
-                                    id: content
-                                    objectName: "shellContentArea"
-                                    x: sidebar.width
-                                    width: parent.width - sidebar.width
-                                    height: parent.height
-                                    areaWidth: width
-                                    desktop: true
-
-                                    LibraryScreen {
-                                        anchors.fill: parent
-                                        visible: shell.selectedIndex === 0
-                                        focus: visible
+                                    ShellTabNews {
+                                        id: news
+                                        context: backRule
                                     }
 
-                                    MailScreen {
-                                        anchors.fill: parent
-                                        visible: shell.selectedIndex === 1
-                                        focus: visible
+                                    ShellKeyState {
+                                        id: keyState
+                                        hints: hintsScope.hints
                                     }
 
-                                    ProfileScreen {
+                                    // The page behind the layers.
+                                    Rectangle {
                                         anchors.fill: parent
-                                        visible: shell.selectedIndex === 2
-                                        focus: visible
+                                        color: AppThemeContext.colors.background
                                     }
-                                }
 
-                                ShellTabBar {
-                                    objectName: "shellTabBar"
-                                    x: 16
-                                    width: parent.width - 32
-                                    y: parent.height - height - bottomInset
-                                    bottomInset: owned.floatingBarBottom(0)
-                                    shown: !shell.wide
-                                    controller: owned.bottomBar
-                                    news: news
-                                    spaces: owned.spaces
+                                    ShellSidebar {
+                                        id: sidebar
+                                        objectName: "shellSidebar"
+                                        visible: shell.wide
+                                        width: shell.wide ? 220 : 0
+                                        height: parent.height
+                                        controller: owned.bottomBar
+                                        news: news
+                                        spaces: owned.spaces
+                                    }
+
+                                    ContentAreaScope {
+                                        id: content
+                                        objectName: "shellContentArea"
+                                        x: sidebar.width
+                                        width: parent.width - sidebar.width
+                                        height: parent.height
+                                        areaWidth: width
+                                        desktop: true
+
+                                        LibraryScreen {
+                                            anchors.fill: parent
+                                            visible: shell.selectedIndex === 0
+                                            focus: visible
+                                        }
+
+                                        MailScreen {
+                                            anchors.fill: parent
+                                            visible: shell.selectedIndex === 1
+                                            focus: visible
+                                        }
+
+                                        ProfileScreen {
+                                            anchors.fill: parent
+                                            visible: shell.selectedIndex === 2
+                                            focus: visible
+                                        }
+                                    }
+
+                                    ShellTabBar {
+                                        objectName: "shellTabBar"
+                                        x: 16
+                                        width: parent.width - 32
+                                        y: parent.height - height - bottomInset
+                                        bottomInset: owned.floatingBarBottom(0)
+                                        shown: !shell.wide
+                                        controller: owned.bottomBar
+                                        news: news
+                                        spaces: owned.spaces
+                                    }
+
+                                    // The last layer: where a dragged link would land.
+                                    DropSlot {
+                                        anchors.fill: parent
+                                    }
                                 }
                             }
                         }

@@ -39,6 +39,7 @@ Rectangle {
             accent: true
             icon: "send"
             label: LocaleScope.texts.navSend
+            command: panel.visible ? "compose" : ""
             onActivated: if (panel.spaces) panel.spaces.runComposeHere()
         }
 
@@ -64,6 +65,7 @@ Rectangle {
                 unreadCount: panel.news ? panel.news.tabs[index].unreadCount : 0
                 hasNews: panel.news ? panel.news.tabs[index].hasNews : false
                 newsText: panel.news ? panel.news.tabs[index].newsText : ""
+                command: panel.visible ? ["library", "mail"][index] : ""
                 onActivated: panel.controller.tapIndex(index)
             }
         }
@@ -80,6 +82,7 @@ Rectangle {
         icon: panel.icons[2]
         label: panel.labels[2]
         selected: panel.selectedIndex === 2
+        command: panel.visible ? "profile" : ""
         unreadCount: 0
         hasNews: false
         onActivated: panel.controller.tapIndex(2)

@@ -68,6 +68,8 @@ Item {
                             unreadCount: floatingBar.news ? floatingBar.news.tabs[index].unreadCount : 0
                             hasNews: floatingBar.news ? floatingBar.news.tabs[index].hasNews : false
                             newsText: floatingBar.news ? floatingBar.news.tabs[index].newsText : ""
+                            // Only while the bar is the navigation in view.
+                            command: floatingBar.shown ? ["library", "mail", "profile"][index] : ""
                             onActivated: floatingBar.controller.tapIndex(index)
                         }
                     }
@@ -88,10 +90,14 @@ Item {
                     accessibleName: LocaleScope.texts.navSend
                     action: function () { if (floatingBar.spaces) floatingBar.spaces.runComposeHere(); }
 
-                    IconGlyph {
-                        name: "send"
-                        size: 20
-                        color: AppThemeContext.colors.primary
+                    KeyHintGlyph {
+                        command: floatingBar.shown ? "compose" : ""
+
+                        IconGlyph {
+                            name: "send"
+                            size: 20
+                            color: AppThemeContext.colors.primary
+                        }
                     }
                 }
             }

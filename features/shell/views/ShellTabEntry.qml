@@ -20,6 +20,8 @@ TappableArea {
     property real fullWidth: 0
     // The send entry: the accent colour, never selected.
     property bool accent: false
+    // The shell command whose key hint the glyph wears; empty for none.
+    property string command
     signal activated
 
     readonly property color tone: entry.accent || entry.selected ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
@@ -43,14 +45,17 @@ TappableArea {
             visible: entry.selected
         }
 
-        TabGlyph {
-            id: glyph
+        KeyHintGlyph {
             x: entry.sidebar ? 14 : (parent.width - width) / 2
             y: entry.sidebar ? (parent.height - height) / 2 : 7
-            icon: entry.icon
-            iconColor: entry.tone
-            count: entry.unreadCount
-            hasNew: entry.hasNews
+            command: entry.command
+
+            TabGlyph {
+                icon: entry.icon
+                iconColor: entry.tone
+                count: entry.unreadCount
+                hasNew: entry.hasNews
+            }
         }
 
         Text {
