@@ -33,9 +33,9 @@ void HalcyFocusRing::paint(QPainter* painter) {
 
 HalcyDisabled::HalcyDisabled(QQuickItem* parent) : QQuickItem(parent) {}
 
-void HalcyDisabled::setOn(bool on) {
-  if (on == _on) return;
-  _on = on;
+void HalcyDisabled::setActive(bool active) {
+  if (active == _active) return;
+  _active = active;
   apply();
   Q_EMIT changed();
 }
@@ -48,7 +48,7 @@ void HalcyDisabled::setDimmedOpacity(double opacity) {
 }
 
 void HalcyDisabled::apply() {
-  setOpacity(_on ? 1.0 : _dimmed);
+  setOpacity(_active ? 1.0 : _dimmed);
 }
 
 }  // namespace halcy

@@ -31,19 +31,19 @@ class HalcyFocusRing : public QQuickPaintedItem {
   static QRectF ringRect(QSizeF size);
 };
 
-// Shows its children at full opacity when on, else dimmed (0.5 by default). It changes only
+// Shows its children at full opacity when active, else dimmed (0.5 by default). It changes only
 // the look: input is the control's business.
 class HalcyDisabled : public QQuickItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(HalcyDisabled)
-  Q_PROPERTY(bool on READ on WRITE setOn NOTIFY changed)
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY changed)
   Q_PROPERTY(double dimmedOpacity READ dimmedOpacity WRITE setDimmedOpacity NOTIFY changed)
 
  public:
   explicit HalcyDisabled(QQuickItem* parent = nullptr);
 
-  bool on() const { return _on; }
-  void setOn(bool on);
+  bool active() const { return _active; }
+  void setActive(bool active);
   double dimmedOpacity() const { return _dimmed; }
   void setDimmedOpacity(double opacity);
 
@@ -53,7 +53,7 @@ class HalcyDisabled : public QQuickItem {
  private:
   void apply();
 
-  bool _on = true;
+  bool _active = true;
   double _dimmed = 0.5;
 };
 

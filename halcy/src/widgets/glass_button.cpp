@@ -218,6 +218,7 @@ void HalcyGlassButton::relayout() {
                      _glyphs->implicitHeight() + 2 * _padding);
   setImplicitSize(std::max(inner.width(), _minimumSize.width()),
                   std::max(inner.height(), _minimumSize.height()));
+  placeContent();
 }
 
 void HalcyGlassButton::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
@@ -227,10 +228,14 @@ void HalcyGlassButton::geometryChange(const QRectF& newGeometry, const QRectF& o
   _body->setSize(size);
   _capsule->setSize(size);
   _ring->placeAround(QRectF(QPointF(0, 0), size));
+  placeContent();
+}
+
+void HalcyGlassButton::placeContent() {
   // The content keeps its own size, centred.
-  _glyphs->setSize({_glyphs->implicitWidth(), _glyphs->implicitHeight()});
-  _glyphs->setPosition({(size.width() - _glyphs->implicitWidth()) / 2,
-                        (size.height() - _glyphs->implicitHeight()) / 2});
+  const QSizeF own(_glyphs->implicitWidth(), _glyphs->implicitHeight());
+  _glyphs->setSize(own);
+  _glyphs->setPosition({(width() - own.width()) / 2, (height() - own.height()) / 2});
 }
 
 bool HalcyGlassButton::preparePress() {

@@ -175,6 +175,7 @@ class HalcyGlassButton : public HalcyControlBase {
   Layout layoutConfig() const { return {pressEnabled(), _padding, _minimumSize}; }
   void updateConfig(const Layout& old);
   void relayout();
+  void placeContent();
   void activate();
 
   HalcyGlassButtonMotion _motion;
