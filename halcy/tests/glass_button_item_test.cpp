@@ -10,6 +10,7 @@
 #include "halcy/tests/quick_frames.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -135,24 +136,95 @@ TEST(HalcyGlassButtonItem, KeysActivateWithoutModifiers) {
   EXPECT_TRUE(runUntil([&] { return !w.button->focusRing()->isVisible(); }));
 }
 
-TEST(HalcyGlassButtonItem, ArrowsStepAlongTheAxis) {
+TEST(HalcyGlassButtonItem, PressStepsAlongItsAxisAndCanDrawItsOwnRing) {
   QQuickWindow window;
   window.resize(100, 100);
   HalcyPress press(window.contentItem());
-  press.setSize({100, 100});
+  press.setSize({60, 30});
   std::vector<int> steps;
+  std::vector<bool> highlights;
   HalcyPress::Config config;
   config.onStep = [&](int step) { steps.push_back(step); };
+  config.onFocusHighlight = [&](bool on) { highlights.push_back(on); };
   config.axis = HalcyAxis::horizontal;
+  config.showsFocusRing = true;
   press.configure(config);
   window.show();
   ASSERT_TRUE(runUntil([&] { return window.isExposed(); }));
-  press.forceActiveFocus();
+  EXPECT_EQ(press.focusRing(), nullptr);
+  press.forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_NE(press.focusRing(), nullptr);
+  EXPECT_EQ(press.focusRing()->size(), QSizeF(70, 40));  // 5 px past the box on every side
   for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
     QTest::keyClick(&window, key);
   }
   QTest::keyClick(&window, Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(steps, (std::vector<int>{-1, +1}));
+  press.setFocus(false);
+  EXPECT_EQ(press.focusRing(), nullptr);
+  EXPECT_EQ(highlights, (std::vector<bool>{true, false}));
+}
+
+TEST(HalcyGlassButtonItem, ATouchTapPresses) {
+  ButtonWindow w;
+  w.place();
+  QPointingDevice* touchscreen = QTest::createTouchDevice();
+  QTest::touchEvent(&w.window, touchscreen).press(0, w.centre());
+  EXPECT_TRUE(w.button->motion().pressed());
+  QTest::touchEvent(&w.window, touchscreen).move(0, w.at({30, 30}));
+  QTest::touchEvent(&w.window, touchscreen).release(0, w.at({30, 30}));
+  EXPECT_EQ(w.presses, 1);
+  EXPECT_FALSE(w.button->tracker().tracking());
+}
+
+// A control that defers inside a scroll view hears a quick tap's down, held move and up all at
+// the up's time stamp, the down with the time the finger was down as its delay.
+TEST(HalcyGlassButtonItem, DeferredTapInAScrollViewArrivesAtTheUp) {
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nFlickable { width: 200; height: 200; contentHeight: 600 }",
+                    QUrl());
+  std::unique_ptr<QQuickItem> flickable(qobject_cast<QQuickItem*>(component.create()));
+  ASSERT_TRUE(flickable);
+  HalcyTouchListener listener(flickable->property("contentItem").value<QQuickItem*>());
+  listener.setDefersInScroll(true);
+  listener.setAxis(HalcyAxis::horizontal);
+  // A vertical list leaves a horizontal control its axis.
+  EXPECT_EQ(listener.claimAxis(), HalcyAxis::horizontal);
+  std::vector<std::string> heard;
+  listener.onDown = [&](const HalcyPointerEvent& e, HalcyMicros delay) {
+    heard.push_back("down@" + std::to_string(e.timestamp) + "+" + std::to_string(delay));
+  };
+  listener.onMove = [&](const HalcyPointerEvent& e) {
+    heard.push_back("move@" + std::to_string(e.timestamp));
+  };
+  listener.onUp = [&](const HalcyPointerEvent& e) {
+    heard.push_back("up@" + std::to_string(e.timestamp));
+  };
+  HalcyPointerEvent down{HalcyPointerPhase::down, 3, 1, {10, 10}, 1000, false, {}};
+  listener.pointerDown(down);
+  EXPECT_TRUE(listener.isHeld(3));
+  HalcyPointerEvent move = down;
+  move.phase = HalcyPointerPhase::move;
+  move.position = {12, 11};  // within the slop
+  move.timestamp = 20000;
+  listener.pointerMove(move);
+  EXPECT_TRUE(heard.empty());
+  HalcyPointerEvent up = move;
+  up.phase = HalcyPointerPhase::up;
+  up.timestamp = 60000;
+  listener.pointerUp(up);
+  EXPECT_EQ(heard, (std::vector<std::string>{"down@60000+59000", "move@60000", "up@60000"}));
+
+  // Lost while held: the control hears nothing of that touch.
+  heard.clear();
+  down.pointer = 4;
+  listener.pointerDown(down);
+  listener.recognizer().rejected(4);
+  EXPECT_TRUE(listener.isLost(4));
+  up.pointer = 4;
+  listener.pointerUp(up);
+  EXPECT_TRUE(heard.empty());
 }
 
 TEST(HalcyGlassButtonItem, AccessibilityNodeIsAButtonThatPresses) {

@@ -1,5 +1,7 @@
 #include "halcy/src/widgets/press.h"
 
+#include "halcy/src/widgets/control_focus.h"
+
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QKeyEvent>
 
@@ -76,6 +78,7 @@ void HalcyPress::configure(Config config) {
   _listener->setAxis(_config.axis);
   _listener->setDefersInScroll(_config.defersInScroll);
   applySemantics();
+  placeRing();
   if (focusChanged) {
     applyFocus();
     updateHighlight();
@@ -141,12 +144,27 @@ void HalcyPress::focusOutEvent(QFocusEvent* event) {
 void HalcyPress::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   _listener->setSize(newGeometry.size());
+  placeRing();
+}
+
+void HalcyPress::placeRing() {
+  // The ring comes and goes beside the control's items, which keep their state.
+  const bool shows = _config.showsFocusRing && _highlighted;
+  if (shows && !_ring) {
+    _ring = new HalcyFocusRing(this);
+    _ring->setZ(1);
+  } else if (!shows && _ring) {
+    delete _ring;
+    _ring = nullptr;
+  }
+  if (_ring) _ring->placeAround(QRectF(QPointF(0, 0), size()));
 }
 
 void HalcyPress::updateHighlight() {
   const bool highlight = _config.enabled && hasActiveFocus();
   if (highlight == _highlighted) return;
   _highlighted = highlight;
+  placeRing();
   if (_config.focusSemantics) {
     auto* accessible = accessibleOf(this);
     if (accessible) accessible->set_focused(highlight);

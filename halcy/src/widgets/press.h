@@ -10,6 +10,8 @@
 
 namespace halcy {
 
+class HalcyFocusRing;
+
 // What a press drives: the five pointer steps of one control.
 class HalcyPressTarget {
  public:
@@ -48,6 +50,8 @@ class HalcyPress : public QQuickItem {
     std::function<void()> onActivate;
     std::function<void(int)> onStep;
     std::function<void(bool)> onFocusHighlight;
+    // The press draws its own focus ring around the control while highlighted.
+    bool showsFocusRing = false;
     bool focusSemantics = true;
     std::optional<HalcyPressSemantics> semantics;
     std::optional<HalcyAxis> axis;
@@ -63,6 +67,8 @@ class HalcyPress : public QQuickItem {
   QQuickItem* content() const { return _listener; }
   HalcyTouchListener* listener() const { return _listener; }
   bool highlighted() const { return _highlighted; }
+  // The press's own focus ring, while it shows one.
+  HalcyFocusRing* focusRing() const { return _ring; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -74,9 +80,11 @@ class HalcyPress : public QQuickItem {
   void updateHighlight();
   void applySemantics();
   void applyFocus();
+  void placeRing();
 
   Config _config;
   HalcyTouchListener* _listener;
+  HalcyFocusRing* _ring = nullptr;
   bool _highlighted = false;
 };
 
