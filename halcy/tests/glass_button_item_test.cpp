@@ -282,7 +282,8 @@ TEST(HalcyGlassButtonItem, AFlickableThatTakesThePointerLosesThePress) {
     if (c.holdMs) runFor(c.holdMs);
     for (int i = 0; i < 8; ++i) {
       point.ry() -= 6;
-      QTest::mouseMove(&w.window, point, 16);
+      // Without waiting: the list's threshold is passed long before the 150 ms maturity.
+      QTest::mouseMove(&w.window, point);
     }
     if (c.presses == 0) {
       // The list took the pointer: the press ended as lost before any up.
@@ -291,7 +292,7 @@ TEST(HalcyGlassButtonItem, AFlickableThatTakesThePointerLosesThePress) {
       EXPECT_TRUE(w.button->press()->listener()->isLost(HalcyTouchListener::kMousePointer))
           << c.name;
     }
-    QTest::mouseRelease(&w.window, Qt::LeftButton, {}, point, 16);
+    QTest::mouseRelease(&w.window, Qt::LeftButton, {}, point);
     EXPECT_EQ(w.presses, c.presses) << c.name;
     EXPECT_EQ(flickable->property("contentY").toDouble() != 0, c.scrolled) << c.name;
     delete w.button;
