@@ -182,14 +182,21 @@ TEST(HalcyGlassButtonItem, ATouchTapPresses) {
 TEST(HalcyGlassButtonItem, DeferredTapInAScrollViewArrivesAtTheUp) {
   QQmlEngine engine;
   QQmlComponent component(&engine);
-  component.setData("import QtQuick\nFlickable { width: 200; height: 200; contentHeight: 600 }",
-                    QUrl());
+  component.setData(
+      "import QtQuick\nFlickable { width: 200; height: 200; contentWidth: 200; contentHeight: 600 "
+      "}",
+      QUrl());
   std::unique_ptr<QQuickItem> flickable(qobject_cast<QQuickItem*>(component.create()));
   ASSERT_TRUE(flickable);
   HalcyTouchListener listener(flickable->property("contentItem").value<QQuickItem*>());
   listener.setDefersInScroll(true);
   listener.setAxis(HalcyAxis::horizontal);
-  // A vertical list leaves a horizontal control its axis.
+  // A vertical list leaves a horizontal control its axis; a list that also scrolls sideways
+  // takes it away.
+  EXPECT_EQ(listener.claimAxis(), HalcyAxis::horizontal);
+  flickable->setProperty("contentWidth", 400);
+  EXPECT_EQ(listener.claimAxis(), std::nullopt);
+  flickable->setProperty("flickableDirection", 2);  // vertical only
   EXPECT_EQ(listener.claimAxis(), HalcyAxis::horizontal);
   std::vector<std::string> heard;
   listener.onDown = [&](const HalcyPointerEvent& e, HalcyMicros delay) {

@@ -276,11 +276,10 @@ void HalcyGlassButton::buildControl() {
   const QColor contentColor = enabled ? colors.content : colors.disabledContent;
   const QString family = HalcyTypography::resolve({std::nullopt, kFontPixelSize, 400}, &context)
                              .fontFamily.value_or(QString());
-  if (contentColor != _contentColor || family != _fontFamily) {
-    _contentColor = contentColor;
-    _fontFamily = family;
-    Q_EMIT lookChanged();
-  }
+  const bool lookChanges = contentColor != _contentColor || family != _fontFamily ||
+                           _ring->isVisible() != focusHighlighted();
+  _contentColor = contentColor;
+  _fontFamily = family;
 
   // The face belongs to the nearest tag, which a flight lifts out.
   if (HalcyTag* tag = HalcyTag::of(this); tag && tag->face() != _capsule) {
@@ -302,7 +301,7 @@ void HalcyGlassButton::buildControl() {
   _capsule->configure(std::move(capsule));
 
   _ring->setVisible(focusHighlighted());
-  Q_EMIT lookChanged();
+  if (lookChanges) Q_EMIT lookChanged();
 
   HalcyPress::Config press;
   press.target = this;

@@ -8,25 +8,27 @@
 #include <QQuickWindow>
 #include <QTouchEvent>
 
+#include <cmath>
 #include <vector>
 
 namespace halcy {
 
 namespace {
 
-// A Flickable along the given axis, told apart by its content size without linking to its
-// private class.
+// Whether a Flickable scrolls along the axis, read through its properties as Qt decides it:
+// AutoFlickDirection (0) flicks along a side whose content size differs from the view's,
+// AutoFlickIfNeeded (12) along one whose content is larger, the others as they say.
 bool scrollsAlong(const QQuickItem* item, HalcyAxis axis) {
   const QVariant direction = item->property("flickableDirection");
   if (!direction.isValid()) return false;
-  // Flickable: AutoFlickDirection 0, HorizontalFlick 1, VerticalFlick 2, HorizontalAndVertical 3.
-  int flick = direction.toInt();
-  if (flick == 0) {
-    const bool wide = item->property("contentWidth").toDouble() > item->width();
-    const bool tall = item->property("contentHeight").toDouble() > item->height();
-    flick = (wide ? 1 : 0) | (tall || !wide ? 2 : 0);
-  }
-  return (flick & (axis == HalcyAxis::horizontal ? 1 : 2)) != 0;
+  const int flick = direction.toInt();
+  const bool horizontal = axis == HalcyAxis::horizontal;
+  const double content = item->property(horizontal ? "contentWidth" : "contentHeight").toDouble();
+  const double view = horizontal ? item->width() : item->height();
+  constexpr int kAuto = 0, kIfNeeded = 12;
+  if ((flick & kIfNeeded) == kIfNeeded && content > view) return true;
+  if (flick == kAuto) return std::floor(content) != std::floor(view);
+  return (flick & (horizontal ? 1 : 2)) != 0;
 }
 
 bool isScrollView(const QQuickItem* item) {
