@@ -1,47 +1,44 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
-// The design system's glass button with a 20 px glyph, square at the tap zone, with a tooltip;
-// drawn as flat glass (a floating-surface capsule) until the glass controls land.
+// The design system's glass button with a 20 px glyph, square at the tap zone, with a tooltip.
+// Without an action it is disabled.
 Item {
     id: skin
 
     property string icon
     property string tooltip
     property var action: null
-    readonly property bool active: area.active
+    readonly property bool active: button.pressEnabled
 
-    implicitWidth: area.implicitWidth
-    implicitHeight: area.implicitHeight
+    implicitWidth: button.implicitWidth
+    implicitHeight: button.implicitHeight
     activeFocusOnTab: false
 
-    TappableArea {
-        id: area
+    HalcyGlassButton {
+        id: button
+        objectName: "glassButton"
         anchors.fill: parent
-        radius: 9999
-        action: skin.action
-        accessibleName: skin.tooltip
+        minimumWidth: AppThemeContext.tapZone
+        minimumHeight: AppThemeContext.tapZone
+        action: typeof skin.action === "function" ? skin.action : null
+        semanticsLabel: skin.tooltip
 
-        Rectangle {
-            width: AppThemeContext.tapZone
-            height: AppThemeContext.tapZone
-            radius: width / 2
-            color: AppThemeContext.colors.surfaceContainer
-            border.width: 1
-            border.color: AppThemeContext.colors.outline
-            opacity: area.active ? 1 : 0.5
-
-            IconGlyph {
-                anchors.centerIn: parent
-                name: skin.icon
-                size: 20
-            }
+        IconGlyph {
+            name: skin.icon
+            size: 20
+            color: button.contentColor
         }
+    }
+
+    HoverHandler {
+        id: hover
     }
 
     ToolTipLabel {
         text: skin.tooltip
-        owner: area.hovered
+        owner: hover.hovered
         anchors.top: parent.bottom
         anchors.topMargin: 4
         anchors.horizontalCenter: parent.horizontalCenter

@@ -94,6 +94,30 @@ class BaseViewsTest : public QObject {
     QCOMPARE(off->property("ink").value<QColor>().alpha(), 0);
   }
 
+  void skinGlyphButtonPressesThroughTheGlassButton() {
+    Scene scene(R"(
+      property int taps: 0
+      SkinGlyphButton { objectName: "skin"; x: 100; y: 100; icon: "close"; tooltip: "Close"
+          action: function () { frame.taps++ } }
+      SkinGlyphButton { objectName: "off"; x: 300; y: 100; icon: "close"; tooltip: "Off" }
+    )",
+                {480, 360}, 2, 0);
+    QQuickItem* skin = scene.find("skin");
+    QQuickItem* off = scene.find("off");
+    QCOMPARE(skin->width(), 48.0);
+    QCOMPARE(skin->height(), 48.0);
+    QVERIFY(skin->property("active").toBool());
+    QVERIFY(!off->property("active").toBool());
+    QVERIFY(scene.find("glassButton")->inherits("halcy::HalcyGlassButton"));
+
+    QObject* counter = scene.find("frame");
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(skin, {24, 24}));
+    QCOMPARE(counter->property("taps").toInt(), 1);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(off, {24, 24}));
+    QTest::qWait(50);
+    QCOMPARE(counter->property("taps").toInt(), 1);
+  }
+
   void illustrationsFollowTheThemeAndScale() {
     for (const int mode : {2, 1}) {
       Scene scene(R"(

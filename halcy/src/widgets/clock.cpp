@@ -7,7 +7,7 @@
 
 namespace halcy {
 
-HalcyClock::DozeTimer::DozeTimer() {
+HalcyQtOneShotTimer::HalcyQtOneShotTimer() {
   _timer.setSingleShot(true);
   _timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&_timer, &QTimer::timeout, &_timer, [this] {
@@ -17,14 +17,14 @@ HalcyClock::DozeTimer::DozeTimer() {
   });
 }
 
-void HalcyClock::DozeTimer::start(HalcyMicros delay, std::function<void()> fire) {
+void HalcyQtOneShotTimer::start(HalcyMicros delay, std::function<void()> fire) {
   _fire = std::move(fire);
   // Millisecond granularity, rounded up: a wake before the due time would tick a frame too
   // early, and the frame after the wake can come at once.
   _timer.start(static_cast<int>(std::max<HalcyMicros>(0, (delay + 999) / 1000)));
 }
 
-void HalcyClock::DozeTimer::cancel() {
+void HalcyQtOneShotTimer::cancel() {
   _timer.stop();
   _fire = nullptr;
 }

@@ -12,6 +12,18 @@ class QEventPoint;
 
 namespace halcy {
 
+// A precise one-shot UI-thread timer (millisecond granularity, rounded up).
+class HalcyQtOneShotTimer final : public HalcyOneShotTimer {
+ public:
+  HalcyQtOneShotTimer();
+  void start(HalcyMicros delay, std::function<void()> fire) override;
+  void cancel() override;
+
+ private:
+  QTimer _timer;
+  std::function<void()> _fire;
+};
+
 // The frame clock of an animated item: the core clock over its window's frame driver, a
 // precise one-shot timer for dozing and the trace clock. The item implements the motion hooks.
 class HalcyClock final : public QObject {
@@ -33,17 +45,6 @@ class HalcyClock final : public QObject {
   bool isTicking() const { return _ticker.isActive(); }
 
  private:
-  class DozeTimer final : public HalcyOneShotTimer {
-   public:
-    DozeTimer();
-    void start(HalcyMicros delay, std::function<void()> fire) override;
-    void cancel() override;
-
-   private:
-    QTimer _timer;
-    std::function<void()> _fire;
-  };
-
   class TimeBase final : public HalcyTimeBase {
    public:
     HalcyMicros traceNow() override;
@@ -57,7 +58,7 @@ class HalcyClock final : public QObject {
   QPointer<QQuickWindow> _window;
   QMetaObject::Connection _screenConnection;
   HalcyItemTicker _ticker;
-  DozeTimer _dozeTimer;
+  HalcyQtOneShotTimer _dozeTimer;
   TimeBase _timeBase;
   HalcyClockCore _core;
 };

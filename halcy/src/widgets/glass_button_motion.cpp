@@ -84,6 +84,55 @@ double HalcyGlassButtonMotion::lift() const {
   return std::clamp((scale() - 1) / (lifted - 1), 0.0, 1.0);
 }
 
+bool HalcyGlassButtonAppearance::equals(const HalcyAppearance& other) const {
+  const auto* same = dynamic_cast<const HalcyGlassButtonAppearance*>(&other);
+  return same && same->_colors == _colors;
+}
+
+std::size_t HalcyGlassButtonAppearance::hash() const {
+  std::size_t seed = 0;
+  for (const QColor& color :
+       {_colors.face, _colors.faceDim, _colors.outline, _colors.tint, _colors.veil, _colors.content,
+        _colors.tintContent, _colors.shadow, _colors.disabledContent, _colors.mutedFill}) {
+    seed = seed * 31 + static_cast<std::size_t>(color.rgba64());
+  }
+  return seed;
+}
+
+std::shared_ptr<const HalcyGlassButtonAppearance> HalcyGlassButtonAppearance::copyWith(
+    QColor tint) const {
+  Colors colors = _colors;
+  colors.tint = tint;
+  return std::make_shared<const HalcyGlassButtonAppearance>(colors);
+}
+
+const std::shared_ptr<const HalcyGlassButtonAppearance>& HalcyGlassButtonAppearance::dark() {
+  static const auto appearance = std::make_shared<const HalcyGlassButtonAppearance>(Colors{
+      QColor::fromRgba(0xB82C2C2E), QColor::fromRgba(0x402C2C2E), QColor::fromRgba(0x33FFFFFF),
+      QColor::fromRgba(0xFF0091FF), QColor::fromRgba(0x33FFFFFF), QColor::fromRgba(0xFFFFFFFF),
+      QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0x40000000), QColor::fromRgba(0x4CEBEBF5),
+      QColor::fromRgba(0xFF3A3A3C)});
+  return appearance;
+}
+
+const std::shared_ptr<const HalcyGlassButtonAppearance>& HalcyGlassButtonAppearance::light() {
+  static const auto appearance = std::make_shared<const HalcyGlassButtonAppearance>(Colors{
+      QColor::fromRgba(0xD9FFFFFF), QColor::fromRgba(0x40FFFFFF), QColor::fromRgba(0x1F000000),
+      QColor::fromRgba(0xFF0088FF), QColor::fromRgba(0x33FFFFFF), QColor::fromRgba(0xFF000000),
+      QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0x1A000000), QColor::fromRgba(0x4C3C3C43),
+      QColor::fromRgba(0xFFD1D1D6)});
+  return appearance;
+}
+
+std::shared_ptr<const HalcyGlassButtonAppearance> HalcyGlassButtonAppearance::resolve(
+    const HalcyThemeContext& context) {
+  return halcyResolveAppearance<HalcyGlassButtonAppearance>(
+      context, dark(), light(), nullptr, nullptr,
+      [](const HalcyAppearancePtr& base, QColor tint) -> HalcyAppearancePtr {
+        return static_cast<const HalcyGlassButtonAppearance&>(*base).copyWith(tint);
+      });
+}
+
 HalcyRoundedRect halcyCapsuleShape(QSizeF size) {
   return HalcyRoundedRect::fromRect(QRectF(QPointF(0, 0), size),
                                     std::min(size.width(), size.height()) / 2);

@@ -60,6 +60,31 @@ class HalcyGlassButtonMotion {
   bool _inside = false;
 };
 
+// The glass button's colours. The button reads face, outline, content, shadow and
+// disabledContent; the others are carried for appearances that share the record.
+class HalcyGlassButtonAppearance final : public HalcyAppearance {
+ public:
+  struct Colors {
+    QColor face, faceDim, outline, tint, veil, content, tintContent, shadow, disabledContent,
+        mutedFill;
+    bool operator==(const Colors&) const = default;
+  };
+
+  explicit HalcyGlassButtonAppearance(Colors colors) : _colors(colors) {}
+  const Colors& colors() const { return _colors; }
+  bool equals(const HalcyAppearance& other) const override;
+  std::size_t hash() const;
+  std::shared_ptr<const HalcyGlassButtonAppearance> copyWith(QColor tint) const;
+
+  static const std::shared_ptr<const HalcyGlassButtonAppearance>& dark();
+  static const std::shared_ptr<const HalcyGlassButtonAppearance>& light();
+  static std::shared_ptr<const HalcyGlassButtonAppearance> resolve(
+      const HalcyThemeContext& context);
+
+ private:
+  Colors _colors;
+};
+
 // The button's shape: every corner a circle of half the shorter side.
 HalcyRoundedRect halcyCapsuleShape(QSizeF size);
 
