@@ -19,6 +19,8 @@ class TimedBody final : public BodyStream {
     return limited(_inner, std::move(chunk), _limit, _clock, _url);
   }
   void abort() override { _inner->abort(); }
+  // What is in memory already has nothing to wait for.
+  std::optional<QByteArray> takeRest() override { return _inner->takeRest(); }
 
  private:
   // Past the limit the source is aborted, which ends its pending read at once (so one
