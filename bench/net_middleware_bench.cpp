@@ -59,9 +59,9 @@ QByteArray bareGet(const QUrl& url) {
 }
 
 // The package's middlewares in the order the app uses them; the cache takes every GET.
-std::unique_ptr<netmw::MiddlewareClient> chainClient(std::shared_ptr<netmw::SwrCache> cache) {
+netmw::MiddlewareClient::Middlewares chainMiddlewares(std::shared_ptr<netmw::SwrCache> cache) {
   using namespace netmw;
-  MiddlewareClient::Middlewares middlewares = {
+  return {
       std::make_shared<HeadersMiddleware>(
           HttpHeaders{{"Accept", "application/json"}, {"User-Agent", "lyrette/0.1.0/linux"}}),
       std::make_shared<SwrMiddleware>(
@@ -73,8 +73,12 @@ std::unique_ptr<netmw::MiddlewareClient> chainClient(std::shared_ptr<netmw::SwrC
       std::make_shared<TimeoutMiddleware>(),
       std::make_shared<StreamReadTimeoutMiddleware>(),
   };
-  return std::make_unique<MiddlewareClient>(std::make_shared<NetworkClient>(fixture().manager),
-                                            std::move(middlewares));
+}
+
+std::unique_ptr<netmw::MiddlewareClient> chainClient(std::shared_ptr<netmw::SwrCache> cache) {
+  return std::make_unique<netmw::MiddlewareClient>(
+      std::make_shared<netmw::NetworkClient>(fixture().manager),
+      chainMiddlewares(std::move(cache)));
 }
 
 QByteArray chainGet(netmw::MiddlewareClient& client, const QUrl& url) {
@@ -141,6 +145,30 @@ void BM_ChainOverBareRatio(benchmark::State& state) {
   state.counters["cpu_overhead_us"] = perRequest(chainedCpu - bareCpu);
 }
 BENCHMARK(BM_ChainOverBareRatio)->Unit(benchmark::kMicrosecond);
+
+// The chain's own work: the same middlewares over an inner client that answers at once from
+// memory, so nothing waits and no socket is touched.
+class MemoryClient final : public netmw::HttpClient {
+ public:
+  QCoro::Task<netmw::StreamedResponse> send(netmw::HttpRequest request) override {
+    netmw::StreamedResponse response;
+    response.statusCode = 200;
+    response.headers = netmw::HttpHeaders{{"Content-Type", "application/json"},
+                                          {"Content-Length", QByteArray::number(kBody.size())}};
+    response.contentLength = kBody.size();
+    response.request = std::move(request);
+    response.body = netmw::bufferedBody(kBody);
+    co_return response;
+  }
+};
+
+void BM_ChainWithoutNetwork(benchmark::State& state) {
+  using namespace netmw;
+  MiddlewareClient client(std::make_shared<MemoryClient>(),
+                          chainMiddlewares(std::make_shared<InMemorySwrCache>()));
+  for (auto _ : state) benchmark::DoNotOptimize(chainGet(client, uniqueUrl()));
+}
+BENCHMARK(BM_ChainWithoutNetwork)->Unit(benchmark::kMicrosecond);
 
 // A stored answer served from memory. The first hit hands out a revalidation that waits for
 // the event loop, which this loop never enters: every later hit is a pure memory hit.

@@ -22,7 +22,9 @@ QString CircuitBreakerMiddleware::defaultKeyGenerator(const HttpRequest& request
   const int defaultPort = scheme == QLatin1String("https")  ? 443
                           : scheme == QLatin1String("http") ? 80
                                                             : 0;
-  return QStringLiteral("%1://%2:%3").arg(scheme, url.host()).arg(url.port(defaultPort));
+  // Concatenated: QString::arg parses its pattern on every request.
+  return scheme + QLatin1String("://") + url.host() + QLatin1Char(':') +
+         QString::number(url.port(defaultPort));
 }
 
 bool CircuitBreakerMiddleware::defaultIsFailureResponse(const StreamedResponse& response) {
@@ -48,8 +50,7 @@ CircuitState CircuitBreakerMiddleware::stateOf(const QString& key) const {
   return circuit ? circuit->state : CircuitState::closed;
 }
 
-QCoro::Task<MiddlewareResponse> CircuitBreakerMiddleware::process(ContextPtr context,
-                                                                  Next next) {
+QCoro::Task<MiddlewareResponse> CircuitBreakerMiddleware::process(ContextPtr context, Next next) {
   const QString key = _settings.keyGenerator(context->request);
   context->metadata.insert(keys::circuitBreakerKey, key);
   auto& slot = _circuits[key];
@@ -58,7 +59,8 @@ QCoro::Task<MiddlewareResponse> CircuitBreakerMiddleware::process(ContextPtr con
 
   if (circuit->state == CircuitState::open) {
     const auto passed = _clock.elapsed() - *circuit->openedAt;
-    const auto reset = std::chrono::duration_cast<std::chrono::microseconds>(_settings.resetTimeout);
+    const auto reset =
+        std::chrono::duration_cast<std::chrono::microseconds>(_settings.resetTimeout);
     if (passed < reset) throw CircuitOpenException(key, reset - passed);
     transition(*circuit, CircuitState::halfOpen);
   }

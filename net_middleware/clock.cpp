@@ -28,7 +28,8 @@ class TimerQueue final : public QObject {
   Key add(std::chrono::milliseconds delay, std::function<void()> fire) {
     const Key key{std::chrono::steady_clock::now() + delay, ++_serial};
     _entries.emplace(key, std::move(fire));
-    if (_entries.begin()->first == key) arm();
+    // A timer already armed for an earlier moment stays: it re-arms for this one when it fires.
+    if (!_timer.isActive() || key.first < _armedFor) arm();
     return key;
   }
   void remove(const Key& key) {
@@ -52,7 +53,8 @@ class TimerQueue final : public QObject {
 
  private:
   void arm() {
-    const auto wait = _entries.begin()->first.first - std::chrono::steady_clock::now();
+    _armedFor = _entries.begin()->first.first;
+    const auto wait = _armedFor - std::chrono::steady_clock::now();
     // Rounded up, so that the timer never fires just before the deadline.
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait);
     _timer.start(std::max<std::chrono::milliseconds::rep>(0, ms.count()), Qt::PreciseTimer, this);
@@ -60,6 +62,7 @@ class TimerQueue final : public QObject {
 
   std::map<Key, std::function<void()>> _entries;
   QBasicTimer _timer;
+  Deadline _armedFor;
   quint64 _serial = 0;
 };
 

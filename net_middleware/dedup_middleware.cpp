@@ -13,21 +13,32 @@ struct DedupMiddleware::InFlightRequest {
   int waiters = 0;
 };
 
+namespace {
+
+// The hex SHA-256 of the header lines. A client sends mostly the same fields on every request,
+// so the digest of the last set is kept (per thread) instead of being hashed again each time.
+QString headerDigest(const HttpHeaders& headers) {
+  thread_local QList<HttpHeaders::Field> lastFields;
+  thread_local QString lastDigest;
+  if (!lastDigest.isEmpty() && headers.fields() == lastFields) return lastDigest;
+  auto fields = headers.fields();
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  QByteArray lines;
+  for (const auto& [name, value] : fields) lines += '\n' + name + ':' + value;
+  lastDigest =
+      QString::fromLatin1(QCryptographicHash::hash(lines, QCryptographicHash::Sha256).toHex());
+  lastFields = headers.fields();
+  return lastDigest;
+}
+
+}  // namespace
+
 QString dedupSignature(const HttpRequest& request) {
   QString signature = QString::fromLatin1(request.method.toUpper()) + QLatin1Char(' ') +
                       request.url.toString(QUrl::FullyEncoded);
   if (request.headers.isEmpty()) return signature;
-  auto fields = request.headers.fields();
-  std::stable_sort(fields.begin(), fields.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  for (const auto& [name, value] : fields) {
-    hash.addData("\n");
-    hash.addData(name);
-    hash.addData(":");
-    hash.addData(value);
-  }
-  return signature + QLatin1Char('\n') + QString::fromLatin1(hash.result().toHex());
+  return signature + QLatin1Char('\n') + headerDigest(request.headers);
 }
 
 bool DedupMiddleware::defaultApplies(const HttpRequest& request) {

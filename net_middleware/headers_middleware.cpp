@@ -2,17 +2,22 @@
 
 namespace netmw {
 
-HeadersMiddleware::HeadersMiddleware(HttpHeaders headers)
-    : _provider([headers = std::move(headers)](const HttpRequest&) -> QCoro::Task<HttpHeaders> {
-        co_return headers;
-      }) {}
+HeadersMiddleware::HeadersMiddleware(HttpHeaders headers) : _fixed(std::move(headers)) {}
 
 HeadersMiddleware::HeadersMiddleware(Provider provider) : _provider(std::move(provider)) {}
 
-QCoro::Task<MiddlewareResponse> HeadersMiddleware::process(ContextPtr context, Next next) {
-  const HttpHeaders added = co_await _provider(context->request);
+void HeadersMiddleware::addMissing(HttpRequest& request, const HttpHeaders& added) {
   for (const auto& [name, value] : added.fields()) {
-    if (!context->request.headers.contains(name)) context->request.headers.set(name, value);
+    if (!request.headers.contains(name)) request.headers.set(name, value);
+  }
+}
+
+QCoro::Task<MiddlewareResponse> HeadersMiddleware::process(ContextPtr context, Next next) {
+  if (_provider) {
+    const HttpHeaders added = co_await _provider(context->request);
+    addMissing(context->request, added);
+  } else {
+    addMissing(context->request, _fixed);
   }
   co_return co_await next(std::move(context));
 }

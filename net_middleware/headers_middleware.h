@@ -17,6 +17,10 @@ class HeadersMiddleware final : public HttpMiddleware {
   QCoro::Task<MiddlewareResponse> process(ContextPtr context, Next next) override;
 
  private:
+  static void addMissing(HttpRequest& request, const HttpHeaders& added);
+
+  // Fixed headers need no wait; a provider is asked on each request.
+  HttpHeaders _fixed;
   Provider _provider;
 };
 

@@ -2,6 +2,8 @@
 
 #include "net_middleware/exceptions.h"
 
+#include <utility>
+
 namespace netmw {
 
 namespace {
@@ -21,6 +23,10 @@ class BufferedBody final : public BodyStream {
     _delivered = true;
     _bytes.clear();
   }
+  std::optional<QByteArray> takeRest() override {
+    _delivered = true;
+    return std::exchange(_bytes, {});
+  }
 
  private:
   QByteArray _bytes;
@@ -37,6 +43,10 @@ QCoro::Task<QByteArray> readBody(StreamedResponse response, qint64 maxBytes) {
   if (response.contentLength && *response.contentLength > maxBytes) {
     response.body->abort();
     throw BodyTooLargeException(maxBytes, response.request.url);
+  }
+  if (std::optional<QByteArray> rest = response.body->takeRest()) {
+    if (rest->size() > maxBytes) throw BodyTooLargeException(maxBytes, response.request.url);
+    co_return std::move(*rest);
   }
   QByteArray bytes;
   if (response.contentLength) bytes.reserve(*response.contentLength);

@@ -21,6 +21,9 @@ class BodyStream {
   virtual QCoro::Task<std::optional<QByteArray>> next() = 0;
   // Gives up on the rest: the source is released and a pending next() ends promptly.
   virtual void abort() = 0;
+  // The rest of the body at once when it is all in memory already (then it counts as read),
+  // else nothing: a reader takes it instead of a wait per chunk.
+  virtual std::optional<QByteArray> takeRest() { return std::nullopt; }
 };
 
 // A body already in memory, delivered as one chunk.

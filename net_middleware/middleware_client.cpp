@@ -14,16 +14,24 @@ namespace {
 
 using ChainPtr = std::shared_ptr<const detail::ClientChain>;
 
+// The inner client at the end of the chain.
+QCoro::Task<MiddlewareResponse> sendInner(ChainPtr chain, ContextPtr context) {
+  // Named first: g++ 12 mishandles a co_await inside a braced initializer.
+  StreamedResponse response = co_await chain->inner->send(context->request);
+  co_return MiddlewareResponse{std::move(response), nullptr};
+}
+
 // The step at index: the middleware there with the rest as its next, or the inner client.
-// The chain is built this way anew for every pass; nothing of it outlives the pass.
+// Not a coroutine of its own (a frame per step cost more than some middlewares' work): the
+// next handed to the middleware holds the chain, so the middleware and everything below it
+// live as long as its pass.
 QCoro::Task<MiddlewareResponse> step(ChainPtr chain, qsizetype index, ContextPtr context) {
-  if (index == chain->middlewares.size()) {
-    // Named first: g++ 12 mishandles a co_await inside a braced initializer.
-    StreamedResponse response = co_await chain->inner->send(context->request);
-    co_return MiddlewareResponse{std::move(response), nullptr};
-  }
-  Next next = [chain, index](ContextPtr inner) { return step(chain, index + 1, std::move(inner)); };
-  co_return co_await chain->middlewares[index]->process(std::move(context), std::move(next));
+  if (index == chain->middlewares.size()) return sendInner(std::move(chain), std::move(context));
+  HttpMiddleware& middleware = *chain->middlewares[index];
+  Next next = [chain = std::move(chain), index](ContextPtr inner) {
+    return step(chain, index + 1, std::move(inner));
+  };
+  return middleware.process(std::move(context), std::move(next));
 }
 
 QCoro::Task<MiddlewareResponse> runPass(const ChainPtr& chain, ContextPtr context) {
@@ -69,8 +77,7 @@ void runBackgroundContinuation(ChainPtr chain, ContextPtr context) {
   });
 }
 
-QCoro::Task<Response> superviseRevalidation(ChainPtr chain,
-                                            ContextPtr context) {
+QCoro::Task<Response> superviseRevalidation(ChainPtr chain, ContextPtr context) {
   context->markAsBackground();
   try {
     MiddlewareResponse result = co_await runPass(chain, context);
@@ -81,8 +88,7 @@ QCoro::Task<Response> superviseRevalidation(ChainPtr chain,
   }
 }
 
-QCoro::AsyncGenerator<WatchEvent> watchPass(ChainPtr chain,
-                                            HttpRequest request) {
+QCoro::AsyncGenerator<WatchEvent> watchPass(ChainPtr chain, HttpRequest request) {
   auto context = std::make_shared<MiddlewareContext>(std::move(request));
   MiddlewareResponse result = co_await runPass(chain, context);
   // Started at once and independent of this stream: a listener that stops after the first
@@ -108,7 +114,8 @@ QCoro::AsyncGenerator<WatchEvent> watchPass(ChainPtr chain,
 }  // namespace
 
 MiddlewareClient::MiddlewareClient(std::shared_ptr<HttpClient> inner, Middlewares middlewares)
-    : _chain(std::make_shared<const detail::ClientChain>(detail::ClientChain{std::move(inner), std::move(middlewares)})) {}
+    : _chain(std::make_shared<const detail::ClientChain>(
+          detail::ClientChain{std::move(inner), std::move(middlewares)})) {}
 
 MiddlewareClient::~MiddlewareClient() = default;
 
@@ -130,7 +137,9 @@ QCoro::AsyncGenerator<WatchEvent> MiddlewareClient::watchGet(QUrl url) {
   return watch(HttpRequest("GET", std::move(url)));
 }
 
-void MiddlewareClient::close() { _chain->inner->close(); }
+void MiddlewareClient::close() {
+  _chain->inner->close();
+}
 
 const MiddlewareClient::Middlewares& MiddlewareClient::middlewares() const {
   return _chain->middlewares;

@@ -98,7 +98,9 @@ TEST(MiddlewareClient, WatchSourcesFollowTheCache) {
   const QList<Case> cases = {
       {"cached only", false, {WatchSource::cacheOnly}, {"same"}},
       // Two events even when the bodies are equal: the caller judges the difference.
-      {"cached then network", true, {WatchSource::cacheRevalidating, WatchSource::network},
+      {"cached then network",
+       true,
+       {WatchSource::cacheRevalidating, WatchSource::network},
        {"same", "same"}},
   };
   LoopbackHttpServer server;
@@ -127,12 +129,12 @@ TEST(MiddlewareClient, FailedRevalidationFollowsTheCachedEventAndReachesEveryMid
     closedPort = closed.serverPort();
   }
   QStringList log;
-  MiddlewareClient client(loopbackClient(),
-                          {std::make_shared<Recording>("A", log, /*throwOnBackgroundError=*/true),
-                           std::make_shared<FixedCache>("cached", true),
-                           std::make_shared<Recording>("C", log)});
-  Watched watched = run(
-      collect(client.watchGet(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort)))));
+  MiddlewareClient client(
+      loopbackClient(),
+      {std::make_shared<Recording>("A", log, /*throwOnBackgroundError=*/true),
+       std::make_shared<FixedCache>("cached", true), std::make_shared<Recording>("C", log)});
+  Watched watched =
+      run(collect(client.watchGet(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort)))));
   ASSERT_EQ(watched.events.size(), 1u);
   EXPECT_EQ(watched.events[0].source, WatchSource::cacheRevalidating);
   EXPECT_EQ(watched.events[0].response.body, "cached");
@@ -241,7 +243,8 @@ TEST(MiddlewareContext, TextFormsNeverShowSecrets) {
   MiddlewareContext context(get(QUrl("http://user:pass@h/x"), {{"Authorization", "Bearer tok"}}));
   context.metadata.insert(keys::dedupShared, true);
   const QString text = context.toString();
-  EXPECT_EQ(text, "MiddlewareContext(request: GET http://user@h/x, metadata: {dedup:shared: true})");
+  EXPECT_EQ(text,
+            "MiddlewareContext(request: GET http://user@h/x, metadata: {dedup:shared: true})");
   EXPECT_FALSE(text.contains("tok"));
   EXPECT_FALSE(text.contains("pass"));
   MiddlewareResponse response{CachedResponse{}.toStreamedResponse(context.request), nullptr};
@@ -266,6 +269,16 @@ TEST(CachedResponse, RoundTripsAndUsesTheBodyLength) {
   EXPECT_EQ(again.request.url, other.url);
   EXPECT_EQ(again.headers.value("X-A"), QByteArray("1"));
   EXPECT_EQ(bodyOf(again), "abc");
+}
+
+// A body already in memory is handed over whole, within the same cap as a streamed one.
+TEST(ReadBody, ABodyInMemoryIsReadWholeWithinTheCap) {
+  StreamedResponse response;
+  response.body = bufferedBody(QByteArray(1200, 'm'));
+  EXPECT_THROW(run(readBody(response, 1000)), BodyTooLargeException);
+  response.body = bufferedBody(QByteArray(1200, 'm'));
+  EXPECT_EQ(run(readBody(response, 1200)), QByteArray(1200, 'm'));
+  EXPECT_EQ(run(response.body->next()), std::nullopt);
 }
 
 }  // namespace
