@@ -168,7 +168,9 @@ TEST(HalcyGlassButtonItem, PressStepsAlongItsAxisAndCanDrawItsOwnRing) {
 TEST(HalcyGlassButtonItem, ATouchTapPresses) {
   ButtonWindow w;
   w.place();
-  QPointingDevice* touchscreen = QTest::createTouchDevice();
+  // The test owns the device it registers.
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* touchscreen = device.get();
   QTest::touchEvent(&w.window, touchscreen).press(0, w.centre());
   EXPECT_TRUE(w.button->motion().pressed());
   QTest::touchEvent(&w.window, touchscreen).move(0, w.at({30, 30}));

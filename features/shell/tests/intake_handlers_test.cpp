@@ -13,7 +13,8 @@
 #include "page_fixtures.h"
 #include "tests/support/testing.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
+#include <QPromise>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -139,7 +140,9 @@ TEST(IntakeExecutorTest, UnmountedOrSignedOutLeavesTheValueAndTellsTheHook) {
 
 TEST(HomeShortcutHandlerTest, OneQuickActionAtATimeAndPasteWaitsForTheForeground) {
   QList<std::function<void()>> frame;
-  QObject foreground;
+  // The app coming back to the foreground (no private-signal wait: QCoro passes its tag as null).
+  QPromise<void> foreground;
+  foreground.start();
   bool inForeground = false;
   bool placeTakes = false;
   QStringList composed;
@@ -155,7 +158,9 @@ TEST(HomeShortcutHandlerTest, OneQuickActionAtATimeAndPasteWaitsForTheForeground
     composed << intent.url.value_or("-");
   };
   ports.untilForeground = [&]() -> QCoro::Task<> {
-    if (!inForeground) co_await qCoro(&foreground, &QObject::objectNameChanged);
+    if (inForeground) co_return;
+    QFuture<void> resumed = foreground.future();
+    co_await resumed;
   };
   ports.clipboardText = [] { return std::optional<QString>("see https://x.example/1 now"); };
   ports.afterFrame = [&](std::function<void()> work) { frame.append(std::move(work)); };
@@ -166,7 +171,7 @@ TEST(HomeShortcutHandlerTest, OneQuickActionAtATimeAndPasteWaitsForTheForeground
   handler.execute(HomeShortcut::compose);  // still building: consumed and ignored
   EXPECT_EQ(composed, QStringList{});
   inForeground = true;
-  foreground.setObjectName("resumed");
+  foreground.finish();
   ASSERT_TRUE(waitUntil([&] { return !composed.isEmpty(); }));
   EXPECT_EQ(composed, QStringList{"https://x.example/1"});
   EXPECT_TRUE(handler.busy());  // until the frame after the intent was built

@@ -264,6 +264,7 @@ TEST_F(PushStateTest, TheScopeHandsOutTheProcesssControllerAndDescribesItsChanne
   dependencies->push.set(controller);
   DependencyInherited root(dependencies);
   auto* scope = new PushScope();
+  scope->setParent(&root);  // a parent item alone does not own it
   scope->setParentItem(&root);
   QQuickItem view(scope);
   EXPECT_EQ(&PushScope::controllerOf(&view), controller.get());
