@@ -12,7 +12,8 @@ namespace keyboard_metrics {
 class LiveKeyboard : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(double height READ keyboardHeight NOTIFY metricsChanged)
+  // Not "height": that is the item's own (final) property.
+  Q_PROPERTY(double keyboardHeight READ keyboardHeight NOTIFY metricsChanged)
   Q_PROPERTY(double openHeight READ openHeight NOTIFY metricsChanged)
   Q_PROPERTY(double progress READ progress NOTIFY metricsChanged)
   Q_PROPERTY(bool dragging READ dragging NOTIFY metricsChanged)
