@@ -182,13 +182,7 @@ void HalcyTabBarFace::paintRow(QPainter* painter, bool accent) {
 }
 
 HalcyTabBar::HalcyTabBar(QQuickItem* parent)
-    : HalcyControlBase(parent),
-      _model({.now = [this] { return clock().now(); },
-              .wake = [this] { clock().wake(); },
-              .rebuild = [this] { markNeedsBuild(); },
-              .reconcileAfterFrame =
-                  [this](std::function<bool()> action) { reconcileAfterFrame(std::move(action)); }},
-             60),
+    : HalcyLensControl(parent),
       _press(new HalcyPress(this)),
       _body(new QQuickItem(_press->content())),
       _chrome(new HalcyTabBarChrome(_body)),
@@ -233,43 +227,11 @@ HalcyTabBar::~HalcyTabBar() {
 }
 
 QQmlListProperty<HalcyTabItem> HalcyTabBar::items() {
-  return QQmlListProperty<HalcyTabItem>(this, nullptr, &HalcyTabBar::appendItem,
-                                        &HalcyTabBar::itemCount, &HalcyTabBar::itemAt,
-                                        &HalcyTabBar::clearItems);
-}
-
-void HalcyTabBar::appendItem(QQmlListProperty<HalcyTabItem>* list, HalcyTabItem* item) {
-  auto* bar = static_cast<HalcyTabBar*>(list->object);
-  std::vector<HalcyTabItem*> tabs = bar->_items;
-  tabs.push_back(item);
-  bar->setTabs(std::move(tabs));
-}
-
-qsizetype HalcyTabBar::itemCount(QQmlListProperty<HalcyTabItem>* list) {
-  return static_cast<qsizetype>(static_cast<HalcyTabBar*>(list->object)->_items.size());
-}
-
-HalcyTabItem* HalcyTabBar::itemAt(QQmlListProperty<HalcyTabItem>* list, qsizetype index) {
-  return static_cast<HalcyTabBar*>(list->object)->_items.at(static_cast<std::size_t>(index));
-}
-
-void HalcyTabBar::clearItems(QQmlListProperty<HalcyTabItem>* list) {
-  static_cast<HalcyTabBar*>(list->object)->setTabs({});
+  return _items.property();
 }
 
 void HalcyTabBar::setTabs(std::vector<HalcyTabItem*> tabs) {
-  for (HalcyTabItem* item : _items) disconnect(item, nullptr, this, nullptr);
-  _items = std::move(tabs);
-  for (HalcyTabItem* item : _items) {
-    connect(item, &HalcyTabItem::itemChanged, this, &HalcyTabBar::itemsUpdated);
-    connect(item, &QObject::destroyed, this, [this, item] {
-      std::vector<HalcyTabItem*> rest = _items;
-      std::erase(rest, item);
-      setTabs(std::move(rest));
-    });
-  }
-  itemsUpdated();
-  Q_EMIT itemsChanged();
+  _items.set(std::move(tabs));
 }
 
 void HalcyTabBar::setSelectedIndex(int index) {
@@ -291,7 +253,7 @@ void HalcyTabBar::itemsUpdated() {
 
 void HalcyTabBar::configureModel() {
   HalcyTabBarModel::Config config;
-  config.count = static_cast<int>(_items.size());
+  config.count = _items.size();
   config.selectedIndex = _selectedIndex;
   config.onChanged = [this](int index) { Q_EMIT changed(index); };
   config.onReselect = [this](int index) { Q_EMIT reselect(index); };
@@ -312,31 +274,6 @@ QPointF HalcyTabBar::tabCenter(int index) const {
   const HalcyTabBarGeometry& geometry = _model.geometry();
   const double x = HalcyTabBarMetrics::slotCenter(geometry, index);
   return {_model.mirrored() ? geometry.barWidth - x : x, HalcyTabBarMetrics::kHeight / 2};
-}
-
-void HalcyTabBar::settleMotion() {
-  if (HalcyLensMotion* lens = _model.lens()) lens->settle();
-}
-
-void HalcyTabBar::onControlDown(const HalcyPointerEvent& event, double now) {
-  _model.onControlDown(event.position, now);
-}
-
-void HalcyTabBar::onControlMove(const HalcyPointerEvent& event, double now) {
-  _model.onControlMove(event.position, now);
-}
-
-void HalcyTabBar::onControlUp(const HalcyPointerEvent& event, double now) {
-  _model.onControlUp(event.position, now);
-}
-
-void HalcyTabBar::onControlCancel(double now) {
-  if (_model.lens()) _model.onControlCancel(now);
-}
-
-void HalcyTabBar::itemChange(ItemChange change, const ItemChangeData& data) {
-  HalcyControlBase::itemChange(change, data);
-  if (change == ItemSceneChange) _model.setMounted(data.window != nullptr);
 }
 
 void HalcyTabBar::layoutBar() {
@@ -360,7 +297,7 @@ void HalcyTabBar::buildControl() {
   _textScale = halcyClampedTextScale(1.0, HalcyTabBarMetrics::kMaximumTextScale);
 
   QStringList labels;
-  for (const HalcyTabItem* item : _items) labels << item->label();
+  for (const HalcyTabItem* item : _items.items()) labels << item->label();
   const std::vector<double>& widths = _widths.of(
       labels, {_appearance->labelStyle, _appearance->selectedLabelStyle}, _textScale, &context);
   const double widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
@@ -417,7 +354,7 @@ void HalcyTabBar::buildControl() {
 
 void HalcyTabBar::updateSemantics() {
   // One accessibility node per tab, over its slot, announcing its label, value and selection.
-  const int count = static_cast<int>(_items.size());
+  const int count = _items.size();
   while (static_cast<int>(_tabNodes.size()) > count) {
     delete _tabNodes.back();
     _tabNodes.pop_back();
@@ -438,8 +375,8 @@ void HalcyTabBar::updateSemantics() {
     QQuickAccessibleAttached* accessible = halcyAccessibleOf(node);
     if (!accessible) continue;
     accessible->setRole(QAccessible::PageTab);
-    accessible->setName(_items[static_cast<std::size_t>(i)]->label());
-    accessible->setDescription(_items[static_cast<std::size_t>(i)]->accessibilityValue());
+    accessible->setName(_items.items()[static_cast<std::size_t>(i)]->label());
+    accessible->setDescription(_items.items()[static_cast<std::size_t>(i)]->accessibilityValue());
     static_cast<QObject*>(accessible)->setProperty("selectable", true);
     static_cast<QObject*>(accessible)->setProperty("selected", i == shown);
     disconnect(accessible, &QQuickAccessibleAttached::pressAction, this, nullptr);

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "halcy/src/widgets/control_host.h"
 #include "halcy/src/widgets/lens_appearances.h"
+#include "halcy/src/widgets/lens_control.h"
 #include "halcy/src/widgets/lens_label_widths.h"
+#include "halcy/src/widgets/object_list.h"
 #include "halcy/src/widgets/tab_bar_model.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -94,7 +95,7 @@ class HalcyTabBarFace : public QQuickPaintedItem {
 // selected tab. A press selects the tab under the finger at once; the lens follows a drag and
 // settles where the finger lets go. The whole bar squeezes with the press and a glow follows the
 // finger. The app adopts a change by setting selectedIndex; otherwise the lens slides back.
-class HalcyTabBar : public HalcyControlBase {
+class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   Q_OBJECT
   QML_NAMED_ELEMENT(HalcyTabBar)
   Q_PROPERTY(QQmlListProperty<halcy::HalcyTabItem> items READ items NOTIFY itemsChanged)
@@ -109,13 +110,12 @@ class HalcyTabBar : public HalcyControlBase {
   ~HalcyTabBar() override;
 
   QQmlListProperty<HalcyTabItem> items();
-  const std::vector<HalcyTabItem*>& tabs() const { return _items; }
+  const std::vector<HalcyTabItem*>& tabs() const { return _items.items(); }
   void setTabs(std::vector<HalcyTabItem*> tabs);
   int selectedIndex() const { return _selectedIndex; }
   void setSelectedIndex(int index);
   int lensIndex() const;
 
-  HalcyTabBarModel& model() { return _model; }
   const HalcyTabBarAppearance& appearance() const { return *_appearance; }
   HalcyBrightness brightness() const { return _brightness; }
   bool mirrored() const { return _model.mirrored(); }
@@ -131,10 +131,8 @@ class HalcyTabBar : public HalcyControlBase {
   // Where a tab's centre is, in the bar's coordinates.
   QPointF tabCenter(int index) const;
 
-  void advanceMotion(double now) override { _model.advanceMotion(now); }
   bool motionSettled() override { return _model.motionSettled(clock().now()); }
   bool motionGlowOnly() override { return _model.motionGlowOnly(clock().now()); }
-  void settleMotion() override;
 
  Q_SIGNALS:
   void itemsChanged();
@@ -149,30 +147,22 @@ class HalcyTabBar : public HalcyControlBase {
   bool acceptsControlPointer() const override { return _model.acceptsPointer(); }
   bool preparePress() override { return _model.lens() != nullptr; }
   double pressSlop() const override;
-  void onControlDown(const HalcyPointerEvent& event, double now) override;
-  void onControlMove(const HalcyPointerEvent& event, double now) override;
-  void onControlUp(const HalcyPointerEvent& event, double now) override;
-  void onControlCancel(double now) override;
-  void deliverMotionEvents() override { _model.deliverMotionEvents(); }
   void buildControl() override;
   QVariant buildKey() const override { return _model.buildKey(); }
-  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
-  static void appendItem(QQmlListProperty<HalcyTabItem>* list, HalcyTabItem* item);
-  static qsizetype itemCount(QQmlListProperty<HalcyTabItem>* list);
-  static HalcyTabItem* itemAt(QQmlListProperty<HalcyTabItem>* list, qsizetype index);
-  static void clearItems(QQmlListProperty<HalcyTabItem>* list);
   // Items or selection changed: the bar rebuilds at the next polish.
   void itemsUpdated();
   void configureModel();
   void layoutBar();
   void updateSemantics();
 
-  std::vector<HalcyTabItem*> _items;
+  HalcyObjectList<HalcyTabItem> _items{this, &HalcyTabItem::itemChanged, [this](bool listChanged) {
+                                         itemsUpdated();
+                                         if (listChanged) Q_EMIT itemsChanged();
+                                       }};
   int _selectedIndex = 0;
   int _lastLensIndex = -1;
-  HalcyTabBarModel _model;
   std::shared_ptr<const HalcyTabBarAppearance> _appearance = HalcyTabBarAppearance::light();
   HalcyBrightness _brightness = HalcyBrightness::light;
   double _textScale = 1;
