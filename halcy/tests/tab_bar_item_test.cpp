@@ -152,9 +152,6 @@ TEST(HalcyTabBarItem, WithoutTabsNothingReacts) {
 // With the finger held between the first two tabs the lens edge runs through both glyphs: the
 // accent colour shows only inside the lens and the plain colour only outside it.
 TEST(HalcyTabBarItem, TheAccentRowShowsOnlyInsideTheLens) {
-  if (QQuickWindow::sceneGraphBackend() != QStringLiteral("software")) {
-    GTEST_SKIP() << "pixel probe of the software scene graph";
-  }
   TabBarWindow w;
   const QPoint between = (w.tab(0) + w.tab(1)) / 2;
   QTest::mousePress(&w.window, Qt::LeftButton, {}, w.tab(0));
