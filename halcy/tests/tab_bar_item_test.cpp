@@ -26,18 +26,23 @@ namespace {
 struct TabBarWindow {
   QQuickWindow window;
   HalcyMediaScope media;
+  HalcyGlassScope glass;
   std::vector<std::unique_ptr<HalcyTabItem>> items;
   std::unique_ptr<HalcyTabBar> bar;
   std::vector<int> changes;
   std::vector<int> reselects;
   bool adopts = true;
 
-  explicit TabBarWindow(int selected = 0) {
+  // withGlass: a glass scope above the bar draws the bar and the lens.
+  explicit TabBarWindow(int selected = 0, bool withGlass = false) {
     window.setColor(Qt::white);
     window.resize(400, 300);
     media.setParentItem(window.contentItem());
     media.setSize({400, 300});
     media.setPlatformDark(false);
+    glass.setParentItem(&media);
+    glass.setSize({400, 300});
+    glass.setVisible(withGlass);
     bar = std::make_unique<HalcyTabBar>();
     std::vector<HalcyTabItem*> tabs;
     for (const char* label : {"Inbox", "Friends", "Me"}) {
@@ -56,7 +61,7 @@ struct TabBarWindow {
     });
     QObject::connect(bar.get(), &HalcyTabBar::reselect,
                      [this](int index) { reselects.push_back(index); });
-    bar->setParentItem(&media);
+    bar->setParentItem(withGlass ? static_cast<QQuickItem*>(&glass) : &media);
     bar->setPosition({20, 100});
     window.show();
     EXPECT_TRUE(runUntil([this] { return window.isExposed() && bar->builds() > 0; }));
@@ -147,6 +152,19 @@ TEST(HalcyTabBarItem, WithoutTabsNothingReacts) {
   QTest::mouseClick(&w.window, Qt::LeftButton, {}, QPoint(40, 131));
   EXPECT_TRUE(w.changes.empty());
   EXPECT_TRUE(w.reselects.empty());
+}
+
+TEST(HalcyTabBarItem, UnderAGlassScopeTheGlassDrawsTheBarAndAPressLightsIt) {
+  TabBarWindow w(0, true);
+  EXPECT_TRUE(w.bar->glassDrawn());
+  EXPECT_FALSE(w.bar->model().glowAt(HalcyBrightness::light, w.bar->clock().now()));
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, w.tab(1));
+  EXPECT_TRUE(runUntil([&] {
+    return w.bar->model().glowAt(HalcyBrightness::light, w.bar->clock().now()).has_value();
+  }));
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, w.tab(1));
+  EXPECT_TRUE(runUntil([&] { return !w.bar->clock().isTicking(); }, 5000));
+  EXPECT_EQ(w.bar->lensIndex(), 1);
 }
 
 // With the finger held between the first two tabs the lens edge runs through both glyphs: the
