@@ -28,16 +28,16 @@ constexpr StepKey kStepKeys[] = {
     {Qt::Key_Up, +1, HalcyAxis::vertical},
 };
 
+}  // namespace
+
 // Resolved on every call: the template form caches its lookup for good, and a lookup made
 // before Qt Quick's QML types are registered would stay empty.
-QQuickAccessibleAttached* accessibleOf(QQuickItem* item) {
+QQuickAccessibleAttached* halcyAccessibleOf(QQuickItem* item) {
   const QQmlAttachedPropertiesFunc attach =
       qmlAttachedPropertiesFunction(item, &QQuickAccessibleAttached::staticMetaObject);
   if (!attach) return nullptr;
   return qobject_cast<QQuickAccessibleAttached*>(qmlAttachedPropertiesObject(item, attach, true));
 }
-
-}  // namespace
 
 HalcyPress::HalcyPress(QQuickItem* parent)
     : QQuickItem(parent), _listener(new HalcyTouchListener(this)) {
@@ -91,14 +91,14 @@ void HalcyPress::applyFocus() {
   if (!canFocus && hasActiveFocus()) setFocus(false);
   setActiveFocusOnTab(canFocus);
   if (_config.focusSemantics) {
-    auto* accessible = accessibleOf(this);
+    auto* accessible = halcyAccessibleOf(this);
     if (accessible) accessible->set_focusable(canFocus);
   }
 }
 
 void HalcyPress::applySemantics() {
   if (!_config.semantics) return;
-  auto* accessible = accessibleOf(this);
+  auto* accessible = halcyAccessibleOf(this);
   if (!accessible) return;
   if (_config.semantics->button) accessible->setRole(QAccessible::Button);
   accessible->setName(_config.semantics->label);
@@ -166,7 +166,7 @@ void HalcyPress::updateHighlight() {
   _highlighted = highlight;
   placeRing();
   if (_config.focusSemantics) {
-    auto* accessible = accessibleOf(this);
+    auto* accessible = halcyAccessibleOf(this);
     if (accessible) accessible->set_focused(highlight);
   }
   if (_config.onFocusHighlight) _config.onFocusHighlight(highlight);

@@ -8,7 +8,12 @@
 #include <functional>
 #include <optional>
 
+class QQuickAccessibleAttached;
+
 namespace halcy {
+
+// The accessibility attached object of an item, made when missing.
+QQuickAccessibleAttached* halcyAccessibleOf(QQuickItem* item);
 
 class HalcyFocusRing;
 

@@ -68,6 +68,8 @@ class HalcySegmentedModel : public HalcyLensDriver {
   std::optional<int> hoverIndex() const { return _hover; }
   void setHover(std::optional<int> index);
   const HalcyValueNotifier<HalcySegmentDim>& dim() const { return _dim; }
+  // What a title listens to for its dim.
+  HalcyListenable& dimChanges() { return _dim; }
 
   void onControlDown(QPointF local, double t);
   void onControlMove(QPointF local, double t);

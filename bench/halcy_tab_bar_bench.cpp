@@ -1,0 +1,117 @@
+// Frame cost of the tab bar while the lens is dragged: the finger sweeps back and forth over the
+// three tabs, so the lens, the chrome squeeze, the touch glow and the two cut rows change every
+// frame. Run on the software scene graph as it is, and on OpenGL under the gpu wrapper:
+//   scripts/test-gpu.sh build/bench/halcy_bench --benchmark_filter=TabBar
+
+#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/src/widgets/tab_bar.h"
+
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace halcy;
+
+namespace {
+
+struct TabBarScene {
+  QQuickWindow window;
+  HalcyGlassScope scope;
+  std::vector<std::unique_ptr<HalcyTabItem>> items;
+  HalcyTabBar* bar;
+  QElapsedTimer clock;
+
+  // glass: the bar and the lens are glass surfaces under a glass scope; else drawn flat.
+  explicit TabBarScene(bool glass) : bar(new HalcyTabBar) {
+    window.resize(320, 120);
+    window.setColor(Qt::white);
+    scope.setParentItem(window.contentItem());
+    scope.setSize({320, 120});
+    if (glass) scope.setPainter(GlassBuiltInPainter().copyWith(HalcyGlassTier::flat, {}));
+    std::vector<HalcyTabItem*> tabs;
+    for (const char* label : {"Letters", "Library", "Me"}) {
+      auto item = std::make_unique<HalcyTabItem>();
+      item->setLabel(QString::fromLatin1(label));
+      item->setGlyph(QStringLiteral("\u2709"));
+      tabs.push_back(item.get());
+      items.push_back(std::move(item));
+    }
+    bar->setTabs(tabs);
+    bar->setParentItem(glass ? static_cast<QQuickItem*>(&scope) : window.contentItem());
+    bar->setPosition({20, 29});
+    QObject::connect(bar, &HalcyTabBar::changed, bar, [this](int i) { bar->setSelectedIndex(i); });
+    window.show();
+    window.grabWindow();
+    clock.start();
+  }
+  ~TabBarScene() { delete bar; }
+
+  HalcyPointerEvent event(HalcyPointerPhase phase, QPointF position) const {
+    HalcyPointerEvent e;
+    e.phase = phase;
+    e.pointer = HalcyTouchListener::kMousePointer;
+    e.buttons = HalcyPressTracker::kPrimaryButton;
+    e.position = position;
+    e.timestamp = clock.nsecsElapsed() / 1000;
+    return e;
+  }
+
+  void press() { bar->pressDown(event(HalcyPointerPhase::down, bar->tabCenter(0)), 0); }
+
+  // One frame: the finger sweeps between the first and the last tab, then the clock ticks.
+  void frame(int n) {
+    const double from = bar->tabCenter(0).x();
+    const double to = bar->tabCenter(2).x();
+    const double x = from + (to - from) * (0.5 - 0.5 * std::cos(n * 0.05));
+    bar->pressMove(event(HalcyPointerPhase::move, {x, 31}));
+    HalcyFrameDriver::of(&window)->pulse();
+  }
+
+  const char* backend() {
+    return window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+               ? "software scene graph"
+               : "OpenGL";
+  }
+};
+
+// The bar's own part of a frame: pointer step, clock tick, transform and glass frame.
+void BM_TabBarDragTick(benchmark::State& state) {
+  TabBarScene scene(state.range(0) != 0);
+  scene.press();
+  int n = 0;
+  for (auto _ : state) scene.frame(++n);
+  state.SetLabel(state.range(0) ? "per frame, glass (tick only)" : "per frame, flat (tick only)");
+}
+BENCHMARK(BM_TabBarDragTick)->Arg(1)->Arg(0);
+
+// The whole frame: tick, polish, the rows painted with the lens cut, sync and render, read back.
+void BM_TabBarDragRendered(benchmark::State& state) {
+  TabBarScene scene(state.range(0) != 0);
+  scene.press();
+  int n = 0;
+  for (auto _ : state) {
+    scene.frame(++n);
+    benchmark::DoNotOptimize(scene.window.grabWindow());
+  }
+  state.counters["face paints"] = scene.bar->face()->paints();
+  state.SetLabel(std::string(state.range(0) ? "glass, " : "flat, ") + "per frame incl. render (" +
+                 scene.backend() + ")");
+}
+BENCHMARK(BM_TabBarDragRendered)->Arg(1)->Arg(0);
+
+// The same window with the bar at rest: what a rendered frame costs anyway.
+void BM_TabBarAtRestRendered(benchmark::State& state) {
+  TabBarScene scene(state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(scene.window.grabWindow());
+  state.SetLabel(std::string(state.range(0) ? "glass" : "flat") +
+                 " at rest, render and read back (" + scene.backend() + ")");
+}
+BENCHMARK(BM_TabBarAtRestRendered)->Arg(1)->Arg(0);
+
+}  // namespace

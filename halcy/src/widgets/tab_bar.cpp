@@ -1,0 +1,388 @@
+#include "halcy/src/widgets/tab_bar.h"
+
+#include "halcy/src/live/live_views.h"
+#include "halcy/src/theme/theme_scope.h"
+#include "halcy/src/widgets/control_focus.h"
+#include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/src/widgets/glass_layer.h"
+#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/src/widgets/glass_tier.h"
+#include "halcy/src/widgets/lens_surfaces.h"
+
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPen>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace halcy {
+
+namespace {
+
+constexpr double kGlyphBox = 24;
+constexpr double kGlyphPixelSize = 20;
+constexpr double kGlyphGap = 2;
+constexpr double kShadowDrop = 6;
+constexpr double kShadowBlur = 20;
+
+QColor withAlphaTimes(QColor color, double factor) {
+  color.setAlphaF(static_cast<float>(color.alphaF() * std::clamp(factor, 0.0, 1.0)));
+  return color;
+}
+
+}  // namespace
+
+void HalcyTabItem::setLabel(const QString& label) {
+  if (label == _label) return;
+  _label = label;
+  Q_EMIT itemChanged();
+}
+
+void HalcyTabItem::setGlyph(const QString& glyph) {
+  if (glyph == _glyph) return;
+  _glyph = glyph;
+  Q_EMIT itemChanged();
+}
+
+void HalcyTabItem::setActiveGlyph(const QString& glyph) {
+  if (glyph == _activeGlyph) return;
+  _activeGlyph = glyph;
+  Q_EMIT itemChanged();
+}
+
+void HalcyTabItem::setAccessibilityValue(const QString& value) {
+  if (value == _accessibilityValue) return;
+  _accessibilityValue = value;
+  Q_EMIT itemChanged();
+}
+
+HalcyTabBarChrome::HalcyTabBarChrome(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+}
+
+void HalcyTabBarChrome::setColors(QColor fill, QColor shadow) {
+  if (fill == _fill && shadow == _shadow) return;
+  _fill = fill;
+  _shadow = shadow;
+  _shadowImage = {};
+  update();
+}
+
+void HalcyTabBarChrome::placeAround(const QRectF& bar) {
+  const QRectF box = bar.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+  if (box == QRectF(position(), size())) return;
+  setPosition(box.topLeft());
+  setSize(box.size());
+  _shadowImage = {};
+  update();
+}
+
+void HalcyTabBarChrome::paint(QPainter* painter) {
+  const QSizeF bar(width() - 2 * kMargin, height() - 2 * kMargin);
+  if (bar.isEmpty()) return;
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->translate(kMargin, kMargin);
+  const QPainterPath capsule =
+      HalcyRoundedRect::fromRect(QRectF(QPointF(0, 0), bar), HalcyTabBarMetrics::kCornerRadius)
+          .path();
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  // The blurred shadow is drawn once per size and colour; the bar only repaints on those.
+  std::optional<HalcyFlatShadow> shadow =
+      halcyFlatShadow(std::make_shared<const QPainterPath>(capsule),
+                      {HalcyBoxShadow{_shadow, {0, kShadowDrop}, kShadowBlur, 0}}, 1,
+                      std::make_shared<const QPainterPath>(), scale, nullptr);
+  if (shadow && shadow->image) painter->drawImage(shadow->rect, *shadow->image);
+  painter->fillPath(capsule, _fill);
+}
+
+HalcyTabBarFace::HalcyTabBarFace(HalcyTabBar* bar) : _bar(bar) {
+  setAntialiasing(true);
+}
+
+void HalcyTabBarFace::paint(QPainter* painter) {
+  ++_paints;
+  const HalcyLensMotion* lens = _bar->model().lens();
+  if (!lens || _bar->tabs().empty()) return;
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setRenderHint(QPainter::TextAntialiasing);
+  const HalcyTabBarAppearance& look = _bar->appearance();
+  if (!_bar->glassDrawn()) {
+    // The flat lens: the resting fill fades out as the lifted fill and its rim fade in.
+    const double lift = std::clamp(lens->lift(), 0.0, 1.0);
+    const HalcyRoundedRect shape = _bar->lensShape();
+    painter->fillPath(shape.path(), withAlphaTimes(look.lensColor, 1 - lift));
+    if (lift > 0.01) {
+      painter->fillPath(shape.path(), withAlphaTimes(look.liftedLensColor, lift));
+      painter->setPen(QPen(withAlphaTimes(look.lensRimColor, lift), 0.75));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawPath(shape.inflated(-0.4).path());
+      painter->setPen(Qt::NoPen);
+    }
+  }
+  paintRow(painter, false);
+  paintRow(painter, true);
+}
+
+void HalcyTabBarFace::paintRow(QPainter* painter, bool accent) {
+  const HalcyTabBarModel& model = _bar->model();
+  const HalcyTabBarGeometry& geometry = model.geometry();
+  const HalcyTabBarAppearance& look = _bar->appearance();
+  const double margin = HalcyTabBarMetrics::kMargin;
+  const QRectF content(margin, 0, geometry.barWidth - 2 * margin, HalcyTabBarMetrics::kHeight);
+
+  // The cut in content coordinates, moved back into the bar's.
+  const QPainterPath lens =
+      HalcyTabBarMetrics::lensCut(*model.lens(), content.size(), model.mirrored())
+          .shifted(QPointF(margin, 0))
+          .path();
+  QPainterPath clip;
+  if (accent) {
+    clip = lens;
+  } else {
+    clip.setFillRule(Qt::OddEvenFill);
+    clip.addPath(lens);
+    clip.addRect(content);
+  }
+  painter->save();
+  painter->setClipRect(content);
+  painter->setClipPath(clip, Qt::IntersectClip);
+
+  const HalcyThemeContext context = halcyThemeContextOf(_bar);
+  const HalcyTextStyle style =
+      HalcyTypography::resolve(accent ? look.selectedLabelStyle : look.labelStyle, &context);
+  const QColor colour = accent ? look.accentColor : look.labelColor;
+  const QFont font = halcyFontOf(style, _bar->textScale());
+  const QFontMetricsF metrics(font);
+  QFont glyphFont = font;
+  glyphFont.setPixelSize(static_cast<int>(kGlyphPixelSize));
+  const double column = kGlyphBox + kGlyphGap + metrics.height();
+  const double top = (HalcyTabBarMetrics::kHeight - column) / 2;
+
+  const auto& tabs = _bar->tabs();
+  const int count = static_cast<int>(tabs.size());
+  for (int i = 0; i < count; ++i) {
+    const int place = model.mirrored() ? count - 1 - i : i;
+    const QRectF box(margin + place * geometry.slotWidth, 0, geometry.slotWidth,
+                     HalcyTabBarMetrics::kHeight);
+    const QRectF glyph(box.center().x() - kGlyphBox / 2, top, kGlyphBox, kGlyphBox);
+    painter->setPen(colour);
+    painter->setFont(glyphFont);
+    painter->drawText(glyph, Qt::AlignCenter, accent ? tabs[i]->activeGlyph() : tabs[i]->glyph());
+    painter->setPen(style.color.value_or(colour));
+    painter->setFont(font);
+    const QRectF line(box.left(), glyph.bottom() + kGlyphGap, box.width(), metrics.height());
+    painter->drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, tabs[i]->label());
+  }
+  painter->restore();
+}
+
+HalcyTabBar::HalcyTabBar(QQuickItem* parent)
+    : HalcyLensControl(parent),
+      _press(new HalcyPress(this)),
+      _body(new QQuickItem(_press->content())),
+      _chrome(new HalcyTabBarChrome(_body)),
+      _face(new HalcyTabBarFace(this)),
+      _ring(new HalcyFocusRing(_body)),
+      _transform(new HalcyLiveTransform(this)) {
+  setFlag(ItemIsFocusScope);
+  _face->setParentItem(_body);
+  _ring->setVisible(false);
+  // The bar squeezes about its centre and drifts after the finger; at rest it is untouched.
+  _transform->setAlignment(QPointF(0.5, 0.5));
+  _transform->bind(&clock().frameTick(), [this](QMatrix4x4& matrix) {
+    const HalcyLensMotion* lens = _model.lens();
+    if (!lens) return;
+    const HalcyFlexValues chrome = lens->chrome();
+    if (chrome == HalcyFlexValues{}) return;
+    const double driftX = _model.mirrored() ? -chrome.driftX : chrome.driftX;
+    matrix.translate(static_cast<float>(driftX), static_cast<float>(chrome.driftY), 0);
+    matrix.scale(static_cast<float>(chrome.scaleX), static_cast<float>(chrome.scaleY), 1);
+  });
+  _transform->attachTo(_body);
+  _frames = clock().frameTick().addListener([this] {
+    _face->update();
+    const int shown = lensIndex();
+    if (shown != _lastLensIndex) {
+      _lastLensIndex = shown;
+      updateSemantics();
+      Q_EMIT lensIndexChanged();
+    }
+  });
+  configureModel();
+  layoutBar();
+}
+
+HalcyTabBar::~HalcyTabBar() {
+  clock().frameTick().removeListener(_frames);
+  // The glass and the transform listen to the clock's counters, which die with the base before
+  // its Qt children.
+  delete _glass;
+  delete _press;
+  delete _transform;
+}
+
+QQmlListProperty<HalcyTabItem> HalcyTabBar::items() {
+  return _items.property();
+}
+
+void HalcyTabBar::setTabs(std::vector<HalcyTabItem*> tabs) {
+  _items.set(std::move(tabs));
+}
+
+void HalcyTabBar::setSelectedIndex(int index) {
+  if (index == _selectedIndex) return;
+  _selectedIndex = index;
+  configureModel();
+  configurationUpdated(false);
+  Q_EMIT selectedIndexChanged();
+}
+
+int HalcyTabBar::lensIndex() const {
+  return _model.lens() ? _model.lens()->selectedIndex() : -1;
+}
+
+void HalcyTabBar::itemsUpdated() {
+  configureModel();
+  configurationUpdated(false);
+}
+
+void HalcyTabBar::configureModel() {
+  HalcyTabBarModel::Config config;
+  config.count = _items.size();
+  config.selectedIndex = _selectedIndex;
+  config.onChanged = [this](int index) { Q_EMIT changed(index); };
+  config.onReselect = [this](int index) { Q_EMIT reselect(index); };
+  _model.configure(std::move(config));
+}
+
+double HalcyTabBar::pressSlop() const {
+  // Every release is a release: the lens settles where the finger lets go.
+  return std::numeric_limits<double>::infinity();
+}
+
+HalcyRoundedRect HalcyTabBar::lensShape() const {
+  return halcyLensShape(*_model.lens(), HalcyTabBarMetrics::chromeSize(_model.geometry()),
+                        _model.mirrored());
+}
+
+QPointF HalcyTabBar::tabCenter(int index) const {
+  const HalcyTabBarGeometry& geometry = _model.geometry();
+  const double x = HalcyTabBarMetrics::slotCenter(geometry, index);
+  return {_model.mirrored() ? geometry.barWidth - x : x, HalcyTabBarMetrics::kHeight / 2};
+}
+
+void HalcyTabBar::layoutBar() {
+  const QSizeF bar = _model.size();
+  setImplicitSize(bar.width(), bar.height());
+  const QSizeF chrome = HalcyTabBarMetrics::chromeSize(_model.geometry());
+  _press->setSize(chrome);
+  _body->setSize(chrome);
+  _face->setSize(chrome);
+  if (_glass) _glass->setSize(chrome);
+  _chrome->placeAround(QRectF(QPointF(0, 0), chrome));
+  _ring->placeAround(QRectF(QPointF(0, 0), chrome));
+}
+
+void HalcyTabBar::buildControl() {
+  const HalcyThemeContext context = halcyThemeContextOf(this);
+  _appearance = HalcyTabBarAppearance::resolve(context);
+  _brightness = halcyBrightnessOf(context);
+  _model.setMirrored(QQuickItemPrivate::get(this)->effectiveLayoutMirror);
+  // No platform text scale reaches the theme here; the clamp still bounds what one would be.
+  _textScale = halcyClampedTextScale(1.0, HalcyTabBarMetrics::kMaximumTextScale);
+
+  QStringList labels;
+  for (const HalcyTabItem* item : _items.items()) labels << item->label();
+  const std::vector<double>& widths = _widths.of(
+      labels, {_appearance->labelStyle, _appearance->selectedLabelStyle}, _textScale, &context);
+  const double widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
+  _model.sync(widest);
+  layoutBar();
+
+  const bool hasItems = !_items.empty();
+  _chrome->setVisible(hasItems);
+  _face->setVisible(hasItems);
+  if (hasItems) _model.lens()->setReducedMotion(halcyReducedMotionOf(context));
+
+  _painter = hasItems ? HalcyGlassScope::maybeOf(this) : nullptr;
+  if (_painter) {
+    _chrome->setVisible(false);
+    if (!_glass) {
+      _glass = new HalcyGlassLayer(_body);
+      _glass->setAcceptedMouseButtons(Qt::NoButton);
+      _glass->stackBefore(_face);
+      _glass->setSize(_body->size());
+    }
+    _glass->setBuilder(
+        [this] {
+          return halcyTabBarSurfaces(*_appearance, _brightness, *_model.lens(),
+                                     _model.geometry().barWidth, _model.mirrored(), !_items.empty(),
+                                     _model.glowAt(_brightness, clock().now()));
+        },
+        &clock().frameTick(), &clock().glowTick());
+  } else {
+    delete _glass;
+    _glass = nullptr;
+    _chrome->setColors(_appearance->barColor, _appearance->shadowColor);
+  }
+  _face->update();
+  _ring->setVisible(hasItems && focusHighlighted());
+
+  HalcyPress::Config press;
+  press.target = this;
+  press.enabled = hasItems;
+  press.focusable = hasItems;
+  if (hasItems) {
+    press.onActivate = [this] { _model.choose(lensIndex()); };
+    press.onStep = [this](int direction) { _model.step(direction); };
+  }
+  press.onFocusHighlight = highlightControlFocus();
+  press.axis = HalcyAxis::horizontal;
+  press.defersInScroll = true;
+  HalcyPressSemantics semantics;
+  semantics.enabled = hasItems;
+  press.semantics = std::move(semantics);
+  _press->configure(std::move(press));
+  if (auto* accessible = halcyAccessibleOf(_press)) accessible->setRole(QAccessible::PageTabList);
+  updateSemantics();
+}
+
+void HalcyTabBar::updateSemantics() {
+  // One accessibility node per tab, over its slot, announcing its label, value and selection.
+  const int count = _items.size();
+  while (static_cast<int>(_tabNodes.size()) > count) {
+    delete _tabNodes.back();
+    _tabNodes.pop_back();
+  }
+  while (static_cast<int>(_tabNodes.size()) < count) {
+    auto* node = new QQuickItem(_body);
+    node->setAcceptedMouseButtons(Qt::NoButton);
+    _tabNodes.push_back(node);
+  }
+  const int shown = lensIndex();
+  for (int i = 0; i < count; ++i) {
+    QQuickItem* node = _tabNodes[static_cast<std::size_t>(i)];
+    const QPointF centre = tabCenter(i);
+    const double slot = _model.geometry().slotWidth;
+    node->setPosition({centre.x() - slot / 2, 0});
+    node->setSize({slot, HalcyTabBarMetrics::kHeight});
+    node->setObjectName(QStringLiteral("tab%1").arg(i));
+    QQuickAccessibleAttached* accessible = halcyAccessibleOf(node);
+    if (!accessible) continue;
+    accessible->setRole(QAccessible::PageTab);
+    accessible->setName(_items.items()[static_cast<std::size_t>(i)]->label());
+    accessible->setDescription(_items.items()[static_cast<std::size_t>(i)]->accessibilityValue());
+    static_cast<QObject*>(accessible)->setProperty("selectable", true);
+    static_cast<QObject*>(accessible)->setProperty("selected", i == shown);
+    disconnect(accessible, &QQuickAccessibleAttached::pressAction, this, nullptr);
+    connect(accessible, &QQuickAccessibleAttached::pressAction, this,
+            [this, i] { _model.choose(i); });
+  }
+}
+
+}  // namespace halcy
