@@ -123,6 +123,7 @@ HalcySegmentedControl::HalcySegmentedControl(QQuickItem* parent)
       _painter(new HalcySegmentedPainter(this)),
       _ring(new HalcyFocusRing(_body)) {
   setFlag(ItemIsFocusScope);
+  _painter->setParent(_body);  // a parent item alone does not own it
   _painter->setParentItem(_body);
   _ring->setVisible(false);
   _frames = clock().frameTick().addListener([this] { _painter->update(); });

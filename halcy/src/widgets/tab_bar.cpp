@@ -190,6 +190,7 @@ HalcyTabBar::HalcyTabBar(QQuickItem* parent)
       _ring(new HalcyFocusRing(_body)),
       _transform(new HalcyLiveTransform(this)) {
   setFlag(ItemIsFocusScope);
+  _face->setParent(_body);  // a parent item alone does not own it
   _face->setParentItem(_body);
   _ring->setVisible(false);
   // The bar squeezes about its centre and drifts after the finger; at rest it is untouched.
