@@ -47,6 +47,74 @@ function(lyrette_target_pch target)
   target_precompile_headers(${target} PRIVATE
     <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QPointer>
     <memory> <optional> <functional> <vector>)
+  lyrette_moc_without_pch(${target})
+endfunction()
+
+# A target's collected moc file is mostly empty (tests include their own .moc), yet loading a
+# precompiled header costs seconds per file: it is compiled without one.
+function(lyrette_moc_without_pch target)
+  set_source_files_properties(
+    ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# Compiling a target's sources in batches parses the shared Qt and library headers once per batch
+# instead of once per file, which is most of the compile work. CMake's own unity build writes
+# absolute paths into its batch files, which a clone in another folder can't reuse from ccache;
+# these batches include their sources relative to the checkout. A file that must stay alone sets
+# SKIP_UNITY_BUILD_INCLUSION. -DLYRETTE_UNITY=OFF compiles file by file.
+option(LYRETTE_UNITY "Compile each target's sources in batches" ON)
+set(LYRETTE_UNITY_BATCH 8 CACHE STRING "Sources per batch of a unity build")
+
+function(lyrette_unity target)
+  if(NOT LYRETTE_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(members "")
+  set(seen "")
+  set(index 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    get_source_file_property(alone ${path} SKIP_UNITY_BUILD_INCLUSION)
+    # A source listed twice is compiled once.
+    if(relative MATCHES "^\\.\\." OR path MATCHES "^${PROJECT_BINARY_DIR}/" OR alone
+       OR relative IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${relative})
+    list(APPEND members ${relative})
+    list(LENGTH members count)
+    if(count EQUAL LYRETTE_UNITY_BATCH)
+      _lyrette_unity_batch(${target} ${index} "${members}")
+      math(EXPR index "${index} + 1")
+      set(members "")
+    endif()
+  endforeach()
+  _lyrette_unity_batch(${target} ${index} "${members}")
+endfunction()
+
+function(_lyrette_unity_batch target index members)
+  list(LENGTH members count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(content "// Generated: one batch of ${target}'s sources.\n")
+  set(paths "")
+  foreach(member IN LISTS members)
+    string(APPEND content "#include \"${member}\"\n")
+    list(APPEND paths ${PROJECT_SOURCE_DIR}/${member})
+  endforeach()
+  set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/batch_${index}.cpp)
+  # Rewritten only when the list changes, so nothing recompiles on a mere reconfigure.
+  file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
+  target_sources(${target} PRIVATE ${batch})
+  # Still sources of the target (moc scans them), no longer compiled on their own.
+  set_source_files_properties(${paths} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
 
 # lyrette_library(<target> [QML_URI <uri>] SOURCES ... [QML_FILES ...] [RESOURCES ...]
@@ -60,6 +128,7 @@ function(lyrette_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   lyrette_target_defaults(${target})
   lyrette_target_pch(${target})
+  lyrette_unity(${target})
   if(ARG_QML_URI)
     # The generated type registrations include QML types' headers by file name alone.
     set(header_dirs "")
@@ -92,10 +161,12 @@ function(lyrette_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   lyrette_target_defaults(${name})
+  lyrette_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} lyrette_testing Qt6::Test)
   # GoogleTest, QtTest, QCoro and the JSON library are compiled once for all tests.
   # CMake adds -Winvalid-pch, so a shared header that stops applying shows as a warning.
   target_precompile_headers(${name} REUSE_FROM lyrette_test_pch)
+  lyrette_moc_without_pch(${name})
   # GoogleTest's definitions reach QtTest tests too, so that they share the precompiled header.
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   if(NOT ARG_QTTEST)

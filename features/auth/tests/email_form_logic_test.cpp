@@ -14,7 +14,7 @@ using namespace lyrette;
 
 namespace {
 
-const AppLocalizations& english() {
+const AppLocalizations& englishTexts() {
   return AppLocalizations::lookup(QLocale(QLocale::English));
 }
 
@@ -39,7 +39,7 @@ TEST(EmailFormValidation, EmailTable) {
       {"ada@exa mple.org", emailInvalid},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(EmailFormLogic::validateEmail(row.trimmed, english()), row.error)
+    EXPECT_EQ(EmailFormLogic::validateEmail(row.trimmed, englishTexts()), row.error)
         << row.trimmed.toStdString();
   }
 }
@@ -64,7 +64,7 @@ TEST(EmailFormValidation, PasswordTable) {
        AuthFormMode::register_, std::nullopt},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(EmailFormLogic::validatePassword(row.password, row.mode, english()), row.error)
+    EXPECT_EQ(EmailFormLogic::validatePassword(row.password, row.mode, englishTexts()), row.error)
         << row.password.toStdString() << " " << toString(row.mode).toStdString();
   }
 }
@@ -90,7 +90,7 @@ class EmailFormTest : public ::testing::Test {
 
   std::unique_ptr<EmailFormLogic> make(AuthFormMode mode) {
     auto form = std::make_unique<EmailFormLogic>(
-        english(), mode,
+        englishTexts(), mode,
         EmailFormCalls{
             .signInWithEmail = [this](QString e,
                                       QString p) { return answer("signIn " + e + "|" + p); },

@@ -11,7 +11,7 @@ namespace lyrette {
 
 namespace {
 
-void log(const QString& text) {
+void logMail(const QString& text) {
   logInfo(QStringLiteral("[MailStateController] ") + text);
 }
 
@@ -82,7 +82,7 @@ QCoro::Task<> MailStateController::loadMail() {
         loading.stateType = StateType::loading;
         setState(std::move(loading));
         co_await _syncMail(false);
-        if (self) log(QStringLiteral("Loaded %1 correspondents").arg(state().friends.size()));
+        if (self) logMail(QStringLiteral("Loaded %1 correspondents").arg(state().friends.size()));
       },
       whileAlive([this](std::exception_ptr error) {
         MailState next = state();
@@ -103,7 +103,7 @@ QCoro::Task<> MailStateController::beginVisit() {
   return handle(QStringLiteral("begin visit"), [this]() -> QCoro::Task<> {
     const QPointer<MailStateController> self(this);
     co_await _syncMail(true);
-    if (self) log(QStringLiteral("Visit began: %1 correspondents").arg(state().friends.size()));
+    if (self) logMail(QStringLiteral("Visit began: %1 correspondents").arg(state().friends.size()));
   });
 }
 
@@ -113,7 +113,7 @@ QCoro::Task<> MailStateController::refresh() {
       [this]() -> QCoro::Task<> {
         const QPointer<MailStateController> self(this);
         co_await _syncMail(true);
-        if (self) log(QStringLiteral("Refreshed %1 correspondents").arg(state().friends.size()));
+        if (self) logMail(QStringLiteral("Refreshed %1 correspondents").arg(state().friends.size()));
       },
       whileAlive([this](std::exception_ptr error) { _setError(std::move(error)); }));
 }
@@ -168,7 +168,7 @@ QCoro::Task<bool> MailStateController::togglePin(QString correspondentId) {
   const std::shared_ptr<OrvantaAPI> api = _api;
   Body<bool> request = [api, id, pinned]() -> QCoro::Task<bool> {
     co_await api->setCorrespondentPinned(id, pinned);
-    log(QStringLiteral("Pin toggled on %1 -> %2")
+    logMail(QStringLiteral("Pin toggled on %1 -> %2")
             .arg(id, pinned ? QStringLiteral("true") : QStringLiteral("false")));
     co_return true;
   };
@@ -188,7 +188,7 @@ QCoro::Task<bool> MailStateController::blockCorrespondent(QString correspondentI
   const std::shared_ptr<OrvantaAPI> api = _api;
   Body<bool> request = [api, id]() -> QCoro::Task<bool> {
     co_await api->blockUser(id);
-    log(QStringLiteral("Blocked %1").arg(id));
+    logMail(QStringLiteral("Blocked %1").arg(id));
     co_return true;
   };
   ErrorCallback onError =

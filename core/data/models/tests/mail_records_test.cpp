@@ -10,13 +10,13 @@ namespace {
 using testing::parse;
 using testing::readError;
 
-QDateTime epochStart() { return QDateTime::fromMSecsSinceEpoch(0).toLocalTime(); }
+QDateTime localEpoch() { return QDateTime::fromMSecsSinceEpoch(0).toLocalTime(); }
 
 Correspondent readRow(const char* text) { return Correspondent::fromJson(parse(text)); }
 
 TEST(MailRecords, MinimalFriendReadsWithDefaultsAndWritesEveryAlwaysKey) {
   const Correspondent row = readRow(R"({"id": "u1", "username": "ana", "name": ""})");
-  EXPECT_EQ(row, (Correspondent{.id = "u1", .username = "ana", .name = "", .becameFriendsAt = epochStart()}));
+  EXPECT_EQ(row, (Correspondent{.id = "u1", .username = "ana", .name = "", .becameFriendsAt = localEpoch()}));
   EXPECT_EQ(row.becameFriendsAt.timeSpec(), Qt::LocalTime);
   EXPECT_EQ(row.toJson(), parse(R"({"id": "u1", "username": "ana", "name": "", "isSelf": false,
       "becameFriendsAt": "1970-01-01T00:00:00.000Z", "waitingCount": 0, "isNew": false,
@@ -54,7 +54,7 @@ TEST(MailRecords, SelfRowForcesItsFriendOnlyFields) {
   const Json written = self.toJson();
   EXPECT_FALSE(written.contains("becameFriendsAt"));
   // The friendship date is not written, so it reads back as the epoch start.
-  EXPECT_EQ(Correspondent::fromJson(written).becameFriendsAt, epochStart());
+  EXPECT_EQ(Correspondent::fromJson(written).becameFriendsAt, localEpoch());
 }
 
 TEST(MailRecords, MalformedOptionalPartsReadAsNoneOrZero) {
@@ -78,7 +78,7 @@ TEST(MailRecords, MalformedOptionalPartsReadAsNoneOrZero) {
     EXPECT_EQ(row.unseenReaction, c.unseen);
     EXPECT_EQ(row.lastEvent.has_value(), c.hasEvent);
     EXPECT_EQ(row.stats, CorrespondentStats{});
-    EXPECT_EQ(row.becameFriendsAt, epochStart());
+    EXPECT_EQ(row.becameFriendsAt, localEpoch());
   }
   const auto event = CorrespondentEvent::fromJson(
       parse(R"({"kind": "waved", "mediaKind": "podcast", "reaction": "wow", "timestamp": "2025-01-01T00:00:00Z"})"));
@@ -114,7 +114,7 @@ TEST(MailRecords, WrongTypesAndMissingKeysFailTheRow) {
 TEST(MailRecords, ResponseSplitsTheFirstSelfRowFromTheFriends) {
   const auto row = [](const char* id, bool self) {
     return Correspondent{.id = id, .username = id, .name = id, .isSelf = self,
-                         .becameFriendsAt = epochStart()};
+                         .becameFriendsAt = localEpoch()};
   };
   const auto response = CorrespondentsResponse::fromItems(
       {row("a", false), row("me", true), row("b", false), row("me2", true)});

@@ -10,14 +10,14 @@ using namespace lyrette;
 
 namespace {
 
-ReadMarks read(const char* wire) { return ReadMarks::fromJson(Json::parse(wire)); }
+ReadMarks readMarks(const char* wire) { return ReadMarks::fromJson(Json::parse(wire)); }
 
 std::string readFailure(const char* wire) {
-  return lyrette::testing::readError([&] { read(wire); }).what();
+  return lyrette::testing::readError([&] { readMarks(wire); }).what();
 }
 
 TEST(ReadMarksTest, ReadsTheWireForm) {
-  const auto marks = read(R"({"library": {"seen": [[3,5],[1,2]]},
+  const auto marks = readMarks(R"({"library": {"seen": [[3,5],[1,2]]},
       "conversations": {"u1": {"seen": [[1,4]]}, "u2": {}, "bad": 5, "u3": {"seen": "x"}}})");
   EXPECT_EQ(marks.seen(), SeqRanges::span(1, 5));
   ASSERT_EQ(marks.conversations().size(), 3u);  // "bad" is skipped
@@ -27,8 +27,8 @@ TEST(ReadMarksTest, ReadsTheWireForm) {
   EXPECT_TRUE(marks.conversationOf("u3").isEmpty());
   EXPECT_TRUE(marks.conversationOf("nobody").isEmpty());
 
-  EXPECT_EQ(read(R"({"library": {}})"), ReadMarks());
-  EXPECT_EQ(read(R"({"library": {"seen": null}, "conversations": null})"), ReadMarks());
+  EXPECT_EQ(readMarks(R"({"library": {}})"), ReadMarks());
+  EXPECT_EQ(readMarks(R"({"library": {"seen": null}, "conversations": null})"), ReadMarks());
 }
 
 TEST(ReadMarksTest, RejectsAMissingOrMistypedLibrary) {

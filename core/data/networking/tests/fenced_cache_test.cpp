@@ -13,7 +13,7 @@ using lyrette::testing::run;
 
 namespace {
 
-StoredResponse answer(const QByteArray& body) {
+StoredResponse storedAnswer(const QByteArray& body) {
   return StoredResponse{200, body,  {},   {},
                         {},  false, true, QDateTime::fromSecsSinceEpoch(1'750'000'000)};
 }
@@ -48,16 +48,16 @@ TEST_F(FencedCacheTest, KeysWithoutAGenerationAreUsedWhole) {
   for (const QString key : {"GET:https://api/x", "|GET:https://api/x", "v2|GET:https://api/x",
                             "GET:https://api/x?a=1|2"}) {
     SCOPED_TRACE(key.toStdString());
-    run(fence->set(key, answer(key.toUtf8())));
-    EXPECT_EQ(run(cache->get(key)), answer(key.toUtf8()));
-    EXPECT_EQ(run(fence->get(key)), answer(key.toUtf8()));
+    run(fence->set(key, storedAnswer(key.toUtf8())));
+    EXPECT_EQ(run(cache->get(key)), storedAnswer(key.toUtf8()));
+    EXPECT_EQ(run(fence->get(key)), storedAnswer(key.toUtf8()));
   }
 }
 
 TEST_F(FencedCacheTest, ReadsIgnoreTheGeneration) {
-  run(cache->set("GET:https://api/x", answer("stored")));
-  EXPECT_EQ(run(fence->get("0|GET:https://api/x")), answer("stored"));
-  EXPECT_EQ(run(fence->get("17|GET:https://api/x")), answer("stored"));
+  run(cache->set("GET:https://api/x", storedAnswer("stored")));
+  EXPECT_EQ(run(fence->get("0|GET:https://api/x")), storedAnswer("stored"));
+  EXPECT_EQ(run(fence->get("17|GET:https://api/x")), storedAnswer("stored"));
 }
 
 TEST_F(FencedCacheTest, AnAnswerStartedBeforeAWipeIsDropped) {
@@ -66,18 +66,18 @@ TEST_F(FencedCacheTest, AnAnswerStartedBeforeAWipeIsDropped) {
   run(fence->clear());
   const QString after = fence->keyOf("GET", url);
   LogCapture log;
-  run(fence->set(before, answer("previous account")));
+  run(fence->set(before, storedAnswer("previous account")));
   EXPECT_EQ(run(fence->get(after)), std::nullopt);
   EXPECT_EQ(log.matching("[FencedCache]"),
             QStringList{"verbose1 [FencedCache] Dropped a response started before the last wipe"});
-  run(fence->set(after, answer("this account")));
-  EXPECT_EQ(run(fence->get(after)), answer("this account"));
+  run(fence->set(after, storedAnswer("this account")));
+  EXPECT_EQ(run(fence->get(after)), storedAnswer("this account"));
 }
 
 TEST_F(FencedCacheTest, AWriteAlreadyOnItsWayIsRemovedByTheWipeBehindIt) {
   const QString key = fence->keyOf("GET", QUrl("https://api/mail"));
   // Both start before either is awaited: the write reaches the worker first.
-  auto write = fence->set(key, answer("in flight"));
+  auto write = fence->set(key, storedAnswer("in flight"));
   auto wipe = fence->clear();
   run(std::move(write));
   run(std::move(wipe));

@@ -14,7 +14,7 @@ namespace lyrette {
 
 namespace {
 
-void log(const QString& text) {
+void logConversation(const QString& text) {
   logInfo(QStringLiteral("[ConversationStateController] ") + text);
 }
 
@@ -112,7 +112,7 @@ QCoro::Task<> ConversationStateController::loadConversation() {
         loading.stateType = StateType::loading;
         setState(std::move(loading));
         co_await _syncConversation(false);
-        if (self) log(QStringLiteral("Loaded %1 items").arg(state().items.size()));
+        if (self) logConversation(QStringLiteral("Loaded %1 items").arg(state().items.size()));
       },
       whileAlive([this](std::exception_ptr error) {
         ConversationState next = state();
@@ -128,7 +128,7 @@ QCoro::Task<> ConversationStateController::refresh() {
       [this]() -> QCoro::Task<> {
         const QPointer<ConversationStateController> self(this);
         co_await _syncConversation(true);
-        if (self) log(QStringLiteral("Refreshed %1 items").arg(state().items.size()));
+        if (self) logConversation(QStringLiteral("Refreshed %1 items").arg(state().items.size()));
       },
       whileAlive([this](std::exception_ptr error) { _setError(std::move(error)); }));
 }
@@ -216,7 +216,7 @@ QCoro::Task<bool> ConversationStateController::_changeReaction(
                               })
              : _edits.refuse(edit);
   _setReaction(letterId, shown);
-  if (answer) log(name + QStringLiteral(" on ") + letterId);
+  if (answer) logConversation(name + QStringLiteral(" on ") + letterId);
   co_return answer.has_value();
 }
 

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString trackId(int n) {
+QString catalogTrackId(int n) {
   return MockCatalog::track(MockCatalog::trackNames().at(n - 1)).id;
 }
 
@@ -176,7 +176,7 @@ TEST_F(MockWorldTest, SeedingSetsBlocksLastfmTokensAndJoiners) {
 
 TEST_F(MockWorldTest, PendingAndFailedItemsShowBareAtEveryRead) {
   MockWorld world(MockScenario::resolving, clock);
-  EXPECT_EQ(world.readyAt(trackId(11)), MockSeeds::never());
+  EXPECT_EQ(world.readyAt(catalogTrackId(11)), MockSeeds::never());
   struct Case {
     int track;
     MediaStatus status;
