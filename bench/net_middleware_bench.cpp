@@ -81,7 +81,7 @@ std::unique_ptr<netmw::MiddlewareClient> chainClient(std::shared_ptr<netmw::SwrC
       chainMiddlewares(std::move(cache)));
 }
 
-QByteArray chainGet(netmw::MiddlewareClient& client, const QUrl& url) {
+QByteArray chainGet(netmw::HttpClient& client, const QUrl& url) {
   return lyrette::testing::run(client.get(url)).body;
 }
 
@@ -111,8 +111,7 @@ std::chrono::nanoseconds processCpu() {
 }
 
 // Both roads alternately in one run, so that the ratio compares like with like.
-void BM_ChainOverBareRatio(benchmark::State& state) {
-  auto client = chainClient(std::make_shared<netmw::InMemorySwrCache>());
+void ratioOverBare(benchmark::State& state, netmw::HttpClient& client) {
   using Clock = std::chrono::steady_clock;
   Clock::duration bare{}, chained{};
   std::chrono::nanoseconds bareCpu{}, chainedCpu{};
@@ -122,7 +121,7 @@ void BM_ChainOverBareRatio(benchmark::State& state) {
     benchmark::DoNotOptimize(bareGet(uniqueUrl()));
     const auto t1 = Clock::now();
     const auto c1 = processCpu();
-    benchmark::DoNotOptimize(chainGet(*client, uniqueUrl()));
+    benchmark::DoNotOptimize(chainGet(client, uniqueUrl()));
     const auto t2 = Clock::now();
     const auto c2 = processCpu();
     bare += t1 - t0;
@@ -144,7 +143,19 @@ void BM_ChainOverBareRatio(benchmark::State& state) {
   state.counters["chain_cpu_us"] = perRequest(chainedCpu);
   state.counters["cpu_overhead_us"] = perRequest(chainedCpu - bareCpu);
 }
+
+void BM_ChainOverBareRatio(benchmark::State& state) {
+  ratioOverBare(state, *chainClient(std::make_shared<netmw::InMemorySwrCache>()));
+}
 BENCHMARK(BM_ChainOverBareRatio)->Unit(benchmark::kMicrosecond);
+
+// The floor under the chain: the terminal client alone, whose requests carry a body that
+// cannot be sent twice.
+void BM_NetworkClientOverBareRatio(benchmark::State& state) {
+  netmw::NetworkClient client(fixture().manager);
+  ratioOverBare(state, client);
+}
+BENCHMARK(BM_NetworkClientOverBareRatio)->Unit(benchmark::kMicrosecond);
 
 // The chain's own work: the same middlewares over an inner client that answers at once from
 // memory, so nothing waits and no socket is touched.

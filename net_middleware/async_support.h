@@ -49,14 +49,15 @@ QCoro::Task<T> withLimit(Clock& clock, std::chrono::milliseconds limit, QCoro::T
   // A dropped QCoro task runs on to its end; the state outlives whichever side ends first.
   [[maybe_unused]] auto driving = driveLimited(std::move(task), state);
   if (!state->finished) {
-    state->timer = clock.schedule(limit, [weak = std::weak_ptr(state), onTimeout] {
-      auto locked = weak.lock();
-      if (!locked || locked->finished || locked->timedOut) return;
-      locked->timedOut = true;
-      auto waiter = std::exchange(locked->waiter, {});
-      if (onTimeout) onTimeout();
-      if (waiter) waiter.resume();
-    });
+    state->timer =
+        clock.schedule(limit, [weak = std::weak_ptr(state), onTimeout = std::move(onTimeout)] {
+          auto locked = weak.lock();
+          if (!locked || locked->finished || locked->timedOut) return;
+          locked->timedOut = true;
+          auto waiter = std::exchange(locked->waiter, {});
+          if (onTimeout) onTimeout();
+          if (waiter) waiter.resume();
+        });
     struct Wait {
       LimitState<T>* state;
       bool await_ready() const noexcept { return state->finished || state->timedOut; }

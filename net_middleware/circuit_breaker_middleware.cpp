@@ -22,9 +22,18 @@ QString CircuitBreakerMiddleware::defaultKeyGenerator(const HttpRequest& request
   const int defaultPort = scheme == QLatin1String("https")  ? 443
                           : scheme == QLatin1String("http") ? 80
                                                             : 0;
-  // Concatenated: QString::arg parses its pattern on every request.
-  return scheme + QLatin1String("://") + url.host() + QLatin1Char(':') +
-         QString::number(url.port(defaultPort));
+  // Appended to one buffer: QString::arg parses its pattern on every request, and each + of
+  // two QStrings allocates anew.
+  const QString host = url.host();
+  const QString port = QString::number(url.port(defaultPort));
+  QString key;
+  key.reserve(scheme.size() + 3 + host.size() + 1 + port.size());
+  key.append(scheme)
+      .append(QLatin1String("://"))
+      .append(host)
+      .append(QLatin1Char(':'))
+      .append(port);
+  return key;
 }
 
 bool CircuitBreakerMiddleware::defaultIsFailureResponse(const StreamedResponse& response) {

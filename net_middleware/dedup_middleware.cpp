@@ -35,10 +35,16 @@ QString headerDigest(const HttpHeaders& headers) {
 }  // namespace
 
 QString dedupSignature(const HttpRequest& request) {
-  QString signature = QString::fromLatin1(request.method.toUpper()) + QLatin1Char(' ') +
-                      request.url.toString(QUrl::FullyEncoded);
-  if (request.headers.isEmpty()) return signature;
-  return signature + QLatin1Char('\n') + headerDigest(request.headers);
+  const QByteArray method = request.method.toUpper();
+  const QString url = request.url.toString(QUrl::FullyEncoded);
+  // Built in one buffer: each + of two QStrings allocates anew.
+  QString signature;
+  signature.reserve(method.size() + 1 + url.size() + (request.headers.isEmpty() ? 0 : 65));
+  signature.append(QLatin1StringView(method)).append(QLatin1Char(' ')).append(url);
+  if (!request.headers.isEmpty()) {
+    signature.append(QLatin1Char('\n')).append(headerDigest(request.headers));
+  }
+  return signature;
 }
 
 bool DedupMiddleware::defaultApplies(const HttpRequest& request) {

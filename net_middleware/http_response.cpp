@@ -39,13 +39,24 @@ std::shared_ptr<BodyStream> bufferedBody(QByteArray bytes) {
   return std::make_shared<BufferedBody>(std::move(bytes));
 }
 
-QCoro::Task<QByteArray> readBody(StreamedResponse response, qint64 maxBytes) {
+namespace {
+
+// Refuses a body announced as too long, and takes one that is in memory already; nothing
+// when the body has to be read chunk by chunk.
+std::optional<QByteArray> takeBodyAtOnce(StreamedResponse& response, qint64 maxBytes) {
   if (response.contentLength && *response.contentLength > maxBytes) {
     response.body->abort();
     throw BodyTooLargeException(maxBytes, response.request.url);
   }
-  if (std::optional<QByteArray> rest = response.body->takeRest()) {
-    if (rest->size() > maxBytes) throw BodyTooLargeException(maxBytes, response.request.url);
+  std::optional<QByteArray> rest = response.body->takeRest();
+  if (rest && rest->size() > maxBytes) throw BodyTooLargeException(maxBytes, response.request.url);
+  return rest;
+}
+
+}  // namespace
+
+QCoro::Task<QByteArray> readBody(StreamedResponse response, qint64 maxBytes) {
+  if (std::optional<QByteArray> rest = takeBodyAtOnce(response, maxBytes)) {
     co_return std::move(*rest);
   }
   QByteArray bytes;
@@ -62,6 +73,12 @@ QCoro::Task<QByteArray> readBody(StreamedResponse response, qint64 maxBytes) {
 
 QCoro::Task<Response> readResponse(StreamedResponse response, qint64 maxBytes) {
   Response full;
+  // A body in memory needs no second coroutine to read it, nor a copy of the head.
+  if (std::optional<QByteArray> rest = takeBodyAtOnce(response, maxBytes)) {
+    static_cast<ResponseHead&>(full) = std::move(static_cast<ResponseHead&>(response));
+    full.body = std::move(*rest);
+    co_return full;
+  }
   static_cast<ResponseHead&>(full) = response;
   full.body = co_await readBody(std::move(response), maxBytes);
   co_return full;

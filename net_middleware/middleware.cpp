@@ -10,8 +10,8 @@ namespace {
 
 // Only a stored boolean true counts: QVariant::toBool would also take "true" or 1.
 bool holdsTrue(const QVariantMap& metadata, const QString& key) {
-  const QVariant value = metadata.value(key);
-  return value.typeId() == QMetaType::Bool && value.toBool();
+  const auto it = metadata.constFind(key);
+  return it != metadata.cend() && it->typeId() == QMetaType::Bool && it->toBool();
 }
 
 }  // namespace
@@ -27,9 +27,13 @@ bool MiddlewareContext::isFromCache() const {
   return holdsTrue(metadata, keys::isFromCache);
 }
 
-void MiddlewareContext::markAsBackground() { metadata.insert(keys::isBackground, true); }
+void MiddlewareContext::markAsBackground() {
+  metadata.insert(keys::isBackground, true);
+}
 
-void MiddlewareContext::markAsFromCache() { metadata.insert(keys::isFromCache, true); }
+void MiddlewareContext::markAsFromCache() {
+  metadata.insert(keys::isFromCache, true);
+}
 
 ContextPtr MiddlewareContext::copyWith(HttpRequest newRequest) const {
   return std::make_shared<MiddlewareContext>(std::move(newRequest), metadata);
@@ -62,8 +66,8 @@ QString MiddlewareContext::toString() const {
   }
   const QString map = QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
   return QStringLiteral("MiddlewareContext(request: %1 %2, metadata: %3)")
-      .arg(QString::fromLatin1(request.method),
-           request.url.toDisplayString(QUrl::RemovePassword), map);
+      .arg(QString::fromLatin1(request.method), request.url.toDisplayString(QUrl::RemovePassword),
+           map);
 }
 
 QString MiddlewareResponse::toString() const {
