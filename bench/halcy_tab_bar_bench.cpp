@@ -5,6 +5,7 @@
 // The flat bar also runs over a striped backdrop, once with its fill alone and once blurring it
 // (the blur only runs on OpenGL).
 
+#include "halcy/src/glass/backdrop_blur.h"
 #include "halcy/src/widgets/frame_driver.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/tab_bar.h"
