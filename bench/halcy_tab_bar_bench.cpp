@@ -10,6 +10,7 @@
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/tab_bar.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QQuickPaintedItem>
@@ -81,6 +82,10 @@ struct TabBarScene {
     bar->setPosition({20, 29});
     QObject::connect(bar, &HalcyTabBar::changed, bar, [this](int i) { bar->setSelectedIndex(i); });
     window.show();
+    // Grabbing a window that is not exposed yet renders it from a fresh scene graph each time.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
     window.grabWindow();
     clock.start();
   }

@@ -259,7 +259,10 @@ class BackdropBlurNode : public QSGGeometryNode {
 
     BlurPass rows;
     rows.texture = _backdropLayer;
-    rows.sigma = static_cast<float>(_look.sigma * texels.width() / local.width());
+    // In quarter texels: a squeezing box would otherwise blur its rows again on every frame for
+    // a change no eye sees.
+    rows.sigma =
+        static_cast<float>(std::round(_look.sigma * texels.width() / local.width() * 4) / 4);
     rows.texel = QVector2D(1.0f / static_cast<float>(texels.width()), 0);
     rows.uvRect = QVector4D(0, 0, 1, 1);
     if (rows != _rowsMaterial->pass) {
