@@ -2,12 +2,18 @@
 // three tabs, so the lens, the chrome squeeze, the touch glow and the two cut rows change every
 // frame. Run on the software scene graph as it is, and on OpenGL under the gpu wrapper:
 //   scripts/test-gpu.sh build/bench/halcy_bench --benchmark_filter=TabBar
+// The flat bar also runs over a striped backdrop, once with its fill alone and once blurring it
+// (the blur only runs on OpenGL).
 
+#include "halcy/src/glass/backdrop_blur.h"
 #include "halcy/src/widgets/frame_driver.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/tab_bar.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -20,20 +26,49 @@ using namespace halcy;
 
 namespace {
 
+class Stripes : public QQuickPaintedItem {
+ public:
+  void paint(QPainter* painter) override {
+    for (int x = 0; x < width(); x += 6) painter->fillRect(x, 0, 3, height(), Qt::darkBlue);
+  }
+};
+
+// How the bar is drawn: glass surfaces under a glass scope, or flat.
+enum Look { flat = 0, glass = 1, flatOverBackdrop = 2, flatBlurred = 3 };
+
+const char* lookName(int look) {
+  switch (look) {
+    case glass:
+      return "glass";
+    case flatOverBackdrop:
+      return "flat over stripes, fill alone";
+    case flatBlurred:
+      return "flat over stripes, blurred";
+    default:
+      return "flat";
+  }
+}
+
 struct TabBarScene {
   QQuickWindow window;
   HalcyGlassScope scope;
+  Stripes stripes;
   std::vector<std::unique_ptr<HalcyTabItem>> items;
   HalcyTabBar* bar;
   QElapsedTimer clock;
 
-  // glass: the bar and the lens are glass surfaces under a glass scope; else drawn flat.
-  explicit TabBarScene(bool glass) : bar(new HalcyTabBar) {
+  explicit TabBarScene(int look) : bar(new HalcyTabBar) {
+    const bool underGlass = look == Look::glass;
     window.resize(320, 120);
     window.setColor(Qt::white);
     scope.setParentItem(window.contentItem());
     scope.setSize({320, 120});
-    if (glass) scope.setPainter(GlassBuiltInPainter().copyWith(HalcyGlassTier::flat, {}));
+    if (look >= flatOverBackdrop) {
+      stripes.setParentItem(&scope);
+      stripes.setSize({320, 120});
+    }
+    if (look == flatBlurred) bar->setBackdrop(&stripes);
+    if (underGlass) scope.setPainter(GlassBuiltInPainter().copyWith(HalcyGlassTier::flat, {}));
     std::vector<HalcyTabItem*> tabs;
     for (const char* label : {"Letters", "Library", "Me"}) {
       auto item = std::make_unique<HalcyTabItem>();
@@ -43,14 +78,21 @@ struct TabBarScene {
       items.push_back(std::move(item));
     }
     bar->setTabs(tabs);
-    bar->setParentItem(glass ? static_cast<QQuickItem*>(&scope) : window.contentItem());
+    bar->setParentItem(underGlass ? static_cast<QQuickItem*>(&scope) : window.contentItem());
     bar->setPosition({20, 29});
     QObject::connect(bar, &HalcyTabBar::changed, bar, [this](int i) { bar->setSelectedIndex(i); });
     window.show();
+    // Grabbing a window that is not exposed yet renders it from a fresh scene graph each time.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
     window.grabWindow();
     clock.start();
   }
-  ~TabBarScene() { delete bar; }
+  ~TabBarScene() {
+    delete bar;
+    stripes.setParentItem(nullptr);
+  }
 
   HalcyPointerEvent event(HalcyPointerPhase phase, QPointF position) const {
     HalcyPointerEvent e;
@@ -82,17 +124,18 @@ struct TabBarScene {
 
 // The bar's own part of a frame: pointer step, clock tick, transform and glass frame.
 void BM_TabBarDragTick(benchmark::State& state) {
-  TabBarScene scene(state.range(0) != 0);
+  TabBarScene scene(static_cast<int>(state.range(0)));
   scene.press();
   int n = 0;
   for (auto _ : state) scene.frame(++n);
-  state.SetLabel(state.range(0) ? "per frame, glass (tick only)" : "per frame, flat (tick only)");
+  state.SetLabel(std::string("per frame, ") + lookName(static_cast<int>(state.range(0))) +
+                 " (tick only)");
 }
-BENCHMARK(BM_TabBarDragTick)->Arg(1)->Arg(0);
+BENCHMARK(BM_TabBarDragTick)->Arg(glass)->Arg(flat);
 
 // The whole frame: tick, polish, the rows painted with the lens cut, sync and render, read back.
 void BM_TabBarDragRendered(benchmark::State& state) {
-  TabBarScene scene(state.range(0) != 0);
+  TabBarScene scene(static_cast<int>(state.range(0)));
   scene.press();
   int n = 0;
   for (auto _ : state) {
@@ -100,18 +143,20 @@ void BM_TabBarDragRendered(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.window.grabWindow());
   }
   state.counters["face paints"] = scene.bar->face()->paints();
-  state.SetLabel(std::string(state.range(0) ? "glass, " : "flat, ") + "per frame incl. render (" +
-                 scene.backend() + ")");
+  state.counters["backdrop renders"] = scene.bar->chrome()->blur()->backdropRenders();
+  state.SetLabel(std::string(lookName(static_cast<int>(state.range(0)))) +
+                 ", per frame incl. render (" + scene.backend() + ")");
 }
-BENCHMARK(BM_TabBarDragRendered)->Arg(1)->Arg(0);
+BENCHMARK(BM_TabBarDragRendered)->Arg(glass)->Arg(flat)->Arg(flatOverBackdrop)->Arg(flatBlurred);
 
 // The same window with the bar at rest: what a rendered frame costs anyway.
 void BM_TabBarAtRestRendered(benchmark::State& state) {
-  TabBarScene scene(state.range(0) != 0);
+  TabBarScene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(scene.window.grabWindow());
-  state.SetLabel(std::string(state.range(0) ? "glass" : "flat") +
+  state.counters["backdrop renders"] = scene.bar->chrome()->blur()->backdropRenders();
+  state.SetLabel(std::string(lookName(static_cast<int>(state.range(0)))) +
                  " at rest, render and read back (" + scene.backend() + ")");
 }
-BENCHMARK(BM_TabBarAtRestRendered)->Arg(1)->Arg(0);
+BENCHMARK(BM_TabBarAtRestRendered)->Arg(glass)->Arg(flat)->Arg(flatOverBackdrop)->Arg(flatBlurred);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "halcy/src/widgets/tab_bar.h"
 
+#include "halcy/src/glass/backdrop_blur.h"
 #include "halcy/src/live/live_views.h"
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/control_focus.h"
@@ -61,13 +62,17 @@ void HalcyTabItem::setAccessibilityValue(const QString& value) {
   Q_EMIT itemChanged();
 }
 
-HalcyTabBarChrome::HalcyTabBarChrome(QQuickItem* parent) : QQuickPaintedItem(parent) {
+HalcyTabBarChrome::HalcyTabBarChrome(QQuickItem* parent)
+    : QQuickPaintedItem(parent), _blur(new HalcyBackdropBlur(this)) {
   setAntialiasing(true);
+  _blur->setRadius(HalcyTabBarMetrics::kCornerRadius);
+  _blur->setSigma(kBlurSigma);
+  _blur->setPosition({kMargin, kMargin});
 }
 
 void HalcyTabBarChrome::setColors(QColor fill, QColor shadow) {
-  if (fill == _fill && shadow == _shadow) return;
-  _fill = fill;
+  _blur->setColor(fill);
+  if (shadow == _shadow) return;
   _shadow = shadow;
   _shadowImage = {};
   update();
@@ -78,6 +83,7 @@ void HalcyTabBarChrome::placeAround(const QRectF& bar) {
   if (box == QRectF(position(), size())) return;
   setPosition(box.topLeft());
   setSize(box.size());
+  _blur->setSize(bar.size());
   _shadowImage = {};
   update();
 }
@@ -97,7 +103,6 @@ void HalcyTabBarChrome::paint(QPainter* painter) {
                       {HalcyBoxShadow{_shadow, {0, kShadowDrop}, kShadowBlur, 0}}, 1,
                       std::make_shared<const QPainterPath>(), scale, nullptr);
   if (shadow && shadow->image) painter->drawImage(shadow->rect, *shadow->image);
-  painter->fillPath(capsule, _fill);
 }
 
 HalcyTabBarFace::HalcyTabBarFace(HalcyTabBar* bar) : _bar(bar) {
@@ -245,6 +250,17 @@ void HalcyTabBar::setSelectedIndex(int index) {
 
 int HalcyTabBar::lensIndex() const {
   return _model.lens() ? _model.lens()->selectedIndex() : -1;
+}
+
+QQuickItem* HalcyTabBar::backdrop() const {
+  return _chrome->blur()->backdrop();
+}
+
+void HalcyTabBar::setBackdrop(QQuickItem* backdrop) {
+  // The blur also reports a backdrop that goes away.
+  connect(_chrome->blur(), &HalcyBackdropBlur::backdropChanged, this, &HalcyTabBar::backdropChanged,
+          Qt::UniqueConnection);
+  _chrome->blur()->setBackdrop(backdrop);
 }
 
 void HalcyTabBar::itemsUpdated() {

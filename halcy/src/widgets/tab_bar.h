@@ -17,6 +17,7 @@
 namespace halcy {
 
 class GlassBuiltInPainter;
+class HalcyBackdropBlur;
 class HalcyFocusRing;
 class HalcyGlassLayer;
 class HalcyLiveTransform;
@@ -55,21 +56,25 @@ class HalcyTabItem : public QObject {
   QString _accessibilityValue;
 };
 
-// The flat bar: a capsule with its soft shadow and a plain translucent fill.
+// The flat bar: a capsule with its soft shadow, and over it the fill on a blur of the backdrop
+// (the fill alone on the software scene graph).
 class HalcyTabBarChrome : public QQuickPaintedItem {
   Q_OBJECT
 
  public:
   static constexpr double kMargin = 28;
+  static constexpr double kBlurSigma = 12;
 
   explicit HalcyTabBarChrome(QQuickItem* parent = nullptr);
   void setColors(QColor fill, QColor shadow);
   // The bar's box in the parent's coordinates.
   void placeAround(const QRectF& bar);
   void paint(QPainter* painter) override;
+  HalcyBackdropBlur* blur() const { return _blur; }
 
  private:
-  QColor _fill, _shadow;
+  HalcyBackdropBlur* _blur;
+  QColor _shadow;
   QImage _shadowImage;
   double _shadowScale = 0;
 };
@@ -103,6 +108,10 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
       int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
   // The tab under the lens (what the bar shows right now).
   Q_PROPERTY(int lensIndex READ lensIndex NOTIFY lensIndexChanged)
+  // What lies behind the flat bar, blurred under its fill on the GPU scene graphs: in the shell,
+  // the tab spaces the bar floats over. It must not hold the bar (a backdrop that does is
+  // ignored); without one the fill shows alone.
+  Q_PROPERTY(QQuickItem* backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
   Q_CLASSINFO("DefaultProperty", "items")
 
  public:
@@ -115,6 +124,9 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   int selectedIndex() const { return _selectedIndex; }
   void setSelectedIndex(int index);
   int lensIndex() const;
+  QQuickItem* backdrop() const;
+  void setBackdrop(QQuickItem* backdrop);
+  HalcyTabBarChrome* chrome() const { return _chrome; }
 
   const HalcyTabBarAppearance& appearance() const { return *_appearance; }
   HalcyBrightness brightness() const { return _brightness; }
@@ -138,6 +150,7 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   void itemsChanged();
   void selectedIndexChanged();
   void lensIndexChanged();
+  void backdropChanged();
   // A newly chosen tab that differs from selectedIndex.
   void changed(int index);
   // The shown tab chosen again.
