@@ -1,13 +1,17 @@
 // Frame cost of the tab bar while the lens is dragged: the finger sweeps back and forth over the
-// three tabs, so the lens, the chrome squeeze, the touch glow and the two cut rows change every
-// frame. Run on the software scene graph as it is, and on OpenGL under the gpu wrapper:
+// three tabs, so the lens, the chrome squeeze, the touch glow and the two cut rows of QML glyphs
+// and labels change every frame. Run on the software scene graph as it is, and on OpenGL under the
+// gpu wrapper:
 //   scripts/test-gpu.sh build/bench/halcy_bench --benchmark_filter=TabBar
 
 #include "halcy/src/widgets/frame_driver.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/tab_bar.h"
+#include "halcy/src/widgets/tab_row_cut.h"
 
 #include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -21,6 +25,8 @@ using namespace halcy;
 namespace {
 
 struct TabBarScene {
+  QQmlEngine engine;
+  QQmlComponent glyph{&engine};
   QQuickWindow window;
   HalcyGlassScope scope;
   std::vector<std::unique_ptr<HalcyTabItem>> items;
@@ -29,6 +35,12 @@ struct TabBarScene {
 
   // glass: the bar and the lens are glass surfaces under a glass scope; else drawn flat.
   explicit TabBarScene(bool glass) : bar(new HalcyTabBar) {
+    // A glyph as an app gives one: text in the colour the bar hands down.
+    glyph.setData(
+        "import QtQuick\nText { width: 24; height: 24; text: \"\\u2709\"; font.pixelSize: 20; "
+        "horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }",
+        QUrl());
+    QQmlEngine::setContextForObject(bar, engine.rootContext());
     window.resize(320, 120);
     window.setColor(Qt::white);
     scope.setParentItem(window.contentItem());
@@ -38,7 +50,7 @@ struct TabBarScene {
     for (const char* label : {"Letters", "Library", "Me"}) {
       auto item = std::make_unique<HalcyTabItem>();
       item->setLabel(QString::fromLatin1(label));
-      item->setGlyph(QStringLiteral("\u2709"));
+      item->setIcon(&glyph);
       tabs.push_back(item.get());
       items.push_back(std::move(item));
     }
@@ -100,6 +112,7 @@ void BM_TabBarDragRendered(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.window.grabWindow());
   }
   state.counters["face paints"] = scene.bar->face()->paints();
+  state.counters["row renders"] = scene.bar->rowCut(false)->renders();
   state.SetLabel(std::string(state.range(0) ? "glass, " : "flat, ") + "per frame incl. render (" +
                  scene.backend() + ")");
 }
