@@ -243,7 +243,7 @@ TEST(HalcyTabBarItem, TheAccentLookBuildsTheActiveIcon) {
   QQmlComponent active(&w.engine);
   active.setData(
       "import QtQuick\nRectangle { required property bool selected; property bool minimized: "
-      "true; width: 16; height: 16 }",
+      "true; width: 16; height: 16; MouseArea { anchors.fill: parent } }",
       QUrl());
   w.items[1]->setActiveIcon(&active);
   ASSERT_TRUE(runUntil([&] { return w.bar->tabLabel(1, true)->glyph()->width() == 16; }));
@@ -255,6 +255,10 @@ TEST(HalcyTabBarItem, TheAccentLookBuildsTheActiveIcon) {
   QQuickItem* plain = w.bar->tabLabel(1, false)->glyph();
   EXPECT_EQ(plain->width(), 20);
   EXPECT_EQ(plain->property("color").value<QColor>(), w.bar->appearance().labelColor);
+  // A glyph of the accent look never takes the tap from the bar.
+  QTest::mouseClick(&w.window, Qt::LeftButton, {},
+                    glyph->mapToScene(glyph->boundingRect().center()).toPoint());
+  EXPECT_EQ(w.changes, std::vector<int>{1});
 }
 
 // Settled, the rows' layers are kept from frame to frame; a drag draws them with every frame,

@@ -223,6 +223,8 @@ HalcyTabBar::HalcyTabBar(QQuickItem* parent)
   _face->setParent(_body);  // a parent item alone does not own it
   _face->setParentItem(_body);
   _face->stackBefore(_plainRow);
+  // The accent glyphs take no pointer input and no focus: the bar's press gets every tap.
+  _accentRow->setEnabled(false);
   _ring->setVisible(false);
   // The bar squeezes about its centre and drifts after the finger; at rest it is untouched.
   _transform->setAlignment(QPointF(0.5, 0.5));
