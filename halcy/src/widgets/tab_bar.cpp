@@ -110,10 +110,12 @@ void HalcyTabLabel::setLook(HalcyTabItem* item, bool selected, const QColor& col
                             const QFont& font, const QColor& textColor) {
   // The accent look builds the active icon when there is one.
   QQmlComponent* component = selected && item->activeIcon() ? item->activeIcon() : item->icon();
-  if (component != _builtFrom) {
+  // A glyph is built in its tab's context, so another tab with the same component gets its own.
+  if (component != _builtFrom || item != _builtFor) {
     delete _glyph;
     _glyph = nullptr;
     _builtFrom = component;
+    _builtFor = item;
     if (component) _glyph = buildGlyph(component, item, selected, color);
   }
   if (_glyph && _glyph->metaObject()->indexOfProperty("color") >= 0) {

@@ -68,7 +68,7 @@ class HalcyTabLabel : public QQuickItem {
 
  public:
   explicit HalcyTabLabel(QQuickItem* parent = nullptr);
-  // Builds the glyph again only when the component changes.
+  // Builds the glyph again only when the component or the tab changes.
   void setLook(HalcyTabItem* item, bool selected, const QColor& color, const QFont& font,
                const QColor& textColor);
   QQuickItem* glyph() const { return _glyph; }
@@ -85,6 +85,7 @@ class HalcyTabLabel : public QQuickItem {
   QQuickItem* _box;
   QQuickItem* _glyph = nullptr;
   QQmlComponent* _builtFrom = nullptr;
+  QPointer<HalcyTabItem> _builtFor;
   HalcySegmentTitle* _title;
 };
 
