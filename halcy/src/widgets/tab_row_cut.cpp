@@ -102,6 +102,12 @@ QSGMaterialShader* LensCutMaterial::createShader(QSGRendererInterface::RenderMod
   return new LensCutShader;
 }
 
+// The software layer's own pixmap. Its class is not exported, so the sanitizer's dynamic type
+// check, which needs its type information, is left out of this one cast.
+__attribute__((no_sanitize("vptr"))) QPixmap& softwarePixmap(QSGLayer* layer) {
+  return const_cast<QPixmap&>(static_cast<QSGSoftwareLayer*>(layer)->pixmap());
+}
+
 // The layer belongs to the node, so that it dies on the scene graph's thread with it.
 struct LayerOwner {
   std::unique_ptr<QSGLayer> layer;
@@ -146,7 +152,7 @@ class CutSoftwareNode final : public QSGRenderNode, public LayerOwner {
     auto* painter = static_cast<QPainter*>(
         _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource));
     if (!painter || !layer) return;
-    const QPixmap& pixmap = static_cast<QSGSoftwareLayer*>(layer.get())->pixmap();
+    const QPixmap& pixmap = softwarePixmap(layer.get());
     if (pixmap.isNull()) return;
     painter->save();
     if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
@@ -256,7 +262,7 @@ QSGNode* HalcyTabRowCut::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   if (software) {
     // The software layer would make itself an opaque pixmap, whose cleared ground is black;
     // it keeps one of the right size, so it is given a transparent one.
-    auto& pixmap = const_cast<QPixmap&>(static_cast<QSGSoftwareLayer*>(layer)->pixmap());
+    QPixmap& pixmap = softwarePixmap(layer);
     if (pixmap.size() != pixels || !pixmap.hasAlphaChannel()) {
       pixmap = QPixmap(pixels);
       pixmap.fill(Qt::transparent);
