@@ -219,6 +219,15 @@ void HalcyTabRowCut::setApart(bool apart, double scale) {
   update();
 }
 
+void HalcyTabRowCut::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  // A screen of another pixel density: the row's picture is rendered again at its resolution.
+  if (change == ItemDevicePixelRatioHasChanged) {
+    _forceRender = true;
+    update();
+  }
+}
+
 QSGNode* HalcyTabRowCut::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   QQuickWindow* scene = window();
   if (!_row || !scene || width() <= 0 || height() <= 0) {

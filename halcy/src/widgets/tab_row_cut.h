@@ -33,6 +33,7 @@ class HalcyTabRowCut : public QQuickItem {
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
   QPointer<QQuickItem> _row;
