@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <atomic>
+
 namespace halcy {
 
 // Shows a row of the tab bar cut along the lens: everything outside the lens, or only what is
@@ -28,8 +30,8 @@ class HalcyTabRowCut : public QQuickItem {
   // which a row that is not apart is rendered.
   void setApart(bool apart, double scale);
   bool apart() const { return _apart; }
-  // Renders of the row's layer so far; read on the scene graph's thread.
-  int renders() const { return _renders; }
+  // Renders of the row's layer so far (counted on the scene graph's thread).
+  int renders() const { return _renders.load(); }
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
@@ -42,7 +44,7 @@ class HalcyTabRowCut : public QQuickItem {
   bool _apart = true;
   double _scale = 1;
   bool _forceRender = true;
-  int _renders = 0;
+  std::atomic<int> _renders{0};
 };
 
 }  // namespace halcy
