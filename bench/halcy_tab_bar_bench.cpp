@@ -1,6 +1,7 @@
 // Frame cost of the tab bar while the lens is dragged: the finger sweeps back and forth over the
-// three tabs, so the lens, the chrome squeeze, the touch glow and the two cut rows change every
-// frame. Run on the software scene graph as it is, and on OpenGL under the gpu wrapper:
+// three tabs, so the lens, the chrome squeeze, the touch glow and the two cut rows of QML glyphs
+// and labels change every frame. Run on the software scene graph as it is, and on OpenGL under the
+// gpu wrapper:
 //   scripts/test-gpu.sh build/bench/halcy_bench --benchmark_filter=TabBar
 // The flat bar also runs over a striped backdrop, once with its fill alone and once blurring it
 // (the blur only runs on OpenGL).
@@ -9,10 +10,13 @@
 #include "halcy/src/widgets/frame_driver.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/tab_bar.h"
+#include "halcy/src/widgets/tab_row_cut.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -50,6 +54,8 @@ const char* lookName(int look) {
 }
 
 struct TabBarScene {
+  QQmlEngine engine;
+  QQmlComponent glyph{&engine};
   QQuickWindow window;
   HalcyGlassScope scope;
   Stripes stripes;
@@ -59,6 +65,12 @@ struct TabBarScene {
 
   explicit TabBarScene(int look) : bar(new HalcyTabBar) {
     const bool underGlass = look == Look::glass;
+    // A glyph as an app gives one: text in the colour the bar hands down.
+    glyph.setData(
+        "import QtQuick\nText { width: 24; height: 24; text: \"\\u2709\"; font.pixelSize: 20; "
+        "horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }",
+        QUrl());
+    QQmlEngine::setContextForObject(bar, engine.rootContext());
     window.resize(320, 120);
     window.setColor(Qt::white);
     scope.setParentItem(window.contentItem());
@@ -73,7 +85,7 @@ struct TabBarScene {
     for (const char* label : {"Letters", "Library", "Me"}) {
       auto item = std::make_unique<HalcyTabItem>();
       item->setLabel(QString::fromLatin1(label));
-      item->setGlyph(QStringLiteral("\u2709"));
+      item->setIcon(&glyph);
       tabs.push_back(item.get());
       items.push_back(std::move(item));
     }
@@ -144,6 +156,7 @@ void BM_TabBarDragRendered(benchmark::State& state) {
   }
   state.counters["face paints"] = scene.bar->face()->paints();
   state.counters["backdrop renders"] = scene.bar->chrome()->blur()->backdropRenders();
+  state.counters["row renders"] = scene.bar->rowCut(false)->renders();
   state.SetLabel(std::string(lookName(static_cast<int>(state.range(0)))) +
                  ", per frame incl. render (" + scene.backend() + ")");
 }

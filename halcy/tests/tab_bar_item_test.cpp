@@ -1,14 +1,17 @@
 // The tab bar on a real window: selection at the press, a drag across the tabs, reselection,
-// an unadopted choice sliding back, and the two rows cut along the lens outline.
+// an unadopted choice sliding back, and the two rows of QML glyphs cut along the lens outline.
 
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/tab_bar.h"
+#include "halcy/src/widgets/tab_row_cut.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -24,6 +27,9 @@ namespace {
 
 // A light window with a three-tab bar at (20, 100); the app adopts every change unless told not.
 struct TabBarWindow {
+  QQmlEngine engine;
+  // A solid block in the look's colour makes the glyph's pixels easy to find.
+  QQmlComponent block{&engine};
   QQuickWindow window;
   HalcyMediaScope media;
   HalcyGlassScope glass;
@@ -43,13 +49,14 @@ struct TabBarWindow {
     glass.setParentItem(&media);
     glass.setSize({400, 300});
     glass.setVisible(withGlass);
+    block.setData("import QtQuick\nRectangle { width: 20; height: 20 }", QUrl());
     bar = std::make_unique<HalcyTabBar>();
+    QQmlEngine::setContextForObject(bar.get(), engine.rootContext());
     std::vector<HalcyTabItem*> tabs;
     for (const char* label : {"Inbox", "Friends", "Me"}) {
       auto item = std::make_unique<HalcyTabItem>();
       item->setLabel(QString::fromLatin1(label));
-      // A solid block makes the glyph's pixels easy to find.
-      item->setGlyph(QStringLiteral("\u2588"));
+      item->setIcon(&block);
       tabs.push_back(item.get());
       items.push_back(std::move(item));
     }
@@ -216,5 +223,91 @@ TEST(HalcyTabBarItem, TheAccentRowShowsOnlyInsideTheLens) {
   EXPECT_GT(plainOut, 20);
   EXPECT_EQ(accentOut, 0);
   EXPECT_EQ(plainIn, 0);
+  // The rows are upright: the glyph blocks sit above the middle of the bar, the labels below.
+  int accentTop = 0, accentBottom = 0;
+  const QQuickItem* block = w.bar->tabLabel(0, true)->glyph();
+  const QPointF upper = block->mapToScene(block->boundingRect().center());
+  for (int y = static_cast<int>(barRect.top()); y < barRect.bottom(); ++y) {
+    for (int x = static_cast<int>(barRect.left()); x < barRect.right(); ++x) {
+      if (!near(image.pixelColor(QPoint(x, y) * scale), look.accentColor)) continue;
+      ++(std::abs(y - upper.y()) < 10 ? accentTop : accentBottom);
+    }
+  }
+  EXPECT_GT(accentTop, accentBottom);
   QTest::mouseRelease(&w.window, Qt::LeftButton, {}, between);
+}
+
+// The accent look builds the active icon with `selected` set; the glyph takes the look's colour.
+TEST(HalcyTabBarItem, TheAccentLookBuildsTheActiveIcon) {
+  TabBarWindow w;
+  QQmlComponent active(&w.engine);
+  active.setData(
+      "import QtQuick\nRectangle { required property bool selected; property bool minimized: "
+      "true; width: 16; height: 16; MouseArea { anchors.fill: parent } }",
+      QUrl());
+  w.items[1]->setActiveIcon(&active);
+  ASSERT_TRUE(runUntil([&] { return w.bar->tabLabel(1, true)->glyph()->width() == 16; }));
+  QQuickItem* glyph = w.bar->tabLabel(1, true)->glyph();
+  EXPECT_TRUE(glyph->property("selected").toBool());
+  EXPECT_FALSE(glyph->property("minimized").toBool());
+  EXPECT_EQ(glyph->property("color").value<QColor>(), w.bar->appearance().accentColor);
+  // The plain look keeps the icon, in the plain colour.
+  QQuickItem* plain = w.bar->tabLabel(1, false)->glyph();
+  EXPECT_EQ(plain->width(), 20);
+  EXPECT_EQ(plain->property("color").value<QColor>(), w.bar->appearance().labelColor);
+  // A glyph of the accent look never takes the tap from the bar.
+  QTest::mouseClick(&w.window, Qt::LeftButton, {},
+                    glyph->mapToScene(glyph->boundingRect().center()).toPoint());
+  EXPECT_EQ(w.changes, std::vector<int>{1});
+}
+
+// Settled, the rows' layers are kept from frame to frame; a drag draws them with every frame,
+// and a new label or glyph draws them again.
+TEST(HalcyTabBarItem, RowsAreDrawnAgainOnlyWhenNeeded) {
+  TabBarWindow w;
+  HalcyTabRowCut* cut = w.bar->rowCut(false);
+  ASSERT_TRUE(runUntil([&] { return cut->renders() > 0 && !w.bar->clock().isTicking(); }));
+  runFor(50);
+  int renders = cut->renders();
+  for (int i = 0; i < 5; ++i) {
+    w.window.update();
+    runFor(20);
+  }
+  EXPECT_EQ(cut->renders(), renders);
+
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, w.tab(0));
+  for (int step = 1; step <= 6; ++step) {
+    QTest::mouseMove(&w.window, w.tab(0) + QPoint(step * 8, 0));
+    runFor(20);
+  }
+  EXPECT_FALSE(cut->apart());
+  EXPECT_GE(cut->renders(), renders + 3);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, w.tab(0));
+  ASSERT_TRUE(runUntil([&] { return cut->apart() && !w.bar->clock().isTicking(); }, 5000));
+
+  renders = cut->renders();
+  w.items[2]->setLabel(QStringLiteral("Profile"));
+  EXPECT_TRUE(runUntil([&] { return cut->renders() > renders; }));
+  EXPECT_EQ(w.bar->tabLabel(2, false)->title()->text(), QStringLiteral("Profile"));
+  renders = cut->renders();
+  QQmlComponent other(&w.engine);
+  other.setData("import QtQuick\nRectangle { width: 12; height: 12 }", QUrl());
+  w.items[0]->setIcon(&other);
+  EXPECT_TRUE(runUntil([&] { return cut->renders() > renders; }));
+  EXPECT_EQ(w.bar->tabLabel(0, false)->glyph()->width(), 12);
+  // Nothing of the larger glyph stays behind in either row: a corner it covered is bare now.
+  for (int tab : {0, 1}) {
+    for (bool accent : {false, true}) {
+      QQuickItem* glyph = w.bar->tabLabel(tab, accent)->glyph();
+      if (tab == 1) glyph->setSize({12, 12});
+      const QPoint corner =
+          glyph->mapToScene(QPointF(-3, -3)).toPoint();  // inside the old 20 px block
+      ASSERT_TRUE(runUntil([&] {
+        const QImage image = w.window.grabWindow();
+        const QColor pixel = image.pixelColor(corner * image.devicePixelRatio());
+        return pixel.lightness() > 180;
+      })) << "tab "
+          << tab << (accent ? " accent" : " plain");
+    }
+  }
 }

@@ -14,6 +14,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -307,14 +308,21 @@ class ShellViewsTest : public QObject {
         {{4, 0, false}, 0, false, true, "something new"},
         {{4, 5, true}, 2, false, false, ""},
     };
+    // The bar's tabs read their value from the tab item; its plain glyph carries the news.
+    QQmlListReference barTabs(scene.find("tabBar"), "items");
+    QCOMPARE(barTabs.count(), 3);
     for (const Case& each : cases) {
       news->setSources(each.sources);
+      QCOMPARE(barTabs.at(each.tab)->property("accessibilityValue").toString(), each.value);
+      QCOMPARE(scene.find(QStringLiteral("sidebarItem%1").arg(each.tab))
+                   ->property("newsText")
+                   .toString(),
+               each.value);
       for (const QString& name :
            {QStringLiteral("tabBarItem%1"), QStringLiteral("sidebarItem%1")}) {
         QQuickItem* entry = scene.find(name.arg(each.tab));
         QVERIFY(entry);
-        QCOMPARE(entry->property("newsText").toString(), each.value);
-        QCOMPARE(findItem(entry, "tabBadge")->isVisible(), each.badge);
+        QTRY_COMPARE(findItem(entry, "tabBadge")->isVisible(), each.badge);
         QCOMPARE(findItem(entry, "tabDot")->isVisible(), each.dot);
       }
     }

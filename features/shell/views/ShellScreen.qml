@@ -137,6 +137,7 @@ ShellKeyCommands {
                                         controller: owned.bottomBar
                                         news: news
                                         spaces: owned.spaces
+                                        backdrop: content
                                     }
 
                                     // The last layer: where a dragged link would land.

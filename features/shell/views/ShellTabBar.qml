@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 import Lyrette.Shell
 
@@ -11,6 +12,8 @@ Item {
     property BottomBarStateController controller
     property ShellTabNews news
     property ShellSpaces spaces
+    // What the bar floats over, blurred under it (the tab spaces; never an item holding the bar).
+    property Item backdrop
     property bool shown: true
     // From the window's bottom edge.
     property real bottomInset: 12
@@ -42,36 +45,43 @@ Item {
             height: parent.height
             spacing: 12
 
-            Rectangle {
-                objectName: "tabBar"
+            Item {
+                id: tabSlot
                 width: row.width - 12 - 62
                 height: 62
-                radius: 31
-                color: AppThemeContext.colors.surfaceContainerHigh
-                border.color: AppThemeContext.colors.outlineVariant
-                Accessible.role: Accessible.PageTabList
 
-                Row {
+                HalcyTabBar {
+                    id: tabBar
+                    objectName: "tabBar"
                     anchors.centerIn: parent
                     // Scaled down to fit when the room is short.
-                    scale: Math.min(1, (parent.width - 8) / Math.max(1, implicitWidth))
+                    scale: Math.min(1, tabSlot.width / Math.max(1, implicitWidth))
+                    selectedIndex: floatingBar.selectedIndex
+                    backdrop: floatingBar.backdrop
+                    // A new tab and the shown one chosen again both go to the shell's tap.
+                    onChanged: (index) => floatingBar.controller.tapIndex(index)
+                    onReselect: (index) => floatingBar.controller.tapIndex(index)
 
-                    Repeater {
-                        model: 3
-
-                        ShellTabEntry {
-                            required property int index
-                            objectName: "tabBarItem" + index
-                            icon: floatingBar.icons[index]
-                            label: floatingBar.labels[index]
-                            selected: floatingBar.selectedIndex === index
-                            unreadCount: floatingBar.news ? floatingBar.news.tabs[index].unreadCount : 0
-                            hasNews: floatingBar.news ? floatingBar.news.tabs[index].hasNews : false
-                            newsText: floatingBar.news ? floatingBar.news.tabs[index].newsText : ""
-                            // Only while the bar is the navigation in view.
-                            command: floatingBar.shown ? ["library", "mail", "profile"][index] : ""
-                            onActivated: floatingBar.controller.tapIndex(index)
-                        }
+                    ShellBarTab {
+                        index: 0
+                        label: floatingBar.labels[0]
+                        glyphName: floatingBar.icons[0]
+                        news: floatingBar.news
+                        command: floatingBar.shown ? "library" : ""
+                    }
+                    ShellBarTab {
+                        index: 1
+                        label: floatingBar.labels[1]
+                        glyphName: floatingBar.icons[1]
+                        news: floatingBar.news
+                        command: floatingBar.shown ? "mail" : ""
+                    }
+                    ShellBarTab {
+                        index: 2
+                        label: floatingBar.labels[2]
+                        glyphName: floatingBar.icons[2]
+                        news: floatingBar.news
+                        command: floatingBar.shown ? "profile" : ""
                     }
                 }
             }

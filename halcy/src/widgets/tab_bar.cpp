@@ -9,12 +9,14 @@
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/glass_tier.h"
 #include "halcy/src/widgets/lens_surfaces.h"
+#include "halcy/src/widgets/tab_row_cut.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
+#include <QQmlContext>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -26,7 +28,6 @@ namespace halcy {
 namespace {
 
 constexpr double kGlyphBox = 24;
-constexpr double kGlyphPixelSize = 20;
 constexpr double kGlyphGap = 2;
 constexpr double kShadowDrop = 6;
 constexpr double kShadowBlur = 20;
@@ -44,15 +45,15 @@ void HalcyTabItem::setLabel(const QString& label) {
   Q_EMIT itemChanged();
 }
 
-void HalcyTabItem::setGlyph(const QString& glyph) {
-  if (glyph == _glyph) return;
-  _glyph = glyph;
+void HalcyTabItem::setIcon(QQmlComponent* icon) {
+  if (icon == _icon) return;
+  _icon = icon;
   Q_EMIT itemChanged();
 }
 
-void HalcyTabItem::setActiveGlyph(const QString& glyph) {
-  if (glyph == _activeGlyph) return;
-  _activeGlyph = glyph;
+void HalcyTabItem::setActiveIcon(QQmlComponent* icon) {
+  if (icon == _activeIcon) return;
+  _activeIcon = icon;
   Q_EMIT itemChanged();
 }
 
@@ -105,6 +106,92 @@ void HalcyTabBarChrome::paint(QPainter* painter) {
   if (shadow && shadow->image) painter->drawImage(shadow->rect, *shadow->image);
 }
 
+HalcyTabLabel::HalcyTabLabel(QQuickItem* parent)
+    : QQuickItem(parent), _box(new QQuickItem(this)), _title(new HalcySegmentTitle(this)) {
+  _box->setSize({kGlyphBox, kGlyphBox});
+}
+
+void HalcyTabLabel::setLook(HalcyTabItem* item, bool selected, const QColor& color,
+                            const QFont& font, const QColor& textColor) {
+  // The accent look builds the active icon when there is one.
+  QQmlComponent* component = selected && item->activeIcon() ? item->activeIcon() : item->icon();
+  // A glyph is built in its tab's context, so another tab with the same component gets its own.
+  if (component != _builtFrom || item != _builtFor) {
+    delete _glyph;
+    _glyph = nullptr;
+    _builtFrom = component;
+    _builtFor = item;
+    if (component) _glyph = buildGlyph(component, item, selected, color);
+  }
+  if (_glyph && _glyph->metaObject()->indexOfProperty("color") >= 0) {
+    _glyph->setProperty("color", color);
+  }
+  _title->setLook(item->label(), font, textColor);
+  _title->setHeight(QFontMetricsF(font).height());
+  place();
+}
+
+QQuickItem* HalcyTabLabel::buildGlyph(QQmlComponent* component, HalcyTabItem* item, bool selected,
+                                      const QColor& color) {
+  // Where the component was declared, so that it sees the ids around it; else the tab's or the
+  // bar's context.
+  QQmlContext* context = component->creationContext();
+  if (!context) context = qmlContext(item);
+  for (QQuickItem* up = parentItem(); !context && up; up = up->parentItem()) {
+    context = qmlContext(up);
+  }
+  if (!context) {
+    qWarning("HalcyTabItem: no QML context to build the glyph of \"%s\" in",
+             qPrintable(item->label()));
+    return nullptr;
+  }
+  QObject* object = component->beginCreate(context);
+  if (!object) {
+    qWarning("HalcyTabItem: %s", qPrintable(component->errorString()));
+    return nullptr;
+  }
+  // Only the properties the glyph declares; required ones among them are then set.
+  QVariantMap initial;
+  const auto offer = [&](const char* name, const QVariant& value) {
+    if (object->metaObject()->indexOfProperty(name) >= 0) {
+      initial.insert(QString::fromLatin1(name), value);
+    }
+  };
+  offer("color", color);
+  if (selected) {
+    offer("selected", true);
+    offer("minimized", false);
+  }
+  component->setInitialProperties(object, initial);
+  component->completeCreate();
+  auto* glyph = qobject_cast<QQuickItem*>(object);
+  if (!glyph) {
+    delete object;
+    return nullptr;
+  }
+  glyph->setParent(_box);
+  glyph->setParentItem(_box);
+  connect(glyph, &QQuickItem::widthChanged, this, &HalcyTabLabel::place);
+  connect(glyph, &QQuickItem::heightChanged, this, &HalcyTabLabel::place);
+  return glyph;
+}
+
+void HalcyTabLabel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) place();
+}
+
+void HalcyTabLabel::place() {
+  const double column = kGlyphBox + kGlyphGap + _title->height();
+  const double top = (height() - column) / 2;
+  _box->setPosition({(width() - kGlyphBox) / 2, top});
+  if (_glyph) {
+    _glyph->setPosition({(kGlyphBox - _glyph->width()) / 2, (kGlyphBox - _glyph->height()) / 2});
+  }
+  _title->setPosition({0, top + kGlyphBox + kGlyphGap});
+  _title->setWidth(width());
+}
+
 HalcyTabBarFace::HalcyTabBarFace(HalcyTabBar* bar) : _bar(bar) {
   setAntialiasing(true);
 }
@@ -112,78 +199,19 @@ HalcyTabBarFace::HalcyTabBarFace(HalcyTabBar* bar) : _bar(bar) {
 void HalcyTabBarFace::paint(QPainter* painter) {
   ++_paints;
   const HalcyLensMotion* lens = _bar->model().lens();
-  if (!lens || _bar->tabs().empty()) return;
+  if (!lens || _bar->tabs().empty() || _bar->glassDrawn()) return;
   painter->setRenderHint(QPainter::Antialiasing);
-  painter->setRenderHint(QPainter::TextAntialiasing);
   const HalcyTabBarAppearance& look = _bar->appearance();
-  if (!_bar->glassDrawn()) {
-    // The flat lens: the resting fill fades out as the lifted fill and its rim fade in.
-    const double lift = std::clamp(lens->lift(), 0.0, 1.0);
-    const HalcyRoundedRect shape = _bar->lensShape();
-    painter->fillPath(shape.path(), withAlphaTimes(look.lensColor, 1 - lift));
-    if (lift > 0.01) {
-      painter->fillPath(shape.path(), withAlphaTimes(look.liftedLensColor, lift));
-      painter->setPen(QPen(withAlphaTimes(look.lensRimColor, lift), 0.75));
-      painter->setBrush(Qt::NoBrush);
-      painter->drawPath(shape.inflated(-0.4).path());
-      painter->setPen(Qt::NoPen);
-    }
+  // The flat lens: the resting fill fades out as the lifted fill and its rim fade in.
+  const double lift = std::clamp(lens->lift(), 0.0, 1.0);
+  const HalcyRoundedRect shape = _bar->lensShape();
+  painter->fillPath(shape.path(), withAlphaTimes(look.lensColor, 1 - lift));
+  if (lift > 0.01) {
+    painter->fillPath(shape.path(), withAlphaTimes(look.liftedLensColor, lift));
+    painter->setPen(QPen(withAlphaTimes(look.lensRimColor, lift), 0.75));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(shape.inflated(-0.4).path());
   }
-  paintRow(painter, false);
-  paintRow(painter, true);
-}
-
-void HalcyTabBarFace::paintRow(QPainter* painter, bool accent) {
-  const HalcyTabBarModel& model = _bar->model();
-  const HalcyTabBarGeometry& geometry = model.geometry();
-  const HalcyTabBarAppearance& look = _bar->appearance();
-  const double margin = HalcyTabBarMetrics::kMargin;
-  const QRectF content(margin, 0, geometry.barWidth - 2 * margin, HalcyTabBarMetrics::kHeight);
-
-  // The cut in content coordinates, moved back into the bar's.
-  const QPainterPath lens =
-      HalcyTabBarMetrics::lensCut(*model.lens(), content.size(), model.mirrored())
-          .shifted(QPointF(margin, 0))
-          .path();
-  QPainterPath clip;
-  if (accent) {
-    clip = lens;
-  } else {
-    clip.setFillRule(Qt::OddEvenFill);
-    clip.addPath(lens);
-    clip.addRect(content);
-  }
-  painter->save();
-  painter->setClipRect(content);
-  painter->setClipPath(clip, Qt::IntersectClip);
-
-  const HalcyThemeContext context = halcyThemeContextOf(_bar);
-  const HalcyTextStyle style =
-      HalcyTypography::resolve(accent ? look.selectedLabelStyle : look.labelStyle, &context);
-  const QColor colour = accent ? look.accentColor : look.labelColor;
-  const QFont font = halcyFontOf(style, _bar->textScale());
-  const QFontMetricsF metrics(font);
-  QFont glyphFont = font;
-  glyphFont.setPixelSize(static_cast<int>(kGlyphPixelSize));
-  const double column = kGlyphBox + kGlyphGap + metrics.height();
-  const double top = (HalcyTabBarMetrics::kHeight - column) / 2;
-
-  const auto& tabs = _bar->tabs();
-  const int count = static_cast<int>(tabs.size());
-  for (int i = 0; i < count; ++i) {
-    const int place = model.mirrored() ? count - 1 - i : i;
-    const QRectF box(margin + place * geometry.slotWidth, 0, geometry.slotWidth,
-                     HalcyTabBarMetrics::kHeight);
-    const QRectF glyph(box.center().x() - kGlyphBox / 2, top, kGlyphBox, kGlyphBox);
-    painter->setPen(colour);
-    painter->setFont(glyphFont);
-    painter->drawText(glyph, Qt::AlignCenter, accent ? tabs[i]->activeGlyph() : tabs[i]->glyph());
-    painter->setPen(style.color.value_or(colour));
-    painter->setFont(font);
-    const QRectF line(box.left(), glyph.bottom() + kGlyphGap, box.width(), metrics.height());
-    painter->drawText(line, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, tabs[i]->label());
-  }
-  painter->restore();
 }
 
 HalcyTabBar::HalcyTabBar(QQuickItem* parent)
@@ -192,11 +220,18 @@ HalcyTabBar::HalcyTabBar(QQuickItem* parent)
       _body(new QQuickItem(_press->content())),
       _chrome(new HalcyTabBarChrome(_body)),
       _face(new HalcyTabBarFace(this)),
+      _plainRow(new QQuickItem(_body)),
+      _accentRow(new QQuickItem(_body)),
+      _plainCut(new HalcyTabRowCut(_plainRow, false, _body)),
+      _accentCut(new HalcyTabRowCut(_accentRow, true, _body)),
       _ring(new HalcyFocusRing(_body)),
       _transform(new HalcyLiveTransform(this)) {
   setFlag(ItemIsFocusScope);
   _face->setParent(_body);  // a parent item alone does not own it
   _face->setParentItem(_body);
+  _face->stackBefore(_plainRow);
+  // The accent glyphs take no pointer input and no focus: the bar's press gets every tap.
+  _accentRow->setEnabled(false);
   _ring->setVisible(false);
   // The bar squeezes about its centre and drifts after the finger; at rest it is untouched.
   _transform->setAlignment(QPointF(0.5, 0.5));
@@ -211,7 +246,8 @@ HalcyTabBar::HalcyTabBar(QQuickItem* parent)
   });
   _transform->attachTo(_body);
   _frames = clock().frameTick().addListener([this] {
-    _face->update();
+    if (_face->isVisible()) _face->update();
+    followLens();
     const int shown = lensIndex();
     if (shown != _lastLensIndex) {
       _lastLensIndex = shown;
@@ -228,6 +264,9 @@ HalcyTabBar::~HalcyTabBar() {
   // The glass and the transform listen to the clock's counters, which die with the base before
   // its Qt children.
   delete _glass;
+  // The cuts let go of their rows before the rows go.
+  delete _plainCut;
+  delete _accentCut;
   delete _press;
   delete _transform;
 }
@@ -323,7 +362,6 @@ void HalcyTabBar::buildControl() {
 
   const bool hasItems = !_items.empty();
   _chrome->setVisible(hasItems);
-  _face->setVisible(hasItems);
   if (hasItems) _model.lens()->setReducedMotion(halcyReducedMotionOf(context));
 
   _painter = hasItems ? HalcyGlassScope::maybeOf(this) : nullptr;
@@ -347,7 +385,9 @@ void HalcyTabBar::buildControl() {
     _glass = nullptr;
     _chrome->setColors(_appearance->barColor, _appearance->shadowColor);
   }
+  _face->setVisible(hasItems && !_glass);
   _face->update();
+  buildRows(context);
   _ring->setVisible(hasItems && focusHighlighted());
 
   HalcyPress::Config press;
@@ -367,6 +407,62 @@ void HalcyTabBar::buildControl() {
   _press->configure(std::move(press));
   if (auto* accessible = halcyAccessibleOf(_press)) accessible->setRole(QAccessible::PageTabList);
   updateSemantics();
+}
+
+HalcyTabLabel* HalcyTabBar::tabLabel(int index, bool accent) const {
+  const auto& labels = accent ? _accentLabels : _plainLabels;
+  return labels.at(static_cast<std::size_t>(index));
+}
+
+void HalcyTabBar::buildRows(const HalcyThemeContext& context) {
+  const HalcyTabBarGeometry& geometry = _model.geometry();
+  const double margin = HalcyTabBarMetrics::kMargin;
+  const QSizeF content(std::max(geometry.barWidth - 2 * margin, 0.0), HalcyTabBarMetrics::kHeight);
+  const int count = _items.size();
+  for (bool accent : {false, true}) {
+    QQuickItem* row = accent ? _accentRow : _plainRow;
+    HalcyTabRowCut* cut = accent ? _accentCut : _plainCut;
+    auto& labels = accent ? _accentLabels : _plainLabels;
+    row->setPosition({margin, 0});
+    row->setSize(count > 0 ? content : QSizeF());
+    cut->setPosition({margin, 0});
+    cut->setSize(row->size());
+    cut->setVisible(count > 0);
+    while (static_cast<int>(labels.size()) > count) {
+      delete labels.back();
+      labels.pop_back();
+    }
+    while (static_cast<int>(labels.size()) < count) labels.push_back(new HalcyTabLabel(row));
+
+    const HalcyTextStyle style = HalcyTypography::resolve(
+        accent ? _appearance->selectedLabelStyle : _appearance->labelStyle, &context);
+    const QColor colour = accent ? _appearance->accentColor : _appearance->labelColor;
+    const QFont font = halcyFontOf(style, _textScale);
+    for (int i = 0; i < count; ++i) {
+      const int place = _model.mirrored() ? count - 1 - i : i;
+      HalcyTabLabel* label = labels[static_cast<std::size_t>(i)];
+      label->setPosition({place * geometry.slotWidth, 0});
+      label->setSize({geometry.slotWidth, HalcyTabBarMetrics::kHeight});
+      label->setLook(_items.items()[static_cast<std::size_t>(i)], accent, colour, font,
+                     style.color.value_or(colour));
+    }
+  }
+  followLens();
+}
+
+void HalcyTabBar::followLens() {
+  const HalcyLensMotion* lens = _model.lens();
+  if (!lens || _items.empty()) return;
+  const HalcyRoundedRect cut =
+      HalcyTabBarMetrics::lensCut(*lens, _plainRow->size(), _model.mirrored());
+  _plainCut->setLens(cut);
+  _accentCut->setLens(cut);
+  const HalcyFlexValues chrome = lens->chrome();
+  const bool apart =
+      HalcyTabBarMetrics::rowsApart(chrome, halcyGlassKeepsContentLive(_painter), lens->lift());
+  const double scale = std::max({chrome.scaleX, chrome.scaleY, 1.0});
+  _plainCut->setApart(apart, scale);
+  _accentCut->setApart(apart, scale);
 }
 
 void HalcyTabBar::updateSemantics() {

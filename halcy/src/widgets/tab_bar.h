@@ -4,9 +4,12 @@
 #include "halcy/src/widgets/lens_control.h"
 #include "halcy/src/widgets/lens_label_widths.h"
 #include "halcy/src/widgets/object_list.h"
+#include "halcy/src/widgets/segmented_control.h"
 #include "halcy/src/widgets/tab_bar_model.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlListProperty>
 #include <QQuickPaintedItem>
 
@@ -22,14 +25,18 @@ class HalcyFocusRing;
 class HalcyGlassLayer;
 class HalcyLiveTransform;
 class HalcyTabBar;
+class HalcyTabRowCut;
 
-// One tab: a glyph over a short label. The accent look (inside the lens) may use its own glyph.
+// One tab: a glyph over a short label. The glyphs are components: `icon` is built for the plain
+// look and `activeIcon` (with `selected` and `minimized` set) for the accent look inside the
+// lens; without an active icon both looks build `icon`. A glyph with a `color` property gets the
+// look's colour, as from an icon theme.
 class HalcyTabItem : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(HalcyTabItem)
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY itemChanged)
-  Q_PROPERTY(QString glyph READ glyph WRITE setGlyph NOTIFY itemChanged)
-  Q_PROPERTY(QString activeGlyph READ activeGlyph WRITE setActiveGlyph NOTIFY itemChanged)
+  Q_PROPERTY(QQmlComponent* icon READ icon WRITE setIcon NOTIFY itemChanged)
+  Q_PROPERTY(QQmlComponent* activeIcon READ activeIcon WRITE setActiveIcon NOTIFY itemChanged)
   Q_PROPERTY(QString accessibilityValue READ accessibilityValue WRITE setAccessibilityValue NOTIFY
                  itemChanged)
 
@@ -38,11 +45,10 @@ class HalcyTabItem : public QObject {
 
   QString label() const { return _label; }
   void setLabel(const QString& label);
-  QString glyph() const { return _glyph; }
-  void setGlyph(const QString& glyph);
-  // The glyph of the accent look; the plain glyph when empty.
-  QString activeGlyph() const { return _activeGlyph.isEmpty() ? _glyph : _activeGlyph; }
-  void setActiveGlyph(const QString& glyph);
+  QQmlComponent* icon() const { return _icon; }
+  void setIcon(QQmlComponent* icon);
+  QQmlComponent* activeIcon() const { return _activeIcon; }
+  void setActiveIcon(QQmlComponent* icon);
   QString accessibilityValue() const { return _accessibilityValue; }
   void setAccessibilityValue(const QString& value);
 
@@ -51,9 +57,37 @@ class HalcyTabItem : public QObject {
 
  private:
   QString _label;
-  QString _glyph;
-  QString _activeGlyph;
+  QPointer<QQmlComponent> _icon;
+  QPointer<QQmlComponent> _activeIcon;
   QString _accessibilityValue;
+};
+
+// One tab in one look: its glyph centred in a 24 px box over its label, a column centred in
+// the tab's slot, all in the look's colour.
+class HalcyTabLabel : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit HalcyTabLabel(QQuickItem* parent = nullptr);
+  // Builds the glyph again only when the component or the tab changes.
+  void setLook(HalcyTabItem* item, bool selected, const QColor& color, const QFont& font,
+               const QColor& textColor);
+  QQuickItem* glyph() const { return _glyph; }
+  HalcySegmentTitle* title() const { return _title; }
+
+ protected:
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+ private:
+  QQuickItem* buildGlyph(QQmlComponent* component, HalcyTabItem* item, bool selected,
+                         const QColor& color);
+  void place();
+
+  QQuickItem* _box;
+  QQuickItem* _glyph = nullptr;
+  QQmlComponent* _builtFrom = nullptr;
+  QPointer<HalcyTabItem> _builtFor;
+  HalcySegmentTitle* _title;
 };
 
 // The flat bar: a capsule with its soft shadow, and over it the fill on a blur of the backdrop
@@ -79,8 +113,7 @@ class HalcyTabBarChrome : public QQuickPaintedItem {
   double _shadowScale = 0;
 };
 
-// The lens (when no glass draws it) and the two rows of labels: the plain row outside the lens
-// and the accent row inside it, both cut along the lens outline. Repainted on every frame.
+// The lens when no glass draws it. Repainted on every frame.
 class HalcyTabBarFace : public QQuickPaintedItem {
   Q_OBJECT
 
@@ -90,8 +123,6 @@ class HalcyTabBarFace : public QQuickPaintedItem {
   int paints() const { return _paints; }
 
  private:
-  void paintRow(QPainter* painter, bool accent);
-
   HalcyTabBar* _bar;
   int _paints = 0;
 };
@@ -137,6 +168,9 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   HalcyPress* press() const { return _press; }
   HalcyFocusRing* focusRing() const { return _ring; }
   HalcyTabBarFace* face() const { return _face; }
+  // The tab labels of the plain look (outside the lens) or of the accent look (inside it).
+  HalcyTabLabel* tabLabel(int index, bool accent) const;
+  HalcyTabRowCut* rowCut(bool accent) const { return accent ? _accentCut : _plainCut; }
   HalcyLiveTransform* transform() const { return _transform; }
   // The lens outline in the bar's coordinates.
   HalcyRoundedRect lensShape() const;
@@ -169,6 +203,9 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   void configureModel();
   void layoutBar();
   void updateSemantics();
+  void buildRows(const HalcyThemeContext& context);
+  // Per frame: the cut follows the lens, and the rows are kept or drawn again.
+  void followLens();
 
   HalcyObjectList<HalcyTabItem> _items{this, &HalcyTabItem::itemChanged, [this](bool listChanged) {
                                          itemsUpdated();
@@ -186,6 +223,12 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   HalcyTabBarChrome* _chrome;
   HalcyGlassLayer* _glass = nullptr;
   HalcyTabBarFace* _face;
+  QQuickItem* _plainRow;
+  QQuickItem* _accentRow;
+  HalcyTabRowCut* _plainCut;
+  HalcyTabRowCut* _accentCut;
+  std::vector<HalcyTabLabel*> _plainLabels;
+  std::vector<HalcyTabLabel*> _accentLabels;
   HalcyFocusRing* _ring;
   HalcyLiveTransform* _transform;
   std::vector<QQuickItem*> _tabNodes;

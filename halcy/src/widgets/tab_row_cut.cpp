@@ -1,0 +1,300 @@
+#include "halcy/src/widgets/tab_row_cut.h"
+
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qsgadaptationlayer_p.h>
+#include <QtQuick/private/qsgcontext_p.h>
+#include <QtQuick/private/qsgsoftwarelayer_p.h>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGGeometryNode>
+#include <QSGMaterial>
+#include <QSGMaterialShader>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace halcy {
+
+namespace {
+
+// What a node needs to draw the row: the layer and the cut.
+struct CutState {
+  QRectF lens;
+  double radius = 0;
+  bool inside = false;
+  QSizeF rowSize;
+};
+
+CutState cutStateOf(const HalcyRoundedRect& lens, bool inside, QSizeF rowSize) {
+  const QRectF rect = lens.outerRect();
+  const double radius = std::min(lens.topLeft.x, std::min(rect.width(), rect.height()) / 2);
+  return {rect, std::max(radius, 0.0), inside, rowSize};
+}
+
+class LensCutMaterial final : public QSGMaterial {
+ public:
+  LensCutMaterial() { setFlag(Blending | RequiresFullMatrix); }
+
+  QSGMaterialType* type() const override {
+    static QSGMaterialType type;
+    return &type;
+  }
+  QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
+  int compare(const QSGMaterial* other) const override {
+    // Never batched: each cut has its own layer and lens.
+    return this == other ? 0 : (this < other ? -1 : 1);
+  }
+
+  QSGTexture* texture = nullptr;
+  CutState cut;
+};
+
+class LensCutShader final : public QSGMaterialShader {
+ public:
+  LensCutShader() {
+    setShaderFileName(VertexStage, QStringLiteral(":/halcy/shaders/lens_cut.vert.qsb"));
+    setShaderFileName(FragmentStage, QStringLiteral(":/halcy/shaders/lens_cut.frag.qsb"));
+  }
+
+  bool updateUniformData(RenderState& state, QSGMaterial* current, QSGMaterial*) override {
+    const auto* material = static_cast<const LensCutMaterial*>(current);
+    QByteArray* buffer = state.uniformData();
+    if (buffer->size() < 104) return false;
+    char* data = buffer->data();
+    if (state.isMatrixDirty()) {
+      const QMatrix4x4 matrix = state.combinedMatrix();
+      std::memcpy(data, matrix.constData(), 64);
+    }
+    const QMatrix4x4 modelView = state.modelViewMatrix();
+    // Units of the row to device pixels, whatever the bar's squeeze.
+    const double scale =
+        std::sqrt(std::abs(modelView(0, 0) * modelView(1, 1) - modelView(0, 1) * modelView(1, 0))) *
+        state.devicePixelRatio();
+    const CutState& cut = material->cut;
+    const float values[] = {state.opacity(),
+                            static_cast<float>(std::max(scale, 0.01)),
+                            cut.inside ? 1.0f : 0.0f,
+                            static_cast<float>(cut.radius),
+                            static_cast<float>(cut.lens.left()),
+                            static_cast<float>(cut.lens.top()),
+                            static_cast<float>(cut.lens.right()),
+                            static_cast<float>(cut.lens.bottom()),
+                            static_cast<float>(cut.rowSize.width()),
+                            static_cast<float>(cut.rowSize.height())};
+    std::memcpy(data + 64, values, sizeof(values));
+    return true;
+  }
+
+  void updateSampledImage(RenderState& state, int, QSGTexture** texture, QSGMaterial* current,
+                          QSGMaterial*) override {
+    auto* material = static_cast<LensCutMaterial*>(current);
+    if (!material->texture) return;
+    material->texture->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
+    *texture = material->texture;
+  }
+};
+
+QSGMaterialShader* LensCutMaterial::createShader(QSGRendererInterface::RenderMode) const {
+  return new LensCutShader;
+}
+
+// The software layer's own pixmap. Its class is not exported, so the sanitizer's dynamic type
+// check, which needs its type information, is left out of this one cast.
+__attribute__((no_sanitize("vptr"))) QPixmap& softwarePixmap(QSGLayer* layer) {
+  return const_cast<QPixmap&>(static_cast<QSGSoftwareLayer*>(layer)->pixmap());
+}
+
+// The layer belongs to the node, so that it dies on the scene graph's thread with it.
+struct LayerOwner {
+  std::unique_ptr<QSGLayer> layer;
+};
+
+// The GPU scene graphs: one quad over the row, textured with the layer and cut by the material.
+class CutGeometryNode final : public QSGGeometryNode, public LayerOwner {
+ public:
+  CutGeometryNode() : _geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4) {
+    setGeometry(&_geometry);
+    setMaterial(&_material);
+  }
+
+  void setCut(const CutState& cut) {
+    if (cut.rowSize != _material.cut.rowSize) {
+      QSGGeometry::updateTexturedRectGeometry(&_geometry, QRectF(QPointF(0, 0), cut.rowSize),
+                                              QRectF(0, 0, 1, 1));
+      markDirty(DirtyGeometry);
+    }
+    _material.cut = cut;
+    _material.texture = layer.get();
+    markDirty(DirtyMaterial);
+  }
+
+ private:
+  QSGGeometry _geometry;
+  LensCutMaterial _material;
+};
+
+// The software scene graph clips only to rectangles: the layer's pixmap is painted with the
+// scene's own painter through the lens path.
+class CutSoftwareNode final : public QSGRenderNode, public LayerOwner {
+ public:
+  explicit CutSoftwareNode(QQuickWindow* window) : _window(window) {}
+
+  void setCut(const CutState& cut) {
+    _cut = cut;
+    markDirty(DirtyMaterial);
+  }
+
+  void render(const RenderState* state) override {
+    auto* painter = static_cast<QPainter*>(
+        _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource));
+    if (!painter || !layer) return;
+    const QPixmap& pixmap = softwarePixmap(layer.get());
+    if (pixmap.isNull()) return;
+    painter->save();
+    if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
+    painter->setTransform(matrix()->toTransform());
+    painter->setOpacity(inheritedOpacity());
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(QPointF(0, 0), _cut.rowSize);
+    QPainterPath lens;
+    lens.addRoundedRect(_cut.lens, _cut.radius, _cut.radius);
+    QPainterPath clip;
+    if (_cut.inside) {
+      clip = lens;
+    } else {
+      clip.setFillRule(Qt::OddEvenFill);
+      clip.addRect(box);
+      clip.addPath(lens);
+    }
+    painter->setClipPath(clip, Qt::IntersectClip);
+    painter->drawPixmap(box, pixmap, QRectF(pixmap.rect()));
+    painter->restore();
+  }
+
+  StateFlags changedStates() const override { return {}; }
+  RenderingFlags flags() const override { return BoundedRectRendering; }
+  QRectF rect() const override { return QRectF(QPointF(0, 0), _cut.rowSize); }
+
+ private:
+  QQuickWindow* _window;
+  CutState _cut;
+};
+
+}  // namespace
+
+HalcyTabRowCut::HalcyTabRowCut(QQuickItem* row, bool inside, QQuickItem* parent)
+    : QQuickItem(parent), _row(row), _inside(inside) {
+  setFlag(ItemHasContents);
+  // The row is drawn only through its layer; it still lays out and stays in the item tree.
+  QQuickItemPrivate::get(row)->refFromEffectItem(true);
+}
+
+HalcyTabRowCut::~HalcyTabRowCut() {
+  if (_row) QQuickItemPrivate::get(_row)->derefFromEffectItem(true);
+}
+
+void HalcyTabRowCut::setLens(const HalcyRoundedRect& lens) {
+  if (lens == _lens) return;
+  _lens = lens;
+  update();
+}
+
+void HalcyTabRowCut::setApart(bool apart, double scale) {
+  if (apart == _apart && (apart || scale == _scale)) {
+    // Not apart: the row is drawn again with every frame of the bar.
+    if (!apart) {
+      _forceRender = true;
+      update();
+    }
+    return;
+  }
+  _apart = apart;
+  _scale = apart ? 1.0 : scale;
+  _forceRender = true;
+  update();
+}
+
+void HalcyTabRowCut::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  // A screen of another pixel density: the row's picture is rendered again at its resolution.
+  if (change == ItemDevicePixelRatioHasChanged) {
+    _forceRender = true;
+    update();
+  }
+}
+
+QSGNode* HalcyTabRowCut::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QQuickWindow* scene = window();
+  if (!_row || !scene || width() <= 0 || height() <= 0) {
+    delete old;
+    return nullptr;
+  }
+  const bool software = scene->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+  LayerOwner* owner = nullptr;
+  QSGNode* node = old;
+  if (!node) {
+    if (software) {
+      auto* cut = new CutSoftwareNode(scene);
+      owner = cut;
+      node = cut;
+    } else {
+      auto* cut = new CutGeometryNode;
+      owner = cut;
+      node = cut;
+    }
+    QQuickItemPrivate* d = QQuickItemPrivate::get(this);
+    owner->layer.reset(d->sceneGraphContext()->createLayer(d->sceneGraphRenderContext()));
+    // A change below the row asks for a new frame, which renders the layer again.
+    connect(owner->layer.get(), &QSGLayer::updateRequested, this, &QQuickItem::update);
+    owner->layer->setLive(true);
+    owner->layer->setRecursive(false);
+    owner->layer->setHasMipmaps(false);
+  } else if (software) {
+    owner = static_cast<CutSoftwareNode*>(node);
+  } else {
+    owner = static_cast<CutGeometryNode*>(node);
+  }
+
+  QSGLayer* layer = owner->layer.get();
+  const QSizeF rowSize = size();
+  const double ratio = scene->effectiveDevicePixelRatio() * _scale;
+  layer->setItem(QQuickItemPrivate::get(_row)->itemNode());
+  layer->setRect(QRectF(QPointF(0, 0), rowSize));
+  const QSize pixels(static_cast<int>(std::ceil(rowSize.width() * ratio)),
+                     static_cast<int>(std::ceil(rowSize.height() * ratio)));
+  layer->setSize(pixels);
+  if (software) {
+    // The software layer would make itself an opaque pixmap, whose cleared ground is black;
+    // it keeps one of the right size, so it is given a transparent one.
+    QPixmap& pixmap = softwarePixmap(layer);
+    if (pixmap.size() != pixels || !pixmap.hasAlphaChannel()) {
+      pixmap = QPixmap(pixels);
+      pixmap.fill(Qt::transparent);
+      pixmap.setDevicePixelRatio(ratio);
+      layer->markDirtyTexture();
+    }
+  }
+  layer->setDevicePixelRatio(ratio);
+  layer->setMirrorHorizontal(false);
+  // The GPU layers put the first row of the picture where texture coordinates start only when
+  // mirrored, as for a shader effect's source.
+  layer->setMirrorVertical(!software);
+  if (_forceRender) layer->markDirtyTexture();
+  _forceRender = false;
+  if (layer->updateTexture()) ++_renders;
+
+  const CutState cut = cutStateOf(_lens, _inside, rowSize);
+  if (software) {
+    static_cast<CutSoftwareNode*>(node)->setCut(cut);
+  } else {
+    static_cast<CutGeometryNode*>(node)->setCut(cut);
+  }
+  return node;
+}
+
+}  // namespace halcy
