@@ -285,7 +285,6 @@ TEST(HalcyBackdropBlurItem, TheFlatTabBarBlursItsBackdrop) {
   for (const char* label : {"Inbox", "Friends", "Me"}) {
     items.push_back(std::make_unique<HalcyTabItem>());
     items.back()->setLabel(QString::fromLatin1(label));
-    items.back()->setGlyph(QStringLiteral("\u2588"));
     tabs.push_back(items.back().get());
   }
   auto bar = std::make_unique<HalcyTabBar>();

@@ -4,13 +4,30 @@
 
 #include <private/qtriangulator_p.h>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QRadialGradient>
 #include <QSGGeometry>
+#include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
 
 namespace halcy {
+
+QPainter* halcyBeginSoftwarePaint(QQuickWindow* window, const QSGRenderNode& node,
+                                  const QSGRenderNode::RenderState* state) {
+  auto* painter = static_cast<QPainter*>(
+      window->rendererInterface()->getResource(window, QSGRendererInterface::PainterResource));
+  if (!painter) return nullptr;
+  painter->save();
+  // The clip region is in window coordinates: it goes on before the item's transform.
+  if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
+  painter->setTransform(node.matrix()->toTransform());
+  painter->setOpacity(node.inheritedOpacity());
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
+  return painter;
+}
 
 namespace {
 

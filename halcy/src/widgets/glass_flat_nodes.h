@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainterPath>
+#include <QSGRenderNode>
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,12 @@ class QSGGeometry;
 class QSGNode;
 
 namespace halcy {
+
+// The software scene graph's painter for a render node, saved and set up for the node's place
+// (clip, transform, opacity, smooth drawing); null when the renderer has none. The caller
+// restores it.
+QPainter* halcyBeginSoftwarePaint(QQuickWindow* window, const QSGRenderNode& node,
+                                  const QSGRenderNode::RenderState* state);
 
 // The blurred shadows of a body, rasterised once per change of what they depend on.
 struct HalcyFlatShadow {

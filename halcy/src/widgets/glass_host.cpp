@@ -40,16 +40,8 @@ class SoftwarePieceNode final : public QSGRenderNode {
   }
 
   void render(const RenderState* state) override {
-    auto* painter = static_cast<QPainter*>(
-        _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource));
+    QPainter* painter = halcyBeginSoftwarePaint(_window, *this, state);
     if (!painter) return;
-    painter->save();
-    // The clip region is in window coordinates: it goes on before the item's transform.
-    if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
-    painter->setTransform(matrix()->toTransform());
-    painter->setOpacity(inheritedOpacity());
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
     halcyPaintFlatPiece(*painter, _piece);
     painter->restore();

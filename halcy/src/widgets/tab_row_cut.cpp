@@ -1,4 +1,5 @@
 #include "halcy/src/widgets/tab_row_cut.h"
+#include "halcy/src/widgets/glass_flat_nodes.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>
@@ -149,17 +150,11 @@ class CutSoftwareNode final : public QSGRenderNode, public LayerOwner {
   }
 
   void render(const RenderState* state) override {
-    auto* painter = static_cast<QPainter*>(
-        _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource));
-    if (!painter || !layer) return;
+    if (!layer) return;
     const QPixmap& pixmap = softwarePixmap(layer.get());
     if (pixmap.isNull()) return;
-    painter->save();
-    if (state->clipRegion()) painter->setClipRegion(*state->clipRegion(), Qt::IntersectClip);
-    painter->setTransform(matrix()->toTransform());
-    painter->setOpacity(inheritedOpacity());
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainter* painter = halcyBeginSoftwarePaint(_window, *this, state);
+    if (!painter) return;
     const QRectF box(QPointF(0, 0), _cut.rowSize);
     QPainterPath lens;
     lens.addRoundedRect(_cut.lens, _cut.radius, _cut.radius);
