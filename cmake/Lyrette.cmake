@@ -13,6 +13,22 @@ function(lyrette_use_ccache)
   endif()
 endfunction()
 
+# lld links our test executables in about half the CPU time of the default linker, and there
+# are as many links as tests. The default linker remains where lld is missing.
+function(lyrette_use_fast_linker)
+  find_program(LYRETTE_LLD ld.lld)
+  if(LYRETTE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endfunction()
+
+# Test code is compiled without optimisation: it runs once per test run, and -O2 made its
+# compiling a third slower. The code under test keeps the build type's flags. The shared test
+# header gets the same flag (gcc refuses a precompiled header built with other optimisation).
+function(lyrette_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # With LYRETTE_SANITIZE, every target of ours is built and linked with ASan and UBSan; any
 # finding ends the process with a failure (UBSan does not carry on after a report).
 function(lyrette_use_sanitizers)
@@ -161,6 +177,7 @@ function(lyrette_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   lyrette_target_defaults(${name})
+  lyrette_test_code(${name})
   lyrette_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} lyrette_testing Qt6::Test)
   # GoogleTest, QtTest, QCoro and the JSON library are compiled once for all tests.

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  cmake ninja-build g++ make pkg-config ccache
+  cmake ninja-build g++ make pkg-config ccache lld
   # the text catalogue generator
   python3
   # Qt 6: modules, private headers for the renderer, shader baker, tools
