@@ -402,6 +402,7 @@ TEST(HalcyBodyShadow, Extents) {
 
   EXPECT_NEAR(halcyShadowSigma(16, 0.5), 8 * 0.57735 + 0.5, 1e-12);
   EXPECT_EQ(halcyShadowSigma(0, 1), 0);
+  EXPECT_NEAR(halcyShadowSigma(halcyShadowBlurRadius(6), 1), 6, 1e-12);
 
   const auto half = halcyBodyShadowPlan(body, {card}, 0.5, std::nullopt);
   ASSERT_TRUE(half);

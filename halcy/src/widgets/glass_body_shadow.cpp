@@ -7,6 +7,10 @@ double halcyShadowSigma(double blurRadius, double opacity) {
   return scaled > 0 ? scaled * 0.57735 + 0.5 : 0;
 }
 
+double halcyShadowBlurRadius(double sigma) {
+  return (sigma - 0.5) / 0.57735;
+}
+
 std::optional<HalcyBodyShadowPlan> halcyBodyShadowPlan(const QRectF& outlineBounds,
                                                        const std::vector<HalcyBoxShadow>& shadows,
                                                        double opacity,

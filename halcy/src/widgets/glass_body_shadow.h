@@ -22,6 +22,8 @@ struct HalcyBodyShadowPlan {
 
 // Opacity scales the blur radius before the sigma is taken.
 double halcyShadowSigma(double blurRadius, double opacity);
+// The blur radius whose shadow has this sigma at full opacity.
+double halcyShadowBlurRadius(double sigma);
 // None when nothing shows (opacity 0 or below, no shadows).
 std::optional<HalcyBodyShadowPlan> halcyBodyShadowPlan(const QRectF& outlineBounds,
                                                        const std::vector<HalcyBoxShadow>& shadows,

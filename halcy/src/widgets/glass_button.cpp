@@ -4,6 +4,7 @@
 #include "halcy/src/scope.h"
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/control_focus.h"
+#include "halcy/src/widgets/glass_body_shadow.h"
 #include "halcy/src/widgets/glass_layer.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/glyphs.h"
@@ -15,15 +16,6 @@
 #include <algorithm>
 
 namespace halcy {
-
-namespace {
-
-// The shadow's blur radius that gives its sigma.
-double blurRadiusFor(double sigma) {
-  return (sigma - 0.5) / 0.57735;
-}
-
-}  // namespace
 
 HalcyCapsulePainter::HalcyCapsulePainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
@@ -57,7 +49,7 @@ void HalcyCapsulePainter::paint(QPainter* painter) {
   if (!_shadow || _shadow->scale != scale) {
     // The face is see-through: nothing of the shadow is cut away under it.
     _shadow = halcyFlatShadow(
-        path, {HalcyBoxShadow{_colors.shadow, {0, kShadowDrop}, blurRadiusFor(kShadowSigma), 0}}, 1,
+        path, {HalcyBoxShadow{_colors.shadow, {0, kShadowDrop}, halcyShadowBlurRadius(kShadowSigma), 0}}, 1,
         std::make_shared<const QPainterPath>(), scale, nullptr);
   }
   if (_shadow && _shadow->image) painter->drawImage(_shadow->rect, *_shadow->image);

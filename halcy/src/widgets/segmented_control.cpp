@@ -2,6 +2,7 @@
 
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/control_focus.h"
+#include "halcy/src/widgets/glass_body_shadow.h"
 #include "halcy/src/widgets/glass_button_motion.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_layer.h"
@@ -23,11 +24,6 @@
 namespace halcy {
 
 namespace {
-
-// The lens shadow's blur radius for a sigma.
-double blurRadiusFor(double sigma) {
-  return (sigma - 0.5) / 0.57735;
-}
 
 constexpr const char* kStateNames[] = {"selected", "previewed", "focused", "hovered"};
 
@@ -102,7 +98,7 @@ void HalcySegmentedPainter::paint(QPainter* painter) {
   const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
   // The shadow follows the lift, so it is drawn anew each frame.
   const std::optional<HalcyFlatShadow> shadow = halcyFlatShadow(
-      path, {HalcyBoxShadow{look.lensShadowColor, {0, 1.5}, blurRadiusFor(3 + 5 * lift), 0}}, 1,
+      path, {HalcyBoxShadow{look.lensShadowColor, {0, 1.5}, halcyShadowBlurRadius(3 + 5 * lift), 0}}, 1,
       std::make_shared<const QPainterPath>(), scale, nullptr);
   if (shadow && shadow->image) painter->drawImage(shadow->rect, *shadow->image);
   painter->fillPath(*path, halcyMixColor(look.lensColor, look.liftedLensColor, lift));
