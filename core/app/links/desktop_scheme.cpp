@@ -16,22 +16,19 @@ namespace {
 
 constexpr int toolTimeoutMs = 30'000;
 
-QString latin(const char* text) {
-  return QString::fromLatin1(text);
-}
-
 // A file name is free to hold line breaks: in an Exec line they would start new keys.
 bool usableImagePath(const QString& path) {
   return QFileInfo(path).isAbsolute() && !holdsControlCharacters(path);
 }
 
 QStringList makeDefaultArguments() {
-  return {QStringLiteral("default"), latin(DesktopScheme::entryName),
-          latin(DesktopScheme::mimeType)};
+  return {QStringLiteral("default"), QString::fromLatin1(DesktopScheme::entryName),
+          QString::fromLatin1(DesktopScheme::mimeType)};
 }
 
 QStringList queryArguments() {
-  return {QStringLiteral("query"), QStringLiteral("default"), latin(DesktopScheme::mimeType)};
+  return {QStringLiteral("query"), QStringLiteral("default"),
+          QString::fromLatin1(DesktopScheme::mimeType)};
 }
 
 // The error of a failed "xdg-mime default", named by its first argument only.
@@ -66,7 +63,7 @@ ProcessRunner DesktopScheme::processRunner() {
     if (process.state() != QProcess::NotRunning) {
       process.kill();
       process.waitForFinished(1000);
-      co_return ProcessResult{-1, {}, latin("timed out")};
+      co_return ProcessResult{-1, {}, QString::fromLatin1("timed out")};
     }
     const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     co_return ProcessResult{code, QString::fromUtf8(process.readAllStandardOutput()),
@@ -82,7 +79,8 @@ QCoro::Task<> DesktopScheme::register_() {
     auto registering = _registerLinux(QProcessEnvironment::systemEnvironment());
     co_await std::move(registering);
   } catch (const std::exception& error) {
-    logWarning(latin("Scheme: registration failed (%1)").arg(QString::fromUtf8(error.what())));
+    logWarning(QString::fromLatin1("Scheme: registration failed (%1)")
+                   .arg(QString::fromUtf8(error.what())));
   }
 }
 
@@ -102,7 +100,7 @@ QString DesktopScheme::desktopExecQuote(const QString& path) {
 }
 
 QString DesktopScheme::linuxEntry(const QString& imagePath) {
-  return latin(
+  return QString::fromLatin1(
              "[Desktop Entry]\n"
              "Type=Application\n"
              "Name=Lyrette\n"
@@ -110,31 +108,31 @@ QString DesktopScheme::linuxEntry(const QString& imagePath) {
              "MimeType=%2;\n"
              "NoDisplay=true\n"
              "Terminal=false\n")
-      .arg(desktopExecQuote(imagePath), latin(mimeType));
+      .arg(desktopExecQuote(imagePath), QString::fromLatin1(mimeType));
 }
 
 std::optional<QString> DesktopScheme::linuxApplicationsDir(const QProcessEnvironment& environment) {
-  const QString dataHome = environment.value(latin("XDG_DATA_HOME"));
-  if (!dataHome.isEmpty()) return dataHome + latin("/applications");
-  const QString home = environment.value(latin("HOME"));
-  if (!home.isEmpty()) return home + latin("/.local/share/applications");
+  const QString dataHome = environment.value(QString::fromLatin1("XDG_DATA_HOME"));
+  if (!dataHome.isEmpty()) return dataHome + QString::fromLatin1("/applications");
+  const QString home = environment.value(QString::fromLatin1("HOME"));
+  if (!home.isEmpty()) return home + QString::fromLatin1("/.local/share/applications");
   return std::nullopt;
 }
 
 QCoro::Task<> DesktopScheme::_registerLinux(QProcessEnvironment environment) {
-  const QString image = environment.value(latin("APPIMAGE"));
+  const QString image = environment.value(QString::fromLatin1("APPIMAGE"));
   const auto dir = linuxApplicationsDir(environment);
   if (image.isEmpty() || !dir) {
-    logInfo(latin("Scheme: not an AppImage, lyrette:// stays unregistered"));
+    logInfo(QString::fromLatin1("Scheme: not an AppImage, lyrette:// stays unregistered"));
     co_return;
   }
   if (!usableImagePath(image)) {
     logWarning(
-        latin("Scheme: the AppImage path is not absolute or holds control "
-              "characters, lyrette:// stays unregistered"));
+        QString::fromLatin1("Scheme: the AppImage path is not absolute or holds control "
+                            "characters, lyrette:// stays unregistered"));
     co_return;
   }
-  const QString file = *dir + QLatin1Char('/') + latin(entryName);
+  const QString file = *dir + QLatin1Char('/') + QString::fromLatin1(entryName);
   const QString wanted = linuxEntry(image);
   QFile existing(file);
   const bool upToDate =
@@ -149,23 +147,23 @@ QCoro::Task<> DesktopScheme::_registerLinux(QProcessEnvironment environment) {
       co_await std::move(writing);
     }
     logWarning(
-        latin("Scheme: xdg-mime not found, app.lyrette.desktop is in place but "
-              "not the default for x-scheme-handler/lyrette"));
+        QString::fromLatin1("Scheme: xdg-mime not found, app.lyrette.desktop is in place but "
+                            "not the default for x-scheme-handler/lyrette"));
     co_return;
   }
-  if (upToDate && *current == latin(entryName)) co_return;
+  if (upToDate && *current == QString::fromLatin1(entryName)) co_return;
 
   auto writing = _writeEntry(file, wanted, *dir);
   co_await std::move(writing);
-  auto making = _run(latin("xdg-mime"), makeDefaultArguments());
+  auto making = _run(QString::fromLatin1("xdg-mime"), makeDefaultArguments());
   const auto made = co_await std::move(making);
-  if (!made) throw makeDefaultFailure(latin("could not be started"), -1);
+  if (!made) throw makeDefaultFailure(QString::fromLatin1("could not be started"), -1);
   if (made->exitCode != 0) throw makeDefaultFailure(made->standardError, made->exitCode);
-  logInfo(latin("Scheme: lyrette:// -> ") + image);
+  logInfo(QString::fromLatin1("Scheme: lyrette:// -> ") + image);
 }
 
 QCoro::Task<std::optional<QString>> DesktopScheme::_linuxDefaultHandler() {
-  auto querying = _run(latin("xdg-mime"), queryArguments());
+  auto querying = _run(QString::fromLatin1("xdg-mime"), queryArguments());
   const auto answer = co_await std::move(querying);
   if (!answer) co_return std::nullopt;
   co_return answer->exitCode == 0 ? answer->standardOutput.trimmed() : QString();
@@ -179,7 +177,7 @@ QCoro::Task<> DesktopScheme::_writeEntry(QString file, QString contents, QString
                              out.errorString().toStdString());
   }
   // A missing tool only means the desktop reads the folder later; its answer does not matter.
-  auto updating = _run(latin("update-desktop-database"), QStringList(dir));
+  auto updating = _run(QString::fromLatin1("update-desktop-database"), QStringList(dir));
   co_await std::move(updating);
 }
 
