@@ -63,11 +63,10 @@ function(lyrette_target_pch target)
   target_precompile_headers(${target} PRIVATE
     <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QPointer>
     <memory> <optional> <functional> <vector>)
-  lyrette_moc_without_pch(${target})
 endfunction()
 
-# A target's collected moc file is mostly empty (tests include their own .moc), yet loading a
-# precompiled header costs seconds per file: it is compiled without one.
+# A test's collected moc file is nearly always empty (tests include their own .moc), yet loading
+# the tests' precompiled header costs seconds per file: it is compiled without one.
 function(lyrette_moc_without_pch target)
   set_source_files_properties(
     ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
@@ -112,6 +111,7 @@ function(lyrette_unity target)
     endif()
   endforeach()
   _lyrette_unity_batch(${target} ${index} "${members}")
+  _lyrette_unity_qml_cache(${target})
 endfunction()
 
 function(_lyrette_unity_batch target index members)
@@ -125,7 +125,45 @@ function(_lyrette_unity_batch target index members)
     string(APPEND content "#include \"${member}\"\n")
     list(APPEND paths ${PROJECT_SOURCE_DIR}/${member})
   endforeach()
-  set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/batch_${index}.cpp)
+  _lyrette_unity_write(${target} batch_${index} "${content}" "${paths}")
+endfunction()
+
+# The QML compiler writes one C++ file per QML file, each in a namespace of its own and each
+# parsing the same private Qt headers: they are compiled in batches too, included relative to
+# the batch so the build folder can move.
+function(_lyrette_unity_qml_cache target)
+  if(NOT LYRETTE_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+  set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(index 0)
+  list(LENGTH sources left)
+  while(left GREATER 0)
+    set(count ${LYRETTE_UNITY_BATCH})
+    if(left LESS count)
+      set(count ${left})
+    endif()
+    list(SUBLIST sources 0 ${count} paths)
+    math(EXPR left "${left} - ${count}")
+    if(left GREATER 0)
+      list(SUBLIST sources ${count} ${left} sources)
+    endif()
+    set(content "// Generated: one batch of ${target}'s compiled QML.\n")
+    foreach(path IN LISTS paths)
+      file(RELATIVE_PATH relative ${batch_dir} ${path})
+      string(APPEND content "#include \"${relative}\"\n")
+    endforeach()
+    if(count GREATER 1)
+      _lyrette_unity_write(${target} qml_batch_${index} "${content}" "${paths}")
+    endif()
+    math(EXPR index "${index} + 1")
+  endwhile()
+endfunction()
+
+function(_lyrette_unity_write target name content paths)
+  set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/${name}.cpp)
   # Rewritten only when the list changes, so nothing recompiles on a mere reconfigure.
   file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
   target_sources(${target} PRIVATE ${batch})
@@ -144,7 +182,9 @@ function(lyrette_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
   lyrette_target_defaults(${target})
   lyrette_target_pch(${target})
-  lyrette_unity(${target})
+  # Batched once the folder's list file has added all its sources and QML files.
+  # (A deferred call's arguments are read when it runs: the name is written in now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL lyrette_unity [[${target}]])")
   if(ARG_QML_URI)
     # The generated type registrations include QML types' headers by file name alone.
     set(header_dirs "")
