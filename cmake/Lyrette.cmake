@@ -207,6 +207,25 @@ function(lyrette_library target)
   endif()
 endfunction()
 
+# Most tests declare no Qt object of their own: moc would scan them and compile an empty file,
+# a few seconds per test. A source needs moc when it, or the header of the same name beside it
+# (which moc scans with it), declares a Qt object or includes its own .moc file.
+function(_lyrette_moc_only_where_needed target)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
+    foreach(file IN ITEMS ${path} ${header})
+      if(EXISTS ${file})
+        file(STRINGS ${file} uses REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \"[^\"]*\\.moc\"")
+        if(uses)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # lyrette_test(<name> SUITE unit|quick|gpu|keyring SOURCES ... [LINKS ...] [QTTEST])
 # GoogleTest by default (with our event-loop main); QTTEST for QtTest-based tests.
 # Each suite runs under its wrapper in scripts/, which sets up what the suite needs.
@@ -218,6 +237,7 @@ function(lyrette_test name)
   add_executable(${name} ${ARG_SOURCES})
   lyrette_target_defaults(${name})
   lyrette_test_code(${name})
+  _lyrette_moc_only_where_needed(${name} ${ARG_SOURCES})
   lyrette_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} lyrette_testing Qt6::Test)
   # GoogleTest, QtTest, QCoro and the JSON library are compiled once for all tests.
