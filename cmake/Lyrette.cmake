@@ -209,10 +209,14 @@ endfunction()
 
 # Most tests declare no Qt object of their own: moc would scan them and compile an empty file,
 # a few seconds per test. A source needs moc when it, or the header of the same name beside it
-# (which moc scans with it), declares a Qt object or includes its own .moc file.
+# (which moc scans with it), declares a Qt object or includes its own .moc file. A source
+# generated during the build can't be read yet: its test keeps moc.
 function(_lyrette_moc_only_where_needed target)
   foreach(source IN LISTS ARGN)
     get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS ${path})
+      return()
+    endif()
     string(REGEX REPLACE "\\.cpp$" ".h" header ${path})
     foreach(file IN ITEMS ${path} ${header})
       if(EXISTS ${file})
