@@ -199,18 +199,29 @@ function(_lyrette_moc_only_where_needed target)
   set_target_properties(${target} PROPERTIES AUTOMOC OFF)
 endfunction()
 
-# lyrette_test(<name> SUITE unit|quick|gpu|keyring SOURCES ... [LINKS ...] [QTTEST])
+# lyrette_test(<name> SUITE unit|quick|gpu|keyring [ALSO_SUITE <suite>] SOURCES ... [LINKS ...]
+#              [QTTEST])
 # GoogleTest by default (with our event-loop main); QTTEST for QtTest-based tests.
-# Each suite runs under its wrapper in scripts/, which sets up what the suite needs.
+# Each suite runs under its wrapper in scripts/, which sets up what the suite needs; ALSO_SUITE
+# runs the same executable under a second wrapper too (as <name without _test>_<suite>_test).
+#
+# A test executable gathers the tests of one folder and suite, and its sources are compiled as
+# one translation unit: every test file costs seconds of loading the shared precompiled header
+# and of compiling the same template code again, so a handful of large units is far less work
+# than one per file. Within one unit, two files that define the same name fail to compile
+# instead of silently sharing one definition. (With -DLYRETTE_UNITY=OFF, file by file.)
 function(lyrette_test name)
-  cmake_parse_arguments(ARG "QTTEST" "SUITE" "SOURCES;LINKS" ${ARGN})
-  if(NOT ARG_SUITE MATCHES "^(unit|quick|gpu|keyring)$")
-    message(FATAL_ERROR "lyrette_test(${name}): unknown suite '${ARG_SUITE}'")
-  endif()
+  cmake_parse_arguments(ARG "QTTEST" "SUITE;ALSO_SUITE" "SOURCES;LINKS" ${ARGN})
+  foreach(suite IN ITEMS ${ARG_SUITE} ${ARG_ALSO_SUITE})
+    if(NOT suite MATCHES "^(unit|quick|gpu|keyring)$")
+      message(FATAL_ERROR "lyrette_test(${name}): unknown suite '${suite}'")
+    endif()
+  endforeach()
   add_executable(${name} ${ARG_SOURCES})
   lyrette_target_defaults(${name})
   lyrette_test_code(${name})
   _lyrette_moc_only_where_needed(${name} ${ARG_SOURCES})
+  list(LENGTH ARG_SOURCES LYRETTE_UNITY_BATCH)
   lyrette_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} lyrette_testing Qt6::Test)
   # GoogleTest, QtTest, QCoro and the JSON library are compiled once for all tests.
@@ -222,8 +233,16 @@ function(lyrette_test name)
   if(NOT ARG_QTTEST)
     target_link_libraries(${name} PRIVATE lyrette_gtest_main)
   endif()
-  add_test(NAME ${name}
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${ARG_SUITE}.sh $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_SUITE} TIMEOUT 600)
-  lyrette_sanitizer_environment(${name})
+  _lyrette_add_test(${name} ${name} ${ARG_SUITE})
+  if(ARG_ALSO_SUITE)
+    string(REGEX REPLACE "_test$" "" stem ${name})
+    _lyrette_add_test(${stem}_${ARG_ALSO_SUITE}_test ${name} ${ARG_ALSO_SUITE})
+  endif()
+endfunction()
+
+function(_lyrette_add_test test target suite)
+  add_test(NAME ${test}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${suite}.sh $<TARGET_FILE:${target}>)
+  set_tests_properties(${test} PROPERTIES LABELS ${suite} TIMEOUT 600)
+  lyrette_sanitizer_environment(${test})
 endfunction()

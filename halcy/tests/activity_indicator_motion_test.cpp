@@ -1,12 +1,15 @@
 // The spinner's phase and spoke maths, and its clock dozing between 50 ms steps.
 
 #include "halcy/src/widgets/activity_indicator_motion.h"
+#include "halcy/tests/fake_clock_parts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace halcy;
+using halcy::testing::FakeTicker;
+using halcy::testing::FakeTimer;
 using Motion = HalcyActivityIndicatorMotion;
 
 TEST(HalcyActivityIndicatorMotion, PhaseAndSpokeFactors) {
@@ -41,19 +44,6 @@ TEST(HalcyActivityIndicatorMotion, SpokesGoClockwiseFromUp) {
 }
 
 namespace {
-
-struct FakeTicker final : HalcyTicker {
-  bool active = false;
-  void start() override { active = true; }
-  void stop() override { active = false; }
-  bool isActive() const override { return active; }
-};
-
-struct FakeTimer final : HalcyOneShotTimer {
-  std::optional<HalcyMicros> delay;
-  void start(HalcyMicros d, std::function<void()>) override { delay = d; }
-  void cancel() override { delay.reset(); }
-};
 
 struct FakeTime final : HalcyTimeBase {
   HalcyMicros now = 0;

@@ -2,6 +2,7 @@
 // glow-only ticks, pointer stamps and the rate table.
 
 #include "halcy/src/motion/clock_core.h"
+#include "halcy/tests/fake_clock_parts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,37 +10,10 @@
 #include <vector>
 
 using namespace halcy;
+using halcy::testing::FakeTicker;
+using halcy::testing::FakeTimer;
 
 namespace {
-
-struct FakeTicker final : HalcyTicker {
-  bool active = false;
-  int starts = 0;
-  void start() override {
-    active = true;
-    ++starts;
-  }
-  void stop() override { active = false; }
-  bool isActive() const override { return active; }
-};
-
-struct FakeTimer final : HalcyOneShotTimer {
-  std::optional<HalcyMicros> delay;
-  std::function<void()> fire;
-  void start(HalcyMicros d, std::function<void()> f) override {
-    delay = d;
-    fire = std::move(f);
-  }
-  void cancel() override {
-    delay.reset();
-    fire = nullptr;
-  }
-  void expire() {
-    auto f = std::move(fire);
-    delay.reset();
-    f();
-  }
-};
 
 struct FakeTimeBase final : HalcyTimeBase {
   HalcyMicros trace = 10'000'000;

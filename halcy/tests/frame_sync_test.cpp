@@ -1,6 +1,7 @@
 // Frame sync coalescing on a scheduler whose frames the test drives.
 
 #include "halcy/src/live/frame_sync.h"
+#include "halcy/tests/manual_notifier.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,12 @@
 #include <optional>
 
 using namespace halcy;
+using halcy::testing::Tick;
 
 namespace {
 
-struct Tick final : HalcyNotifier {
-  void fire() { notifyListeners(); }
-};
-
 // A frame scheduler whose idle posts wait in a queue the test runs.
-struct Frames {
+struct SyncFrames {
   std::deque<HalcyFrameScheduler::Task> posted;
   int frameRequests = 0;
   HalcyFrameScheduler scheduler{[this](HalcyFrameScheduler::Task t) { posted.push_back(t); },
@@ -49,7 +47,7 @@ struct Recorder {
 }  // namespace
 
 TEST(HalcyFrameSync, TicksOfOneFrameCoalesceIntoOneSync) {
-  Frames frames;
+  SyncFrames frames;
   Tick tick;
   Recorder r;
   HalcyFrameSync<int> sync([&](const int&) { ++r.applies; },
@@ -82,7 +80,7 @@ TEST(HalcyFrameSync, TicksOfOneFrameCoalesceIntoOneSync) {
 }
 
 TEST(HalcyFrameSync, MidFrameTicksSyncAtOnceAndIdleTicksPost) {
-  Frames frames;
+  SyncFrames frames;
   Tick tick;
   Recorder r;
   HalcyFrameSync<int> sync([&](const int&) { ++r.applies; },
@@ -109,7 +107,7 @@ TEST(HalcyFrameSync, MidFrameTicksSyncAtOnceAndIdleTicksPost) {
 }
 
 TEST(HalcyFrameSync, NotifiesOnRebuildAndReadDuringBuild) {
-  Frames frames;
+  SyncFrames frames;
   Tick tick;
   Recorder r;
   HalcyFrameSync<int> sync([&](const int&) { ++r.applies; }, [&] { return r.value; },
@@ -129,7 +127,7 @@ TEST(HalcyFrameSync, NotifiesOnRebuildAndReadDuringBuild) {
 }
 
 TEST(HalcyFrameSync, AnEmptyOptionalFirstValueCountsAsUnchanged) {
-  Frames frames;
+  SyncFrames frames;
   Tick tick;
   Recorder r;
   std::optional<int> value;
@@ -146,7 +144,7 @@ TEST(HalcyFrameSync, AnEmptyOptionalFirstValueCountsAsUnchanged) {
 }
 
 TEST(HalcyFrameSync, DisposeWhilePendingAndFollow) {
-  Frames frames;
+  SyncFrames frames;
   Tick tick;
   Tick other;
   Recorder r;

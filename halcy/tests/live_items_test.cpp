@@ -3,6 +3,7 @@
 
 #include "halcy/src/live/live_stack.h"
 #include "halcy/src/live/live_views.h"
+#include "halcy/tests/manual_notifier.h"
 
 #include <QPainter>
 #include <QQuickPaintedItem>
@@ -14,12 +15,9 @@
 #include <memory>
 
 using namespace halcy;
+using halcy::testing::Tick;
 
 namespace {
-
-struct Tick final : HalcyNotifier {
-  void fire() { notifyListeners(); }
-};
 
 class CountingStack final : public HalcyLiveStack {
  public:

@@ -4,22 +4,20 @@
 #include "halcy/src/live/live_decorated_box.h"
 #include "halcy/src/live/live_semantics.h"
 #include "halcy/src/live/live_template.h"
+#include "halcy/tests/manual_notifier.h"
 
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
 using namespace halcy;
+using halcy::testing::Tick;
 
 namespace {
 
-struct Tick final : HalcyNotifier {
-  void fire() { notifyListeners(); }
-};
-
-struct Scene {
+struct TemplateScene {
   QQuickWindow window;
-  Scene() { window.resize(200, 200); }
+  TemplateScene() { window.resize(200, 200); }
   QQuickItem* root() { return window.contentItem(); }
 };
 
@@ -35,7 +33,7 @@ TEST(HalcyLiveTemplate, WritesOnlyChangedPropertiesAndFollowsItsSync) {
   EXPECT_EQ(item.writes(), 1);  // scale was already 1
   EXPECT_EQ(first.listenerCount(), 0);
 
-  Scene scene;
+  TemplateScene scene;
   item.setParentItem(scene.root());
   EXPECT_EQ(first.listenerCount(), 1);
   first.fire();
@@ -56,7 +54,7 @@ TEST(HalcyLiveTemplate, WritesOnlyChangedPropertiesAndFollowsItsSync) {
 }
 
 TEST(HalcyLiveDecoratedBox, FixedValuesAddNoListenerChangingOnesRepaint) {
-  Scene scene;
+  TemplateScene scene;
   HalcyFixed<HalcyBoxDecoration> fixed({Qt::red, 4, Qt::transparent, 0});
   HalcyLiveDecoratedBox still;
   still.setSize(QSizeF(40, 40));
@@ -83,7 +81,7 @@ TEST(HalcyLiveDecoratedBox, FixedValuesAddNoListenerChangingOnesRepaint) {
 }
 
 TEST(HalcyLiveClipper, ReclipsOnlyWhenTheSelectedValueChanges) {
-  Scene scene;
+  TemplateScene scene;
   HalcyValueNotifier<double> progress(0.0);
   HalcyLiveClipper clipper;
   clipper.setSize(QSizeF(100, 50));
@@ -120,7 +118,7 @@ TEST(HalcyLiveSemantics, ChangesOnlyOnUnequalPropertiesAndReachQml) {
   EXPECT_EQ(semantics.label(), "Send");
   const int updates = semantics.semanticsUpdates();
 
-  Scene scene;
+  TemplateScene scene;
   semantics.setParentItem(scene.root());
   focus.fire();
   EXPECT_EQ(semantics.semanticsUpdates(), updates);
@@ -131,7 +129,7 @@ TEST(HalcyLiveSemantics, ChangesOnlyOnUnequalPropertiesAndReachQml) {
 }
 
 TEST(HalcyLiveApart, GainsAndLosesItsOwnLayer) {
-  Scene scene;
+  TemplateScene scene;
   Tick press;
   bool pressed = false;
   HalcyLiveApart apart;

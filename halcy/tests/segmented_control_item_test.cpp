@@ -17,7 +17,7 @@
 
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(HalcyPlugin)
+// The module's plugin is imported once for the executable, by qml_module_test.cpp.
 
 using namespace halcy;
 using halcy::testing::runFor;

@@ -16,7 +16,7 @@ struct TimerState {
   std::function<void()> fire;
 };
 
-struct FakeTimer final : HalcyOneShotTimer {
+struct KeptStateTimer final : HalcyOneShotTimer {
   std::shared_ptr<TimerState> state = std::make_shared<TimerState>();
   void start(HalcyMicros d, std::function<void()> f) override {
     state->delay = d;
@@ -39,7 +39,7 @@ struct Arena {
   explicit Arena(bool claimsOnDelay = true)
       : recognizer(
             [this] {
-              auto timer = std::make_unique<FakeTimer>();
+              auto timer = std::make_unique<KeptStateTimer>();
               timers.push_back(timer->state);
               return timer;
             },
