@@ -10,10 +10,10 @@ class QQuickItem;
 
 #include <chrono>
 #include <exception>
-#include <ostream>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace lyrette::testing {
@@ -70,6 +70,21 @@ QCoro::Task<QList<T>> collect(QCoro::AsyncGenerator<T> stream) {
   co_return values;
 }
 
+// The ids of records (anything with an `id`), in their order; sortedIds sorts them.
+template <typename Records>
+QStringList idsOf(const Records& records) {
+  QStringList ids;
+  for (const auto& record : records) ids << record.id;
+  return ids;
+}
+
+template <typename Records>
+QStringList sortedIds(const Records& records) {
+  QStringList ids = idsOf(records);
+  ids.sort();
+  return ids;
+}
+
 // Runs the event loop until condition holds (true) or, as a safety net against a hung test,
 // until limit passes (false). For waiting on I/O, never on a delay: delays go through a
 // manual clock.
@@ -99,5 +114,7 @@ class LogCapture {
 
 // Readable QStrings in GoogleTest failure messages.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 QT_END_NAMESPACE

@@ -25,6 +25,7 @@
 #include <string>
 
 using namespace lyrette;
+using lyrette::testing::idsOf;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
 
@@ -47,19 +48,12 @@ std::string dump(const QList<T>& values) {
   return text + "]";
 }
 
-#define EXPECT_RECORD_EQ(actual, expected)                                         \
-  do {                                                                             \
-    const auto a_ = (actual);                                                      \
-    const auto e_ = (expected);                                                    \
+#define EXPECT_RECORD_EQ(actual, expected)                                           \
+  do {                                                                               \
+    const auto a_ = (actual);                                                        \
+    const auto e_ = (expected);                                                      \
     EXPECT_TRUE(a_ == e_) << "actual:   " << dump(a_) << "\nexpected: " << dump(e_); \
   } while (false)
-
-template <typename T>
-QStringList idsOf(const QList<T>& records) {
-  QStringList ids;
-  for (const auto& record : records) ids << record.id;
-  return ids;
-}
 
 // The error a call ends with; fails the test when it succeeds or throws something else.
 template <typename Error, typename T>
@@ -107,8 +101,8 @@ TEST_F(MockEndToEndTest, ReadsAnswerWhatTheSeededWorldHolds) {
     EXPECT_TRUE(platform.logoUrl.startsWith(ApiEndpoint::mockOrigin() + "/logos/"))
         << platform.logoUrl.toStdString();
   }
-  EXPECT_EQ(platformIds, (QStringList{"SPOTIFY", "APPLE_MUSIC", "YOUTUBE_MUSIC", "YANDEX",
-                                      "DEEZER", "TIDAL"}));
+  EXPECT_EQ(platformIds,
+            (QStringList{"SPOTIFY", "APPLE_MUSIC", "YOUTUBE_MUSIC", "YANDEX", "DEEZER", "TIDAL"}));
   EXPECT_RECORD_EQ(drive(api->getPlatforms()), platforms);
 
   // The account.
@@ -143,7 +137,8 @@ TEST_F(MockEndToEndTest, ReadsAnswerWhatTheSeededWorldHolds) {
   const auto library = latest(api->watchLibrary());
   EXPECT_FALSE(library.isEmpty());
   EXPECT_RECORD_EQ(library, world().library(LibraryQuery{}));
-  EXPECT_RECORD_EQ(latest(api->watchLibrary(true)), world().library(LibraryQuery{.archived = true}));
+  EXPECT_RECORD_EQ(latest(api->watchLibrary(true)),
+                   world().library(LibraryQuery{.archived = true}));
   const QString sender = library.first().from.id;
   LibrarySearchFilters fromSender;
   fromSender.from = {sender};
@@ -191,7 +186,8 @@ TEST_F(MockEndToEndTest, ReadsAnswerWhatTheSeededWorldHolds) {
   const SeqRanges seenBefore = world().libraryRead();
   const auto marks = latest(api->watchReadMarks());
   EXPECT_RECORD_EQ(marks.seen(), seenBefore);
-  EXPECT_EQ(marks.conversationOf(friendId), world().conversationRead(friendId).value_or(SeqRanges{}));
+  EXPECT_EQ(marks.conversationOf(friendId),
+            world().conversationRead(friendId).value_or(SeqRanges{}));
 }
 
 TEST_F(MockEndToEndTest, ReadingTheMarksArmsTheLiveEventsOfTheNextReads) {
@@ -292,10 +288,12 @@ TEST_F(MockEndToEndTest, WritesChangeTheWorldAsTheServerWould) {
   EXPECT_FALSE(world().isBlocked(other));
 
   // Read marks.
-  const SeqRanges libraryMarks = drive(api->readLibrary(SeqRanges::span(1, world().lastLibrarySeq())));
+  const SeqRanges libraryMarks =
+      drive(api->readLibrary(SeqRanges::span(1, world().lastLibrarySeq())));
   EXPECT_RECORD_EQ(libraryMarks, world().libraryRead());
   const qint64 lastInPair = world().lastPairSeq(friendId);
-  const SeqRanges pairMarks = drive(api->readConversation(friendId, SeqRanges::span(1, lastInPair)));
+  const SeqRanges pairMarks =
+      drive(api->readConversation(friendId, SeqRanges::span(1, lastInPair)));
   EXPECT_RECORD_EQ(pairMarks, *world().conversationRead(friendId));
 
   // Invites: create, list, preview, revoke; the world's fixed tokens; someone else's link.
@@ -361,7 +359,8 @@ TEST_F(MockEndToEndTest, WritesChangeTheWorldAsTheServerWould) {
   EXPECT_TRUE(world().fcmTokens().contains("device-token-1"));
   drive(api->deleteFcmToken("device-token-1"));
   EXPECT_TRUE(world().fcmTokens().isEmpty());
-  const auto report = drive(api->reportContent(ReportTargetKind::user, ReportReason::spam, friendId));
+  const auto report =
+      drive(api->reportContent(ReportTargetKind::user, ReportReason::spam, friendId));
   EXPECT_EQ(report.id, "rep-1");
   EXPECT_EQ(report.target.id, friendId);
 
@@ -415,8 +414,8 @@ TEST_F(MockFlakyLinkTest, RefusedWritesThatCannotBeRepeatedSurfaceAsErrors) {
   // Requests 1 and 2 pass; the third is cut. A POST is never repeated.
   drive(api->authIntrospect());
   drive(api->authIntrospect());
-  const auto cut = failureOf<netmw::TransportException, void>(
-      [&] { drive(api->createInvite(QString("cut"))); });
+  const auto cut =
+      failureOf<netmw::TransportException, void>([&] { drive(api->createInvite(QString("cut"))); });
   ASSERT_TRUE(cut);
   EXPECT_EQ(cut->message(), "Mock link flaky: connection failed");
   EXPECT_TRUE(world().pendingInvites().isEmpty());
@@ -438,7 +437,8 @@ TEST_F(MockFlakyLinkTest, RefusedWritesThatCannotBeRepeatedSurfaceAsErrors) {
   const auto pinCut = failureOf<netmw::TransportException, void>(
       [&] { drive(api->setCorrespondentPinned(friendId, true)); });
   EXPECT_TRUE(pinCut);
-  for (const auto& row : world().correspondents().friends) EXPECT_FALSE(row.isPinned) << row.id.toStdString();
+  for (const auto& row : world().correspondents().friends)
+    EXPECT_FALSE(row.isPinned) << row.id.toStdString();
 }
 
 }  // namespace

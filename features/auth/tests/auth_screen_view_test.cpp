@@ -15,8 +15,7 @@
 
 #include <QtQml/QQmlExtensionPlugin>
 
-Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
+// The plugins are imported once for the executable, by auth_scope_test.cpp.
 
 using namespace lyrette;
 using namespace lyrette::testing;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace lyrette;
+using lyrette::testing::idsOf;
 using lyrette::testing::track;
 
 namespace {
@@ -34,11 +35,6 @@ TrackSearchResult found(const QString& name, const QString& artist) {
 QStringList names(const QList<LastfmRecentTrack>& tracks) {
   QStringList out;
   for (const auto& t : tracks) out << t.trackName;
-  return out;
-}
-QStringList ids(const QList<LibraryShare>& shares) {
-  QStringList out;
-  for (const auto& s : shares) out << s.id;
   return out;
 }
 QStringList names(const QList<TrackSearchResult>& results) {
@@ -106,11 +102,11 @@ TEST(ComposerStateTest, ShortQueryShelfIsCappedRecentFirst) {
       pick("l3", "m2", "Three", "B"),  pick("l4", "m4", "Four", "C", MediaStatus::failed),
       pick("l5", "m5", "Five", "C"),   pick("l6", "m6", "Six", "C")};
   s.searchResults = {found("Seven", "D")};
-  EXPECT_EQ(ids(s.libraryMatches()),
+  EXPECT_EQ(idsOf(s.libraryMatches()),
             (QStringList{"l2", "l3", "l4", "l5", "l6"}));  // l1 repeats a recent track
   const auto shelf = s.shelf();
   EXPECT_EQ(names(shelf.recent), (QStringList{"One", "Two"}));
-  EXPECT_EQ(ids(shelf.library),
+  EXPECT_EQ(idsOf(shelf.library),
             (QStringList{"l2", "l5", "l6"}));  // failed and repeated items skipped
   EXPECT_TRUE(shelf.catalog.isEmpty());
   EXPECT_FALSE(s.searchMissed());
@@ -131,7 +127,7 @@ TEST(ComposerStateTest, LongQueryFiltersAndDropsRepeatedKeys) {
   s.searchResults = {found("lumen", "ЕЛКА "), found("Lumens ", "c"), found("Lumen Live", "D")};
   s.searchSettled = true;
   EXPECT_EQ(names(s.recentMatches()), QStringList{"Lumen"});
-  EXPECT_EQ(ids(s.libraryMatches()), QStringList{"l2"});  // l1 repeats the recent track (ё as е)
+  EXPECT_EQ(idsOf(s.libraryMatches()), QStringList{"l2"});  // l1 repeats the recent track (ё as е)
   EXPECT_EQ(names(s.catalogMatches()),
             QStringList{"Lumen Live"});  // the failed pick still keeps its key
   const auto shelf = s.shelf();

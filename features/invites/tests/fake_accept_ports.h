@@ -10,6 +10,11 @@
 
 namespace lyrette::testing {
 
+// The English texts, as the flows show them.
+inline const AppLocalizations& english() {
+  return AppLocalizations::lookup(QLocale(QLocale::English));
+}
+
 // Every port of the accept flow in one small fake that writes what happens into `events`.
 class FakeAcceptPorts final : public InviteSheetPresenter,
                               public InviteToasts,

@@ -13,15 +13,12 @@
 #include <stdexcept>
 
 using namespace lyrette;
+using lyrette::testing::english;
 using lyrette::testing::FakeAcceptPorts;
 using lyrette::testing::run;
 using lyrette::testing::waitUntil;
 
 namespace {
-
-const AppLocalizations& english() {
-  return AppLocalizations::lookup(QLocale(QLocale::English));
-}
 
 TEST(InviteAcceptErrorText, FirstMatchingRowWins) {
   const auto api = [](int status, ApiErrorCode code) {

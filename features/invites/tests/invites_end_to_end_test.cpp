@@ -14,14 +14,11 @@
 #include "features/profile/controllers/profile_state_controller.h"
 
 using namespace lyrette;
+using lyrette::testing::english;
 using lyrette::testing::FakeAcceptPorts;
 using lyrette::testing::run;
 
 namespace {
-
-const AppLocalizations& english() {
-  return AppLocalizations::lookup(QLocale(QLocale::English));
-}
 
 // The token of a pasted invite link ("…/i/<token>").
 QString tokenOfPasted(const QString& text) {

@@ -11,13 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::run;
-
-QStringList sortedIds(const QList<LibraryShare>& entries) {
-  QStringList ids;
-  for (const LibraryShare& entry : entries) ids << entry.id;
-  ids.sort();
-  return ids;
-}
+using testing::sortedIds;
 
 class LibraryEndToEndTest : public testing::MockApiFixture {
  protected:

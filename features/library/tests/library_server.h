@@ -45,18 +45,6 @@ inline QByteArray itemsBody(const QList<LibraryShare>& entries) {
   return QByteArray::fromStdString(Json{{"items", items}}.dump());
 }
 
-inline QStringList idsOf(const QList<LibraryShare>& entries) {
-  QStringList ids;
-  for (const LibraryShare& entry : entries) ids << entry.id;
-  return ids;
-}
-
-inline QStringList sortedIds(const QList<LibraryShare>& entries) {
-  QStringList ids = idsOf(entries);
-  ids.sort();
-  return ids;
-}
-
 class LibraryServerTest : public ::testing::Test {
  protected:
   static constexpr auto kLibrary = "/api/library/v2/shares?archived=false";

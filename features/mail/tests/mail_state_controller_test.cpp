@@ -15,12 +15,6 @@ namespace {
 
 using namespace lyrette::testing;
 
-QStringList idsOf(const QList<Correspondent>& rows) {
-  QStringList ids;
-  for (const Correspondent& row : rows) ids << row.id;
-  return ids;
-}
-
 ApiError serverError(int status) {
   return ApiError("about:blank", status, ApiErrorCode::internalServerError, "down");
 }

@@ -15,7 +15,7 @@ using lyrette::testing::waitUntil;
 
 namespace {
 
-UserProfile profileOf(const QString& id, bool withPreferences = false) {
+UserProfile userProfileOf(const QString& id, bool withPreferences = false) {
   UserProfile profile{.id = id, .username = "ann", .name = "Ann"};
   if (withPreferences) profile.notifications = NotificationPreferences{};
   return profile;
@@ -68,7 +68,7 @@ class ProfileLocaleSyncTest : public lyrette::testing::LoopbackApiFixture {
 
 TEST_F(ProfileLocaleSyncTest, LanguageIsWrittenOncePerProfileAndTag) {
   ProfileLocaleSync sync(profiles, *locale, heldZone());
-  profiles.setProfile(profileOf("u1"));
+  profiles.setProfile(userProfileOf("u1"));
   ASSERT_TRUE(waitUntil([&] { return profiles.profile()->locale == QString("de"); }));
   EXPECT_EQ(writesSettled(), (QList<QByteArray>{R"({"locale":"de"})"}));
 
@@ -80,20 +80,20 @@ TEST_F(ProfileLocaleSyncTest, LanguageIsWrittenOncePerProfileAndTag) {
   answers["PATCH /api/users/v1"] = {403, problem(403, "FORBIDDEN")};
   run(locale->setLocale(AppLocale::ptBr));
   EXPECT_TRUE(waitUntil([&] { return bodiesOf("PATCH").size() == 3; }));
-  profiles.setProfile(profileOf("u1"));  // same id: still remembered
+  profiles.setProfile(userProfileOf("u1"));  // same id: still remembered
   EXPECT_EQ(writesSettled().size(), 3);
 
   // ...but signing out and in again with the same account sends it again.
   answers["PATCH /api/users/v1"] = {204, {}};
   profiles.clearProfile();
-  profiles.setProfile(profileOf("u1"));
+  profiles.setProfile(userProfileOf("u1"));
   ASSERT_TRUE(waitUntil([&] { return profiles.profile()->locale == QString("pt-BR"); }));
   EXPECT_EQ(bodiesOf("PATCH").last(), R"({"locale":"pt-BR"})");
   EXPECT_TRUE(zoneWaiters.isEmpty());  // push off: the zone is never even asked for
 }
 
 TEST_F(ProfileLocaleSyncTest, ZoneNeedsPreferencesAndPushAndIsWrittenOnce) {
-  UserProfile synced = profileOf("u1", true);
+  UserProfile synced = userProfileOf("u1", true);
   synced.locale = QString("de");
   ProfileLocaleSync sync(profiles, *locale, heldZone());
 
@@ -101,7 +101,7 @@ TEST_F(ProfileLocaleSyncTest, ZoneNeedsPreferencesAndPushAndIsWrittenOnce) {
   profiles.setProfile(synced);
   sync.resume();
   EXPECT_TRUE(zoneWaiters.isEmpty());
-  UserProfile bare = profileOf("u1");
+  UserProfile bare = userProfileOf("u1");
   bare.locale = QString("de");
   profiles.setProfile(bare);
   sync.setPushOn(true);
@@ -120,9 +120,9 @@ TEST_F(ProfileLocaleSyncTest, ZoneNeedsPreferencesAndPushAndIsWrittenOnce) {
 }
 
 TEST_F(ProfileLocaleSyncTest, AProfileReplacedWhileTheZoneIsAskedIsNotWritten) {
-  UserProfile first = profileOf("u1", true);
+  UserProfile first = userProfileOf("u1", true);
   first.locale = QString("de");
-  UserProfile second = profileOf("u2", true);
+  UserProfile second = userProfileOf("u2", true);
   second.locale = QString("de");
   second.timeZone = QString("Europe/Paris");
   ProfileLocaleSync sync(profiles, *locale, heldZone());

@@ -1,5 +1,6 @@
 #include "core/data/networking/response_middlewares.h"
 #include "core/data/networking/session_end.h"
+#include "core/data/networking/tests/problem_body.h"
 #include "core/data/networking/token_storage.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
@@ -13,16 +14,10 @@
 using namespace lyrette;
 using lyrette::testing::LogCapture;
 using lyrette::testing::LoopbackHttpServer;
+using lyrette::testing::problem;
 using lyrette::testing::run;
 
 namespace {
-
-QByteArray problem(int status, const char* code) {
-  return QStringLiteral(R"({"type":"about:blank","status":%1,"code":"%2","detail":"from the server"})")
-      .arg(status)
-      .arg(QString::fromLatin1(code))
-      .toUtf8();
-}
 
 TEST(TokenStorageTest, GenerationLogsAndAuthorization) {
   TokenStorage storage;
@@ -59,7 +54,8 @@ TEST(SessionEndTest, BroadcastsToEveryListenerUntilClosed) {
 // A chain of one app middleware over the real network client, against a loopback server.
 class OverLoopback : public ::testing::Test {
  protected:
-  std::shared_ptr<netmw::MiddlewareClient> clientWith(netmw::MiddlewareClient::Middlewares middlewares) {
+  std::shared_ptr<netmw::MiddlewareClient> clientWith(
+      netmw::MiddlewareClient::Middlewares middlewares) {
     return std::make_shared<netmw::MiddlewareClient>(std::make_shared<netmw::NetworkClient>(),
                                                      std::move(middlewares));
   }
@@ -90,10 +86,14 @@ TEST_F(OverLoopback, EveryAnswerOutside2xxBecomesAFailure) {
     QByteArray body;
     QString text;
   } statusCases[] = {
-      {500, "<html>oops</html>", "HTTP 500 for GET " + server.url("/api/library/v2").toString() + "\n<html>oops</html>"},
+      {500, "<html>oops</html>",
+       "HTTP 500 for GET " + server.url("/api/library/v2").toString() + "\n<html>oops</html>"},
       {502, "", "HTTP 502 for GET " + server.url("/api/library/v2").toString()},
-      {404, R"({"code":"NOT_FOUND"})", "HTTP 404 for GET " + server.url("/api/library/v2").toString() + "\n{\"code\":\"NOT_FOUND\"}"},
-      {400, "caf\xC3\xA9 \xFF!", "HTTP 400 for GET " + server.url("/api/library/v2").toString() + "\ncafé \uFFFD!"},
+      {404, R"({"code":"NOT_FOUND"})",
+       "HTTP 404 for GET " + server.url("/api/library/v2").toString() +
+           "\n{\"code\":\"NOT_FOUND\"}"},
+      {400, "caf\xC3\xA9 \xFF!",
+       "HTTP 400 for GET " + server.url("/api/library/v2").toString() + "\ncafé \uFFFD!"},
       {304, "", "HTTP 304 for GET " + server.url("/api/library/v2").toString()},
   };
   for (const auto& c : statusCases) {
@@ -137,13 +137,15 @@ TEST_F(OverLoopback, CacheBypassHeaderNeverReachesTheNetwork) {
   class Probe : public netmw::HttpMiddleware {
    public:
     explicit Probe(QList<bool>& seen) : _seen(seen) {}
-    QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context, netmw::Next next) override {
+    QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context,
+                                                   netmw::Next next) override {
       _seen << CacheBypassMiddleware::requested(context->request);
       co_return co_await next(std::move(context));
     }
     QList<bool>& _seen;
   };
-  auto client = clientWith({std::make_shared<Probe>(requested), std::make_shared<CacheBypassMiddleware>()});
+  auto client =
+      clientWith({std::make_shared<Probe>(requested), std::make_shared<CacheBypassMiddleware>()});
   const std::pair<std::optional<QByteArray>, bool> cases[] = {
       {QByteArray("true"), true}, {QByteArray("false"), false}, {QByteArray("TRUE"), false},
       {QByteArray(""), false},    {std::nullopt, false},

@@ -1,6 +1,7 @@
 #include "core/data/networking/http_factory.h"
 #include "core/data/networking/response_middlewares.h"
 #include "core/data/networking/session_end.h"
+#include "core/data/networking/tests/problem_body.h"
 #include "core/data/networking/token_storage.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
@@ -24,6 +25,7 @@ using namespace lyrette;
 using namespace std::chrono_literals;
 using lyrette::testing::LogCapture;
 using lyrette::testing::LoopbackHttpServer;
+using lyrette::testing::problem;
 using lyrette::testing::run;
 using lyrette::testing::waitUntil;
 
@@ -32,13 +34,6 @@ namespace {
 const QString userAgent = "lyrette/1.4.0/linux";
 const QString oldToken = "tok-OLD-5f1c9e";
 const QString newToken = "tok-NEW-a77d20";
-
-QByteArray problem(int status, const char* code) {
-  return QStringLiteral(R"({"type":"about:blank","status":%1,"code":"%2","detail":"from the server"})")
-      .arg(status)
-      .arg(QString::fromLatin1(code))
-      .toUtf8();
-}
 
 QString kindOf(const netmw::HttpMiddleware& m) {
   if (dynamic_cast<const netmw::HeadersMiddleware*>(&m)) return "Headers";
@@ -124,13 +119,17 @@ class Recorder final : public netmw::HttpMiddleware {
  public:
   Recorder(std::shared_ptr<netmw::HttpMiddleware> inner, QStringList& seen)
       : _inner(std::move(inner)), _seen(seen) {}
-  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context, netmw::Next next) override {
+  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context,
+                                                 netmw::Next next) override {
     QStringList names;
-    for (const auto& [name, value] : context->request.headers.fields()) names << QString::fromUtf8(name);
+    for (const auto& [name, value] : context->request.headers.fields())
+      names << QString::fromUtf8(name);
     _seen << kindOf(*_inner) + " [" + names.join(',') + "]";
     co_return co_await _inner->process(std::move(context), std::move(next));
   }
-  void onBackgroundError(const netmw::ContextPtr& context) override { _inner->onBackgroundError(context); }
+  void onBackgroundError(const netmw::ContextPtr& context) override {
+    _inner->onBackgroundError(context);
+  }
 
  private:
   std::shared_ptr<netmw::HttpMiddleware> _inner;
@@ -141,7 +140,8 @@ TEST_F(FactoryTest, TheApiChainRunsInItsFixedOrder) {
   storage->setAccessToken(newToken);
   QStringList seen;
   netmw::MiddlewareClient::Middlewares recorded;
-  for (const auto& middleware : factory.middlewares()) recorded << std::make_shared<Recorder>(middleware, seen);
+  for (const auto& middleware : factory.middlewares())
+    recorded << std::make_shared<Recorder>(middleware, seen);
   netmw::MiddlewareClient client(std::make_shared<netmw::NetworkClient>(), recorded);
 
   run(client.get(server.url("/library/v2"), {{"X-Skip-Cache", "true"}}));
@@ -209,7 +209,8 @@ TEST_F(FactoryTest, ConcurrentExpiredTokensShareOneRefresh) {
   EXPECT_EQ(refreshes, 1);
   EXPECT_EQ(storage->accessToken(), newToken);
   EXPECT_EQ(server.requestCount(), 6);
-  for (int i = 3; i < 6; ++i) EXPECT_EQ(server.requests()[i].header("Authorization"), "Bearer " + newToken.toUtf8());
+  for (int i = 3; i < 6; ++i)
+    EXPECT_EQ(server.requests()[i].header("Authorization"), "Bearer " + newToken.toUtf8());
   EXPECT_TRUE(published.isEmpty());
   EXPECT_EQ(log.matching("Token refreshed, retrying request").size(), 3);
 
@@ -291,8 +292,9 @@ TEST_F(FactoryTest, WithoutATokenOneIsFetchedBeforeSending) {
   clock.advance(1s);
   EXPECT_THROW(run(std::move(bare)), ApiError);
   EXPECT_FALSE(server.requests().last().header("Authorization"));
-  EXPECT_EQ(log.matching("Refresh failed"),
-            QStringList{"error [TokenRefreshMiddleware] Refresh failed: identity service unreachable"});
+  EXPECT_EQ(
+      log.matching("Refresh failed"),
+      QStringList{"error [TokenRefreshMiddleware] Refresh failed: identity service unreachable"});
   EXPECT_EQ(published, QStringList{"NO_TOKEN"});
 }
 

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString apiKey = QStringLiteral("AIzaDummyKeyForGatewayTests-0123456789");
+const QString gatewayApiKey = QStringLiteral("AIzaDummyKeyForGatewayTests-0123456789");
 const QString password = QStringLiteral("pa55-secret-word");
 
 // The secure key store's port, in memory: counts writes, can be made unavailable, and lets a
@@ -58,9 +58,9 @@ class DesktopAuthGatewayTest : public ::testing::Test {
   DesktopAuthGatewayTest() {
     manager.setProxy(QNetworkProxy::NoProxy);
     const QUrl base = service.url();
-    identity =
-        std::make_shared<IdentityToolkit>(apiKey, std::make_shared<netmw::NetworkClient>(manager),
-                                          IdentityEndpoints::loopbackForTests(base, base), clock);
+    identity = std::make_shared<IdentityToolkit>(
+        gatewayApiKey, std::make_shared<netmw::NetworkClient>(manager),
+        IdentityEndpoints::loopbackForTests(base, base), clock);
     browser = std::make_shared<BrowserSignIn>(
         [this](const QUrl& page) {
           pages.append(page);
@@ -366,7 +366,7 @@ TEST_F(DesktopAuthGatewayTest, NoLogLineOfASignInRefreshAndSignOutCarriesASecret
   run(gateway->signInWithEmail("ada@example.org", password));
   routes.insert("/v1/token", {400, R"({"error":{"message":"TOKEN_EXPIRED"}})"});
   failureOf(gateway->idToken(true));
-  const QStringList secrets = {apiKey,
+  const QStringList secrets = {gatewayApiKey,
                                password,
                                state,
                                "idp-id-token",

@@ -1,4 +1,5 @@
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/tests/mock_world_lookups.h"
 #include "tests/support/testing.h"
 
 #include <QSet>
@@ -6,12 +7,10 @@
 #include <gtest/gtest.h>
 
 using namespace lyrette;
+using lyrette::testing::title;
 
 namespace {
 
-QString title(int n) {
-  return MockCatalog::trackNames().at(n - 1);
-}
 Track trackAt(int n) {
   return MockCatalog::track(title(n));
 }

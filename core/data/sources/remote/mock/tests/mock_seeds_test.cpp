@@ -1,10 +1,13 @@
 #include "core/data/sources/remote/mock/mock_seeds.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/tests/mock_world_lookups.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
 using namespace lyrette;
+using lyrette::testing::idsOf;
+using lyrette::testing::title;
 
 namespace {
 
@@ -14,23 +17,8 @@ qint64 hoursBefore(const QDateTime& at) {
   return at.secsTo(kNow) / 3600;
 }
 
-QString title(int n) {
-  return MockCatalog::trackNames().at(n - 1);
-}
 QString trackId(int n) {
   return MockCatalog::track(title(n)).id;
-}
-
-QStringList idsOf(const QList<MockOutboxLetter>& letters) {
-  QStringList ids;
-  for (const auto& letter : letters) ids << letter.id;
-  return ids;
-}
-
-QStringList idsOf(const QList<LibraryShare>& letters) {
-  QStringList ids;
-  for (const auto& letter : letters) ids << letter.id;
-  return ids;
 }
 
 template <typename Letter>

@@ -1,5 +1,6 @@
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/data/sources/remote/mock/mock_world.h"
+#include "core/data/sources/remote/mock/tests/mock_world_lookups.h"
 #include "tests/support/testing.h"
 
 #include <QUrl>
@@ -12,38 +13,12 @@
 #include <gtest/gtest.h>
 
 using namespace lyrette;
+using lyrette::testing::idsOf;
+using lyrette::testing::sent;
+using lyrette::testing::title;
 using namespace std::chrono_literals;
 
 namespace {
-
-QString title(int n) {
-  return MockCatalog::trackNames().at(n - 1);
-}
-
-QStringList idsOf(const QList<LibraryShare>& letters) {
-  QStringList ids;
-  for (const auto& letter : letters) ids << letter.id;
-  return ids;
-}
-
-QStringList idsOf(const QList<ConversationItem>& items) {
-  QStringList ids;
-  for (const auto& item : items) ids << item.id;
-  return ids;
-}
-
-QStringList idsOf(const QList<Correspondent>& rows) {
-  QStringList ids;
-  for (const auto& row : rows) ids << row.id;
-  return ids;
-}
-
-const MockOutboxLetter& sent(const MockWorld& world, const QString& id) {
-  for (const auto& letter : world.outbox()) {
-    if (letter.id == id) return letter;
-  }
-  throw std::out_of_range(id.toStdString());
-}
 
 const Correspondent& row(const CorrespondentsResponse& response, const QString& id) {
   for (const auto& r : response.friends) {

@@ -1,10 +1,12 @@
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/tests/mock_world_lookups.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
 using namespace lyrette;
+using lyrette::testing::sent;
 using namespace std::chrono_literals;
 
 namespace {
@@ -15,13 +17,6 @@ QString catalogTrackId(int n) {
 
 const LibraryShare& letter(const MockWorld& world, const QString& id) {
   for (const auto& share : world.libraryShares()) {
-    if (share.id == id) return share;
-  }
-  throw std::out_of_range(id.toStdString());
-}
-
-const MockOutboxLetter& sent(const MockWorld& world, const QString& id) {
-  for (const auto& share : world.outbox()) {
     if (share.id == id) return share;
   }
   throw std::out_of_range(id.toStdString());
