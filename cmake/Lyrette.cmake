@@ -58,11 +58,19 @@ function(lyrette_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
-# Precompiled Qt headers: one small set, per target (ccache-friendly).
+# Precompiled Qt headers: one small set, built once (by lyrette_pch, beside this file) and
+# shared by every library; one per library cost seconds of CPU each. CMake adds -Winvalid-pch,
+# so a library whose flags stop matching shows a warning.
 function(lyrette_target_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QPointer>
-    <memory> <optional> <functional> <vector>)
+  if(NOT TARGET lyrette_pch)
+    add_library(lyrette_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_carrier.cpp)
+    target_link_libraries(lyrette_pch PRIVATE Qt6::Core)
+    lyrette_target_defaults(lyrette_pch)
+    target_precompile_headers(lyrette_pch PRIVATE
+      <QtCore/QObject> <QtCore/QString> <QtCore/QList> <QtCore/QHash> <QtCore/QPointer>
+      <memory> <optional> <functional> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM lyrette_pch)
 endfunction()
 
 # A test's collected moc file is nearly always empty (tests include their own .moc), yet loading
