@@ -52,9 +52,14 @@ function(lyrette_sanitizer_environment test)
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
-# Warnings and include roots shared by every target of ours.
+# Warnings and include roots shared by every target of ours. Two of -Wextra's warnings are off:
+# our aggregates give their fields defaults, so leaving fields out of an initialiser is the idiom
+# (missing-field-initializers); and gcc treats a coroutine's frame as a class, warning when it
+# holds a value of a type from an anonymous namespace in any file that is not the main one, as
+# every file of a batch is (subobject-linkage); a frame is private to its coroutine.
 function(lyrette_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers
+                                           -Wno-subobject-linkage)
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 

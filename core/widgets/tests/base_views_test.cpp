@@ -128,6 +128,8 @@ class BaseViewsTest : public QObject {
       auto* big = qobject_cast<StateIllustration*>(scene.find("big"));
       auto* small = qobject_cast<StateIllustration*>(scene.find("small"));
       QCOMPARE(big->size(), QSizeF(160, 120));
+      QVERIFY(small);
+      QCOMPARE(small->size(), QSizeF(80, 60));
       const AppColorScheme& scheme =
           AppColorScheme::of(mode == 1 ? Brightness::light : Brightness::dark);
       QCOMPARE(big->colors().accent, scheme.primary);
