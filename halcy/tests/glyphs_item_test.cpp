@@ -34,11 +34,13 @@ struct GlyphsFixture : ::testing::Test {
     window.show();
     ASSERT_TRUE(nextFrame());
   }
-  // Waits for the glyphs' next observed frame.
+  // Renders one frame now and reports whether the glyphs observed it. Waiting on the event loop
+  // instead could let a loaded machine run the follow-up frame the glyphs ask for too, before
+  // a test looks at the mode the first frame chose.
   bool nextFrame() {
     const int seen = glyphs.observedFrames();
-    window.update();
-    return runUntil([&] { return glyphs.observedFrames() > seen; });
+    window.grabWindow();
+    return glyphs.observedFrames() == seen + 1;
   }
   void scaleTo(double scale) {
     scaler.setScale(scale);
