@@ -25,7 +25,9 @@ class GalleryTest : public QObject {
     loadBundledFonts();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    const QString out = QStringLiteral(LYRETTE_GALLERY_DIR);
+    // From the test's environment (ctest sets it), so that no build path is compiled in.
+    const QString out = qEnvironmentVariable("LYRETTE_GALLERY_DIR");
+    QVERIFY2(!out.isEmpty(), "LYRETTE_GALLERY_DIR must name the gallery's folder");
     const QStringList files = renderGallery(engine, out);
     QVERIFY(files.size() >= 4 * 12);
     QVERIFY(files.size() % 4 == 0);

@@ -20,7 +20,10 @@ class ShareTargetEntryTest : public QObject {
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::SeparateChannels);
-    program.start(QStringLiteral(LYRETTE_EXECUTABLE), {QStringLiteral("--share-target")});
+    // From the test's environment (ctest sets it), so that no build path is compiled in.
+    const QString executable = qEnvironmentVariable("LYRETTE_EXECUTABLE");
+    QVERIFY2(!executable.isEmpty(), "LYRETTE_EXECUTABLE must name the lyrette program");
+    program.start(executable, {QStringLiteral("--share-target")});
     QVERIFY(program.waitForStarted());
     const QByteArray shared = "Listen: https://open.example/track/42\n";
     program.write(shared);

@@ -56,11 +56,15 @@ TEST_F(LinkChannelTest, ASecondProcessHandsItsLinkToTheFirstAndExits) {
   EXPECT_FALSE(mode & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup |
                        QFileDevice::WriteGroup));
 
+  // Named by the test's environment rather than compiled in: a path in the object would differ
+  // for every checkout and keep ccache from reusing it.
+  const QString app = qEnvironmentVariable("LYRETTE_APP_PATH");
+  ASSERT_FALSE(app.isEmpty()) << "LYRETTE_APP_PATH must name the lyrette program (ctest sets it)";
   QProcess second;
   auto environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_RUNTIME_DIR", runtime.path());
   second.setProcessEnvironment(environment);
-  second.start(LYRETTE_APP_PATH, {"lyrette://i/second-start"});
+  second.start(app, {"lyrette://i/second-start"});
   ASSERT_TRUE(second.waitForStarted(10000));
   ASSERT_TRUE(
       waitUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(30)));
