@@ -2,7 +2,12 @@
 
 # ccache keyed on paths relative to the source tree, so that a clone in another folder (CI's)
 # reuses what a session compiled; precompiled headers are cached too (sloppiness below).
+# A sanitizer build goes without: its tree is rebuilt incrementally, and its large objects would
+# push the main build's entries, the ones a clone reuses, out of the cache.
 function(lyrette_use_ccache)
+  if(LYRETTE_SANITIZE)
+    return()
+  endif()
   find_program(LYRETTE_CCACHE ccache)
   if(LYRETTE_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER
