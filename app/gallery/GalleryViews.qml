@@ -10,6 +10,21 @@ import Lyrette.Shell
 // objectName becomes the file name) and holds the view with sample content.
 QtObject {
     property list<Component> views: [
+        // The letter feed, its section header and slot line
+
+        // Music cards
+
+        // Opening media, platform tiles and logos
+
+        // Avatars and held images
+
+        // Reaction and vibe glyphs, vinyl
+
+        // The reaction panel
+
+        // The vibe picker
+
+        // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
         Component { GalleryAuthSample { objectName: "AuthScreenBusy"; sample: "busy"; AuthScreen { anchors.fill: parent } } },
         Component { GalleryAuthSample { objectName: "AuthScreenError"; sample: "failed"; AuthScreen { anchors.fill: parent } } },
