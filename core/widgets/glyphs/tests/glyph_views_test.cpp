@@ -6,6 +6,8 @@
 #include "core/widgets/glyphs/glyph_items.h"
 #include "core/widgets/glyphs/vibe_glyph.h"
 #include "core/widgets/tests/view_scene.h"
+#include "core/widgets/vinyl/ink_vinyl.h"
+#include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/motion/pointer_clock_io.h"
 #include "halcy/src/widgets/frame_driver.h"
 #include "tests/support/testing.h"
@@ -143,6 +145,53 @@ class GlyphViewsTest : public QObject {
       driver->pulse();
       QVERIFY(!feedback->running());
       QCOMPARE(skip->drawing(), reactionGlyph(Reaction::skip, {}));
+    }
+    halcy::setHalcyClockNow(nullptr);
+  }
+
+  void discLabelSpreadsOnFramesOrSwapsAtOnceWithoutAnimations() {
+    std::int64_t now = 2000000000;
+    halcy::setHalcyClockNow([&now] { return now; });
+    {
+      Scene scene(R"(
+        Row {
+          InkDisc { objectName: "moving"; size: 100 }
+          InkDisc { objectName: "still"; size: 100 }
+        }
+      )");
+      auto* moving = qobject_cast<InkDisc*>(scene.find("moving"));
+      auto* still = qobject_cast<InkDisc*>(scene.find("still"));
+      halcy::HalcyMediaScope media;
+      media.setDisableAnimations(true);
+      media.setParentItem(still->parentItem());
+      media.setPosition(still->position());
+      still->setParentItem(&media);
+      still->setPosition({0, 0});
+      const QColor paper = InkPen::of(moving->scheme()).paper;
+      const QColor joy = vibeBaseColor(Vibe::joy);
+      QCOMPARE(moving->labelColor(), paper);
+
+      // The label's rim, 0.45 R from the centre, shows the colour last of all.
+      const QPointF rim(50, 50 + 0.45 * 50);
+      still->setVibe(QStringLiteral("joy"));
+      moving->setVibe(QStringLiteral("joy"));
+      QVERIFY(!still->reveal().running());
+      QVERIFY(moving->reveal().running());
+      QImage frame = scene.window().grabWindow();
+      QCOMPARE(pixelAt(frame, still, rim), joy);
+      QCOMPARE(pixelAt(frame, moving, rim), paper);
+
+      halcy::HalcyFrameDriver* driver = halcy::HalcyFrameDriver::of(&scene.window());
+      driver->pulse();
+      now += 150000;
+      driver->pulse();
+      QCOMPARE(moving->reveal().label().progress, 0.875);  // eased out cubically
+      now += 150000;
+      driver->pulse();
+      QVERIFY(!moving->reveal().running());
+      frame = scene.window().grabWindow();
+      QCOMPARE(pixelAt(frame, moving, rim), joy);
+      still->setParentItem(nullptr);
     }
     halcy::setHalcyClockNow(nullptr);
   }
