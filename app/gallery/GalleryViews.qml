@@ -25,6 +25,7 @@ QtObject {
         Component { Item { objectName: "InkVinyl"; Column { anchors.centerIn: parent; spacing: 24; Row { spacing: 20; Repeater { model: [24, 40, 56, 80]; InkDisc { required property int modelData; anchors.verticalCenter: parent.verticalCenter; size: modelData; angle: modelData / 40 } } } Row { spacing: 20; Repeater { model: [0, 1, 2, 3]; InkSleeve { required property int modelData; anchors.verticalCenter: parent.verticalCenter; art: modelData } } } } } },
         Component { Item { objectName: "SleevedRecord"; Row { anchors.centerIn: parent; spacing: 20; Repeater { model: [0, 1, 2, 3]; SleevedRecord { required property int modelData; anchors.verticalCenter: parent.verticalCenter; art: modelData } } } } },
         Component { Item { objectName: "InkDiscVibes"; Grid { anchors.centerIn: parent; columns: 4; spacing: 20; Repeater { model: ["", "sadness", "peacefulness", "tenderness", "joy", "power", "tension"]; InkDisc { required property string modelData; required property int index; size: 72; angle: index * 0.6; vibe: modelData } } } } },
+        Component { Item { objectName: "StatusBadgeReaction"; Row { anchors.centerIn: parent; spacing: 12; Repeater { model: ["skip", "good", "fire"]; Row { required property string modelData; spacing: 12; StatusBadge { reaction: parent.modelData } StatusBadge { reaction: parent.modelData; loud: true } } } } } },
 
         // The reaction panel
 
