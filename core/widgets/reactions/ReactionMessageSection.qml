@@ -23,7 +23,7 @@ Item {
         messageRemoved: section.messageRemoved
         sendAction: section.sendAction
         onFocusRequested: field.input.forceActiveFocus()
-        Component.onCompleted: sendOnReturn(field.input)
+        Component.onCompleted: takeKeysOf(field.input)
     }
 
     // The owner's text reaches the field, and what is typed reaches the owner.
@@ -50,6 +50,14 @@ Item {
         }
     }
 
+    Connections {
+        target: field.input
+        function onActiveFocusChanged() {
+            if (section.focusNode)
+                section.focusNode.setHasFocus(field.input.activeFocus);
+        }
+    }
+
     AppTextField {
         id: field
         objectName: "messageField"
@@ -68,10 +76,6 @@ Item {
         Accessible.description: messageState.showingSent ? LocaleScope.texts.commonEdit : ""
         onTextChanged: if (section.controller && section.controller.text !== field.text)
             section.controller.text = field.text
-        Component.onCompleted: field.input.activeFocusChanged.connect(() => {
-            if (section.focusNode)
-                section.focusNode.setHasFocus(field.input.activeFocus);
-        })
     }
 
     // Send while editing, Edit while the sent message is shown; they cross-fade.

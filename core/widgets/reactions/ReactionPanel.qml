@@ -75,7 +75,7 @@ Item {
 
                     HalcySegment {
                         title: ReactionViews.label(panel, "skip")
-                        secondTitle: title
+                        secondTitle: ReactionViews.label(panel, "skip")
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "skip"
@@ -87,7 +87,7 @@ Item {
                     }
                     HalcySegment {
                         title: ReactionViews.label(panel, "good")
-                        secondTitle: title
+                        secondTitle: ReactionViews.label(panel, "good")
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "good"
@@ -99,7 +99,7 @@ Item {
                     }
                     HalcySegment {
                         title: ReactionViews.label(panel, "fire")
-                        secondTitle: title
+                        secondTitle: ReactionViews.label(panel, "fire")
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "fire"

@@ -290,7 +290,7 @@ void ReactionMessageState::send() { detach(_model->send(), QStringLiteral("[Reac
 
 void ReactionMessageState::startEditing() { _model->startEditing(); }
 
-void ReactionMessageState::sendOnReturn(QQuickItem* input) {
+void ReactionMessageState::takeKeysOf(QQuickItem* input) {
   if (_returnInput) _returnInput->removeEventFilter(this);
   _returnInput = input;
   if (input) input->installEventFilter(this);
@@ -299,6 +299,14 @@ void ReactionMessageState::sendOnReturn(QQuickItem* input) {
 bool ReactionMessageState::eventFilter(QObject* watched, QEvent* event) {
   if (watched != _returnInput || event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+    // A multi-line editor would type the tab: the keyboard moves on instead.
+    const bool forward = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+    if (QQuickItem* next = _returnInput->nextItemInFocusChain(forward)) {
+      next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+  }
   if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
       key->modifiers().testFlag(Qt::ShiftModifier)) {
     return false;

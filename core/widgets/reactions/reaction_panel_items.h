@@ -246,8 +246,9 @@ class ReactionMessageState : public QQuickItem {
 
   Q_INVOKABLE void send();
   Q_INVOKABLE void startEditing();
-  // Return or Enter in input sends (the keyboard action of the field); Shift keeps a new line.
-  Q_INVOKABLE void sendOnReturn(QQuickItem* input);
+  // Return or Enter in input sends (the keyboard action of the field; Shift keeps a new line),
+  // and Tab moves on rather than typing a tab.
+  Q_INVOKABLE void takeKeysOf(QQuickItem* input);
 
  Q_SIGNALS:
   void textChanged();

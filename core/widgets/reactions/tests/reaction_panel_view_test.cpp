@@ -54,6 +54,11 @@ QStringList picksOf(Scene& scene) {
   return scene.find("panel")->property("picks").toStringList();
 }
 
+// QtTest types into widgets only; a window gets its keys one by one.
+void typeText(QQuickWindow& window, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+}
+
 QQuickItem* cellPreview(Scene& scene, int index) {
   return lyrette::testing::findItem(controlOf(scene)->cell(index), QStringLiteral("preview"));
 }
@@ -110,7 +115,7 @@ class ReactionPanelViewTest : public QObject {
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
                       input->mapToScene(QPointF(10, input->height() / 2)).toPoint());
     QTRY_VERIFY(input->hasActiveFocus());
-    QTest::keyClicks(&scene.window(), QStringLiteral("so good"));
+    typeText(scene.window(), QStringLiteral("so good"));
     auto* controller = panel->property("messageController").value<QObject*>();
     QCOMPARE(controller->property("text").toString(), QStringLiteral("so good"));
     QVERIFY(send->property("active").toBool());
@@ -147,8 +152,9 @@ class ReactionPanelViewTest : public QObject {
     Scene scene(kPanel, {440, 240});
     halcy::HalcySegmentedControl* control = controlOf(scene);
     QTRY_VERIFY(control->builds() > 0);
-    control->forceActiveFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(control->hasActiveFocus());
+    // Tab reaches the segments first; the arrows choose.
+    QTest::keyClick(&scene.window(), Qt::Key_Tab);
+    QTRY_VERIFY(control->isAncestorOf(scene.window().activeFocusItem()));
     QTest::keyClick(&scene.window(), Qt::Key_Right);
     QTRY_COMPARE(picksOf(scene), QStringList{"fire"});
 
@@ -156,7 +162,7 @@ class ReactionPanelViewTest : public QObject {
     QTest::keyClick(&scene.window(), Qt::Key_Tab);
     QQuickItem* field = scene.find("messageField");
     QTRY_VERIFY(field->hasActiveFocus());
-    QTest::keyClicks(&scene.window(), QStringLiteral("yes"));
+    typeText(scene.window(), QStringLiteral("yes"));
     QTest::keyClick(&scene.window(), Qt::Key_Tab);
     QQuickItem* send = scene.find("sendButton");
     QTRY_VERIFY(send->isAncestorOf(scene.window().activeFocusItem()));
@@ -182,6 +188,7 @@ class ReactionPanelViewTest : public QObject {
     QCOMPARE(segments->reducedMotion(), reduced);
 
     // Hovering "Listened" (not chosen) aims its cell.
+    QTest::mouseMove(&scene.window(), QPoint(5, 200));
     QTest::mouseMove(&scene.window(), segmentPoint(scene, 0));
     auto* preview = qobject_cast<ReactionCellPreview*>(cellPreview(scene, 0));
     QVERIFY(preview);
