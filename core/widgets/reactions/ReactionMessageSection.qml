@@ -73,7 +73,8 @@ Item {
         minimumLines: 1
         maximumLines: 4
         hint: messageState.hintIsRemoval ? ModerationViews.removedNoteText(section, section.messageRemoved, true) : LocaleScope.texts.composerNoteHint
-        Accessible.description: messageState.showingSent ? LocaleScope.texts.commonEdit : ""
+        // Named by its hint; once text is typed the hint is still told.
+        Accessible.description: field.text !== "" ? field.hint : ""
         onTextChanged: if (section.controller && section.controller.text !== field.text)
             section.controller.text = field.text
     }
