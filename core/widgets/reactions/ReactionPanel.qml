@@ -40,12 +40,17 @@ Item {
         id: ownFocus
     }
 
+    // The confirmation clock the cells' glyphs share.
+    ReactionFeedback {
+        id: feedback
+        objectName: "feedback"
+    }
+
     ReactionSegmentsState {
         id: segmentsState
         objectName: "segmentsState"
         reaction: panel.reaction
-        // The confirmation clock the cells' glyphs share.
-        feedback: null
+        feedback: feedback
         onPicked: reaction => {
             if (typeof panel.reactionAction === "function")
                 panel.reactionAction(reaction);

@@ -17,7 +17,7 @@ Item {
     // This segment's reaction is the current one.
     property bool chosen: false
     // The confirmation clock shared by the panel's glyphs.
-    property var feedback: null
+    property ReactionFeedback feedback: null
 
     readonly property bool active: cell.previewed || cell.selected
     readonly property bool aimed: cell.previewed || cell.hovered || cell.focused
@@ -42,11 +42,16 @@ Item {
         // Scaled down to fit within 8 px of padding on each side.
         scale: Math.min(1, Math.max(0, cell.width - 16) / Math.max(1, row.implicitWidth))
 
-        Item {
+        ReactionIcon {
             objectName: "glyph"
             width: 20
             height: 20
+            size: 20
             anchors.verticalCenter: parent.verticalCenter
+            reaction: cell.reaction
+            color: cell.active ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
+            animation: preview.value
+            feedback: cell.feedback
         }
 
         Text {

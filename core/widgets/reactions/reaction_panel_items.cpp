@@ -123,14 +123,11 @@ ReactionSegmentsState::ReactionSegmentsState(QQuickItem* parent)
               .afterFrame = [this](std::function<void()> work) { runAfterFrame(this, work); },
               .play =
                   [this](Reaction reaction) {
-                    if (_feedback) {
-                      QMetaObject::invokeMethod(_feedback, "play",
-                                                Q_ARG(QString, nameOf(reaction)));
-                    }
+                    if (_feedback) _feedback->play(reaction);
                   },
               .cancel =
                   [this] {
-                    if (_feedback) QMetaObject::invokeMethod(_feedback, "cancel");
+                    if (_feedback) _feedback->cancel();
                   }}),
       _motion(new ReducedMotionWatch(this, [this](bool reduced) {
         const bool was = _model.reducedMotion();
@@ -162,7 +159,7 @@ QVariant ReactionSegmentsState::selectedIndex() const {
   return index ? QVariant(*index) : QVariant();
 }
 
-void ReactionSegmentsState::setFeedback(QObject* feedback) {
+void ReactionSegmentsState::setFeedback(ReactionFeedback* feedback) {
   if (feedback == _feedback) return;
   _feedback = feedback;
   Q_EMIT feedbackChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/theme/app_typography.h"
+#include "core/widgets/glyphs/glyph_items.h"
 #include "core/widgets/reactions/reaction_panel_model.h"
 
 #include "halcy/src/motion/clock_core.h"
@@ -123,8 +124,9 @@ class ReactionSegmentsState : public QQuickItem {
   // The selected segment, or null.
   Q_PROPERTY(QVariant selectedIndex READ selectedIndex NOTIFY reactionChanged)
   Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY reducedMotionChanged)
-  // The confirmation clock the cells' glyphs share (a ReactionFeedback).
-  Q_PROPERTY(QObject* feedback READ feedback WRITE setFeedback NOTIFY feedbackChanged)
+  // The confirmation clock the cells' glyphs share.
+  Q_PROPERTY(
+      lyrette::ReactionFeedback* feedback READ feedback WRITE setFeedback NOTIFY feedbackChanged)
   // The offered reactions' names, in segment order.
   Q_PROPERTY(QStringList offered READ offered CONSTANT)
 
@@ -135,8 +137,8 @@ class ReactionSegmentsState : public QQuickItem {
   void setReaction(const QString& reaction);
   QVariant selectedIndex() const;
   bool reducedMotion() const { return _model.reducedMotion(); }
-  QObject* feedback() const { return _feedback; }
-  void setFeedback(QObject* feedback);
+  ReactionFeedback* feedback() const { return _feedback; }
+  void setFeedback(ReactionFeedback* feedback);
   QStringList offered() const;
   const ReactionSegmentsModel& model() const { return _model; }
 
@@ -158,7 +160,7 @@ class ReactionSegmentsState : public QQuickItem {
 
  private:
   ReactionSegmentsModel _model;
-  QPointer<QObject> _feedback;
+  QPointer<ReactionFeedback> _feedback;
   ReducedMotionWatch* _motion;
 };
 

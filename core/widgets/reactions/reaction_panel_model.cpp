@@ -12,8 +12,8 @@
 namespace lyrette {
 
 std::optional<Reaction> shownReaction(std::optional<Reaction> reaction) {
-  if (reaction == Reaction::maybe) return Reaction::skip;
-  return reaction;
+  if (!reaction) return std::nullopt;
+  return shownReaction(*reaction);
 }
 
 std::optional<int> reactionSegment(std::optional<Reaction> reaction) {
@@ -29,9 +29,9 @@ ReactionSegmentsModel::ReactionSegmentsModel(Ports ports, std::optional<Reaction
 ReactionSegmentsModel::~ReactionSegmentsModel() { *_alive = false; }
 
 void ReactionSegmentsModel::select(Reaction picked) {
+  const Reaction shown = shownReaction(picked);
   const std::optional<Reaction> pick =
-      shownReaction(picked) == shownReaction(_reaction) ? std::nullopt
-                                                        : shownReaction(picked);
+      shown == shownReaction(_reaction) ? std::nullopt : std::optional<Reaction>(shown);
   _pending = pick;
   const int selection = ++_selections;
   if (_ports.onReaction) _ports.onReaction(pick);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/models/reaction.h"
+#include "core/widgets/glyphs/reaction_glyph.h"
 
 #include "halcy/src/motion/spring_state.h"
 
@@ -18,7 +19,7 @@ namespace lyrette {
 inline constexpr std::array<Reaction, 3> kOfferedReactions{Reaction::skip, Reaction::good,
                                                            Reaction::fire};
 
-// A reaction as the panel shows and compares it: `maybe` reads as `skip`.
+// A reaction, or none, as the panel shows and compares it: `maybe` reads as `skip`.
 std::optional<Reaction> shownReaction(std::optional<Reaction> reaction);
 // The segment of a reaction, none without one.
 std::optional<int> reactionSegment(std::optional<Reaction> reaction);

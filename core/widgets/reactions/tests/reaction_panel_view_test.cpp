@@ -2,6 +2,7 @@
 // re-picks, `maybe` shows as the first segment, the message area opens and closes, typing and
 // sending through the owner's function, Edit, the keyboard, and reduced motion.
 
+#include "core/widgets/glyphs/glyph_items.h"
 #include "core/widgets/reactions/reaction_panel_items.h"
 #include "core/widgets/tests/view_scene.h"
 #include "tests/support/testing.h"
@@ -32,8 +33,14 @@ const QByteArray kPanel = R"(
       property var picks: []
       property var sent: []
       property bool saves: true
+      // A late owner applies the pick only after a few frames have gone by.
+      property bool late: false
       reaction: "good"
-      reactionAction: function (r) { picks = picks.concat([r]); reaction = r }
+      reactionAction: function (r) {
+          picks = picks.concat([r]);
+          if (late) { lateApply.pick = r; lateApply.start() } else { reaction = r }
+      }
+      Timer { id: lateApply; interval: 150; property string pick; onTriggered: panel.reaction = pick }
       sendAction: function () {
           sent = sent.concat([messageController.text]);
           return saves;
@@ -90,6 +97,30 @@ class ReactionPanelViewTest : public QObject {
     QCOMPARE(panel->property("reaction").toString(), QString());
     QTRY_COMPARE(area->height(), 0.0);
     QVERIFY(!scene.find("messageField"));
+  }
+
+  void theConfirmationPlaysForTheOwnPickAppliedInItsFrame_data() {
+    QTest::addColumn<bool>("late");
+    QTest::newRow("applied at once") << false;
+    QTest::newRow("applied later") << true;
+  }
+
+  void theConfirmationPlaysForTheOwnPickAppliedInItsFrame() {
+    QFETCH(bool, late);
+    Scene scene(kPanel, {440, 240});
+    QQuickItem* panel = scene.find("panel");
+    panel->setProperty("late", late);
+    auto* feedback = qobject_cast<ReactionFeedback*>(scene.find("feedback"));
+    QVERIFY(feedback);
+    QTRY_VERIFY(controlOf(scene)->builds() > 0);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, segmentPoint(scene, 2));
+    QTRY_COMPARE(panel->property("reaction").toString(), QStringLiteral("fire"));
+    QCOMPARE(feedback->currentName(), late ? QString() : QStringLiteral("fire"));
+    // The "Love it" glyph follows the shared clock.
+    auto* icon = qobject_cast<ReactionIcon*>(
+        lyrette::testing::findItem(controlOf(scene)->cell(2), QStringLiteral("glyph")));
+    QVERIFY(icon);
+    QCOMPARE(icon->feedback(), feedback);
   }
 
   void maybeShowsAsListenedAndPressingItClears() {
@@ -199,6 +230,11 @@ class ReactionPanelViewTest : public QObject {
     } else {
       QTRY_VERIFY(preview->value() > 0.5);
     }
+    // Picking plays no confirmation under reduced motion.
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, segmentPoint(scene, 2));
+    QTRY_COMPARE(scene.find("panel")->property("reaction").toString(), QStringLiteral("fire"));
+    auto* feedback = qobject_cast<ReactionFeedback*>(scene.find("feedback"));
+    QCOMPARE(feedback->currentName(), reduced ? QString() : QStringLiteral("fire"));
   }
 };
 
