@@ -1,9 +1,13 @@
 // The reaction panel's logic without a window: what a pick reports, which segment shows, when
-// the confirmation plays, the preview spring, and the message section's send rules.
+// the confirmation plays, the preview spring, the message section's send rules, and the theme
+// the segments are drawn under.
 
+#include "core/widgets/reactions/reaction_panel_items.h"
 #include "core/widgets/reactions/reaction_panel_model.h"
 #include "core/utils/async/detach.h"
 #include "tests/support/testing.h"
+
+#include "halcy/src/widgets/lens_appearances.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -392,4 +396,52 @@ TEST(ReactionMessage, TheSentMessageDecidesEditingAndTheHint) {
   for (const auto& [sent, removed, removal] : hints) {
     EXPECT_EQ(Message(sent).model->hintIsRemoval(removed), removal);
   }
+}
+
+TEST(ReactionTrackTheme, TheTrackLosesItsBorderAndNothingElseDoes) {
+  using halcy::HalcyBorderSide;
+  using halcy::HalcyBorderStyle;
+  using halcy::HalcyGlassKind;
+  const HalcyBorderSide solid{QColor(Qt::red), 1.5, HalcyBorderStyle::solid, -1};
+  const HalcyBorderSide liquid{QColor(Qt::blue), 0.5, HalcyBorderStyle::solid, 0};
+  const halcy::HalcySurfaceBorders flat =
+      halcy::HalcySurfaceBorders().copyWith({{HalcyGlassKind::track, solid},
+                                             {HalcyGlassKind::button, solid}});
+  const halcy::HalcySurfaceBorders glass =
+      halcy::HalcySurfaceBorders().copyWith({{HalcyGlassKind::track, liquid},
+                                             {HalcyGlassKind::lens, liquid}});
+  struct Case {
+    std::optional<halcy::HalcySurfaceBorders> borders, liquidBorders;
+    HalcyBorderSide flatButton, liquidButton, liquidLens;
+  };
+  const Case cases[] = {
+      // Both given: each keeps its own other sides.
+      {flat, glass, solid, {}, liquid},
+      // No liquid borders: the flat ones stand in for them.
+      {flat, std::nullopt, solid, solid, {}},
+      // None at all: every side empty.
+      {std::nullopt, std::nullopt, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    halcy::HalcyThemeData inherited;
+    inherited.borders = c.borders;
+    inherited.liquidBorders = c.liquidBorders;
+    inherited.tint = QColor(Qt::green);
+    halcy::HalcyThemeContext context;
+    context.theme = &inherited;
+    const halcy::HalcyThemeData data = ReactionTrackTheme::derive(context, 0);
+    EXPECT_TRUE(data.borders->side(HalcyGlassKind::track).isEmpty());
+    EXPECT_TRUE(data.liquidBorders->side(HalcyGlassKind::track).isEmpty());
+    EXPECT_EQ(data.borders->side(HalcyGlassKind::button), c.flatButton);
+    EXPECT_EQ(data.liquidBorders->side(HalcyGlassKind::button), c.liquidButton);
+    EXPECT_EQ(data.liquidBorders->side(HalcyGlassKind::lens), c.liquidLens);
+    EXPECT_EQ(data.tint, inherited.tint);
+    EXPECT_TRUE(data.appearances.empty());
+  }
+  // Given a height, the segmented control is made as high as its box.
+  const halcy::HalcyThemeData tall = ReactionTrackTheme::derive({}, 40);
+  const auto look = tall.appearance<halcy::HalcySegmentedControlAppearance>();
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->height, 40);
+  EXPECT_EQ(look->trackColor, halcy::HalcySegmentedControlAppearance::light()->trackColor);
 }
