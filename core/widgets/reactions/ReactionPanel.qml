@@ -29,8 +29,11 @@ Item {
     implicitWidth: 360
     implicitHeight: column.implicitHeight
 
+    // The offered reactions' labels in segment order; they follow the language.
+    readonly property var labels: LocaleScope.texts ? segmentsState.offered.map(r => ReactionViews.label(panel, r)) : ["", "", ""]
+
     Accessible.role: Accessible.Grouping
-    Accessible.name: segmentsState.reaction !== "" ? ReactionViews.label(panel, segmentsState.reaction) : ""
+    Accessible.name: segmentsState.selectedIndex !== null && segmentsState.selectedIndex !== undefined ? panel.labels[segmentsState.selectedIndex] : ""
 
     ReactionMessageController {
         id: ownController
@@ -79,36 +82,36 @@ Item {
                     onSelected: index => segmentsState.select(index)
 
                     HalcySegment {
-                        title: ReactionViews.label(panel, "skip")
-                        secondTitle: ReactionViews.label(panel, "skip")
+                        title: panel.labels[0]
+                        secondTitle: panel.labels[0]
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "skip"
-                                label: ReactionViews.label(panel, "skip")
+                                label: panel.labels[0]
                                 chosen: segmentsState.selectedIndex === 0
                                 feedback: segmentsState.feedback
                             }
                         }
                     }
                     HalcySegment {
-                        title: ReactionViews.label(panel, "good")
-                        secondTitle: ReactionViews.label(panel, "good")
+                        title: panel.labels[1]
+                        secondTitle: panel.labels[1]
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "good"
-                                label: ReactionViews.label(panel, "good")
+                                label: panel.labels[1]
                                 chosen: segmentsState.selectedIndex === 1
                                 feedback: segmentsState.feedback
                             }
                         }
                     }
                     HalcySegment {
-                        title: ReactionViews.label(panel, "fire")
-                        secondTitle: ReactionViews.label(panel, "fire")
+                        title: panel.labels[2]
+                        secondTitle: panel.labels[2]
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "fire"
-                                label: ReactionViews.label(panel, "fire")
+                                label: panel.labels[2]
                                 chosen: segmentsState.selectedIndex === 2
                                 feedback: segmentsState.feedback
                             }

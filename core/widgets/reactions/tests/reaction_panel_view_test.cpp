@@ -83,8 +83,13 @@ class ReactionPanelViewTest : public QObject {
     QTRY_VERIFY(controlOf(scene)->builds() > 0);
     QCOMPARE(controlOf(scene)->selectedIndex(), QVariant(1));
     QTRY_VERIFY(area->height() > 40);
-    // The control is as high as the tap zone, its box.
+    // The control is as high as the tap zone, its box; the segments carry the catalogue's labels.
     QCOMPARE(controlOf(scene)->height(), 48.0);
+    QStringList titles;
+    for (const halcy::HalcySegment* segment : controlOf(scene)->segmentList()) {
+      titles << segment->title();
+    }
+    QCOMPARE(titles, (QStringList{"Listened", "Like it", "Love it"}));
 
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, segmentPoint(scene, 2));
     QTRY_COMPARE(picksOf(scene), QStringList{"fire"});
