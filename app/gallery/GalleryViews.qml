@@ -28,6 +28,10 @@ QtObject {
         Component { Item { objectName: "StatusBadgeReaction"; Row { anchors.centerIn: parent; spacing: 12; Repeater { model: ["skip", "good", "fire"]; Row { required property string modelData; spacing: 12; StatusBadge { reaction: parent.modelData } StatusBadge { reaction: parent.modelData; loud: true } } } } } },
 
         // The reaction panel
+        Component { Item { objectName: "ReactionPanel"; Column { anchors.centerIn: parent; width: 400; spacing: 12; ReactionPanel { width: parent.width } ReactionPanel { width: parent.width; reaction: "skip" } ReactionPanel { width: parent.width; reaction: "good" } } } },
+        Component { Item { objectName: "ReactionPanelFire"; Column { anchors.centerIn: parent; width: 400; spacing: 12; ReactionPanel { width: parent.width; reaction: "fire" } ReactionPanel { width: parent.width; reaction: "maybe"; messageRemoved: 1 } } } },
+        Component { Item { objectName: "ReactionPanelMessage"; ReactionMessageController { id: editingText; text: "Played it all weekend, thank you!" } ReactionMessageController { id: sentText; text: "Best song of the year" } Column { anchors.centerIn: parent; width: 400; spacing: 12; ReactionPanel { width: parent.width; reaction: "good"; messageController: editingText } ReactionPanel { width: parent.width; reaction: "fire"; messageController: sentText; sentMessage: "Best song of the year" } } } },
+        Component { Item { objectName: "ReactionPanelSending"; ReactionMessageController { id: sendingText; text: "On repeat since Monday" } Column { anchors.centerIn: parent; width: 400; spacing: 12; ReactionPanel { id: sending; width: parent.width; reaction: "good"; messageController: sendingText; sentMessage: "Nice"; sendAction: function () { return new Promise(function () {}) }; Component.onCompleted: Qt.callLater(function () { sending.messageSection.messageState.startEditing(); sending.messageSection.messageState.send() }) } ReactionPanel { width: parent.width; reaction: "skip"; messageRemoved: 2 } } } },
 
         // The vibe picker
 

@@ -2,7 +2,7 @@ import QtQuick
 import Lyrette.Core
 
 // The kit's icon button with a tooltip, announced as a button named by the tooltip. A ghost
-// button that is enabled shows its glyph muted.
+// button that is enabled shows its glyph muted; a filled one draws it in its fill's ink.
 Item {
     id: glyphButton
 
@@ -26,7 +26,7 @@ Item {
         IconGlyph {
             name: glyphButton.icon
             size: glyphButton.iconSize
-            color: glyphButton.variant === "ghost" && button.active ? AppThemeContext.colors.onSurfaceVariant : AppThemeContext.colors.onSurface
+            color: button.filled ? button.onFill : glyphButton.variant === "ghost" && button.active ? AppThemeContext.colors.onSurfaceVariant : AppThemeContext.colors.onSurface
         }
     }
 
