@@ -163,6 +163,8 @@ void LetterFeedView::_resolveRoles() {
 }
 
 void LetterFeedView::_keysChanged() {
+  // A model that starts empty (a QML ListModel) knows its roles only once rows arrive.
+  if (_keyRole < 0) _resolveRoles();
   _keysDirty = true;
   polish();
 }
@@ -296,11 +298,14 @@ void LetterFeedView::_clearPool() {
 // Layout ------------------------------------------------------------------------------------
 
 void LetterFeedView::updatePolish() {
+  const double pixelsBefore = _pixels;
   if (_tween.running()) _pixels = _tween.value(easeOutCubic);
   const double viewport = height();
-  if (viewport <= 0) return;
+  if (viewport <= 0) {
+    if (_pixels != pixelsBefore) Q_EMIT scrollOffsetChanged();
+    return;
+  }
   const int aliveBefore = int(_pool.size());
-  const double pixelsBefore = _pixels;
   const double maxBefore = _maxExtent;
   _inLayout = true;
   for (int pass = 0; pass < maxPasses; ++pass) {

@@ -52,6 +52,27 @@ const QByteArray body = R"(
         }
     })";
 
+// The same feed as a screen's body: the scaffold's top is the feed's tail.
+const QByteArray scaffolded = R"(
+    LetterFeedController { id: controller; objectName: "controller" }
+    ScrollScaffold {
+        objectName: "scaffold"
+        anchors.fill: parent
+        feedController: controller
+        LetterFeed {
+            id: feed
+            objectName: "feed"
+            anchors.fill: parent
+            controller: controller
+            keyRole: "key"
+            delegate: Rectangle {
+                required property int tall
+                width: feed.width
+                height: tall
+            }
+        }
+    })";
+
 void sendWheel(QQuickWindow& window, QPoint at, int angle) {
   QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -65,7 +86,8 @@ class LetterFeedViewTest : public QObject {
 
  private:
   struct Fixture {
-    explicit Fixture(int count = 200) : model(letters(count)), scene(body, {400, 600}) {
+    explicit Fixture(const QByteArray& sceneBody = body)
+        : model(letters(200)), scene(sceneBody, {400, 600}) {
       feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
       controller = scene.root()->findChild<LetterFeedController*>(QStringLiteral("controller"));
       feed->setModel(model.get());
@@ -184,6 +206,36 @@ class LetterFeedViewTest : public QObject {
     QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
     QTRY_VERIFY(f.controller->geometry().atTail());
     QTRY_VERIFY(f.controller->isIdle());
+  }
+
+  void theScaffoldsTopIsTheFeedsTail() {
+    Fixture f(scaffolded);
+    QQuickItem* scaffold = f.scene.find(QStringLiteral("scaffold"));
+    QTRY_VERIFY(f.controller->geometry().tailSeq().has_value());
+    f.feed->setScrollOffset(5000);
+    QTRY_VERIFY(scaffold->property("edgeProgress").toDouble() == 1.0);
+    QVERIFY(QMetaObject::invokeMethod(scaffold, "scrollToTop"));
+    QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
+    QTRY_VERIFY(f.controller->geometry().atTail());
+    QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
+  }
+
+  void aModelThatLearnsItsRolesLateStillFillsTheFeed() {
+    Scene scene(R"(
+        LetterFeed {
+            id: feed
+            objectName: "feed"
+            anchors.fill: parent
+            keyRole: "key"
+            model: ListModel {
+                Component.onCompleted: append({ key: "a", seq: 1, tall: 50 })
+            }
+            delegate: Rectangle { required property int tall; height: tall }
+        })",
+                {400, 600});
+    auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("a")));
+    QCOMPARE(feed->itemForKey(QStringLiteral("a"))->height(), 50.0);
   }
 };
 
