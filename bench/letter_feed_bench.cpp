@@ -4,7 +4,7 @@
 // turn that frees the delegates left behind. It also prints how many delegates are alive (the
 // cache area bounds them) and the resident memory after each pass over the whole list, which
 // must not grow with the letters scrolled past:
-//   build/bench/letter_feed_bench [frames]
+//   build/bench/letter_feed_bench [frames per round] [rounds]
 
 #include "core/widgets/feed/letter_feed_view.h"
 
@@ -18,6 +18,7 @@
 #include <QStandardItemModel>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <memory>
@@ -90,7 +91,7 @@ struct Scene {
     const QByteArray list = feed ? R"(LetterFeed { anchors.fill: parent; objectName: "list"
                                         controller: LetterFeedController {}
                                         keyRole: "key"; model: letters; delegate: card })"
-                                 : R"(ListView { anchors.fill: parent; objectName: "list"
+                                 : R"(ListView { anchors.fill: parent; objectName: "list"; clip: true
                                         model: letters; delegate: card })";
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Lyrette.Core\nItem {\n" + delegate + "\n" + list +
@@ -162,7 +163,7 @@ Run scroll(Scene& scene, int frames) {
 }
 
 void report(const char* name, const Run& run) {
-  std::printf("%-12s %8.3f ms CPU/frame, at most %d delegates alive, RSS after each pass (KiB):",
+  std::printf("%-12s %8.3f ms CPU/frame, at most %d delegates alive, RSS after each round (KiB):",
               name, run.cpuPerFrame * 1e3, run.mostAlive);
   for (long kib : run.residentAfterPass) std::printf(" %ld", kib);
   std::printf("\n");
@@ -176,22 +177,36 @@ int main(int argc, char** argv) {
     qputenv("QT_QUICK_BACKEND", "software");
   }
   QGuiApplication application(argc, argv);
-  // About two passes over the 2,000 letters (144 px each on average) per measured run.
-  const int frames = argc > 1 ? std::atoi(argv[1]) : 10000;
+  // One pass over the 2,000 letters (144 px each on average) per round and list.
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 2400;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
 
   Scene feed(true);
   Scene bare(false);
-  // Warm both up (caches, glyphs), then measure them in turn, twice, and keep the better run.
+  // Warm both up (caches, glyphs), then take turns, so that a busy machine weighs on both.
   scroll(feed, 500);
   scroll(bare, 500);
-  Run feedRun = scroll(feed, frames / 2);
-  Run bareRun = scroll(bare, frames / 2);
-  const Run feedAgain = scroll(feed, frames / 2);
-  const Run bareAgain = scroll(bare, frames / 2);
-  if (feedAgain.cpuPerFrame < feedRun.cpuPerFrame) feedRun.cpuPerFrame = feedAgain.cpuPerFrame;
-  if (bareAgain.cpuPerFrame < bareRun.cpuPerFrame) bareRun.cpuPerFrame = bareAgain.cpuPerFrame;
-  feedRun.residentAfterPass << feedAgain.residentAfterPass;
-  bareRun.residentAfterPass << bareAgain.residentAfterPass;
+  Run feedRun;
+  Run bareRun;
+  std::vector<double> feedTimes;
+  std::vector<double> bareTimes;
+  for (int round = 0; round < rounds; ++round) {
+    const Run f = scroll(feed, frames);
+    const Run b = scroll(bare, frames);
+    feedTimes.push_back(f.cpuPerFrame);
+    bareTimes.push_back(b.cpuPerFrame);
+    feedRun.mostAlive = std::max(feedRun.mostAlive, f.mostAlive);
+    bareRun.mostAlive = std::max(bareRun.mostAlive, b.mostAlive);
+    feedRun.residentAfterPass << f.residentAfterPass.last();
+    bareRun.residentAfterPass << b.residentAfterPass.last();
+  }
+  const auto median = [](std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  };
+  feedRun.cpuPerFrame = median(feedTimes);
+  bareRun.cpuPerFrame = median(bareTimes);
+  std::printf("median of %d rounds of %d frames\n", rounds, frames);
   report("LetterFeed", feedRun);
   report("ListView", bareRun);
   std::printf("ratio LetterFeed / ListView: %.2f\n", feedRun.cpuPerFrame / bareRun.cpuPerFrame);

@@ -171,6 +171,7 @@ FeedSliverGeometry FeedLayoutEngine::_emptyLayout() {
 
 FeedLayoutEngine::Origin FeedLayoutEngine::_resolveOrigin(int count) {
   auto placement = _controller ? _controller->_takePlacement() : std::nullopt;
+  const auto restartAt = std::exchange(_restartAt, std::nullopt);
   if (placement) _dropAnchor = false;
   if (placement && placement->isTailFor(count)) {
     return Origin{.index = 0, .offset = _leadingInset, .aim = Aim::tail};
@@ -178,6 +179,14 @@ FeedLayoutEngine::Origin FeedLayoutEngine::_resolveOrigin(int count) {
   if (!placement && _dropAnchor) {
     _dropAnchor = false;
     return Origin{.index = 0, .offset = _leadingInset};
+  }
+  if (!placement && restartAt) {
+    const double estimate = _estimateBefore(1) - _leadingInset;
+    const int index = estimate > 0 ? std::clamp(int((*restartAt - _leadingInset) / estimate), 0,
+                                                count - 1)
+                                   : 0;
+    return Origin{.index = index,
+                  .offset = index == 0 ? _leadingInset : _leadingInset + estimate * index};
   }
   if (placement) {
     const int index = placement->index();

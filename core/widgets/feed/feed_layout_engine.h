@@ -142,6 +142,9 @@ class FeedLayoutEngine {
   std::optional<double> revealDelta(int index) const;
   int approachOf(int index) const;
   void dropAnchorOnce() { _dropAnchor = true; }
+  // The view jumps far: the next layout starts from the letter estimated to lie at pixels
+  // instead of building every letter between the anchor and there.
+  void restartNear(double pixels) { _restartAt = pixels; }
   QCoro::Task<> afterFrame();
 
  private:
@@ -189,6 +192,7 @@ class FeedLayoutEngine {
   std::vector<std::pair<QString, double>> _snapshot;
   qsizetype _anchorSlot = -1;
   bool _dropAnchor = false;
+  std::optional<double> _restartAt;
   bool _tailLaidOut = false;
   bool _tailInBand = false;
   FeedGeometry _latest;

@@ -26,6 +26,7 @@ LetterFeedView::LetterFeedView(QQuickItem* parent)
       _ticker([this](halcy::HalcyMicros, halcy::HalcyMicros) { polish(); }),
       _wheelRest(Clock::system(), wheelRest),
       _frames(this, [this] { _runAfterFrame(); }) {
+  _content = new QQuickItem(this);
   setFlag(ItemHasContents, false);
   setClip(true);
   setAcceptedMouseButtons(Qt::LeftButton);
@@ -249,7 +250,7 @@ QQuickItem* LetterFeedView::_createDelegate(int index) {
   for (const auto& [role, name] : *_boundRoles) initial.insert(QString::fromUtf8(name), row.data(role));
   if (_hasIndexProperty) initial.insert(QStringLiteral("index"), index);
   _delegate->setInitialProperties(object, initial);
-  item->setParentItem(this);
+  item->setParentItem(_content);
   item->setWidth(width());
   _delegate->completeCreate();
   item->ensurePolished();
@@ -321,12 +322,14 @@ void LetterFeedView::updatePolish() {
     _pixels = clamped;
   }
   _laidOut = true;
+  // Letters keep their place in the content while it scrolls; a reverse feed grows up from
+  // the bottom edge.
+  _content->setSize(QSizeF(width(), 0));
+  _content->setY(_reverse ? viewport + _pixels : -_pixels);
   for (const auto& child : _engine.children()) {
     const auto it = _pool.constFind(child.key);
     if (it == _pool.constEnd()) continue;
-    const double y = _reverse ? viewport - (child.offset - _pixels) - child.extent
-                              : child.offset - _pixels;
-    it->item->setPosition(QPointF(0, y));
+    it->item->setPosition(QPointF(0, _reverse ? -child.end() : child.offset));
     it->item->setVisible(true);
   }
   _inLayout = false;
@@ -386,7 +389,10 @@ void LetterFeedView::_setPixels(double pixels) {
 
 void LetterFeedView::jumpTo(double pixels) {
   _stopAnimation();
-  _setPixels(_laidOut ? std::clamp(pixels, 0.0, std::max(pixels, _maxExtent)) : pixels);
+  pixels = _laidOut ? std::clamp(pixels, 0.0, std::max(pixels, _maxExtent)) : pixels;
+  // Past the cache area nothing built is of use: start over near the target.
+  if (std::abs(pixels - _pixels) > height() + 2 * _cacheExtent) _engine.restartNear(pixels);
+  _setPixels(pixels);
 }
 
 QCoro::Task<> LetterFeedView::animateTo(double pixels, std::chrono::milliseconds duration) {

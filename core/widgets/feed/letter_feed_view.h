@@ -178,6 +178,8 @@ class LetterFeedView : public QQuickItem,
   mutable QHash<QString, int> _rowOfKey;
   mutable bool _keysDirty = true;
   QHash<QString, Delegate> _pool;
+  // The delegates sit at their layout offsets in here; a scroll moves only this item.
+  QQuickItem* _content = nullptr;
   qreal _cacheExtent = 250;
 
   double _pixels = 0;

@@ -40,12 +40,26 @@ TEST(FeedLayoutEngine, OnlyTheCacheAreaIsBuilt) {
     feed.layout();
     ASSERT_LE(feed.built.size(), 12);
   }
+  // Each letter scrolled past was built once.
+  EXPECT_LE(feed.made, int(feed.s + 600 + 250) / 100 + 1);
   feed.endFrame();
   const FeedGeometry& g = feed.controller.geometry();
   EXPECT_EQ(g.beyondTail(), int(feed.s / 100));
   EXPECT_FALSE(g.atTail());
   // The estimate of the rest keeps the scroll extent at the whole list.
   EXPECT_DOUBLE_EQ(feed.maxExtent, 2000 * 100 - 600);
+
+  // A far jump starts over where it lands, building nothing between.
+  const int made = feed.made;
+  feed.engine.restartNear(150000);
+  feed.s = 150000;
+  feed.layout();
+  EXPECT_LE(feed.made - made, 12);
+  EXPECT_NE(feed.child(FakeFeed::key(1500)), nullptr);
+  feed.engine.restartNear(feed.s = 0);
+  feed.layout();
+  EXPECT_TRUE(feed.engine.tailLaidOut());
+  EXPECT_LE(feed.made - made, 24);
 }
 
 TEST(FeedLayoutEngine, GrowthBeforeTheAnchorIsCorrectedAndTheAnchorStaysOnScreen) {

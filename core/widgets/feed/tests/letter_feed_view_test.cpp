@@ -92,10 +92,12 @@ class LetterFeedViewTest : public QObject {
       controller = scene.root()->findChild<LetterFeedController*>(QStringLiteral("controller"));
       feed->setModel(model.get());
     }
-    double top(const QString& key) const { return feed->itemForKey(key)->y(); }
+    // Where a letter shows in the feed.
+    double top(const QString& key) const {
+      return feed->itemForKey(key)->mapToItem(feed, QPointF()).y();
+    }
     double bottom(const QString& key) const {
-      QQuickItem* item = feed->itemForKey(key);
-      return item->y() + item->height();
+      return top(key) + feed->itemForKey(key)->height();
     }
     std::unique_ptr<QStandardItemModel> model;
     Scene scene;
