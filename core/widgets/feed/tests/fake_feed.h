@@ -52,6 +52,8 @@ class FakeFeed : public FeedChildSource, public FeedHost, public FeedScrollPosit
     return -1;
   }
   std::optional<double> layoutChild(const QString& k, int index) override {
+    // A negative extent stands for a letter whose view cannot be made.
+    if (letters[size_t(index)].extent < 0) return std::nullopt;
     if (!built.contains(k)) ++made;
     built.insert(k);
     return letters[size_t(index)].extent;

@@ -30,6 +30,21 @@ TEST(FeedLayoutEngine, AnEmptyFeedPublishesTheEmptyGeometryOncePerFrame) {
   EXPECT_EQ(feed.controller.geometry(), feed.engine.latest());
 }
 
+TEST(FeedLayoutEngine, AFirstLetterThatCannotBeMadeLeavesAnEmptyInvisibleFeed) {
+  FakeFeed feed(3);
+  feed.pump();
+  ASSERT_NE(feed.controller.geometry(), FeedGeometry::empty());
+  feed.letters[0].extent = -1;
+  feed.controller.place(FeedPlacement::tail());
+  const FeedSliverGeometry result =
+      feed.engine.layout(FeedConstraints::inViewport(0, 600, 250, false));
+  EXPECT_FALSE(result.visible);
+  EXPECT_EQ(result.scrollExtent, 0);
+  EXPECT_TRUE(feed.engine.children().empty());
+  feed.endFrame();
+  EXPECT_EQ(feed.controller.geometry(), FeedGeometry::empty());
+}
+
 TEST(FeedLayoutEngine, OnlyTheCacheAreaIsBuilt) {
   FakeFeed feed(2000, 600, 250);
   feed.pump();
