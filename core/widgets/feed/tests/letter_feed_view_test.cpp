@@ -34,8 +34,10 @@ std::unique_ptr<QStandardItemModel> letters(int count) {
   return model;
 }
 
-const QByteArray body = R"(
-    LetterFeedController { id: controller; objectName: "controller" }
+const QByteArray controller = R"(
+    LetterFeedController { id: controller; objectName: "controller" })";
+
+const QByteArray feed = R"(
     LetterFeed {
         id: feed
         objectName: "feed"
@@ -52,26 +54,14 @@ const QByteArray body = R"(
         }
     })";
 
+const QByteArray body = controller + feed;
+
 // The same feed as a screen's body: the scaffold's top is the feed's tail.
-const QByteArray scaffolded = R"(
-    LetterFeedController { id: controller; objectName: "controller" }
+const QByteArray scaffolded = controller + R"(
     ScrollScaffold {
         objectName: "scaffold"
         anchors.fill: parent
-        feedController: controller
-        LetterFeed {
-            id: feed
-            objectName: "feed"
-            anchors.fill: parent
-            controller: controller
-            keyRole: "key"
-            delegate: Rectangle {
-                required property int tall
-                width: feed.width
-                height: tall
-            }
-        }
-    })";
+        feedController: controller)" + feed + "}";
 
 void sendWheel(QQuickWindow& window, QPoint at, int angle) {
   QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
