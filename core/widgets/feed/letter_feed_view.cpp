@@ -1,5 +1,7 @@
 #include "core/widgets/feed/letter_feed_view.h"
 
+#include "core/utils/async/detach.h"
+
 #include <QCoroFuture>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -516,34 +518,65 @@ void LetterFeedView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void LetterFeedView::mousePressEvent(QMouseEvent* event) {
+void LetterFeedView::_press(QPointF at) {
   _stopAnimation();
-  _pressAt = event->position();
-  _lastDragY = event->position().y();
+  _pressAt = at;
+  _lastDragY = at.y();
+  _velocity = 0;
   _dragging = false;
+}
+
+bool LetterFeedView::_drag(double y, quint64 timestamp) {
+  if (!_pressAt) return false;
+  if (!_dragging) {
+    if (std::abs(y - _pressAt->y()) < QGuiApplication::styleHints()->startDragDistance()) {
+      return false;
+    }
+    _dragging = true;
+    _lastDragY = y;
+    _lastDragTime = timestamp;
+    _setMoving(true);
+  }
+  const double by = _lastDragY - y;
+  if (timestamp > _lastDragTime) _velocity = by * 1000.0 / double(timestamp - _lastDragTime);
+  _scrollBy(by);
+  _lastDragY = y;
+  _lastDragTime = timestamp;
+  return true;
+}
+
+bool LetterFeedView::_release(quint64 timestamp) {
+  _pressAt.reset();
+  if (!_dragging) return false;
+  _dragging = false;
+  // A drag let go while moving carries on and slows down; a pause before letting go stops it.
+  const bool carries = timestamp - _lastDragTime < flingPause.count() &&
+                       std::abs(_velocity) > flingVelocity;
+  if (!carries) {
+    _setMoving(false);
+    return true;
+  }
+  // The ease-out curve starts at three times its mean speed: a third of the run at the
+  // release velocity makes the hand-over smooth.
+  const double visual = _velocity * std::chrono::duration<double>(flingDuration).count() / 3;
+  const double target =
+      std::clamp(_pixels + (_reverse ? -visual : visual), 0.0, std::max(_pixels, _maxExtent));
+  detach(animateTo(target, flingDuration), QStringLiteral("[LetterFeed] fling"));
+  return true;
+}
+
+void LetterFeedView::mousePressEvent(QMouseEvent* event) {
+  _press(event->position());
   event->accept();
 }
 
 void LetterFeedView::mouseMoveEvent(QMouseEvent* event) {
-  if (!_pressAt) return;
-  const double y = event->position().y();
-  if (!_dragging) {
-    if (std::abs(y - _pressAt->y()) < QGuiApplication::styleHints()->startDragDistance()) return;
-    _dragging = true;
-    _lastDragY = y;
-    _setMoving(true);
-  }
-  _scrollBy(_lastDragY - y);
-  _lastDragY = y;
+  _drag(event->position().y(), event->timestamp());
   event->accept();
 }
 
 void LetterFeedView::mouseReleaseEvent(QMouseEvent* event) {
-  _pressAt.reset();
-  if (_dragging) {
-    _dragging = false;
-    _setMoving(false);
-  }
+  _release(event->timestamp());
   event->accept();
 }
 
@@ -561,41 +594,22 @@ bool LetterFeedView::childMouseEventFilter(QQuickItem* item, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() != Qt::LeftButton) return false;
-      _stopAnimation();
-      _pressAt = mapFromScene(mouse->scenePosition());
-      _lastDragY = _pressAt->y();
-      _dragging = false;
+      if (mouse->button() == Qt::LeftButton) _press(mapFromScene(mouse->scenePosition()));
       return false;
     }
     case QEvent::MouseMove: {
-      if (!_pressAt) return false;
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const double y = mapFromScene(mouse->scenePosition()).y();
-      if (!_dragging &&
-          std::abs(y - _pressAt->y()) < QGuiApplication::styleHints()->startDragDistance()) {
-        return false;
-      }
-      if (!_dragging) {
-        _dragging = true;
-        _lastDragY = y;
-        _setMoving(true);
-        grabMouse();
-      }
-      _scrollBy(_lastDragY - y);
-      _lastDragY = y;
+      const bool wasDragging = _dragging;
+      if (!_drag(mapFromScene(mouse->scenePosition()).y(), mouse->timestamp())) return false;
+      if (!wasDragging) grabMouse();
       return true;
     }
-    case QEvent::MouseButtonRelease:
-      if (_dragging) {
-        _pressAt.reset();
-        _dragging = false;
-        _setMoving(false);
-        ungrabMouse();
-        return true;
-      }
-      _pressAt.reset();
-      return false;
+    case QEvent::MouseButtonRelease: {
+      const bool wasDragging = _dragging;
+      _release(static_cast<QMouseEvent*>(event)->timestamp());
+      if (wasDragging) ungrabMouse();
+      return wasDragging;
+    }
     default:
       return false;
   }

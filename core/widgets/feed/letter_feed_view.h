@@ -57,6 +57,10 @@ class LetterFeedView : public QQuickItem,
   static constexpr double pageShare = 0.9;
   // Wheel pixels per line of a notch.
   static constexpr double wheelLine = 20;
+  // A drag let go faster than this (px/s), within this long of its last move, carries on.
+  static constexpr double flingVelocity = 300;
+  static constexpr std::chrono::milliseconds flingPause{80};
+  static constexpr std::chrono::milliseconds flingDuration{600};
 
   explicit LetterFeedView(QQuickItem* parent = nullptr);
   ~LetterFeedView() override;
@@ -159,6 +163,10 @@ class LetterFeedView : public QQuickItem,
   void _setPixels(double pixels);
   void _stopAnimation();
   void _setMoving(bool moving);
+  void _press(QPointF at);
+  // Whether the feed is being dragged.
+  bool _drag(double y, quint64 timestamp);
+  bool _release(quint64 timestamp);
   double _bandLength() const;
 
   FeedLayoutEngine _engine{*this, *this};
@@ -199,6 +207,9 @@ class LetterFeedView : public QQuickItem,
   // A press that may become a drag of the feed.
   std::optional<QPointF> _pressAt;
   double _lastDragY = 0;
+  quint64 _lastDragTime = 0;
+  // Visual px/s of the last move (positive: content going up).
+  double _velocity = 0;
   bool _dragging = false;
 };
 

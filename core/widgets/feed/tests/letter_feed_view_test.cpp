@@ -126,6 +126,27 @@ class LetterFeedViewTest : public QObject {
     QVERIFY(f.feed->delegatesAlive() < 20);
   }
 
+  void dragScrollsAndALetGoDragCarriesOn() {
+    Fixture f;
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+    QQuickWindow& w = f.scene.window();
+    // The first 20 px make it a drag; the next 80 move the feed; a pause stops it there.
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 400));
+    QTest::mouseMove(&w, QPoint(200, 380), 100);
+    QTest::mouseMove(&w, QPoint(200, 300), 100);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 300), 200);
+    QTRY_COMPARE(f.feed->scrollOffset(), 80.0);
+    QVERIFY(f.controller->isIdle());
+
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 400));
+    QTest::mouseMove(&w, QPoint(200, 380), 50);
+    QTest::mouseMove(&w, QPoint(200, 300), 50);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 300), 10);
+    QVERIFY(!f.controller->isIdle());
+    QTRY_VERIFY(f.controller->isIdle());
+    QVERIFY(f.feed->scrollOffset() > 160.0);
+  }
+
   void reverseFeedsGrowUpFromTheBottom() {
     Fixture f;
     f.feed->setReverse(true);
