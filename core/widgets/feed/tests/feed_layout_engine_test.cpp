@@ -232,6 +232,20 @@ TEST(FeedLayoutEngine, ReverseFeedsMeasureTheTopOnScreenFromTheLettersEnd) {
   EXPECT_FALSE(g.atTail());
 }
 
+TEST(FeedLayoutEngine, AFeedScrolledOutOfViewPublishesTheOffScreenGeometry) {
+  FakeFeed feed(10);
+  feed.s = 150;
+  feed.pump();
+  const FeedGeometry before = feed.controller.geometry();
+  ASSERT_EQ(before.anchorSeq(), feed.letters[1].seq);
+  FeedConstraints away = FeedConstraints::inViewport(150, 600, 250, false);
+  away.remainingPaintExtent = 0;
+  feed.engine.layout(away);
+  feed.endFrame();
+  EXPECT_EQ(feed.controller.geometry(), FeedGeometry::offScreen(before));
+  EXPECT_EQ(feed.controller.geometry().tailSeq(), 10);
+}
+
 TEST(FeedLayoutEngine, DetachingReturnsTheControllerToTheEmptyGeometry) {
   FakeFeed feed(10);
   feed.pump();
