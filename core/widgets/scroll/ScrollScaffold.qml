@@ -26,14 +26,26 @@ Rectangle {
     default property alias body: bodyHolder.data
 
     readonly property Flickable flick: scaffold.scrollView ? scaffold.scrollView : scaffold.findFlickable()
+    // A letter feed body scrolls by its own offset (0 is its tail).
+    readonly property Item feedView: scaffold.findFeedView()
     readonly property bool laidOut: scaffold.flick !== null && scaffold.flick.height > 0
-    readonly property real edgeProgress: scaffold.laidOut ? ViewMetrics.edgeProgress(scaffold.flick.contentY, scaffold.flick.originY, scaffold.flick.originY + scaffold.flick.contentHeight - scaffold.flick.height, scaffold.reversed) : 0
-    readonly property bool topButtonShown: !scaffold.embedded && ContentAreaScope.desktop && scaffold.laidOut && ViewMetrics.showsTopButton(scaffold.flick.contentY, scaffold.flick.originY)
+    readonly property bool feedLaidOut: scaffold.feedView !== null && scaffold.feedView.height > 0
+    readonly property real edgeProgress: scaffold.feedLaidOut ? ViewMetrics.edgeProgress(scaffold.feedView.scrollOffset, 0, scaffold.feedView.maxScrollOffset, scaffold.feedView.reverse) : scaffold.laidOut ? ViewMetrics.edgeProgress(scaffold.flick.contentY, scaffold.flick.originY, scaffold.flick.originY + scaffold.flick.contentHeight - scaffold.flick.height, scaffold.reversed) : 0
+    readonly property bool topButtonShown: !scaffold.embedded && ContentAreaScope.desktop && (scaffold.feedLaidOut ? ViewMetrics.showsTopButton(scaffold.feedView.scrollOffset, 0) : scaffold.laidOut && ViewMetrics.showsTopButton(scaffold.flick.contentY, scaffold.flick.originY))
 
     function findFlickable() {
         for (let i = 0; i < bodyHolder.children.length; ++i) {
             const child = bodyHolder.children[i];
             if (child instanceof Flickable)
+                return child;
+        }
+        return null;
+    }
+
+    function findFeedView() {
+        for (let i = 0; i < bodyHolder.children.length; ++i) {
+            const child = bodyHolder.children[i];
+            if (child instanceof LetterFeedView)
                 return child;
         }
         return null;

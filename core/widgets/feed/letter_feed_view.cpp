@@ -1,0 +1,618 @@
+#include "core/widgets/feed/letter_feed_view.h"
+
+#include "core/utils/async/detach.h"
+
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QStyleHints>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lyrette {
+
+namespace {
+
+// Layout passes per polish: corrections and clamping settle within a few.
+constexpr int maxPasses = 10;
+// A wheel that has not turned for this long has stopped.
+constexpr std::chrono::milliseconds wheelRest{150};
+
+}  // namespace
+
+LetterFeedView::LetterFeedView(QQuickItem* parent)
+    : QQuickItem(parent),
+      _tween(Clock::system()),
+      _ticker([this](halcy::HalcyMicros, halcy::HalcyMicros) { polish(); }),
+      _wheelRest(Clock::system(), wheelRest),
+      _frames(this, [this] { _runAfterFrame(); }) {
+  _content = new QQuickItem(this);
+  setFlag(ItemHasContents, false);
+  setClip(true);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  setFiltersChildMouseEvents(true);
+  setActiveFocusOnTab(true);
+}
+
+LetterFeedView::~LetterFeedView() {
+  _ticker.stop();
+  _stopAnimation();
+  _engine.detach();
+  _clearPool();
+}
+
+void LetterFeedView::setController(LetterFeedController* controller) {
+  if (controller == _engine.controller()) return;
+  if (_moving && _engine.controller()) _engine.controller()->scrollEnded();
+  _engine.setController(controller);
+  if (_moving && controller) controller->scrollStarted();
+  polish();
+  Q_EMIT controllerChanged();
+}
+
+void LetterFeedView::setModel(QAbstractItemModel* model) {
+  if (model == _model) return;
+  for (const auto& connection : std::as_const(_modelConnections)) disconnect(connection);
+  _modelConnections.clear();
+  _model = model;
+  if (model) {
+    const auto keys = [this] { _keysChanged(); };
+    _modelConnections = {
+        connect(model, &QAbstractItemModel::rowsInserted, this, keys),
+        connect(model, &QAbstractItemModel::rowsRemoved, this, keys),
+        connect(model, &QAbstractItemModel::rowsMoved, this, keys),
+        connect(model, &QAbstractItemModel::modelReset, this, keys),
+        connect(model, &QAbstractItemModel::layoutChanged, this, keys),
+        connect(model, &QAbstractItemModel::dataChanged, this, &LetterFeedView::_dataChanged),
+    };
+  }
+  _resolveRoles();
+  _keysChanged();
+  Q_EMIT modelChanged();
+}
+
+void LetterFeedView::setDelegate(QQmlComponent* delegate) {
+  if (delegate == _delegate) return;
+  // Views of the old delegate go; the layout builds the new ones.
+  _clearPool();
+  _boundRoles.reset();
+  _delegate = delegate;
+  polish();
+  Q_EMIT delegateChanged();
+}
+
+void LetterFeedView::setReverse(bool reverse) {
+  if (reverse == _reverse) return;
+  _reverse = reverse;
+  polish();
+  Q_EMIT reverseChanged();
+}
+
+void LetterFeedView::setKeyRole(const QString& role) {
+  if (role == _keyRoleName) return;
+  _keyRoleName = role;
+  _resolveRoles();
+  _keysChanged();
+  Q_EMIT rolesChanged();
+}
+
+void LetterFeedView::setSeqRole(const QString& role) {
+  if (role == _seqRoleName) return;
+  _seqRoleName = role;
+  _resolveRoles();
+  polish();
+  Q_EMIT rolesChanged();
+}
+
+void LetterFeedView::setAnchorableRole(const QString& role) {
+  if (role == _anchorableRoleName) return;
+  _anchorableRoleName = role;
+  _resolveRoles();
+  polish();
+  Q_EMIT rolesChanged();
+}
+
+void LetterFeedView::setLeadingInset(qreal inset) {
+  if (inset == _engine.leadingInset()) return;
+  _engine.setLeadingInset(inset);
+  Q_EMIT insetsChanged();
+}
+
+void LetterFeedView::setLeadingOcclusion(qreal occlusion) {
+  if (occlusion == _engine.leadingOcclusion()) return;
+  _engine.setLeadingOcclusion(occlusion);
+  Q_EMIT insetsChanged();
+}
+
+void LetterFeedView::setTrailingOcclusion(qreal occlusion) {
+  if (occlusion == _engine.trailingOcclusion()) return;
+  _engine.setTrailingOcclusion(occlusion);
+  Q_EMIT insetsChanged();
+}
+
+void LetterFeedView::setCacheExtent(qreal extent) {
+  extent = std::max<qreal>(extent, 0);
+  if (extent == _cacheExtent) return;
+  _cacheExtent = extent;
+  polish();
+  Q_EMIT cacheExtentChanged();
+}
+
+void LetterFeedView::setScrollOffset(qreal offset) {
+  _stopAnimation();
+  jumpTo(offset);
+}
+
+QQuickItem* LetterFeedView::itemForKey(const QString& key) const {
+  const auto it = _pool.constFind(key);
+  return it == _pool.constEnd() ? nullptr : it->item;
+}
+
+// The model ---------------------------------------------------------------------------------
+
+void LetterFeedView::_resolveRoles() {
+  _keyRole = _seqRole = _anchorableRole = -1;
+  if (!_model) return;
+  const auto names = _model->roleNames();
+  for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+    const QString name = QString::fromUtf8(it.value());
+    if (name == _keyRoleName) _keyRole = it.key();
+    if (name == _seqRoleName) _seqRole = it.key();
+    if (!_anchorableRoleName.isEmpty() && name == _anchorableRoleName) _anchorableRole = it.key();
+  }
+  _boundRoles.reset();
+}
+
+void LetterFeedView::_keysChanged() {
+  // A model that starts empty (a QML ListModel) knows its roles only once rows arrive.
+  if (_keyRole < 0) _resolveRoles();
+  _keysDirty = true;
+  polish();
+}
+
+void LetterFeedView::_dataChanged(const QModelIndex& from, const QModelIndex& to,
+                                  const QList<int>& roles) {
+  if (roles.isEmpty() || roles.contains(_keyRole)) _keysDirty = true;
+  for (auto& delegate : _pool) {
+    if (delegate.index >= from.row() && delegate.index <= to.row()) {
+      _writeRoles(delegate.item, delegate.index);
+    }
+  }
+  polish();
+}
+
+int LetterFeedView::letterCount() const {
+  return _model && _keyRole >= 0 ? _model->rowCount() : 0;
+}
+
+QString LetterFeedView::keyAt(int index) const {
+  return _model->data(_model->index(index, 0), _keyRole).toString();
+}
+
+int LetterFeedView::indexOfKey(const QString& key) const {
+  if (_keysDirty) {
+    _rowOfKey.clear();
+    const int rows = letterCount();
+    _rowOfKey.reserve(rows);
+    for (int row = 0; row < rows; ++row) _rowOfKey.insert(keyAt(row), row);
+    _keysDirty = false;
+  }
+  return _rowOfKey.value(key, -1);
+}
+
+qint64 LetterFeedView::seqOf(int index) const {
+  if (_seqRole < 0) return index;
+  return _model->data(_model->index(index, 0), _seqRole).toLongLong();
+}
+
+std::optional<bool> LetterFeedView::anchorable(int index) const {
+  if (_anchorableRole < 0) return std::nullopt;
+  const QVariant value = _model->data(_model->index(index, 0), _anchorableRole);
+  if (!value.isValid() || value.isNull()) return std::nullopt;
+  return value.toBool();
+}
+
+// Delegates ---------------------------------------------------------------------------------
+
+void LetterFeedView::_bindDelegateRoles(QObject* object) {
+  std::vector<std::pair<int, QByteArray>> bound;
+  const QMetaObject* meta = object->metaObject();
+  const auto names = _model->roleNames();
+  for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+    if (meta->indexOfProperty(it.value().constData()) >= 0) bound.emplace_back(it.key(), it.value());
+  }
+  _hasIndexProperty = meta->indexOfProperty("index") >= 0;
+  _boundRoles = std::move(bound);
+}
+
+void LetterFeedView::_writeRoles(QQuickItem* item, int index) {
+  if (!_boundRoles) return;
+  const QModelIndex row = _model->index(index, 0);
+  for (const auto& [role, name] : *_boundRoles) item->setProperty(name.constData(), row.data(role));
+  if (_hasIndexProperty) item->setProperty("index", index);
+}
+
+QQuickItem* LetterFeedView::_createDelegate(int index) {
+  if (!_delegate || !_model) return nullptr;
+  QQmlContext* context = _delegate->creationContext();
+  if (!context) context = qmlContext(this);
+  if (!context) return nullptr;
+  QObject* object = _delegate->beginCreate(context);
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (!item) {
+    delete object;
+    return nullptr;
+  }
+  if (!_boundRoles) _bindDelegateRoles(object);
+  // Required properties are set before the delegate completes.
+  QVariantMap initial;
+  const QModelIndex row = _model->index(index, 0);
+  for (const auto& [role, name] : *_boundRoles) initial.insert(QString::fromUtf8(name), row.data(role));
+  if (_hasIndexProperty) initial.insert(QStringLiteral("index"), index);
+  _delegate->setInitialProperties(object, initial);
+  item->setParentItem(_content);
+  item->setWidth(width());
+  _delegate->completeCreate();
+  item->ensurePolished();
+  connect(item, &QQuickItem::heightChanged, this, [this] {
+    if (!_inLayout) polish();
+  });
+  return item;
+}
+
+std::optional<double> LetterFeedView::layoutChild(const QString& key, int index) {
+  auto it = _pool.find(key);
+  if (it == _pool.end()) {
+    QQuickItem* item = _createDelegate(index);
+    if (!item) return std::nullopt;
+    it = _pool.insert(key, Delegate{item, index});
+  } else {
+    if (it->index != index) {
+      it->index = index;
+      if (_hasIndexProperty) it->item->setProperty("index", index);
+    }
+    it->item->setWidth(width());
+  }
+  return it->item->height();
+}
+
+void LetterFeedView::dropChild(const QString& key) {
+  const auto it = _pool.find(key);
+  if (it == _pool.end()) return;
+  QQuickItem* item = it->item;
+  _pool.erase(it);
+  item->setVisible(false);
+  item->setParentItem(nullptr);
+  item->deleteLater();
+}
+
+void LetterFeedView::_clearPool() {
+  for (const Delegate& delegate : std::as_const(_pool)) {
+    delegate.item->setParentItem(nullptr);
+    delete delegate.item;
+  }
+  const bool had = !_pool.isEmpty();
+  _pool.clear();
+  if (had) Q_EMIT delegatesAliveChanged();
+}
+
+// Layout ------------------------------------------------------------------------------------
+
+void LetterFeedView::updatePolish() {
+  const double pixelsBefore = _pixels;
+  if (_tween.running()) _pixels = _tween.value(easeOutCubic);
+  const double viewport = height();
+  if (viewport <= 0) {
+    if (_pixels != pixelsBefore) Q_EMIT scrollOffsetChanged();
+    return;
+  }
+  const int aliveBefore = int(_pool.size());
+  const double maxBefore = _maxExtent;
+  _inLayout = true;
+  for (int pass = 0; pass < maxPasses; ++pass) {
+    const FeedSliverGeometry result = _engine.layout(
+        FeedConstraints::inViewport(_pixels, viewport, _cacheExtent, _reverse));
+    if (result.scrollOffsetCorrection != 0) {
+      _pixels += result.scrollOffsetCorrection;
+      continue;
+    }
+    _maxExtent = std::max(0.0, result.scrollExtent - viewport);
+    const double clamped = std::clamp(_pixels, 0.0, _maxExtent);
+    if (clamped == _pixels) break;
+    _pixels = clamped;
+  }
+  _laidOut = true;
+  // Letters keep their place in the content while it scrolls; a reverse feed grows up from
+  // the bottom edge.
+  _content->setSize(QSizeF(width(), 0));
+  _content->setY(_reverse ? viewport + _pixels : -_pixels);
+  for (const auto& child : _engine.children()) {
+    const auto it = _pool.constFind(child.key);
+    if (it == _pool.constEnd()) continue;
+    it->item->setPosition(QPointF(0, _reverse ? -child.end() : child.offset));
+    it->item->setVisible(true);
+  }
+  _inLayout = false;
+  if (_pixels != pixelsBefore || _maxExtent != maxBefore) Q_EMIT scrollOffsetChanged();
+  if (int(_pool.size()) != aliveBefore) Q_EMIT delegatesAliveChanged();
+}
+
+void LetterFeedView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) polish();
+}
+
+void LetterFeedView::componentComplete() {
+  QQuickItem::componentComplete();
+  polish();
+}
+
+void LetterFeedView::itemChange(ItemChange change, const ItemChangeData& value) {
+  QQuickItem::itemChange(change, value);
+  if (change != ItemSceneChange) return;
+  _frames.setWindow(value.window);
+  _ticker.setDriver(value.window ? halcy::HalcyFrameDriver::of(value.window) : nullptr);
+  if (value.window) {
+    _engine.attach();
+    polish();
+  } else {
+    _engine.detach();
+  }
+}
+
+// End of frame ------------------------------------------------------------------------------
+
+void LetterFeedView::postFrame(std::function<void()> callback) {
+  _afterFrame.push_back(std::move(callback));
+  if (!_frames.window()) {
+    // Out of a window there are no frames: the next turn of the event loop stands in.
+    QMetaObject::invokeMethod(this, &LetterFeedView::_runAfterFrame, Qt::QueuedConnection);
+  } else if (!_inLayout) {
+    _frames.requestFrame();
+  }
+}
+
+void LetterFeedView::_runAfterFrame() {
+  if (_afterFrame.empty()) return;
+  auto callbacks = std::exchange(_afterFrame, {});
+  for (auto& callback : callbacks) callback();
+}
+
+// Scroll position ---------------------------------------------------------------------------
+
+void LetterFeedView::_setPixels(double pixels) {
+  if (pixels == _pixels) return;
+  _pixels = pixels;
+  polish();
+  Q_EMIT scrollOffsetChanged();
+}
+
+void LetterFeedView::jumpTo(double pixels) {
+  _stopAnimation();
+  pixels = _laidOut ? std::clamp(pixels, 0.0, std::max(pixels, _maxExtent)) : pixels;
+  // Past the cache area nothing built is of use: start over near the target.
+  if (std::abs(pixels - _pixels) > height() + 2 * _cacheExtent) _engine.restartNear(pixels);
+  _setPixels(pixels);
+}
+
+QCoro::Task<> LetterFeedView::animateTo(double pixels, std::chrono::milliseconds duration) {
+  _stopAnimation();
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  _animationDone = done;
+  QFuture<void> future = done->future();
+  _setMoving(true);
+  _tween.run(_pixels, pixels, duration, [this, done] {
+    _setPixels(_tween.value());
+    _ticker.stop();
+    if (_animationDone == done) _animationDone.reset();
+    done->finish();
+    _setMoving(false);
+  });
+  _ticker.start();
+  polish();
+  co_await future;
+}
+
+void LetterFeedView::_stopAnimation() {
+  if (!_tween.running() && !_animationDone) return;
+  // Where the run has got to stays.
+  if (_tween.running()) _pixels = _tween.value(easeOutCubic);
+  _tween.stop();
+  _ticker.stop();
+  if (auto done = std::exchange(_animationDone, nullptr)) done->finish();
+}
+
+void LetterFeedView::_setMoving(bool moving) {
+  if (moving == _moving) return;
+  _moving = moving;
+  if (LetterFeedController* controller = _engine.controller()) {
+    if (moving) {
+      controller->scrollStarted();
+    } else {
+      controller->scrollEnded();
+    }
+  }
+  Q_EMIT movingChanged();
+}
+
+double LetterFeedView::_bandLength() const {
+  const auto& band = _engine.band();
+  return band ? std::max(band->length(), lineStep) : std::max(height(), lineStep);
+}
+
+void LetterFeedView::_scrollBy(double visual) {
+  // Downward, content going up means scrolling away from the tail; a reverse feed the other way.
+  const double by = _reverse ? -visual : visual;
+  _setPixels(std::clamp(_pixels + by, 0.0, std::max(_pixels, _maxExtent)));
+}
+
+// Input -------------------------------------------------------------------------------------
+
+void LetterFeedView::wheelEvent(QWheelEvent* event) {
+  const QPoint pixels = event->pixelDelta();
+  const double lines = QGuiApplication::styleHints()->wheelScrollLines();
+  const double dy = !pixels.isNull() ? pixels.y() : event->angleDelta().y() / 120.0 * lines * wheelLine;
+  if (dy == 0) {
+    event->ignore();
+    return;
+  }
+  _stopAnimation();
+  _setMoving(true);
+  _scrollBy(-dy);
+  // A wheel reports no end of its own: it rests once it has not turned for a while.
+  _wheelRest.schedule([this] { _setMoving(false); });
+  event->accept();
+}
+
+void LetterFeedView::keyPressEvent(QKeyEvent* event) {
+  const double page = _bandLength() * pageShare;
+  // Home and End go to the visual top and bottom; the tail is the bottom of a reverse feed.
+  const bool homeIsTail = !_reverse;
+  const auto toEnd = [this](bool tail) {
+    if (tail) {
+      _engine.dropAnchorOnce();
+      jumpTo(0);
+      return;
+    }
+    const int count = letterCount();
+    if (count == 0) return;
+    if (LetterFeedController* controller = _engine.controller()) {
+      // The far end is placed, not scrolled to, so nothing between is built; the offset's
+      // limit then brings the last letter's far edge to the viewport's.
+      controller->place(FeedPlacement(count - 1, 0.0));
+    } else {
+      jumpTo(_maxExtent);
+    }
+  };
+  switch (event->key()) {
+    case Qt::Key_Up:
+      _stopAnimation();
+      _scrollBy(-lineStep);
+      break;
+    case Qt::Key_Down:
+      _stopAnimation();
+      _scrollBy(lineStep);
+      break;
+    case Qt::Key_PageUp:
+      _stopAnimation();
+      _scrollBy(-page);
+      break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+      _stopAnimation();
+      _scrollBy(page);
+      break;
+    case Qt::Key_Home:
+      toEnd(homeIsTail);
+      break;
+    case Qt::Key_End:
+      toEnd(!homeIsTail);
+      break;
+    default:
+      QQuickItem::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void LetterFeedView::_press(QPointF at) {
+  _stopAnimation();
+  _pressAt = at;
+  _lastDragY = at.y();
+  _velocity = 0;
+  _dragging = false;
+}
+
+bool LetterFeedView::_drag(double y, quint64 timestamp) {
+  if (!_pressAt) return false;
+  if (!_dragging) {
+    if (std::abs(y - _pressAt->y()) < QGuiApplication::styleHints()->startDragDistance()) {
+      return false;
+    }
+    _dragging = true;
+    _lastDragY = y;
+    _lastDragTime = timestamp;
+    _setMoving(true);
+  }
+  const double by = _lastDragY - y;
+  if (timestamp > _lastDragTime) _velocity = by * 1000.0 / double(timestamp - _lastDragTime);
+  _scrollBy(by);
+  _lastDragY = y;
+  _lastDragTime = timestamp;
+  return true;
+}
+
+bool LetterFeedView::_release(quint64 timestamp) {
+  _pressAt.reset();
+  if (!_dragging) return false;
+  _dragging = false;
+  // A drag let go while moving carries on and slows down; a pause before letting go stops it.
+  const bool carries = timestamp - _lastDragTime < flingPause.count() &&
+                       std::abs(_velocity) > flingVelocity;
+  if (!carries) {
+    _setMoving(false);
+    return true;
+  }
+  // The ease-out curve starts at three times its mean speed: a third of the run at the
+  // release velocity makes the hand-over smooth.
+  const double visual = _velocity * std::chrono::duration<double>(flingDuration).count() / 3;
+  const double target =
+      std::clamp(_pixels + (_reverse ? -visual : visual), 0.0, std::max(_pixels, _maxExtent));
+  detach(animateTo(target, flingDuration), QStringLiteral("[LetterFeed] fling"));
+  return true;
+}
+
+void LetterFeedView::mousePressEvent(QMouseEvent* event) {
+  _press(event->position());
+  event->accept();
+}
+
+void LetterFeedView::mouseMoveEvent(QMouseEvent* event) {
+  _drag(event->position().y(), event->timestamp());
+  event->accept();
+}
+
+void LetterFeedView::mouseReleaseEvent(QMouseEvent* event) {
+  _release(event->timestamp());
+  event->accept();
+}
+
+void LetterFeedView::mouseUngrabEvent() {
+  _pressAt.reset();
+  if (_dragging) {
+    _dragging = false;
+    _setMoving(false);
+  }
+}
+
+bool LetterFeedView::childMouseEventFilter(QQuickItem* item, QEvent* event) {
+  Q_UNUSED(item);
+  // A press on a letter stays the letter's until it moves far enough to be a drag of the feed.
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) _press(mapFromScene(mouse->scenePosition()));
+      return false;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const bool wasDragging = _dragging;
+      if (!_drag(mapFromScene(mouse->scenePosition()).y(), mouse->timestamp())) return false;
+      if (!wasDragging) grabMouse();
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      const bool wasDragging = _dragging;
+      _release(static_cast<QMouseEvent*>(event)->timestamp());
+      if (wasDragging) ungrabMouse();
+      return wasDragging;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace lyrette

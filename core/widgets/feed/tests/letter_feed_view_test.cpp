@@ -1,0 +1,256 @@
+// The letter feed's view in a real (offscreen, software) window over a real list model.
+
+#include "core/widgets/feed/letter_feed_view.h"
+#include "core/widgets/tests/view_scene.h"
+
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStyleHints>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using Scene = lyrette::testing::ViewScene;
+
+namespace {
+
+constexpr int keyRole = Qt::UserRole + 1;
+constexpr int seqRole = Qt::UserRole + 2;
+constexpr int tallRole = Qt::UserRole + 3;
+
+// count letters "k0"… of 60, 90 and 120 px in turn; seq counts down from count.
+std::unique_ptr<QStandardItemModel> letters(int count) {
+  auto model = std::make_unique<QStandardItemModel>();
+  model->setItemRoleNames({{keyRole, "key"}, {seqRole, "seq"}, {tallRole, "tall"}});
+  for (int i = 0; i < count; ++i) {
+    auto* item = new QStandardItem();
+    item->setData(QStringLiteral("k%1").arg(i), keyRole);
+    item->setData(count - i, seqRole);
+    item->setData(60 + 30 * (i % 3), tallRole);
+    model->appendRow(item);
+  }
+  return model;
+}
+
+const QByteArray controller = R"(
+    LetterFeedController { id: controller; objectName: "controller" })";
+
+const QByteArray feed = R"(
+    LetterFeed {
+        id: feed
+        objectName: "feed"
+        anchors.fill: parent
+        controller: controller
+        keyRole: "key"
+        title: "Letters"
+        delegate: Rectangle {
+            required property string key
+            required property int tall
+            width: feed.width
+            height: tall
+            color: "#334455"
+        }
+    })";
+
+const QByteArray body = controller + feed;
+
+// The same feed as a screen's body: the scaffold's top is the feed's tail.
+const QByteArray scaffolded = controller + R"(
+    ScrollScaffold {
+        objectName: "scaffold"
+        anchors.fill: parent
+        feedController: controller)" + feed + "}";
+
+void sendWheel(QQuickWindow& window, QPoint at, int angle) {
+  QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QGuiApplication::sendEvent(&window, &event);
+}
+
+}  // namespace
+
+class LetterFeedViewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Fixture {
+    explicit Fixture(const QByteArray& sceneBody = body)
+        : model(letters(200)), scene(sceneBody, {400, 600}) {
+      feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+      controller = scene.root()->findChild<LetterFeedController*>(QStringLiteral("controller"));
+      feed->setModel(model.get());
+    }
+    // Where a letter shows in the feed.
+    double top(const QString& key) const {
+      return feed->itemForKey(key)->mapToItem(feed, QPointF()).y();
+    }
+    double bottom(const QString& key) const {
+      return top(key) + feed->itemForKey(key)->height();
+    }
+    std::unique_ptr<QStandardItemModel> model;
+    Scene scene;
+    LetterFeedView* feed = nullptr;
+    LetterFeedController* controller = nullptr;
+  };
+
+ private Q_SLOTS:
+  void wheelAndKeysScroll() {
+    Fixture f;
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+    QCOMPARE(f.top(QStringLiteral("k0")), 0.0);
+    QTRY_VERIFY(f.controller->geometry().tailSeq().has_value());
+    QCOMPARE(*f.controller->geometry().tailSeq(), 200);
+
+    const double notch = QGuiApplication::styleHints()->wheelScrollLines() * LetterFeedView::wheelLine;
+    sendWheel(f.scene.window(), QPoint(200, 300), -120);
+    QTRY_COMPARE(f.top(QStringLiteral("k0")), -notch);
+    QCOMPARE(f.feed->scrollOffset(), notch);
+    QVERIFY(!f.controller->isIdle());
+    QTRY_VERIFY(f.controller->isIdle());
+
+    f.feed->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(f.scene.find(QStringLiteral("focusRing"))->isVisible());
+    QTest::keyClick(&f.scene.window(), Qt::Key_Down);
+    QTRY_COMPARE(f.feed->scrollOffset(), notch + LetterFeedView::lineStep);
+    QTest::keyClick(&f.scene.window(), Qt::Key_PageDown);
+    QTRY_COMPARE(f.feed->scrollOffset(), notch + LetterFeedView::lineStep + 600 * 0.9);
+    QTest::keyClick(&f.scene.window(), Qt::Key_Home);
+    QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
+    QTRY_VERIFY(f.controller->geometry().atTail());
+    // The far end is placed without building what lies between.
+    QTest::keyClick(&f.scene.window(), Qt::Key_End);
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k199")));
+    QTRY_COMPARE(f.bottom(QStringLiteral("k199")), 600.0);
+    QVERIFY(f.feed->delegatesAlive() < 20);
+  }
+
+  void dragScrollsAndALetGoDragCarriesOn() {
+    Fixture f;
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+    QQuickWindow& w = f.scene.window();
+    // The first 20 px make it a drag; the next 80 move the feed; a pause stops it there.
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 400));
+    QTest::mouseMove(&w, QPoint(200, 380), 100);
+    QTest::mouseMove(&w, QPoint(200, 300), 100);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 300), 200);
+    QTRY_COMPARE(f.feed->scrollOffset(), 80.0);
+    QVERIFY(f.controller->isIdle());
+
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 400));
+    QTest::mouseMove(&w, QPoint(200, 380), 50);
+    QTest::mouseMove(&w, QPoint(200, 300), 50);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 300), 10);
+    QVERIFY(!f.controller->isIdle());
+    QTRY_VERIFY(f.controller->isIdle());
+    QVERIFY(f.feed->scrollOffset() > 160.0);
+  }
+
+  void reverseFeedsGrowUpFromTheBottom() {
+    Fixture f;
+    f.feed->setReverse(true);
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+    QTRY_COMPARE(f.bottom(QStringLiteral("k0")), 600.0);
+    QCOMPARE(f.bottom(QStringLiteral("k1")), f.top(QStringLiteral("k0")));
+
+    // Turning the wheel down at the tail goes nowhere; up brings older letters down.
+    sendWheel(f.scene.window(), QPoint(200, 300), -120);
+    QTest::qWait(20);
+    QCOMPARE(f.feed->scrollOffset(), 0.0);
+    sendWheel(f.scene.window(), QPoint(200, 300), 120);
+    const double notch = QGuiApplication::styleHints()->wheelScrollLines() * LetterFeedView::wheelLine;
+    QTRY_COMPARE(f.bottom(QStringLiteral("k0")), 600.0 + notch);
+    QTRY_VERIFY(!f.controller->geometry().atTail());
+
+    // Home goes to the visual top, the far end; End back to the tail.
+    f.feed->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&f.scene.window(), Qt::Key_End);
+    QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
+    QTRY_COMPARE(f.bottom(QStringLiteral("k0")), 600.0);
+  }
+
+  void geometryIsPublishedOncePerFrame() {
+    Fixture f;
+    QTRY_VERIFY(f.controller->geometry().tailSeq().has_value());
+    QSignalSpy published(f.controller, &LetterFeedController::geometryChanged);
+    // Three layouts before the frame ends.
+    f.feed->setScrollOffset(100);
+    f.feed->ensurePolished();
+    f.feed->setScrollOffset(400);
+    f.feed->ensurePolished();
+    f.feed->setScrollOffset(1000);
+    QTRY_COMPARE(published.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(published.count(), 1);
+    // Letters 0 to 10 take 960 px: the band starts in letter 11 (seq 189).
+    QCOMPARE(f.controller->geometry().beyondTail(), 11);
+    QVERIFY(f.controller->geometry().topEdge().has_value());
+    QCOMPARE(f.controller->geometry().topEdge()->seq, 189);
+  }
+
+  void lettersKeepTheirViewsAndTheCacheBoundsThem() {
+    Fixture f;
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k3")));
+    QQuickItem* third = f.feed->itemForKey(QStringLiteral("k3"));
+    const double before = f.top(QStringLiteral("k3"));
+    auto* arrival = new QStandardItem();
+    arrival->setData(QStringLiteral("new"), keyRole);
+    arrival->setData(201, seqRole);
+    arrival->setData(90, tallRole);
+    f.model->insertRow(0, arrival);
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("new")));
+    QCOMPARE(f.feed->itemForKey(QStringLiteral("k3")), third);
+    // The anchored letters stay put: the newcomer lies beyond the tail.
+    QCOMPARE(f.top(QStringLiteral("k3")), before);
+    QTRY_COMPARE(f.controller->geometry().beyondTail(), 1);
+
+    int most = 0;
+    for (int step = 1; step <= 60; ++step) {
+      f.feed->setScrollOffset(step * 250.0);
+      QTRY_COMPARE(f.feed->scrollOffset(), step * 250.0);
+      QTest::qWait(1);
+      most = std::max(most, f.feed->delegatesAlive());
+    }
+    QVERIFY2(most <= 20, qPrintable(QString::number(most)));
+
+    // Back to the tail: a jump to one viewport from it, then a slide.
+    f.controller->toTail();
+    QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
+    QTRY_VERIFY(f.controller->geometry().atTail());
+    QTRY_VERIFY(f.controller->isIdle());
+  }
+
+  void theScaffoldsTopIsTheFeedsTail() {
+    Fixture f(scaffolded);
+    QQuickItem* scaffold = f.scene.find(QStringLiteral("scaffold"));
+    QTRY_VERIFY(f.controller->geometry().tailSeq().has_value());
+    f.feed->setScrollOffset(5000);
+    QTRY_VERIFY(scaffold->property("edgeProgress").toDouble() == 1.0);
+    QVERIFY(QMetaObject::invokeMethod(scaffold, "scrollToTop"));
+    QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
+    QTRY_VERIFY(f.controller->geometry().atTail());
+    QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
+  }
+
+  void aModelThatLearnsItsRolesLateStillFillsTheFeed() {
+    Scene scene(R"(
+        LetterFeed {
+            id: feed
+            objectName: "feed"
+            anchors.fill: parent
+            keyRole: "key"
+            model: ListModel {
+                Component.onCompleted: append({ key: "a", seq: 1, tall: 50 })
+            }
+            delegate: Rectangle { required property int tall; height: tall }
+        })",
+                {400, 600});
+    auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("a")));
+    QCOMPARE(feed->itemForKey(QStringLiteral("a"))->height(), 50.0);
+  }
+};
+
+QTEST_MAIN(LetterFeedViewTest)
+#include "letter_feed_view_test.moc"
