@@ -94,16 +94,18 @@ double linearChannel(int channel) {
 struct VibeInks {
   QRgb onLight;
   QRgb onDark;
+  // Which of the two is the vibe's own colour, the one the picker's bar and a disc label show.
+  bool baseOnLight;
 };
 
 const QHash<QString, VibeInks>& vibeInks() {
   static const QHash<QString, VibeInks> inks = {
-      {QStringLiteral("sadness"), {0x393C54, 0x626680}},
-      {QStringLiteral("peacefulness"), {0x8D875A, 0xF0EABA}},
-      {QStringLiteral("tenderness"), {0xB17861, 0xFEC0A7}},
-      {QStringLiteral("joy"), {0xA48104, 0xFDCE3F}},
-      {QStringLiteral("power"), {0xC37206, 0xF6972F}},
-      {QStringLiteral("tension"), {0xA84442, 0xAB4744}},
+      {QStringLiteral("sadness"), {0x393C54, 0x626680, true}},
+      {QStringLiteral("peacefulness"), {0x8D875A, 0xF0EABA, false}},
+      {QStringLiteral("tenderness"), {0xB17861, 0xFEC0A7, false}},
+      {QStringLiteral("joy"), {0xA48104, 0xFDCE3F, false}},
+      {QStringLiteral("power"), {0xC37206, 0xF6972F, false}},
+      {QStringLiteral("tension"), {0xA84442, 0xAB4744, true}},
   };
   return inks;
 }
@@ -181,6 +183,12 @@ QColor selected(const AppColorScheme& scheme, const QColor& ground) {
 AppPaper paper(Brightness brightness) {
   return {brightness == Brightness::light ? rgb(0xE4E4E7) : QColor(), rgb(0xFFFFFF),
           rgb(0x09090B), &AppColorScheme::of(Brightness::light)};
+}
+
+QColor vibeBase(const QString& vibe) {
+  const auto found = vibeInks().constFind(vibe);
+  if (found == vibeInks().constEnd()) return {};
+  return rgb(found->baseOnLight ? found->onLight : found->onDark);
 }
 
 QColor vibeInk(const QString& vibe, const QColor& background) {
