@@ -159,6 +159,7 @@ void InkAxisLogic::settleOn(int i) {
 
 void InkAxisLogic::onFrame() {
   if (_width == 0) return;
+  if (onPaint) onPaint();
   if (_track) _track->didMovePill(_motion.pressed, _motion.currentX());
   if (!_motion.carrying) return;
   const int i = nearestTarget(_motion.carryX);

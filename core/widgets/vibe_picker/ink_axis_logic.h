@@ -40,6 +40,8 @@ class InkAxisLogic {
   std::function<void()> selectionClick;
   // Something the view shows changed (active stop, focus ring).
   std::function<void()> onRebuild;
+  // The blob moved or its size changed: the strip repaints.
+  std::function<void()> onPaint;
 
   void setTrack(const VibeInkTrack* track) { _track = track; }
   void setReduceMotion(bool on) { _reduceMotion = on; }
