@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -117,6 +118,10 @@ void BM_VibePickerAtRest(benchmark::State& state) {
   while (scene.bar->animating() && settling.elapsed() < 5000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
+  // The frame that drew the landing may still be on its way.
+  QElapsedTimer trailing;
+  trailing.start();
+  while (trailing.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   int frames = 0;
   QObject::connect(&scene.window, &QQuickWindow::beforeSynchronizing, &scene.window,
                    [&frames] { ++frames; }, Qt::DirectConnection);
@@ -132,3 +137,17 @@ void BM_VibePickerAtRest(benchmark::State& state) {
 BENCHMARK(BM_VibePickerAtRest)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Offscreen on the software scene graph, unless the gpu wrapper has set an RHI backend. (The
+// design system's benchmark main is compiled into its own batch, so it can't be shared here.)
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+  }
+  QGuiApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -47,43 +47,93 @@ struct Picture {
   std::array<float, MarbledInk::kVertices * 2> mesh{};
 };
 
-void paintPicture(QPainter& painter, const Picture& picture) {
-  const InkTrackFrame& frame = picture.frame;
-  painter.save();
-  QPainterPath clip;
-  clip.addPolygon(frame.clip);
-  clip.closeSubpath();
-  painter.setClipPath(clip, Qt::IntersectClip);
-  painter.setPen(Qt::NoPen);
-  const auto& ink = vibeStopColors();
-  for (std::size_t i = 0; i < frame.bands.size(); ++i) painter.fillRect(frame.bands[i], QColor::fromRgba(ink[i]));
-  if (frame.mesh) {
-    // Each band a solid strip between two rows, each seam a strip whose colour runs across it.
-    const auto& colors = MarbledInk::colors();
-    const auto at = [&](int v) { return QPointF(picture.mesh[2 * v], picture.mesh[2 * v + 1]); };
-    constexpr int perRow = MarbledInk::kPerRow;
-    for (int j = 0; j + 1 < MarbledInk::kRows; ++j) {
-      for (int q = 0; q < perRow / 2; ++q) {
-        const int b = 2 * q + perRow * j;
-        const QPolygonF quad{at(b), at(b + 1), at(b + perRow + 1), at(b + perRow)};
-        const QColor left = QColor::fromRgba(colors[b]);
-        const QColor right = QColor::fromRgba(colors[b + 1]);
-        if (left == right) {
-          painter.setBrush(left);
-        } else {
-          const double x0 = (at(b).x() + at(b + perRow).x()) / 2;
-          const double x1 = (at(b + 1).x() + at(b + perRow + 1).x()) / 2;
-          if (x1 - x0 < 0.01) continue;
-          QLinearGradient gradient(x0, 0, x1, 0);
-          gradient.setColorAt(0, left);
-          gradient.setColorAt(1, right);
-          painter.setBrush(gradient);
+// The part of an x-monotone silhouette (top points left to right, then bottom points back)
+// between two columns.
+QPolygonF sliceOf(const QPolygonF& silhouette, double from, double to) {
+  const int n = static_cast<int>(silhouette.size()) / 2;
+  const auto lerpAt = [](QPointF a, QPointF b, double x) {
+    const double t = b.x() == a.x() ? 0 : (x - a.x()) / (b.x() - a.x());
+    return QPointF(x, a.y() + (b.y() - a.y()) * t);
+  };
+  QPolygonF top;
+  QPolygonF bottom;
+  for (int i = 0; i < n; ++i) {
+    const QPointF t = silhouette[i];
+    const QPointF b = silhouette[silhouette.size() - 1 - i];
+    if (i > 0) {
+      const QPointF tp = silhouette[i - 1];
+      const QPointF bp = silhouette[silhouette.size() - i];
+      for (double edge : {from, to}) {
+        if (tp.x() < edge && t.x() > edge) {
+          top.append(lerpAt(tp, t, edge));
+          bottom.append(lerpAt(bp, b, edge));
         }
-        painter.drawPolygon(quad);
       }
     }
+    if (t.x() >= from && t.x() <= to) {
+      top.append(t);
+      bottom.append(b);
+    }
   }
-  painter.restore();
+  for (int i = static_cast<int>(bottom.size()); i-- > 0;) top.append(bottom[i]);
+  return top;
+}
+
+// The six bands: solid fills of the silhouette's slices, each a pixel wider to the right so
+// that no hairline shows between them.
+void paintBands(QPainter& painter, const QPolygonF& silhouette, double width) {
+  const auto& ink = vibeStopColors();
+  for (int i = 0; i < kVibeStops; ++i) {
+    painter.setBrush(QColor::fromRgba(ink[i]));
+    painter.drawPolygon(sliceOf(silhouette, i * width / 6, std::min((i + 1) * width / 6 + 1, width)));
+  }
+}
+
+// The marbled ink as a picture of the bar's box: each band one polygon down its rows, each
+// seam one polygon whose colour runs across its mean soft width.
+void paintMesh(QImage& image, const Picture& picture, QPointF origin) {
+  QPainter painter(&image);
+  painter.translate(-origin);
+  painter.setPen(Qt::NoPen);
+  const auto at = [&](int v) { return QPointF(picture.mesh[2 * v], picture.mesh[2 * v + 1]); };
+  const auto& ink = vibeStopColors();
+  constexpr int perRow = MarbledInk::kPerRow;
+  constexpr int rows = MarbledInk::kRows;
+  // Rows span the mesh's band height; stretch the first and last to the box's edges.
+  const double top = origin.y();
+  const double bottom = origin.y() + image.height();
+  const auto strip = [&](int left, int right) {
+    QPolygonF polygon;
+    polygon.reserve(2 * rows + 4);
+    polygon.append({at(left).x(), top});
+    for (int j = 0; j < rows; ++j) polygon.append(at(left + perRow * j));
+    polygon.append({at(left + perRow * (rows - 1)).x(), bottom});
+    polygon.append({at(right + perRow * (rows - 1)).x(), bottom});
+    for (int j = rows; j-- > 0;) polygon.append(at(right + perRow * j));
+    polygon.append({at(right).x(), top});
+    return polygon;
+  };
+  for (int k = 0; k < kVibeStops; ++k) {
+    painter.setBrush(QColor::fromRgba(ink[k]));
+    painter.drawPolygon(strip(2 * k, 2 * k + 1));
+  }
+  for (int s = 0; s < MarbledInk::kSeams; ++s) {
+    const int left = 12 + 2 * s;
+    double x0 = 0;
+    double x1 = 0;
+    for (int j = 0; j < rows; ++j) {
+      x0 += at(left + perRow * j).x();
+      x1 += at(left + 1 + perRow * j).x();
+    }
+    x0 /= rows;
+    x1 /= rows;
+    if (x1 - x0 < 0.01) continue;
+    QLinearGradient gradient(x0, 0, x1, 0);
+    gradient.setColorAt(0, QColor::fromRgba(ink[s]));
+    gradient.setColorAt(1, QColor::fromRgba(ink[s + 1]));
+    painter.setBrush(gradient);
+    painter.drawPolygon(strip(left, left + 1));
+  }
 }
 
 // The software scene graph draws no custom geometry: there the bar is painted with the scene's
@@ -92,8 +142,9 @@ class SoftwareBarNode final : public QSGRenderNode {
  public:
   explicit SoftwareBarNode(QQuickWindow* window) : _window(window) {}
 
-  void setPicture(const Picture& picture, QColor outline, QRectF bounds) {
+  void setPicture(const Picture& picture, QColor outline, QRectF bounds, double width) {
     _picture = picture;
+    _width = width;
     _outline = outline;
     _bounds = bounds;
     markDirty(QSGNode::DirtyMaterial);
@@ -102,8 +153,23 @@ class SoftwareBarNode final : public QSGRenderNode {
   void render(const RenderState* state) override {
     QPainter* painter = halcy::halcyBeginSoftwarePaint(_window, *this, state);
     if (!painter) return;
-    paintPicture(*painter, _picture);
     const InkTrackFrame& frame = _picture.frame;
+    // At rest, antialiased fills of the silhouette's six slices (a clip path would cost the
+    // raster engine a mask per frame).
+    painter->setPen(Qt::NoPen);
+    if (frame.mesh) {
+      const QRect box = _bounds.toAlignedRect();
+      if (_ink.size() != box.size()) _ink = QImage(box.size(), QImage::Format_RGB32);
+      paintMesh(_ink, _picture, box.topLeft());
+      // While the ink moves, its picture is blitted through the silhouette's pixel region: an
+      // antialiased texture fill costs the raster engine twice the whole frame.
+      painter->save();
+      painter->setClipRegion(QRegion(frame.clip.toPolygon()), Qt::IntersectClip);
+      painter->drawImage(box.topLeft(), _ink);
+      painter->restore();
+    } else {
+      paintBands(*painter, frame.clip, _width);
+    }
     if (frame.outlineWidth > 0) {
       painter->setBrush(Qt::NoBrush);
       painter->setPen(QPen(_outline, frame.outlineWidth));
@@ -121,6 +187,8 @@ class SoftwareBarNode final : public QSGRenderNode {
   Picture _picture;
   QColor _outline;
   QRectF _bounds;
+  double _width = 0;
+  QImage _ink;
 };
 
 QSGGeometryNode* newNode(QSGGeometry* geometry, QSGMaterial* material) {
@@ -278,6 +346,11 @@ VibeInkAxis::VibeInkAxis(QQuickItem* parent)
   axis.onRebuild = [this] { Q_EMIT shownChanged(); };
   axis.onPaint = [this] { repaint(); };
   _logic->body().onChanged = [this] { repaint(); };
+  // Made with a parent already in a window: the scene change came before this class existed.
+  if (QQuickWindow* w = window()) {
+    _motionTicker.setDriver(halcy::HalcyFrameDriver::of(w));
+    _bodyTicker.setDriver(halcy::HalcyFrameDriver::of(w));
+  }
 }
 
 VibeInkAxis::~VibeInkAxis() {
@@ -434,7 +507,7 @@ QSGNode* VibeInkAxis::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   if (softwareScene(window())) {
     auto* node = old ? static_cast<SoftwareBarNode*>(old) : new SoftwareBarNode(window());
     const QRectF bounds = _frame.clip.boundingRect().adjusted(-1, -1, 1, 1);
-    node->setPicture(picture, _outlineColor, bounds);
+    node->setPicture(picture, _outlineColor, bounds, width());
     return node;
   }
   auto* nodes = old ? static_cast<Nodes*>(old) : new Nodes;
