@@ -23,7 +23,8 @@ QtObject {
         // The reaction panel
 
         // The vibe picker
-        Component { Item { objectName: "VibePicker"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["", "sadness", "peacefulness", "tenderness", "joy", "power", "tension"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
+        Component { Item { objectName: "VibePicker"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["", "sadness", "peacefulness", "tenderness"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
+        Component { Item { objectName: "VibePickerLoud"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["joy", "power", "tension"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
         Component { Item { objectName: "VibePickerLegends"; Column { anchors.centerIn: parent; spacing: 16; VibePicker { width: 440; value: "power"; reduceMotion: true } VibePicker { width: 250; value: "power"; reduceMotion: true } VibePicker { width: 150; value: "peacefulness"; reduceMotion: true } VibePicker { width: 150; value: ""; reduceMotion: true } } } },
 
         // The base views, the shell and the design system
