@@ -366,6 +366,8 @@ void VibeInkAxis::setValue(const QString& value) {
   const std::optional<Vibe> vibe = vibeNamed(value);
   if (vibe == _logic->value()) return;
   _logic->setValue(vibe);
+  // A picker made with a value starts in that shape; only later changes run the wave.
+  if (!isComponentComplete()) _logic->body().finish();
   syncTickers();
   Q_EMIT valueChanged();
 }

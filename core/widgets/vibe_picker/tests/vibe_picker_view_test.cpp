@@ -78,7 +78,8 @@ class VibePickerViewTest : public QObject {
 
   void restingPictures() {
     Picker p("joy");
-    QVERIFY(p.settle());
+    QVERIFY2(!p.bar->animating(), "made with a vibe, the bar starts lying");
+    QCOMPARE(p.bar->logic().body().mean(), 1.0);
     QImage image = p.scene.window().grabWindow();
     const QColor ground = image.pixelColor(p.stop(0, -40));
     // Lying: a thin line of ink with the blob standing on joy.
