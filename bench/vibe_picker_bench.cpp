@@ -1,5 +1,5 @@
-// Frame cost of the vibe picker's ink while a mouse drags the blob back and forth across all six
-// stops (the bar lies, the blob is lifted and carried, the marbled ink is stirred), against a
+// CPU per frame of the vibe picker's ink while a mouse drags the blob back and forth across all six
+// stops at 60 frames a second (the bar lies, the blob is lifted and carried, the marbled ink is stirred), against a
 // plain rounded rectangle dragged by the same mouse in the same window; and how many frames the
 // window renders while the picker rests.
 
@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,10 @@ struct PickerScene {
     QCoreApplication::sendEvent(&window, &event);
   }
 
+  // Frames come at a display's pace: the ink's motion keeps a time window of samples, so
+  // frames run back to back would measure a machine no display drives. The wait costs no CPU.
+  static void pace() { QThread::usleep(16'000); }
+
   // The finger's x on frame n: back and forth between the first and last stop centres.
   static double sweep(int n, double from, double to) {
     return from + (to - from) * (0.5 - 0.5 * std::cos(n * 0.05));
@@ -84,12 +89,13 @@ void BM_VibePickerDrag(benchmark::State& state) {
     scene.mouse(QEvent::MouseMove, {PickerScene::sweep(++n, 70, 570), y});
     halcy::HalcyFrameDriver::of(&scene.window)->pulse();
     benchmark::DoNotOptimize(scene.window.grabWindow());
+    PickerScene::pace();
   }
   scene.mouse(QEvent::MouseButtonRelease, {70, y});
   state.counters["paints"] = scene.bar->paints();
   state.SetLabel(std::string("ink dragged, per frame incl. render (") + scene.backend() + ")");
 }
-BENCHMARK(BM_VibePickerDrag);
+BENCHMARK(BM_VibePickerDrag)->Iterations(300);
 
 void BM_PlainRectangleDrag(benchmark::State& state) {
   PickerScene scene;
@@ -100,12 +106,13 @@ void BM_PlainRectangleDrag(benchmark::State& state) {
     scene.mouse(QEvent::MouseMove, {PickerScene::sweep(++n, 66, 566), y});
     halcy::HalcyFrameDriver::of(&scene.window)->pulse();
     benchmark::DoNotOptimize(scene.window.grabWindow());
+    PickerScene::pace();
   }
   scene.mouse(QEvent::MouseButtonRelease, {66, y});
   state.SetLabel(std::string("plain rectangle dragged, per frame incl. render (") +
                  scene.backend() + ")");
 }
-BENCHMARK(BM_PlainRectangleDrag);
+BENCHMARK(BM_PlainRectangleDrag)->Iterations(300);
 
 // After a choice has landed: the frames the window renders in half a second of idle.
 void BM_VibePickerAtRest(benchmark::State& state) {
