@@ -51,6 +51,14 @@ struct Picker {
   bool settle() {
     return QTest::qWaitFor([this] { return !bar->animating(); }, 5000);
   }
+  // Until the carried blob has caught up with the finger, lifted in full; a loaded machine may
+  // give few frames.
+  bool caughtUp(double index) {
+    const VibeInkMotion& motion = bar->logic().axis().motion();
+    const double x = (index + 0.5) * bar->width() / 6;
+    return QTest::qWaitFor(
+        [&] { return std::abs(motion.carryX - x) < 2 && motion.liftHeight > 0.95; }, 5000);
+  }
 };
 
 QColor ink(const char* vibe) {
@@ -109,7 +117,7 @@ class VibePickerViewTest : public QObject {
       QTest::mouseMove(&w, p.stop(3 - 0.2 * step));
       QTest::qWait(16);
     }
-    QTest::qWait(250);
+    QVERIFY(p.caughtUp(1));
     QVERIFY2(p.bar->animating(), "held: the ink keeps its frames");
     const QImage image = w.grabWindow();
     // The lifted blob stands on calm in its colour; elsewhere the line is thin.
@@ -141,7 +149,7 @@ class VibePickerViewTest : public QObject {
       QTest::touchEvent(&w, _touch.get()).move(0, p.stop(0.25 * step));
       QTest::qWait(16);
     }
-    QTest::qWait(200);
+    QVERIFY(p.caughtUp(3));
     QCOMPARE(p.bar->shown(), QString("joy"));
     QVERIFY(p.reports().size() == 2);
     QTest::touchEvent(&w, _touch.get()).release(0, p.stop(3));
@@ -185,7 +193,11 @@ class VibePickerViewTest : public QObject {
         QTest::qWait(20);
       }
       // The carried blob follows the finger within a few frames.
-      QTest::qWait(200);
+      const double last = bar->mapFromScene(*(path.end() - 1)).x();
+      QVERIFY(QTest::qWaitFor([&] {
+        const VibeInkMotion& motion = bar->logic().axis().motion();
+        return !motion.carrying || std::abs(motion.carryX - last) < 2;
+      }, 5000));
       QTest::touchEvent(&w, _touch.get()).release(0, *(path.end() - 1));
       QTest::qWait(50);
     };
