@@ -122,6 +122,7 @@ TEST(MarbledInk, TablesOfColoursAndIndices) {
   EXPECT_EQ(*std::max_element(MarbledInk::indices().begin(), MarbledInk::indices().end()), 351);
   const auto& colors = MarbledInk::colors();
   EXPECT_EQ(colors[0], 0xFF393C54u);
+  EXPECT_EQ(colors[8], 0xFFF6972Fu);
   EXPECT_EQ(colors[11], 0xFFA84442u);
   // Seam 2 runs from tenderness to joy.
   EXPECT_EQ(colors[12 + 4], 0xFFFEC0A7u);
