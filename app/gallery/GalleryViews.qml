@@ -35,6 +35,9 @@ QtObject {
         Component { Item { objectName: "ReactionPanelSending"; ReactionMessageController { id: sendingText; text: "On repeat since Monday" } Column { anchors.centerIn: parent; width: 400; spacing: 12; ReactionPanel { id: sending; width: parent.width; reaction: "good"; messageController: sendingText; sentMessage: "Nice"; sendAction: function () { return new Promise(function () {}) }; Component.onCompleted: Qt.callLater(function () { sending.messageSection.messageState.startEditing(); sending.messageSection.messageState.send() }) } ReactionPanel { width: parent.width; reaction: "skip"; messageRemoved: 2 } } } },
 
         // The vibe picker
+        Component { Item { objectName: "VibePicker"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["", "sadness", "peacefulness", "tenderness"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
+        Component { Item { objectName: "VibePickerLoud"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["joy", "power", "tension"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
+        Component { Item { objectName: "VibePickerLegends"; Column { anchors.centerIn: parent; spacing: 16; VibePicker { width: 440; value: "power"; reduceMotion: true } VibePicker { width: 250; value: "power"; reduceMotion: true } VibePicker { width: 150; value: "peacefulness"; reduceMotion: true } VibePicker { width: 150; value: ""; reduceMotion: true } } } },
 
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },

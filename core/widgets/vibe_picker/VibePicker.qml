@@ -1,0 +1,75 @@
+import QtQuick
+import Lyrette.Core
+
+// The six-stop vibe choice: a bar of liquid ink split into the six vibe colours, quietest on the
+// left, with a legend under it. Pressing, dragging, tapping and the arrow keys move the ink blob;
+// the picker previews the stop under the finger and reports each finished choice through
+// changed(vibe) — a vibe name, or "" when the current vibe was picked again. It never changes
+// `value` itself: the owner stores the report and hands it back.
+Column {
+    id: picker
+
+    // "sadness", "peacefulness", "tenderness", "joy", "power", "tension", or "" for none.
+    property string value: ""
+    // The vibe shown now: the one under the finger while pressing or carrying, else the value.
+    readonly property alias shown: bar.shown
+    // Set to force the platform's request to disable animations on or off.
+    property alias reduceMotion: bar.reduceMotion
+
+    signal changed(string vibe)
+
+    readonly property var labels: [LocaleScope.texts.vibeSadness, LocaleScope.texts.vibePeacefulness, LocaleScope.texts.vibeTenderness, LocaleScope.texts.vibeJoy, LocaleScope.texts.vibePower, LocaleScope.texts.vibeTension]
+
+    spacing: 4
+
+    Item {
+        width: picker.width
+        height: picker.AppThemeContext.tapZone
+
+        VibeInkAxis {
+            id: bar
+            objectName: "vibe-ink-body"
+            anchors.fill: parent
+            value: picker.value
+            outlineColor: picker.AppThemeContext.colors.outlineVariant
+            rightToLeft: picker.LayoutMirroring.enabled || Qt.application.layoutDirection === Qt.RightToLeft
+            onPicked: vibe => picker.changed(vibe)
+        }
+
+        // The stops' accessible nodes, each over its own cell of the strip; nothing visible.
+        Row {
+            anchors.fill: parent
+            LayoutMirroring.enabled: false
+            Repeater {
+                model: 6
+                Item {
+                    required property int index
+                    width: bar.width / 6
+                    height: bar.height
+                    Accessible.role: Accessible.Button
+                    Accessible.name: picker.labels[index]
+                    Accessible.selectable: true
+                    Accessible.selected: bar.active === index
+                    Accessible.onPressAction: bar.select(index)
+                }
+            }
+        }
+
+        // Keyboard focus only.
+        Rectangle {
+            anchors.fill: parent
+            visible: bar.focusRing
+            radius: height / 2
+            color: "transparent"
+            border.width: 2
+            border.color: picker.AppThemeContext.colors.primary
+        }
+    }
+
+    VibeLegend {
+        width: picker.width
+        labels: picker.labels
+        shownIndex: ["sadness", "peacefulness", "tenderness", "joy", "power", "tension"].indexOf(bar.shown)
+        bar: bar
+    }
+}
