@@ -31,6 +31,7 @@ Item {
         side: 20.48
         url: logo.platform.logoUrl || ""
         fit: Image.PreserveAspectFit
+        radius: 4
         placeholder: Component {
             IconGlyph {
                 name: "music_note"
