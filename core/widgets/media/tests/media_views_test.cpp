@@ -194,6 +194,9 @@ class MediaViewsTest : public QObject {
     const QPoint centre = gesture->mapToScene({60, 30}).toPoint();
     QTest::mouseDClick(&f.scene->window(), Qt::LeftButton, {}, centre);
     QTRY_COMPARE(f.sheets().depth(), 1);
+    // Chosen freely: no missing-link note.
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_SPOTIFY")));
+    QVERIFY(!f.inSheets(QStringLiteral("platformsNote"))->isVisible());
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QCOMPARE(f.launched.size(), 1);
     delete gesture;
