@@ -107,7 +107,8 @@ class MediaViewsTest : public QObject {
     QVERIFY(spotify);
     QVERIFY(!f.inSheets(QStringLiteral("platformTile_TIDAL")));
     // The primary first though its order is larger; its version line and "Default service".
-    QVERIFY(deezer->mapToScene({0, 0}).y() < spotify->mapToScene({0, 0}).y());
+    // (The column places its tiles when it polishes.)
+    QTRY_VERIFY(deezer->mapToScene({0, 0}).y() < spotify->mapToScene({0, 0}).y());
     QCOMPARE(deezer->property("subtitle").toString(), QStringLiteral("Blue Hour (Live) · 4:05"));
     QCOMPARE(deezer->property("details").toString(), QStringLiteral("Default service"));
     QCOMPARE(spotify->property("subtitle").toString(), QString());
