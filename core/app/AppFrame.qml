@@ -17,71 +17,83 @@ AppDensityScope {
     readonly property alias sheets: sheets
     readonly property alias toaster: toasts.toaster
 
-    WindowChromeScope {
-        id: chromeScope
-        objectName: "chromeScope"
+    MotionPolicy {
+        id: motion
+    }
+
+    // The platform's request for reduced motion, where every animated view reads it.
+    HalcyMediaScope {
+        id: media
+        objectName: "mediaScope"
         anchors.fill: parent
-        controller: frame.windowChrome
+        disableAnimations: motion.reduced
 
-        ToasterScope {
-            id: toasts
-            objectName: "toasterScope"
+        WindowChromeScope {
+            id: chromeScope
+            objectName: "chromeScope"
             anchors.fill: parent
+            controller: frame.windowChrome
 
-            HalcyThemeScope {
-                id: halcyTheme
-                objectName: "halcyTheme"
+            ToasterScope {
+                id: toasts
+                objectName: "toasterScope"
                 anchors.fill: parent
 
-                AppHalcyThemeFeed {
-                    scope: halcyTheme
-                    glass: frame.glass
-                }
-
-                // The design system's two texts, from the app's catalogue.
-                HalcyLocalizationsScope {
+                HalcyThemeScope {
+                    id: halcyTheme
+                    objectName: "halcyTheme"
                     anchors.fill: parent
-                    dismissLabel: LocaleScope.texts.commonDismiss
-                    inProgressLabel: LocaleScope.texts.commonLoading
 
-                    WindowButtonsLayer {
+                    AppHalcyThemeFeed {
+                        scope: halcyTheme
+                        glass: frame.glass
+                    }
+
+                    // The design system's two texts, from the app's catalogue.
+                    HalcyLocalizationsScope {
                         anchors.fill: parent
-                        zone: frame.windowChrome ? frame.windowChrome.zone : null
-                        controller: frame.windowChrome
-                        texts: LocaleScope.texts
+                        dismissLabel: LocaleScope.texts.commonDismiss
+                        inProgressLabel: LocaleScope.texts.commonLoading
 
-                        LiveKeyboard {
-                            id: keyboard
-                            objectName: "liveKeyboard"
+                        WindowButtonsLayer {
                             anchors.fill: parent
+                            zone: frame.windowChrome ? frame.windowChrome.zone : null
+                            controller: frame.windowChrome
+                            texts: LocaleScope.texts
 
-                            Item {
-                                id: page
+                            LiveKeyboard {
+                                id: keyboard
+                                objectName: "liveKeyboard"
                                 anchors.fill: parent
-                            }
 
-                            SheetStack {
-                                id: sheets
-                                objectName: "sheets"
-                                anchors.fill: parent
-                                routeDelegate: Component {
-                                    SheetRoute {
+                                Item {
+                                    id: page
+                                    anchors.fill: parent
+                                }
+
+                                SheetStack {
+                                    id: sheets
+                                    objectName: "sheets"
+                                    anchors.fill: parent
+                                    routeDelegate: Component {
+                                        SheetRoute {
+                                        }
                                     }
                                 }
                             }
                         }
-                    }
 
-                    ToastLayer {
-                        anchors.fill: parent
-                        toaster: toasts.toaster
+                        ToastLayer {
+                            anchors.fill: parent
+                            toaster: toasts.toaster
+                        }
                     }
                 }
             }
-        }
 
-        WindowDropArea {
-            anchors.fill: parent
+            WindowDropArea {
+                anchors.fill: parent
+            }
         }
     }
 

@@ -18,6 +18,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
+#include "halcy/src/theme/theme_scope.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -76,6 +77,22 @@ class AppFrameViewTest : public QObject {
     QTRY_VERIFY((text = app.find("toastText")));
     QCOMPARE(text->property("text").toString(), "<b>Saved</b>");
     QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+  }
+
+  // The platform's request for reduced motion reaches every page through the design system's
+  // media scope (here forced by the environment, as a desktop without a settings portal can).
+  void reducedMotionReachesThePages() {
+    for (const bool reduced : {true, false}) {
+      qputenv("LYRETTE_REDUCED_MOTION", reduced ? "1" : "0");
+      MockApp app;
+      QVERIFY(app.mounted);
+      QQuickItem* root = app.find("appRoot");
+      QVERIFY(root);
+      const HalcyMediaScope* media = HalcyMediaScope::maybeOf(root);
+      QVERIFY(media);
+      QCOMPARE(media->disableAnimations(), reduced);
+    }
+    qunsetenv("LYRETTE_REDUCED_MOTION");
   }
 
   void switchingTheThemeAnimatesAndKeepsTheRoot() {
