@@ -24,6 +24,14 @@ QtObject {
 
         // The vibe picker
 
+        // The mail screen
+        Component { GalleryMailScreen { objectName: "MailScreen"; sample: "loaded" } },
+        Component { GalleryMailScreen { objectName: "MailScreenLoading"; sample: "loading" } },
+        Component { GalleryMailScreen { objectName: "MailScreenFailed"; sample: "failed" } },
+        Component { GalleryMailScreen { objectName: "MailScreenEmpty"; sample: "empty" } },
+        Component { GalleryMailScreen { objectName: "MailScreenSearchEmpty"; sample: "searchEmpty" } },
+        Component { GalleryMailScreen { objectName: "MailScreenMasterDetail"; sample: "loaded"; wide: true } },
+
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
         Component { GalleryAuthSample { objectName: "AuthScreenBusy"; sample: "busy"; AuthScreen { anchors.fill: parent } } },

@@ -104,6 +104,17 @@ FocusScope {
             model: screenState.rows
             spacing: 4
             boundsBehavior: Flickable.DragAndOvershootBounds
+            // No current row: the view would hand its focus to one whenever the rows change,
+            // away from the search field.
+            currentIndex: -1
+            keyNavigationEnabled: false
+
+            // A header that grows or shrinks (the search line arriving, the self row hiding
+            // while filtering) keeps a list that stood at its top at its top.
+            property bool atTop: true
+            onMovementEnded: list.atTop = list.contentY <= list.originY + 1
+            onOriginYChanged: if (list.atTop)
+                list.contentY = list.originY
             cacheBuffer: 320
 
             header: Column {
@@ -124,7 +135,8 @@ FocusScope {
 
                     MailSearchField {
                         id: field
-                        width: parent.width
+                        x: 8
+                        width: parent.width - 16
                         screen: screenState
                         invite: function () {
                             page.openInvites(0);

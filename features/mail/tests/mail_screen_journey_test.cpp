@@ -34,14 +34,18 @@ QString accessibleNameOf(const QQuickItem* item) {
 // The visible mail row (a button) named name, or null.
 QQuickItem* rowNamed(QQuickItem* item, const QString& name) {
   if (!item || !item->isVisible()) return nullptr;
-  if (item->inherits("QQuickFocusScope") && accessibleNameOf(item) == name &&
-      item->objectName().isEmpty() && item->parentItem() &&
-      item->parentItem()->parentItem() &&
-      item->parentItem()->parentItem()->objectName().startsWith("mailRow-")) {
-    return item;
-  }
+  if (item->objectName() == "mailRowButton" && accessibleNameOf(item) == name) return item;
   for (QQuickItem* child : item->childItems()) {
     if (QQuickItem* found = rowNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+MailScreenState* screenIn(QQuickItem* item) {
+  if (!item) return nullptr;
+  if (auto* found = qobject_cast<MailScreenState*>(item)) return found;
+  for (QQuickItem* child : item->childItems()) {
+    if (MailScreenState* found = screenIn(child)) return found;
   }
   return nullptr;
 }
@@ -57,7 +61,7 @@ struct MailJourney : lyrette::testing::MockApp {
   QQuickWindow& window() { return *host.root()->window(); }
   QQuickItem* shell() { return find("shellBackRule"); }
   MailScreenState* screen() {
-    return host.root()->findChild<MailScreenState*>(QString(), Qt::FindChildrenRecursively);
+    return screenIn(find("mailListPage"));
   }
   MailState mail() { return MailScope::stateOf(shell()); }
   QString shownName(const Correspondent& row) { return row.name.isEmpty() ? row.username : row.name; }
@@ -80,16 +84,20 @@ struct MailJourney : lyrette::testing::MockApp {
 
   // Shows the row's menu entries and presses the one with glyph.
   bool runRowAction(const Correspondent& row, const QString& glyph) {
-    QQuickItem* item = rowNamed(host.root(), shownName(row));
-    if (!item) return false;
+    QQuickItem* item = nullptr;
+    if (!QTest::qWaitFor([&] { return (item = rowNamed(host.root(), shownName(row))); })) {
+      qWarning() << "no row named" << shownName(row);
+      return false;
+    }
     item->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&window(), Qt::Key_Menu);
     QQuickItem* entry = nullptr;
     if (!QTest::qWaitFor([&] {
-          QQuickItem* box = item->parentItem()->parentItem();
-          entry = findItem(box, "rowAction-" + glyph);
-          return entry && entry->isVisible();
+          entry = findItem(item, "rowAction-" + glyph);
+          // Shown and laid out inside the row's end.
+          return entry && entry->isVisible() && centreOf(entry).x() < window().width() - 8;
         })) {
+      qWarning() << "no entry" << glyph << "focus" << window().activeFocusItem();
       return false;
     }
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(entry));
@@ -148,6 +156,8 @@ class MailScreenJourneyTest : public QObject {
     input->forceActiveFocus();
     app.type("zzzq");
     QTRY_VERIFY(app.find("mailSearchEmpty") && app.find("mailSearchEmpty")->isVisible());
+    // Laid out below the search line once the rows have gone.
+    QTRY_VERIFY(centreOf(app.find("clearSearch")).y() < 800);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("clearSearch")));
     QTRY_COMPARE(app.screen()->rows()->count(), order.size());
     QCOMPARE(input->property("text").toString(), QString());

@@ -34,6 +34,14 @@ DepartingRow {
         if (entry.screen)
             entry.actions = entry.screen.actionsOf(entry.rowId);
     }
+    // Runs an entry from the row itself: the strip's buttons go as soon as it closes.
+    function runAction(index) {
+        const id = entry.rowId;
+        const screen = entry.screen;
+        entry.actions = [];
+        row.forceActiveFocus(Qt.OtherFocusReason);
+        screen.runAction(id, index);
+    }
     function closeActions() {
         entry.actions = [];
         row.forceActiveFocus(Qt.OtherFocusReason);
@@ -49,6 +57,7 @@ DepartingRow {
 
         MailListRow {
             id: row
+            objectName: "mailRowButton"
             width: Math.min(664, parent.width - 16)
             anchors.horizontalCenter: parent.horizontalCenter
             title: entry.title
@@ -118,9 +127,7 @@ DepartingRow {
                             focus: index === 0
                             Keys.onEscapePressed: entry.closeActions()
                             action: function () {
-                                const chosen = index;
-                                entry.actions = [];
-                                entry.screen.runAction(entry.rowId, chosen);
+                                entry.runAction(index);
                             }
                         }
                     }

@@ -35,6 +35,8 @@ SearchPill {
     }
     trailing: pill.hasQuery ? clearGlyph : inviteGlyph
 
+    Component.onCompleted: if (pill.screen)
+        pill.text = pill.screen.query
     Keys.onPressed: event => {
         if (!pill.screen)
             return;

@@ -112,7 +112,11 @@ void MailScreenState::resolveScopes() {
                             static_cast<QQuickItem*>(library), static_cast<QQuickItem*>(push)}) {
     if (!scope) continue;
     _connections.push_back(connect(scope, SIGNAL(stateChanged()), this, SLOT(recompute())));
-    _connections.push_back(connect(scope, SIGNAL(controllerChanged()), this, SLOT(recompute())));
+    // Feature scopes also tell when their controller is made.
+    if (scope->metaObject()->indexOfSignal("controllerChanged()") >= 0) {
+      _connections.push_back(
+          connect(scope, SIGNAL(controllerChanged()), this, SLOT(recompute())));
+    }
   }
   recompute();
 }
