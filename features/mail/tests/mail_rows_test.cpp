@@ -1,5 +1,4 @@
 #include "core/app/l10n/app_localizations.h"
-#include "core/utils/clock.h"
 #include "features/mail/tests/mail_fixtures.h"
 #include "features/mail/widgets/mail_rows.h"
 #include "tests/support/testing.h"
@@ -96,9 +95,7 @@ TEST(MailNewsView, BadgeAndValueFollowTheNews) {
 
 class MailRowsTest : public ::testing::Test {
  protected:
-  ManualClock clock{QDateTime(QDate(2026, 12, 18), QTime(12, 0))};
-  DateFormatter dates{clock};
-  MailRowTexts texts{english(), dates, ClockFormat{QStringLiteral("en"), false}};
+  const AppLocalizations& texts = english();
   MailNews noNews{std::nullopt, std::nullopt};
 
   static QStringList idsOf(const QList<MailRow>& rows) {
@@ -125,11 +122,11 @@ TEST_F(MailRowsTest, SelfRowThenPinnedThenTheRestUnlessFiltering) {
   EXPECT_TRUE(rows[0].isSelf);
   EXPECT_EQ(rows[0].title, "You");
   EXPECT_EQ(rows[0].subtitle.text, "Tracks to yourself");
-  EXPECT_EQ(rows[0].time, "");  // no event, no time
+  EXPECT_FALSE(rows[0].timeAt);  // no event, no time
   EXPECT_FALSE(rows[0].pinned);
   EXPECT_TRUE(rows[1].selected && rows[1].pinned);
   EXPECT_FALSE(rows[3].selected);
-  EXPECT_TRUE(rows[3].time.contains("9:30")) << rows[3].time.toStdString();
+  EXPECT_EQ(rows[3].timeAt, today);
   EXPECT_TRUE(rows[4].departing);
 
   // A query: the matches alone, newest first, pinned or not, and no self row.
@@ -150,7 +147,7 @@ TEST_F(MailRowsTest, TheSelfRowShowsItsLatestLetter) {
                          .timestamp = QDateTime(QDate(2026, 12, 18), QTime(7, 5))};
   const MailRow row = assembleMailRows(state, noNews, std::nullopt, texts).first();
   EXPECT_EQ(row.subtitle.text, "You: Night Drive");
-  EXPECT_TRUE(row.time.contains("7:05")) << row.time.toStdString();
+  EXPECT_EQ(row.timeAt, QDateTime(QDate(2026, 12, 18), QTime(7, 5)));
   EXPECT_FALSE(row.badge.shown());
   EXPECT_TRUE(row.accessibleValue.isEmpty());
 }
@@ -189,8 +186,8 @@ TEST_F(MailRowsTest, AFriendsNewsMakesItsRow) {
   EXPECT_EQ(pia.subtitle.text, "No music exchanged yet");
   EXPECT_TRUE(pia.accessibleValue.isEmpty());
   // Without an event the time is the friendship's date.
-  EXPECT_EQ(pia.time, dates.listStamp(quiet.becameFriendsAt, english(), texts.clock));
-  EXPECT_NE(pia.time, nia.time);
+  EXPECT_EQ(pia.timeAt, quiet.becameFriendsAt);
+  EXPECT_EQ(nia.timeAt, fresh.lastEvent->timestamp);
 }
 
 TEST(MailPageChoice, BlocksFollowTheState) {

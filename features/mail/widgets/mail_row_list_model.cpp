@@ -37,7 +37,7 @@ QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
     case EventAccentRole:
       return row->subtitle.accent;
     case TimeRole:
-      return row->time;
+      return row->timeAt && _stampOf ? _stampOf(*row->timeAt) : QString();
     case PinnedRole:
       return row->pinned;
     case SelectedRole:

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace lyrette {
 
 // The rows of the mail list for QML, known by the person's identifier: a new list moves,
@@ -35,6 +37,8 @@ class MailRowListModel : public KeyedListModel {
   using KeyedListModel::KeyedListModel;
 
   void setRows(const QList<MailRow>& rows);
+  // How a row's time reads (the list time stamp); asked only for the rows a view draws.
+  void setStampOf(std::function<QString(const QDateTime&)> stampOf) { _stampOf = std::move(stampOf); }
   // The row of id, or none.
   const MailRow* rowOf(const QString& id) const;
 
@@ -43,6 +47,7 @@ class MailRowListModel : public KeyedListModel {
 
  private:
   QHash<QString, MailRow> _rows;
+  std::function<QString(const QDateTime&)> _stampOf;
 };
 
 }  // namespace lyrette

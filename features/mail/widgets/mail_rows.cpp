@@ -21,24 +21,22 @@ QString kindOf(const CorrespondentEvent& event) {
 }
 
 MailRow selfRowOf(const Correspondent& self, const std::optional<QString>& openId,
-                  const MailRowTexts& texts) {
+                  const AppLocalizations& catalog) {
   MailRow row;
   row.id = self.id;
   row.isSelf = true;
   row.correspondent = self;
-  row.title = texts.catalog.mailSelfTitle();
-  if (self.lastEvent) {
-    row.time = texts.dates.listStamp(self.lastEvent->timestamp, texts.catalog, texts.clock);
-  }
+  row.title = catalog.mailSelfTitle();
+  if (self.lastEvent) row.timeAt = self.lastEvent->timestamp;
   row.subtitle.text = self.lastEvent && self.lastEvent->mediaName
-                          ? texts.catalog.mailSelfPreview(*self.lastEvent->mediaName)
-                          : texts.catalog.mailSelfSubtitle();
+                          ? catalog.mailSelfPreview(*self.lastEvent->mediaName)
+                          : catalog.mailSelfSubtitle();
   row.selected = openId && *openId == self.id;
   return row;
 }
 
 MailRow friendRowOf(const Correspondent& friend_, const MailState& state, const MailNews& mailNews,
-                    const std::optional<QString>& openId, const MailRowTexts& texts) {
+                    const std::optional<QString>& openId, const AppLocalizations& catalog) {
   const CorrespondentNews news = mailNews.of(friend_);
   MailRow row;
   row.id = friend_.id;
@@ -46,10 +44,10 @@ MailRow friendRowOf(const Correspondent& friend_, const MailState& state, const 
   row.title = PersonName::shown(friend_.name, friend_.username);
   row.emphasized = hasNews(news);
   row.newDot = news.isNew;
-  row.time = texts.dates.listStamp(activityTimeOf(friend_), texts.catalog, texts.clock);
+  row.timeAt = activityTimeOf(friend_);
   row.badge = newsBadgeOf(news);
-  row.accessibleValue = newsValueOf(news, texts.catalog).value_or(QString());
-  row.subtitle = eventLineOf(friend_, row.emphasized, texts.catalog);
+  row.accessibleValue = newsValueOf(news, catalog).value_or(QString());
+  row.subtitle = eventLineOf(friend_, row.emphasized, catalog);
   row.pinned = friend_.isPinned;
   row.selected = openId && *openId == friend_.id;
   row.departing = state.departingIds.contains(friend_.id);
@@ -119,7 +117,8 @@ QString reactionGlyphOf(Reaction reaction) {
 }
 
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
-                                const std::optional<QString>& openId, const MailRowTexts& texts) {
+                                const std::optional<QString>& openId,
+                                const AppLocalizations& texts) {
   QList<MailRow> rows;
   if (state.isFiltering()) {
     for (const Correspondent& each : state.visibleFriends())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/date_format.h"
+#include <QDateTime>
 #include "core/app/push/push_state.h"
 #include "core/data/models/correspondent.h"
 #include "features/mail/data/mail_state.h"
@@ -56,7 +56,7 @@ struct MailRow {
   Correspondent correspondent;
   QString title;
   EventLine subtitle;
-  QString time;  // empty: no time
+  std::optional<QDateTime> timeAt{};  // the time the row shows; none for a self row without letters
   bool pinned = false;
   bool selected = false;
   bool emphasized = false;
@@ -68,17 +68,12 @@ struct MailRow {
   bool operator==(const MailRow&) const = default;
 };
 
-// What the rows need besides the state: the catalogue and the list time stamps.
-struct MailRowTexts {
-  const AppLocalizations& catalog;
-  const DateFormatter& dates;
-  ClockFormat clock;
-};
-
 // The rows of the list: while filtering the matching friends alone; otherwise the self row,
 // the pinned friends, then the rest, each by newest activity. The row of openId is selected.
+// Times stay times: the list formats the few it draws.
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
-                                const std::optional<QString>& openId, const MailRowTexts& texts);
+                                const std::optional<QString>& openId,
+                                const AppLocalizations& catalog);
 
 // Which block the page shows.
 enum class MailPage { loading, failed, loaded };

@@ -2,6 +2,7 @@
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/date_format.h"
 #include "core/app/push/push_scope.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/dependencies_scope.h"
@@ -132,9 +133,12 @@ void MailScreenState::recompute() {
                                         : _masterDetail && _port ? _port->openConversationId()
                                                                  : std::nullopt;
   const AppLocalizations& catalog = LocaleScope::catalogOf(this);
-  const DateFormatter dates(Clock::system());
-  QList<MailRow> rows = assembleMailRows(
-      state, news, openId, MailRowTexts{catalog, dates, ClockFormat::of(catalog, false)});
+  const ClockFormat clock = ClockFormat::of(catalog, false);
+  auto stampOf = [&catalog, clock](const QDateTime& time) {
+    return DateFormatter(Clock::system()).listStamp(time, catalog, clock);
+  };
+  _rows.setStampOf(stampOf);
+  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog);
   _self.reset();
   _selfRow.clear();
   if (!rows.isEmpty() && rows.first().isSelf) {
@@ -142,7 +146,7 @@ void MailScreenState::recompute() {
     _selfRow = {{QStringLiteral("id"), _self->id},
                 {QStringLiteral("title"), _self->title},
                 {QStringLiteral("subtitle"), _self->subtitle.text},
-                {QStringLiteral("time"), _self->time},
+                {QStringLiteral("time"), _self->timeAt ? stampOf(*_self->timeAt) : QString()},
                 {QStringLiteral("selected"), _self->selected}};
   }
   _rows.setRows(rows);
