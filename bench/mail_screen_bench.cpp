@@ -1,5 +1,5 @@
 // The mail tab's list page with 1,000 correspondents against a bare ListView of rows with the
-// same texts and the same round avatar places, in one process on the software scene graph:
+// same texts and the same avatars, in one process on the software scene graph:
 // time to the first frame, CPU per frame while scrolling, and one search keystroke.
 
 #include "core/app/date_format.h"
@@ -91,9 +91,10 @@ LocaleScope {
 }
 )";
 
-// The same rows with nothing but their texts and a round avatar place.
+// The same rows with nothing but their texts and the same avatars.
 const QByteArray bareQml = R"(
 import QtQuick
+import Lyrette.Core
 Rectangle {
     required property var rowsModel
     readonly property Flickable list: view
@@ -108,9 +109,8 @@ Rectangle {
             required property string subtitle
             required property string time
             width: ListView.view.width
-            height: 68
-            Rectangle { x: 12; y: 12; width: 44; height: 44; radius: 22; color: "#4a4458"
-                Text { anchors.centerIn: parent; text: title.charAt(0); color: "white" } }
+            height: 72
+            UserAvatar { x: 12; y: 8; name: title }
             Text { x: 68; y: 14; width: parent.width - 140; text: title; elide: Text.ElideRight; color: "white"; font.pixelSize: 16 }
             Text { x: parent.width - 70; y: 16; text: time; color: "#cac4d0"; font.pixelSize: 11 }
             Text { x: 68; y: 38; width: parent.width - 100; text: subtitle; elide: Text.ElideRight; color: "#cac4d0"; font.pixelSize: 14 }

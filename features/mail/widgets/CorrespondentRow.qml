@@ -79,7 +79,8 @@ DepartingRow {
             Keys.onPressed: event => {
                 if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
                     entry.openActions();
-                    strip.forceActiveFocus(Qt.TabFocusReason);
+                    if (strip.item)
+                        strip.item.forceActiveFocus(Qt.TabFocusReason);
                     event.accepted = true;
                 }
             }
@@ -89,45 +90,47 @@ DepartingRow {
                 onTapped: entry.openActions()
             }
 
-            // The row's menu entries, while asked for.
-            FocusScope {
+            // The row's menu entries, built only while asked for.
+            Loader {
                 id: strip
-                objectName: "rowActions"
-                visible: entry.actionsOpen
+                active: entry.actionsOpen
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                width: buttons.width + 8
-                height: buttons.height + 8
-                Accessible.role: Accessible.Grouping
-                Accessible.name: entry.title
-                Keys.onEscapePressed: entry.closeActions()
+                sourceComponent: FocusScope {
+                    objectName: "rowActions"
+                    width: buttons.width + 8
+                    height: buttons.height + 8
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: entry.title
+                    Keys.onEscapePressed: entry.closeActions()
 
-                Rectangle {
-                    anchors.fill: parent
-                    radius: height / 2
-                    color: AppThemeContext.colors.surfaceContainerHigh
-                }
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: height / 2
+                        color: AppThemeContext.colors.surfaceContainerHigh
+                    }
 
-                Row {
-                    id: buttons
-                    anchors.centerIn: parent
-                    spacing: 4
+                    Row {
+                        id: buttons
+                        anchors.centerIn: parent
+                        spacing: 4
 
-                    Repeater {
-                        model: entry.actions
+                        Repeater {
+                            model: entry.actions
 
-                        GlyphButton {
-                            required property var modelData
-                            required property int index
-                            objectName: "rowAction-" + modelData.glyph
-                            icon: modelData.glyph
-                            tooltip: modelData.label
-                            variant: "ghost"
-                            focus: index === 0
-                            Keys.onEscapePressed: entry.closeActions()
-                            action: function () {
-                                entry.runAction(index);
+                            GlyphButton {
+                                required property var modelData
+                                required property int index
+                                objectName: "rowAction-" + modelData.glyph
+                                icon: modelData.glyph
+                                tooltip: modelData.label
+                                variant: "ghost"
+                                focus: index === 0
+                                Keys.onEscapePressed: entry.closeActions()
+                                action: function () {
+                                    entry.runAction(index);
+                                }
                             }
                         }
                     }

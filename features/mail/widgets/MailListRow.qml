@@ -21,7 +21,7 @@ TappableArea {
     property string value
     property bool newDot: false
     property bool isSelf: false
-    // The person's picture; drawn once the avatars land.
+    // The person's picture.
     property string avatarUrl
     // Extra accessible children (the row's actions).
     default property alias extra: extras.data
@@ -37,7 +37,7 @@ TappableArea {
     Item {
         id: body
         width: row.width
-        height: Math.max(64, AppThemeContext.tapZone + 16)
+        height: Math.max(72, AppThemeContext.tapZone + 16)
 
         Rectangle {
             anchors.fill: parent
@@ -45,36 +45,23 @@ TappableArea {
             color: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : "transparent"
         }
 
-        // The avatar's place and size; the self row shows its own glyph.
+        // The person's avatar at row size; the self row shows its own glyph, no picture and no
+        // initial.
         Item {
             id: avatar
             objectName: "rowAvatar"
             x: 12
-            width: 44
-            height: 44
+            width: face.implicitWidth
+            height: face.implicitHeight
             anchors.verticalCenter: parent.verticalCenter
 
-            Rectangle {
-                anchors.fill: parent
-                radius: width / 2
-                color: AppThemeContext.colors.secondaryContainer
-
-                Text {
-                    visible: !row.isSelf
-                    anchors.centerIn: parent
-                    text: row.title.length > 0 ? row.title.charAt(0).toUpperCase() : ""
-                    textFormat: Text.PlainText
-                    font: AppThemeContext.textTheme.titleMedium.font
-                    color: AppThemeContext.colors.onSecondaryContainer
-                }
-
-                IconGlyph {
-                    visible: row.isSelf
-                    anchors.centerIn: parent
-                    name: "bookmark"
-                    size: 22
-                    color: AppThemeContext.colors.onSecondaryContainer
-                }
+            UserAvatar {
+                id: face
+                size: UserAvatarSize.Row
+                name: row.isSelf ? "" : row.title
+                image: row.isSelf ? "" : row.avatarUrl
+                glyph: row.isSelf ? "bookmark" : ""
+                Accessible.ignored: true
             }
 
             StatusDot {
