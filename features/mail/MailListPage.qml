@@ -70,28 +70,31 @@ FocusScope {
         id: scaffold
         anchors.fill: parent
         embedded: page.masterDetail
-        scrollView: screenState.page === 2 ? list : screenState.page === 1 ? failedPane : loadingPane
+        scrollView: screenState.page === 2 ? list : screenState.page === 1 ? failedPane.item : loadingPane.item
 
-        StatePane {
+        // The loading and error blocks are built only while they show.
+        Loader {
             id: loadingPane
             anchors.fill: parent
-            visible: screenState.page === 0
-
-            LoadingState {
-                objectName: "mailLoading"
+            active: screenState.page === 0
+            sourceComponent: StatePane {
+                LoadingState {
+                    objectName: "mailLoading"
+                }
             }
         }
 
-        StatePane {
+        Loader {
             id: failedPane
             anchors.fill: parent
-            visible: screenState.page === 1
-
-            ErrorState {
-                objectName: "mailError"
-                message: LocaleScope.texts.mailErrorLoading
-                retry: function () {
-                    screenState.retry();
+            active: screenState.page === 1
+            sourceComponent: StatePane {
+                ErrorState {
+                    objectName: "mailError"
+                    message: LocaleScope.texts.mailErrorLoading
+                    retry: function () {
+                        screenState.retry();
+                    }
                 }
             }
         }
@@ -108,6 +111,7 @@ FocusScope {
             // away from the search field.
             currentIndex: -1
             keyNavigationEnabled: false
+            reuseItems: true
 
             // A header that grows or shrinks (the search line arriving, the self row hiding
             // while filtering) keeps a list that stood at its top at its top.

@@ -31,10 +31,20 @@ QString accessibleNameOf(const QQuickItem* item) {
   return {};
 }
 
-// The visible mail row (a button) named name, or null.
+// Whether assistive technology skips the item.
+bool ignoredByAccessibility(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (child->inherits("QQuickAccessibleAttached")) return child->property("ignored").toBool();
+  }
+  return false;
+}
+
+// The mail row (a button) on screen and named name, or null.
 QQuickItem* rowNamed(QQuickItem* item, const QString& name) {
   if (!item || !item->isVisible()) return nullptr;
-  if (item->objectName() == "mailRowButton" && accessibleNameOf(item) == name) return item;
+  if (item->objectName() == "mailRowButton" && accessibleNameOf(item) == name) {
+    return ignoredByAccessibility(item) ? nullptr : item;
+  }
   for (QQuickItem* child : item->childItems()) {
     if (QQuickItem* found = rowNamed(child, name)) return found;
   }

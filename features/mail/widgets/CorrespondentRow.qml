@@ -48,6 +48,16 @@ DepartingRow {
     }
 
     objectName: "mailRow-" + entry.rowId
+    // Kept aside by the list for reuse: not drawn, and not read out.
+    property bool pooled: false
+
+    // A delegate taken for another person never keeps the last one's entries.
+    onRowIdChanged: entry.actions = []
+    ListView.onPooled: {
+        entry.actions = [];
+        entry.pooled = true;
+    }
+    ListView.onReused: entry.pooled = false
     width: ListView.view ? ListView.view.width : implicitWidth
     departing: entry.departing
 
@@ -58,6 +68,7 @@ DepartingRow {
         MailListRow {
             id: row
             objectName: "mailRowButton"
+            Accessible.ignored: entry.pooled
             width: Math.min(664, parent.width - 16)
             anchors.horizontalCenter: parent.horizontalCenter
             title: entry.title

@@ -153,15 +153,19 @@ TappableArea {
                     color: row.emphasized ? AppThemeContext.colors.onSurface : row.lineStyle.color
                 }
 
-                StatusBadge {
+                // Built only for a row with news.
+                Loader {
                     id: badge
-                    objectName: "rowBadge"
-                    visible: row.badgeCount > 0 || row.badgeReaction !== ""
+                    active: row.badgeCount > 0 || row.badgeReaction !== ""
+                    visible: active
                     anchors.right: parent.right
                     anchors.verticalCenter: subtitleText.verticalCenter
-                    count: row.badgeCount
-                    reaction: row.badgeReaction
-                    ground: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : AppThemeContext.colors.surface
+                    sourceComponent: StatusBadge {
+                        objectName: "rowBadge"
+                        count: row.badgeCount
+                        reaction: row.badgeReaction
+                        ground: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : AppThemeContext.colors.surface
+                    }
                 }
             }
         }
