@@ -11,6 +11,8 @@ namespace lyrette {
 SpaceNavigator* MailSpacePort::navigator() const {
   ShellSpaces* spaces = context() ? ShellSpacesScope::maybeOf(context()) : nullptr;
   SpaceNavigator* found = spaces ? &spaces->mail() : nullptr;
+  // The page out of the tree (covered by the conversation) still speaks for its space.
+  if (!found) return _navigator;
   if (found != _navigator) {
     disconnect(_stack);
     _navigator = found;

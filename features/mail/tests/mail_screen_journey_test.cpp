@@ -1,8 +1,11 @@
 // The mail tab of the real app on the mock environment, signed in on the "lived" scenario: the
-// list of correspondents, the search field, opening a conversation, pinning and blocking, each
-// row found by the name assistive technology reads for it.
+// list of correspondents, the search field and the search command, opening a conversation,
+// visits, the notification offer, pinning and blocking, each row found by the name assistive
+// technology reads for it.
 
+#include "core/app/push/push_scope.h"
 #include "core/widgets/sheets/sheet_stack.h"
+#include "core/widgets/toasts/toaster.h"
 #include "features/mail/mail_scope.h"
 #include "features/mail/widgets/mail_row_list_model.h"
 #include "features/mail/widgets/mail_screen_state.h"
@@ -19,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
 using lyrette::testing::findItem;
+using lyrette::testing::LogCapture;
 using lyrette::testing::run;
 
 namespace {
@@ -173,19 +177,66 @@ class MailScreenJourneyTest : public QObject {
     QCOMPARE(input->property("text").toString(), QString());
 
     // Opening a row opens the person's conversation on the mail space.
-    QQuickItem* row = rowNamed(app.host.root(), app.shownName(order.first()));
-    QVERIFY(row);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), app.shownName(order.first()))));
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
     QTRY_COMPARE(spaces->mail().depth(), 2);
     QCOMPARE(Routes::correspondentOf(spaces->mail().stack().last())->id, order.first().id);
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(spaces->mail().atRoot());
+
+    // The search command with a conversation open closes it, then focuses the field.
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_COMPARE(spaces->mail().depth(), 2);
+    QTest::keyClick(&app.window(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(spaces->mail().atRoot());
+    QTRY_VERIFY(input->hasActiveFocus());
+  }
+
+  void visitsAndTheNotificationOffer() {
+    MailJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    // Coming back to the mail tab begins a visit: one fresh read of the list (the first display
+    // was not one).
+    {
+      LogCapture log;
+      QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+      QTRY_COMPARE(BottomBarScope::maybeOf(app.shell())->tab(), ShellTab::library);
+      QCOMPARE(log.matching("[MailStateController] Visit began").size(), 0);
+      QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+      QTRY_COMPARE(log.matching("[MailStateController] Visit began").size(), 1);
+    }
+
+    // The mock environment's push channel is off: the offer stands below the rows.
+    auto* push = qobject_cast<PushScope*>(app.find("pushScope"));
+    QVERIFY(push && push->state().status == PushStatus::off);
+    QQuickItem* offer = nullptr;
+    QTRY_VERIFY((offer = app.find("notifyOffer")) && offer->isVisible());
+    // The mock channel grants the permission: push turns on, a notice says so, and the card
+    // goes by itself.
+    Toaster* toasts = Toaster::of(offer);
+    QVERIFY(toasts);
+    QMetaObject::invokeMethod(findItem(offer, "notifyOfferEnable"), "activate");
+    QTRY_COMPARE(toasts->count(), 1);
+    QCOMPARE(toasts->textAt(0), "Notifications are on");
+    QVERIFY(push->state().status == PushStatus::on);
+    QTRY_VERIFY(!app.find("notifyOffer")->isVisible());
   }
 
   void pinsAndBlocks() {
     MailJourney app;
     QVERIFY(app.mounted);
     QVERIFY(app.openMailTab());
+    // Declined, the notification offer goes for good.
+    auto* push = qobject_cast<PushScope*>(app.find("pushScope"));
+    QQuickItem* offer = nullptr;
+    QTRY_VERIFY((offer = app.find("notifyOffer")) && offer->isVisible());
+    QMetaObject::invokeMethod(findItem(offer, "notifyOfferDismiss"), "activate");
+    QTRY_VERIFY(push->state().offerDismissed);
+    QTRY_VERIFY(!app.find("notifyOffer")->isVisible());
+    QCOMPARE(app.find("notifyOffer")->height(), 0.0);
+
     const QList<Correspondent> living = app.mail().living();
     QVERIFY(living.size() >= 2);
     const Correspondent mover = living[1];

@@ -8,6 +8,15 @@ import Lyrette.Shell
 VisitBoundary {
     id: root
 
+    // The mail space's navigator, kept while a conversation covers this page and takes it out
+    // of the tree: the space's requests still reach the list then.
+    property SpaceNavigator navigator: null
+    readonly property SpaceNavigator found: ShellSpacesScope.spaces ? ShellSpacesScope.spaces.mail : null
+
+    onFoundChanged: if (root.found)
+        root.navigator = root.found
+    Component.onCompleted: if (root.found)
+        root.navigator = root.found
     tab: 1
     Accessible.role: Accessible.Pane
     Accessible.name: LocaleScope.texts.navMailSpace
@@ -15,7 +24,7 @@ VisitBoundary {
     onResumeHidden: list.resumeHidden()
 
     SpaceRoot {
-        navigator: ShellSpacesScope.spaces ? ShellSpacesScope.spaces.mail : null
+        navigator: root.navigator
         onRootReselected: list.scrollToTop()
         onRefreshRequested: list.refreshRequested()
         onSearchRequested: list.searchRequested()
