@@ -1,7 +1,10 @@
 #include "core/app/l10n/app_localizations.h"
 #include "features/mail/tests/mail_fixtures.h"
+#include "features/mail/widgets/mail_row_list_model.h"
 #include "features/mail/widgets/mail_rows.h"
 #include "tests/support/testing.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +260,65 @@ TEST(MailSearchKeys, EscapeEmptiesThenLetsGoAndEnterOnlyLetsGo) {
     EXPECT_EQ(mailSearchKeyOf(Qt::Key_A, text), SearchKey::notHandled);
     EXPECT_EQ(mailSearchKeyOf(Qt::Key_Down, text), SearchKey::notHandled);
   }
+}
+
+}  // namespace
+}  // namespace lyrette
+
+namespace lyrette {
+namespace {
+
+QList<MailRow> rowsWithIds(const QStringList& ids) {
+  QList<MailRow> rows;
+  for (const QString& id : ids) rows.append(MailRow{.id = id, .title = id});
+  return rows;
+}
+
+QStringList idsIn(const MailRowListModel& model) {
+  QStringList ids;
+  for (int row = 0; row < model.count(); ++row)
+    ids << model.data(model.index(row), MailRowListModel::IdRole).toString();
+  return ids;
+}
+
+TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
+  MailRowListModel model;
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  QStringList ids;
+  for (int i = 0; i < 1000; ++i) ids << QStringLiteral("p%1").arg(i);
+  model.setRows(rowsWithIds(ids));
+  EXPECT_EQ(inserted.size(), 1);  // the first list arrives in one run
+  EXPECT_EQ(idsIn(model), ids);
+
+  // A search keeps every tenth row: the nine between each leave together.
+  QStringList kept;
+  for (int i = 0; i < 1000; i += 10) kept << ids[i];
+  model.setRows(rowsWithIds(kept));
+  EXPECT_EQ(removed.size(), 100);
+  EXPECT_EQ(idsIn(model), kept);
+
+  // A pin moves one row to the top; its title changes with it.
+  QStringList pinned = kept;
+  pinned.move(50, 0);
+  QList<MailRow> next = rowsWithIds(pinned);
+  next[0].title = QStringLiteral("pinned");
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.setRows(next);
+  EXPECT_EQ(moved.size(), 1);
+  EXPECT_EQ(changed.size(), 1);
+  EXPECT_EQ(idsIn(model), pinned);
+  EXPECT_EQ(model.data(model.index(0), MailRowListModel::TitleRole).toString(), "pinned");
+  EXPECT_EQ(reset.size(), 0);
+
+  // Any reordering with arrivals and departures ends in the new order.
+  QStringList mixed{"new1", ids[500], "new2", "new3", ids[0], ids[990], "new4"};
+  model.setRows(rowsWithIds(mixed));
+  EXPECT_EQ(idsIn(model), mixed);
+  model.setRows({});
+  EXPECT_EQ(model.count(), 0);
 }
 
 }  // namespace
