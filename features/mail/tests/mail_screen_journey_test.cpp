@@ -260,6 +260,20 @@ class MailScreenJourneyTest : public QObject {
     QTRY_COMPARE(app.screen()->rows()->count(), before - 1);
     QVERIFY(!app.mail().friendById(mover.id));
     QTRY_VERIFY(!rowNamed(app.host.root(), app.shownName(mover)));
+
+    // Report opens the report sheet about the person, with blocking them on offer.
+    const Correspondent reported = app.mail().living().first();
+    QVERIFY(app.runRowAction(reported, "flag"));
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY((card = app.find("reportCard")) && card->isVisible());
+    QCOMPARE(card->property("person").toString(), app.shownName(reported));
+    QObject* flow = card->property("flow").value<QObject*>();
+    QVERIFY(flow);
+    QVERIFY(flow->property("aboutPerson").toBool());
+    QVERIFY(flow->property("canBlock").toBool());
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("reportCard"));
+    QVERIFY(app.mail().friendById(reported.id));
   }
 };
 
