@@ -94,16 +94,17 @@ double linearChannel(int channel) {
 struct VibeInks {
   QRgb onLight;
   QRgb onDark;
+  bool baseIsLightInk = false;  // which of the pair is the vibe's own colour
 };
 
 const QHash<QString, VibeInks>& vibeInks() {
   static const QHash<QString, VibeInks> inks = {
-      {QStringLiteral("sadness"), {0x393C54, 0x626680}},
+      {QStringLiteral("sadness"), {0x393C54, 0x626680, true}},
       {QStringLiteral("peacefulness"), {0x8D875A, 0xF0EABA}},
       {QStringLiteral("tenderness"), {0xB17861, 0xFEC0A7}},
       {QStringLiteral("joy"), {0xA48104, 0xFDCE3F}},
       {QStringLiteral("power"), {0xC37206, 0xF6972F}},
-      {QStringLiteral("tension"), {0xA84442, 0xAB4744}},
+      {QStringLiteral("tension"), {0xA84442, 0xAB4744, true}},
   };
   return inks;
 }
@@ -206,6 +207,12 @@ QColor vibeInk(const QString& vibe, const QColor& background) {
     }
   }
   return lerp(candidate, target, high);
+}
+
+QColor vibeBase(const QString& vibe) {
+  const auto found = vibeInks().constFind(vibe);
+  if (found == vibeInks().constEnd()) return {};
+  return rgb(found->baseIsLightInk ? found->onLight : found->onDark);
 }
 
 }  // namespace AppPalette

@@ -126,6 +126,8 @@ AppPaper paper(Brightness brightness);
 // The vibe's ink (by the vibe's name, "sadness" … "tension") with a contrast of at least 3.5
 // against the background. An unknown name gives an invalid colour.
 QColor vibeInk(const QString& vibe, const QColor& background);
+// The vibe's own opaque colour (record labels, the picker's ink); invalid for an unknown name.
+QColor vibeBase(const QString& vibe);
 
 // The building blocks, shared with other colour maths.
 QColor alphaBlend(const QColor& foreground, const QColor& background);

@@ -7,7 +7,7 @@ Rectangle {
     id: badge
 
     property int count: 0
-    // A reaction's glyph name; wins over the count.
+    // A reaction ("skip", "maybe", "good", "fire"); its glyph wins over the count.
     property string reaction
     property bool loud: false
     property color ground: AppThemeContext.colors.surface
@@ -15,7 +15,7 @@ Rectangle {
     readonly property color tone: badge.loud ? AppThemeContext.colors.error : AppThemeContext.colors.primary
     readonly property var style: badge.loud ? AppThemeContext.textDestructive.labelSmall : AppThemeContext.textTheme.labelSmall
 
-    implicitWidth: Math.max(16, content.implicitWidth + 8)
+    implicitWidth: Math.max(16, (badge.reaction !== "" ? 12 : content.implicitWidth) + 8)
     implicitHeight: Math.max(16, content.implicitHeight)
     radius: height / 2
     color: AppThemeContext.wash(badge.tone, badge.ground)
@@ -33,11 +33,11 @@ Rectangle {
         font: badge.style.font
     }
 
-    IconGlyph {
+    ReactionIcon {
         objectName: "badgeReaction"
         visible: badge.reaction !== ""
         anchors.centerIn: parent
-        name: badge.reaction
+        reaction: badge.reaction
         size: 12
         color: badge.style.color
     }

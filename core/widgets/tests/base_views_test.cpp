@@ -307,7 +307,7 @@ class BaseViewsTest : public QObject {
       Column {
         StatusBadge { objectName: "b99"; count: 99 }
         StatusBadge { objectName: "b100"; count: 100 }
-        StatusBadge { objectName: "bReaction"; count: 5; reaction: "favorite" }
+        StatusBadge { objectName: "bReaction"; count: 5; reaction: "fire" }
         TabGlyph { objectName: "dotOnly"; hasNew: true; count: 0 }
         TabGlyph { objectName: "badgeOnly"; hasNew: true; count: 3 }
         TextScaleScope { platformScale: 2.0
@@ -323,6 +323,7 @@ class BaseViewsTest : public QObject {
     QCOMPARE(text("b100")->property("text").toString(), "99+");
     QVERIFY(!text("bReaction")->isVisible());
     QVERIFY(findItem(scene.find("bReaction"), "badgeReaction")->isVisible());
+    QCOMPARE(findItem(scene.find("bReaction"), "badgeReaction")->width(), 12.0);
     QVERIFY(findItem(scene.find("dotOnly"), "tabDot")->isVisible());
     QVERIFY(!findItem(scene.find("dotOnly"), "tabBadge")->isVisible());
     QVERIFY(findItem(scene.find("badgeOnly"), "tabBadge")->isVisible());
