@@ -5,7 +5,7 @@ import Lyrette.Core
 // in its sleeve when `sleeved`) or a filled box with the placeholder glyph, the picture over it
 // once it has loaded, and the caller's overlay on top.
 Item {
-    id: art
+    id: albumArt
 
     property string artworkUrl
     // AlbumArtSize: 0 inline, 1 compact, 2 row, 3 hero.
@@ -15,19 +15,19 @@ Item {
     property Item sleeve
     property bool sleeved: false
 
-    readonly property real side: MusicViews.artSide(art.size)
-    readonly property real radius: MusicViews.artRadius(art.size)
-    readonly property bool backdrop: art.sleeve !== null || art.sleeved
+    readonly property real side: MusicViews.artSide(albumArt.size)
+    readonly property real radius: MusicViews.artRadius(albumArt.size)
+    readonly property bool backdrop: albumArt.sleeve !== null || albumArt.sleeved
 
-    implicitWidth: art.side
-    implicitHeight: art.side
+    implicitWidth: albumArt.side
+    implicitHeight: albumArt.side
     Accessible.ignored: true
 
     Rectangle {
         objectName: "artFill"
         anchors.fill: parent
-        visible: !art.backdrop
-        radius: art.radius
+        visible: !albumArt.backdrop
+        radius: albumArt.radius
         color: AppThemeContext.colors.surfaceContainerHigh
     }
 
@@ -36,12 +36,19 @@ Item {
         anchors.fill: parent
     }
 
+    SleevedRecord {
+        objectName: "artSleevedRecord"
+        anchors.fill: parent
+        visible: albumArt.sleeve === null && albumArt.sleeved
+        art: albumArt.size
+    }
+
     IconGlyph {
         objectName: "artPlaceholder"
-        visible: !art.backdrop
+        visible: !albumArt.backdrop
         anchors.centerIn: parent
         name: "music_note"
-        size: art.side * 0.4
+        size: albumArt.side * 0.4
         color: AppThemeContext.colors.onSurfaceVariant
     }
 
@@ -51,39 +58,39 @@ Item {
     }
 
     Binding {
-        when: art.sleeve !== null
-        target: art.sleeve
+        when: albumArt.sleeve !== null
+        target: albumArt.sleeve
         property: "parent"
         value: backdropBox
     }
     Binding {
-        when: art.sleeve !== null
-        target: art.sleeve
+        when: albumArt.sleeve !== null
+        target: albumArt.sleeve
         property: "width"
-        value: art.width
+        value: albumArt.width
     }
     Binding {
-        when: art.sleeve !== null
-        target: art.sleeve
+        when: albumArt.sleeve !== null
+        target: albumArt.sleeve
         property: "height"
-        value: art.height
+        value: albumArt.height
     }
     Binding {
-        when: art.overlay !== null
-        target: art.overlay
+        when: albumArt.overlay !== null
+        target: albumArt.overlay
         property: "parent"
         value: overlayBox
     }
     Binding {
-        when: art.overlay !== null
-        target: art.overlay
+        when: albumArt.overlay !== null
+        target: albumArt.overlay
         property: "width"
-        value: art.width
+        value: albumArt.width
     }
     Binding {
-        when: art.overlay !== null
-        target: art.overlay
+        when: albumArt.overlay !== null
+        target: albumArt.overlay
         property: "height"
-        value: art.height
+        value: albumArt.height
     }
 }

@@ -17,6 +17,16 @@ Row {
     Accessible.role: Accessible.StaticText
     Accessible.name: mark.label
 
+    VibeIcon {
+        objectName: "vibeIcon"
+        anchors.verticalCenter: parent.verticalCenter
+        width: 16
+        height: 16
+        size: 16
+        vibe: MusicViews.vibeName(mark.vibe)
+        color: mark.ground
+    }
+
     SectionLabel {
         objectName: "vibeLabel"
         anchors.verticalCenter: parent.verticalCenter

@@ -97,6 +97,11 @@ QString MusicViews::vibeLabel(AppLocalizationsObject* texts, int vibe) const {
   return localizedLabel(static_cast<Vibe>(vibe), vocabularyOf(texts->catalog()));
 }
 
+QString MusicViews::vibeName(int vibe) const {
+  if (vibe < 0 || vibe > static_cast<int>(Vibe::tension)) return {};
+  return QString::fromLatin1(enumName(static_cast<Vibe>(vibe)));
+}
+
 QColor MusicViews::groundOf(const AppColorScheme& scheme, bool selected) const {
   const QColor ground = scheme.surfaceContainerColor();
   return selected ? AppPalette::selected(scheme, ground) : ground;

@@ -144,6 +144,8 @@ class MusicViews : public QObject {
   using QObject::QObject;
   // The vibe's label in the catalogue; empty for no vibe (-1).
   Q_INVOKABLE QString vibeLabel(lyrette::AppLocalizationsObject* texts, int vibe) const;
+  // The vibe's name ("sadness" ... "tension"), as the vibe views take it; empty for none.
+  Q_INVOKABLE QString vibeName(int vibe) const;
   // The ground of a pick row: the surface container, or the selected wash over it.
   Q_INVOKABLE QColor groundOf(const lyrette::AppColorScheme& scheme, bool selected) const;
   // The side and corner radius of an AlbumArtSize (0 inline, 1 compact, 2 row, 3 hero).

@@ -127,6 +127,9 @@ class MusicViewsTest : public QObject {
     QCOMPARE(part("pending", "cardSubtitle")->property("color").value<QColor>(),
              muted.bodyMedium.color);
     QVERIFY(part("pending", "cardCover")->property("sleeved").toBool());
+    QVERIFY(part("pending", "artSleevedRecord")->isVisible());
+    QVERIFY(!part("pending", "artPlaceholder")->isVisible());
+    QVERIFY(!part("pending", "cardVibe")->isVisible());
     QVERIFY(part("pending", "cardStatus")->isVisible());
 
     QCOMPARE(textOf(part("failed", "cardTitle")), QStringLiteral("Couldn't identify the album"));
@@ -139,6 +142,8 @@ class MusicViewsTest : public QObject {
     QCOMPARE(part("ready", "cardTitle")->property("color").value<QColor>(),
              normal.headlineSmall.color);
     QVERIFY(!part("ready", "cardCover")->property("sleeved").toBool());
+    QVERIFY(!part("ready", "artSleevedRecord")->isVisible());
+    QVERIFY(part("ready", "artPlaceholder")->isVisible());
     QVERIFY(!part("ready", "cardFacts")->isVisible());
     QVERIFY(!part("ready", "cardStatus")->isVisible());
   }
