@@ -43,13 +43,23 @@ Item {
         art: albumArt.size
     }
 
+    // Under the picture: the placeholder until the picture has faded in over it.
     IconGlyph {
         objectName: "artPlaceholder"
-        visible: !albumArt.backdrop
+        visible: !albumArt.backdrop && picture.status !== Image.Ready
         anchors.centerIn: parent
         name: "music_note"
         size: albumArt.side * 0.4
         color: AppThemeContext.colors.onSurfaceVariant
+    }
+
+    HeldImage {
+        id: picture
+        objectName: "artPicture"
+        visible: albumArt.artworkUrl !== ""
+        url: albumArt.artworkUrl
+        side: albumArt.side
+        fit: Image.PreserveAspectCrop
     }
 
     Item {

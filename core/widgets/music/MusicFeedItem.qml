@@ -46,30 +46,15 @@ Item {
             width: column.width
             height: Math.max(avatar.height, headerTexts.height)
 
-            Rectangle {
+            UserAvatar {
                 id: avatar
                 objectName: "cardAvatar"
-                width: 32
-                height: 32
-                radius: 16
-                color: AppThemeContext.colors.secondaryContainer
+                size: UserAvatarSize.Inline
+                // The initial is the sender's own, also on the user's letters to themself.
+                name: view.avatarName
+                image: view.senderDeleted ? "" : view.avatarUrl
+                glyph: view.senderDeleted ? "person_off" : ""
                 Accessible.ignored: true
-
-                Text {
-                    anchors.centerIn: parent
-                    text: view.avatarName.trim().charAt(0).toUpperCase()
-                    textFormat: Text.PlainText
-                    visible: !view.senderDeleted
-                    font.pixelSize: 32 * 0.36
-                    color: AppThemeContext.colors.onSurfaceVariant
-                }
-                IconGlyph {
-                    anchors.centerIn: parent
-                    visible: view.senderDeleted
-                    name: "person_off"
-                    size: 16
-                    color: AppThemeContext.colors.onSurfaceVariant
-                }
             }
 
             Column {
@@ -169,6 +154,7 @@ Item {
                 width: cover.width
                 height: cover.height
                 visible: feedItem.showLight && view.artworkUrl !== ""
+                url: visible ? view.artworkUrl : ""
                 slot: 80
                 opacity: feedItem.hovered ? 76 / 255 : 1
 

@@ -1,14 +1,14 @@
 #include "core/widgets/music/art_light.h"
 
+#include "core/widgets/images/slot_image.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QPainter>
-#include <QQmlEngine>
-#include <QQuickImageProvider>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QThreadPool>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -86,13 +86,9 @@ ArtLight::Glow ArtLight::glowOf(const QImage& picture, double side, int work) {
 
 ArtLight::ArtLight(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
-ArtLight::~ArtLight() {
-  if (_response) _response->cancel();
-}
-
-void ArtLight::setSource(const QString& source) {
-  if (source == _source) return;
-  _source = source;
+void ArtLight::setUrl(const QString& url) {
+  if (url == _url) return;
+  _url = url;
   Q_EMIT sourceChanged();
   load();
 }
@@ -109,6 +105,12 @@ void ArtLight::componentComplete() {
   load();
 }
 
+void ArtLight::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  // The slot in physical pixels follows the screen.
+  if (change == ItemDevicePixelRatioHasChanged) load();
+}
+
 void ArtLight::take(std::shared_ptr<const Glow> glow) {
   const bool wasReady = ready();
   _glow = std::move(glow);
@@ -120,53 +122,37 @@ void ArtLight::take(std::shared_ptr<const Glow> glow) {
 void ArtLight::load() {
   if (!isComponentComplete()) return;
   ++_generation;
-  if (_response) _response->cancel();
-  _response = nullptr;
-  const QString key = _source + u'@' + QString::number(_slot);
-  if (_source.isEmpty()) {
+  _receiver.cancel();
+  if (_url.isEmpty()) {
     take(nullptr);
     return;
   }
-  if (auto* cached = glowCache().object(key)) {
+  const SlotImageKey key =
+      SlotImage{_url, _slot}.keyFor(window() ? window()->effectiveDevicePixelRatio() : 1.0);
+  const QString cacheKey = QString::number(key.pixels) + u'/' + key.innerKey;
+  if (auto* cached = glowCache().object(cacheKey)) {
     take(*cached);
     return;
   }
   take(nullptr);
-  // Only the app's one image loader fetches pictures; anything else shows no glow.
-  const QUrl url(_source);
-  QQmlEngine* engine = qmlEngine(this);
-  auto* provider = engine && url.scheme() == QLatin1String("image")
-                       ? dynamic_cast<QQuickAsyncImageProvider*>(engine->imageProvider(url.host()))
-                       : nullptr;
-  if (!provider) return;
-  const int pixels = std::max(1, static_cast<int>(std::ceil(_slot)));
-  QString id = url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
-  if (id.startsWith(u'/')) id.remove(0, 1);
-  QQuickImageResponse* response = provider->requestImageResponse(id, QSize(pixels, pixels));
-  _response = response;
   const int generation = _generation;
   const double side = _slot;
-  connect(response, &QQuickImageResponse::finished, this,
-          [this, response, generation, key, side] {
-            response->deleteLater();
-            if (generation != _generation) return;
-            _response = nullptr;
-            QQuickTextureFactory* factory = response->textureFactory();
-            const QImage picture = factory ? factory->image() : QImage();
-            delete factory;
-            if (picture.isNull()) return;
-            QPointer<ArtLight> self(this);
-            // The blur is a few milliseconds: never on the UI thread of a scrolling list.
-            QThreadPool::globalInstance()->start([self, picture, key, side, generation] {
-              auto glow = std::make_shared<const Glow>(glowOf(picture, side, 20));
-              QMetaObject::invokeMethod(
-                  qApp, [self, glow, key, generation] {
-                    glowCache().insert(key, new std::shared_ptr<const Glow>(glow));
-                    if (self && self->_generation == generation) self->take(glow);
-                  },
-                  Qt::QueuedConnection);
-            });
-          });
+  _receiver.load(key, [this, generation, cacheKey, side](const QImage& picture, const QString&) {
+    // A load error shows nothing.
+    if (generation != _generation || picture.isNull()) return;
+    QPointer<ArtLight> self(this);
+    // The blur takes a few milliseconds: never on the UI thread of a scrolling list.
+    QThreadPool::globalInstance()->start([self, picture, cacheKey, side, generation] {
+      auto glow = std::make_shared<const Glow>(glowOf(picture, side, 20));
+      QMetaObject::invokeMethod(
+          qApp,
+          [self, glow, cacheKey, generation] {
+            glowCache().insert(cacheKey, new std::shared_ptr<const Glow>(glow));
+            if (self && self->_generation == generation) self->take(glow);
+          },
+          Qt::QueuedConnection);
+    });
+  });
 }
 
 QSGNode* ArtLight::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/widgets/images/image_loader.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QImage>
-#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 
 #include <memory>
-
-class QQuickImageResponse;
 
 namespace lyrette {
 
@@ -19,9 +18,10 @@ namespace lyrette {
 class ArtLight : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  // The picture as the app's image loader serves it ("image://..."); empty shows nothing.
-  Q_PROPERTY(QString source READ source WRITE setSource NOTIFY sourceChanged)
-  // The slot the picture is asked for, in logical pixels.
+  // The cover's address, loaded through the app's image loader; empty shows nothing.
+  Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY sourceChanged)
+  // The slot the picture is decoded for, in logical pixels (the cover's own, so both share
+  // one decoded picture).
   Q_PROPERTY(double slot READ slot WRITE setSlot NOTIFY sourceChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 
@@ -35,10 +35,9 @@ class ArtLight : public QQuickItem {
   };
 
   explicit ArtLight(QQuickItem* parent = nullptr);
-  ~ArtLight() override;
 
-  QString source() const { return _source; }
-  void setSource(const QString& source);
+  QString url() const { return _url; }
+  void setUrl(const QString& url);
   double slot() const { return _slot; }
   void setSlot(double slot);
   bool ready() const { return _glow != nullptr; }
@@ -54,17 +53,18 @@ class ArtLight : public QQuickItem {
  protected:
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
   void load();
   void take(std::shared_ptr<const Glow> glow);
 
-  QString _source;
+  QString _url;
   double _slot = 80;
   std::shared_ptr<const Glow> _glow;
   bool _textureDirty = false;
   int _generation = 0;
-  QPointer<QQuickImageResponse> _response;
+  ImageReceiver _receiver{this};
 };
 
 }  // namespace lyrette

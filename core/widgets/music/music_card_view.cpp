@@ -5,6 +5,7 @@
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/app/theme/app_palette.h"
 #include "core/widgets/music/media_display.h"
+#include "core/widgets/people/person_display.h"
 #include "core/widgets/vinyl/ink_vinyl.h"
 
 #include <algorithm>
@@ -85,8 +86,8 @@ void MusicCardView::refresh() {
     return;
   }
   const AppLocalizations& catalog = texts->catalog();
-  _senderName = _data.fromMe ? catalog.mailSelfTitle()
-                             : _data.sender.name.value_or(catalog.personDeleted());
+  _senderName =
+      _data.fromMe ? catalog.mailSelfTitle() : PersonDisplay::nameOf(_data.sender, catalog);
   _sentText = _data.sentAt.isValid() ? DateFormatter(Clock::system()).format(_data.sentAt, catalog)
                                      : QString();
 }

@@ -4,9 +4,11 @@
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/music/art_light.h"
 #include "core/widgets/tests/view_scene.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/testing.h"
 
-#include <QQuickImageProvider>
+#include <QBuffer>
+#include <QNetworkProxy>
 #include <QQuickItemGrabResult>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -14,6 +16,7 @@
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
+using lyrette::testing::LoopbackHttpServer;
 using Scene = lyrette::testing::ViewScene;
 
 namespace {
@@ -35,29 +38,16 @@ void collectTexts(QQuickItem* item, QList<QQuickItem*>& found) {
   for (QQuickItem* child : item->childItems()) collectTexts(child, found);
 }
 
-// Serves one flat-coloured picture for every id, as the app's image loader would.
-class SolidPictures : public QQuickAsyncImageProvider {
- public:
-  QQuickImageResponse* requestImageResponse(const QString&, const QSize& size) override {
-    auto* response = new Response(size.isValid() ? size : QSize(80, 80));
-    QMetaObject::invokeMethod(response, &QQuickImageResponse::finished, Qt::QueuedConnection);
-    return response;
-  }
-
- private:
-  class Response : public QQuickImageResponse {
-   public:
-    explicit Response(QSize size) : _image(size, QImage::Format_ARGB32_Premultiplied) {
-      _image.fill(QColor(250, 40, 40));
-    }
-    QQuickTextureFactory* textureFactory() const override {
-      return QQuickTextureFactory::textureFactoryForImage(_image);
-    }
-
-   private:
-    QImage _image;
-  };
-};
+// A flat red picture, encoded.
+QByteArray redPicture() {
+  QImage image(120, 120, QImage::Format_RGB32);
+  image.fill(QColor(250, 40, 40));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
 
 }  // namespace
 
@@ -65,6 +55,8 @@ class MusicViewsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
   void anEmptyNoteGivesWayToTheRemovalNotice_data() {
     QTest::addColumn<QByteArray>("extra");
     QTest::addColumn<bool>("note");
@@ -91,6 +83,7 @@ class MusicViewsTest : public QObject {
                 entry(pendingTrack, "from: { id: 'me', name: 'ana' }") + ", false) }");
     QCOMPARE(textOf(scene.find("cardSender")) + textOf(scene.find("cardSent")),
              QStringLiteral("You, just now"));
+    QCOMPARE(textOf(scene.find("avatarInitial")), QStringLiteral("A"));
   }
 
   void aDeletedSenderReadsDeletedAccount() {
@@ -205,22 +198,36 @@ class MusicViewsTest : public QObject {
   }
 
   void theGlowDrawsOnTheSoftwareSceneGraph() {
-    Scene scene(
-        "Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
-        "source: 'image://solid/cover'; slot: 80 } }");
-    auto* engine = qmlEngine(scene.root());
-    QVERIFY(engine);
-    // The provider is added after the scene exists; ask again by changing the source.
-    engine->addImageProvider(QStringLiteral("solid"), new SolidPictures);
+    LoopbackHttpServer server;
+    server.setHandler([&](auto exchange) {
+      exchange->respond(200, redPicture());
+    });
+    const QByteArray url = server.url(QStringLiteral("/cover.png")).toEncoded();
+    Scene scene("Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
+                "url: '" + url + "'; slot: 80 }\n"
+                " MusicFeedItem { objectName: 'card'; y: 240; width: 440; showLight: true; card: "
+                "MusicCards.cardOfEntry(" +
+                entry("kind: 'track', track: { id: 't1', status: 'ready', name: 'N', "
+                      "artworkUrl: '" + url + "' }") +
+                ", false) } }",
+                {480, 480});
     QQuickItem* light = scene.find("light");
-    light->setProperty("source", QStringLiteral("image://solid/cover2"));
     QTRY_VERIFY(light->property("ready").toBool());
+    QTRY_VERIFY(scene.find("cardLight")->property("ready").toBool());
     const QImage frame = scene.window().grabWindow();
     // Red light below and right of the box, far outside it; nothing far away.
-    const QColor under = frame.pixelColor(300, 240);
+    const QColor under = frame.pixelColor(300, 235);
     QVERIFY2(under.red() > under.blue() + 10, qPrintable(under.name()));
     const QColor far = frame.pixelColor(10, 10);
     QVERIFY(qAbs(far.red() - far.blue()) < 6);
+
+    // Hovering the track block scrims the glow; leaving brings it back.
+    QQuickItem* block = scene.find("cardTrackBlock");
+    QTest::mouseMove(&scene.window(), block->mapToScene({40, 40}).toPoint());
+    QTRY_COMPARE(scene.find("cardLight")->opacity(), 76.0 / 255);
+    QTRY_COMPARE(scene.find("cardOpenOverlay")->opacity(), 1.0);
+    QTest::mouseMove(&scene.window(), {470, 10});
+    QTRY_COMPARE(scene.find("cardLight")->opacity(), 1.0);
   }
 };
 
