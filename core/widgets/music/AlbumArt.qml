@@ -36,30 +36,40 @@ Item {
         anchors.fill: parent
     }
 
-    SleevedRecord {
-        objectName: "artSleevedRecord"
+    Loader {
         anchors.fill: parent
-        visible: albumArt.sleeve === null && albumArt.sleeved
-        art: albumArt.size
+        active: albumArt.sleeve === null && albumArt.sleeved
+        visible: active
+        sourceComponent: Component {
+            SleevedRecord {
+                objectName: "artSleevedRecord"
+                art: albumArt.size
+            }
+        }
     }
 
     // Under the picture: the placeholder until the picture has faded in over it.
     IconGlyph {
         objectName: "artPlaceholder"
-        visible: !albumArt.backdrop && picture.status !== Image.Ready
+        visible: !albumArt.backdrop && (!picture.item || picture.item.status !== Image.Ready)
         anchors.centerIn: parent
         name: "music_note"
         size: albumArt.side * 0.4
         color: AppThemeContext.colors.onSurfaceVariant
     }
 
-    HeldImage {
+    Loader {
         id: picture
-        objectName: "artPicture"
-        visible: albumArt.artworkUrl !== ""
-        url: albumArt.artworkUrl
-        side: albumArt.side
-        fit: Image.PreserveAspectCrop
+        active: albumArt.artworkUrl !== ""
+        visible: active
+        sourceComponent: Component {
+            HeldImage {
+                objectName: "artPicture"
+                url: albumArt.artworkUrl
+                side: albumArt.side
+                fit: Image.PreserveAspectCrop
+            }
+        }
     }
 
     Item {

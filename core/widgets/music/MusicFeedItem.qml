@@ -92,37 +92,43 @@ Item {
                     }
                 }
 
-                Row {
-                    objectName: "cardStatus"
-                    visible: view.notPlayed || view.trending
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: notPlayedText.text + dotText.text + trendingText.text
+                // Built only for a card that shows the status words.
+                Loader {
+                    active: view.notPlayed || view.trending
+                    visible: active
+                    sourceComponent: Component {
+                        Row {
+                            objectName: "cardStatus"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: notPlayedText.text + dotText.text + trendingText.text
 
-                    Text {
-                        id: notPlayedText
-                        visible: view.notPlayed
-                        text: visible ? LocaleScope.texts.cardStatusNotPlayed : ""
-                        textFormat: Text.PlainText
-                        font.family: AppThemeContext.textMuted.bodySmall.font.family
-                        font.pixelSize: AppThemeContext.textMuted.bodySmall.font.pixelSize
-                        font.weight: Font.Medium
-                        color: AppThemeContext.colors.primary
-                    }
-                    Text {
-                        id: dotText
-                        visible: view.notPlayed && view.trending
-                        text: visible ? " · " : ""
-                        textFormat: Text.PlainText
-                        font: AppThemeContext.textMuted.bodySmall.font
-                        color: AppThemeContext.textMuted.bodySmall.color
-                    }
-                    Text {
-                        id: trendingText
-                        visible: view.trending
-                        text: visible ? LocaleScope.texts.cardStatusTrending : ""
-                        textFormat: Text.PlainText
-                        font: AppThemeContext.textMuted.bodySmall.font
-                        color: AppThemeContext.textMuted.bodySmall.color
+                            Text {
+                                id: notPlayedText
+                                visible: view.notPlayed
+                                text: visible ? LocaleScope.texts.cardStatusNotPlayed : ""
+                                textFormat: Text.PlainText
+                                font.family: AppThemeContext.textMuted.bodySmall.font.family
+                                font.pixelSize: AppThemeContext.textMuted.bodySmall.font.pixelSize
+                                font.weight: Font.Medium
+                                color: AppThemeContext.colors.primary
+                            }
+                            Text {
+                                id: dotText
+                                visible: view.notPlayed && view.trending
+                                text: visible ? " · " : ""
+                                textFormat: Text.PlainText
+                                font: AppThemeContext.textMuted.bodySmall.font
+                                color: AppThemeContext.textMuted.bodySmall.color
+                            }
+                            Text {
+                                id: trendingText
+                                visible: view.trending
+                                text: visible ? LocaleScope.texts.cardStatusTrending : ""
+                                textFormat: Text.PlainText
+                                font: AppThemeContext.textMuted.bodySmall.font
+                                color: AppThemeContext.textMuted.bodySmall.color
+                            }
+                        }
                     }
                 }
             }
@@ -235,44 +241,56 @@ Item {
                         font: feedItem.tones[view.subtitleTone].bodyMedium.font
                         color: feedItem.tones[view.subtitleTone].bodyMedium.color
                     }
-                    Row {
-                        objectName: "cardFacts"
-                        visible: view.facts !== ""
+                    Loader {
+                        active: view.facts !== ""
+                        visible: active
+                        sourceComponent: Component {
+                            Row {
+                                objectName: "cardFacts"
 
-                        Text {
-                            id: factsDot
-                            text: " · "
-                            textFormat: Text.PlainText
-                            font: AppThemeContext.textMuted.bodyMedium.font
-                            color: AppThemeContext.textMuted.bodyMedium.color
-                        }
-                        IconGlyph {
-                            objectName: "cardFactsGlyph"
-                            anchors.verticalCenter: factsDot.verticalCenter
-                            name: view.factsGlyph
-                            size: 12
-                            color: AppThemeContext.colors.onSurfaceVariant
-                        }
-                        Text {
-                            objectName: "cardFactsText"
-                            text: " " + view.facts
-                            textFormat: Text.PlainText
-                            font: AppThemeContext.textMuted.bodyMedium.font
-                            color: AppThemeContext.textMuted.bodyMedium.color
+                                Text {
+                                    id: factsDot
+                                    text: " · "
+                                    textFormat: Text.PlainText
+                                    font: AppThemeContext.textMuted.bodyMedium.font
+                                    color: AppThemeContext.textMuted.bodyMedium.color
+                                }
+                                IconGlyph {
+                                    objectName: "cardFactsGlyph"
+                                    anchors.verticalCenter: factsDot.verticalCenter
+                                    name: view.factsGlyph
+                                    size: 12
+                                    color: AppThemeContext.colors.onSurfaceVariant
+                                }
+                                Text {
+                                    objectName: "cardFactsText"
+                                    text: " " + view.facts
+                                    textFormat: Text.PlainText
+                                    font: AppThemeContext.textMuted.bodyMedium.font
+                                    color: AppThemeContext.textMuted.bodyMedium.color
+                                }
+                            }
                         }
                     }
                 }
 
-                Item {
-                    width: 1
-                    height: 6
-                    visible: view.vibe >= 0
-                }
+                Loader {
+                    active: view.vibe >= 0
+                    visible: active
+                    sourceComponent: Component {
+                        Item {
+                            implicitWidth: mark.implicitWidth
+                            implicitHeight: mark.implicitHeight + 6
 
-                VibeMark {
-                    objectName: "cardVibe"
-                    vibe: view.vibe
-                    ground: AppThemeContext.colors.surface
+                            VibeMark {
+                                id: mark
+                                objectName: "cardVibe"
+                                y: 6
+                                vibe: view.vibe
+                                ground: AppThemeContext.colors.surface
+                            }
+                        }
+                    }
                 }
             }
 
@@ -282,25 +300,12 @@ Item {
             }
         }
 
-        Item {
-            width: 1
-            height: 12
-            visible: feedItem.showsNote || feedItem.showsRemoval
-        }
-
-        NoteQuote {
-            objectName: "cardNote"
+        // The note, or the notice that moderation removed it; built only when either shows.
+        Loader {
             width: column.width
-            visible: feedItem.showsNote
-            text: feedItem.noteText
-        }
-
-        RemovedNote {
-            objectName: "cardRemovedNote"
-            width: column.width
-            visible: feedItem.showsRemoval
-            rule: Math.max(0, view.removedRule)
-            showRule: view.fromMe
+            active: feedItem.showsNote || feedItem.showsRemoval
+            visible: active
+            sourceComponent: feedItem.showsNote ? noteQuote : removedNote
         }
 
         Item {
@@ -312,6 +317,39 @@ Item {
             objectName: "cardFooter"
             width: column.width
             sourceComponent: feedItem.footer
+        }
+    }
+
+    Component {
+        id: noteQuote
+
+        Item {
+            implicitHeight: quote.height + 12
+
+            NoteQuote {
+                id: quote
+                objectName: "cardNote"
+                y: 12
+                width: parent.width
+                text: feedItem.noteText
+            }
+        }
+    }
+
+    Component {
+        id: removedNote
+
+        Item {
+            implicitHeight: notice.height + 12
+
+            RemovedNote {
+                id: notice
+                objectName: "cardRemovedNote"
+                y: 12
+                width: parent.width
+                rule: Math.max(0, view.removedRule)
+                showRule: view.fromMe
+            }
         }
     }
 }

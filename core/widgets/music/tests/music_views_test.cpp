@@ -30,6 +30,9 @@ QByteArray entry(const QByteArray& media, const QByteArray& extra = {}) {
 
 const QByteArray pendingTrack = "kind: 'track', track: { id: 't1', status: 'pending' }";
 
+// Built and shown (parts that a card does not need are never built).
+bool shows(QQuickItem* item) { return item && item->isVisible(); }
+
 QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
 
 // Every Text under item.
@@ -73,8 +76,8 @@ class MusicViewsTest : public QObject {
     QFETCH(bool, removal);
     Scene scene("MusicFeedItem { objectName: 'card'; width: 440; card: MusicCards.cardOfEntry(" +
                 entry(pendingTrack, extra) + ", false) }");
-    QCOMPARE(scene.find("cardNote")->isVisible(), note);
-    QCOMPARE(scene.find("cardRemovedNote")->isVisible(), removal);
+    QCOMPARE(shows(scene.find("cardNote")), note);
+    QCOMPARE(shows(scene.find("cardRemovedNote")), removal);
     if (removal) QCOMPARE(textOf(scene.find("removedNoteText")), QStringLiteral("Note removed"));
   }
 
@@ -90,7 +93,7 @@ class MusicViewsTest : public QObject {
     Scene scene("MusicFeedItem { width: 440; card: MusicCards.cardOfEntry(" +
                 entry(pendingTrack, "from: { id: 'u9', deleted: true }") + ", true) }");
     QCOMPARE(textOf(scene.find("cardSender")), QStringLiteral("Deleted account"));
-    QVERIFY(!scene.find("cardStatus")->isVisible());
+    QVERIFY(!shows(scene.find("cardStatus")));
   }
 
   void standInTextsTakeTheirTonesAndTheSleeve() {
@@ -122,8 +125,8 @@ class MusicViewsTest : public QObject {
     QVERIFY(part("pending", "cardCover")->property("sleeved").toBool());
     QVERIFY(part("pending", "artSleevedRecord")->isVisible());
     QVERIFY(!part("pending", "artPlaceholder")->isVisible());
-    QVERIFY(!part("pending", "cardVibe")->isVisible());
-    QVERIFY(part("pending", "cardStatus")->isVisible());
+    QVERIFY(!shows(part("pending", "cardVibe")));
+    QVERIFY(shows(part("pending", "cardStatus")));
 
     QCOMPARE(textOf(part("failed", "cardTitle")), QStringLiteral("Couldn't identify the album"));
     QCOMPARE(part("failed", "cardSubtitle")->property("color").value<QColor>(),
@@ -135,10 +138,10 @@ class MusicViewsTest : public QObject {
     QCOMPARE(part("ready", "cardTitle")->property("color").value<QColor>(),
              normal.headlineSmall.color);
     QVERIFY(!part("ready", "cardCover")->property("sleeved").toBool());
-    QVERIFY(!part("ready", "artSleevedRecord")->isVisible());
+    QVERIFY(!shows(part("ready", "artSleevedRecord")));
     QVERIFY(part("ready", "artPlaceholder")->isVisible());
-    QVERIFY(!part("ready", "cardFacts")->isVisible());
-    QVERIFY(!part("ready", "cardStatus")->isVisible());
+    QVERIFY(!shows(part("ready", "cardFacts")));
+    QVERIFY(!shows(part("ready", "cardStatus")));
   }
 
   void everyDynamicStringIsPlainText() {
@@ -168,10 +171,12 @@ class MusicViewsTest : public QObject {
       }
     }
     QCOMPARE(textOf(scene.find("cardTitle")), QStringLiteral("<b>Bold</b>"));
-    QCOMPARE(textOf(scene.find("cardNote")->findChild<QQuickItem*>("quoteText")),
+    QCOMPARE(textOf(lyrette::testing::findItem(scene.find("cardNote"), "quoteText")),
              QStringLiteral("<a href=\"x\">link</a>"));
     QCOMPARE(textOf(scene.find("cardFactsText")), QStringLiteral(" 1:01"));
-    QVERIFY(scene.find("cardStatus")->isVisible());
+    QVERIFY(shows(scene.find("cardStatus")));
+    QVERIFY(shows(scene.find("cardVibe")));
+    QVERIFY(shows(scene.find("cardFacts")));
   }
 
   void rowsResolvingAndInline() {
