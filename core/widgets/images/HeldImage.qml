@@ -11,8 +11,12 @@ Item {
     property real side: 40
     property int fit: Image.PreserveAspectCrop
     property Component placeholder: null
+    // Above 0, the picture is clipped to a rounded rectangle of this corner radius.
+    property real radius: 0
     // Image.Null, Loading, Ready or Error of the picture.
-    readonly property int status: picture.status
+    readonly property int status: held._picture.status
+
+    readonly property Item _picture: held.radius > 0 ? rounded : picture
 
     property bool _sawLoading: false
 
@@ -31,7 +35,7 @@ Item {
     SlotImage {
         id: picture
         objectName: "heldPicture"
-        url: held.url
+        url: held.radius > 0 ? "" : held.url
         side: held.side
         width: held.side
         height: held.side
@@ -42,28 +46,44 @@ Item {
         onStatusChanged: held._follow()
     }
 
+    RoundSlotImage {
+        id: rounded
+        objectName: "heldRoundPicture"
+        url: held.radius > 0 ? held.url : ""
+        side: held.side
+        width: held.side
+        height: held.side
+        radius: held.radius
+        contain: held.fit === Image.PreserveAspectFit
+        opacity: 0
+        visible: opacity > 0
+
+        onStatusChanged: held._follow()
+    }
+
     ParallelAnimation {
         id: fadeIn
-        NumberAnimation { target: picture; property: "opacity"; to: 1; duration: 150; easing.type: Easing.OutCubic }
+        NumberAnimation { target: held._picture; property: "opacity"; to: 1; duration: 150; easing.type: Easing.OutCubic }
         NumberAnimation { target: placeholderBox; property: "opacity"; to: 0; duration: 150; easing.type: Easing.InCubic }
     }
 
     function _follow() {
-        if (picture.status === Image.Loading) {
+        const shown = held._picture;
+        if (shown.status === Image.Loading) {
             held._sawLoading = true
-        } else if (picture.status === Image.Ready) {
+        } else if (shown.status === Image.Ready) {
             if (held._sawLoading) {
                 fadeIn.restart()
             } else {
                 // Decoded already: no frame of placeholder.
-                picture.opacity = 1
+                shown.opacity = 1
                 placeholderBox.opacity = 0
             }
             held._sawLoading = false
         }
-        if (picture.status !== Image.Ready) {
+        if (shown.status !== Image.Ready) {
             fadeIn.stop()
-            picture.opacity = 0
+            shown.opacity = 0
             placeholderBox.opacity = 1
         }
     }

@@ -34,6 +34,13 @@ void RoundSlotImage::setRadius(double radius) {
   update();
 }
 
+void RoundSlotImage::setContain(bool contain) {
+  if (_contain == contain) return;
+  _contain = contain;
+  Q_EMIT radiusChanged();
+  update();
+}
+
 void RoundSlotImage::componentComplete() {
   QQuickPaintedItem::componentComplete();
   reload();
@@ -83,8 +90,9 @@ void RoundSlotImage::reload() {
 
 void RoundSlotImage::paint(QPainter* painter) {
   if (_image.isNull() || width() <= 0 || height() <= 0) return;
-  // Cover the square: the shorter side fills it, the rest is cut evenly.
-  const double scale = std::max(width() / _image.width(), height() / _image.height());
+  // Cover the box (the shorter side fills it, the rest is cut evenly), or fit inside it.
+  const double sx = width() / _image.width(), sy = height() / _image.height();
+  const double scale = _contain ? std::min(sx, sy) : std::max(sx, sy);
   QTransform placement;
   placement.translate((width() - _image.width() * scale) / 2,
                       (height() - _image.height() * scale) / 2);
@@ -94,8 +102,9 @@ void RoundSlotImage::paint(QPainter* painter) {
   painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   painter->setPen(Qt::NoPen);
   painter->setBrush(brush);
-  const double r = std::min({_radius, width() / 2, height() / 2});
-  painter->drawRoundedRect(QRectF(0, 0, width(), height()), r, r);
+  const QRectF shown = placement.mapRect(QRectF(_image.rect())).intersected(boundingRect());
+  const double r = std::min({_radius, shown.width() / 2, shown.height() / 2});
+  painter->drawRoundedRect(shown, r, r);
 }
 
 }  // namespace lyrette

@@ -86,6 +86,24 @@ class HeldImageTest : public QObject {
     QCOMPARE(server.requestCount(), 2);
   }
 
+  void aRoundedPictureIsClippedAndFitsInside() {
+    LoopbackHttpServer server;
+    server.answerAll(200, lyrette::testing::encodedImage(200, 100));
+    Scene scene(QByteArrayLiteral("HeldImage { objectName: \"held\"; url: \"") +
+                server.url(QStringLiteral("/logo.png")).toEncoded() +
+                QByteArrayLiteral("\"; side: 40; radius: 4; fit: Image.PreserveAspectFit }\n"));
+    QTRY_COMPARE(scene.find(QStringLiteral("held"))->property("status").toInt(), 1);
+    QQuickItem* round = part(scene, "held", "heldRoundPicture");
+    QTRY_COMPARE(round->opacity(), 1.0);
+    QCOMPARE(part(scene, "held", "heldPicture")->opacity(), 0.0);
+    // Fitted inside: a 2:1 picture leaves the square's top and bottom quarters clear.
+    const QImage frame = scene.window().grabWindow();
+    QCOMPARE(frame.pixelColor(round->mapToScene(QPointF(20, 20)).toPoint()),
+             QColor(0x33, 0x66, 0x99));
+    QVERIFY(frame.pixelColor(round->mapToScene(QPointF(20, 4)).toPoint()) !=
+            QColor(0x33, 0x66, 0x99));
+  }
+
   void anEmptyOrLocalUrlLoadsNothing() {
     Scene scene(QByteArrayLiteral(
         "HeldImage { objectName: \"held\"; url: \"\"; side: 40 }\n"
