@@ -19,7 +19,8 @@ Item {
     // The item was opened on a platform.
     signal opened
 
-    readonly property bool hovered: blockHover.hovered
+    // The pointer is over the track block.
+    property bool hovered: false
     readonly property var tones: [AppThemeContext.textTheme, AppThemeContext.textMuted, AppThemeContext.textDestructive]
     readonly property string noteText: view.note
     readonly property bool showsNote: view.note !== ""
@@ -146,11 +147,15 @@ Item {
             height: 16
         }
 
-        Item {
+        // Opens the letter's own item (not the shown copy) on the user's platform.
+        MediaOpenGesture {
             id: block
             objectName: "cardTrackBlock"
             width: column.width
             height: Math.max(cover.height, info.height)
+            media: feedItem.card.media
+            onOpened: feedItem.opened()
+            onHover: inside => feedItem.hovered = inside
 
             ArtLight {
                 id: light
@@ -292,11 +297,6 @@ Item {
                         }
                     }
                 }
-            }
-
-            HoverHandler {
-                id: blockHover
-                cursorShape: Qt.PointingHandCursor
             }
         }
 

@@ -7,7 +7,8 @@ import Lyrette.Core
 Item {
     id: track
 
-    property mediaItem media
+    // The item as QML carries it (MediaOpening.variantOf), or nothing.
+    property var media
     property string artworkUrl
     property string title
     property string subtitle

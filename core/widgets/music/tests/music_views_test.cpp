@@ -2,6 +2,7 @@
 // stand-ins and their tones, plain text everywhere, the rows, and the cover glow.
 
 #include "core/app/theme/app_theme_context.h"
+#include "core/widgets/media/media_opening.h"
 #include "core/widgets/music/art_light.h"
 #include "core/widgets/tests/view_scene.h"
 #include "tests/support/loopback_http_server.h"
@@ -116,6 +117,13 @@ class MusicViewsTest : public QObject {
     auto part = [&](const char* card, const char* name) {
       return lyrette::testing::findItem(scene.find(card), name);
     };
+    // The track block opens the letter's own item, and the keyboard reaches it.
+    QQuickItem* block = part("pending", "cardTrackBlock");
+    const std::optional<Media> opened = MediaOpening::mediaOf(block->property("media"));
+    QVERIFY(opened);
+    QCOMPARE(opened->core().id, QStringLiteral("t1"));
+    QVERIFY(block->activeFocusOnTab());
+
     QCOMPARE(textOf(part("pending", "cardTitle")), QStringLiteral("Finding the track..."));
     QCOMPARE(textOf(part("pending", "cardSubtitle")), QStringLiteral("Loading details..."));
     QCOMPARE(part("pending", "cardTitle")->property("color").value<QColor>(),
