@@ -123,8 +123,10 @@ void ReactionIcon::setGlyphSize(double size) {
 
 void ReactionIcon::setAnimation(double value) {
   if (value == _animation) return;
+  const bool moved = (value != 0) != (_animation != 0);
   _animation = value;
   Q_EMIT animationChanged();
+  if (moved) placeSurface();
   _surface->repaint();
 }
 
@@ -157,9 +159,10 @@ void ReactionIcon::geometryChange(const QRectF& next, const QRectF& old) {
 void ReactionIcon::placeSurface() {
   const double w = width();
   const double h = height();
-  // Without a feedback nothing reaches out of the box: the surface is the box.
+  // At rest nothing reaches out of the box: the surface is the box. A preview lifts and grows
+  // the glyph, a confirmation bursts far out.
   QMarginsF room;
-  if (_feedback && w > 0 && h > 0) {
+  if ((_feedback || _animation != 0) && w > 0 && h > 0) {
     const double sx = w / kReactionDesignBox;
     const double sy = h / kReactionDesignBox;
     room = QMarginsF(kReactionBurstLeft * sx, kReactionBurstTop * sy, kReactionBurstRight * sx,

@@ -83,7 +83,7 @@ class ReactionGlyphSurface;
 
 // A reaction's glyph in a square of `size` (a box of another shape stretches it), in one
 // colour. `animation` leans it into its previewed pose; with a `feedback` it plays the
-// confirmation of its own reaction and may draw well outside its box.
+// confirmation of its own reaction. Moving, it may draw well outside its box.
 class ReactionIcon : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
