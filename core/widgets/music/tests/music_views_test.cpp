@@ -165,7 +165,8 @@ class MusicViewsTest : public QObject {
         "album: { id: 'a', status: 'ready', name: '<h1>Album</h1>' } })) }\n"
         " PickRow { width: 440; title: '<b>T</b>'; subtitle: '<i>S</i>' }\n"
         " FeedSectionHeader { width: 440; label: '<b>Today</b>' }\n"
-        " NoteQuote { width: 440; text: '<s>quote</s>' } }",
+        " NoteQuote { width: 440; text: '<s>quote</s>' }\n"
+        " Text { objectName: 'joined'; textFormat: Text.PlainText; text: FactsLine.join(['4:05', '<b>1987</b>']) } }",
         {480, 900});
     QList<QQuickItem*> texts;
     collectTexts(scene.root(), texts);
@@ -182,6 +183,7 @@ class MusicViewsTest : public QObject {
     QCOMPARE(textOf(lyrette::testing::findItem(scene.find("cardNote"), "quoteText")),
              QStringLiteral("<a href=\"x\">link</a>"));
     QCOMPARE(textOf(scene.find("cardFactsText")), QStringLiteral(" 1:01"));
+    QCOMPARE(textOf(scene.find("joined")), QStringLiteral("4:05 · <b>1987</b>"));
     QVERIFY(shows(scene.find("cardStatus")));
     QVERIFY(shows(scene.find("cardVibe")));
     QVERIFY(shows(scene.find("cardFacts")));
