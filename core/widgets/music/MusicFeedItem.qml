@@ -7,6 +7,10 @@ import Lyrette.Core
 Item {
     id: feedItem
 
+    // Attached lookups walk up from an item, so the root reads them for the view object.
+    readonly property var texts: LocaleScope.texts
+    readonly property string lensPlatform: TrackLensScope.platform
+
     // The letter (`data`: Item already owns that name).
     property musicCardData card
     // Builds the footer under the card; required.
@@ -32,8 +36,8 @@ Item {
     MusicCardView {
         id: view
         data: feedItem.card
-        texts: LocaleScope.texts
-        lensPlatform: TrackLensScope.platform
+        texts: feedItem.texts
+        lensPlatform: feedItem.lensPlatform
     }
 
     Column {

@@ -189,6 +189,25 @@ class MusicViewsTest : public QObject {
     QVERIFY(shows(scene.find("cardFacts")));
   }
 
+  void rowsShowTheItemThroughTheLensPlatform() {
+    const QByteArray media =
+        "MusicCards.mediaOf(JSON.stringify({ kind: 'track', track: { id: 't', status: 'ready', "
+        "name: 'Own name', links: [{ platformId: 'SPOTIFY', url: 'https://s/1', name: 'Lens "
+        "name' }] } }))";
+    Scene scene("Column { TrackLensScope { objectName: 'lens'; primaryPlatform: 'SPOTIFY'; "
+                "width: 440; height: 60\n TrackRow { objectName: 'inside'; width: 440; media: " +
+                media + " } }\n TrackRow { objectName: 'outside'; width: 440; media: " + media +
+                " } }");
+    auto title = [&](const char* row) {
+      return textOf(lyrette::testing::findItem(scene.find(row), "pickTitle"));
+    };
+    QCOMPARE(title("inside"), QStringLiteral("Lens name"));
+    QCOMPARE(title("outside"), QStringLiteral("Own name"));
+    // The profile's platform changes: the row follows.
+    scene.find("lens")->setProperty("primaryPlatform", QStringLiteral("DEEZER"));
+    QCOMPARE(title("inside"), QStringLiteral("Own name"));
+  }
+
   void rowsResolvingAndInline() {
     Scene scene(
         "Column { property int taps: 0; objectName: 'rows'\n"
