@@ -1,5 +1,6 @@
 #include "core/app/links/desktop_scheme.h"
 
+#include "core/app/app_image.h"
 #include "core/app/links/incoming_formats.h"
 #include "core/utils/logging/logger.h"
 
@@ -120,7 +121,8 @@ std::optional<QString> DesktopScheme::linuxApplicationsDir(const QProcessEnviron
 }
 
 QCoro::Task<> DesktopScheme::_registerLinux(QProcessEnvironment environment) {
-  const QString image = environment.value(QString::fromLatin1("APPIMAGE"));
+  // Only the image this process runs from: an inherited APPIMAGE names another program.
+  const QString image = runningAppImage(environment).value_or(QString());
   const auto dir = linuxApplicationsDir(environment);
   if (image.isEmpty() || !dir) {
     logInfo(QString::fromLatin1("Scheme: not an AppImage, lyrette:// stays unregistered"));
