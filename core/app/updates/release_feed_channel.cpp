@@ -12,9 +12,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVersionNumber>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +43,32 @@ QNetworkRequest requestFor(const QUrl& url) {
   request.setTransferTimeout(transferTimeoutMs);
   return request;
 }
+
+// Aborts a reply that has not finished by its deadline; the transfer time-out only catches a
+// silent server, not one that trickles.
+class ReplyDeadline {
+ public:
+  ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds deadline) {
+    _timer.setSingleShot(true);
+    QObject::connect(&_timer, &QTimer::timeout, reply, [this, reply] {
+      _passed = true;
+      reply->abort();
+    });
+    _timer.start(deadline);
+  }
+  // A transport failure, as any other network failure is.
+  void throwIfPassed(const QNetworkReply& reply, const QString& what) const {
+    if (!_passed) return;
+    throw std::runtime_error(QStringLiteral("%1 from %2 failed (not done within %3 s)")
+                                 .arg(what, reply.url().host())
+                                 .arg(_timer.interval() / 1000.0)
+                                 .toStdString());
+  }
+
+ private:
+  QTimer _timer;
+  bool _passed = false;
+};
 
 // Says what failed without the address's path or query.
 void throwIfFailed(QNetworkReply& reply, const QString& what) {
@@ -130,8 +159,10 @@ QCoro::Task<QByteArray> ReleaseFeedChannel::fetchFeed() {
                      tooLarge = true;
                      raw->abort();
                    });
+  const ReplyDeadline deadline(reply.get(), _config.feedDeadline);
   co_await qCoro(reply.get()).waitForFinished();
   if (tooLarge) throw ReleaseRefusedError("the release feed is too large");
+  deadline.throwIfPassed(*reply, QStringLiteral("Reading the release feed"));
   throwIfFailed(*reply, QStringLiteral("Reading the release feed"));
   co_return reply->readAll();
 }
@@ -251,12 +282,16 @@ QCoro::Task<> ReleaseFeedChannel::download(std::function<void(int)> progress) {
   };
   const auto connection =
       QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
+  const qint64 floorRate = std::max<qint64>(1, _config.downloadFloorBytesPerSecond);
+  const ReplyDeadline deadline(
+      reply.get(), _config.downloadGrace + std::chrono::milliseconds(release.size * 1000 / floorRate));
   co_await qCoro(reply.get()).waitForFinished();
   QObject::disconnect(connection);
   drain();
   if (tooLarge) throw ReleaseRefusedError("the download is larger than the signed release");
   if (writeFailed)
     throw std::runtime_error("the update could not be written beside the installed file");
+  deadline.throwIfPassed(*reply, QStringLiteral("Downloading the release"));
   throwIfFailed(*reply, QStringLiteral("Downloading the release"));
   if (received != release.size || hash.result().toHex() != release.sha256Hex) {
     throw ReleaseRefusedError("the download does not match the signed release");

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <openssl/evp.h>
 
@@ -205,6 +206,53 @@ TEST_F(ReleaseFeedTest, RefusedReleasesLeaveTheInstalledFileUntouched) {
   EXPECT_EQ(log.matching("downgrades are refused").size(), 1);
   publish("1.1.0", kRelease, kRelease, stranger);
   EXPECT_THROW(run(updater->check()), ReleaseRefusedError);
+}
+
+TEST_F(ReleaseFeedTest, AServerThatTricklesFailsTheCheckAndTheDownloadByTheirDeadlines) {
+  // A byte every 40 ms: never silent long enough for the transfer time-out.
+  QTimer trickle;
+  trickle.setInterval(40);
+  std::vector<std::shared_ptr<LoopbackHttpServer::Exchange>> slow;
+  QObject::connect(&trickle, &QTimer::timeout, [&] {
+    for (auto& exchange : slow) exchange->sendChunk("x");
+  });
+  trickle.start();
+  const auto trickleOn = [&](const QByteArray& target) {
+    server.setHandler([&, target](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+      if (exchange->request().target == target) {
+        exchange->sendHead(200);
+        slow.push_back(exchange);
+      } else if (exchange->request().target == "/releases") {
+        exchange->respond(200, feed);
+      } else {
+        exchange->respond(404);
+      }
+    });
+  };
+  auto settings = config();
+  settings.feedDeadline = std::chrono::milliseconds(300);
+  settings.downloadGrace = std::chrono::milliseconds(300);
+  settings.downloadFloorBytesPerSecond = qint64(1) << 40;
+
+  trickleOn("/releases");
+  auto updater = run(SelfUpdater::attach(settings));
+  ASSERT_NE(updater, nullptr);
+  try {
+    run(updater->check());
+    ADD_FAILURE() << "the check did not fail";
+  } catch (const ReleaseRefusedError&) {
+    ADD_FAILURE() << "a deadline is a transport failure, not a refusal";
+  } catch (const std::runtime_error& error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).contains("not done within 0.3 s")) << error.what();
+  }
+
+  trickleOn("/files/Lyrette-next.AppImage");
+  UpdatesStateController controller(updater);
+  run(controller.sync());
+  EXPECT_EQ(controller.state().stateType, StateType::failure);
+  EXPECT_FALSE(controller.state().ready);
+  EXPECT_EQ(installedBytes(), kInstalled);
+  EXPECT_EQ(folder(), QStringList{"Lyrette.AppImage"});
 }
 
 TEST_F(ReleaseFeedTest, TheLayerDoesNotStartWithoutHttpsAKeyOrAnInstalledFile) {
