@@ -149,6 +149,11 @@ bool LinkChannel::listen() {
   return true;
 }
 
+void LinkChannel::close() {
+  if (_server) _server->close();
+  _server.reset();
+}
+
 bool LinkChannel::isListening() const {
   return _server && _server->isListening();
 }

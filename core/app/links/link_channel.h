@@ -62,6 +62,8 @@ class LinkChannel : public LinkStream {
   ~LinkChannel() override;
 
   bool listen();
+  // Stops listening and removes the socket, so that another start can claim the path.
+  void close();
   QString path() const { return _path; }
   bool isListening() const;
 

@@ -1,5 +1,6 @@
 #include "core/app/updates/release_feed_channel.h"
 
+#include "core/app/links/link_channel.h"
 #include "core/app/updates/update_signature.h"
 #include "core/utils/logging/logger.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -117,6 +119,16 @@ ReleaseFeedChannel::ReleaseFeedChannel(Config config) : _config(std::move(config
     };
   }
   if (!_config.quit) _config.quit = [] { QCoreApplication::quit(); };
+  if (!_config.releaseInstance) {
+    _config.releaseInstance = []() -> std::function<void()> {
+      LinkChannel* channel = LinkChannel::process();
+      if (!channel) return [] {};
+      channel->close();
+      return [guarded = QPointer<LinkChannel>(channel)] {
+        if (guarded) guarded->listen();
+      };
+    };
+  }
   _network = std::make_unique<QNetworkAccessManager>();
 }
 
@@ -331,7 +343,9 @@ QCoro::Task<bool> ReleaseFeedChannel::applyAndRestart() {
   }
   syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
   logInfo(QStringLiteral("[SelfUpdater] Installed %1, restarting").arg(staged.release.version));
+  const auto takeBack = _config.releaseInstance();
   if (!_config.launch(target, QCoreApplication::arguments().mid(1))) {
+    takeBack();
     throw std::runtime_error("the new version is installed but did not start; start Lyrette again");
   }
   _config.quit();

@@ -3,6 +3,7 @@
 // wrong signature, an oversized download and a downgrade are refused with the installed file
 // untouched; plain http, a missing key and a copy that was not installed never start it.
 
+#include "core/app/links/link_channel.h"
 #include "core/app/updates/self_updater.h"
 #include "core/app/updates/update_signature.h"
 #include "core/app/updates/updates_state_controller.h"
@@ -253,6 +254,35 @@ TEST_F(ReleaseFeedTest, AServerThatTricklesFailsTheCheckAndTheDownloadByTheirDea
   EXPECT_FALSE(controller.state().ready);
   EXPECT_EQ(installedBytes(), kInstalled);
   EXPECT_EQ(folder(), QStringList{"Lyrette.AppImage"});
+}
+
+TEST_F(ReleaseFeedTest, TheNewCopyStartsWithTheSingleInstanceSocketFree) {
+  QTemporaryDir runtime;
+  const QString socket = runtime.filePath("lyrette-links");
+  auto claim = LinkChannel::claim(socket, {});
+  ASSERT_TRUE(claim.channel);
+  LinkChannel::setProcess(claim.channel.get());
+  bool listenedAtLaunch = true;
+  bool starts = false;
+  auto settings = config();
+  settings.launch = [&](const QString&, const QStringList&) {
+    // What the new copy's own claim would find.
+    listenedAtLaunch = LinkChannel::forward(socket, {}, 500);
+    return starts;
+  };
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started);
+    starts = started;
+    listenedAtLaunch = true;
+    UpdatesStateController controller(run(SelfUpdater::attach(settings)));
+    run(controller.sync());
+    ASSERT_TRUE(controller.state().ready);
+    run(controller.restart());
+    EXPECT_FALSE(listenedAtLaunch);
+    // A copy that did not start leaves this one the running instance again.
+    EXPECT_EQ(claim.channel->isListening(), !started);
+  }
+  LinkChannel::setProcess(nullptr);
 }
 
 TEST_F(ReleaseFeedTest, TheLayerDoesNotStartWithoutHttpsAKeyOrAnInstalledFile) {
