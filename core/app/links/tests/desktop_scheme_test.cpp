@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace lyrette;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
@@ -93,6 +95,10 @@ TEST(DesktopSchemeTextTest, ApplicationsFolder) {
       "/h/.local/share/applications");
   EXPECT_EQ(DesktopScheme::linuxApplicationsDir(environment({{"HOME", "/h"}})),
             "/h/.local/share/applications");
+  // A relative data home is invalid: the default stands.
+  EXPECT_EQ(
+      DesktopScheme::linuxApplicationsDir(environment({{"XDG_DATA_HOME", "d"}, {"HOME", "/h"}})),
+      "/h/.local/share/applications");
   EXPECT_EQ(DesktopScheme::linuxApplicationsDir(environment({{"HOME", ""}})), std::nullopt);
 }
 
@@ -178,6 +184,19 @@ TEST_F(DesktopSchemeRunTest, AFirstRegistrationWritesTheEntryAndMakesItTheDefaul
   EXPECT_EQ(entryText(), DesktopScheme::linuxEntry("/opt/Lyrette.AppImage"));
   EXPECT_EQ(calls(), (QStringList{query, "update-desktop-database " + apps, makeDefault}));
   EXPECT_EQ(schemeLines(), QStringList{"info Scheme: lyrette:// -> /opt/Lyrette.AppImage"});
+}
+
+TEST_F(DesktopSchemeRunTest, TheEntryAndItsFoldersHaveTheirOwnModesWhateverTheUmask) {
+  const mode_t saved = umask(0);
+  run(DesktopScheme().register_());
+  umask(saved);
+  const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const auto folder = owner | QFileDevice::ExeOwner;
+  const auto user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+  const auto mode = [&](const QString& path) { return QFileInfo(path).permissions() & ~user; };
+  EXPECT_EQ(mode(entryFile()), owner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  EXPECT_EQ(mode(dir.path() + "/data/applications"), folder);
+  EXPECT_EQ(mode(dir.path() + "/data"), folder);
 }
 
 TEST_F(DesktopSchemeRunTest, AnImageThisProgramDoesNotRunFromRegistersNothing) {
