@@ -321,7 +321,7 @@ TEST_F(FlightItems, ALostOverlayAbortsRevealsAndReports) {
   EXPECT_FALSE(tag->isHidden());
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_TRUE(
-      reported.front().startsWith("HalcyFlight(from: \"card\"): its Overlay has been unmounted."));
+      reported.front().startsWith("HalcyFlight(from: card): its Overlay has been unmounted."));
   (void)flight;
 }
 
