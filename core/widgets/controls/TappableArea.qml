@@ -19,7 +19,9 @@ FocusScope {
 
     readonly property bool active: typeof area.action === "function"
     readonly property bool hovered: hover.hovered
-    readonly property bool pressed: tap.pressed && area.active
+    // Set by a press that began while active; losing the action clears it for that press.
+    readonly property bool pressed: area.pressHeld
+    property bool pressHeld: false
     readonly property real zone: AppThemeContext.tapZone
     // The content: the first child.
     readonly property Item child: body.children.length > 0 ? body.children[0] : null
@@ -31,8 +33,9 @@ FocusScope {
             area.action();
     }
 
-    implicitWidth: Math.max(area.childWidth, area.zone)
-    implicitHeight: Math.max(area.childHeight, area.zone)
+    // Nothing to tap without a child: no size at all.
+    implicitWidth: area.child ? Math.max(area.childWidth, area.zone) : 0
+    implicitHeight: area.child ? Math.max(area.childHeight, area.zone) : 0
     activeFocusOnTab: area.active
     focus: false
 
@@ -44,8 +47,12 @@ FocusScope {
     Keys.onEnterPressed: area.activate()
     Keys.onSpacePressed: area.activate()
 
-    onActiveChanged: if (!area.active && area.activeFocus)
-        area.focus = false
+    onActiveChanged: {
+        if (!area.active)
+            area.pressHeld = false;
+        if (!area.active && area.activeFocus)
+            area.focus = false;
+    }
 
     readonly property color ink: !area.active ? "transparent" : area.pressed ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.second) : (area.hovered || area.activeFocus) ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.first) : "transparent"
 
@@ -68,8 +75,10 @@ FocusScope {
         height: area.childHeight
     }
 
+    // Hover is the mouse's: a finger on the screen is a press, not a hover.
     HoverHandler {
         id: hover
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         cursorShape: area.active ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
@@ -78,5 +87,6 @@ FocusScope {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: area.activate()
+        onPressedChanged: area.pressHeld = tap.pressed && area.active
     }
 }

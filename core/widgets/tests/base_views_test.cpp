@@ -94,6 +94,40 @@ class BaseViewsTest : public QObject {
     QCOMPARE(off->property("ink").value<QColor>().alpha(), 0);
   }
 
+  void tappableAreaSizePressAndHoverFollowTheirRules() {
+    Scene scene(R"(
+      property var tapped: function () {}
+      TappableArea { objectName: "empty"; accessibleName: "Empty"; action: frame.tapped }
+      TappableArea { objectName: "area"; x: 100; y: 100; accessibleName: "Area"; action: frame.tapped
+          Rectangle { width: 20; height: 20 } }
+    )");
+    // Without a child the area has no size.
+    QCOMPARE(scene.find("empty")->width(), 0.0);
+    QCOMPARE(scene.find("empty")->height(), 0.0);
+
+    QQuickItem* area = scene.find("area");
+    const QPoint centre = scenePoint(area, {area->width() / 2, area->height() / 2});
+    QTest::mousePress(&scene.window(), Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(area->property("pressed").toBool());
+    // The action goes while the press is held, and comes back: only a new press sets pressed.
+    const QVariant action = area->property("action");
+    area->setProperty("action", QVariant());
+    QVERIFY(!area->property("pressed").toBool());
+    area->setProperty("action", action);
+    QVERIFY(!area->property("pressed").toBool());
+    QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(&scene.window(), {5, 300});
+    QTRY_VERIFY(!area->property("hovered").toBool());
+
+    // A finger on the screen presses; it does not hover.
+    QPointingDevice* touch = QTest::createTouchDevice();
+    QTest::touchEvent(&scene.window(), touch).press(0, centre);
+    QTRY_VERIFY(area->property("pressed").toBool());
+    QVERIFY(!area->property("hovered").toBool());
+    QTest::touchEvent(&scene.window(), touch).release(0, centre);
+    QTRY_VERIFY(!area->property("pressed").toBool());
+  }
+
   void skinGlyphButtonPressesThroughTheGlassButton() {
     Scene scene(R"(
       property int taps: 0
