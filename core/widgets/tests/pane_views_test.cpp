@@ -142,6 +142,24 @@ class ShellViewsTest : public QObject {
     QCOMPARE(scene.find("item")->property("badgeText").toString(), value);
   }
 
+  void fadingLabelFadesOverItsLastTwentyEightPixels() {
+    Scene scene(R"(FadingLabel { objectName: "label"; width: 100; text: "Library and more" })");
+    QQuickItem* label = scene.find("label");
+    const auto edge = [&](int step) {
+      QQuickItem* item = findItem(label, QStringLiteral("fadeStep%1").arg(step));
+      return std::pair{item->mapToItem(label, QPointF(0, 0)).x(),
+                       item->mapToItem(label, QPointF(item->width(), 0)).x()};
+    };
+    QCOMPARE(edge(0), (std::pair<double, double>{0, 72}));
+    QCOMPARE(edge(1), (std::pair<double, double>{72, 76}));
+    QCOMPARE(edge(7), (std::pair<double, double>{96, 100}));
+    // Shown while the room is more than 28 px; hidden at 28 or less.
+    for (const auto& [width, shown] : {std::pair{29.0, true}, std::pair{28.0, false}}) {
+      label->setWidth(width);
+      QCOMPARE(findItem(label, "fadeRow")->isVisible(), shown);
+    }
+  }
+
   void paneDividerStepsByKeyboardAndNamesItsShare() {
     Record record;
     Scene scene(R"(
