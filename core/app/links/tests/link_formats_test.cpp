@@ -173,6 +173,9 @@ TEST(HomeShortcutTest, TheQuickActionCallsCompleteAtOnceWithoutEffect) {
 
 TEST(PushMessageTest, TheTextFormNamesTheSetFieldsAndOnlyTheLengthOfTheMusicName) {
   EXPECT_EQ(PushMessage{}.toString(), "PushMessage(reaction)");
+  EXPECT_EQ(toString(PushEvent::track), "PushEvent.track");
+  EXPECT_EQ(toString(PushEvent::friend_), "PushEvent.friend");
+  EXPECT_EQ(toString(PushAction::reply), "PushAction.reply");
   const PushMessage reply{PushEvent::reply, PushAction::reply, "friend-1",
                           "share-7",        "Secret Song",     std::nullopt};
   EXPECT_EQ(reply.toString(),
