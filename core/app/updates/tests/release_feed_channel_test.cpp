@@ -256,6 +256,31 @@ TEST_F(ReleaseFeedTest, AServerThatTricklesFailsTheCheckAndTheDownloadByTheirDea
   EXPECT_EQ(folder(), QStringList{"Lyrette.AppImage"});
 }
 
+TEST_F(ReleaseFeedTest, ASyncQueuedBehindADownloadChecksAgainWithoutFetchingTheReleaseAgain) {
+  int feeds = 0;
+  int files = 0;
+  server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    if (exchange->request().target == "/releases") {
+      ++feeds;
+      exchange->respond(200, feed);
+    } else {
+      ++files;
+      exchange->respond(200, served);
+    }
+  });
+  UpdatesStateController controller(attach());
+  bool firstDone = false;
+  bool secondDone = false;
+  auto first = lyrette::testing::markingEnd(controller.sync(), firstDone);
+  auto second = lyrette::testing::markingEnd(controller.sync(), secondDone);
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] { return firstDone && secondDone; }));
+  EXPECT_TRUE(controller.state().ready);
+  // A sync reads the feed for its check and again for its download: the second one checked.
+  EXPECT_EQ(feeds, 4);
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(folder().size(), 2);
+}
+
 TEST_F(ReleaseFeedTest, TheNewCopyStartsWithTheSingleInstanceSocketFree) {
   QTemporaryDir runtime;
   const QString socket = runtime.filePath("lyrette-links");
