@@ -1,7 +1,7 @@
 #include "core/app/updates/self_updater.h"
 
 #include "core/app/app_image.h"
-#include "core/app/build_info.h"
+#include "core/utils/build_info.h"
 #include "core/utils/errors/stack_trace.h"
 #include "core/utils/logging/logger.h"
 

@@ -1,9 +1,9 @@
 // The formats of what arrives from outside: invite links, shared and dropped text, quick
 // actions and opened pushes.
 
-#include "core/app/build_info.h"
-#include "core/app/config/invite_link.h"
 #include "core/app/links/incoming_formats.h"
+#include "core/data/models/invite_link.h"
+#include "core/utils/build_info.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
