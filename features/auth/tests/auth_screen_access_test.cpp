@@ -2,6 +2,7 @@
 // the focus chain, fields named and their errors described and announced, each press action
 // offered once and working, the focus ring on every focusable control, the "or" centred.
 
+#include "core/data/sources/auth/auth_failure.h"
 #include "features/auth/tests/auth_screen_fixture.h"
 
 #include <QAccessible>
@@ -10,6 +11,10 @@ using namespace lyrette;
 using namespace lyrette::testing;
 
 namespace {
+
+QAccessibleInterface* accessibleOf(QQuickItem* item) {
+  return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+}
 
 int countNamed(QQuickItem* root, const QString& name) {
   int count = root->objectName() == name ? 1 : 0;
@@ -61,6 +66,51 @@ TEST_F(AuthScreenAccessTest, TheOpenFormLeavesOneCopyOfEachControlInTheFocusChai
   EXPECT_EQ(named.count("authModeSelector"), 1) << named.join(", ").toStdString();
   EXPECT_EQ(named.count("googleDoor"), 1);
   EXPECT_EQ(named.count("authEmailDoor"), 0);
+}
+
+TEST_F(AuthScreenAccessTest, FieldsAreNamedAndTheirErrorsDescribedAndAnnounced) {
+  openForm();
+  QQuickItem* email = scene->input("authEmailField");
+  QQuickItem* password = scene->input("authPasswordField");
+  ASSERT_TRUE(accessibleOf(email) && accessibleOf(password));
+  EXPECT_EQ(accessibleOf(email)->text(QAccessible::Name), "Email");
+  EXPECT_EQ(accessibleOf(email)->role(), QAccessible::EditableText);
+  EXPECT_EQ(accessibleOf(email)->text(QAccessible::Description), "");
+  // Qt leaves a password editor unnamed, so the field around it is a group with the name.
+  EXPECT_EQ(accessibleOf(password)->role(), QAccessible::EditableText);
+  EXPECT_TRUE(accessibleOf(password)->state().passwordEdit);
+  QAccessibleInterface* group = accessibleOf(password)->parent();
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), "Password");
+  EXPECT_EQ(accessibleOf(password)->text(QAccessible::Description), "Password");
+
+  password->forceActiveFocus();
+  scene->key(Qt::Key_Return);  // submits the empty form
+  EXPECT_EQ(accessibleOf(email)->text(QAccessible::Description), "Enter your email");
+  QQuickItem* note = findItem(scene->find("authEmailField"), "fieldNote");
+  ASSERT_TRUE(note && note->isVisible());
+  ASSERT_TRUE(accessibleOf(note));
+  EXPECT_EQ(accessibleOf(note)->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(accessibleOf(note)->text(QAccessible::Name), "Enter your email");
+
+  scene->input("authEmailField")->forceActiveFocus();
+  scene->type("ada@example");
+  password->forceActiveFocus();
+  scene->key(Qt::Key_Return);
+  EXPECT_EQ(accessibleOf(email)->text(QAccessible::Description), "Enter a valid email address.");
+}
+
+TEST_F(AuthScreenAccessTest, TheBannerIsAnAlertWithoutAPlaceholderDescription) {
+  openDoor("googleDoor");
+  gateway->signInFailure = AuthFailure(QStringLiteral("provider-failed"));
+  gateway->arrive();
+  ASSERT_TRUE(waitUntil([&] { return scene->find("authErrorBanner") != nullptr; }));
+  QAccessibleInterface* banner = accessibleOf(scene->find("authErrorBanner"));
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->role(), QAccessible::AlertMessage);
+  EXPECT_TRUE(banner->text(QAccessible::Name).startsWith("Couldn't sign in."));
+  EXPECT_EQ(banner->text(QAccessible::Description), "");
 }
 
 }  // namespace
