@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 import Lyrette.Auth
 
@@ -235,7 +236,8 @@ Item {
                         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
                     }
                     function anchorOf(name, index, label) {
-                        const mark = terms.focusedLink === index && terms.activeFocus ? "<u>" + terms.escaped(label) + "</u>" : terms.escaped(label);
+                        // Links are always underlined: the keyboard's link is bold as well.
+                        const mark = terms.focusedLink === index && terms.activeFocus ? "<b>" + terms.escaped(label) + "</b>" : terms.escaped(label);
                         return "<a href=\"" + name + "\">" + mark + "</a>";
                     }
                     text: terms.escaped(LocaleScope.texts.authTermsPrefix) + terms.anchorOf("terms", 1, LocaleScope.texts.authTermsOfService) + terms.escaped(LocaleScope.texts.authTermsAnd) + terms.anchorOf("privacy", 2, LocaleScope.texts.authPrivacyPolicy)
@@ -271,6 +273,15 @@ Item {
 
                     HoverHandler {
                         cursorShape: terms.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+
+                    HalcyFocusRing {
+                        objectName: "focusRing"
+                        visible: terms.activeFocus
+                        x: (terms.width - terms.contentWidth) / 2 - 5
+                        y: -5
+                        width: terms.contentWidth + 10
+                        height: terms.contentHeight + 10
                     }
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // A segmented control of text labels with the selected segment on the selection ground; at the
@@ -28,8 +29,15 @@ FocusScope {
         anchors.fill: parent
         radius: 9.15
         color: AppThemeContext.colors.surfaceContainerLowest
-        border.width: segmented.activeFocus ? 1 : 0
-        border.color: AppThemeContext.colors.primary
+    }
+
+    HalcyFocusRing {
+        objectName: "focusRing"
+        visible: segmented.activeFocus && segmented.interactive
+        x: -5
+        y: -5
+        width: segmented.width + 10
+        height: segmented.height + 10
     }
 
     Row {

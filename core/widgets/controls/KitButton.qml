@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The component kit's button: outline or ghost, as narrow as its content. Without an action it
@@ -54,6 +55,15 @@ FocusScope {
         id: row
         anchors.centerIn: parent
         spacing: 8
+    }
+
+    HalcyFocusRing {
+        objectName: "focusRing"
+        visible: button.activeFocus && button.active
+        x: -5
+        y: -5
+        width: button.width + 10
+        height: button.height + 10
     }
 
     HoverHandler {

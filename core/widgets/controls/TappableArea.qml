@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The app's one plain tap target: theme ink behind the content while hovered, focused or
@@ -64,6 +65,15 @@ FocusScope {
         height: area.childHeight
         radius: area.radius >= 9999 ? Math.min(width, height) / 2 : area.radius
         color: area.ink
+    }
+
+    HalcyFocusRing {
+        objectName: "focusRing"
+        visible: area.activeFocus && area.active
+        x: body.x - 5
+        y: body.y - 5
+        width: area.childWidth + 10
+        height: area.childHeight + 10
     }
 
     Item {

@@ -33,6 +33,8 @@ QList<QQuickItem*> tabStops(QQuickWindow& window) {
   return stops;
 }
 
+QQuickItem* ringOf(QQuickItem* control) { return findItem(control, QStringLiteral("focusRing")); }
+
 // With the accessibility bridge active, as under a screen reader.
 class AuthScreenAccessTest : public AuthScreenFakeTest {
  protected:
@@ -111,6 +113,22 @@ TEST_F(AuthScreenAccessTest, TheBannerIsAnAlertWithoutAPlaceholderDescription) {
   EXPECT_EQ(banner->role(), QAccessible::AlertMessage);
   EXPECT_TRUE(banner->text(QAccessible::Name).startsWith("Couldn't sign in."));
   EXPECT_EQ(banner->text(QAccessible::Description), "");
+}
+
+TEST_F(AuthScreenAccessTest, EveryFocusableControlWearsTheFocusRing) {
+  for (const char* name : {"googleDoor", "authEmailDoor", "authTerms"}) {
+    QQuickItem* control = scene->find(name);
+    ASSERT_TRUE(ringOf(control)) << name;
+    EXPECT_FALSE(ringOf(control)->isVisible()) << name;
+    control->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringOf(control)->isVisible()) << name;
+    EXPECT_GT(ringOf(control)->width(), 10) << name;
+  }
+  openForm();
+  QQuickItem* selector = scene->find("authModeSelector");
+  selector->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(ringOf(selector));
+  EXPECT_TRUE(ringOf(selector)->isVisible());
 }
 
 }  // namespace
