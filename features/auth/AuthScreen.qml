@@ -265,8 +265,15 @@ Item {
                         else
                             terms.focusedLink = 0;
                     }
-                    Keys.onReturnPressed: terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms()
-                    Keys.onSpacePressed: terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms()
+                    function openFocused() {
+                        terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms();
+                    }
+                    Keys.onReturnPressed: terms.openFocused()
+                    Keys.onSpacePressed: terms.openFocused()
+                    // The link role offers the press action: it opens the link the keyboard is on.
+                    function accessiblePressAction() {
+                        terms.openFocused();
+                    }
                     Accessible.role: Accessible.Link
                     Accessible.name: terms.focusedLink === 2 ? LocaleScope.texts.authPrivacyPolicy : LocaleScope.texts.authTermsOfService
                     Accessible.description: LocaleScope.texts.authTermsPrefix + LocaleScope.texts.authTermsOfService + LocaleScope.texts.authTermsAnd + LocaleScope.texts.authPrivacyPolicy

@@ -10,6 +10,8 @@ FocusScope {
 
     property var labels: []
     property int selectedIndex: 0
+    // What the choice is about, for screen readers.
+    property string accessibleName
     signal changed(int index)
 
     readonly property bool interactive: segmented.enabled
@@ -20,6 +22,7 @@ FocusScope {
     opacity: segmented.interactive ? 1 : 0.5
 
     Accessible.role: Accessible.PageTabList
+    Accessible.name: segmented.accessibleName
     Keys.onLeftPressed: if (segmented.interactive && segmented.selectedIndex > 0)
         segmented.changed(segmented.selectedIndex - 1)
     Keys.onRightPressed: if (segmented.interactive && segmented.selectedIndex < segmented.labels.length - 1)
@@ -62,6 +65,11 @@ FocusScope {
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData
                 Accessible.checked: selected
+                Accessible.selected: selected
+                Accessible.selectable: true
+                // A tab's role offers no press action of its own: the handler adds it.
+                Accessible.onPressAction: if (segmented.interactive)
+                    segmented.changed(index)
 
                 Text {
                     id: title

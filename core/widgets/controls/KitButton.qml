@@ -27,7 +27,10 @@ FocusScope {
 
     Accessible.role: Accessible.Button
     Accessible.name: button.accessibleName
-    Accessible.onPressAction: button.activate()
+    // The role already offers the press action; a handler would list it a second time.
+    function accessiblePressAction() {
+        button.activate();
+    }
     Keys.onReturnPressed: button.activate()
     Keys.onEnterPressed: button.activate()
     Keys.onSpacePressed: button.activate()

@@ -43,7 +43,17 @@ FocusScope {
     Accessible.role: Accessible.Button
     Accessible.name: area.accessibleName
     Accessible.focusable: area.active
-    Accessible.onPressAction: area.activate()
+    // A button's role offers the press action itself (a handler would list it a second time);
+    // other roles, a tab's, get it from the connection below.
+    function accessiblePressAction() {
+        area.activate();
+    }
+    Connections {
+        target: area.Accessible.role === Accessible.Button ? null : area.Accessible
+        function onPressAction() {
+            area.activate();
+        }
+    }
     Keys.onReturnPressed: area.activate()
     Keys.onEnterPressed: area.activate()
     Keys.onSpacePressed: area.activate()

@@ -211,6 +211,9 @@ class BaseViewsTest : public QObject {
     )");
     QQuickItem* scaffold = scene.find("scaffold");
     QQuickItem* list = scene.find("list");
+    // Hidden, the button is not shown at all (to screen readers either).
+    QQuickItem* topButton = findItem(scaffold, "glassButton");
+    QVERIFY(!topButton->isVisible());
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
     list->setProperty("contentY", 8);
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
@@ -218,6 +221,7 @@ class BaseViewsTest : public QObject {
     QVERIFY(!scaffold->property("topButtonShown").toBool());
     list->setProperty("contentY", 301);
     QVERIFY(scaffold->property("topButtonShown").toBool());
+    QVERIFY(topButton->isVisible());
     scene.find("embeddedList")->setProperty("contentY", 900);
     QVERIFY(!scene.find("embedded")->property("topButtonShown").toBool());
     scene.find("area")->setProperty("desktop", false);

@@ -6,6 +6,7 @@
 #include "features/auth/tests/auth_screen_fixture.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 
 using namespace lyrette;
 using namespace lyrette::testing;
@@ -14,6 +15,11 @@ namespace {
 
 QAccessibleInterface* accessibleOf(QQuickItem* item) {
   return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+}
+
+QStringList actionsOf(QQuickItem* item) {
+  QAccessibleInterface* node = accessibleOf(item);
+  return node && node->actionInterface() ? node->actionInterface()->actionNames() : QStringList{};
 }
 
 int countNamed(QQuickItem* root, const QString& name) {
@@ -113,6 +119,27 @@ TEST_F(AuthScreenAccessTest, TheBannerIsAnAlertWithoutAPlaceholderDescription) {
   EXPECT_EQ(banner->role(), QAccessible::AlertMessage);
   EXPECT_TRUE(banner->text(QAccessible::Name).startsWith("Couldn't sign in."));
   EXPECT_EQ(banner->text(QAccessible::Description), "");
+}
+
+TEST_F(AuthScreenAccessTest, EachButtonOffersItsPressOnceAndThePressWorks) {
+  const QString press = QAccessibleActionInterface::pressAction();
+  for (const char* name : {"googleDoor", "appleDoor", "authEmailDoor"}) {
+    EXPECT_EQ(actionsOf(scene->find(name)).count(press), 1) << name;
+  }
+  accessibleOf(scene->find("authEmailDoor"))->actionInterface()->doAction(press);
+  ASSERT_TRUE(waitUntil([&] { return scene->find("authEmailField") != nullptr; }));
+
+  // The selector: a named tab list whose tabs select on their press action.
+  QQuickItem* selector = scene->find("authModeSelector");
+  EXPECT_EQ(accessibleOf(selector)->role(), QAccessible::PageTabList);
+  EXPECT_EQ(accessibleOf(selector)->text(QAccessible::Name), "Sign in or sign up");
+  QQuickItem* signUp = findItem(selector, "segment1");
+  EXPECT_EQ(actionsOf(signUp).count(press), 1);
+  accessibleOf(signUp)->actionInterface()->doAction(press);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(accessibleOf(scene->find("authSubmit"))->text(QAccessible::Name), "Create account");
+  EXPECT_TRUE(accessibleOf(signUp)->state().selected);
+  EXPECT_EQ(actionsOf(scene->find("authSubmit")).count(press), 1);
 }
 
 TEST_F(AuthScreenAccessTest, EveryFocusableControlWearsTheFocusRing) {

@@ -18,6 +18,7 @@ Rectangle {
 
     color: AppThemeContext.colors.surfaceContainerLow
     Accessible.role: Accessible.PageTabList
+    Accessible.name: LocaleScope.texts.navSections
 
     Hairline {
         anchors.right: parent.right

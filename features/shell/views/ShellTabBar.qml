@@ -24,8 +24,10 @@ Item {
 
     height: 62
     enabled: floatingBar.shown
-    Accessible.ignored: !floatingBar.shown
+    // Slid away it is not shown, to screen readers either.
+    visible: floatingBar.shown || slide.y < floatingBar.height * 2.5
     transform: Translate {
+        id: slide
         y: floatingBar.shown ? 0 : floatingBar.height * 2.5
         Behavior on y {
             NumberAnimation {
@@ -58,6 +60,7 @@ Item {
                     scale: Math.min(1, tabSlot.width / Math.max(1, implicitWidth))
                     selectedIndex: floatingBar.selectedIndex
                     backdrop: floatingBar.backdrop
+                    accessibleName: LocaleScope.texts.navSections
                     // A new tab and the shown one chosen again both go to the shell's tap.
                     onChanged: (index) => floatingBar.controller.tapIndex(index)
                     onReselect: (index) => floatingBar.controller.tapIndex(index)

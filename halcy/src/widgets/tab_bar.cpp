@@ -302,6 +302,13 @@ void HalcyTabBar::setBackdrop(QQuickItem* backdrop) {
   _chrome->blur()->setBackdrop(backdrop);
 }
 
+void HalcyTabBar::setAccessibleName(const QString& name) {
+  if (name == _accessibleName) return;
+  _accessibleName = name;
+  if (auto* accessible = halcyAccessibleOf(_press)) accessible->setName(name);
+  Q_EMIT accessibleNameChanged();
+}
+
 void HalcyTabBar::itemsUpdated() {
   configureModel();
   configurationUpdated(false);
@@ -405,7 +412,10 @@ void HalcyTabBar::buildControl() {
   semantics.enabled = hasItems;
   press.semantics = std::move(semantics);
   _press->configure(std::move(press));
-  if (auto* accessible = halcyAccessibleOf(_press)) accessible->setRole(QAccessible::PageTabList);
+  if (auto* accessible = halcyAccessibleOf(_press)) {
+    accessible->setRole(QAccessible::PageTabList);
+    accessible->setName(_accessibleName);
+  }
   updateSemantics();
 }
 
