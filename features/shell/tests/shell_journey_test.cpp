@@ -23,6 +23,7 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -294,6 +295,42 @@ class ShellJourneyTest : public QObject {
     QTRY_VERIFY(profile->plainNavigator());
     QCOMPARE(profile->plainNavigator()->topItem(), page.data());
     QVERIFY(app.find("shellTabBar")->isEnabled());
+  }
+
+  void narrowingCarriesTheSidebarsFocusToTheFloatingBar() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    app.resize(1100);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    // Both tab lists are named; the one slid away is not shown at all.
+    QTRY_VERIFY(!app.find("shellTabBar")->isVisible());
+    QCOMPARE(spokenName(app.find("shellSidebar")), "Sections");
+    // Tabs and the send button each offer their press once.
+    for (const char* entry : {"sidebarSend", "sidebarItem0", "sidebarItem2"}) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(app.find(entry));
+      QVERIFY(node && node->actionInterface());
+      QCOMPARE(node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
+               1);
+    }
+
+    app.find("sidebarItem0")->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(app.find("sidebarItem0")->hasActiveFocus());
+    app.resize(480);
+    QQuickItem* bar = app.find("shellTabBar");
+    QTRY_VERIFY(app.window().activeFocusItem() && bar->isAncestorOf(app.window().activeFocusItem()));
+    QQuickItem* focused = app.window().activeFocusItem();
+    auto* list = QAccessible::queryAccessibleInterface(focused);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->text(QAccessible::Name), "Sections");
+
+    // The send entry's focus goes to the compose button.
+    app.resize(1100);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    app.find("sidebarSend")->forceActiveFocus(Qt::TabFocusReason);
+    app.resize(480);
+    QTRY_VERIFY(app.find("composeButton")->hasActiveFocus());
   }
 
   void keysAndBroughtTextReachTheirTargets() {

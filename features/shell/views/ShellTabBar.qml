@@ -22,6 +22,14 @@ Item {
     readonly property var labels: [LocaleScope.texts.navLibrary, LocaleScope.texts.navMailSpace, LocaleScope.texts.navProfile]
     readonly property int selectedIndex: floatingBar.controller ? floatingBar.controller.tabIndex : 0
 
+    // Takes the keyboard focus: tabs 0 to 2 on the bar, anything else on the compose button.
+    function takeFocus(index) {
+        if (index >= 0 && index <= 2)
+            tabBar.takeFocus();
+        else
+            compose.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     height: 62
     enabled: floatingBar.shown
     // Slid away it is not shown, to screen readers either.
@@ -97,6 +105,7 @@ Item {
                 border.color: AppThemeContext.colors.outlineVariant
 
                 TappableArea {
+                    id: compose
                     objectName: "composeButton"
                     anchors.centerIn: parent
                     radius: 9999

@@ -302,6 +302,10 @@ void HalcyTabBar::setBackdrop(QQuickItem* backdrop) {
   _chrome->blur()->setBackdrop(backdrop);
 }
 
+void HalcyTabBar::takeFocus() {
+  _press->forceActiveFocus(Qt::TabFocusReason);
+}
+
 void HalcyTabBar::setAccessibleName(const QString& name) {
   if (name == _accessibleName) return;
   _accessibleName = name;

@@ -161,6 +161,8 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   QQuickItem* backdrop() const;
   void setBackdrop(QQuickItem* backdrop);
   QString accessibleName() const { return _accessibleName; }
+  // Gives the keyboard focus to the bar (its selected tab), as a Tab key would.
+  Q_INVOKABLE void takeFocus();
   void setAccessibleName(const QString& name);
   HalcyTabBarChrome* chrome() const { return _chrome; }
 
