@@ -407,6 +407,8 @@ class ShellJourneyTest : public QObject {
     QTRY_COMPARE(sheets->depth(), 1);
     QQuickItem* sheet = nullptr;
     QTRY_VERIFY((sheet = app.find("shortcutsSheet")));
+    // The open sheet holds the focus.
+    QTRY_VERIFY(sheet->hasActiveFocus());
     QCOMPARE(rowsOf(sheet), (QStringList{"Library: Ctrl 1", "Mail: Ctrl 2", "Profile: Ctrl 3",
                                          "Send a track: Ctrl N", "Paste a music link: Ctrl V",
                                          "Search: Ctrl F", "Refresh the feed: Ctrl R or F5",
