@@ -180,8 +180,10 @@ Item {
                     }
 
                     Row {
+                        objectName: "authOrDivider"
                         width: parent.width
-                        readonly property real line: (width - or.implicitWidth - 32) / 2
+                        // The label's implicit width holds its padding.
+                        readonly property real line: (width - or.implicitWidth) / 2
 
                         Hairline {
                             width: parent.line

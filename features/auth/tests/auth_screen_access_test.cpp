@@ -158,4 +158,13 @@ TEST_F(AuthScreenAccessTest, EveryFocusableControlWearsTheFocusRing) {
   EXPECT_TRUE(ringOf(selector)->isVisible());
 }
 
+TEST_F(AuthScreenAccessTest, TheOrSitsInTheMiddleOfItsLines) {
+  QQuickItem* divider = scene->find("authOrDivider");
+  ASSERT_TRUE(divider);
+  const QList<QQuickItem*> parts = divider->childItems();
+  ASSERT_EQ(parts.size(), 3);
+  EXPECT_NEAR(parts[0]->width() + parts[1]->width() + parts[2]->width(), divider->width(), 0.5);
+  EXPECT_NEAR(parts[0]->width(), parts[2]->width(), 0.5);
+}
+
 }  // namespace
