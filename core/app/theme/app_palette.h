@@ -127,6 +127,12 @@ AppPaper paper(Brightness brightness);
 // against the background. An unknown name gives an invalid colour.
 QColor vibeInk(const QString& vibe, const QColor& background);
 
+// The ink itself when it reads on the ground with at least the given contrast; otherwise the ink
+// moved towards black (light ground) or white (dark ground) just far enough to read.
+QColor readableOn(const QColor& ink, const QColor& ground, double minimumContrast);
+// What small text needs against its ground.
+inline constexpr double textContrast = 4.5;
+
 // The building blocks, shared with other colour maths.
 QColor alphaBlend(const QColor& foreground, const QColor& background);
 QColor lerp(const QColor& a, const QColor& b, double t);

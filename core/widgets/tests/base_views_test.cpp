@@ -370,6 +370,29 @@ class BaseViewsTest : public QObject {
     QCOMPARE(scene.find("inside")->property("font").value<QFont>().pixelSize(), qRound(14 * 1.3));
   }
 
+  void badgesReadOnTheirFillInBothThemes() {
+    for (const int themeMode : {1, 2}) {
+      Scene scene(R"(
+        Column {
+          StatusBadge { objectName: "loud"; count: 7; loud: true }
+          StatusBadge { objectName: "quiet"; count: 7 }
+          StatusBadge { objectName: "loudOnRed"; count: 7; loud: true; ground: AppThemeContext.colors.errorContainer }
+          TabGlyph { objectName: "tab"; count: 3; ground: AppThemeContext.colors.secondaryContainer }
+        }
+      )", {480, 360}, themeMode);
+      for (const char* name : {"loud", "quiet", "loudOnRed", "tab"}) {
+        QQuickItem* badge = scene.find(name);
+        if (QString(name) == "tab") badge = findItem(badge, "tabBadge");
+        const QColor fill = badge->property("color").value<QColor>();
+        const QColor ink = findItem(badge, "badgeText")->property("color").value<QColor>();
+        const double contrast = AppPalette::contrast(AppPalette::relativeLuminance(ink),
+                                                     AppPalette::relativeLuminance(fill));
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 in theme %2: %3")
+                                                 .arg(name).arg(themeMode).arg(contrast)));
+      }
+    }
+  }
+
   void errorBlockRetriesOnceAndPasteNeedsClipboardText() {
     Scene scene(R"(
       property int retries: 0
