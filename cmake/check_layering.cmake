@@ -1,8 +1,8 @@
-# cmake -DROOT=<source tree> -DLAYER=<folder> -P check_layering.cmake
+# cmake -DROOT=<source tree> -DLAYER=<folder> [-DBELOW=<folder>[;<folder>...]] -P check_layering.cmake
 # Fails when a source file under LAYER includes one of our headers from outside LAYER that the
 # layer must not see: core/utils is the bottom layer of core/, so it reaches nothing in core/
-# but itself, nor the features or the app. The libraries below it (net_middleware, halcy) and
-# the test support stay allowed.
+# but itself, nor the features or the app; core/data reaches core/utils (BELOW) and nothing
+# above. The libraries below core (net_middleware, halcy) and the test support stay allowed.
 if(NOT ROOT OR NOT LAYER)
   message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -DLAYER=<folder> -P check_layering.cmake")
 endif()
@@ -18,7 +18,13 @@ foreach(source IN LISTS sources)
   file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${line}")
-    if(header MATCHES "^(core|features|app)/" AND NOT header MATCHES "^${LAYER}/")
+    set(allowed FALSE)
+    foreach(below IN LISTS BELOW LAYER)
+      if(header MATCHES "^${below}/")
+        set(allowed TRUE)
+      endif()
+    endforeach()
+    if(header MATCHES "^(core|features|app)/" AND NOT allowed)
       list(APPEND violations "${source}: ${header}")
     endif()
   endforeach()

@@ -1,6 +1,5 @@
 #include "core/di/api_assembly.h"
 
-#include "core/app/build_info.h"
 #include "core/app/config/api_endpoint.h"
 #include "core/app/config/site_links.h"
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -15,6 +14,7 @@
 #include "core/data/sources/auth/secure_session_store.h"
 #include "core/data/sources/remote/mock/mock_backend.h"
 #include "core/data/sources/remote/orvanta_api.h"
+#include "core/utils/build_info.h"
 
 #include "net_middleware/network_client.h"
 

@@ -1,6 +1,5 @@
 #include "core/di/dependencies_loader.h"
 
-#include "core/app/build_info.h"
 #include "core/app/config/debug_access.h"
 #include "core/app/config/shared_settings.h"
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -29,6 +28,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
 #include "core/utils/async/detach.h"
+#include "core/utils/build_info.h"
 #include "core/utils/clock.h"
 #include "core/utils/logging/logger.h"
 

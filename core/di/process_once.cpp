@@ -1,6 +1,5 @@
 #include "core/di/process_once.h"
 
-#include "core/app/build_info.h"
 #include "core/app/links/desktop_scheme.h"
 #include "core/app/links/link_channel.h"
 #include "core/app/links/link_intake.h"
@@ -8,6 +7,7 @@
 #include "core/app/window/window_drop.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/utils/build_info.h"
 #include "core/utils/logging/logger.h"
 
 #include <stdexcept>

@@ -42,6 +42,12 @@ QString enumNameText(E value) {
   return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+// The text form of an enumeration value: the type's name, a full stop and the value's name.
+template <typename E>
+QString enumDottedText(const char* type, E value) {
+  return QString::fromLatin1(type) + QLatin1Char('.') + enumNameText(value);
+}
+
 // A token read back from JSON or from the preferences. Only a text can name a value: a number,
 // a list, null or nothing at all is no token.
 class EnumToken {

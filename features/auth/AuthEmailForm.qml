@@ -36,6 +36,7 @@ FocusScope {
         InkSegmented {
             objectName: "authModeSelector"
             width: parent.width
+            accessibleName: LocaleScope.texts.authModeChoice
             labels: [LocaleScope.texts.authModeSignIn, LocaleScope.texts.authModeRegister]
             selectedIndex: logic.registering ? 1 : 0
             enabled: !form.busy

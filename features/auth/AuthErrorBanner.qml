@@ -2,7 +2,7 @@ import QtQuick
 import Lyrette.Core
 
 // One failure of the sign-in page: the alert mark and the message on an error-tinted ground,
-// and the support button when the message names the support address. A live region, so a new
+// and the support button when the message names the support address. An alert, so a new
 // message is announced.
 Rectangle {
     id: banner
@@ -27,7 +27,6 @@ Rectangle {
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: banner.message
-    Accessible.description: "live"
 
     Row {
         id: row

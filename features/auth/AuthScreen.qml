@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 import Lyrette.Auth
 
@@ -179,8 +180,10 @@ Item {
                     }
 
                     Row {
+                        objectName: "authOrDivider"
                         width: parent.width
-                        readonly property real line: (width - or.implicitWidth - 32) / 2
+                        // The label's implicit width holds its padding.
+                        readonly property real line: (width - or.implicitWidth) / 2
 
                         Hairline {
                             width: parent.line
@@ -235,7 +238,8 @@ Item {
                         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
                     }
                     function anchorOf(name, index, label) {
-                        const mark = terms.focusedLink === index && terms.activeFocus ? "<u>" + terms.escaped(label) + "</u>" : terms.escaped(label);
+                        // Links are always underlined: the keyboard's link is bold as well.
+                        const mark = terms.focusedLink === index && terms.activeFocus ? "<b>" + terms.escaped(label) + "</b>" : terms.escaped(label);
                         return "<a href=\"" + name + "\">" + mark + "</a>";
                     }
                     text: terms.escaped(LocaleScope.texts.authTermsPrefix) + terms.anchorOf("terms", 1, LocaleScope.texts.authTermsOfService) + terms.escaped(LocaleScope.texts.authTermsAnd) + terms.anchorOf("privacy", 2, LocaleScope.texts.authPrivacyPolicy)
@@ -263,14 +267,30 @@ Item {
                         else
                             terms.focusedLink = 0;
                     }
-                    Keys.onReturnPressed: terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms()
-                    Keys.onSpacePressed: terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms()
+                    function openFocused() {
+                        terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms();
+                    }
+                    Keys.onReturnPressed: terms.openFocused()
+                    Keys.onSpacePressed: terms.openFocused()
+                    // The link role offers the press action: it opens the link the keyboard is on.
+                    function accessiblePressAction() {
+                        terms.openFocused();
+                    }
                     Accessible.role: Accessible.Link
                     Accessible.name: terms.focusedLink === 2 ? LocaleScope.texts.authPrivacyPolicy : LocaleScope.texts.authTermsOfService
                     Accessible.description: LocaleScope.texts.authTermsPrefix + LocaleScope.texts.authTermsOfService + LocaleScope.texts.authTermsAnd + LocaleScope.texts.authPrivacyPolicy
 
                     HoverHandler {
                         cursorShape: terms.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+
+                    HalcyFocusRing {
+                        objectName: "focusRing"
+                        visible: terms.activeFocus
+                        x: (terms.width - terms.contentWidth) / 2 - 5
+                        y: -5
+                        width: terms.contentWidth + 10
+                        height: terms.contentHeight + 10
                     }
                 }
             }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app/config/invite_link.h"
 #include "core/app/links/intake_executor.h"
+#include "core/data/models/invite_link.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>

@@ -71,8 +71,21 @@ QCoro::Task<std::optional<QString>> PlatformShareTargetHost::sharedText() {
   if (bytes.size() >= maxInputBytes) {
     logInfo(
         QStringLiteral("[ShareTarget] Shared text cut to its first %1 bytes").arg(maxInputBytes));
+    co_return nonEmpty(QString::fromUtf8(withoutSplitCharacter(bytes)));
   }
   co_return nonEmpty(QString::fromUtf8(bytes));
+}
+
+QByteArray PlatformShareTargetHost::withoutSplitCharacter(QByteArray bytes) {
+  // The last character's first byte is at most three bytes back from the end.
+  for (qsizetype back = 1; back <= 4 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes.at(bytes.size() - back));
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const qsizetype length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    if (length > back) bytes.chop(back);
+    break;
+  }
+  return bytes;
 }
 
 QCoro::Task<std::optional<QString>> PlatformShareTargetHost::suggestedRecipient() {

@@ -27,6 +27,8 @@ class PlatformShareTargetHost : public ShareTargetHost {
 
   // More standard input than this is cut off: only the text's first link is ever used.
   static constexpr qsizetype maxInputBytes = 64 * 1024;
+  // UTF-8 cut at a byte count: without the character the cut split, if it split one.
+  static QByteArray withoutSplitCharacter(QByteArray bytes);
 
   // Over the process's own arguments and standard input.
   explicit PlatformShareTargetHost(QObject* parent = nullptr);

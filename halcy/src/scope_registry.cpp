@@ -11,7 +11,7 @@ bool halcySameTagId(const QVariant& a, const QVariant& b) {
 }
 
 QString halcyTagIdText(const QVariant& id) {
-  if (id.metaType().id() == QMetaType::QString) return QLatin1Char('"') + id.toString() + '"';
+  // The id's own text, a text id unquoted.
   const QString text = id.toString();
   return text.isEmpty() && !id.isNull() ? QString::fromUtf8(id.typeName()) : text;
 }

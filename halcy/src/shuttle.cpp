@@ -308,6 +308,8 @@ void HalcyShuttle::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
+  // A held Escape repeats: only the press itself dismisses (and the repeats go no further).
+  if (event->isAutoRepeat()) return;
   const std::shared_ptr<HalcyFlight> flight = _flight;
   flight->requestDismiss();
 }

@@ -146,8 +146,12 @@ TEST_F(FlightItems, LaunchOpenEscapeAndLandWithTheTagHiddenMeanwhile) {
   EXPECT_TRUE(shuttle()->hasActiveFocus()) << window.activeFocusItem();
   EXPECT_EQ(shuttle()->focusBefore(), field);
 
-  // A key-up of Escape does nothing; a key-down dismisses.
+  // A key-up of Escape does nothing, nor does a repeat of a held one; a key-down dismisses.
   QTest::keyRelease(&window, Qt::Key_Escape);
+  step();
+  EXPECT_TRUE(flight->isOpenOrOpening());
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(&window, &repeat);
   step();
   EXPECT_TRUE(flight->isOpenOrOpening());
   QTest::keyPress(&window, Qt::Key_Escape);
@@ -317,7 +321,7 @@ TEST_F(FlightItems, ALostOverlayAbortsRevealsAndReports) {
   EXPECT_FALSE(tag->isHidden());
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_TRUE(
-      reported.front().startsWith("HalcyFlight(from: \"card\"): its Overlay has been unmounted."));
+      reported.front().startsWith("HalcyFlight(from: card): its Overlay has been unmounted."));
   (void)flight;
 }
 

@@ -10,6 +10,7 @@
 #include "halcy/tests/quick_frames.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QAccessible>
 #include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -253,13 +254,18 @@ TEST(HalcyGlassButtonItem, AccessibilityNodeIsAButtonThatPresses) {
   EXPECT_EQ(node->role(), QAccessible::Button);
   EXPECT_EQ(node->name(), QStringLiteral("Send"));
   EXPECT_TRUE(node->focusable());
-  Q_EMIT node->pressAction();
+  // The press action as a screen reader runs it, offered once.
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(w.button->press());
+  ASSERT_TRUE(reader && reader->actionInterface());
+  const QString press = QAccessibleActionInterface::pressAction();
+  EXPECT_EQ(reader->actionInterface()->actionNames().count(press), 1);
+  reader->actionInterface()->doAction(press);
   EXPECT_EQ(w.presses, 1);
 
   // Disabled: the action does nothing and the button leaves the focus chain.
   w.button->setOnPressed(nullptr);
   ASSERT_TRUE(runUntil([&] { return !w.button->buildPending(); }));
-  Q_EMIT node->pressAction();
+  reader->actionInterface()->doAction(press);
   EXPECT_EQ(w.presses, 1);
   EXPECT_FALSE(node->focusable());
 }

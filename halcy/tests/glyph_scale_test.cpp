@@ -38,6 +38,9 @@ TEST(HalcyGlyphScale, ScaleStepsAndGrid) {
   QMatrix4x4 turned;
   turned.rotate(90, 0, 0, 1);
   EXPECT_NEAR(HalcyGlyphScale::of(turned), 1, 1e-6);
+  // An item's transform is measured in double precision: 1.1 is 1.1, not its float.
+  EXPECT_EQ(HalcyGlyphScale::of(QTransform::fromScale(1.1, 0.7)), 1.1);
+  EXPECT_DOUBLE_EQ(HalcyGlyphScale::of(QTransform::fromScale(1.3, 1.3).rotate(30)), 1.3);
 
   EXPECT_EQ(HalcyGlyphScale::steps(1, 2), 64);
   EXPECT_EQ(HalcyGlyphScale::steps(2, 1), 64);
@@ -215,32 +218,31 @@ TEST(HalcyGlyphMath, AtlasCellsAndPacking) {
 }
 
 TEST(HalcyGlyphMath, AlignmentPutsTheLeftEdgeOnASixteenthOfAPixel) {
-  QMatrix4x4 moved;
-  moved.translate(10.3, 4);
+  const QTransform moved = QTransform::fromTranslate(10.3, 4);
   const double shift = HalcyGlyphMath::alignment(moved, 100, 1.02, 1);
-  EXPECT_NEAR(shift, 9.0625 - 9.3, 1e-6);
+  EXPECT_NEAR(shift, 9.0625 - 9.3, 1e-12);
   // At a device pixel ratio of 2 the edge lands on 1/16 of a device pixel.
   const double x = (50 * (1 - 1.02) + 10.3) * 2;
   const double shift2 = HalcyGlyphMath::alignment(moved, 100, 1.02, 2);
   const double edge = x + shift2 * 2;
   EXPECT_NEAR(edge - std::floor(edge), 1.0 / 16, 1e-6);
 
-  QMatrix4x4 turned = moved;
-  turned.rotate(30, 0, 0, 1);
+  QTransform turned = moved;
+  turned.rotate(30);
   EXPECT_EQ(HalcyGlyphMath::alignment(turned, 100, 1.02, 1), 0);
-  QMatrix4x4 rotated90 = moved;
-  rotated90.rotate(90, 0, 0, 1);
+  QTransform rotated90 = moved;
+  rotated90.rotate(90);
   EXPECT_EQ(HalcyGlyphMath::alignment(rotated90, 100, 1.02, 1), 0);
-  QMatrix4x4 skewed(1, 0.2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  const QTransform skewed(1, 0, 0.2, 1, 0, 0);
   EXPECT_EQ(HalcyGlyphMath::alignment(skewed, 100, 1.02, 1), 0);
-  QMatrix4x4 mirrored;
-  mirrored.scale(-1, 1);
+  const QTransform mirrored = QTransform::fromScale(-1, 1);
   EXPECT_EQ(HalcyGlyphMath::alignment(mirrored, 100, 1.02, 1), 0);
 }
 
 TEST(HalcyGlyphMath, CorrectionScalesAboutTheCentre) {
-  const QMatrix4x4 m = HalcyGlyphMath::correction({50, 10}, 1.1, 0.25);
-  EXPECT_NEAR(m.map(QPointF(50, 10)).x(), 50.25, 1e-5);
-  EXPECT_NEAR(m.map(QPointF(50, 10)).y(), 10, 1e-5);
-  EXPECT_NEAR(m.map(QPointF(0, 0)).x(), 50.25 - 55, 1e-5);
+  const QTransform m = HalcyGlyphMath::correction({50, 10}, 1.1, 0.25);
+  EXPECT_NEAR(m.map(QPointF(50, 10)).x(), 50.25, 1e-12);
+  EXPECT_NEAR(m.map(QPointF(50, 10)).y(), 10, 1e-12);
+  EXPECT_NEAR(m.map(QPointF(0, 0)).x(), 50.25 - 55, 1e-12);
+  EXPECT_EQ(m.m11(), 1.1);
 }

@@ -1,6 +1,7 @@
 // Live items in a real offscreen window on the software scene graph: what an equal write costs
 // (nothing), what a move costs (one polish), and when bindings listen.
 
+#include "halcy/src/live/live_decorated_box.h"
 #include "halcy/src/live/live_stack.h"
 #include "halcy/src/live/live_views.h"
 #include "halcy/tests/manual_notifier.h"
@@ -175,6 +176,24 @@ TEST(HalcyLiveBinding, ADetachedItemAddsNoListenerAndAttachApplies) {
 
   box.setParentItem(nullptr);
   EXPECT_EQ(color.listenerCount(), 0);
+}
+
+TEST(HalcyLiveBinding, AnItemMadeUnderAParentInAWindowAttachesByItsFirstPolish) {
+  Scene scene;
+  HalcyValueNotifier<QColor> color(Qt::red);
+  HalcyLiveColoredBox box(scene.root());
+  box.bind(&color, [&] { return color.value(); });
+  HalcyLiveDecoratedBox decorated(scene.root());
+  HalcyValueNotifier<HalcyBoxDecoration> decoration(HalcyBoxDecoration{.color = Qt::red});
+  decorated.bind(&decoration);
+  scene.frame();
+  EXPECT_TRUE(box.binding().isAttached());
+  EXPECT_EQ(color.listenerCount(), 1);
+  EXPECT_TRUE(decorated.binding().isAttached());
+  color.setValue(Qt::blue);
+  EXPECT_EQ(box.color(), QColor(Qt::blue));
+  decoration.setValue(HalcyBoxDecoration{.color = Qt::green});
+  EXPECT_EQ(decorated.decoration().color, QColor(Qt::green));
 }
 
 TEST(HalcyLiveBinding, AnAttachedItemOutlivingItsListenableLetsGoSafely) {

@@ -76,7 +76,7 @@ TEST_F(RegistryFixture, IdsAreComparedByTypeAndValue) {
     registry.tagOf(QStringLiteral("2"));
     FAIL() << "tagOf found a tag for \"2\"";
   } catch (const HalcyError& error) {
-    EXPECT_EQ(error.summary(), "No HalcyTag(id: \"2\") is mounted in this HalcyScope.");
+    EXPECT_EQ(error.summary(), "No HalcyTag(id: 2) is mounted in this HalcyScope.");
     EXPECT_TRUE(error.hint().contains("\"2\" != 2"));
   }
   EXPECT_EQ(registry.tagOf(2), &number);
@@ -92,7 +92,7 @@ TEST_F(RegistryFixture, ADuplicateIsReportedAndWaitsForTheId) {
   registry.registerTag(third.id, &third);
   ASSERT_EQ(reported.size(), 3u);
   EXPECT_EQ(reported.front(),
-            "Duplicate HalcyTag(id: \"row\") in one HalcyScope. | while registering a HalcyTag");
+            "Duplicate HalcyTag(id: row) in one HalcyScope. | while registering a HalcyTag");
   EXPECT_EQ(registry.holderOf(first.id), &first);
   EXPECT_EQ(registry.waitingFor(first.id), 2);
 

@@ -1,6 +1,7 @@
 #include "core/app/config/api_endpoint.h"
 
-#include "core/app/build_info.h"
+#include "core/data/sources/remote/mock/mock_origin.h"
+#include "core/utils/build_info.h"
 
 namespace lyrette::ApiEndpoint {
 
@@ -10,7 +11,7 @@ QString httpsOrigin(const char* host) { return QStringLiteral("https://") + QStr
 
 QString production() { return httpsOrigin(BuildInfo::apiHost) + QStringLiteral("/api"); }
 
-QString mockOrigin() { return httpsOrigin(BuildInfo::mockHost); }
+QString mockOrigin() { return MockOrigin::url(); }
 
 QString baseUrl(AppEnvironment environment) {
   return environment == AppEnvironment::mock ? mockOrigin() + QStringLiteral("/api") : production();

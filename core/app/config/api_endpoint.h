@@ -11,8 +11,7 @@ namespace ApiEndpoint {
 
 // "https://<API host>/api".
 QString production();
-// The mock environment's origin, "https://<placeholder host>": no network resolves it, so
-// only the in-process mock backend ever answers requests and files addressed to it.
+// The mock environment's origin (MockOrigin::url).
 QString mockOrigin();
 // The REST client's base URL in the environment: ends in "/api", no trailing slash.
 QString baseUrl(AppEnvironment environment);

@@ -1,7 +1,7 @@
 #include "core/app/config/site_links.h"
 
-#include "core/app/build_info.h"
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/utils/build_info.h"
 #include "core/utils/logging/logger.h"
 
 #include <QDesktopServices>

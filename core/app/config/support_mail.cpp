@@ -1,6 +1,6 @@
 #include "core/app/config/support_mail.h"
 
-#include "core/app/build_info.h"
+#include "core/utils/build_info.h"
 #include "core/utils/logging/logger.h"
 
 #include <QDesktopServices>

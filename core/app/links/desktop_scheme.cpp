@@ -1,5 +1,6 @@
 #include "core/app/links/desktop_scheme.h"
 
+#include "core/app/app_image.h"
 #include "core/app/links/incoming_formats.h"
 #include "core/utils/logging/logger.h"
 
@@ -15,6 +16,24 @@ namespace lyrette {
 namespace {
 
 constexpr int toolTimeoutMs = 30'000;
+
+// The entry is read by the desktop, written by its owner; the folders the app makes are the
+// user's own, whatever the umask.
+constexpr QFileDevice::Permissions entryPermissions = QFileDevice::ReadOwner |
+                                                      QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions folderPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Makes every missing folder of path with folderPermissions.
+bool makePrivatePath(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return true;
+  if (info.exists()) return false;
+  const QString parent = info.absolutePath();
+  if (parent != info.absoluteFilePath() && !makePrivatePath(parent)) return false;
+  return QDir().mkdir(info.absoluteFilePath(), folderPermissions) || QFileInfo(path).isDir();
+}
 
 // A file name is free to hold line breaks: in an Exec line they would start new keys.
 bool usableImagePath(const QString& path) {
@@ -112,15 +131,19 @@ QString DesktopScheme::linuxEntry(const QString& imagePath) {
 }
 
 std::optional<QString> DesktopScheme::linuxApplicationsDir(const QProcessEnvironment& environment) {
+  // A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
   const QString dataHome = environment.value(QString::fromLatin1("XDG_DATA_HOME"));
-  if (!dataHome.isEmpty()) return dataHome + QString::fromLatin1("/applications");
+  if (!dataHome.isEmpty() && QDir::isAbsolutePath(dataHome)) {
+    return dataHome + QString::fromLatin1("/applications");
+  }
   const QString home = environment.value(QString::fromLatin1("HOME"));
   if (!home.isEmpty()) return home + QString::fromLatin1("/.local/share/applications");
   return std::nullopt;
 }
 
 QCoro::Task<> DesktopScheme::_registerLinux(QProcessEnvironment environment) {
-  const QString image = environment.value(QString::fromLatin1("APPIMAGE"));
+  // Only the image this process runs from: an inherited APPIMAGE names another program.
+  const QString image = runningAppImage(environment).value_or(QString());
   const auto dir = linuxApplicationsDir(environment);
   if (image.isEmpty() || !dir) {
     logInfo(QString::fromLatin1("Scheme: not an AppImage, lyrette:// stays unregistered"));
@@ -170,9 +193,10 @@ QCoro::Task<std::optional<QString>> DesktopScheme::_linuxDefaultHandler() {
 }
 
 QCoro::Task<> DesktopScheme::_writeEntry(QString file, QString contents, QString dir) {
-  if (!QDir().mkpath(dir)) throw std::runtime_error("cannot create " + dir.toStdString());
+  if (!makePrivatePath(dir)) throw std::runtime_error("cannot create " + dir.toStdString());
   QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || out.write(contents.toUtf8()) < 0 || !out.commit()) {
+  if (!out.open(QIODevice::WriteOnly) || out.write(contents.toUtf8()) < 0 || !out.commit() ||
+      !QFile::setPermissions(file, entryPermissions)) {
     throw std::runtime_error("cannot write " + file.toStdString() + ": " +
                              out.errorString().toStdString());
   }

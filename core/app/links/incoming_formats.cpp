@@ -41,7 +41,15 @@ std::optional<HomeShortcut> parseHomeShortcut(const QString& type) {
 }
 
 QString toString(HomeShortcut shortcut) {
-  return QStringLiteral("HomeShortcut.") + enumNameText(shortcut);
+  return enumDottedText("HomeShortcut", shortcut);
+}
+
+QString toString(PushEvent event) {
+  return enumDottedText("PushEvent", event);
+}
+
+QString toString(PushAction action) {
+  return enumDottedText("PushAction", action);
 }
 
 namespace HomeShortcuts {

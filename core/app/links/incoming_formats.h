@@ -102,6 +102,10 @@ struct EnumNames<PushAction> {
   static constexpr std::array<std::string_view, 1> names{"reply"};
 };
 
+// "PushEvent.track", "PushAction.reply".
+QString toString(PushEvent event);
+QString toString(PushAction action);
+
 // A push notification the user opened. Opened pushes have no equality of their own: each
 // opening is a new one, so a slot holds them by pointer.
 struct PushMessage {

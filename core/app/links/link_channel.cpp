@@ -71,6 +71,19 @@ std::optional<QUrl> LinkChannel::acceptLink(const QString& text) {
   return uri;
 }
 
+QStringList LinkChannel::fitting(const QStringList& links) {
+  QStringList kept;
+  qsizetype bytes = 0;
+  for (const QString& link : links) {
+    if (kept.size() == maxLinksPerMessage) break;
+    const qsizetype size = link.toUtf8().size() + (kept.isEmpty() ? 0 : 1);
+    if (bytes + size > maxMessageBytes) continue;
+    bytes += size;
+    kept << link;
+  }
+  return kept;
+}
+
 bool LinkChannel::forward(const QString& path, const QStringList& links, int timeoutMs) {
   if (path.isEmpty()) return false;
   QLocalSocket socket;
@@ -93,9 +106,18 @@ LinkChannel::Claim LinkChannel::claim(const QString& path, const QStringList& li
   }
   // Ask first: listening with owner-only access renames the socket into place, which would
   // silently take the path from a running instance.
-  if (forward(path, links)) {
+  // A message the running instance would refuse whole loses every link: send what fits.
+  const QStringList sent = fitting(links);
+  if (forward(path, sent)) {
     logInfo(QStringLiteral("[LinkChannel] Handed %1 link(s) to the running instance")
-                .arg(links.size()));
+                .arg(sent.size()));
+    if (sent.size() < links.size()) {
+      logWarning(QStringLiteral("[LinkChannel] Dropped %1 link(s): one start hands over at most "
+                                "%2 links in %3 bytes")
+                     .arg(links.size() - sent.size())
+                     .arg(maxLinksPerMessage)
+                     .arg(maxMessageBytes));
+    }
     result.forwarded = true;
     return result;
   }
@@ -125,6 +147,11 @@ bool LinkChannel::listen() {
   connect(server.get(), &QLocalServer::newConnection, this, &LinkChannel::_onConnection);
   _server = std::move(server);
   return true;
+}
+
+void LinkChannel::close() {
+  if (_server) _server->close();
+  _server.reset();
 }
 
 bool LinkChannel::isListening() const {

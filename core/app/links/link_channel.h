@@ -41,6 +41,10 @@ class LinkChannel : public LinkStream {
   // a valid URL within the length cap. None otherwise.
   static std::optional<QUrl> acceptLink(const QString& text);
 
+  // What of a start's links fits one message, in their order: at most maxLinksPerMessage links
+  // (the ones a first start keeps) within maxMessageBytes; a link that does not fit is dropped.
+  static QStringList fitting(const QStringList& links);
+
   // Sends links to the process listening at path; false when none listens there.
   static bool forward(const QString& path, const QStringList& links, int timeoutMs = 2000);
 
@@ -58,6 +62,8 @@ class LinkChannel : public LinkStream {
   ~LinkChannel() override;
 
   bool listen();
+  // Stops listening and removes the socket, so that another start can claim the path.
+  void close();
   QString path() const { return _path; }
   bool isListening() const;
 

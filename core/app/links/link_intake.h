@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/app/config/invite_link.h"
 #include "core/app/links/incoming_formats.h"
 #include "core/app/links/pending_entry.h"
+#include "core/data/models/invite_link.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

@@ -4,24 +4,17 @@
 
 namespace lyrette {
 
-namespace {
-template <typename E>
-QString dotted(const char* type, E value) {
-  return QString::fromLatin1(type) + QLatin1Char('.') + enumNameText(value);
-}
-}  // namespace
-
 QString toString(PushStatus value) {
-  return dotted("PushStatus", value);
+  return enumDottedText("PushStatus", value);
 }
 QString toString(PushPermission value) {
-  return dotted("PushPermission", value);
+  return enumDottedText("PushPermission", value);
 }
 QString toString(PushChannelId value) {
-  return dotted("PushChannelId", value);
+  return enumDottedText("PushChannelId", value);
 }
 QString toString(PushImportance value) {
-  return dotted("PushImportance", value);
+  return enumDottedText("PushImportance", value);
 }
 
 PushImportance importanceOf(PushChannelId channel) {

@@ -187,26 +187,29 @@ AppPaper paper(Brightness brightness) {
 QColor vibeInk(const QString& vibe, const QColor& background) {
   const auto found = vibeInks().constFind(vibe);
   if (found == vibeInks().constEnd()) return {};
-  const double groundLuminance = relativeLuminance(background);
-  const bool lightGround = groundLuminance > lightGroundLuminance;
-  const QColor candidate = rgb(lightGround ? found->onLight : found->onDark);
-  if (contrast(relativeLuminance(candidate), groundLuminance) >= minimumVibeContrast) {
-    return candidate;
-  }
+  const bool lightGround = relativeLuminance(background) > lightGroundLuminance;
+  return readableOn(rgb(lightGround ? found->onLight : found->onDark), background,
+                    minimumVibeContrast);
+}
+
+QColor readableOn(const QColor& ink, const QColor& ground, double minimumContrast) {
+  const double groundLuminance = relativeLuminance(ground);
+  if (contrast(relativeLuminance(ink), groundLuminance) >= minimumContrast) return ink;
   // Walk towards black on a light ground, white on a dark one, until the ink reads.
+  const bool lightGround = groundLuminance > lightGroundLuminance;
   const QColor target = lightGround ? QColor(0, 0, 0) : QColor(255, 255, 255);
   double low = 0;
   double high = 1;
   for (int i = 0; i < 16; ++i) {
     const double mid = (low + high) / 2;
-    const QColor blend = lerp(candidate, target, mid);
-    if (contrast(relativeLuminance(blend), groundLuminance) < minimumVibeContrast) {
+    const QColor blend = lerp(ink, target, mid);
+    if (contrast(relativeLuminance(blend), groundLuminance) < minimumContrast) {
       low = mid;
     } else {
       high = mid;
     }
   }
-  return lerp(candidate, target, high);
+  return lerp(ink, target, high);
 }
 
 QColor vibeBase(const QString& vibe) {

@@ -129,6 +129,12 @@ QColor vibeInk(const QString& vibe, const QColor& background);
 // The vibe's own opaque colour (record labels, the picker's ink); invalid for an unknown name.
 QColor vibeBase(const QString& vibe);
 
+// The ink itself when it reads on the ground with at least the given contrast; otherwise the ink
+// moved towards black (light ground) or white (dark ground) just far enough to read.
+QColor readableOn(const QColor& ink, const QColor& ground, double minimumContrast);
+// What small text needs against its ground.
+inline constexpr double textContrast = 4.5;
+
 // The building blocks, shared with other colour maths.
 QColor alphaBlend(const QColor& foreground, const QColor& background);
 QColor lerp(const QColor& a, const QColor& b, double t);

@@ -227,6 +227,10 @@ QColor AppThemeContext::wash(const QColor& color, const QColor& ground) const {
   return AppPalette::wash(color, ground);
 }
 
+QColor AppThemeContext::readableText(const QColor& ink, const QColor& ground) const {
+  return AppPalette::readableOn(ink, ground, AppPalette::textContrast);
+}
+
 QColor AppThemeContext::selected(const QColor& ground) const {
   return AppPalette::selected(themeOf(_item)->scheme, ground);
 }

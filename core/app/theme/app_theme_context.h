@@ -152,6 +152,8 @@ class AppThemeContext : public QObject {
   // The palette's washes, for views.
   Q_INVOKABLE QColor wash(const QColor& color, const QColor& ground) const;
   Q_INVOKABLE QColor selected(const QColor& ground) const;
+  // Small text's ink made to read on its ground (see AppPalette::readableOn).
+  Q_INVOKABLE QColor readableText(const QColor& ink, const QColor& ground) const;
 
  Q_SIGNALS:
   void changed();

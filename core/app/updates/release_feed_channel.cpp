@@ -1,5 +1,6 @@
 #include "core/app/updates/release_feed_channel.h"
 
+#include "core/app/links/link_channel.h"
 #include "core/app/updates/update_signature.h"
 #include "core/utils/logging/logger.h"
 
@@ -9,12 +10,16 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVersionNumber>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +45,32 @@ QNetworkRequest requestFor(const QUrl& url) {
   request.setTransferTimeout(transferTimeoutMs);
   return request;
 }
+
+// Aborts a reply that has not finished by its deadline; the transfer time-out only catches a
+// silent server, not one that trickles.
+class ReplyDeadline {
+ public:
+  ReplyDeadline(QNetworkReply* reply, std::chrono::milliseconds deadline) {
+    _timer.setSingleShot(true);
+    QObject::connect(&_timer, &QTimer::timeout, reply, [this, reply] {
+      _passed = true;
+      reply->abort();
+    });
+    _timer.start(deadline);
+  }
+  // A transport failure, as any other network failure is.
+  void throwIfPassed(const QNetworkReply& reply, const QString& what) const {
+    if (!_passed) return;
+    throw std::runtime_error(QStringLiteral("%1 from %2 failed (not done within %3 s)")
+                                 .arg(what, reply.url().host())
+                                 .arg(_timer.interval() / 1000.0)
+                                 .toStdString());
+  }
+
+ private:
+  QTimer _timer;
+  bool _passed = false;
+};
 
 // Says what failed without the address's path or query.
 void throwIfFailed(QNetworkReply& reply, const QString& what) {
@@ -88,6 +119,16 @@ ReleaseFeedChannel::ReleaseFeedChannel(Config config) : _config(std::move(config
     };
   }
   if (!_config.quit) _config.quit = [] { QCoreApplication::quit(); };
+  if (!_config.releaseInstance) {
+    _config.releaseInstance = []() -> std::function<void()> {
+      LinkChannel* channel = LinkChannel::process();
+      if (!channel) return [] {};
+      channel->close();
+      return [guarded = QPointer<LinkChannel>(channel)] {
+        if (guarded) guarded->listen();
+      };
+    };
+  }
   _network = std::make_unique<QNetworkAccessManager>();
 }
 
@@ -130,8 +171,10 @@ QCoro::Task<QByteArray> ReleaseFeedChannel::fetchFeed() {
                      tooLarge = true;
                      raw->abort();
                    });
+  const ReplyDeadline deadline(reply.get(), _config.feedDeadline);
   co_await qCoro(reply.get()).waitForFinished();
   if (tooLarge) throw ReleaseRefusedError("the release feed is too large");
+  deadline.throwIfPassed(*reply, QStringLiteral("Reading the release feed"));
   throwIfFailed(*reply, QStringLiteral("Reading the release feed"));
   co_return reply->readAll();
 }
@@ -251,12 +294,16 @@ QCoro::Task<> ReleaseFeedChannel::download(std::function<void(int)> progress) {
   };
   const auto connection =
       QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
+  const qint64 floorRate = std::max<qint64>(1, _config.downloadFloorBytesPerSecond);
+  const ReplyDeadline deadline(
+      reply.get(), _config.downloadGrace + std::chrono::milliseconds(release.size * 1000 / floorRate));
   co_await qCoro(reply.get()).waitForFinished();
   QObject::disconnect(connection);
   drain();
   if (tooLarge) throw ReleaseRefusedError("the download is larger than the signed release");
   if (writeFailed)
     throw std::runtime_error("the update could not be written beside the installed file");
+  deadline.throwIfPassed(*reply, QStringLiteral("Downloading the release"));
   throwIfFailed(*reply, QStringLiteral("Downloading the release"));
   if (received != release.size || hash.result().toHex() != release.sha256Hex) {
     throw ReleaseRefusedError("the download does not match the signed release");
@@ -296,7 +343,9 @@ QCoro::Task<bool> ReleaseFeedChannel::applyAndRestart() {
   }
   syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
   logInfo(QStringLiteral("[SelfUpdater] Installed %1, restarting").arg(staged.release.version));
+  const auto takeBack = _config.releaseInstance();
   if (!_config.launch(target, QCoreApplication::arguments().mid(1))) {
+    takeBack();
     throw std::runtime_error("the new version is installed but did not start; start Lyrette again");
   }
   _config.quit();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,15 @@ class ReleaseFeedChannel final : public UpdateChannel,
     std::function<bool(const QString& program, const QStringList& arguments)> launch;
     // Ends this process once the new copy runs. Defaults to quitting the application.
     std::function<void()> quit;
+    // Lets go of the single-instance socket before the new copy starts, so that the new copy
+    // becomes the running instance instead of handing its start back to this one. Returns what
+    // takes the socket back when the new copy did not start. Defaults to the process's channel.
+    std::function<std::function<void()>()> releaseInstance;
+    // Overall deadlines, besides each transfer's inactivity time-out: a server that trickles
+    // cannot hold a check. The download has its grace plus the signed size at the floor rate.
+    std::chrono::milliseconds feedDeadline{60'000};
+    std::chrono::milliseconds downloadGrace{60'000};
+    qint64 downloadFloorBytesPerSecond = 32 * 1024;
   };
 
   // ReleaseRefusedError for a feed address that is not https or a key that is not a key.

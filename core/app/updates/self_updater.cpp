@@ -1,6 +1,7 @@
 #include "core/app/updates/self_updater.h"
 
-#include "core/app/build_info.h"
+#include "core/app/app_image.h"
+#include "core/utils/build_info.h"
 #include "core/utils/errors/stack_trace.h"
 #include "core/utils/logging/logger.h"
 
@@ -10,7 +11,9 @@ QCoro::Task<std::shared_ptr<SelfUpdater>> SelfUpdater::attach(QString releaseFee
   ReleaseFeedChannel::Config config;
   config.feed = QUrl(releaseFeed);
   config.publicKey = QByteArray::fromBase64(QByteArray(BuildInfo::updatePublicKey));
-  config.installedPath = qEnvironmentVariable("APPIMAGE");
+  // Only the image this process runs from updates itself; any other copy is not installed.
+  config.installedPath =
+      runningAppImage(QProcessEnvironment::systemEnvironment()).value_or(QString());
   config.installedVersion = QString::fromUtf8(BuildInfo::version);
   return attach(std::move(config));
 }

@@ -15,8 +15,8 @@ namespace lyrette {
 // over the update channel. Attached once per process; none means self-update is off.
 class SelfUpdater final : public AppUpdater {
  public:
-  // Over the release feed this build was configured with, for the installed single file the
-  // environment names ("APPIMAGE").
+  // Over the release feed this build was configured with, for the single file this process runs
+  // from (runningAppImage).
   static QCoro::Task<std::shared_ptr<SelfUpdater>> attach(QString releaseFeed);
   // Never throws for a missing feed, a channel that does not start or a copy that was not
   // installed: those yield none with a log line.

@@ -26,7 +26,8 @@ QCoro::Task<> UpdatesStateController::sync() {
   auto running = handle(
       QStringLiteral("updates.sync"),
       [this]() -> QCoro::Task<> {
-        if (!canSync()) co_return;
+        // The guard was tested when the sync was asked for: one queued behind another checks
+        // again (the channel keeps a release it already staged rather than fetching it again).
         QPointer<UpdatesStateController> self(this);
         setState(state().copyWith({.stateType = StateType::loading, .error = nullptr}));
         auto checking = _updater->check();

@@ -22,8 +22,7 @@ class UpdatesStateController : public StateController<UpdatesState> {
   explicit UpdatesStateController(std::shared_ptr<AppUpdater> updater, QObject* parent = nullptr);
 
   // Handler "updates.sync": checks, and downloads what is on offer. Only with an updater and
-  // nothing ready; the guard is tested again when the handler runs, so a sync queued behind
-  // one that finished downloading does not download again.
+  // nothing ready, tested when it is asked for: a sync queued behind another checks again.
   QCoro::Task<> sync();
   // Handler "updates.restart": applies the ready update and restarts. Only when ready.
   QCoro::Task<> restart();

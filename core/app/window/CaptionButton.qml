@@ -40,7 +40,10 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: button.label
-    Accessible.onPressAction: button.press()
+    // The role offers the press action; a handler would list it a second time.
+    function accessiblePressAction() {
+        button.press();
+    }
 
     function press() {
         if (button.controller)

@@ -3,6 +3,7 @@
 #include "core/data/models/json_fields.h"
 #include "core/data/models/record_hash.h"
 #include "core/data/models/same_moment.h"
+#include "core/data/sources/remote/transport_exceptions.h"
 
 namespace lyrette {
 
@@ -159,7 +160,7 @@ CorrespondentsResponse CorrespondentsResponse::fromItems(const QList<Corresponde
   const auto self = std::find_if(items.begin(), items.end(),
                                  [](const Correspondent& row) { return row.isSelf; });
   if (self == items.end()) {
-    throw JsonReadError::withMessage("items", "correspondents items must contain the self row");
+    throw FormatException(QStringLiteral("correspondents items must contain the self row"));
   }
   CorrespondentsResponse response{*self, {}};
   for (const Correspondent& row : items) {

@@ -1,5 +1,7 @@
 #include "core/data/models/json_fields.h"
 
+#include "core/data/sources/remote/transport_exceptions.h"
+
 #include <limits>
 
 namespace lyrette {
@@ -96,7 +98,11 @@ int toInt(const char* key, const Json& value) {
 QDateTime toDateTime(const char* key, const Json& value, DateReading reading) {
   if (!value.is_string()) wrongType(key, value, "string");
   std::optional<QDateTime> parsed = parseDateTime(value.get_ref<const Json::string_t&>(), reading);
-  if (!parsed) throw JsonReadError(key, "not an ISO-8601 date-time");
+  // A text of the right type that is no date: a format error, not a wrong argument.
+  if (!parsed) {
+    throw FormatException(QLatin1Char('"') + QLatin1String(key) +
+                          QStringLiteral("\": not an ISO-8601 date-time"));
+  }
   return *parsed;
 }
 

@@ -34,7 +34,8 @@ QString normalizeUsername(const QString& text) {
 }
 
 std::optional<ProfileFieldIssue> checkUsername(const QString& username) {
-  static const QRegularExpression alphabet(QStringLiteral("^[a-z0-9._]+$"));
+  // \z, not $: $ also matches before a final line break.
+  static const QRegularExpression alphabet(QStringLiteral("\\A[a-z0-9._]+\\z"));
   if (username.size() < 4) return ProfileFieldIssue::tooShort;
   if (username.size() > 12) return ProfileFieldIssue::tooLong;
   if (!alphabet.match(username).hasMatch()) return ProfileFieldIssue::characters;

@@ -1,9 +1,9 @@
-#include "core/app/build_info.h"
 #include "core/app/config/api_endpoint.h"
 #include "core/data/models/introspect_response.h"
 #include "core/data/models/user_profile.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/di/tests/mock_api_fixture.h"
+#include "core/utils/build_info.h"
 #include "net_middleware/exceptions.h"
 
 #include <QUrl>

@@ -20,6 +20,8 @@ FocusScope {
     property string error
     property int maximumLength: 32767
     property var clearable: null
+    // What the clear affordance is called (a search field says it clears the search).
+    property string clearLabel: LocaleScope.texts.commonClear
     // Called with the text on submit; in password mode without one, focus moves on.
     property var submitted: null
     property string autofillHint: field.password ? "password" : ""
@@ -41,13 +43,20 @@ FocusScope {
 
     signal textEdited(string text)
 
+    // The field as a screen reader meets it: on the editor itself, the one that takes the focus.
+    // Qt blanks the name of a password editor, so a password field is also a group carrying it.
+    readonly property string accessibleName: field.label !== "" ? field.label : field.hint
+    readonly property string accessibleDescription: field.error !== "" ? field.error : field.description
+    // What the password editor says in place of its name (its error wins).
+    readonly property string passwordDescription: field.error !== "" ? field.error : field.accessibleName
+
     implicitWidth: 240
     implicitHeight: column.implicitHeight
     activeFocusOnTab: true
 
-    Accessible.role: Accessible.EditableText
-    Accessible.name: field.label !== "" ? field.label : field.hint
-    Accessible.passwordEdit: field.password
+    Accessible.role: Accessible.Grouping
+    Accessible.name: field.accessibleName
+    Accessible.ignored: !field.password
 
     function submit() {
         if (typeof field.submitted === "function")
@@ -105,6 +114,11 @@ FocusScope {
                 persistentSelection: true
                 onAccepted: field.submit()
                 onTextEdited: field.textEdited(single.text)
+                Accessible.role: Accessible.EditableText
+                Accessible.name: field.accessibleName
+                Accessible.description: field.password ? field.passwordDescription : field.accessibleDescription
+                Accessible.passwordEdit: field.password
+                Accessible.ignored: field.multiline
 
                 Text {
                     objectName: "hint"
@@ -146,6 +160,11 @@ FocusScope {
                     font: field.textFont
                     selectByMouse: true
                     persistentSelection: true
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: field.accessibleName
+                    Accessible.description: field.accessibleDescription
+                    Accessible.multiLine: true
+                    Accessible.ignored: !field.multiline
                     onTextChanged: {
                         if (lines.length > field.maximumLength)
                             lines.remove(field.maximumLength, lines.length);
@@ -181,7 +200,7 @@ FocusScope {
                 variant: "ghost"
                 icon: "close"
                 iconSize: 16
-                tooltip: LocaleScope.texts.searchClear
+                tooltip: field.clearLabel
                 action: function () {
                     field.input.clear();
                     field.textEdited("");
@@ -195,8 +214,13 @@ FocusScope {
         }
 
         Text {
+            objectName: "fieldNote"
             visible: field.error !== "" || field.description !== ""
             width: parent.width
+            // An error is announced as it appears; a description is read with the editor.
+            Accessible.role: field.error !== "" ? Accessible.AlertMessage : Accessible.StaticText
+            Accessible.name: text
+            Accessible.ignored: field.error === ""
             wrapMode: Text.Wrap
             text: field.error !== "" ? field.error : field.description
             textFormat: Text.PlainText

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // A segmented control of text labels with the selected segment on the selection ground; at the
@@ -9,6 +10,8 @@ FocusScope {
 
     property var labels: []
     property int selectedIndex: 0
+    // What the choice is about, for screen readers.
+    property string accessibleName
     signal changed(int index)
 
     readonly property bool interactive: segmented.enabled
@@ -19,6 +22,7 @@ FocusScope {
     opacity: segmented.interactive ? 1 : 0.5
 
     Accessible.role: Accessible.PageTabList
+    Accessible.name: segmented.accessibleName
     Keys.onLeftPressed: if (segmented.interactive && segmented.selectedIndex > 0)
         segmented.changed(segmented.selectedIndex - 1)
     Keys.onRightPressed: if (segmented.interactive && segmented.selectedIndex < segmented.labels.length - 1)
@@ -28,8 +32,15 @@ FocusScope {
         anchors.fill: parent
         radius: 9.15
         color: AppThemeContext.colors.surfaceContainerLowest
-        border.width: segmented.activeFocus ? 1 : 0
-        border.color: AppThemeContext.colors.primary
+    }
+
+    HalcyFocusRing {
+        objectName: "focusRing"
+        visible: segmented.activeFocus && segmented.interactive
+        x: -5
+        y: -5
+        width: segmented.width + 10
+        height: segmented.height + 10
     }
 
     Row {
@@ -54,6 +65,11 @@ FocusScope {
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData
                 Accessible.checked: selected
+                Accessible.selected: selected
+                Accessible.selectable: true
+                // A tab's role offers no press action of its own: the handler adds it.
+                Accessible.onPressAction: if (segmented.interactive)
+                    segmented.changed(index)
 
                 Text {
                     id: title

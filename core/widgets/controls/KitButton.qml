@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The component kit's button: outline or ghost, as narrow as its content. Without an action it
@@ -26,7 +27,10 @@ FocusScope {
 
     Accessible.role: Accessible.Button
     Accessible.name: button.accessibleName
-    Accessible.onPressAction: button.activate()
+    // The role already offers the press action; a handler would list it a second time.
+    function accessiblePressAction() {
+        button.activate();
+    }
     Keys.onReturnPressed: button.activate()
     Keys.onEnterPressed: button.activate()
     Keys.onSpacePressed: button.activate()
@@ -54,6 +58,15 @@ FocusScope {
         id: row
         anchors.centerIn: parent
         spacing: 8
+    }
+
+    HalcyFocusRing {
+        objectName: "focusRing"
+        visible: button.activeFocus && button.active
+        x: -5
+        y: -5
+        width: button.width + 10
+        height: button.height + 10
     }
 
     HoverHandler {

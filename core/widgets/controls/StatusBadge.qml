@@ -14,6 +14,8 @@ Rectangle {
 
     readonly property color tone: badge.loud ? AppThemeContext.colors.error : AppThemeContext.colors.primary
     readonly property var style: badge.loud ? AppThemeContext.textDestructive.labelSmall : AppThemeContext.textTheme.labelSmall
+    // The tone's text colour, darkened or lightened where it would not read on the washed fill.
+    readonly property color ink: AppThemeContext.readableText(badge.style.color, badge.color)
 
     implicitWidth: Math.max(16, (badge.reaction !== "" ? 12 : content.implicitWidth) + 8)
     implicitHeight: Math.max(16, content.implicitHeight)
@@ -29,7 +31,7 @@ Rectangle {
         text: ViewMetrics.badgeText(badge.count, LocaleScope.texts.commonCountOverflow)
         textFormat: Text.PlainText
         maximumLineCount: 1
-        color: badge.style.color
+        color: badge.ink
         font: badge.style.font
     }
 
@@ -39,6 +41,6 @@ Rectangle {
         anchors.centerIn: parent
         reaction: badge.reaction
         size: 12
-        color: badge.style.color
+        color: badge.ink
     }
 }

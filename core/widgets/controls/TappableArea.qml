@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The app's one plain tap target: theme ink behind the content while hovered, focused or
@@ -19,7 +20,9 @@ FocusScope {
 
     readonly property bool active: typeof area.action === "function"
     readonly property bool hovered: hover.hovered
-    readonly property bool pressed: tap.pressed && area.active
+    // Set by a press that began while active; losing the action clears it for that press.
+    readonly property bool pressed: area.pressHeld
+    property bool pressHeld: false
     readonly property real zone: AppThemeContext.tapZone
     // The content: the first child.
     readonly property Item child: body.children.length > 0 ? body.children[0] : null
@@ -31,21 +34,36 @@ FocusScope {
             area.action();
     }
 
-    implicitWidth: Math.max(area.childWidth, area.zone)
-    implicitHeight: Math.max(area.childHeight, area.zone)
+    // Nothing to tap without a child: no size at all.
+    implicitWidth: area.child ? Math.max(area.childWidth, area.zone) : 0
+    implicitHeight: area.child ? Math.max(area.childHeight, area.zone) : 0
     activeFocusOnTab: area.active
     focus: false
 
     Accessible.role: Accessible.Button
     Accessible.name: area.accessibleName
     Accessible.focusable: area.active
-    Accessible.onPressAction: area.activate()
+    // A button's role offers the press action itself (a handler would list it a second time);
+    // other roles, a tab's, get it from the connection below.
+    function accessiblePressAction() {
+        area.activate();
+    }
+    Connections {
+        target: area.Accessible.role === Accessible.Button ? null : area.Accessible
+        function onPressAction() {
+            area.activate();
+        }
+    }
     Keys.onReturnPressed: area.activate()
     Keys.onEnterPressed: area.activate()
     Keys.onSpacePressed: area.activate()
 
-    onActiveChanged: if (!area.active && area.activeFocus)
-        area.focus = false
+    onActiveChanged: {
+        if (!area.active)
+            area.pressHeld = false;
+        if (!area.active && area.activeFocus)
+            area.focus = false;
+    }
 
     readonly property color ink: !area.active ? "transparent" : area.pressed ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.second) : (area.hovered || area.activeFocus) ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.first) : "transparent"
 
@@ -59,6 +77,15 @@ FocusScope {
         color: area.ink
     }
 
+    HalcyFocusRing {
+        objectName: "focusRing"
+        visible: area.activeFocus && area.active
+        x: body.x - 5
+        y: body.y - 5
+        width: area.childWidth + 10
+        height: area.childHeight + 10
+    }
+
     Item {
         id: body
         objectName: "tappableBody"
@@ -68,8 +95,10 @@ FocusScope {
         height: area.childHeight
     }
 
+    // Hover is the mouse's: a finger on the screen is a press, not a hover.
     HoverHandler {
         id: hover
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
         cursorShape: area.active ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
@@ -78,5 +107,6 @@ FocusScope {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: area.activate()
+        onPressedChanged: area.pressHeld = tap.pressed && area.active
     }
 }

@@ -25,8 +25,11 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: hold.label
     Accessible.focusable: holdState.focusable
-    // Assistive technology confirms with its long press; Qt offers it as the press action.
-    Accessible.onPressAction: holdState.accessibilityConfirm()
+    // Assistive technology confirms with its long press; Qt offers it as the press action (the
+    // role lists it, so no handler lists it a second time).
+    function accessiblePressAction() {
+        holdState.accessibilityConfirm();
+    }
 
     HoldToConfirmState {
         id: holdState

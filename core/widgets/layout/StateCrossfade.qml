@@ -13,6 +13,8 @@ Item {
     implicitWidth: current ? current.implicitWidth : 0
     implicitHeight: current ? current.implicitHeight : 0
     property Item current: null
+    // Bindings settle while the block is built; the first content comes once, when it is complete.
+    property bool ready: false
 
     Behavior on implicitHeight  {
         enabled: crossfade.sizeDuration > 0
@@ -22,10 +24,14 @@ Item {
         }
     }
 
-    onStateKeyChanged: crossfade.swap()
-    onContentChanged: if (!crossfade.current)
+    onStateKeyChanged: if (crossfade.ready)
         crossfade.swap()
-    Component.onCompleted: crossfade.swap()
+    onContentChanged: if (crossfade.ready && !crossfade.current)
+        crossfade.swap()
+    Component.onCompleted: {
+        crossfade.ready = true;
+        crossfade.swap();
+    }
 
     Component {
         id: slot

@@ -1,6 +1,5 @@
 #include "core/widgets/moderation/moderation_views.h"
 
-#include "core/app/build_info.h"
 #include "core/app/config/support_mail.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
@@ -8,6 +7,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
+#include "core/utils/build_info.h"
 #include "core/widgets/moderation/moderation_texts.h"
 #include "core/widgets/script_await.h"
 #include "core/widgets/sheets/sheet_stack.h"

@@ -1,8 +1,8 @@
 import QtQuick
 
-// A one-line label at its natural width, cut off at the room it gets: opaque up to 28 px
-// before the cut, fading out to it; fully transparent in 28 px or less. The fade is drawn as
-// opacity steps, which every scene graph backend draws alike.
+// A one-line label at its natural width (4 px before it, 8 after), cut off at the room it gets
+// (the label's width): opaque up to 28 px before the cut, fading out to it; fully transparent in
+// 28 px or less. The fade is drawn as opacity steps, which every scene graph backend draws alike.
 Item {
     id: label
 
@@ -10,7 +10,7 @@ Item {
     property font font
     property color color
 
-    readonly property real room: label.width - 12
+    readonly property real room: label.width
 
     clip: true
     implicitHeight: metrics.implicitHeight
@@ -24,12 +24,12 @@ Item {
     }
 
     Row {
-        x: 4
+        objectName: "fadeRow"
         anchors.verticalCenter: parent.verticalCenter
         visible: label.room > 28
 
         Repeater {
-            // The solid part, then 28 px of fade in seven 4 px steps.
+            // The solid part, then 28 px of fade in seven 4 px steps, in the label's coordinates.
             model: 8
 
             Item {
@@ -37,13 +37,14 @@ Item {
                 readonly property real start: index === 0 ? 0 : label.room - 28 + (index - 1) * 4
                 readonly property real end: index === 0 ? label.room - 28 : start + 4
 
+                objectName: "fadeStep" + index
                 width: Math.max(0, end - start)
                 height: metrics.implicitHeight
                 clip: true
                 opacity: index === 0 ? 1 : 1 - (index - 0.5) / 7
 
                 Text {
-                    x: -parent.start
+                    x: 4 - parent.start
                     text: label.text
                     textFormat: Text.PlainText
                     wrapMode: Text.NoWrap

@@ -1,7 +1,7 @@
 import QtQuick
 
 // Shows or hides a floating control: scale 1 ↔ 0.8 and a fade, 200 ms; hidden, it takes no
-// pointer events.
+// pointer events, and once faded out it is not shown at all.
 Item {
     id: appear
 
@@ -12,6 +12,8 @@ Item {
     implicitWidth: body.childrenRect.width
     implicitHeight: body.childrenRect.height
     enabled: appear.shown
+    // Faded out it is gone, for screen readers and the focus chain too.
+    visible: appear.shown || appear.opacity > 0
     scale: appear.shown ? 1 : appear.hiddenScale
     opacity: appear.shown ? 1 : 0
 

@@ -117,7 +117,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 32
-        Accessible.ignored: !scaffold.topButtonShown
 
         SkinGlyphButton {
             icon: "arrow_upward"

@@ -39,7 +39,10 @@ FocusScope {
         opacity: route.settle
         Accessible.role: Accessible.Button
         Accessible.name: LocaleScope.texts.commonDismiss
-        Accessible.onPressAction: route.stack.pop(route)
+        // The role offers the press action; a handler would list it a second time.
+        function accessiblePressAction() {
+            route.stack.pop(route);
+        }
 
         TapHandler {
             onTapped: route.stack.pop(route)

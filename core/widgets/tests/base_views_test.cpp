@@ -94,6 +94,40 @@ class BaseViewsTest : public QObject {
     QCOMPARE(off->property("ink").value<QColor>().alpha(), 0);
   }
 
+  void tappableAreaSizePressAndHoverFollowTheirRules() {
+    Scene scene(R"(
+      property var tapped: function () {}
+      TappableArea { objectName: "empty"; accessibleName: "Empty"; action: frame.tapped }
+      TappableArea { objectName: "area"; x: 100; y: 100; accessibleName: "Area"; action: frame.tapped
+          Rectangle { width: 20; height: 20 } }
+    )");
+    // Without a child the area has no size.
+    QCOMPARE(scene.find("empty")->width(), 0.0);
+    QCOMPARE(scene.find("empty")->height(), 0.0);
+
+    QQuickItem* area = scene.find("area");
+    const QPoint centre = scenePoint(area, {area->width() / 2, area->height() / 2});
+    QTest::mousePress(&scene.window(), Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(area->property("pressed").toBool());
+    // The action goes while the press is held, and comes back: only a new press sets pressed.
+    const QVariant action = area->property("action");
+    area->setProperty("action", QVariant());
+    QVERIFY(!area->property("pressed").toBool());
+    area->setProperty("action", action);
+    QVERIFY(!area->property("pressed").toBool());
+    QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(&scene.window(), {5, 300});
+    QTRY_VERIFY(!area->property("hovered").toBool());
+
+    // A finger on the screen presses; it does not hover.
+    QPointingDevice* touch = QTest::createTouchDevice();
+    QTest::touchEvent(&scene.window(), touch).press(0, centre);
+    QTRY_VERIFY(area->property("pressed").toBool());
+    QVERIFY(!area->property("hovered").toBool());
+    QTest::touchEvent(&scene.window(), touch).release(0, centre);
+    QTRY_VERIFY(!area->property("pressed").toBool());
+  }
+
   void skinGlyphButtonPressesThroughTheGlassButton() {
     Scene scene(R"(
       property int taps: 0
@@ -177,6 +211,9 @@ class BaseViewsTest : public QObject {
     )");
     QQuickItem* scaffold = scene.find("scaffold");
     QQuickItem* list = scene.find("list");
+    // Hidden, the button is not shown at all (to screen readers either).
+    QQuickItem* topButton = findItem(scaffold, "glassButton");
+    QVERIFY(!topButton->isVisible());
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
     list->setProperty("contentY", 8);
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
@@ -184,6 +221,7 @@ class BaseViewsTest : public QObject {
     QVERIFY(!scaffold->property("topButtonShown").toBool());
     list->setProperty("contentY", 301);
     QVERIFY(scaffold->property("topButtonShown").toBool());
+    QVERIFY(topButton->isVisible());
     scene.find("embeddedList")->setProperty("contentY", 900);
     QVERIFY(!scene.find("embedded")->property("topButtonShown").toBool());
     scene.find("area")->setProperty("desktop", false);
@@ -331,6 +369,29 @@ class BaseViewsTest : public QObject {
     // Body medium is 14 px; the comfortable density keeps the platform's 2.0.
     QCOMPARE(scene.find("outside")->property("font").value<QFont>().pixelSize(), 28);
     QCOMPARE(scene.find("inside")->property("font").value<QFont>().pixelSize(), qRound(14 * 1.3));
+  }
+
+  void badgesReadOnTheirFillInBothThemes() {
+    for (const int themeMode : {1, 2}) {
+      Scene scene(R"(
+        Column {
+          StatusBadge { objectName: "loud"; count: 7; loud: true }
+          StatusBadge { objectName: "quiet"; count: 7 }
+          StatusBadge { objectName: "loudOnRed"; count: 7; loud: true; ground: AppThemeContext.colors.errorContainer }
+          TabGlyph { objectName: "tab"; count: 3; ground: AppThemeContext.colors.secondaryContainer }
+        }
+      )", {480, 360}, themeMode);
+      for (const char* name : {"loud", "quiet", "loudOnRed", "tab"}) {
+        QQuickItem* badge = scene.find(name);
+        if (QString(name) == "tab") badge = findItem(badge, "tabBadge");
+        const QColor fill = badge->property("color").value<QColor>();
+        const QColor ink = findItem(badge, "badgeText")->property("color").value<QColor>();
+        const double contrast = AppPalette::contrast(AppPalette::relativeLuminance(ink),
+                                                     AppPalette::relativeLuminance(fill));
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 in theme %2: %3")
+                                                 .arg(name).arg(themeMode).arg(contrast)));
+      }
+    }
   }
 
   void errorBlockRetriesOnceAndPasteNeedsClipboardText() {

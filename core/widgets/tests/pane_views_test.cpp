@@ -13,6 +13,7 @@
 #include "core/widgets/waveform/retry_notice.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
@@ -59,6 +60,13 @@ void dragBy(QQuickWindow& window, QPoint from, int dx, bool release = true) {
   }
   if (release) QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(dx, 0));
 }
+
+// A hold-to-confirm button that counts its confirmations on the frame.
+constexpr const char* kCountedHold = R"(
+  property int confirmations: 0
+  HoldToConfirm { objectName: "hold"; x: 40; y: 40; width: 300; label: "Delete account"
+      confirm: function () { frame.confirmations++ } }
+)";
 
 }  // namespace
 
@@ -140,6 +148,24 @@ class ShellViewsTest : public QObject {
         unreadCount: )") +
                 QByteArray::number(count) + "; hasNew: " + (hasNew ? "true" : "false") + " }");
     QCOMPARE(scene.find("item")->property("badgeText").toString(), value);
+  }
+
+  void fadingLabelFadesOverItsLastTwentyEightPixels() {
+    Scene scene(R"(FadingLabel { objectName: "label"; width: 100; text: "Library and more" })");
+    QQuickItem* label = scene.find("label");
+    const auto edge = [&](int step) {
+      QQuickItem* item = findItem(label, QStringLiteral("fadeStep%1").arg(step));
+      return std::pair{item->mapToItem(label, QPointF(0, 0)).x(),
+                       item->mapToItem(label, QPointF(item->width(), 0)).x()};
+    };
+    QCOMPARE(edge(0), (std::pair<double, double>{0, 72}));
+    QCOMPARE(edge(1), (std::pair<double, double>{72, 76}));
+    QCOMPARE(edge(7), (std::pair<double, double>{96, 100}));
+    // Shown while the room is more than 28 px; hidden at 28 or less.
+    for (const auto& [width, shown] : {std::pair{29.0, true}, std::pair{28.0, false}}) {
+      label->setWidth(width);
+      QCOMPARE(findItem(label, "fadeRow")->isVisible(), shown);
+    }
   }
 
   void paneDividerStepsByKeyboardAndNamesItsShare() {
@@ -238,11 +264,7 @@ class ShellViewsTest : public QObject {
   }
 
   void holdingSpaceConfirmsOnceAndRepeatsChangeNothing() {
-    Scene scene(R"(
-      property int confirmations: 0
-      HoldToConfirm { objectName: "hold"; x: 40; y: 40; width: 300; label: "Delete account"
-          confirm: function () { frame.confirmations++ } }
-    )");
+    Scene scene(kCountedHold);
     QQuickItem* hold = scene.find("hold");
     auto* model = hold->property("model").value<HoldToConfirmModel*>();
     hold->forceActiveFocus(Qt::TabFocusReason);
@@ -262,6 +284,16 @@ class ShellViewsTest : public QObject {
     QTest::keyPress(&scene.window(), Qt::Key_Space);
     QTest::keyRelease(&scene.window(), Qt::Key_Space);
     QCOMPARE(scene.find("frame")->property("confirmations").toInt(), 1);
+  }
+
+  void holdConfirmsThroughItsOnePressAction() {
+    Scene scene(kCountedHold);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(scene.find("hold"));
+    QVERIFY(node && node->actionInterface());
+    const QStringList actions = node->actionInterface()->actionNames();
+    QCOMPARE(actions.count(QAccessibleActionInterface::pressAction()), 1);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(scene.find("frame")->property("confirmations").toInt(), 1);
   }
 
   void holdLetGoEarlyDrainsAndLosingFocusReleases() {

@@ -1,7 +1,7 @@
-#include "core/app/config/invite_link.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/data/models/invite_link.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"

@@ -202,12 +202,13 @@ void LibraryStateController::_takeHalf(bool archived, const QList<LibraryShare>&
     const auto before = previous.constFind(value.id);
     if (before != previous.constEnd()) _settle(departing, current.entries[*before], value);
   });
-  _followMedia(next);
   _replace([&](LibraryState& s) {
     s.entries = std::move(next);
     s.departing = std::move(departing);
     (archived ? s.archiveType : s.stateType) = StateType::success;
   });
+  // Once the list is stored: an item resolved at once lands in it.
+  _followMedia(state().entries);
 }
 
 QList<LibraryShare> LibraryStateController::_laidOver(

@@ -70,12 +70,12 @@ QCoro::Task<> LibraryStateController::_readSearch(bool fresh) {
       QSet<QString> found;
       found.reserve(list.size());
       for (const LibraryShare& received : list) found.insert(received.id);
-      _followMedia(list);
       _replace([&](LibraryState& s) {
         s.entries = std::move(next);
         s.found = std::move(found);
         s.searchType = StateType::success;
       });
+      _followMedia(list);
       co_await ++it;
     }
   } catch (const std::logic_error&) {

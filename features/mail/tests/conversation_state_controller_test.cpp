@@ -150,6 +150,14 @@ TEST_F(ConversationControllerTest, AResolvedItemReachesEveryLetterThatCarriesIt)
   EXPECT_EQ(shown("b").media.core().status, MediaStatus::ready);
 }
 
+TEST_F(ConversationControllerTest, AnItemResolvedAtOnceLandsInTheNewList) {
+  ConversationItem one = letter("a");
+  one.media = track("quick", MediaStatus::pending);
+  api->media.set({give(track("quick"))});
+  load({one});
+  EXPECT_EQ(shown("a").media.core().status, MediaStatus::ready);
+}
+
 TEST_F(ConversationControllerTest, FollowsEachPendingItemOnceAndDropsItAfterDisposal) {
   ConversationItem one = letter("a");
   one.media = track("slow", MediaStatus::pending);

@@ -118,6 +118,28 @@ TEST(ShareTargetControllerTest, FinishWaitsForOpenThenForTheSuggestionsThenEndsT
   EXPECT_TRUE(waitUntil([&] { return offered; }));
 }
 
+TEST(PlatformShareTargetHostTest, ACutNeverSplitsACharacter) {
+  const QByteArray e = "\xC3\xA9";                // é, two bytes
+  const QByteArray note = "\xE2\x99\xAA";          // ♪, three
+  const QByteArray disc = "\xF0\x9F\x92\xBF";      // 💿, four
+  const QList<std::pair<QByteArray, QByteArray>> cases{
+      {"ab", "ab"},
+      {"ab" + e, "ab" + e},
+      {"ab" + e.left(1), "ab"},
+      {"a" + note, "a" + note},
+      {"a" + note.left(2), "a"},
+      {"a" + note.left(1), "a"},
+      {"a" + disc, "a" + disc},
+      {"a" + disc.left(3), "a"},
+      {"a" + disc.left(2), "a"},
+      {"a" + disc.left(1), "a"},
+      {"", ""},
+  };
+  for (const auto& [cut, kept] : cases) {
+    EXPECT_EQ(PlatformShareTargetHost::withoutSplitCharacter(cut), kept) << cut.toHex().toStdString();
+  }
+}
+
 TEST(PlatformShareTargetHostTest, ReadsTextAndRecipientFromTheArguments) {
   using Arguments = PlatformShareTargetHost::Arguments;
   struct Case {

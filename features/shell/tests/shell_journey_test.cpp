@@ -23,6 +23,7 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -296,6 +297,42 @@ class ShellJourneyTest : public QObject {
     QVERIFY(app.find("shellTabBar")->isEnabled());
   }
 
+  void narrowingCarriesTheSidebarsFocusToTheFloatingBar() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    app.resize(1100);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    // Both tab lists are named; the one slid away is not shown at all.
+    QTRY_VERIFY(!app.find("shellTabBar")->isVisible());
+    QCOMPARE(spokenName(app.find("shellSidebar")), "Sections");
+    // Tabs and the send button each offer their press once.
+    for (const char* entry : {"sidebarSend", "sidebarItem0", "sidebarItem2"}) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(app.find(entry));
+      QVERIFY(node && node->actionInterface());
+      QCOMPARE(node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
+               1);
+    }
+
+    app.find("sidebarItem0")->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(app.find("sidebarItem0")->hasActiveFocus());
+    app.resize(480);
+    QQuickItem* bar = app.find("shellTabBar");
+    QTRY_VERIFY(app.window().activeFocusItem() && bar->isAncestorOf(app.window().activeFocusItem()));
+    QQuickItem* focused = app.window().activeFocusItem();
+    auto* list = QAccessible::queryAccessibleInterface(focused);
+    QVERIFY(list);
+    QCOMPARE(list->role(), QAccessible::PageTabList);
+    QCOMPARE(list->text(QAccessible::Name), "Sections");
+
+    // The send entry's focus goes to the compose button.
+    app.resize(1100);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    app.find("sidebarSend")->forceActiveFocus(Qt::TabFocusReason);
+    app.resize(480);
+    QTRY_VERIFY(app.find("composeButton")->hasActiveFocus());
+  }
+
   void keysAndBroughtTextReachTheirTargets() {
     RecordedComposers recorded;
     QList<ComposerIntent>& composed = recorded.composed;
@@ -370,6 +407,8 @@ class ShellJourneyTest : public QObject {
     QTRY_COMPARE(sheets->depth(), 1);
     QQuickItem* sheet = nullptr;
     QTRY_VERIFY((sheet = app.find("shortcutsSheet")));
+    // The open sheet holds the focus.
+    QTRY_VERIFY(sheet->hasActiveFocus());
     QCOMPARE(rowsOf(sheet), (QStringList{"Library: Ctrl 1", "Mail: Ctrl 2", "Profile: Ctrl 3",
                                          "Send a track: Ctrl N", "Paste a music link: Ctrl V",
                                          "Search: Ctrl F", "Refresh the feed: Ctrl R or F5",

@@ -97,6 +97,8 @@ ShellKeyCommands {
                                         controller: owned.bottomBar
                                         news: news
                                         spaces: owned.spaces
+                                        // Narrowed while it held the focus: the same place in the floating bar.
+                                        onFocusHidden: index => Qt.callLater(floatingBar.takeFocus, index)
                                     }
 
                                     ContentAreaScope {
@@ -128,6 +130,7 @@ ShellKeyCommands {
                                     }
 
                                     ShellTabBar {
+                                        id: floatingBar
                                         objectName: "shellTabBar"
                                         x: 16
                                         width: parent.width - 32

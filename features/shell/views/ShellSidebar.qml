@@ -16,8 +16,26 @@ Rectangle {
     readonly property var labels: [LocaleScope.texts.navLibrary, LocaleScope.texts.navMailSpace, LocaleScope.texts.navProfile]
     readonly property int selectedIndex: panel.controller ? panel.controller.tabIndex : 0
 
+    // The sidebar was hidden while one of its entries held the focus (which a hidden item keeps):
+    // the tab's index, -1 for send.
+    signal focusHidden(int index)
+
+    onVisibleChanged: {
+        if (panel.visible)
+            return;
+        if (send.activeFocus)
+            panel.focusHidden(-1);
+        for (let i = 0; i < tabs.count; ++i) {
+            if (tabs.itemAt(i).activeFocus)
+                panel.focusHidden(i);
+        }
+        if (profile.activeFocus)
+            panel.focusHidden(2);
+    }
+
     color: AppThemeContext.colors.surfaceContainerLow
     Accessible.role: Accessible.PageTabList
+    Accessible.name: LocaleScope.texts.navSections
 
     Hairline {
         anchors.right: parent.right
@@ -32,6 +50,7 @@ Rectangle {
         spacing: 0
 
         ShellTabEntry {
+            id: send
             objectName: "sidebarSend"
             width: top.width
             fullWidth: top.width
@@ -49,6 +68,7 @@ Rectangle {
         }
 
         Repeater {
+            id: tabs
             model: 2
 
             ShellTabEntry {
@@ -72,6 +92,7 @@ Rectangle {
     }
 
     ShellTabEntry {
+        id: profile
         objectName: "sidebarItem2"
         x: 8
         anchors.bottom: parent.bottom

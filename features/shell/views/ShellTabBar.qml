@@ -22,10 +22,20 @@ Item {
     readonly property var labels: [LocaleScope.texts.navLibrary, LocaleScope.texts.navMailSpace, LocaleScope.texts.navProfile]
     readonly property int selectedIndex: floatingBar.controller ? floatingBar.controller.tabIndex : 0
 
+    // Takes the keyboard focus: tabs 0 to 2 on the bar, anything else on the compose button.
+    function takeFocus(index) {
+        if (index >= 0 && index <= 2)
+            tabBar.takeFocus();
+        else
+            compose.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     height: 62
     enabled: floatingBar.shown
-    Accessible.ignored: !floatingBar.shown
+    // Slid away it is not shown, to screen readers either.
+    visible: floatingBar.shown || slide.y < floatingBar.height * 2.5
     transform: Translate {
+        id: slide
         y: floatingBar.shown ? 0 : floatingBar.height * 2.5
         Behavior on y {
             NumberAnimation {
@@ -58,6 +68,7 @@ Item {
                     scale: Math.min(1, tabSlot.width / Math.max(1, implicitWidth))
                     selectedIndex: floatingBar.selectedIndex
                     backdrop: floatingBar.backdrop
+                    accessibleName: LocaleScope.texts.navSections
                     // A new tab and the shown one chosen again both go to the shell's tap.
                     onChanged: (index) => floatingBar.controller.tapIndex(index)
                     onReselect: (index) => floatingBar.controller.tapIndex(index)
@@ -94,6 +105,7 @@ Item {
                 border.color: AppThemeContext.colors.outlineVariant
 
                 TappableArea {
+                    id: compose
                     objectName: "composeButton"
                     anchors.centerIn: parent
                     radius: 9999

@@ -9,6 +9,9 @@ AppSheetBody {
     objectName: "shortcutsSheet"
 
     padding: 24
+    // The sheet holds the focus while it is open, so it is what a screen reader announces.
+    focus: true
+    Accessible.focusable: true
     Accessible.role: Accessible.Dialog
     Accessible.name: LocaleScope.texts.shortcutsTitle
 

@@ -5,7 +5,18 @@
 
 namespace halcy {
 
-HalcyLiveDecoratedBox::HalcyLiveDecoratedBox(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+HalcyLiveDecoratedBox::HalcyLiveDecoratedBox(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  if (parent) polish();
+}
+
+void HalcyLiveDecoratedBox::componentComplete() {
+  QQuickPaintedItem::componentComplete();
+  _binding.setAttached(window() != nullptr);
+}
+
+void HalcyLiveDecoratedBox::updatePolish() {
+  _binding.setAttached(window() != nullptr);
+}
 
 void HalcyLiveDecoratedBox::bind(HalcyValueListenable<HalcyBoxDecoration>* decoration) {
   // A fixed value is read once (now and at attach); there is nothing to listen to.

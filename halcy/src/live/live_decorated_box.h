@@ -34,6 +34,9 @@ class HalcyLiveDecoratedBox : public QQuickPaintedItem {
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  // A parent given to the constructor: the binding catches up here (see HalcyLiveItem).
+  void componentComplete() override;
+  void updatePolish() override;
 
  private:
   HalcyLiveBinding _binding;

@@ -6,7 +6,18 @@ QObject* halcyItemLayer(const QQuickItem* item) {
   return item->property("layer").value<QObject*>();
 }
 
-HalcyLiveItem::HalcyLiveItem(QQuickItem* parent) : QQuickItem(parent) {}
+HalcyLiveItem::HalcyLiveItem(QQuickItem* parent) : QQuickItem(parent) {
+  if (parent) polish();
+}
+
+void HalcyLiveItem::componentComplete() {
+  QQuickItem::componentComplete();
+  _binding.setAttached(window() != nullptr);
+}
+
+void HalcyLiveItem::updatePolish() {
+  _binding.setAttached(window() != nullptr);
+}
 
 void HalcyLiveItem::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) _binding.setAttached(data.window != nullptr);

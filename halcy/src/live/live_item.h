@@ -10,7 +10,10 @@ namespace halcy {
 QObject* halcyItemLayer(const QQuickItem* item);
 
 // Base of the live items: a live binding attached exactly while the item is in a scene, and
-// counters of the invalidations it asked for (what the cost contract is about).
+// counters of the invalidations it asked for (what the cost contract is about). A parent given
+// to the constructor reports its scene before this class exists: the binding catches up when
+// the item is completed or first polished, whichever comes first (subclasses that polish call
+// this class's updatePolish).
 class HalcyLiveItem : public QQuickItem {
   Q_OBJECT
 
@@ -23,6 +26,8 @@ class HalcyLiveItem : public QQuickItem {
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void componentComplete() override;
+  void updatePolish() override;
   void requestRepaint();
   void requestRelayout();
 

@@ -79,6 +79,7 @@ void HalcyLiveStack::follow() {
 }
 
 void HalcyLiveStack::updatePolish() {
+  HalcyLiveItem::updatePolish();
   const double w = width();
   const double h = height();
   for (auto it = _data.begin(); it != _data.end();) {

@@ -44,6 +44,7 @@ void HalcyLiveCenter::setFixedSize(std::optional<QSizeF> fixedSize) {
 }
 
 void HalcyLiveCenter::updatePolish() {
+  HalcyLiveItem::updatePolish();
   QQuickItem* content = child();
   const HalcyLiveConstraints constraints = _lastConstraints && holds()
                                                ? *_lastConstraints

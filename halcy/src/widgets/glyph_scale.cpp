@@ -5,11 +5,15 @@
 
 namespace halcy {
 
+double HalcyGlyphScale::of(const QTransform& transform) {
+  return std::max(std::hypot(transform.m11(), transform.m12()),
+                  std::hypot(transform.m21(), transform.m22()));
+}
+
 double HalcyGlyphScale::of(const QMatrix4x4& transform) {
   const float* m = transform.constData();  // column-major
-  const double x = std::hypot(m[0], m[1], m[2]);
-  const double y = std::hypot(m[4], m[5], m[6]);
-  return std::max(x, y);
+  const auto length = [](double a, double b, double c) { return std::hypot(a, b, c); };
+  return std::max(length(m[0], m[1], m[2]), length(m[4], m[5], m[6]));
 }
 
 double HalcyGlyphScale::steps(double a, double b) {
@@ -149,19 +153,16 @@ HalcyGlyphMath::Packing HalcyGlyphMath::pack(const std::vector<QSize>& sizes, in
   return packing;
 }
 
-double HalcyGlyphMath::alignment(const QMatrix4x4& toScreen, double width, double s, double dpr) {
-  const float* m = toScreen.constData();  // column-major
-  if (m[1] != 0 || m[4] != 0 || m[3] != 0 || m[7] != 0 || m[0] <= 0) return 0;
-  const double x = ((width / 2) * (1 - s) * m[0] + m[12]) / m[15] * dpr;
-  return (std::round(x - 1.0 / 16) + 1.0 / 16 - x) / (m[0] / m[15] * dpr);
+double HalcyGlyphMath::alignment(const QTransform& toScreen, double width, double s, double dpr) {
+  const QTransform& m = toScreen;
+  if (m.m12() != 0 || m.m21() != 0 || m.m13() != 0 || m.m23() != 0 || m.m11() <= 0) return 0;
+  const double x = ((width / 2) * (1 - s) * m.m11() + m.dx()) / m.m33() * dpr;
+  return (std::round(x - 1.0 / 16) + 1.0 / 16 - x) / (m.m11() / m.m33() * dpr);
 }
 
-QMatrix4x4 HalcyGlyphMath::correction(QPointF centre, double s, double shift) {
-  QMatrix4x4 matrix;
-  matrix.translate(centre.x() + shift, centre.y());
-  matrix.scale(s, s, 1);
-  matrix.translate(-centre.x(), -centre.y());
-  return matrix;
+QTransform HalcyGlyphMath::correction(QPointF centre, double s, double shift) {
+  // translate(centre + shift) · scale(s) · translate(−centre), multiplied out.
+  return QTransform(s, 0, 0, s, centre.x() * (1 - s) + shift, centre.y() * (1 - s));
 }
 
 }  // namespace halcy

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
+#include <QTransform>
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,9 @@ namespace halcy {
 
 // Scales here are device pixels per logical pixel of the content.
 struct HalcyGlyphScale {
-  // The larger length of the matrix's first two basis vectors.
+  // The larger length of the matrix's first two basis vectors, in double precision (an item's
+  // transform is exact in a QTransform; a QMatrix4x4 has only floats).
+  static double of(const QTransform& transform);
   static double of(const QMatrix4x4& transform);
   // How far apart two scales are, in 1/64 octave.
   static double steps(double a, double b);
@@ -111,10 +114,10 @@ struct HalcyGlyphMath {
   // The logical horizontal shift that puts the left edge of content of this width, scaled by
   // s about its centre, 1/16 device pixel past a pixel boundary; 0 under rotation, skew or
   // perspective.
-  static double alignment(const QMatrix4x4& toScreen, double width, double s,
+  static double alignment(const QTransform& toScreen, double width, double s,
                           double devicePixelRatio);
   // The correction about c that brings content drawn at its own scale onto a snapped scale.
-  static QMatrix4x4 correction(QPointF centre, double s, double shift);
+  static QTransform correction(QPointF centre, double s, double shift);
 };
 
 }  // namespace halcy

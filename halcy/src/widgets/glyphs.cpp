@@ -116,7 +116,7 @@ void HalcyGlyphs::observeFrame() {
     dropRaster();
   }
   const bool stable = _stability.advance(_tracker.lastScale().has_value());
-  const QMatrix4x4 toScreen(itemTransform(nullptr, nullptr));
+  const QTransform toScreen = itemTransform(nullptr, nullptr);
   const double scale = HalcyGlyphScale::of(toScreen) * dpr;
   _screenScale = scale;
   const bool rasterPossible = width() > 0 && height() > 0 && !content->childItems().isEmpty();
@@ -152,7 +152,7 @@ void HalcyGlyphs::showLive() {
   _transform->setMatrix(QMatrix4x4());
 }
 
-void HalcyGlyphs::showSnapped(double scale, const QMatrix4x4& toScreen) {
+void HalcyGlyphs::showSnapped(double scale, const QTransform& toScreen) {
   dropRaster();
   const double dpr = devicePixelRatio();
   double s = _tracker.snap(scale, dpr) / scale;
@@ -164,7 +164,8 @@ void HalcyGlyphs::showSnapped(double scale, const QMatrix4x4& toScreen) {
     return;
   }
   _tracker.settle();
-  _transform->setMatrix(HalcyGlyphMath::correction(QPointF(width() / 2, height() / 2), s, shift));
+  _transform->setMatrix(
+      QMatrix4x4(HalcyGlyphMath::correction(QPointF(width() / 2, height() / 2), s, shift)));
 }
 
 void HalcyGlyphs::showRaster(double scale) {

@@ -69,7 +69,7 @@ class HalcyGlyphs : public QQuickItem {
   double devicePixelRatio() const;
   double coverNow() const;
   void showLive();
-  void showSnapped(double scale, const QMatrix4x4& toScreen);
+  void showSnapped(double scale, const QTransform& toScreen);
   void showRaster(double scale);
   void dropRaster();
 

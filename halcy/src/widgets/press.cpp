@@ -40,7 +40,7 @@ QQuickAccessibleAttached* halcyAccessibleOf(QQuickItem* item) {
 }
 
 HalcyPress::HalcyPress(QQuickItem* parent)
-    : QQuickItem(parent), _listener(new HalcyTouchListener(this)) {
+    : HalcyAccessibleNode(parent), _listener(new HalcyTouchListener(this)) {
   _listener->setSize(size());
   _listener->onDown = [this](const HalcyPointerEvent& event, HalcyMicros delay) {
     if (_config.target) _config.target->pressDown(event, delay);
@@ -102,12 +102,11 @@ void HalcyPress::applySemantics() {
   if (!accessible) return;
   if (_config.semantics->button) accessible->setRole(QAccessible::Button);
   accessible->setName(_config.semantics->label);
-  disconnect(accessible, &QQuickAccessibleAttached::pressAction, this, nullptr);
-  connect(accessible, &QQuickAccessibleAttached::pressAction, this, [this] {
+  onAccessiblePress = [this] {
     if (_config.semantics && _config.semantics->enabled && _config.semantics->onTap) {
       _config.semantics->onTap();
     }
-  });
+  };
 }
 
 void HalcyPress::keyPressEvent(QKeyEvent* event) {

@@ -17,6 +17,21 @@ QQuickAccessibleAttached* halcyAccessibleOf(QQuickItem* item);
 
 class HalcyFocusRing;
 
+// An item whose accessibility node carries the press action. Qt lists the action its role
+// implies and again the one a connected pressAction handler offers; the method below answers
+// the role's one, so the action is listed once.
+class HalcyAccessibleNode : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit HalcyAccessibleNode(QQuickItem* parent = nullptr) : QQuickItem(parent) {}
+  // Runs on the press action; none does nothing.
+  std::function<void()> onAccessiblePress;
+  Q_INVOKABLE void accessiblePressAction() {
+    if (onAccessiblePress) onAccessiblePress();
+  }
+};
+
 // What a press drives: the five pointer steps of one control.
 class HalcyPressTarget {
  public:
@@ -42,7 +57,7 @@ struct HalcyPressSemantics {
 // target, the control's focus with its keys (Space and Enter activate, arrows along the axis
 // step), its accessibility node and the keyboard focus highlight. The control's items go
 // under content().
-class HalcyPress : public QQuickItem {
+class HalcyPress : public HalcyAccessibleNode {
   Q_OBJECT
 
  public:

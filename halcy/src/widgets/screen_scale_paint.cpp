@@ -51,7 +51,9 @@ QMatrix4x4 HalcyScreenScalePaint::toScreen() const {
 
 void HalcyScreenScalePaint::followScreen() {
   const QMatrix4x4 matrix = toScreen();
-  _screenScale = HalcyGlyphScale::of(matrix);
+  // From the exact transform: the float matrix is for painting only.
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  _screenScale = HalcyGlyphScale::of(itemTransform(nullptr, nullptr)) * dpr;
   // The texture takes the size the item has on screen.
   const double scale = _screenScale > 0 ? _screenScale : 1.0;
   const QSize texture(std::max(1, static_cast<int>(std::ceil(width() * scale))),

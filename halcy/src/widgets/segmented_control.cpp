@@ -68,7 +68,7 @@ void HalcySegmentTitle::paint(QPainter* painter) {
   painter->drawText(QRectF(0, 0, width(), height()), Qt::AlignCenter | Qt::TextSingleLine, line);
 }
 
-HalcySegmentCell::HalcySegmentCell(QQuickItem* parent) : QQuickItem(parent) {}
+HalcySegmentCell::HalcySegmentCell(QQuickItem* parent) : HalcyAccessibleNode(parent) {}
 
 void HalcySegmentCell::hoverEnterEvent(QHoverEvent* event) {
   if (onHover) onHover(true);
@@ -389,11 +389,8 @@ void HalcySegmentedControl::buildCells(const HalcyThemeContext& context) {
     accessible->setName(segment->title());
     static_cast<QObject*>(accessible)->setProperty("checkable", true);
     static_cast<QObject*>(accessible)->setProperty("checked", selected);
-    disconnect(accessible, &QQuickAccessibleAttached::pressAction, this, nullptr);
-    if (enabled) {
-      connect(accessible, &QQuickAccessibleAttached::pressAction, this,
-              [this, i] { _model.choose(i); });
-    }
+    cell->onAccessiblePress = nullptr;
+    if (enabled) cell->onAccessiblePress = [this, i] { _model.choose(i); };
   }
   applyDim();
 }

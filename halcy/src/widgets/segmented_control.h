@@ -70,7 +70,7 @@ class HalcySegmentTitle : public QQuickPaintedItem {
 };
 
 // The box of one segment; it tells the control when a mouse enters or leaves it.
-class HalcySegmentCell : public QQuickItem {
+class HalcySegmentCell : public HalcyAccessibleNode {
   Q_OBJECT
 
  public:

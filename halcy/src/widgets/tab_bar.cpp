@@ -302,6 +302,17 @@ void HalcyTabBar::setBackdrop(QQuickItem* backdrop) {
   _chrome->blur()->setBackdrop(backdrop);
 }
 
+void HalcyTabBar::takeFocus() {
+  _press->forceActiveFocus(Qt::TabFocusReason);
+}
+
+void HalcyTabBar::setAccessibleName(const QString& name) {
+  if (name == _accessibleName) return;
+  _accessibleName = name;
+  if (auto* accessible = halcyAccessibleOf(_press)) accessible->setName(name);
+  Q_EMIT accessibleNameChanged();
+}
+
 void HalcyTabBar::itemsUpdated() {
   configureModel();
   configurationUpdated(false);
@@ -405,7 +416,10 @@ void HalcyTabBar::buildControl() {
   semantics.enabled = hasItems;
   press.semantics = std::move(semantics);
   _press->configure(std::move(press));
-  if (auto* accessible = halcyAccessibleOf(_press)) accessible->setRole(QAccessible::PageTabList);
+  if (auto* accessible = halcyAccessibleOf(_press)) {
+    accessible->setRole(QAccessible::PageTabList);
+    accessible->setName(_accessibleName);
+  }
   updateSemantics();
 }
 

@@ -143,6 +143,9 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   // the tab spaces the bar floats over. It must not hold the bar (a backdrop that does is
   // ignored); without one the fill shows alone.
   Q_PROPERTY(QQuickItem* backdrop READ backdrop WRITE setBackdrop NOTIFY backdropChanged)
+  // What the tab list is called by screen readers.
+  Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY
+                 accessibleNameChanged)
   Q_CLASSINFO("DefaultProperty", "items")
 
  public:
@@ -157,6 +160,10 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   int lensIndex() const;
   QQuickItem* backdrop() const;
   void setBackdrop(QQuickItem* backdrop);
+  QString accessibleName() const { return _accessibleName; }
+  // Gives the keyboard focus to the bar (its selected tab), as a Tab key would.
+  Q_INVOKABLE void takeFocus();
+  void setAccessibleName(const QString& name);
   HalcyTabBarChrome* chrome() const { return _chrome; }
 
   const HalcyTabBarAppearance& appearance() const { return *_appearance; }
@@ -185,6 +192,7 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   void selectedIndexChanged();
   void lensIndexChanged();
   void backdropChanged();
+  void accessibleNameChanged();
   // A newly chosen tab that differs from selectedIndex.
   void changed(int index);
   // The shown tab chosen again.
@@ -232,6 +240,7 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   HalcyFocusRing* _ring;
   HalcyLiveTransform* _transform;
   std::vector<QQuickItem*> _tabNodes;
+  QString _accessibleName;
   HalcyListenerId _frames{};
 };
 

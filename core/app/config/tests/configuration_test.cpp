@@ -1,4 +1,3 @@
-#include "core/app/build_info.h"
 #include "core/app/config/app_build.h"
 #include "core/app/config/app_environment.h"
 #include "core/app/config/debug_access.h"
@@ -6,6 +5,7 @@
 #include "core/app/config/support_mail.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/utils/build_info.h"
 #include "core/utils/clock.h"
 #include "tests/support/testing.h"
 

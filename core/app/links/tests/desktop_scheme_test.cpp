@@ -1,14 +1,18 @@
 // Registering the lyrette:// scheme: the desktop entry's text, and the runs of the desktop
 // tools, here fake scripts first on PATH that record their arguments.
 
+#include "core/app/app_image.h"
 #include "core/app/links/desktop_scheme.h"
 #include "tests/support/testing.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace lyrette;
 using lyrette::testing::LogCapture;
@@ -42,6 +46,41 @@ TEST(DesktopSchemeTextTest, TheEntryHasSevenLinesEachEnded) {
             "Terminal=false\n");
 }
 
+TEST(AppImageTest, OnlyTheImageWhoseMountHoldsThisProgramIsOurs) {
+  QTemporaryDir elsewhere;
+  const QString here = QCoreApplication::applicationDirPath();
+  struct Case {
+    const char* name;
+    QString image, mount;
+    std::optional<QString> expected;
+  };
+  const Case cases[] = {
+      {"our mount", "/opt/L.AppImage", here, "/opt/L.AppImage"},
+      {"our mount's parent", "/opt/L.AppImage", here + "/..", "/opt/L.AppImage"},
+      {"inherited from another image", "/opt/L.AppImage", elsewhere.path(), std::nullopt},
+      {"no mount", "/opt/L.AppImage", "", std::nullopt},
+      {"no image", "", here, std::nullopt},
+      {"a mount that is not there", "/opt/L.AppImage", here + "/missing", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    QProcessEnvironment environment;
+    if (!c.image.isEmpty()) environment.insert("APPIMAGE", c.image);
+    if (!c.mount.isEmpty()) environment.insert("APPDIR", c.mount);
+    EXPECT_EQ(runningAppImage(environment), c.expected) << c.name;
+  }
+  // A folder whose name only begins like the mount's is not inside it.
+  QDir(elsewhere.path()).mkpath("a");
+  QDir(elsewhere.path()).mkpath("ab");
+  QFile program(elsewhere.filePath("ab/lyrette"));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  QProcessEnvironment environment;
+  environment.insert("APPIMAGE", "/opt/L.AppImage");
+  environment.insert("APPDIR", elsewhere.filePath("a"));
+  EXPECT_EQ(runningAppImage(environment, program.fileName()), std::nullopt);
+  environment.insert("APPDIR", elsewhere.path());
+  EXPECT_EQ(runningAppImage(environment, program.fileName()), "/opt/L.AppImage");
+}
+
 TEST(DesktopSchemeTextTest, ApplicationsFolder) {
   auto environment = [](const QList<std::pair<QString, QString>>& values) {
     QProcessEnvironment result;
@@ -56,6 +95,10 @@ TEST(DesktopSchemeTextTest, ApplicationsFolder) {
       "/h/.local/share/applications");
   EXPECT_EQ(DesktopScheme::linuxApplicationsDir(environment({{"HOME", "/h"}})),
             "/h/.local/share/applications");
+  // A relative data home is invalid: the default stands.
+  EXPECT_EQ(
+      DesktopScheme::linuxApplicationsDir(environment({{"XDG_DATA_HOME", "d"}, {"HOME", "/h"}})),
+      "/h/.local/share/applications");
   EXPECT_EQ(DesktopScheme::linuxApplicationsDir(environment({{"HOME", ""}})), std::nullopt);
 }
 
@@ -71,6 +114,8 @@ class DesktopSchemeRunTest : public ::testing::Test {
     savedData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
     qputenv("APPIMAGE", "/opt/Lyrette.AppImage");
+    // This test program plays the one inside the image.
+    qputenv("APPDIR", QCoreApplication::applicationDirPath().toUtf8());
     qputenv("PATH", (dir.path() + "/bin").toUtf8());
     qputenv("FAKE_TOOLS", dir.path().toUtf8());
     tool("xdg-mime", R"(
@@ -91,6 +136,7 @@ esac)");
     qputenv("PATH", savedPath);
     qputenv("XDG_DATA_HOME", savedData);
     qunsetenv("APPIMAGE");
+    qunsetenv("APPDIR");
     qunsetenv("FAKE_TOOLS");
   }
 
@@ -138,6 +184,30 @@ TEST_F(DesktopSchemeRunTest, AFirstRegistrationWritesTheEntryAndMakesItTheDefaul
   EXPECT_EQ(entryText(), DesktopScheme::linuxEntry("/opt/Lyrette.AppImage"));
   EXPECT_EQ(calls(), (QStringList{query, "update-desktop-database " + apps, makeDefault}));
   EXPECT_EQ(schemeLines(), QStringList{"info Scheme: lyrette:// -> /opt/Lyrette.AppImage"});
+}
+
+TEST_F(DesktopSchemeRunTest, TheEntryAndItsFoldersHaveTheirOwnModesWhateverTheUmask) {
+  const mode_t saved = umask(0);
+  run(DesktopScheme().register_());
+  umask(saved);
+  const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const auto folder = owner | QFileDevice::ExeOwner;
+  const auto user = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+  const auto mode = [&](const QString& path) { return QFileInfo(path).permissions() & ~user; };
+  EXPECT_EQ(mode(entryFile()), owner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  EXPECT_EQ(mode(dir.path() + "/data/applications"), folder);
+  EXPECT_EQ(mode(dir.path() + "/data"), folder);
+}
+
+TEST_F(DesktopSchemeRunTest, AnImageThisProgramDoesNotRunFromRegistersNothing) {
+  // Started by a program that runs as an AppImage: both variables are inherited.
+  QTemporaryDir otherMount;
+  qputenv("APPDIR", otherMount.path().toUtf8());
+  run(DesktopScheme().register_());
+  EXPECT_EQ(schemeLines(),
+            QStringList{"info Scheme: not an AppImage, lyrette:// stays unregistered"});
+  EXPECT_EQ(calls(), QStringList{});
+  EXPECT_FALSE(QFile::exists(entryFile()));
 }
 
 TEST_F(DesktopSchemeRunTest, AnUpToDateDefaultEntryOnlyAsks) {

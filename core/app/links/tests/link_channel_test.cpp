@@ -76,6 +76,32 @@ TEST_F(LinkChannelTest, ASecondProcessHandsItsLinkToTheFirstAndExits) {
                   .contains("Handed 1 link(s) to the running instance"));
 }
 
+TEST_F(LinkChannelTest, ASecondStartHandsOverWhatFitsAndSaysWhatItDropped) {
+  auto channel = LinkChannel::claim(path, {}).channel;
+  ASSERT_TRUE(channel);
+  channel->attachTo(intake);
+  QSignalSpy received(channel.get(), &LinkStream::link);
+
+  QStringList links;
+  for (int i = 0; i < 20; ++i) links << QStringLiteral("lyrette://i/start-%1").arg(i);
+  // Alone over the message's size: it could never go, the rest still does.
+  links.insert(3, "https://lyrette.app/s?text=" + QString(LinkChannel::maxMessageBytes, 'a'));
+  const auto second = LinkChannel::claim(path, links);
+  ASSERT_TRUE(second.forwarded);
+  ASSERT_TRUE(waitUntil([&] { return received.size() == LinkChannel::maxLinksPerMessage; }));
+  EXPECT_EQ(received.first().first().toUrl(), QUrl("lyrette://i/start-0"));
+  EXPECT_EQ(received.last().first().toUrl(), QUrl("lyrette://i/start-15"));
+  EXPECT_EQ(log.matching("Handed 16 link(s) to the running instance").size(), 1);
+  EXPECT_EQ(log.matching("[LinkChannel] Dropped 5 link(s)").size(), 1);
+  EXPECT_TRUE(log.matching("A message with").isEmpty());
+
+  // What fits is kept in order, within both caps.
+  const QStringList few{"lyrette://i/a", "lyrette://i/b"};
+  EXPECT_EQ(LinkChannel::fitting(few), few);
+  EXPECT_EQ(LinkChannel::fitting(links).size(), LinkChannel::maxLinksPerMessage);
+  EXPECT_LE(LinkChannel::fitting(links).join('\n').toUtf8().size(), LinkChannel::maxMessageBytes);
+}
+
 TEST_F(LinkChannelTest, AFirstStartKeepsItsOwnLinksUntilTheIntakeIsAttached) {
   auto claim = LinkChannel::claim(
       path, LinkChannel::linkArguments({"lyrette", "--verbose", "lyrette://share?text=hi+there"}));

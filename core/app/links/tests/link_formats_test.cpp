@@ -1,9 +1,9 @@
 // The formats of what arrives from outside: invite links, shared and dropped text, quick
 // actions and opened pushes.
 
-#include "core/app/build_info.h"
-#include "core/app/config/invite_link.h"
 #include "core/app/links/incoming_formats.h"
+#include "core/data/models/invite_link.h"
+#include "core/utils/build_info.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +173,9 @@ TEST(HomeShortcutTest, TheQuickActionCallsCompleteAtOnceWithoutEffect) {
 
 TEST(PushMessageTest, TheTextFormNamesTheSetFieldsAndOnlyTheLengthOfTheMusicName) {
   EXPECT_EQ(PushMessage{}.toString(), "PushMessage(reaction)");
+  EXPECT_EQ(toString(PushEvent::track), "PushEvent.track");
+  EXPECT_EQ(toString(PushEvent::friend_), "PushEvent.friend");
+  EXPECT_EQ(toString(PushAction::reply), "PushAction.reply");
   const PushMessage reply{PushEvent::reply, PushAction::reply, "friend-1",
                           "share-7",        "Secret Song",     std::nullopt};
   EXPECT_EQ(reply.toString(),

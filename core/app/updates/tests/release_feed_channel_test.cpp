@@ -3,6 +3,7 @@
 // wrong signature, an oversized download and a downgrade are refused with the installed file
 // untouched; plain http, a missing key and a copy that was not installed never start it.
 
+#include "core/app/links/link_channel.h"
 #include "core/app/updates/self_updater.h"
 #include "core/app/updates/update_signature.h"
 #include "core/app/updates/updates_state_controller.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <openssl/evp.h>
 
@@ -205,6 +207,107 @@ TEST_F(ReleaseFeedTest, RefusedReleasesLeaveTheInstalledFileUntouched) {
   EXPECT_EQ(log.matching("downgrades are refused").size(), 1);
   publish("1.1.0", kRelease, kRelease, stranger);
   EXPECT_THROW(run(updater->check()), ReleaseRefusedError);
+}
+
+TEST_F(ReleaseFeedTest, AServerThatTricklesFailsTheCheckAndTheDownloadByTheirDeadlines) {
+  // A byte every 40 ms: never silent long enough for the transfer time-out.
+  QTimer trickle;
+  trickle.setInterval(40);
+  std::vector<std::shared_ptr<LoopbackHttpServer::Exchange>> slow;
+  QObject::connect(&trickle, &QTimer::timeout, [&] {
+    for (auto& exchange : slow) exchange->sendChunk("x");
+  });
+  trickle.start();
+  const auto trickleOn = [&](const QByteArray& target) {
+    server.setHandler([&, target](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+      if (exchange->request().target == target) {
+        exchange->sendHead(200);
+        slow.push_back(exchange);
+      } else if (exchange->request().target == "/releases") {
+        exchange->respond(200, feed);
+      } else {
+        exchange->respond(404);
+      }
+    });
+  };
+  auto settings = config();
+  settings.feedDeadline = std::chrono::milliseconds(300);
+  settings.downloadGrace = std::chrono::milliseconds(300);
+  settings.downloadFloorBytesPerSecond = qint64(1) << 40;
+
+  trickleOn("/releases");
+  auto updater = run(SelfUpdater::attach(settings));
+  ASSERT_NE(updater, nullptr);
+  try {
+    run(updater->check());
+    ADD_FAILURE() << "the check did not fail";
+  } catch (const ReleaseRefusedError&) {
+    ADD_FAILURE() << "a deadline is a transport failure, not a refusal";
+  } catch (const std::runtime_error& error) {
+    EXPECT_TRUE(QString::fromUtf8(error.what()).contains("not done within 0.3 s")) << error.what();
+  }
+
+  trickleOn("/files/Lyrette-next.AppImage");
+  UpdatesStateController controller(updater);
+  run(controller.sync());
+  EXPECT_EQ(controller.state().stateType, StateType::failure);
+  EXPECT_FALSE(controller.state().ready);
+  EXPECT_EQ(installedBytes(), kInstalled);
+  EXPECT_EQ(folder(), QStringList{"Lyrette.AppImage"});
+}
+
+TEST_F(ReleaseFeedTest, ASyncQueuedBehindADownloadChecksAgainWithoutFetchingTheReleaseAgain) {
+  int feeds = 0;
+  int files = 0;
+  server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    if (exchange->request().target == "/releases") {
+      ++feeds;
+      exchange->respond(200, feed);
+    } else {
+      ++files;
+      exchange->respond(200, served);
+    }
+  });
+  UpdatesStateController controller(attach());
+  bool firstDone = false;
+  bool secondDone = false;
+  auto first = lyrette::testing::markingEnd(controller.sync(), firstDone);
+  auto second = lyrette::testing::markingEnd(controller.sync(), secondDone);
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] { return firstDone && secondDone; }));
+  EXPECT_TRUE(controller.state().ready);
+  // A sync reads the feed for its check and again for its download: the second one checked.
+  EXPECT_EQ(feeds, 4);
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(folder().size(), 2);
+}
+
+TEST_F(ReleaseFeedTest, TheNewCopyStartsWithTheSingleInstanceSocketFree) {
+  QTemporaryDir runtime;
+  const QString socket = runtime.filePath("lyrette-links");
+  auto claim = LinkChannel::claim(socket, {});
+  ASSERT_TRUE(claim.channel);
+  LinkChannel::setProcess(claim.channel.get());
+  bool listenedAtLaunch = true;
+  bool starts = false;
+  auto settings = config();
+  settings.launch = [&](const QString&, const QStringList&) {
+    // What the new copy's own claim would find.
+    listenedAtLaunch = LinkChannel::forward(socket, {}, 500);
+    return starts;
+  };
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started);
+    starts = started;
+    listenedAtLaunch = true;
+    UpdatesStateController controller(run(SelfUpdater::attach(settings)));
+    run(controller.sync());
+    ASSERT_TRUE(controller.state().ready);
+    run(controller.restart());
+    EXPECT_FALSE(listenedAtLaunch);
+    // A copy that did not start leaves this one the running instance again.
+    EXPECT_EQ(claim.channel->isListening(), !started);
+  }
+  LinkChannel::setProcess(nullptr);
 }
 
 TEST_F(ReleaseFeedTest, TheLayerDoesNotStartWithoutHttpsAKeyOrAnInstalledFile) {

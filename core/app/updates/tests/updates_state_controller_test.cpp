@@ -139,7 +139,7 @@ TEST(UpdatesStateControllerTest, ADownloadFailingAtFortyKeepsTheOfferAndIsNotRea
   EXPECT_FALSE(controller.state().failed());
 }
 
-TEST(UpdatesStateControllerTest, ASyncQueuedBehindADownloadThatEndsReadyDoesNotDownloadAgain) {
+TEST(UpdatesStateControllerTest, ASyncQueuedBehindAnotherChecksAgainWhenItsTurnComes) {
   auto updater = std::make_shared<ScriptedUpdater>();
   updater->offer = kOffer;
   updater->progress = {100};
@@ -153,9 +153,11 @@ TEST(UpdatesStateControllerTest, ASyncQueuedBehindADownloadThatEndsReadyDoesNotD
   auto second = lyrette::testing::markingEnd(controller.sync(), secondDone);
   updater->hold->finish();
   EXPECT_TRUE(lyrette::testing::waitUntil([&] { return firstDone && secondDone; }));
-  EXPECT_EQ(updater->checks, 1);
-  EXPECT_EQ(updater->downloads, 1);
+  EXPECT_EQ(updater->checks, 2);
   EXPECT_TRUE(controller.state().ready);
+  // Asked once the update is ready: nothing at all.
+  run(controller.sync());
+  EXPECT_EQ(updater->checks, 2);
 }
 
 TEST(UpdatesStateControllerTest, RestartOutcomes) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/models/json_fields.h"
+#include "core/data/sources/remote/transport_exceptions.h"
 
 namespace lyrette::testing {
 
@@ -21,6 +22,18 @@ inline JsonReadError readError(const std::function<void()>& read) {
   }
   ADD_FAILURE() << "the read did not fail";
   return JsonReadError("", "");
+}
+
+// Runs read and returns the message of the format error it throws; fails the test when it
+// throws none.
+inline QString formatError(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const FormatException& error) {
+    return error.message();
+  }
+  ADD_FAILURE() << "the read did not fail with a format error";
+  return {};
 }
 
 }  // namespace lyrette::testing

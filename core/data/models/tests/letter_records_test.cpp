@@ -9,6 +9,7 @@ namespace lyrette {
 namespace {
 
 using testing::parse;
+using testing::formatError;
 using testing::readError;
 
 QDateTime epochStart() { return QDateTime::fromMSecsSinceEpoch(0).toLocalTime(); }
@@ -126,8 +127,8 @@ TEST(LetterRecords, SendResultAndPreviousSend) {
   EXPECT_EQ(send.sentAt.timeSpec(), Qt::LocalTime);
   EXPECT_EQ(send.toJson(), parse(R"({"recipient": {"id": "u1"}, "sentAt": "2025-06-01T08:00:00.000Z"})"));
   EXPECT_EQ(PreviousSend::fromJson(send.toJson()), send);
-  EXPECT_EQ(readError([] { PreviousSend::fromJson(parse(R"({"recipient": {"id": "u"}, "sentAt": "later"})")); }).field(),
-            "sentAt");
+  EXPECT_EQ(formatError([] { PreviousSend::fromJson(parse(R"({"recipient": {"id": "u"}, "sentAt": "later"})")); }),
+            "\"sentAt\": not an ISO-8601 date-time");
   EXPECT_EQ(readError([] { PreviousSend::fromJson(parse(R"({"sentAt": "2025-06-01T08:00:00Z"})")); }).field(),
             "recipient");
 }

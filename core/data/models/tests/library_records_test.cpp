@@ -8,6 +8,7 @@ namespace lyrette {
 namespace {
 
 using testing::parse;
+using testing::formatError;
 using testing::readError;
 
 const char* minimalEntry = R"({"id": "s1", "kind": "album", "album": {"id": "a1", "status": "ready"},
@@ -74,8 +75,7 @@ TEST(LibraryRecords, LenientAndStrictKeys) {
     const char* extra;
     const char* field;
   };
-  for (const Case& c : {Case{R"({"receivedAt": "last week"})", "receivedAt"},
-                        Case{R"({"archived": "true"})", "archived"},
+  for (const Case& c : {Case{R"({"archived": "true"})", "archived"},
                         Case{R"({"note": 4})", "note"},
                         Case{R"({"from": []})", "from"},
                         Case{R"({"replyTo": {"mediaName": "x"}})", "replyTo.shareId"},
@@ -84,6 +84,8 @@ TEST(LibraryRecords, LenientAndStrictKeys) {
     SCOPED_TRACE(c.extra);
     EXPECT_EQ(readError([&] { entryWith(c.extra); }).field(), c.field);
   }
+  EXPECT_EQ(formatError([&] { entryWith(R"({"receivedAt": "last week"})"); }),
+            "\"receivedAt\": not an ISO-8601 date-time");
 }
 
 TEST(LibraryRecords, OnlyMeExactlyIsASelfSend) {

@@ -8,6 +8,7 @@ namespace lyrette {
 namespace {
 
 using testing::parse;
+using testing::formatError;
 using testing::readError;
 
 QDateTime localEpoch() { return QDateTime::fromMSecsSinceEpoch(0).toLocalTime(); }
@@ -101,14 +102,18 @@ TEST(MailRecords, WrongTypesAndMissingKeysFailTheRow) {
            Case{R"({"id": "u", "username": "u", "name": "n", "unseenReaction": "s1"})", "unseenReaction"},
            Case{R"({"id": "u", "username": "u", "name": "n", "lastEvent": {"kind": "joined"}})",
                 "lastEvent.timestamp"},
-           Case{R"({"id": "u", "username": "u", "name": "n",
-                    "lastEvent": {"kind": "joined", "timestamp": "nope"}})", "lastEvent.timestamp"},
            Case{R"({"id": "u", "username": "u", "name": "n", "stats": {"sentCount": 1.5}})",
                 "stats.sentCount"},
        }) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(readError([&] { readRow(c.json); }).field(), c.field);
   }
+  // A text that is no date is a format error naming the key.
+  EXPECT_EQ(formatError([&] {
+              readRow(R"({"id": "u", "username": "u", "name": "n",
+                          "lastEvent": {"kind": "joined", "timestamp": "yesterday"}})");
+            }),
+            "\"timestamp\": not an ISO-8601 date-time");
 }
 
 TEST(MailRecords, ResponseSplitsTheFirstSelfRowFromTheFriends) {
@@ -127,9 +132,8 @@ TEST(MailRecords, ResponseSplitsTheFirstSelfRowFromTheFriends) {
   EXPECT_EQ(written["items"][0]["id"], "me");
   EXPECT_EQ(written["items"][2]["id"], "b");
 
-  const JsonReadError error =
-      readError([&] { CorrespondentsResponse::fromItems({row("a", false)}); });
-  EXPECT_STREQ(error.what(), "correspondents items must contain the self row");
+  EXPECT_EQ(formatError([&] { CorrespondentsResponse::fromItems({row("a", false)}); }),
+            "correspondents items must contain the self row");
 }
 
 const char* minimalLetter = R"({"id": "l1", "direction": "sent",
@@ -182,11 +186,12 @@ TEST(MailRecords, LetterKeysReadAsTheirTableSays) {
   for (const Case& c : {Case{R"({"replyTo": {}})", "replyTo.shareId"},
                         Case{R"({"seq": "4"})", "seq"},
                         Case{R"({"reactionUnread": 1})", "reactionUnread"},
-                        Case{R"({"vibe": 3})", "vibe"},
-                        Case{R"({"timestamp": "tomorrow"})", "timestamp"}}) {
+                        Case{R"({"vibe": 3})", "vibe"}}) {
     SCOPED_TRACE(c.extra);
     EXPECT_EQ(readError([&] { letterWith(c.extra); }).field(), c.field);
   }
+  EXPECT_EQ(formatError([&] { letterWith(R"({"timestamp": "tomorrow"})"); }),
+            "\"timestamp\": not an ISO-8601 date-time");
   Json noDirection = parse(minimalLetter);
   noDirection.erase("direction");
   EXPECT_EQ(readError([&] { ConversationItem::fromJson(noDirection); }).field(), "direction");

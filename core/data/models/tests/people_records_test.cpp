@@ -20,6 +20,7 @@ namespace lyrette {
 namespace {
 
 using testing::parse;
+using testing::formatError;
 using testing::readError;
 
 QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0) {
@@ -179,7 +180,6 @@ TEST_F(PeopleRecords, ProfileReadFailuresNameTheField) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"createdAt", "yesterday", false, "createdAt", R"("createdAt": not an ISO-8601 date-time)"},
       {"updatedAt", nullptr, true, "updatedAt", R"("updatedAt": missing, expected string)"},
       {"createdAt", 1704164645, false, "createdAt",
        R"("createdAt": found integer, expected string)"},
@@ -200,6 +200,10 @@ TEST_F(PeopleRecords, ProfileReadFailuresNameTheField) {
     EXPECT_EQ(error.field(), c.field) << c.key;
     EXPECT_STREQ(error.what(), c.message.c_str()) << c.key;
   }
+  Json undated = fullProfile().toJson();
+  undated["createdAt"] = "yesterday";
+  EXPECT_EQ(formatError([&] { UserProfile::fromJson(undated); }),
+            "\"createdAt\": not an ISO-8601 date-time");
 }
 
 TEST_F(PeopleRecords, ProfileCopyWithSetsClearsOrKeeps) {
@@ -325,13 +329,13 @@ TEST_F(PeopleRecords, LastfmConnectionAlwaysWritesConnected) {
   EXPECT_EQ(on.connectedAt, utc(2024, 1, 10, 8, 0));
   EXPECT_EQ(LastfmConnection::fromJson(on.toJson()), on);
 
-  // A date that is not a string is no date; a string must be a date.
+  // A date that is not a string is no date; a string must be a date (else a format error).
   EXPECT_EQ(LastfmConnection::fromJson(parse(R"({"connected":true,"connectedAt":17})")).connectedAt,
             std::nullopt);
-  EXPECT_EQ(readError([] {
+  EXPECT_EQ(formatError([] {
               LastfmConnection::fromJson(parse(R"({"connected":true,"connectedAt":"soon"})"));
-            }).field(),
-            "connectedAt");
+            }),
+            "\"connectedAt\": not an ISO-8601 date-time");
   EXPECT_EQ(readError([] { LastfmConnection::fromJson(parse(R"({"username":"x"})")); }).field(),
             "connected");
 }

@@ -26,7 +26,9 @@ TEST(ProfileRecords, UsernameRules) {
                         Case{"Abcd", ProfileFieldIssue::characters},
                         Case{"ab cd", ProfileFieldIssue::characters},
                         Case{"ab@cd", ProfileFieldIssue::characters},
-                        Case{"jürgen", ProfileFieldIssue::characters}}) {
+                        Case{"jürgen", ProfileFieldIssue::characters},
+                        Case{"abcd\n", ProfileFieldIssue::characters},
+                        Case{"\nabcd", ProfileFieldIssue::characters}}) {
     SCOPED_TRACE(c.username);
     EXPECT_EQ(ProfileRules::checkUsername(QString::fromUtf8(c.username)), c.issue);
   }

@@ -17,6 +17,7 @@ namespace lyrette {
 namespace {
 
 using testing::parse;
+using testing::formatError;
 using testing::readError;
 
 // English texts as a catalog gives them (two stems taken from its sadness entry).
@@ -199,8 +200,6 @@ TEST(ModerationReportJson, UnknownTokensFallBackAndMissingKeysFail) {
       {R"({"id":"r","target":{"kind":"user"},"reason":"spam","createdAt":"2024-02-01T09:30:00Z"})",
        "target.id"},
       {R"({"id":"r","target":"u","reason":"spam","createdAt":"2024-02-01T09:30:00Z"})", "target"},
-      {R"({"id":"r","target":{"kind":"user","id":"u"},"reason":"spam","createdAt":"Feb 1"})",
-       "createdAt"},
       {R"({"target":{"kind":"user","id":"u"},"reason":"spam","createdAt":"2024-02-01T09:30:00Z"})",
        "id"},
   };
@@ -208,6 +207,11 @@ TEST(ModerationReportJson, UnknownTokensFallBackAndMissingKeysFail) {
     EXPECT_EQ(readError([&] { ModerationReport::fromJson(parse(c.json)); }).field(), c.field)
         << c.json;
   }
+  EXPECT_EQ(formatError([] {
+              ModerationReport::fromJson(parse(
+                  R"({"id":"r","target":{"kind":"user","id":"u"},"reason":"spam","createdAt":"Feb 1"})"));
+            }),
+            "\"createdAt\": not an ISO-8601 date-time");
 }
 
 }  // namespace

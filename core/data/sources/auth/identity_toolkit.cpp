@@ -1,9 +1,9 @@
 #include "core/data/sources/auth/identity_toolkit.h"
 
-#include "core/app/build_info.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/auth_records.h"
+#include "core/utils/build_info.h"
 #include "core/utils/logging/logger.h"
 #include "net_middleware/async_support.h"
 #include "net_middleware/exceptions.h"

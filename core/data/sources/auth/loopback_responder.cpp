@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace lyrette {
 
 struct LoopbackResponder::Connection {
@@ -69,6 +71,21 @@ std::optional<QString> LoopbackResponder::listen() {
 
 void LoopbackResponder::accept() {
   while (QTcpSocket* socket = _server.nextPendingConnection()) {
+    if (_connections.size() >= _limits.maxConnections) {
+      // The oldest connection still without a request makes room; with none, the newcomer goes.
+      const auto idle = std::find_if(_connections.begin(), _connections.end(),
+                                     [](const auto& held) { return !held->handled; });
+      if (idle == _connections.end()) {
+        socket->abort();
+        socket->deleteLater();
+        continue;
+      }
+      if (QTcpSocket* oldest = (*idle)->socket) {
+        close(oldest);
+      } else {
+        _connections.erase(idle);
+      }
+    }
     auto connection = std::make_unique<Connection>();
     connection->socket = socket;
     Connection* raw = connection.get();

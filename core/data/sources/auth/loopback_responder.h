@@ -30,6 +30,10 @@ class LoopbackResponder final : public QObject {
     qsizetype maxHead = 8 * 1024;
     qsizetype maxBody = 16 * 1024;
     std::chrono::milliseconds readTimeout{10'000};
+    // Connections held at once. Any local user can connect: past the cap the one that has
+    // waited longest without a whole request goes at once, so that idle connections cannot
+    // keep the browser's callback out.
+    std::size_t maxConnections = 8;
   };
 
   struct Request {
@@ -67,6 +71,8 @@ class LoopbackResponder final : public QObject {
   // Binds 127.0.0.1 with a port the system chooses; the socket failure's text when it cannot.
   std::optional<QString> listen();
   quint16 port() const { return _server.serverPort(); }
+  // The connections held right now.
+  std::size_t connectionCount() const { return _connections.size(); }
 
  Q_SIGNALS:
   // A failure of the listener itself; it goes on listening.

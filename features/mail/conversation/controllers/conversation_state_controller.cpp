@@ -61,20 +61,6 @@ QCoro::Task<> ConversationStateController::_syncConversation(bool fresh) {
 }
 
 void ConversationStateController::_takeList(const QList<ConversationItem>& letters) {
-  QList<Media> media;
-  media.reserve(letters.size());
-  for (const ConversationItem& letter : letters) media.append(letter.media);
-  const std::shared_ptr<OrvantaAPI> api = _api;
-  const QPointer<ConversationStateController> self(this);
-  _follower.followPending(
-      [api](Media item, std::function<bool()> abandoned) {
-        return api->awaitMediaReady(std::move(item), std::move(abandoned));
-      },
-      media,
-      [self](const Media& resolved) {
-        if (self) self->_absorbMedia(resolved);
-      });
-
   QHash<QString, ConversationItem> received;
   for (const ConversationItem& letter : letters) received.insert(letter.id, letter);
   _edits.rebase([&received](const ConversationItem& confirmed) {
@@ -90,6 +76,21 @@ void ConversationStateController::_takeList(const QList<ConversationItem>& lette
   next.items = std::move(shown);
   next.error = nullptr;
   setState(std::move(next));
+
+  // Only once the list is stored: an item resolved at once lands in this list, not the last.
+  QList<Media> media;
+  media.reserve(letters.size());
+  for (const ConversationItem& letter : letters) media.append(letter.media);
+  const std::shared_ptr<OrvantaAPI> api = _api;
+  const QPointer<ConversationStateController> self(this);
+  _follower.followPending(
+      [api](Media item, std::function<bool()> abandoned) {
+        return api->awaitMediaReady(std::move(item), std::move(abandoned));
+      },
+      media,
+      [self](const Media& resolved) {
+        if (self) self->_absorbMedia(resolved);
+      });
 }
 
 void ConversationStateController::_absorbMedia(const Media& resolved) {

@@ -1,5 +1,6 @@
 #include "core/data/sources/auth/browser_sign_in.h"
 #include "core/data/sources/auth/auth_failure.h"
+#include "core/data/sources/auth/loopback_responder.h"
 #include "core/data/sources/auth/tests/browser_player.h"
 #include "tests/support/testing.h"
 
@@ -191,6 +192,41 @@ TEST_F(BrowserSignInTest, OversizedSlowAndUnknownRequestsAreRefusedWithoutEnding
   const auto arrival = run(std::move(waiting));
   ASSERT_TRUE(arrival);
   arrival->finish();
+}
+
+TEST(LoopbackResponderTest, IdleConnectionsAreCappedAndTheCallbackStillGetsThrough) {
+  ManualClock clock;
+  QStringList paths;
+  LoopbackResponder responder(
+      [&](const LoopbackResponder::Request& request, std::shared_ptr<LoopbackResponder::Reply> reply) {
+        paths << request.path;
+        reply->notFound();
+      },
+      clock);
+  ASSERT_EQ(responder.listen(), std::nullopt);
+  const std::size_t cap = LoopbackResponder::Limits{}.maxConnections;
+
+  // Another local user opens many connections and sends nothing.
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  for (int i = 0; i < 20; ++i) {
+    idle.push_back(std::make_unique<QTcpSocket>());
+    idle.back()->connectToHost(QHostAddress::LocalHost, responder.port());
+    ASSERT_TRUE(idle.back()->waitForConnected(5000));
+  }
+  const auto closed = [&] {
+    return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+      return socket->state() == QAbstractSocket::UnconnectedState;
+    });
+  };
+  ASSERT_TRUE(waitUntil([&] { return closed() >= 20 - long(cap); }));
+  EXPECT_LE(responder.connectionCount(), cap);
+
+  // The browser's callback comes last and is still answered, long before any read time-out.
+  BrowserConnection browser(responder.port());
+  browser.send("GET /callback?state=s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_TRUE(parse(browser.answer()).status.startsWith("HTTP/1.1 404"));
+  EXPECT_EQ(paths, QStringList{"/callback"});
+  EXPECT_LE(responder.connectionCount(), cap);
 }
 
 TEST_F(BrowserSignInTest, AnArrivalNobodyFinishesSendsTheBrowserToTheFailurePage) {

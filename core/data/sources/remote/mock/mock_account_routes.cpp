@@ -5,7 +5,6 @@
 
 #include <QRegularExpression>
 
-#include "core/app/config/api_endpoint.h"
 #include "core/data/models/introspect_response.h"
 #include "core/data/models/invite_records.h"
 #include "core/data/models/json_fields.h"
@@ -16,6 +15,7 @@
 #include "core/data/models/profile_rules.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/mock/mock_backend.h"
+#include "core/data/sources/remote/mock/mock_origin.h"
 #include "core/data/sources/remote/mock/mock_route.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 
@@ -32,7 +32,7 @@ QString joined(const QStringList& values) {
 
 // The platforms' logos live on the mock origin, like every file the mock hands out.
 QString logoUrl(QLatin1String file) {
-  return ApiEndpoint::mockOrigin() + QStringLiteral("/logos/") + file;
+  return MockOrigin::url() + QStringLiteral("/logos/") + file;
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 
 #include <QUrl>
 
-#include "core/app/config/api_endpoint.h"
-#include "core/app/config/invite_link.h"
+#include "core/data/models/invite_link.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_origin.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/utils/logging/logger.h"
 
@@ -472,7 +472,7 @@ bool MockWorld::isUsernameTaken(const QString& username) const {
 }
 
 QString MockWorld::defaultAvatarUrl() const {
-  return ApiEndpoint::mockOrigin() + QStringLiteral("/files/users/defaults/avatars/") + _me.id +
+  return MockOrigin::url() + QStringLiteral("/files/users/defaults/avatars/") + _me.id +
          QStringLiteral(".png");
 }
 
@@ -483,8 +483,8 @@ MockAvatarSlot MockWorld::avatarUploadSlot(const QString& contentType) {
                                                                          : QStringLiteral(".jpg");
   MockAvatarSlot slot;
   slot.objectKey = QStringLiteral("users/") + _me.id + QStringLiteral("/avatars/") + n + extension;
-  slot.objectUrl = ApiEndpoint::mockOrigin() + QStringLiteral("/files/") + slot.objectKey;
-  slot.uploadUrl = ApiEndpoint::mockOrigin() + QStringLiteral("/uploads/avatars/") + n;
+  slot.objectUrl = MockOrigin::url() + QStringLiteral("/files/") + slot.objectKey;
+  slot.uploadUrl = MockOrigin::url() + QStringLiteral("/uploads/avatars/") + n;
   _uploads.insert(n, MockAvatarUpload{slot.objectUrl, std::nullopt, 0});
   return slot;
 }

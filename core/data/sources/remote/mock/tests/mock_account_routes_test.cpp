@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/config/api_endpoint.h"
 #include "core/data/models/invite_records.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/models/lastfm_connection.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_origin.h"
 #include "core/data/sources/remote/mock/mock_route.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/mock/tests/mock_backend_fixture.h"
@@ -136,7 +136,7 @@ TEST_F(MockAccountRoutesTest, PlatformsAreTheFixedListOnTheMockOriginPaged) {
     const Platform platform = Platform::fromJson(items[i]);
     EXPECT_EQ(platform.id, QLatin1String(expected[i][0]));
     EXPECT_EQ(platform.name, QLatin1String(expected[i][1]));
-    EXPECT_EQ(platform.logoUrl, ApiEndpoint::mockOrigin() + QStringLiteral("/logos/") +
+    EXPECT_EQ(platform.logoUrl, MockOrigin::url() + QStringLiteral("/logos/") +
                                     QLatin1String(expected[i][2]) + QStringLiteral(".png"));
     EXPECT_EQ(platform.order, int(i) + 1);
     EXPECT_EQ(items[i], platform.toJson()) << "written as the record writes itself";
@@ -384,11 +384,11 @@ TEST_F(MockAccountRoutesTest, AvatarUploadInTwoSteps) {
   ASSERT_EQ(slot.status, 200);
   const Json expectedSlot{
       {"uploadUrl",
-       (ApiEndpoint::mockOrigin() + QStringLiteral("/uploads/avatars/1")).toStdString()},
+       (MockOrigin::url() + QStringLiteral("/uploads/avatars/1")).toStdString()},
       {"expiresIn", 300},
       {"objectKey", "users/me/avatars/1.jpg"},
       {"objectUrl",
-       (ApiEndpoint::mockOrigin() + QStringLiteral("/files/users/me/avatars/1.jpg")).toStdString()},
+       (MockOrigin::url() + QStringLiteral("/files/users/me/avatars/1.jpg")).toStdString()},
       {"contentType", "image/jpeg"}};
   EXPECT_EQ(*slot.body, expectedSlot);
   EXPECT_EQ(slot.body->dump(), expectedSlot.dump()) << "keys in order";
@@ -653,7 +653,7 @@ TEST_F(MockAccountRoutesOverBackendTest, AvatarBytesReachTheirSlotUnderAnImageTy
   ASSERT_EQ(slot.status, 200);
   const QUrl uploadUrl(text(slot.json["uploadUrl"]));
   EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(),
-            ApiEndpoint::mockOrigin());
+            MockOrigin::url());
 
   // Picture bytes are no JSON; under an image type they are counted, never parsed.
   const QByteArray picture("RIFF\x10\0\0\0WEBPVP8 {not json", 25);

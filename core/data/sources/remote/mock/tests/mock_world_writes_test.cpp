@@ -1,7 +1,7 @@
-#include "core/app/build_info.h"
-#include "core/app/config/api_endpoint.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_origin.h"
 #include "core/data/sources/remote/mock/mock_world.h"
+#include "core/utils/build_info.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -709,7 +709,7 @@ TEST_F(MockWorldWritesTest, TakenUserNames) {
 
 TEST_F(MockWorldWritesTest, AvatarSlotsAndTheirObjections) {
   MockWorld world(MockScenario::lived, clock);
-  const QString origin = ApiEndpoint::mockOrigin();
+  const QString origin = MockOrigin::url();
   EXPECT_EQ(world.defaultAvatarUrl(), origin + "/files/users/defaults/avatars/me.png");
 
   const std::pair<const char*, const char*> extensions[] = {{"image/png", ".png"},

@@ -1,6 +1,6 @@
-#include "core/app/config/invite_link.h"
+#include "core/data/models/invite_link.h"
 
-#include "core/app/build_info.h"
+#include "core/utils/build_info.h"
 
 #include <QRegularExpression>
 #include <QStringList>
