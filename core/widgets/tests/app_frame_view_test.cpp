@@ -88,7 +88,7 @@ class AppFrameViewTest : public QObject {
       QVERIFY(app.mounted);
       QQuickItem* root = app.find("appRoot");
       QVERIFY(root);
-      const HalcyMediaScope* media = HalcyMediaScope::maybeOf(root);
+      const halcy::HalcyMediaScope* media = halcy::HalcyMediaScope::maybeOf(root);
       QVERIFY(media);
       QCOMPARE(media->disableAnimations(), reduced);
     }
