@@ -1,5 +1,6 @@
 #include "features/shell/invite_accept_ports.h"
 
+#include "core/app/l10n/controllers/locale_scope.h"
 #include "core/di/dependencies_scope.h"
 #include "features/invites/invites_scope.h"
 #include "features/library/library_scope.h"
@@ -38,7 +39,11 @@ void InviteAcceptPortsItem::_give() {
         if (!profile) return std::nullopt;
         return profile->username;
       },
-      .localizations = {},
+      // The language of the window the shell is in; found when asked, since the shell is
+      // built before it joins the window's scopes.
+      .localizations = [self]() -> const AppLocalizations& {
+        return LocaleScope::catalogOf(self);
+      },
   });
 }
 

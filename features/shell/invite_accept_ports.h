@@ -11,7 +11,10 @@ namespace lyrette {
 // Gives the invites scope above it the accept flow's ports of the signed-in shell: the welcome
 // card on the window's sheets, the toaster, the Mail tab, the library refresh and the mail
 // list. Mounted inside InvitesScope before the invite link handler; shows nothing.
-class InviteAcceptPortsItem : public QQuickItem, InviteToasts, InviteShell, InviteMail {
+class InviteAcceptPortsItem : public QQuickItem,
+                              public InviteToasts,
+                              public InviteShell,
+                              public InviteMail {
   Q_OBJECT
   QML_NAMED_ELEMENT(InviteAcceptPorts)
 

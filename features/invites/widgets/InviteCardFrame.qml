@@ -28,6 +28,13 @@ FocusScope {
         InvitesSheet.showCard(frame, frame.scope, card, properties || {});
     }
 
+    // Taps on the card's plain parts stay on it: the sheet's barrier below takes only those
+    // outside. Controls on the card take their taps first.
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+    }
+
     AppSheetBody {
         id: body
 

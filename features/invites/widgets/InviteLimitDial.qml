@@ -106,6 +106,8 @@ FocusScope {
 
         // Pointer input for the whole dial: taps, drags and the mouse wheel.
         TapHandler {
+            // The dial keeps its taps: nothing behind it (the sheet's barrier) sees them.
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             onPressedChanged: pressed ? wheelModel.hold() : wheelModel.release()
             onTapped: eventPoint => wheelModel.tap(eventPoint.position.x, dial.width)
         }

@@ -155,10 +155,12 @@ InviteCardFrame {
     }
 
     StateCrossfade {
+        id: revokeArea
         width: parent.width
-        stateKey: card.confirming
         sizeDuration: 200
         content: card.confirming ? confirmFace : revokeFace
+        // Keyed on the face itself, so the key never changes before the content does.
+        stateKey: revokeArea.content
     }
 
     Component {
@@ -188,8 +190,7 @@ InviteCardFrame {
 
         Column {
             objectName: "inviteRevokeConfirm"
-            implicitWidth: card.width - 48
-            width: implicitWidth
+            width: card.width - 48
             spacing: 8
 
             Text {

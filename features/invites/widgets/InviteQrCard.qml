@@ -19,7 +19,7 @@ InviteCardFrame {
         id: code
         objectName: "inviteQrCode"
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, InviteQrCode.maximumSide)
+        width: Math.min(parent.width, 320)  // the code is at most 320 px wide
         height: width
         visible: code.encoded
         data: card.invite.link || ""

@@ -19,6 +19,13 @@ FocusScope {
     Accessible.role: Accessible.Dialog
     Accessible.name: LocaleScope.texts.inviteWelcomeHeader
 
+    // Taps on the card's plain parts stay on it: the sheet's barrier below takes only those
+    // outside. Controls on the card take their taps first.
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+    }
+
     AppSheetBody {
         id: body
 
