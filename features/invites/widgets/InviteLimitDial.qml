@@ -64,22 +64,22 @@ FocusScope {
         }
 
         Repeater {
-            model: LimitDialModel.slotCount
+            model: wheelModel.slots
 
             Item {
                 id: slot
                 required property int index
                 // The slot's place on the drum, in radians from the front.
-                readonly property real theta: (slot.index - wheelModel.position) * LimitDialModel.slotWidth / dial.radius
+                readonly property real theta: (slot.index - wheelModel.position) * wheelModel.slotExtent / dial.radius
                 readonly property real depth: dial.radius * (1 - Math.cos(slot.theta))
                 readonly property real perspective: 1 / (1 + 0.003 * slot.depth)
 
                 visible: Math.abs(slot.theta) < Math.PI / 2
-                width: LimitDialModel.slotWidth
+                width: wheelModel.slotExtent
                 height: dial.height
                 x: dial.width / 2 + dial.radius * Math.sin(slot.theta) * slot.perspective - width / 2
                 transform: Scale {
-                    origin.x: LimitDialModel.slotWidth / 2
+                    origin.x: wheelModel.slotExtent / 2
                     origin.y: dial.height / 2
                     xScale: Math.max(0, Math.cos(slot.theta)) * slot.perspective
                     yScale: slot.perspective
@@ -98,7 +98,7 @@ FocusScope {
                     anchors.centerIn: parent
                     text: String(slot.index)
                     textFormat: Text.PlainText
-                    color: slot.index === wheelModel.index ? AppThemeContext.colors.onSurface : AppThemeContext.colors.onSurfaceVariant
+                    color: wheelModel && slot.index === wheelModel.index ? AppThemeContext.colors.onSurface : AppThemeContext.colors.onSurfaceVariant
                     font: AppThemeContext.textTheme.titleMedium.font
                 }
             }
@@ -139,7 +139,7 @@ FocusScope {
             target: null
             // One notch (120) turns one slot; down raises the value.
             onWheel: event => {
-                wheelModel.wheel(-event.angleDelta.y * LimitDialModel.slotWidth / 120, true);
+                wheelModel.wheel(-event.angleDelta.y * wheelModel.slotExtent / 120, true);
                 event.accepted = true;
             }
         }

@@ -29,6 +29,9 @@ class LimitDialModel : public QObject {
   Q_PROPERTY(QString fieldText READ fieldText NOTIFY editingChanged)
   Q_PROPERTY(bool tapAnimating READ tapAnimating NOTIFY tapAnimatingChanged)
   Q_PROPERTY(int clicks READ clicks NOTIFY indexChanged)
+  // The wheel's shape for the view.
+  Q_PROPERTY(int slots READ slots CONSTANT)
+  Q_PROPERTY(double slotExtent READ slotExtent CONSTANT)
 
  public:
   static constexpr int slotCount = 101;
@@ -62,6 +65,8 @@ class LimitDialModel : public QObject {
   QString fieldText() const { return _fieldText; }
   bool tapAnimating() const { return _tapAnimating; }
   int clicks() const { return _clicks; }
+  static int slots() { return slotCount; }
+  static double slotExtent() { return slotWidth; }
 
   // A tap at x on the dial, `width` wide.
   Q_INVOKABLE void tap(double x, double width);
