@@ -202,6 +202,41 @@ class InvitesJourneyTest : public QObject {
     QTRY_VERIFY(inMail());
     QTRY_COMPARE(app.sheets(), 0);
   }
+
+  void doorsOpenOverTheHomeCardAndAPastedSentenceIsAccepted() {
+    Journey app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+
+    // The create door: the home card with the create card over it; back reveals the home card.
+    openInvitesSheet(app.find("shellBackRule"), InviteDoor::create);
+    QTRY_VERIFY(app.card("inviteCreateCard"));
+    QCOMPARE(app.sheets(), 2);
+    app.click(findItem(app.card("inviteCreateCard"), "sheetBack"));
+    QTRY_COMPARE(app.sheets(), 1);
+    QTRY_VERIFY(!app.card("inviteCreateCard"));
+    QVERIFY(app.card("invitesHomeCard"));
+    app.click(app.card("inviteFlowInvited"));
+    QTRY_VERIFY(app.card("inviteAcceptCard"));
+
+    // No link in the clipboard: a notice, and the cards stay.
+    QGuiApplication::clipboard()->setText("see you at eight");
+    app.click(app.card("invitePaste"));
+    QTRY_VERIFY(app.toasts().contains(
+        "No invite link in the clipboard. Copy your friend's link and try again."));
+    QCOMPARE(app.sheets(), 2);
+
+    // A sentence with a link: the welcome card over the accept card, then every sheet closes.
+    const MockJoiner joiner = app.world().inviteJoinerPool().first();
+    QGuiApplication::clipboard()->setText("Join me here: lyrette://i/pasted-token, it's fun!");
+    app.click(app.card("invitePaste"));
+    QTRY_VERIFY(app.card("inviteWelcomeCard"));
+    QCOMPARE(app.sheets(), 3);
+    app.click(app.card("inviteWelcomeAccept"));
+    QTRY_VERIFY(app.world().isFriend(joiner.id));
+    QTRY_COMPARE(app.sheets(), 0);
+    QTRY_COMPARE(BottomBarScope::maybeOf(app.find("shellBackRule"))->tab(), ShellTab::mail);
+  }
 };
 
 QTEST_MAIN(InvitesJourneyTest)

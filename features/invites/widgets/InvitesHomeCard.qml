@@ -13,12 +13,15 @@ InviteCardFrame {
 
     title: LocaleScope.texts.mailSectionInvites
 
-    Component.onCompleted: {
+    // Right after the first frame, so the door's card stands over this one.
+    function openDoor() {
         if (card.door === "create")
-            Qt.callLater(card.show, "InviteCreateCard");
+            card.show("InviteCreateCard");
         else if (card.door === "accept")
-            Qt.callLater(card.show, "InviteAcceptCard");
+            card.show("InviteAcceptCard");
     }
+
+    Component.onCompleted: Qt.callLater(card.openDoor)
 
     InviteTile {
         objectName: "inviteFlowInvite"
