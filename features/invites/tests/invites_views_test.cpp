@@ -139,19 +139,13 @@ TEST(LimitDial, TapsRoundToWholeSlotsAndStayOnTheWheel) {
   }
 }
 
-TEST(LimitDial, CommittedNumbersAreClampedAndTheFieldTakesThreeDigits) {
+TEST(LimitDial, CommittedNumbersAreClampedAndLimitsAreWorded) {
   EXPECT_EQ(LimitDialModel::commitTarget("0"), 1);
   EXPECT_EQ(LimitDialModel::commitTarget("250"), 100);
   EXPECT_EQ(LimitDialModel::commitTarget("999"), 100);
   EXPECT_EQ(LimitDialModel::commitTarget(" 7 "), 7);
   EXPECT_FALSE(LimitDialModel::commitTarget(""));
   EXPECT_FALSE(LimitDialModel::commitTarget("abc"));
-
-  EXPECT_TRUE(LimitDialModel::acceptsFieldText("123"));
-  EXPECT_TRUE(LimitDialModel::acceptsFieldText(""));
-  EXPECT_FALSE(LimitDialModel::acceptsFieldText("1234"));  // a fourth digit
-  EXPECT_FALSE(LimitDialModel::acceptsFieldText("12a"));
-  EXPECT_FALSE(LimitDialModel::acceptsFieldText("-1"));
 
   EXPECT_EQ(LimitDialModel::describe(std::nullopt, en()), "No limit");
   EXPECT_EQ(LimitDialModel::describe(1, en()), "1 person");

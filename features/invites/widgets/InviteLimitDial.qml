@@ -198,6 +198,9 @@ FocusScope {
         submitted: function (text) {
             wheelModel.commit(text);
         }
+        // The key that submitted stops here: on the dial it would open the field again.
+        Keys.onReturnPressed: event => event.accepted = true
+        Keys.onEnterPressed: event => event.accepted = true
 
         Behavior on opacity  {
             NumberAnimation {

@@ -50,12 +50,6 @@ std::optional<int> LimitDialModel::commitTarget(const QString& text) {
   return std::clamp(number, 1, slotCount - 1);
 }
 
-bool LimitDialModel::acceptsFieldText(const QString& text) {
-  if (text.size() > 3) return false;
-  return std::all_of(text.begin(), text.end(),
-                     [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
 QString LimitDialModel::describe(std::optional<int> limit, const AppLocalizations& texts) {
   return limit ? texts.inviteLimitUses(*limit) : texts.inviteLimitUnlimited();
 }

@@ -52,8 +52,6 @@ class LimitDialModel : public QObject {
   // The slot a committed field text jumps to (clamped to 1..100); none for text that is not a
   // whole number.
   static std::optional<int> commitTarget(const QString& text);
-  // Whether the field may hold this text: digits only, at most three.
-  Q_INVOKABLE static bool acceptsFieldText(const QString& text);
   static QString describe(std::optional<int> limit, const AppLocalizations& texts);
   Q_INVOKABLE QString describe(const QVariant& limit, lyrette::AppLocalizationsObject* texts) const;
 
