@@ -23,6 +23,8 @@ packages=(
   libqrencode-dev libjpeg62-turbo-dev libdw-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # an independent QR decoder, to read back the codes the app draws
+  libzbar-dev
   # headless GPU (llvmpipe under Xvfb) and the secret service on a private bus
   xvfb xauth libgl1-mesa-dri libglx-mesa0 dbus dbus-daemon gnome-keyring
 )

@@ -47,9 +47,10 @@ InvitesStateController& InvitesScope::_required() const {
 
 void InvitesScope::setAcceptPorts(InviteAcceptPorts ports) {
   if (!ports.localizations) {
-    // The app language in force, when the shell gives no texts of its own.
-    auto& locale = *DependencyInherited::of(this).localeController.get();
-    ports.localizations = [&locale]() -> const AppLocalizations& {
+    // The app language in force, when the shell gives no texts of its own; looked up when
+    // asked, since the shell hands its ports over before it joins the app's dependencies.
+    ports.localizations = [this]() -> const AppLocalizations& {
+      auto& locale = *DependencyInherited::of(this).localeController.get();
       return LocaleHub::catalogFor(locale.value(), locale.platformLocales());
     };
   }

@@ -76,6 +76,9 @@ FocusScope {
 
     TapHandler {
         id: tap
+        // An exclusive grab: a tap on the button never also reaches what lies behind it (the
+        // barrier of the sheet it sits in).
+        gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: button.activate()
     }
 }

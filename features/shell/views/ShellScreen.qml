@@ -58,7 +58,11 @@ ShellKeyCommands {
                             InvitesScope {
                                 anchors.fill: parent
 
+                                // The accept flow's ports for the invites scope.
+                                InviteAcceptPorts {}
+
                                 // The intake handlers, in chain order; they show nothing.
+                                InviteLinkHandler {}
                                 HomeShortcutHandler {}
                                 SharedTextHandler {}
                                 DroppedTextHandler {}
