@@ -1,7 +1,7 @@
 #include "features/shell/mail_space_port.h"
 
 #include "core/utils/async/detach.h"
-#include "core/utils/logging/logger.h"
+#include "features/invites/widgets/invites_sheet.h"
 #include "features/shell/routes.h"
 #include "features/shell/shell_ports.h"
 #include "features/shell/shell_scopes.h"
@@ -55,9 +55,11 @@ void MailSpacePort::resetToRoot() {
 }
 
 void MailSpacePort::openInvitesSheet(InvitesDoor door) {
-  // The invites sheet is not built yet.
-  logInfo(QStringLiteral("[MailScreen] Invites sheet asked for (door %1); it is not built yet")
-              .arg(int(door)));
+  if (!context()) return;
+  std::optional<InviteDoor> opened;
+  if (door == InvitesDoor::create) opened = InviteDoor::create;
+  if (door == InvitesDoor::accept) opened = InviteDoor::accept;
+  ::lyrette::openInvitesSheet(context(), opened);
 }
 
 }  // namespace lyrette

@@ -191,6 +191,12 @@ class MailScreenJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(spaces->mail().atRoot());
     QTRY_VERIFY(input->hasActiveFocus());
+
+    // Without a query the search line's glyph invites a friend: the invites sheet opens.
+    QQuickItem* invite = findItem(search, "invite");
+    QVERIFY(invite && invite->isVisible());
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(invite));
+    QTRY_VERIFY(app.find("invitesHomeCard") && app.find("invitesHomeCard")->isVisible());
   }
 
   void visitsAndTheNotificationOffer() {
