@@ -56,6 +56,14 @@ QtObject {
         Component { Item { objectName: "VibePickerLoud"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["joy", "power", "tension"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
         Component { Item { objectName: "VibePickerLegends"; Column { anchors.centerIn: parent; spacing: 16; VibePicker { width: 440; value: "power"; reduceMotion: true } VibePicker { width: 250; value: "power"; reduceMotion: true } VibePicker { width: 150; value: "peacefulness"; reduceMotion: true } VibePicker { width: 150; value: ""; reduceMotion: true } } } },
 
+        // The mail screen
+        Component { GalleryMailScreen { objectName: "MailScreen"; sample: "loaded" } },
+        Component { GalleryMailScreen { objectName: "MailScreenLoading"; sample: "loading" } },
+        Component { GalleryMailScreen { objectName: "MailScreenFailed"; sample: "failed" } },
+        Component { GalleryMailScreen { objectName: "MailScreenEmpty"; sample: "empty" } },
+        Component { GalleryMailScreen { objectName: "MailScreenSearchEmpty"; sample: "searchEmpty" } },
+        Component { GalleryMailScreen { objectName: "MailScreenMasterDetail"; sample: "loaded"; wide: true } },
+
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
         Component { GalleryAuthSample { objectName: "AuthScreenBusy"; sample: "busy"; AuthScreen { anchors.fill: parent } } },

@@ -9,24 +9,35 @@ int KeyedListModel::rowCount(const QModelIndex& parent) const {
 void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& changed) {
   const int before = count();
   const QSet<QString> kept(next.begin(), next.end());
+  // Runs of neighbouring rows leave and arrive together: one signal each, not one per row.
   for (int row = int(_keys.size()) - 1; row >= 0; --row) {
     if (kept.contains(_keys[row])) continue;
-    beginRemoveRows({}, row, row);
-    _keys.removeAt(row);
+    int first = row;
+    while (first > 0 && !kept.contains(_keys[first - 1])) --first;
+    beginRemoveRows({}, first, row);
+    _keys.remove(first, row - first + 1);
     endRemoveRows();
+    row = first;
   }
+  QSet<QString> present(_keys.begin(), _keys.end());
   for (int row = 0; row < next.size(); ++row) {
     if (row < _keys.size() && _keys[row] == next[row]) continue;
-    const int from = int(_keys.indexOf(next[row], row));
-    if (from >= 0) {
+    if (present.contains(next[row])) {
+      const int from = int(_keys.indexOf(next[row], row));
       beginMoveRows({}, from, from, {}, row);
       _keys.move(from, row);
       endMoveRows();
-    } else {
-      beginInsertRows({}, row, row);
-      _keys.insert(row, next[row]);
-      endInsertRows();
+      continue;
     }
+    int last = row;
+    while (last + 1 < next.size() && !present.contains(next[last + 1])) ++last;
+    beginInsertRows({}, row, last);
+    for (int at = row; at <= last; ++at) {
+      _keys.insert(at, next[at]);
+      present.insert(next[at]);
+    }
+    endInsertRows();
+    row = last;
   }
   for (int row = 0; row < _keys.size(); ++row) {
     if (!changed.contains(_keys[row])) continue;

@@ -19,7 +19,7 @@ QtObject {
 
     // The root views of the three spaces (the library screen, the mail list, the profile root).
     property Component libraryView: Component { PendingSpaceRoot { objectName: "libraryView"; tab: 0; title: LocaleScope.texts.navLibrary } }
-    property Component mailListView: Component { PendingSpaceRoot { objectName: "mailListView"; tab: 1; title: LocaleScope.texts.navMailSpace } }
+    property Component mailListView: Component { MailSpaceRoot { objectName: "mailListView" } }
     property Component profileRootView: Component { PendingSpaceRoot { objectName: "profileRootView"; tab: 2; title: LocaleScope.texts.navProfile } }
 
     // The detail panes' placeholders.

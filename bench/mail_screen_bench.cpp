@@ -1,0 +1,247 @@
+// The mail tab's list page with 1,000 correspondents against a bare ListView of rows with the
+// same texts and the same avatars, in one process on the software scene graph:
+// time to the first frame, CPU per frame while scrolling, and one search keystroke.
+
+#include "core/app/date_format.h"
+#include "core/app/l10n/app_localizations.h"
+#include "features/mail/widgets/mail_screen_state.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardItemModel>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+
+namespace {
+
+constexpr int people = 1000;
+constexpr int runs = 5;
+constexpr int scrollFrames = 300;
+
+const char* names[] = {"Maya", "Jonas", "Leo", "Ana", "Sam", "Noor", "Iris", "Teo"};
+
+MailState sampleState() {
+  MailState state;
+  state.stateType = StateType::success;
+  state.self = Correspondent{.id = "me", .username = "you", .isSelf = true};
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int i = 0; i < people; ++i) {
+    Correspondent row;
+    row.id = QStringLiteral("user-%1").arg(i);
+    row.username = row.id;
+    row.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(names[i % 8])).arg(i);
+    row.becameFriendsAt = now.addDays(-300);
+    row.lastEvent = CorrespondentEvent{.kind = CorrespondentEventKind::sentYouTrack,
+                                       .mediaName = QStringLiteral("Track %1").arg(i),
+                                       .mediaKind = MediaKind::track,
+                                       .timestamp = now.addSecs(-97 * i)};
+    row.unreadCount = i % 5 == 0 ? i % 7 + 1 : 0;
+    row.isPinned = i % 50 == 0;
+    state.friends << row;
+  }
+  return state;
+}
+
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+const QByteArray mailQml = R"(
+import QtQuick
+import Lyrette.Core
+import Lyrette.Mail
+LocaleScope {
+    readonly property Flickable list: page.scrollList
+    readonly property QtObject screen: page.screen
+    AppThemeScope {
+        anchors.fill: parent
+        ContentAreaScope {
+            anchors.fill: parent
+            areaWidth: width
+            desktop: true
+            MailListPage { id: page; anchors.fill: parent
+                readonly property Flickable scrollList: findList(page)
+                function findList(item) {
+                    for (let i = 0; i < item.children.length; ++i) {
+                        const c = item.children[i];
+                        if (c.objectName === "mailList") return c;
+                        const f = findList(c);
+                        if (f) return f;
+                    }
+                    return null;
+                }
+            }
+        }
+    }
+}
+)";
+
+// The same rows with nothing but their texts and the same avatars.
+const QByteArray bareQml = R"(
+import QtQuick
+import Lyrette.Core
+Rectangle {
+    required property var rowsModel
+    readonly property Flickable list: view
+    color: "#1c1b1f"
+    ListView {
+        id: view
+        anchors.fill: parent
+        model: rowsModel
+        spacing: 4
+        delegate: Item {
+            required property string title
+            required property string subtitle
+            required property string time
+            width: ListView.view.width
+            height: 72
+            UserAvatar { x: 12; y: 8; name: title }
+            Text { x: 68; y: 14; width: parent.width - 140; text: title; elide: Text.ElideRight; color: "white"; font.pixelSize: 16 }
+            Text { x: parent.width - 70; y: 16; text: time; color: "#cac4d0"; font.pixelSize: 11 }
+            Text { x: 68; y: 38; width: parent.width - 100; text: subtitle; elide: Text.ElideRight; color: "#cac4d0"; font.pixelSize: 14 }
+        }
+    }
+}
+)";
+
+struct Figures {
+  double firstFrameMs = 0;
+  double cpuPerFrameMs = 0;
+};
+
+class Harness {
+ public:
+  Harness() {
+    // The modules' QML files live under qrc:/<URI path>.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    window.resize(480, 800);
+    window.show();
+  }
+
+  // Builds the view, renders its first frame; then scrolls it frame by frame.
+  Figures measure(const QByteArray& qml, const std::function<void(QObject*)>& prepare) {
+    std::vector<double> firsts;
+    double cpu = 0;
+    for (int run = 0; run < runs; ++run) {
+      QElapsedTimer timer;
+      timer.start();
+      QQmlComponent component(&engine);
+      component.setData(qml, QUrl(QStringLiteral("qrc:/bench.qml")));
+      std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+      if (!root) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        std::exit(1);
+      }
+      if (prepare) prepare(root.get());
+      component.completeCreate();
+      auto* item = qobject_cast<QQuickItem*>(root.get());
+      item->setParentItem(window.contentItem());
+      item->setSize(window.size());
+      if (prepare) prepare(root.get());
+      window.grabWindow();
+      firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
+      if (run == runs - 1) {
+        auto* list = qobject_cast<QQuickItem*>(root->property("list").value<QObject*>());
+        const double start = cpuMs();
+        for (int frame = 0; frame < scrollFrames; ++frame) {
+          list->setProperty("contentY", frame * 24.0);
+          QCoreApplication::processEvents();
+          window.grabWindow();
+        }
+        cpu = (cpuMs() - start) / scrollFrames;
+      }
+      item->setParentItem(nullptr);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    return {firsts[firsts.size() / 2], cpu};
+  }
+
+  QQmlEngine engine;
+  QQuickWindow window;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  Harness harness;
+  const MailState state = sampleState();
+
+  const Figures mail = harness.measure(mailQml, [&](QObject* root) {
+    auto* screen = qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
+    if (screen) screen->showSample(state, std::nullopt, std::nullopt);
+  });
+
+  // The bare list shows the texts the page's rows show.
+  QStandardItemModel rows;
+  rows.setItemRoleNames({{Qt::UserRole + 1, "title"},
+                         {Qt::UserRole + 2, "subtitle"},
+                         {Qt::UserRole + 3, "time"}});
+  const AppLocalizations& catalog = AppLocalizations::lookup(QLocale(QLocale::English));
+  const DateFormatter dates(Clock::system());
+  const ClockFormat clock = ClockFormat::of(catalog, false);
+  QElapsedTimer assembling;
+  assembling.start();
+  const QList<MailRow> assembled =
+      assembleMailRows(state, MailNews(std::nullopt, std::nullopt), std::nullopt, catalog);
+  const double assemblyMs = double(assembling.nsecsElapsed()) / 1e6;
+  for (const MailRow& row : assembled) {
+    auto* item = new QStandardItem;
+    item->setData(row.title, Qt::UserRole + 1);
+    item->setData(row.subtitle.text, Qt::UserRole + 2);
+    item->setData(row.timeAt ? dates.listStamp(*row.timeAt, catalog, clock) : QString(),
+                  Qt::UserRole + 3);
+    rows.appendRow(item);
+  }
+  const Figures bare = harness.measure(bareQml, [&](QObject* root) {
+    root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
+  });
+
+  // One keystroke of the search: the state's query replaced, the list re-filtered and drawn.
+  MailState searching = state;
+  searching.query = QStringLiteral("ma");
+  double keystroke = 0;
+  {
+    QQmlComponent component(&harness.engine);
+    component.setData(mailQml, QUrl(QStringLiteral("qrc:/bench.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(harness.window.contentItem());
+    item->setSize(harness.window.size());
+    auto* screen = qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
+    screen->showSample(state, std::nullopt, std::nullopt);
+    harness.window.grabWindow();
+    QElapsedTimer timer;
+    timer.start();
+    screen->showSample(searching, std::nullopt, std::nullopt);
+    harness.window.grabWindow();
+    keystroke = double(timer.nsecsElapsed()) / 1e6;
+    item->setParentItem(nullptr);
+  }
+
+  std::printf("mail screen, %d correspondents (software scene graph, 480x800)\n", people);
+  std::printf("  first frame      mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n",
+              mail.firstFrameMs, bare.firstFrameMs, mail.firstFrameMs / bare.firstFrameMs);
+  std::printf("  CPU per frame    mail %8.3f ms   bare %8.3f ms   ratio %.2fx\n",
+              mail.cpuPerFrameMs, bare.cpuPerFrameMs, mail.cpuPerFrameMs / bare.cpuPerFrameMs);
+  std::printf("  row assembly     %8.2f ms for %d rows\n", assemblyMs, people + 1);
+  std::printf("  search keystroke %8.2f ms to the next drawn frame\n", keystroke);
+  return 0;
+}

@@ -1,0 +1,266 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Mail
+
+// The root page of the mail space: the loading block, the error block with its retry, or the
+// list (pull to refresh, the search line or the chrome band, the self row, the friends, the
+// notification offer, the empty-mail and search-empty blocks). The space around it calls
+// beginVisit, resumeHidden, scrollToTop, refreshRequested and searchRequested.
+FocusScope {
+    id: page
+
+    // The shell's side of the mail space; none in the gallery.
+    property MailShellPort shellPort: null
+    // Room kept clear at the bottom (the floating tab bar).
+    property real bottomPadding: 0
+    readonly property MailScreenState screen: screenState
+    readonly property bool masterDetail: page.ContentAreaScope.masterDetail
+
+    function beginVisit() {
+        screenState.beginVisit();
+    }
+    function resumeHidden() {
+        screenState.resumeHidden();
+    }
+    function scrollToTop() {
+        scaffold.scrollToTop();
+    }
+    function refreshRequested() {
+        if (screenState.page === 2 && list.visible)
+            refreshControl.trigger();
+        else
+            screenState.startRefresh();
+    }
+    function searchRequested() {
+        const when = screenState.searchRequested();
+        if (when === 1)
+            page.focusSearch();
+        else if (when === 2)
+            afterFrame.start();
+    }
+    function focusSearch() {
+        const field = list.headerItem ? list.headerItem.searchField : null;
+        if (!field || !field.visible)
+            return;
+        scaffold.scrollToTop();
+        field.focusField();
+    }
+    function openInvites(door) {
+        screenState.openInvites(door);
+    }
+
+    objectName: "mailListPage"
+    Accessible.role: Accessible.Pane
+    Accessible.name: LocaleScope.texts.navMailSpace
+
+    MailScreenState {
+        id: screenState
+        shellPort: page.shellPort
+        masterDetail: page.masterDetail
+    }
+
+    // Focusing after the open conversation was closed waits for the next frame.
+    Timer {
+        id: afterFrame
+        interval: 0
+        onTriggered: page.focusSearch()
+    }
+
+    ScrollScaffold {
+        id: scaffold
+        anchors.fill: parent
+        embedded: page.masterDetail
+        scrollView: screenState.page === 2 ? list : screenState.page === 1 ? failedPane.item : loadingPane.item
+
+        // The loading and error blocks are built only while they show.
+        Loader {
+            id: loadingPane
+            anchors.fill: parent
+            active: screenState.page === 0
+            sourceComponent: StatePane {
+                LoadingState {
+                    objectName: "mailLoading"
+                }
+            }
+        }
+
+        Loader {
+            id: failedPane
+            anchors.fill: parent
+            active: screenState.page === 1
+            sourceComponent: StatePane {
+                ErrorState {
+                    objectName: "mailError"
+                    message: LocaleScope.texts.mailErrorLoading
+                    retry: function () {
+                        screenState.retry();
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "mailList"
+            anchors.fill: parent
+            visible: screenState.page === 2
+            model: screenState.rows
+            spacing: 4
+            boundsBehavior: Flickable.DragAndOvershootBounds
+            // No current row: the view would hand its focus to one whenever the rows change,
+            // away from the search field.
+            currentIndex: -1
+            keyNavigationEnabled: false
+            reuseItems: true
+
+            // A header that grows or shrinks (the search line arriving, the self row hiding
+            // while filtering) keeps a list that stood at its top at its top.
+            property bool atTop: true
+            onMovementEnded: list.atTop = list.contentY <= list.originY + 1
+            onOriginYChanged: if (list.atTop)
+                list.contentY = list.originY
+            cacheBuffer: 320
+
+            header: Column {
+                id: head
+                readonly property Item searchField: field
+                width: list.width
+
+                // No friends: a band as high as the title strip's content top.
+                Item {
+                    visible: !screenState.searchField
+                    width: 1
+                    height: head.WindowChromeScope.contentTop
+                }
+
+                SearchPillLine {
+                    visible: screenState.searchField
+                    width: head.width
+
+                    MailSearchField {
+                        id: field
+                        x: 8
+                        width: parent.width - 16
+                        screen: screenState
+                        invite: function () {
+                            page.openInvites(0);
+                        }
+                    }
+                }
+
+                SelfRow {
+                    visible: !screenState.searchEmpty && screenState.selfRow.id !== undefined
+                    width: head.width
+                    row: screenState.selfRow
+                    screen: screenState
+                }
+
+                Item {
+                    width: 1
+                    height: 4
+                }
+            }
+
+            delegate: CorrespondentRow {
+                screen: screenState
+            }
+
+            footer: Column {
+                id: foot
+                width: list.width
+                // What is left of the view below the header and the rows.
+                readonly property real remaining: Math.max(0, list.height - (list.headerItem ? list.headerItem.height : 0) - 40 - page.bottomPadding)
+
+                Item {
+                    width: 1
+                    height: 8
+                }
+
+                NotifyOffer {
+                    width: Math.min(664, foot.width - 16) - 24
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    screen: screenState
+                }
+
+                Item {
+                    visible: screenState.emptyMail
+                    width: foot.width
+                    height: Math.max(emptyMail.implicitHeight, foot.remaining - 8)
+
+                    EmptyState {
+                        id: emptyMail
+                        objectName: "mailEmpty"
+                        width: parent.width
+                        anchors.centerIn: parent
+                        illustration: 0
+                        title: LocaleScope.texts.mailEmptyTitle
+                        body: LocaleScope.texts.mailEmptyDescription
+                        action: Component {
+                            Row {
+                                spacing: 8
+
+                                StateAction {
+                                    objectName: "inviteFriend"
+                                    label: LocaleScope.texts.inviteFlowInvite
+                                    action: function () {
+                                        page.openInvites(1);
+                                    }
+                                }
+
+                                StateAction {
+                                    objectName: "wasInvited"
+                                    variant: "ghost"
+                                    label: LocaleScope.texts.inviteFlowInvited
+                                    action: function () {
+                                        page.openInvites(2);
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    visible: screenState.searchEmpty
+                    width: foot.width
+                    height: Math.max(searchEmpty.implicitHeight, foot.remaining - 8)
+
+                    EmptyState {
+                        id: searchEmpty
+                        objectName: "mailSearchEmpty"
+                        width: parent.width
+                        anchors.centerIn: parent
+                        icon: "person_search"
+                        title: LocaleScope.texts.mailSearchEmptyTitle
+                        body: LocaleScope.texts.mailSearchEmptyDescription
+                        action: Component {
+                            StateAction {
+                                objectName: "clearSearch"
+                                label: LocaleScope.texts.searchClear
+                                action: function () {
+                                    screenState.clearSearch();
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Item {
+                    width: 1
+                    height: 32 + page.bottomPadding
+                }
+            }
+        }
+
+        WaveformRefreshControl {
+            id: refreshControl
+            objectName: "mailRefresh"
+            flickable: list
+            action: function () {
+                return new Promise(function (resolve, reject) {
+                    screenState.refresh(resolve, reject);
+                });
+            }
+        }
+    }
+}

@@ -1,0 +1,325 @@
+#include "core/app/l10n/app_localizations.h"
+#include "features/mail/tests/mail_fixtures.h"
+#include "features/mail/widgets/mail_row_list_model.h"
+#include "features/mail/widgets/mail_rows.h"
+#include "tests/support/testing.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace lyrette {
+namespace {
+
+using lyrette::testing::friendRow;
+using lyrette::testing::selfRow;
+
+const AppLocalizations& english() {
+  return AppLocalizations::lookup(QLocale(QLocale::English));
+}
+
+CorrespondentEvent eventOf(CorrespondentEventKind kind, std::optional<QString> name = {},
+                           std::optional<MediaKind> media = {},
+                           std::optional<Reaction> reaction = {}) {
+  return CorrespondentEvent{.kind = kind,
+                            .mediaName = std::move(name),
+                            .mediaKind = media,
+                            .reaction = reaction,
+                            .timestamp = QDateTime(QDate(2026, 12, 18), QTime(8, 0))};
+}
+
+TEST(MailEventLine, EveryRowOfTheTable) {
+  using K = CorrespondentEventKind;
+  struct Case {
+    const char* what;
+    std::optional<CorrespondentEvent> event;
+    int waiting;
+    bool emphasized;
+    QString text;
+    EventGlyph glyph;
+    bool accent;
+  };
+  const QList<Case> cases{
+      {"no event, waiting", std::nullopt, 2, false, "Your letter is waiting for a reaction",
+       EventGlyph::none, false},
+      {"joined, waiting", eventOf(K::joined), 2, true, "Your letter is waiting for a reaction",
+       EventGlyph::none, false},
+      {"no event, emphasized", std::nullopt, 0, true, "You are now friends", EventGlyph::none,
+       false},
+      {"no event, quiet", std::nullopt, 0, false, "No music exchanged yet", EventGlyph::none,
+       false},
+      {"sent, named album", eventOf(K::sentYouTrack, "Blue", MediaKind::album), 0, false,
+       "New album: Blue", EventGlyph::none, false},
+      {"sent, no kind, unnamed", eventOf(K::sentYouTrack), 0, false, "New track",
+       EventGlyph::none, false},
+      {"replied, named track", eventOf(K::repliedWithTrack, "Hymn", MediaKind::track), 3, false,
+       "Track reply: Hymn", EventGlyph::reply, false},
+      {"replied, unnamed album", eventOf(K::repliedWithTrack, {}, MediaKind::album), 0, false,
+       "Album reply", EventGlyph::reply, false},
+      {"reacted, named", eventOf(K::reacted, "Hymn", MediaKind::track, Reaction::fire), 0, true,
+       "Love it: Hymn", EventGlyph::reaction, true},
+      {"reacted, unnamed", eventOf(K::reacted, {}, {}, Reaction::good), 0, false,
+       "Reaction: Like it", EventGlyph::reaction, false},
+      {"reacted without a reaction", eventOf(K::reacted, "Hymn"), 0, true, "New reaction",
+       EventGlyph::none, false},
+      {"joined", eventOf(K::joined), 0, false, "You are now friends", EventGlyph::none, false},
+  };
+  for (const Case& c : cases) {
+    Correspondent row = friendRow("a");
+    row.lastEvent = c.event;
+    row.waitingCount = c.waiting;
+    const EventLine line = eventLineOf(row, c.emphasized, english());
+    EXPECT_EQ(line.text, c.text) << c.what;
+    EXPECT_EQ(line.glyph, c.glyph) << c.what;
+    EXPECT_EQ(line.accent, c.accent) << c.what;
+  }
+}
+
+TEST(MailNewsView, BadgeAndValueFollowTheNews) {
+  struct Case {
+    CorrespondentNews news;
+    NewsBadge badge;
+    std::optional<QString> value;
+    bool emphasized;
+  };
+  const QList<Case> cases{
+      {{false, 3, Reaction::fire}, {3, std::nullopt}, "3 unread letters", true},
+      {{false, 1, std::nullopt}, {1, std::nullopt}, "1 unread letter", true},
+      {{false, 0, Reaction::maybe}, {0, Reaction::maybe}, "New reaction: Listened", true},
+      {{true, 0, std::nullopt}, {}, "New friend", true},
+      {{false, 0, std::nullopt}, {}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(newsBadgeOf(c.news), c.badge);
+    EXPECT_EQ(newsValueOf(c.news, english()), c.value);
+    EXPECT_EQ(hasNews(c.news), c.emphasized);
+  }
+}
+
+class MailRowsTest : public ::testing::Test {
+ protected:
+  const AppLocalizations& texts = english();
+  MailNews noNews{std::nullopt, std::nullopt};
+
+  static QStringList idsOf(const QList<MailRow>& rows) {
+    QStringList ids;
+    for (const MailRow& row : rows) ids << row.id;
+    return ids;
+  }
+};
+
+TEST_F(MailRowsTest, SelfRowThenPinnedThenTheRestUnlessFiltering) {
+  const QDateTime today(QDate(2026, 12, 18), QTime(9, 30));
+  const QDateTime yesterday = today.addDays(-1);
+  MailState state;
+  state.stateType = StateType::success;
+  state.self = selfRow();
+  state.friends = {friendRow("anna", "Anna", today),
+                   friendRow("ben", "Ben", std::nullopt, /*pinned=*/true),
+                   friendRow("cleo", "Cleo", yesterday, /*pinned=*/true),
+                   friendRow("annabel", "Annabel", yesterday)};
+  state.departingIds = {"annabel"};
+
+  QList<MailRow> rows = assembleMailRows(state, noNews, QStringLiteral("cleo"), texts);
+  EXPECT_EQ(idsOf(rows), (QStringList{"me", "cleo", "ben", "anna", "annabel"}));
+  EXPECT_TRUE(rows[0].isSelf);
+  EXPECT_EQ(rows[0].title, "You");
+  EXPECT_EQ(rows[0].subtitle.text, "Tracks to yourself");
+  EXPECT_FALSE(rows[0].timeAt);  // no event, no time
+  EXPECT_FALSE(rows[0].pinned);
+  EXPECT_TRUE(rows[1].selected && rows[1].pinned);
+  EXPECT_FALSE(rows[3].selected);
+  EXPECT_EQ(rows[3].timeAt, today);
+  EXPECT_TRUE(rows[4].departing);
+
+  // A query: the matches alone, newest first, pinned or not, and no self row.
+  state.query = QStringLiteral(" ann ");
+  rows = assembleMailRows(state, noNews, std::nullopt, texts);
+  EXPECT_EQ(idsOf(rows), (QStringList{"anna", "annabel"}));
+  // Two blanks filter nothing.
+  state.query = QStringLiteral("  ");
+  EXPECT_EQ(idsOf(assembleMailRows(state, noNews, std::nullopt, texts)).first(), "me");
+}
+
+TEST_F(MailRowsTest, TheSelfRowShowsItsLatestLetter) {
+  MailState state;
+  state.self = selfRow();
+  state.self->lastEvent =
+      CorrespondentEvent{.kind = CorrespondentEventKind::sentYouTrack,
+                         .mediaName = QStringLiteral("Night Drive"),
+                         .timestamp = QDateTime(QDate(2026, 12, 18), QTime(7, 5))};
+  const MailRow row = assembleMailRows(state, noNews, std::nullopt, texts).first();
+  EXPECT_EQ(row.subtitle.text, "You: Night Drive");
+  EXPECT_EQ(row.timeAt, QDateTime(QDate(2026, 12, 18), QTime(7, 5)));
+  EXPECT_FALSE(row.badge.shown());
+  EXPECT_TRUE(row.accessibleValue.isEmpty());
+}
+
+TEST_F(MailRowsTest, AFriendsNewsMakesItsRow) {
+  MailState state;
+  Correspondent fresh = friendRow("nia");
+  fresh.name.clear();
+  fresh.username = QStringLiteral("nia_k");
+  fresh.isNew = true;
+  fresh.lastEvent = CorrespondentEvent{.kind = CorrespondentEventKind::joined,
+                                       .timestamp = QDateTime(QDate(2026, 12, 17), QTime(10, 0))};
+  Correspondent busy = friendRow("omar", "Omar", QDateTime(QDate(2026, 12, 18), QTime(11, 0)));
+  busy.unreadCount = 3;
+  busy.unseenReaction = UnseenReaction{Reaction::good, QStringLiteral("s1")};
+  Correspondent quiet = friendRow("pia", "Pia");
+  quiet.becameFriendsAt = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+  state.friends = {fresh, busy, quiet};
+
+  // The server's counters while the library and the marks are not ready.
+  const QList<MailRow> rows = assembleMailRows(state, noNews, std::nullopt, texts);
+  ASSERT_EQ(idsOf(rows), (QStringList{"omar", "nia", "pia"}));
+  const MailRow& omar = rows[0];
+  EXPECT_EQ(omar.badge, (NewsBadge{3, std::nullopt}));
+  EXPECT_EQ(omar.accessibleValue, "3 unread letters");
+  EXPECT_TRUE(omar.emphasized);
+  EXPECT_EQ(omar.subtitle.text, "New track");
+  const MailRow& nia = rows[1];
+  EXPECT_EQ(nia.title, "nia_k");  // an empty name shows the username
+  EXPECT_TRUE(nia.newDot && nia.emphasized);
+  EXPECT_FALSE(nia.badge.shown());
+  EXPECT_EQ(nia.subtitle.text, "You are now friends");
+  EXPECT_EQ(nia.accessibleValue, "New friend");
+  const MailRow& pia = rows[2];
+  EXPECT_FALSE(pia.emphasized || pia.newDot || pia.badge.shown());
+  EXPECT_EQ(pia.subtitle.text, "No music exchanged yet");
+  EXPECT_TRUE(pia.accessibleValue.isEmpty());
+  // Without an event the time is the friendship's date.
+  EXPECT_EQ(pia.timeAt, quiet.becameFriendsAt);
+  EXPECT_EQ(nia.timeAt, fresh.lastEvent->timestamp);
+}
+
+TEST(MailPageChoice, BlocksFollowTheState) {
+  using lyrette::testing::friendRow;
+  MailState state;
+  state.stateType = StateType::loading;
+  EXPECT_EQ(mailPageOf(state), MailPage::loading);
+  state.stateType = StateType::failure;
+  EXPECT_EQ(mailPageOf(state), MailPage::failed);
+  state.self = selfRow();
+  EXPECT_EQ(mailPageOf(state), MailPage::loaded);  // a list on screen stays
+  state.stateType = StateType::loading;
+  EXPECT_EQ(mailPageOf(state), MailPage::loaded);
+
+  struct Case {
+    const char* what;
+    QList<Correspondent> friends;
+    QString query;
+    MailListLayout layout;
+  };
+  const QList<Case> cases{
+      {"no friends", {}, "", {.rows = true, .emptyMail = true}},
+      {"friends", {friendRow("a")}, "", {.searchField = true, .rows = true, .offer = true}},
+      {"two blanks", {friendRow("a")}, "  ", {.searchField = true, .rows = true, .offer = true}},
+      {"a match", {friendRow("ann")}, "ann", {.searchField = true, .rows = true}},
+      {"no match", {friendRow("a")}, "zed", {.searchField = true, .searchEmpty = true}},
+      {"query left after the last friend left", {}, "zed", {.searchEmpty = true}},
+  };
+  for (const Case& c : cases) {
+    state.friends = c.friends;
+    state.query = c.query;
+    EXPECT_EQ(mailListLayoutOf(state), c.layout) << c.what;
+  }
+}
+
+TEST(NotifyOfferChoice, ShowsWhileOffAndNotDeclined) {
+  auto push = [](PushStatus status, bool dismissed, bool busy = false) {
+    return std::optional<PushState>(PushState{status, busy, dismissed, {}});
+  };
+  EXPECT_FALSE(notifyOfferShows(std::nullopt));
+  EXPECT_TRUE(notifyOfferShows(push(PushStatus::off, false)));
+  EXPECT_TRUE(notifyOfferShows(push(PushStatus::off, false, true)));
+  EXPECT_FALSE(notifyOfferShows(push(PushStatus::off, true)));
+  EXPECT_FALSE(notifyOfferShows(push(PushStatus::on, false)));
+  EXPECT_FALSE(notifyOfferShows(push(PushStatus::blocked, false)));
+  EXPECT_FALSE(notifyOfferShows(push(PushStatus::unavailable, false)));
+
+  const AppLocalizations& texts = english();
+  EXPECT_EQ(notifyOfferOutcomeOf(PushStatus::on, texts),
+            (OfferOutcome{"Notifications are on", false}));
+  EXPECT_EQ(notifyOfferOutcomeOf(PushStatus::blocked, texts),
+            (OfferOutcome{"Lyrette notifications are off in your device settings.", false}));
+  for (const std::optional<PushStatus>& failed :
+       {std::optional(PushStatus::off), std::optional(PushStatus::unavailable),
+        std::optional<PushStatus>()}) {
+    EXPECT_EQ(notifyOfferOutcomeOf(failed, texts),
+              (OfferOutcome{"Couldn't save the setting", true}));
+  }
+}
+
+TEST(MailSearchKeys, EscapeEmptiesThenLetsGoAndEnterOnlyLetsGo) {
+  EXPECT_EQ(mailSearchKeyOf(Qt::Key_Escape, true), SearchKey::clearText);
+  EXPECT_EQ(mailSearchKeyOf(Qt::Key_Escape, false), SearchKey::releaseFocus);
+  for (bool text : {true, false}) {
+    EXPECT_EQ(mailSearchKeyOf(Qt::Key_Return, text), SearchKey::releaseFocus);
+    EXPECT_EQ(mailSearchKeyOf(Qt::Key_Enter, text), SearchKey::releaseFocus);
+    EXPECT_EQ(mailSearchKeyOf(Qt::Key_A, text), SearchKey::notHandled);
+    EXPECT_EQ(mailSearchKeyOf(Qt::Key_Down, text), SearchKey::notHandled);
+  }
+}
+
+}  // namespace
+}  // namespace lyrette
+
+namespace lyrette {
+namespace {
+
+QList<MailRow> rowsWithIds(const QStringList& ids) {
+  QList<MailRow> rows;
+  for (const QString& id : ids) rows.append(MailRow{.id = id, .title = id});
+  return rows;
+}
+
+QStringList idsIn(const MailRowListModel& model) {
+  QStringList ids;
+  for (int row = 0; row < model.count(); ++row)
+    ids << model.data(model.index(row), MailRowListModel::IdRole).toString();
+  return ids;
+}
+
+TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
+  MailRowListModel model;
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  QStringList ids;
+  for (int i = 0; i < 1000; ++i) ids << QStringLiteral("p%1").arg(i);
+  model.setRows(rowsWithIds(ids));
+  EXPECT_EQ(inserted.size(), 1);  // the first list arrives in one run
+  EXPECT_EQ(idsIn(model), ids);
+
+  // A search keeps every tenth row: the nine between each leave together.
+  QStringList kept;
+  for (int i = 0; i < 1000; i += 10) kept << ids[i];
+  model.setRows(rowsWithIds(kept));
+  EXPECT_EQ(removed.size(), 100);
+  EXPECT_EQ(idsIn(model), kept);
+
+  // A pin moves one row to the top; its title changes with it.
+  QStringList pinned = kept;
+  pinned.move(50, 0);
+  QList<MailRow> next = rowsWithIds(pinned);
+  next[0].title = QStringLiteral("pinned");
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.setRows(next);
+  EXPECT_EQ(moved.size(), 1);
+  EXPECT_EQ(changed.size(), 1);
+  EXPECT_EQ(idsIn(model), pinned);
+  EXPECT_EQ(model.data(model.index(0), MailRowListModel::TitleRole).toString(), "pinned");
+  EXPECT_EQ(reset.size(), 0);
+
+  // Any reordering with arrivals and departures ends in the new order.
+  QStringList mixed{"new1", ids[500], "new2", "new3", ids[0], ids[990], "new4"};
+  model.setRows(rowsWithIds(mixed));
+  EXPECT_EQ(idsIn(model), mixed);
+  model.setRows({});
+  EXPECT_EQ(model.count(), 0);
+}
+
+}  // namespace
+}  // namespace lyrette

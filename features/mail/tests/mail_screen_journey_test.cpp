@@ -1,0 +1,267 @@
+// The mail tab of the real app on the mock environment, signed in on the "lived" scenario: the
+// list of correspondents, the search field and the search command, opening a conversation,
+// visits, the notification offer, pinning and blocking, each row found by the name assistive
+// technology reads for it.
+
+#include "core/app/push/push_scope.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "core/widgets/toasts/toaster.h"
+#include "features/mail/mail_scope.h"
+#include "features/mail/widgets/mail_row_list_model.h"
+#include "features/mail/widgets/mail_screen_state.h"
+#include "features/shell/routes.h"
+#include "features/shell/shell_scopes.h"
+#include "tests/support/mock_app.h"
+#include "tests/support/testing.h"
+
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::findItem;
+using lyrette::testing::LogCapture;
+using lyrette::testing::run;
+
+namespace {
+
+// What assistive technology reads as the item's name.
+QString accessibleNameOf(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (child->inherits("QQuickAccessibleAttached")) return child->property("name").toString();
+  }
+  return {};
+}
+
+// Whether assistive technology skips the item.
+bool ignoredByAccessibility(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (child->inherits("QQuickAccessibleAttached")) return child->property("ignored").toBool();
+  }
+  return false;
+}
+
+// The mail row (a button) on screen and named name, or null.
+QQuickItem* rowNamed(QQuickItem* item, const QString& name) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->objectName() == "mailRowButton" && accessibleNameOf(item) == name) {
+    return ignoredByAccessibility(item) ? nullptr : item;
+  }
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = rowNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+MailScreenState* screenIn(QQuickItem* item) {
+  if (!item) return nullptr;
+  if (auto* found = qobject_cast<MailScreenState*>(item)) return found;
+  for (QQuickItem* child : item->childItems()) {
+    if (MailScreenState* found = screenIn(child)) return found;
+  }
+  return nullptr;
+}
+
+QPoint centreOf(QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+struct MailJourney : lyrette::testing::MockApp {
+  MailJourney()
+      : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
+
+  QQuickWindow& window() { return *host.root()->window(); }
+  QQuickItem* shell() { return find("shellBackRule"); }
+  MailScreenState* screen() {
+    return screenIn(find("mailListPage"));
+  }
+  MailState mail() { return MailScope::stateOf(shell()); }
+  QString shownName(const Correspondent& row) { return row.name.isEmpty() ? row.username : row.name; }
+  int rowIndexOf(const QString& id) { return screen()->rows()->indexOf(id); }
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
+  }
+
+  bool openMailTab() {
+    window().resize(480, 800);
+    if (!QTest::qWaitFor([&] { return shell() != nullptr; })) return false;
+    window().requestActivate();
+    if (!QTest::qWaitForWindowActive(&window())) return false;
+    QTest::keyClick(&window(), Qt::Key_2, Qt::ControlModifier);
+    return QTest::qWaitFor([&] {
+      return BottomBarScope::maybeOf(shell())->tab() == ShellTab::mail && screen() &&
+             mail().friends.size() > 2 && screen()->rows()->count() == mail().friends.size();
+    });
+  }
+
+  // Shows the row's menu entries and presses the one with glyph.
+  bool runRowAction(const Correspondent& row, const QString& glyph) {
+    QQuickItem* item = nullptr;
+    if (!QTest::qWaitFor([&] { return (item = rowNamed(host.root(), shownName(row))); })) {
+      qWarning() << "no row named" << shownName(row);
+      return false;
+    }
+    item->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window(), Qt::Key_Menu);
+    QQuickItem* entry = nullptr;
+    if (!QTest::qWaitFor([&] {
+          entry = findItem(item, "rowAction-" + glyph);
+          // Shown and laid out inside the row's end.
+          return entry && entry->isVisible() && centreOf(entry).x() < window().width() - 8;
+        })) {
+      qWarning() << "no entry" << glyph << "focus" << window().activeFocusItem();
+      return false;
+    }
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(entry));
+    return true;
+  }
+};
+
+}  // namespace
+
+class MailScreenJourneyTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void listsSearchesAndOpens() {
+    MailJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    auto* spaces = ShellSpacesScope::maybeOf(app.shell());
+    QVERIFY(spaces);
+    // The page replaced the empty one; the first rows are on screen by name, self row first.
+    QVERIFY(app.find("mailListPage"));
+    QVERIFY(app.find("selfRow")->isVisible());
+    const QList<Correspondent> order = [&] {
+      QList<Correspondent> rows = app.mail().pinned();
+      rows << app.mail().living();
+      return rows;
+    }();
+    for (int i = 0; i < 3; ++i) {
+      QTRY_VERIFY2(rowNamed(app.host.root(), app.shownName(order[i])),
+                   qPrintable(app.shownName(order[i])));
+      QCOMPARE(app.rowIndexOf(order[i].id), i);
+    }
+    // The search line: each letter filters at once; Escape clears and keeps the focus, a
+    // second Escape lets go.
+    QQuickItem* search = app.find("mailSearchField");
+    QVERIFY(search && search->isVisible());
+    QQuickItem* input = findItem(search, "input");
+    input->forceActiveFocus();
+    const Correspondent target = order.last();
+    const QString name = app.shownName(target);
+    app.type(name.left(4));
+    QTRY_COMPARE(app.mail().query, name.left(4));
+    QVERIFY(app.screen()->rows()->count() < order.size());
+    QVERIFY(app.rowIndexOf(target.id) >= 0);
+    QVERIFY(!app.find("selfRow")->isVisible());
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QCOMPARE(app.mail().query, QString());
+    QCOMPARE(input->property("text").toString(), QString());
+    QVERIFY(input->hasActiveFocus());
+    QCOMPARE(app.screen()->rows()->count(), order.size());
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QVERIFY(!input->hasActiveFocus());
+    QVERIFY(spaces->mail().atRoot());
+
+    // Nobody matches: the search-empty block, whose action brings everyone back.
+    input->forceActiveFocus();
+    app.type("zzzq");
+    QTRY_VERIFY(app.find("mailSearchEmpty") && app.find("mailSearchEmpty")->isVisible());
+    // Laid out below the search line once the rows have gone.
+    QTRY_VERIFY(centreOf(app.find("clearSearch")).y() < 800);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("clearSearch")));
+    QTRY_COMPARE(app.screen()->rows()->count(), order.size());
+    QCOMPARE(input->property("text").toString(), QString());
+
+    // Opening a row opens the person's conversation on the mail space.
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), app.shownName(order.first()))));
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_COMPARE(spaces->mail().depth(), 2);
+    QCOMPARE(Routes::correspondentOf(spaces->mail().stack().last())->id, order.first().id);
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(spaces->mail().atRoot());
+
+    // The search command with a conversation open closes it, then focuses the field.
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_COMPARE(spaces->mail().depth(), 2);
+    QTest::keyClick(&app.window(), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(spaces->mail().atRoot());
+    QTRY_VERIFY(input->hasActiveFocus());
+  }
+
+  void visitsAndTheNotificationOffer() {
+    MailJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    // Coming back to the mail tab begins a visit: one fresh read of the list (the first display
+    // was not one).
+    {
+      LogCapture log;
+      QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+      QTRY_COMPARE(BottomBarScope::maybeOf(app.shell())->tab(), ShellTab::library);
+      QCOMPARE(log.matching("[MailStateController] Visit began").size(), 0);
+      QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+      QTRY_COMPARE(log.matching("[MailStateController] Visit began").size(), 1);
+    }
+
+    // The mock environment's push channel is off: the offer stands below the rows.
+    auto* push = qobject_cast<PushScope*>(app.find("pushScope"));
+    QVERIFY(push && push->state().status == PushStatus::off);
+    QQuickItem* offer = nullptr;
+    QTRY_VERIFY((offer = app.find("notifyOffer")) && offer->isVisible());
+    // The mock channel grants the permission: push turns on, a notice says so, and the card
+    // goes by itself.
+    Toaster* toasts = Toaster::of(offer);
+    QVERIFY(toasts);
+    QMetaObject::invokeMethod(findItem(offer, "notifyOfferEnable"), "activate");
+    QTRY_COMPARE(toasts->count(), 1);
+    QCOMPARE(toasts->textAt(0), "Notifications are on");
+    QVERIFY(push->state().status == PushStatus::on);
+    QTRY_VERIFY(!app.find("notifyOffer")->isVisible());
+  }
+
+  void pinsAndBlocks() {
+    MailJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    // Declined, the notification offer goes for good.
+    auto* push = qobject_cast<PushScope*>(app.find("pushScope"));
+    QQuickItem* offer = nullptr;
+    QTRY_VERIFY((offer = app.find("notifyOffer")) && offer->isVisible());
+    QMetaObject::invokeMethod(findItem(offer, "notifyOfferDismiss"), "activate");
+    QTRY_VERIFY(push->state().offerDismissed);
+    QTRY_VERIFY(!app.find("notifyOffer")->isVisible());
+    QCOMPARE(app.find("notifyOffer")->height(), 0.0);
+
+    const QList<Correspondent> living = app.mail().living();
+    QVERIFY(living.size() >= 2);
+    const Correspondent mover = living[1];
+    const int pinnedBefore = int(app.mail().pinned().size());
+    // Pinned: the row moves up among the pinned ones; unpinned, it goes back.
+    QVERIFY(app.runRowAction(mover, "push_pin"));
+    QTRY_VERIFY(app.mail().friendById(mover.id)->isPinned);
+    QTRY_VERIFY(app.rowIndexOf(mover.id) < pinnedBefore + 1);
+    QVERIFY(app.runRowAction(mover, "clear"));
+    QTRY_VERIFY(!app.mail().friendById(mover.id)->isPinned);
+    QTRY_VERIFY(app.rowIndexOf(mover.id) >= pinnedBefore);
+
+    // Block: confirmed in the sheet, the row leaves after its departure.
+    const int before = app.screen()->rows()->count();
+    QVERIFY(app.runRowAction(mover, "block"));
+    QQuickItem* confirm = nullptr;
+    QTRY_VERIFY((confirm = app.find("blockConfirmBlock")) && confirm->isVisible());
+    QTest::qWait(300);  // the sheet's entrance
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(confirm));
+    QTRY_VERIFY(app.mail().departingIds.contains(mover.id));
+    QTRY_COMPARE(app.screen()->rows()->count(), before - 1);
+    QVERIFY(!app.mail().friendById(mover.id));
+    QTRY_VERIFY(!rowNamed(app.host.root(), app.shownName(mover)));
+  }
+};
+
+QTEST_MAIN(MailScreenJourneyTest)
+#include "mail_screen_journey_test.moc"

@@ -1,0 +1,178 @@
+import QtQuick
+import Lyrette.Core
+
+// The shared row of the mail list: the avatar, then the title (with the pin mark and the time)
+// over the subtitle (with the badge). Announced as a button named by the title, with its
+// selected state and the news as its description.
+TappableArea {
+    id: row
+
+    property string title
+    property string subtitle
+    // An icon-font glyph before the subtitle, and whether it takes the accent colour.
+    property string eventGlyph
+    property bool eventAccent: false
+    property string time
+    property bool pinned: false
+    property bool selected: false
+    property bool emphasized: false
+    property int badgeCount: 0
+    property string badgeReaction
+    property string value
+    property bool newDot: false
+    property bool isSelf: false
+    // The person's picture.
+    property string avatarUrl
+    // Extra accessible children (the row's actions).
+    default property alias extra: extras.data
+
+    readonly property var titleStyle: row.emphasized ? AppThemeContext.textTheme.titleSmall : AppThemeContext.textTheme.bodyLarge
+    readonly property var lineStyle: row.emphasized ? AppThemeContext.textTheme.bodyMedium : AppThemeContext.textMuted.bodyMedium
+
+    accessibleName: row.title
+    Accessible.description: row.value
+    Accessible.selectable: true
+    Accessible.selected: row.selected
+
+    Item {
+        id: body
+        width: row.width
+        height: Math.max(72, AppThemeContext.tapZone + 16)
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : "transparent"
+        }
+
+        // The person's avatar at row size; the self row shows its own glyph, no picture and no
+        // initial.
+        Item {
+            id: avatar
+            objectName: "rowAvatar"
+            x: 12
+            width: face.implicitWidth
+            height: face.implicitHeight
+            anchors.verticalCenter: parent.verticalCenter
+
+            UserAvatar {
+                id: face
+                size: UserAvatarSize.Row
+                name: row.isSelf ? "" : row.title
+                image: row.isSelf ? "" : row.avatarUrl
+                glyph: row.isSelf ? "bookmark" : ""
+                Accessible.ignored: true
+            }
+
+            StatusDot {
+                objectName: "newDot"
+                visible: row.newDot
+                x: parent.width - width - 1
+                y: 1
+                fill: AppThemeContext.colors.primary
+                borderColor: AppThemeContext.colors.surface
+            }
+        }
+
+        Item {
+            id: lines
+            x: avatar.x + avatar.width + 12
+            width: parent.width - x - 16
+            height: titleLine.height + 2 + subtitleLine.height
+            anchors.verticalCenter: parent.verticalCenter
+
+            Item {
+                id: titleLine
+                width: parent.width
+                height: titleText.implicitHeight
+
+                Text {
+                    id: titleText
+                    objectName: "rowTitle"
+                    width: Math.min(implicitWidth, parent.width - (pin.visible ? pin.width + 6 : 0) - (timeText.visible ? timeText.implicitWidth + 8 : 0))
+                    text: row.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: row.titleStyle.font
+                    color: row.emphasized ? AppThemeContext.colors.onSurface : row.titleStyle.color
+                }
+
+                IconGlyph {
+                    id: pin
+                    objectName: "pinMark"
+                    visible: row.pinned
+                    x: titleText.width + 6
+                    anchors.verticalCenter: titleText.verticalCenter
+                    name: "push_pin"
+                    size: 14
+                    color: AppThemeContext.colors.onSurfaceVariant
+                    Accessible.ignored: false
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: LocaleScope.texts.mailRowPinnedLabel
+                }
+
+                Text {
+                    id: timeText
+                    objectName: "rowTime"
+                    visible: row.time !== ""
+                    anchors.right: parent.right
+                    anchors.baseline: titleText.baseline
+                    text: row.time
+                    textFormat: Text.PlainText
+                    font: AppThemeContext.textMuted.labelSmall.font
+                    color: AppThemeContext.textMuted.labelSmall.color
+                }
+            }
+
+            Item {
+                id: subtitleLine
+                y: titleLine.height + 2
+                width: parent.width
+                height: subtitleText.implicitHeight
+
+                IconGlyph {
+                    id: glyph
+                    visible: row.eventGlyph !== ""
+                    anchors.verticalCenter: subtitleText.verticalCenter
+                    name: row.eventGlyph
+                    size: row.lineStyle.font.pixelSize > 0 ? row.lineStyle.font.pixelSize : 14
+                    color: row.eventAccent ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
+                }
+
+                Text {
+                    id: subtitleText
+                    objectName: "rowSubtitle"
+                    x: glyph.visible ? glyph.width + 4 : 0
+                    width: parent.width - x - (badge.visible ? badge.width + 8 : 0)
+                    text: row.subtitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: row.lineStyle.font
+                    color: row.emphasized ? AppThemeContext.colors.onSurface : row.lineStyle.color
+                }
+
+                // Built only for a row with news.
+                Loader {
+                    id: badge
+                    active: row.badgeCount > 0 || row.badgeReaction !== ""
+                    visible: active
+                    anchors.right: parent.right
+                    anchors.verticalCenter: subtitleText.verticalCenter
+                    sourceComponent: StatusBadge {
+                        objectName: "rowBadge"
+                        count: row.badgeCount
+                        reaction: row.badgeReaction
+                        ground: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : AppThemeContext.colors.surface
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: extras
+            anchors.fill: parent
+        }
+    }
+}

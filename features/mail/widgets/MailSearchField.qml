@@ -1,0 +1,84 @@
+import QtQuick
+import Lyrette.Core
+
+// The search line of the mail list: what is typed becomes the mail query at once. Its trailing
+// button clears the query while there is one and invites a friend otherwise. Escape empties the
+// text (the focus stays), a second Escape lets go of the focus, Enter only lets go.
+SearchPill {
+    id: pill
+
+    // The page's MailScreenState.
+    property var screen: null
+    // Opens the invites sheet.
+    property var invite: null
+    readonly property bool hasQuery: pill.screen !== null && pill.screen.query !== ""
+
+    function focusField() {
+        pill.field.forceActiveFocus(Qt.OtherFocusReason);
+    }
+    function clearText() {
+        pill.text = "";
+        if (pill.screen)
+            pill.screen.search("");
+    }
+    function releaseFocus() {
+        pill.field.focus = false;
+        pill.focus = false;
+    }
+
+    objectName: "mailSearchField"
+    placeholder: LocaleScope.texts.mailSearchHint
+    command: "search"
+    changed: function (text) {
+        if (pill.screen)
+            pill.screen.search(text);
+    }
+    trailing: pill.hasQuery ? clearGlyph : inviteGlyph
+
+    Component.onCompleted: if (pill.screen)
+        pill.text = pill.screen.query
+    Keys.onPressed: event => {
+        if (!pill.screen)
+            return;
+        const action = pill.screen.searchKey(event.key, pill.text !== "");
+        if (action === 1)
+            pill.clearText();
+        else if (action === 2)
+            pill.releaseFocus();
+        event.accepted = action !== 0;
+    }
+
+    // A query changed elsewhere (the search-empty block's action) reaches the text.
+    Connections {
+        target: pill.screen
+        function onChanged() {
+            if (pill.text !== pill.screen.query)
+                pill.text = pill.screen.query;
+        }
+    }
+
+    Component {
+        id: clearGlyph
+        SearchPillGlyph {
+            objectName: "clear"
+            glyph: "close"
+            label: LocaleScope.texts.searchClear
+            action: function () {
+                pill.clearText();
+            }
+        }
+    }
+
+    Component {
+        id: inviteGlyph
+        SearchPillGlyph {
+            objectName: "invite"
+            glyph: "person_add"
+            label: LocaleScope.texts.mailInviteAction
+            action: function () {
+                if (typeof pill.invite === "function")
+                    pill.invite();
+            }
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#include "features/mail/widgets/mail_row_list_model.h"
+
+namespace lyrette {
+
+void MailRowListModel::setRows(const QList<MailRow>& rows) {
+  replaceRows(_rows, rows, [](const MailRow& row) { return row.id; });
+}
+
+const MailRow* MailRowListModel::rowOf(const QString& id) const {
+  const auto it = _rows.constFind(id);
+  return it == _rows.constEnd() ? nullptr : &*it;
+}
+
+QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= count()) return {};
+  const MailRow* row = rowOf(keys().at(index.row()));
+  if (!row) return {};
+  switch (role) {
+    case IdRole:
+      return row->id;
+    case IsSelfRole:
+      return row->isSelf;
+    case TitleRole:
+      return row->title;
+    case SubtitleRole:
+      return row->subtitle.text;
+    case EventGlyphRole:
+      switch (row->subtitle.glyph) {
+        case EventGlyph::reply:
+          return QStringLiteral("reply");
+        case EventGlyph::reaction:
+          return row->subtitle.reaction ? reactionGlyphOf(*row->subtitle.reaction) : QString();
+        case EventGlyph::none:
+          return QString();
+      }
+      return QString();
+    case EventAccentRole:
+      return row->subtitle.accent;
+    case TimeRole:
+      return row->timeAt && _stampOf ? _stampOf(*row->timeAt) : QString();
+    case PinnedRole:
+      return row->pinned;
+    case SelectedRole:
+      return row->selected;
+    case EmphasizedRole:
+      return row->emphasized;
+    case DepartingRole:
+      return row->departing;
+    case NewDotRole:
+      return row->newDot;
+    case BadgeCountRole:
+      return row->badge.count;
+    case BadgeReactionRole:
+      return row->badge.count == 0 && row->badge.reaction ? reactionGlyphOf(*row->badge.reaction)
+                                                          : QString();
+    case AccessibleValueRole:
+      return row->accessibleValue;
+    case AvatarUrlRole:
+      return row->correspondent.avatarUrl.value_or(QString());
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> MailRowListModel::roleNames() const {
+  return {{IdRole, "rowId"},
+          {IsSelfRole, "isSelf"},
+          {TitleRole, "title"},
+          {SubtitleRole, "subtitle"},
+          {EventGlyphRole, "eventGlyph"},
+          {EventAccentRole, "eventAccent"},
+          {TimeRole, "time"},
+          {PinnedRole, "pinned"},
+          {SelectedRole, "selected"},
+          {EmphasizedRole, "emphasized"},
+          {DepartingRole, "departing"},
+          {NewDotRole, "newDot"},
+          {BadgeCountRole, "badgeCount"},
+          {BadgeReactionRole, "badgeReaction"},
+          {AccessibleValueRole, "accessibleValue"},
+          {AvatarUrlRole, "avatarUrl"}};
+}
+
+}  // namespace lyrette

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/utils/models/keyed_list_model.h"
+#include "features/mail/widgets/mail_rows.h"
+
+#include <QHash>
+
+#include <functional>
+
+namespace lyrette {
+
+// The rows of the mail list for QML, known by the person's identifier: a new list moves,
+// inserts and removes rows, so a row's delegate follows its friend.
+class MailRowListModel : public KeyedListModel {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    IdRole = Qt::UserRole + 1,
+    IsSelfRole,
+    TitleRole,
+    SubtitleRole,
+    EventGlyphRole,  // an icon-font name, or empty
+    EventAccentRole,
+    TimeRole,
+    PinnedRole,
+    SelectedRole,
+    EmphasizedRole,
+    DepartingRole,
+    NewDotRole,
+    BadgeCountRole,
+    BadgeReactionRole,  // an icon-font name, or empty
+    AccessibleValueRole,
+    AvatarUrlRole,
+  };
+
+  using KeyedListModel::KeyedListModel;
+
+  void setRows(const QList<MailRow>& rows);
+  // How a row's time reads (the list time stamp); asked only for the rows a view draws.
+  void setStampOf(std::function<QString(const QDateTime&)> stampOf) { _stampOf = std::move(stampOf); }
+  // The row of id, or none.
+  const MailRow* rowOf(const QString& id) const;
+
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ private:
+  QHash<QString, MailRow> _rows;
+  std::function<QString(const QDateTime&)> _stampOf;
+};
+
+}  // namespace lyrette

@@ -1,0 +1,178 @@
+#include "features/mail/widgets/mail_rows.h"
+
+#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/data/models/person_name.h"
+#include "core/data/models/vocabulary_texts.h"
+#include "core/utils/enum_tokens.h"
+
+#include <Qt>
+
+namespace lyrette {
+
+namespace {
+
+QString labelOf(Reaction reaction, const AppLocalizations& catalog) {
+  return localizedLabel(reaction, vocabularyOf(catalog));
+}
+
+// The messages pick the album text for "album" and the track text for anything else.
+QString kindOf(const CorrespondentEvent& event) {
+  return event.mediaKind ? enumNameText(*event.mediaKind) : QStringLiteral("track");
+}
+
+MailRow selfRowOf(const Correspondent& self, const std::optional<QString>& openId,
+                  const AppLocalizations& catalog) {
+  MailRow row;
+  row.id = self.id;
+  row.isSelf = true;
+  row.correspondent = self;
+  row.title = catalog.mailSelfTitle();
+  if (self.lastEvent) row.timeAt = self.lastEvent->timestamp;
+  row.subtitle.text = self.lastEvent && self.lastEvent->mediaName
+                          ? catalog.mailSelfPreview(*self.lastEvent->mediaName)
+                          : catalog.mailSelfSubtitle();
+  row.selected = openId && *openId == self.id;
+  return row;
+}
+
+MailRow friendRowOf(const Correspondent& friend_, const MailState& state, const MailNews& mailNews,
+                    const std::optional<QString>& openId, const AppLocalizations& catalog) {
+  const CorrespondentNews news = mailNews.of(friend_);
+  MailRow row;
+  row.id = friend_.id;
+  row.correspondent = friend_;
+  row.title = PersonName::shown(friend_.name, friend_.username);
+  row.emphasized = hasNews(news);
+  row.newDot = news.isNew;
+  row.timeAt = activityTimeOf(friend_);
+  row.badge = newsBadgeOf(news);
+  row.accessibleValue = newsValueOf(news, catalog).value_or(QString());
+  row.subtitle = eventLineOf(friend_, row.emphasized, catalog);
+  row.pinned = friend_.isPinned;
+  row.selected = openId && *openId == friend_.id;
+  row.departing = state.departingIds.contains(friend_.id);
+  return row;
+}
+
+}  // namespace
+
+EventLine eventLineOf(const Correspondent& friend_, bool emphasized,
+                      const AppLocalizations& catalog) {
+  const std::optional<CorrespondentEvent>& event = friend_.lastEvent;
+  if ((!event || event->kind == CorrespondentEventKind::joined) && friend_.waitingCount >= 1) {
+    return {catalog.mailEventAwaiting()};
+  }
+  if (!event) return {emphasized ? catalog.mailEventJoined() : catalog.mailEventNone()};
+  const QString kind = kindOf(*event);
+  switch (event->kind) {
+    case CorrespondentEventKind::sentYouTrack:
+      return {event->mediaName ? catalog.mailEventSentYou(kind, *event->mediaName)
+                               : catalog.mailEventSentYouUnnamed(kind)};
+    case CorrespondentEventKind::repliedWithTrack:
+      return {event->mediaName ? catalog.mailEventReplied(kind, *event->mediaName)
+                               : catalog.mailEventRepliedUnnamed(kind),
+              EventGlyph::reply};
+    case CorrespondentEventKind::reacted: {
+      if (!event->reaction) return {catalog.mailEventNewReaction()};
+      const QString label = labelOf(*event->reaction, catalog);
+      return {event->mediaName ? catalog.mailEventReacted(label, *event->mediaName)
+                               : catalog.mailEventReactedUnnamed(label),
+              EventGlyph::reaction, event->reaction, emphasized};
+    }
+    case CorrespondentEventKind::joined:
+      return {catalog.mailEventJoined()};
+  }
+  return {catalog.mailEventNone()};
+}
+
+bool hasNews(const CorrespondentNews& news) {
+  return news.letters >= 1 || news.reaction.has_value() || news.isNew;
+}
+
+NewsBadge newsBadgeOf(const CorrespondentNews& news) {
+  if (news.letters >= 1) return {news.letters, std::nullopt};
+  if (news.reaction) return {0, news.reaction};
+  return {};
+}
+
+std::optional<QString> newsValueOf(const CorrespondentNews& news,
+                                   const AppLocalizations& catalog) {
+  if (news.letters >= 1) return catalog.mailUnreadLetters(news.letters);
+  if (news.reaction) return catalog.mailUnseenReaction(labelOf(*news.reaction, catalog));
+  if (news.isNew) return catalog.mailNewFriend();
+  return std::nullopt;
+}
+
+QString reactionGlyphOf(Reaction reaction) {
+  switch (reaction) {
+    case Reaction::skip:
+    case Reaction::maybe:
+      return QStringLiteral("headphones");
+    case Reaction::good:
+      return QStringLiteral("thumb_up");
+    case Reaction::fire:
+      return QStringLiteral("local_fire_department");
+  }
+  return QStringLiteral("headphones");
+}
+
+QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
+                                const std::optional<QString>& openId,
+                                const AppLocalizations& texts) {
+  QList<MailRow> rows;
+  if (state.isFiltering()) {
+    for (const Correspondent& each : state.visibleFriends())
+      rows.append(friendRowOf(each, state, news, openId, texts));
+    return rows;
+  }
+  if (state.self) rows.append(selfRowOf(*state.self, openId, texts));
+  for (const Correspondent& each : state.pinned())
+    rows.append(friendRowOf(each, state, news, openId, texts));
+  for (const Correspondent& each : state.living())
+    rows.append(friendRowOf(each, state, news, openId, texts));
+  return rows;
+}
+
+MailPage mailPageOf(const MailState& state) {
+  if (state.hasData()) return MailPage::loaded;
+  if (state.stateType == StateType::loading) return MailPage::loading;
+  if (state.stateType == StateType::failure) return MailPage::failed;
+  return MailPage::loaded;
+}
+
+MailListLayout mailListLayoutOf(const MailState& state) {
+  MailListLayout layout;
+  const bool hasFriends = !state.friends.isEmpty();
+  const bool filtering = state.isFiltering();
+  layout.searchField = hasFriends;
+  layout.searchEmpty = filtering && state.visibleFriends().isEmpty();
+  layout.rows = !layout.searchEmpty;
+  layout.offer = !layout.searchEmpty && hasFriends && !filtering;
+  layout.emptyMail = !layout.searchEmpty && !hasFriends && !filtering;
+  return layout;
+}
+
+bool notifyOfferShows(const std::optional<PushState>& push) {
+  return push && push->status == PushStatus::off && !push->offerDismissed;
+}
+
+OfferOutcome notifyOfferOutcomeOf(const std::optional<PushStatus>& status,
+                                  const AppLocalizations& catalog) {
+  if (status == PushStatus::on) return {catalog.mailNotificationsEnabled(), false};
+  if (status == PushStatus::blocked) return {catalog.profileNotificationsBlockedHint(), false};
+  return {catalog.profileNotificationsError(), true};
+}
+
+SearchKey mailSearchKeyOf(int key, bool fieldHasText) {
+  switch (key) {
+    case Qt::Key_Escape:
+      return fieldHasText ? SearchKey::clearText : SearchKey::releaseFocus;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return SearchKey::releaseFocus;
+    default:
+      return SearchKey::notHandled;
+  }
+}
+
+}  // namespace lyrette

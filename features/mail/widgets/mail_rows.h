@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDateTime>
+#include "core/app/push/push_state.h"
+#include "core/data/models/correspondent.h"
+#include "features/mail/data/mail_state.h"
+#include "features/reads/mail_news.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace lyrette {
+
+class AppLocalizations;
+
+// The small glyph before a friend's event line.
+enum class EventGlyph { none, reply, reaction };
+
+// What a friend's second line says about the latest event.
+struct EventLine {
+  QString text;
+  EventGlyph glyph = EventGlyph::none;
+  std::optional<Reaction> reaction{};  // the glyph's reaction
+  bool accent = false;                 // the glyph takes the accent colour
+
+  bool operator==(const EventLine&) const = default;
+};
+
+// The latest event of a friend as one line, the first rule of the table that holds.
+EventLine eventLineOf(const Correspondent& friend_, bool emphasized,
+                      const AppLocalizations& catalog);
+
+// The news badge of a row: a count, else a reaction, else none.
+struct NewsBadge {
+  int count = 0;
+  std::optional<Reaction> reaction{};
+
+  bool shown() const { return count > 0 || reaction.has_value(); }
+  bool operator==(const NewsBadge&) const = default;
+};
+
+NewsBadge newsBadgeOf(const CorrespondentNews& news);
+// What assistive technology reads as the row's value; none without news.
+std::optional<QString> newsValueOf(const CorrespondentNews& news, const AppLocalizations& catalog);
+bool hasNews(const CorrespondentNews& news);
+
+// The icon-font glyph that stands for a reaction in badges and event lines.
+QString reactionGlyphOf(Reaction reaction);
+
+// One row of the mail list as the list shows it: the self row or a friend.
+struct MailRow {
+  QString id;
+  bool isSelf = false;
+  Correspondent correspondent;
+  QString title;
+  EventLine subtitle;
+  std::optional<QDateTime> timeAt{};  // the time the row shows; none for a self row without letters
+  bool pinned = false;
+  bool selected = false;
+  bool emphasized = false;
+  bool departing = false;
+  bool newDot = false;
+  NewsBadge badge{};
+  QString accessibleValue;  // empty: none
+
+  bool operator==(const MailRow&) const = default;
+};
+
+// The rows of the list: while filtering the matching friends alone; otherwise the self row,
+// the pinned friends, then the rest, each by newest activity. The row of openId is selected.
+// Times stay times: the list formats the few it draws.
+QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
+                                const std::optional<QString>& openId,
+                                const AppLocalizations& catalog);
+
+// Which block the page shows.
+enum class MailPage { loading, failed, loaded };
+MailPage mailPageOf(const MailState& state);
+
+// What the loaded list holds besides its rows.
+struct MailListLayout {
+  bool searchField = false;  // else the chrome band
+  bool searchEmpty = false;  // the search-empty block instead of everything below the field
+  bool rows = false;
+  bool offer = false;        // the notification offer's place below the rows
+  bool emptyMail = false;
+
+  bool operator==(const MailListLayout&) const = default;
+};
+MailListLayout mailListLayoutOf(const MailState& state);
+
+// Whether the notification offer shows for this push state (none: no push scope).
+bool notifyOfferShows(const std::optional<PushState>& push);
+
+// The toast after enabling notifications: a notice, or an error.
+struct OfferOutcome {
+  QString text;
+  bool error = false;
+  bool operator==(const OfferOutcome&) const = default;
+};
+OfferOutcome notifyOfferOutcomeOf(const std::optional<PushStatus>& status,
+                                  const AppLocalizations& catalog);
+
+// The search field's keys, for key-down events only.
+enum class SearchKey { notHandled, clearText, releaseFocus };
+SearchKey mailSearchKeyOf(int key, bool fieldHasText);
+
+}  // namespace lyrette

@@ -1,0 +1,338 @@
+#include "features/mail/widgets/mail_screen_state.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/date_format.h"
+#include "core/app/push/push_scope.h"
+#include "core/di/ancestor_watch.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/async/detach.h"
+#include "core/widgets/moderation/moderation_views.h"
+#include "core/widgets/toasts/toaster.h"
+#include "features/library/library_scope.h"
+#include "features/mail/mail_scope.h"
+#include "features/reads/read_marks_scope.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+namespace lyrette {
+
+namespace {
+
+const QString context = QStringLiteral("[MailScreen]");
+
+QCoro::Task<> refreshing(QPointer<MailScope> mail, QJSValue resolve, QJSValue reject) {
+  QString failure;
+  try {
+    if (mail) {
+      auto reading = mail->refresh();
+      co_await std::move(reading);
+    }
+  } catch (const std::exception& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  // The refresh control logs and shows a failure itself.
+  if (failure.isNull()) {
+    resolve.call();
+  } else {
+    reject.call({failure});
+  }
+}
+
+QCoro::Task<> enabling(QPointer<MailScreenState> screen, PushStateController* push,
+                       ToastSpeaker speaker, const AppLocalizations* catalog) {
+  auto asking = push->enable();
+  const std::optional<PushStatus> status = co_await std::move(asking);
+  if (!screen || !screen->parentItem()) co_return;
+  const OfferOutcome outcome = notifyOfferOutcomeOf(status, *catalog);
+  if (outcome.error) {
+    speaker.error(outcome.text);
+  } else {
+    speaker.notice([text = outcome.text](const AppLocalizations&) { return text; });
+  }
+}
+
+QCoro::Task<> offering(BlockAction block, QJSValue resolve) {
+  bool blocked = false;
+  if (block) {
+    auto running = block();
+    blocked = co_await std::move(running);
+  }
+  resolve.call({blocked});
+}
+
+}  // namespace
+
+MailScreenState::MailScreenState(QQuickItem* parent) : QQuickItem(parent) {
+  new AncestorWatch(
+      this, [this] { resolveScopes(); }, this);
+}
+
+MailScreenState::~MailScreenState() {
+  for (const auto& connection : _connections) disconnect(connection);
+}
+
+void MailScreenState::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change == ItemParentHasChanged || change == ItemSceneChange) resolveScopes();
+}
+
+void MailScreenState::setShellPort(MailShellPort* port) {
+  if (port == _port) return;
+  disconnect(_portConnection);
+  _port = port;
+  if (port) {
+    port->setContext(this);
+    _portConnection =
+        connect(port, &MailShellPort::pagesChanged, this, &MailScreenState::recompute);
+  }
+  Q_EMIT portChanged();
+  recompute();
+}
+
+void MailScreenState::setMasterDetail(bool masterDetail) {
+  if (masterDetail == _masterDetail) return;
+  _masterDetail = masterDetail;
+  recompute();
+}
+
+void MailScreenState::resolveScopes() {
+  auto* mail = findScope<MailScope>(this);
+  // A page covered by another one may be taken out of the tree for a while: it keeps the
+  // scopes it had.
+  if (!mail && _mail) return;
+  auto* readMarks = findScope<ReadMarksScope>(this);
+  auto* library = findScope<LibraryScope>(this);
+  auto* push = findScope<PushScope>(this);
+  if (mail == _mail && readMarks == _readMarks && library == _library && push == _push) return;
+  for (const auto& connection : _connections) disconnect(connection);
+  _connections.clear();
+  _mail = mail;
+  _readMarks = readMarks;
+  _library = library;
+  _push = push;
+  for (QQuickItem* scope : {static_cast<QQuickItem*>(mail), static_cast<QQuickItem*>(readMarks),
+                            static_cast<QQuickItem*>(library), static_cast<QQuickItem*>(push)}) {
+    if (!scope) continue;
+    _connections.push_back(connect(scope, SIGNAL(stateChanged()), this, SLOT(recompute())));
+    // Feature scopes also tell when their controller is made.
+    if (scope->metaObject()->indexOfSignal("controllerChanged()") >= 0) {
+      _connections.push_back(
+          connect(scope, SIGNAL(controllerChanged()), this, SLOT(recompute())));
+    }
+  }
+  recompute();
+}
+
+void MailScreenState::recompute() {
+  const MailState state = _sample ? _sample->state : _mail ? _mail->state() : MailState{};
+  std::optional<MailNewsLibrary> library;
+  if (const LibraryState* shown = LibraryScope::maybeStateOf(this)) {
+    library = MailNewsLibrary{shown->stateType, shown->entries};
+  }
+  const MailNews news(library, ReadMarksScope::maybeStateOf(this));
+  const std::optional<QString> openId = _sample                ? _sample->openId
+                                        : _masterDetail && _port ? _port->openConversationId()
+                                                                 : std::nullopt;
+  const AppLocalizations& catalog = LocaleScope::catalogOf(this);
+  const ClockFormat clock = ClockFormat::of(catalog, false);
+  auto stampOf = [&catalog, clock](const QDateTime& time) {
+    return DateFormatter(Clock::system()).listStamp(time, catalog, clock);
+  };
+  _rows.setStampOf(stampOf);
+  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog);
+  _self.reset();
+  _selfRow.clear();
+  if (!rows.isEmpty() && rows.first().isSelf) {
+    _self = rows.takeFirst();
+    _selfRow = {{QStringLiteral("id"), _self->id},
+                {QStringLiteral("title"), _self->title},
+                {QStringLiteral("subtitle"), _self->subtitle.text},
+                {QStringLiteral("time"), _self->timeAt ? stampOf(*_self->timeAt) : QString()},
+                {QStringLiteral("selected"), _self->selected}};
+  }
+  _rows.setRows(rows);
+
+  _page = mailPageOf(state);
+  _layout = mailListLayoutOf(state);
+  const std::optional<PushState> push = _sample ? _sample->push : PushScope::maybeStateOf(this);
+  _offerShown = _layout.offer && notifyOfferShows(push);
+  _offerBusy = push && push->busy;
+  _query = state.query;
+  Q_EMIT changed();
+}
+
+void MailScreenState::showSample(const MailState& state, const std::optional<PushState>& push,
+                                 const std::optional<QString>& openId) {
+  _sample = Sample{state, push, openId};
+  recompute();
+}
+
+void MailScreenState::retry() {
+  if (_mail) detach(_mail->loadMail(), context);
+}
+
+void MailScreenState::refresh(const QJSValue& resolve, const QJSValue& reject) {
+  detach(refreshing(_mail, resolve, reject), context);
+}
+
+void MailScreenState::startRefresh() {
+  if (_mail && _mail->controller()) _mail->controller()->startRefresh();
+}
+
+void MailScreenState::search(const QString& text) {
+  if (_mail) _mail->search(text);
+}
+
+void MailScreenState::clearSearch() {
+  if (_mail) _mail->clearSearch();
+}
+
+int MailScreenState::searchKey(int key, bool fieldHasText) const {
+  return int(mailSearchKeyOf(key, fieldHasText));
+}
+
+const MailRow* MailScreenState::rowOf(const QString& id) const {
+  if (_self && _self->id == id) return &*_self;
+  return _rows.rowOf(id);
+}
+
+void MailScreenState::open(const QString& id) {
+  const MailRow* row = rowOf(id);
+  if (row && _port) _port->openConversation(row->correspondent);
+}
+
+void MailScreenState::sendTrack(const QString& id) {
+  const MailRow* row = rowOf(id);
+  if (row && _port) _port->sendTrackTo(row->correspondent);
+}
+
+void MailScreenState::openInvites(int door) {
+  if (_port) _port->openInvitesSheet(MailShellPort::InvitesDoor(door));
+}
+
+MailActionPorts MailScreenState::actionPorts() {
+  MailActionPorts ports;
+  const QPointer<MailScope> mail = _mail;
+  const QPointer<MailScreenState> self(this);
+  ports.mailState = [mail] { return mail ? mail->state() : MailState{}; };
+  ports.togglePin = [mail](QString id) -> QCoro::Task<bool> {
+    if (!mail) return []() -> QCoro::Task<bool> { co_return false; }();
+    return mail->togglePin(std::move(id));
+  };
+  ports.blockCorrespondent = [mail](QString id) -> QCoro::Task<bool> {
+    if (!mail) return []() -> QCoro::Task<bool> { co_return false; }();
+    return mail->blockCorrespondent(std::move(id));
+  };
+  ports.confirmBlock = [self](QString person) {
+    return ModerationViews::confirmBlockOf(QPointer<QQuickItem>(self.data()), std::move(person));
+  };
+  const ToastSpeaker speaker = ToastSpeaker::of(this);
+  ports.errorToast = [speaker](QString text) { speaker.error(text); };
+  ports.mounted = [self] { return self && self->parentItem(); };
+  ports.showReportSheet = [self](ReportTargetKind kind, QString person, QString targetId,
+                                 BlockAction block) {
+    if (!self || !qmlEngine(self)) return;
+    QJSValue offer;
+    if (block) {
+      const int token = self->_nextOffer++;
+      self->_blockOffers.insert(token, std::move(block));
+      QQmlEngine* engine = qmlEngine(self);
+      QJSEngine::setObjectOwnership(self.data(), QJSEngine::CppOwnership);
+      // The sheet awaits a promise of the answer.
+      offer = engine
+                  ->evaluate(QStringLiteral(
+                      "(function (state, token) { return function () { return new Promise("
+                      "function (resolve) { state.runBlockOffer(token, resolve); }); }; })"))
+                  .call({engine->newQObject(self.data()), token});
+    }
+    ModerationViews views;
+    views.showReportSheet(self, kind == ReportTargetKind::user ? QStringLiteral("user")
+                                                               : QStringLiteral("share"),
+                          offer, person, targetId);
+  };
+  if (_port) {
+    const QPointer<MailShellPort> port = _port;
+    ports.openConversationId = [port] {
+      return port ? port->openConversationId() : std::nullopt;
+    };
+    ports.resetMailSpace = [port] {
+      if (port) port->resetToRoot();
+    };
+  }
+  if (auto* library = LibraryScope::maybeScopeControllerOf(this)) {
+    const QPointer<LibraryScopeState> held(library);
+    ports.refreshLibrary = [held] {
+      // Its failure is already in the library's state; it never becomes a crash report.
+      if (held) detachQuietly(held->refresh(), context);
+    };
+  }
+  ports.catalog = &LocaleScope::catalogOf(this);
+  return ports;
+}
+
+QList<ContextMenuAction> MailScreenState::actionsFor(const QString& id) {
+  const MailRow* row = rowOf(id);
+  if (!row) return {};
+  const Correspondent correspondent = row->correspondent;
+  const QPointer<MailShellPort> port = _port;
+  return correspondentActions(actionPorts(), correspondent, [port, correspondent] {
+    if (port) port->sendTrackTo(correspondent);
+  });
+}
+
+QVariantList MailScreenState::actionsOf(const QString& id) {
+  QVariantList entries;
+  for (const ContextMenuAction& entry : actionsFor(id)) {
+    entries.append(QVariantMap{{QStringLiteral("label"), entry.label},
+                               {QStringLiteral("glyph"), entry.glyph},
+                               {QStringLiteral("destructive"), entry.destructive}});
+  }
+  return entries;
+}
+
+void MailScreenState::runAction(const QString& id, int index) {
+  const QList<ContextMenuAction> entries = actionsFor(id);
+  if (index < 0 || index >= entries.size()) return;
+  detach(entries.at(index).action(), context);
+}
+
+void MailScreenState::runBlockOffer(int token, const QJSValue& resolve) {
+  detach(offering(_blockOffers.take(token), resolve), context);
+}
+
+void MailScreenState::enableNotifications() {
+  PushStateController* push = PushScope::maybeControllerOf(this);
+  if (!push) return;
+  detach(enabling(QPointer<MailScreenState>(this), push, ToastSpeaker::of(this),
+                  &LocaleScope::catalogOf(this)),
+         context);
+}
+
+void MailScreenState::dismissOffer() {
+  if (PushStateController* push = PushScope::maybeControllerOf(this)) {
+    detach(push->dismissOffer(), context);
+  }
+}
+
+void MailScreenState::beginVisit() {
+  if (_mail && _mail->controller()) _mail->controller()->startBeginVisit();
+  if (auto* marks = ReadMarksScope::maybeScopeControllerOf(this)) marks->startRefresh();
+}
+
+void MailScreenState::resumeHidden() {
+  if (_mail && _mail->controller()) _mail->controller()->startResync();
+  if (auto* marks = ReadMarksScope::maybeScopeControllerOf(this)) marks->startRefresh();
+}
+
+int MailScreenState::searchRequested() {
+  if (!_mail || _mail->state().friends.isEmpty()) return 0;
+  if (_port && !_port->rootIsCurrent()) {
+    _port->resetToRoot();
+    return 2;
+  }
+  return 1;
+}
+
+}  // namespace lyrette
