@@ -505,6 +505,27 @@ TEST(FloatingDayTest, FadesOut1200msAfterRestAndBackAtOnceOnScroll) {
   EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
+TEST(FloatingDayTest, FollowsTheIdleFlagOfItsControllerAndMovesWithIt) {
+  ManualClock clock;
+  FloatingDayModel model(clock);
+  LetterFeedController first;
+  LetterFeedController second;
+  model.setController(&first);
+  first.scrollStarted();
+  EXPECT_TRUE(model.shown());
+  model.setController(&second);
+  first.scrollEnded();  // no longer heard
+  clock.advance(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(model.shown());
+  second.scrollStarted();
+  second.scrollEnded();
+  clock.advance(std::chrono::milliseconds(1200));
+  EXPECT_FALSE(model.shown());
+  model.dispose();
+  second.scrollStarted();
+  EXPECT_FALSE(model.shown());
+}
+
 // ---- Reaction sheet
 
 TEST(ReactionSheetTest, TheFieldFollowsTheLetterUnlessTypingOrAFailedSend) {

@@ -23,6 +23,20 @@ void FloatingDayModel::setBorderInset(double inset) {
   Q_EMIT changed();
 }
 
+void FloatingDayModel::setController(LetterFeedController* controller) {
+  if (controller == _controller) return;
+  disconnect(_geometryConnection);
+  disconnect(_idleConnection);
+  _controller = controller;
+  if (controller) {
+    _geometryConnection = connect(controller, &LetterFeedController::geometryChanged, this,
+                                  [this] { onGeometry(_controller->geometry()); });
+    _idleConnection = connect(controller, &LetterFeedController::idleChanged, this,
+                              [this] { onIdle(_controller->isIdle()); });
+  }
+  Q_EMIT controllerChanged();
+}
+
 void FloatingDayModel::onGeometry(const FeedGeometry& geometry) {
   _last = geometry;
   const auto& top = geometry.topEdge();
@@ -60,6 +74,10 @@ void FloatingDayModel::onIdle(bool idle) {
   }
 }
 
-void FloatingDayModel::dispose() { _hideTimer.reset(); }
+void FloatingDayModel::dispose() {
+  disconnect(_geometryConnection);
+  disconnect(_idleConnection);
+  _hideTimer.reset();
+}
 
 }  // namespace lyrette

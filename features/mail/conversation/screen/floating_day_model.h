@@ -2,8 +2,10 @@
 
 #include "core/utils/clock.h"
 #include "core/widgets/feed/feed_geometry.h"
+#include "core/widgets/feed/letter_feed_controller.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -26,6 +28,9 @@ class FloatingDayModel : public QObject {
   Q_PROPERTY(double gap READ gap NOTIFY changed)
   Q_PROPERTY(double chipHeight READ chipHeight WRITE setChipHeight NOTIFY changed)
   Q_PROPERTY(double borderInset READ borderInset WRITE setBorderInset NOTIFY changed)
+  // The thread's feed: its published geometry and idle flag drive the pill.
+  Q_PROPERTY(lyrette::LetterFeedController* controller READ controller WRITE setController NOTIFY
+                 controllerChanged)
 
  public:
   static constexpr std::chrono::milliseconds hideAfter{1200};
@@ -54,12 +59,17 @@ class FloatingDayModel : public QObject {
   double borderInset() const { return _borderInset; }
   void setBorderInset(double inset);
 
+  LetterFeedController* controller() const { return _controller; }
+  // The listeners move to another controller; the pending hide stays with the view.
+  void setController(LetterFeedController* controller);
+
   void onGeometry(const FeedGeometry& geometry);
   void onIdle(bool idle);
   void dispose();
 
  Q_SIGNALS:
   void changed();
+  void controllerChanged();
 
  private:
   Clock& _clock;
@@ -72,6 +82,9 @@ class FloatingDayModel : public QObject {
   double _borderInset = 0;
   std::optional<FeedGeometry> _last;
   std::unique_ptr<TimerHandle> _hideTimer;
+  QPointer<LetterFeedController> _controller;
+  QMetaObject::Connection _geometryConnection;
+  QMetaObject::Connection _idleConnection;
 };
 
 }  // namespace lyrette
