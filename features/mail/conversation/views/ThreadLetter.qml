@@ -1,0 +1,296 @@
+import QtQuick
+import Lyrette.Core
+
+// One letter of a conversation thread: a bubble on the sender's side with the reply quote, the
+// track line and the note, the reaction chip hanging under it and the awaiting line. Its looks
+// and menu entries are decided in C++; this view only draws them. Shift+F10 or the menu key
+// shows the menu entries as a row of buttons for keyboard users.
+FocusScope {
+    id: letter
+
+    property bool sent: false
+    property bool tinted: false
+    property bool highlighted: false
+    property bool dimmed: false
+    property bool awaiting: false
+    property bool ghostReaction: false
+    property string mediaName
+    property string artistName
+    property string artworkUrl
+    property bool pending: false
+    property string vibe
+    property string time
+    property string note
+    property string noteRemovedText
+    property bool isReply: false
+    property string replyName
+    property string replyArtworkUrl
+    property string reaction
+    property string reactionLabel
+    property string reactionMessage
+    property bool reactionMessageRemoved: false
+    property bool reactionCut: true
+    // Entries of the letter's menu: {label, glyph, run}.
+    property var menuEntries: []
+    property var onReact: null
+    property var onOpenChain: null
+    property var onExitChain: null
+
+    readonly property color bubbleColor: {
+        const raised = AppThemeContext.colors.surfaceContainerHigh
+        const primary = AppThemeContext.colors.primary
+        let c = letter.tinted ? Qt.tint(raised, Qt.rgba(primary.r, primary.g, primary.b, 0.08)) : raised
+        return letter.highlighted ? Qt.tint(c, Qt.rgba(primary.r, primary.g, primary.b, 0.16)) : c
+    }
+    property bool menuOpen: false
+
+    implicitHeight: column.implicitHeight
+    opacity: letter.dimmed ? 0.15 : 1
+    Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: letter.mediaName + (letter.artistName.length > 0 ? ", " + letter.artistName : "")
+    Accessible.description: letter.note
+
+    Keys.onPressed: event => {
+        const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
+        if (menuKey && !letter.dimmed) { letter.menuOpen = !letter.menuOpen; event.accepted = true }
+        else if (event.key === Qt.Key_Escape && letter.menuOpen) { letter.menuOpen = false; event.accepted = true }
+    }
+
+    // A dimmed letter only leads out of the chain.
+    TapHandler {
+        enabled: letter.dimmed
+        onTapped: if (typeof letter.onExitChain === "function") letter.onExitChain()
+    }
+    TapHandler {
+        enabled: !letter.dimmed
+        acceptedButtons: Qt.RightButton
+        onTapped: letter.menuOpen = !letter.menuOpen
+    }
+    TapHandler {
+        enabled: !letter.dimmed
+        onLongPressed: letter.menuOpen = !letter.menuOpen
+    }
+
+    Column {
+        id: column
+        width: Math.min(480, letter.width - 16)
+        x: letter.sent ? letter.width - width - 8 : 8
+        spacing: 0
+
+        TappableArea {
+            id: bubble
+            objectName: "bubble"
+            width: Math.min(column.width, content.implicitWidth + 24)
+            height: content.implicitHeight + 24
+            x: letter.sent ? column.width - width : 0
+            radius: 24
+            action: letter.dimmed ? null : letter.onReact
+            accessibleName: LocaleScope.texts.conversationReact
+            Rectangle {
+                width: bubble.width
+                height: bubble.height
+                radius: 24
+                color: letter.bubbleColor
+                Behavior on color { ColorAnimation { duration: 300 } }
+                Column {
+                    id: content
+                    x: 12; y: 12
+                    width: Math.min(column.width - 24, 456)
+                    spacing: 12
+
+                    TappableArea {
+                        visible: letter.isReply
+                        width: content.width
+                        height: visible ? quote.implicitHeight : 0
+                        radius: 12
+                        action: letter.onOpenChain
+                        accessibleName: LocaleScope.texts.conversationInReplyTo
+                        NoteQuote {
+                            id: quote
+                            width: content.width
+                            text: LocaleScope.texts.conversationInReplyTo + (letter.replyName.length > 0 ? "\n" + letter.replyName : "")
+                        }
+                    }
+                    Row {
+                        spacing: 12
+                        width: content.width
+                        AlbumArt { id: art; artworkUrl: letter.artworkUrl; sleeved: letter.pending; size: 3 }
+                        Column {
+                            width: content.width - art.width - 12
+                            spacing: 2
+                            Text {
+                                width: parent.width
+                                text: (letter.vibe.length > 0 ? letter.vibe + " · " : "") + letter.time
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: AppThemeContext.textMuted.bodySmall.color
+                                font: AppThemeContext.textMuted.bodySmall.font
+                            }
+                            Text {
+                                width: parent.width
+                                text: letter.mediaName
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                color: AppThemeContext.colors.onSurface
+                                font: AppThemeContext.textTheme.titleMedium.font
+                            }
+                            Text {
+                                width: parent.width
+                                text: letter.artistName
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: AppThemeContext.textMuted.bodyMedium.color
+                                font: AppThemeContext.textMuted.bodyMedium.font
+                            }
+                        }
+                    }
+                    NoteQuote {
+                        visible: letter.note.length > 0 || letter.noteRemovedText.length > 0
+                        width: content.width
+                        faint: letter.note.length === 0
+                        text: letter.note.length > 0 ? letter.note : letter.noteRemovedText
+                    }
+                }
+            }
+        }
+
+        // The reaction row overlaps the bubble's lower edge on the opposite side.
+        Item {
+            width: column.width
+            height: chip.visible || ghost.visible ? Math.max(chip.height, ghost.height) - 10 : 0
+            TappableArea {
+                id: chip
+                objectName: "reactionChip"
+                visible: letter.reaction.length > 0
+                y: -10
+                x: letter.sent ? 0 : column.width - width
+                width: Math.min(340, chipRow.implicitWidth + (chipText.hasMessage ? 24 : 16))
+                height: chipRow.implicitHeight + (chipText.hasMessage ? 16 : 8)
+                radius: chipText.hasMessage ? 20 : height / 2
+                action: letter.onReact
+                accessibleName: letter.reactionLabel
+                Rectangle {
+                    width: chip.width; height: chip.height; radius: chip.radius
+                    color: letter.sent ? AppThemeContext.colors.surfaceContainerHigh : letter.bubbleColor
+                    border.color: AppThemeContext.colors.outlineVariant
+                    border.width: 1
+                    scale: pop.value
+                    Row {
+                        id: chipRow
+                        x: chipText.hasMessage ? 12 : 8
+                        y: chipText.hasMessage ? 8 : 4
+                        spacing: 6
+                        ReactionIcon {
+                            y: 2
+                            width: 12; height: 12; size: 12
+                            reaction: letter.reaction
+                            color: letter.sent ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
+                        }
+                        Text {
+                            id: chipText
+                            readonly property bool hasMessage: letter.reactionMessage.length > 0
+                            width: Math.min(implicitWidth, 300)
+                            text: letter.reactionLabel.toUpperCase() + (hasMessage ? " · " + letter.reactionMessage : "")
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: letter.reactionCut ? 6 : 1000
+                            elide: Text.ElideRight
+                            color: letter.sent ? AppThemeContext.colors.onSurface : AppThemeContext.textMuted.labelMedium.color
+                            font: AppThemeContext.textMuted.labelMedium.font
+                        }
+                    }
+                }
+            }
+            TappableArea {
+                id: ghost
+                objectName: "ghostReaction"
+                visible: letter.ghostReaction && letter.reaction.length === 0
+                y: -10
+                x: letter.sent ? 0 : column.width - width
+                width: ghostRow.implicitWidth + 16
+                height: ghostRow.implicitHeight + 8
+                radius: height / 2
+                action: letter.onReact
+                accessibleName: LocaleScope.texts.conversationReact
+                Rectangle {
+                    width: ghost.width; height: ghost.height; radius: height / 2
+                    color: AppThemeContext.colors.surfaceContainerHigh
+                    border.color: AppThemeContext.colors.outlineVariant
+                    border.width: 1
+                    Row {
+                        id: ghostRow
+                        x: 8; y: 4
+                        spacing: 6
+                        IconGlyph { name: "add_reaction"; size: 12; color: AppThemeContext.colors.onSurfaceVariant }
+                        SectionLabel { label: LocaleScope.texts.conversationReactPrompt }
+                    }
+                }
+            }
+        }
+
+        Row {
+            visible: letter.awaiting
+            topPadding: 6
+            spacing: 6
+            x: letter.sent ? column.width - width : 0
+            IconGlyph { name: "schedule"; size: 12; color: AppThemeContext.colors.onSurfaceVariant }
+            Text {
+                text: LocaleScope.texts.conversationAwaiting
+                textFormat: Text.PlainText
+                color: AppThemeContext.textMuted.bodySmall.color
+                font: AppThemeContext.textMuted.bodySmall.font
+            }
+        }
+
+        // The menu's entries, for the keyboard and for a long press.
+        Flow {
+            objectName: "letterMenu"
+            visible: letter.menuOpen && !letter.dimmed
+            width: column.width
+            spacing: 8
+            topPadding: visible ? 8 : 0
+            Repeater {
+                model: letter.menuOpen ? letter.menuEntries : []
+                TappableArea {
+                    required property var modelData
+                    width: entryRow.implicitWidth + 16
+                    height: entryRow.implicitHeight + 8
+                    radius: height / 2
+                    accessibleName: modelData.label
+                    activeFocusOnTab: true
+                    action: () => { letter.menuOpen = false; modelData.run() }
+                    Row {
+                        id: entryRow
+                        x: 8; y: 4
+                        spacing: 6
+                        IconGlyph { name: modelData.glyph; size: 16 }
+                        Text {
+                            text: modelData.label
+                            textFormat: Text.PlainText
+                            color: AppThemeContext.colors.onSurface
+                            font: AppThemeContext.textTheme.labelMedium.font
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The chip pops when the reaction changes to another one.
+    property string _lastReaction: letter.reaction
+    onReactionChanged: {
+        if (letter.reaction.length > 0 && letter.reaction !== letter._lastReaction) popAnimation.restart()
+        letter._lastReaction = letter.reaction
+    }
+    QtObject { id: pop; property real value: 1 }
+    NumberAnimation {
+        id: popAnimation
+        target: pop; property: "value"
+        from: 0.7; to: 1; duration: 200
+        easing.type: Easing.OutBack
+    }
+}

@@ -1,0 +1,125 @@
+// The conversation's views in a real (offscreen, software) window: a thread letter's keyboard
+// menu and dimmed state, the capsule's looks, and the jump button's badge.
+
+#include "core/widgets/tests/view_scene.h"
+#include "tests/support/testing.h"
+
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
+
+using Scene = lyrette::testing::ViewScene;
+
+namespace {
+
+QByteArray loaded(const QByteArray& view, const QByteArray& properties) {
+  return "Loader { objectName: 'host'; width: 460; Component.onCompleted: "
+         "setSource('qrc:/Lyrette/Mail/conversation/views/" +
+         view + ".qml', " + properties + ") }";
+}
+
+QQuickItem* viewOf(Scene& scene) {
+  auto* item = scene.find("host")->property("item").value<QQuickItem*>();
+  if (!item) qFatal("the view did not load");
+  return item;
+}
+
+QQuickItem* child(QQuickItem* root, const QString& name) {
+  return root->findChild<QQuickItem*>(name);
+}
+
+}  // namespace
+
+class ConversationViewsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void theMenuOpensFromTheKeyboardButNotWhenDimmed() {
+    Scene scene(loaded("ThreadLetter",
+                       "{ width: 460, mediaName: 'Teardrop', menuEntries: [{ label: 'Reply with a "
+                       "track', glyph: 'reply', run: function() { parent.objectName = 'replied' "
+                       "} }] }"));
+    QQuickItem* letter = viewOf(scene);
+    QQuickItem* menu = child(letter, "letterMenu");
+    QVERIFY(menu);
+    QVERIFY(!menu->isVisible());
+    letter->forceActiveFocus();
+    QTest::keyClick(&scene.window(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(menu->isVisible());
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QTest::keyClick(&scene.window(), Qt::Key_Menu);
+    QVERIFY(menu->isVisible());
+
+    // A dimmed letter has no menu.
+    letter->setProperty("menuOpen", false);
+    letter->setProperty("dimmed", true);
+    QTest::keyClick(&scene.window(), Qt::Key_Menu);
+    QVERIFY(!menu->isVisible());
+    QTRY_COMPARE(letter->opacity(), 0.15);
+  }
+
+  void theReactionRowShowsChipOrGhost_data() {
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<bool>("chip");
+    QTest::addColumn<bool>("ghost");
+    QTest::newRow("reaction") << QByteArray("{ reaction: 'fire', reactionLabel: 'Fire' }") << true
+                              << false;
+    QTest::newRow("inviting") << QByteArray("{ ghostReaction: true }") << false << true;
+    QTest::newRow("neither") << QByteArray("{ }") << false << false;
+  }
+
+  void theReactionRowShowsChipOrGhost() {
+    QFETCH(QByteArray, properties);
+    QFETCH(bool, chip);
+    QFETCH(bool, ghost);
+    Scene scene(loaded("ThreadLetter", properties));
+    QQuickItem* letter = viewOf(scene);
+    QCOMPARE(child(letter, "reactionChip")->isVisible(), chip);
+    QCOMPARE(child(letter, "ghostReaction")->isVisible(), ghost);
+  }
+
+  void theSelfCapsuleSaysYouWithoutAMenu() {
+    Scene scene(loaded("ConversationCapsule", "{ isSelf: true, title: 'Me' }"));
+    QQuickItem* capsule = viewOf(scene);
+    QCOMPARE(capsule->property("shownTitle").toString(), QStringLiteral("You"));
+    QVERIFY(!child(capsule, "capsuleDisclosure")->isVisible());
+    QVERIFY(!child(capsule, "capsuleIdentity")->property("active").toBool());
+
+    Scene named(loaded("ConversationCapsule", "{ title: '', username: 'ana.l', inChain: true }"));
+    QQuickItem* chain = viewOf(named);
+    QCOMPARE(chain->property("shownTitle").toString(), QStringLiteral("ana.l"));
+    QVERIFY(chain->property("width").toReal() > 0);
+    QTRY_VERIFY(child(chain, "capsuleChain")->isVisible());
+  }
+
+  void theJumpBadgeShowsTheCountBeforeTheReaction_data() {
+    QTest::addColumn<QByteArray>("properties");
+    QTest::addColumn<bool>("badge");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("reaction");
+    QTest::newRow("count wins") << QByteArray("{ shown: true, unseen: 3, reaction: 'fire' }") << true
+                                << 3 << QString();
+    QTest::newRow("reaction") << QByteArray("{ shown: true, reaction: 'fire' }") << true << 0
+                              << QStringLiteral("fire");
+    QTest::newRow("nothing") << QByteArray("{ shown: true }") << false << 0 << QString();
+  }
+
+  void theJumpBadgeShowsTheCountBeforeTheReaction() {
+    QFETCH(QByteArray, properties);
+    QFETCH(bool, badge);
+    QFETCH(int, count);
+    QFETCH(QString, reaction);
+    Scene scene(loaded("JumpToLatestButton", properties));
+    QQuickItem* badgeItem = child(viewOf(scene), "jumpBadge");
+    QCOMPARE(badgeItem->isVisible(), badge);
+    if (!badge) return;
+    QCOMPARE(badgeItem->property("count").toInt(), count);
+    QCOMPARE(badgeItem->property("reaction").toString(), reaction);
+  }
+};
+
+QTEST_MAIN(ConversationViewsTest)
+#include "conversation_views_test.moc"
