@@ -5,6 +5,7 @@ import Lyrette.ShareTarget
 import Lyrette.Auth
 import Lyrette.Gallery
 import Lyrette.Shell
+import Lyrette.Profile
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
 // objectName becomes the file name) and holds the view with sample content.
@@ -34,6 +35,13 @@ QtObject {
         Component { Item { objectName: "ReactionPanelSending"; ReactionMessageController { id: sendingText; text: "On repeat since Monday" } Column { anchors.centerIn: parent; width: 400; spacing: 12; ReactionPanel { id: sending; width: parent.width; reaction: "good"; messageController: sendingText; sentMessage: "Nice"; sendAction: function () { return new Promise(function () {}) }; Component.onCompleted: Qt.callLater(function () { sending.messageSection.messageState.startEditing(); sending.messageSection.messageState.send() }) } ReactionPanel { width: parent.width; reaction: "skip"; messageRemoved: 2 } } } },
 
         // The vibe picker
+        // Profile and settings
+        Component { Item { objectName: "ProfileRoot"; ProfileRoot { anchors.fill: parent } } },
+        Component { Item { objectName: "SettingsKit"; SettingsDetailPage { anchors.fill: parent; title: "Account"; bodyView: Component { SettingsBody { SettingsGroup { label: "Rows"; SettingsDoor { label: "Music service"; value: "Spotify"; leading: Component { IconGlyph { name: "music_note" } } } EditTile { icon: "person"; label: "Name"; value: "Ann"; hint: "2 to 32 characters" } ConfirmTile { icon: "logout"; label: "Sign out"; question: "Sign out of Lyrette?"; confirmLabel: "Sign out" } } } } } } },
+        Component { Item { objectName: "SettingsQuestion"; SettingsBody { SettingsGroup { EditTile { id: edit; icon: "person"; label: "Name"; value: "Ann"; hint: "2 to 32 characters"; onSave: text => "2 to 32 characters"; Component.onCompleted: { edit.model.open(); edit.model.text = "A"; edit.model.submit(); } } ConfirmTile { id: ask; icon: "delete"; label: "Delete account"; question: "Delete the account?"; hint: "This can't be undone."; confirmLabel: "Hold to delete"; hold: true; Component.onCompleted: ask.model.press() } } } } },
+        Component { Item { objectName: "AppearanceContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileAppearance; content: "AppearanceContent" } } },
+        Component { Item { objectName: "LanguageContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLanguage; content: "LanguageContent" } } },
+        Component { Item { objectName: "LibraryArchiveContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLibraryArchive; content: "LibraryArchiveContent" } } },
 
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
