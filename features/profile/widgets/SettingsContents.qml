@@ -7,6 +7,7 @@ QtObject {
     id: contents
 
     property Component appearanceContent: Component { AppearanceContent {} }
+    property Component editProfileContent: Component { EditProfileContent {} }
     property Component languageContent: Component { LanguageContent {} }
     property Component libraryArchiveContent: Component { LibraryArchiveContent {} }
     property Component pending: Component { SettingsBody {} }

@@ -106,6 +106,7 @@ SettingsBlock {
     Component {
         id: plainConfirm
         KitButton {
+            id: confirmButton
             objectName: "questionConfirm"
             variant: question.destructive ? "destructive" : "primary"
             accessibleName: question.confirmLabel
@@ -118,8 +119,11 @@ SettingsBlock {
                 size: 16
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             }
-            ButtonLabel {
+            Text {
                 text: question.confirmLabel
+                textFormat: Text.PlainText
+                font: AppThemeContext.textTheme.labelLarge.font
+                color: confirmButton.onFill
             }
         }
     }

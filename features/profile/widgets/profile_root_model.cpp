@@ -191,7 +191,8 @@ QCoro::Task<> ProfileRootModel::_loadCatalog() {
   const std::shared_ptr<bool> alive = _alive;
   std::optional<QList<Platform>> platforms;
   try {
-    platforms = co_await _api->getPlatforms();
+    auto loading = _api->getPlatforms();
+    platforms = co_await std::move(loading);
   } catch (const std::exception&) {
     if (*alive) _retry.schedule([this] { detach(_loadCatalog()); });
     co_return;

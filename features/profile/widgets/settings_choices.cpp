@@ -10,6 +10,7 @@
 #include "core/utils/async/detach.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/controllers/profile_scope.h"
+#include "features/profile/widgets/settings_kit.h"
 
 namespace lyrette {
 
@@ -106,13 +107,10 @@ void DeviceSettingsModel::setControllers(std::shared_ptr<ThemeStateController> t
 
 void DeviceSettingsModel::componentComplete() {
   QQuickItem::componentComplete();
-  auto* localeScope = findScope<LocaleScope>(this);
-  if (localeScope)
-    connect(localeScope, &LocaleScope::textsChanged, this, [this] {
-      _texts = &LocaleScope::catalogOf(this);
-      Q_EMIT changed();
-    });
-  const AppLocalizations* texts = localeScope ? &LocaleScope::catalogOf(this) : nullptr;
+  const AppLocalizations* texts = followCatalog(this, [this](const AppLocalizations* next) {
+    _texts = next;
+    Q_EMIT changed();
+  });
   if (!findScope<DependencyInherited>(this)) {
     setControllers(nullptr, nullptr, texts);
     return;
@@ -198,13 +196,12 @@ void LibraryArchiveModel::setController(ProfileStateController* controller,
 
 void LibraryArchiveModel::componentComplete() {
   QQuickItem::componentComplete();
-  if (!findScope<ProfileScope>(this) || !findScope<LocaleScope>(this)) return;
-  auto* localeScope = findScope<LocaleScope>(this);
-  connect(localeScope, &LocaleScope::textsChanged, this, [this] {
-    _texts = &LocaleScope::catalogOf(this);
+  const AppLocalizations* texts = followCatalog(this, [this](const AppLocalizations* next) {
+    _texts = next;
     Q_EMIT changed();
   });
-  setController(&ProfileScope::controllerOf(this), &LocaleScope::catalogOf(this));
+  if (!findScope<ProfileScope>(this) || !texts) return;
+  setController(&ProfileScope::controllerOf(this), texts);
 }
 
 int LibraryArchiveModel::chosen() const {
@@ -234,8 +231,9 @@ QCoro::Task<> LibraryArchiveModel::selectTask(LibraryAutoArchive value) {
   std::exception_ptr failure;
   try {
     // Manual sends the field explicitly empty, which clears stored hours.
-    co_await _controller->writeProfile(
+    auto writing = _controller->writeProfile(
         UpdateProfileRequest{.libraryAutoArchiveAfterHours = hoursOf(value)});
+    co_await std::move(writing);
   } catch (const std::exception&) {
     failure = std::current_exception();
   }

@@ -1,5 +1,7 @@
 #include "features/profile/widgets/settings_kit.h"
 
+#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/script_await.h"
@@ -9,6 +11,17 @@
 #include <algorithm>
 
 namespace lyrette {
+
+const AppLocalizations* followCatalog(QQuickItem* item,
+                                      std::function<void(const AppLocalizations*)> changed) {
+  auto* scope = findScope<LocaleScope>(item);
+  if (!scope) return nullptr;
+  QObject::connect(scope, &LocaleScope::textsChanged, item,
+                   [item, changed = std::move(changed)] {
+                     changed(&LocaleScope::catalogOf(item));
+                   });
+  return &LocaleScope::catalogOf(item);
+}
 
 namespace SettingsLayout {
 
@@ -90,7 +103,8 @@ QCoro::Task<> EditTileModel::submitTask() {
   const std::shared_ptr<bool> alive = _alive;
   std::optional<QString> refusal;
   try {
-    refusal = co_await _save(trimmed);
+    auto saving = _save(trimmed);
+    refusal = co_await std::move(saving);
   } catch (...) {
     if (*alive && _saving) {
       _saving = false;
@@ -111,14 +125,18 @@ QCoro::Task<> EditTileModel::submitTask() {
 }
 
 QCoro::Task<std::optional<QString>> EditTileModel::_save(QString text) {
-  if (_saver) co_return co_await _saver(text);
+  if (_saver) {
+    auto saving = _saver(text);
+    co_return co_await std::move(saving);
+  }
   if (!_onSave.isCallable()) co_return std::nullopt;
   QJSValue function = _onSave;
   QJSEngine* engine = qjsEngine(this);
   // The function is bound to the text before it is handed over.
   QJSValue bound = function.property(QStringLiteral("bind"))
                        .callWithInstance(function, {QJSValue::NullValue, QJSValue(text)});
-  const QJSValue answer = co_await awaitScriptValue(engine, bound);
+  auto awaiting = awaitScriptValue(engine, bound);
+  const QJSValue answer = co_await std::move(awaiting);
   if (answer.isString() && !answer.toString().isEmpty()) co_return answer.toString();
   co_return std::nullopt;
 }

@@ -4,12 +4,20 @@
 #include <QCoroTask>
 #include <QJSValue>
 #include <QObject>
+#include <QQuickItem>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace lyrette {
+
+class AppLocalizations;
+
+// The catalogue of the language scope above item, or none without one; `changed` runs with each
+// new catalogue while item lives.
+const AppLocalizations* followCatalog(QQuickItem* item,
+                                      std::function<void(const AppLocalizations*)> changed);
 
 // The geometry rules every settings page shares.
 namespace SettingsLayout {
