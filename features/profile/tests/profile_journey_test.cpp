@@ -115,6 +115,36 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(app.flag("door-profileLibraryArchive", "selected"));
     QVERIFY(!app.flag("door-profileLanguage", "selected"));
   }
+
+  void nameChangedInPlace() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
+    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    app.showProfile();
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("editProfileContent"));
+    QTest::qWait(400);  // the page's way in
+    app.click("editTileRow");
+    QTRY_VERIFY(app.find("editTileField"));
+    QTRY_VERIFY(app.find("editTileField")->hasActiveFocus());
+
+    // A refused name shows the rule under the field and keeps the editor.
+    QTest::keyClick(&app.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&app.window(), Qt::Key_X);
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_COMPARE(app.text("editTileField", "error"), QString("2 to 32 characters"));
+    QVERIFY(app.find("editTileEditor"));
+
+    // A good one is saved and shown.
+    for (const QChar c : QStringLiteral("ena"))
+      QTest::keyClick(&app.window(), c.toLatin1());
+    QTRY_COMPARE(app.text("editTileField", "error"), QString());  // the first edit clears it
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_COMPARE(profileScope->state().name(), QString("xena"));
+    QTRY_VERIFY(!app.find("editTileEditor"));
+  }
 };
 
 QTEST_MAIN(ProfileJourneyTest)

@@ -16,7 +16,8 @@ StateCrossfade {
     property bool hold: false
     readonly property ConfirmTileModel model: tileState
 
-    stateKey: tileState.asking
+    // Keyed by the face itself, so the swap sees the new face.
+    stateKey: confirm.content
     sizeDuration: 200
     content: tileState.asking ? asking : row
     width: parent ? parent.width : implicitWidth

@@ -17,7 +17,8 @@ StateCrossfade {
     property var onSave: null
     readonly property EditTileModel model: tileState
 
-    stateKey: tileState.editing
+    // Keyed by the face itself, so the swap sees the new face.
+    stateKey: edit.content
     sizeDuration: 200
     content: tileState.editing ? editor : row
     width: parent ? parent.width : implicitWidth
@@ -27,8 +28,8 @@ StateCrossfade {
         value: edit.value
         onSave: edit.onSave
         onRefocusRequested: Qt.callLater(() => {
-            if (tileState.editing && edit.current && edit.current.fieldItem)
-                edit.current.fieldItem.forceActiveFocus();
+            if (tileState.editing && edit.current && edit.current.item && edit.current.item.fieldItem)
+                edit.current.item.fieldItem.forceActiveFocus();
         })
     }
 
