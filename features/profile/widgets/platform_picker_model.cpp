@@ -1,0 +1,96 @@
+#include "features/profile/widgets/platform_picker_model.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/app/lens/track_lens_controller.h"
+#include "core/data/models/profile_records.h"
+#include "core/widgets/toasts/toaster.h"
+#include "features/profile/controllers/profile_state_controller.h"
+
+namespace lyrette {
+
+PlatformPickerModel::PlatformPickerModel(QObject* parent) : QObject(parent) {}
+
+PlatformPickerModel::~PlatformPickerModel() {
+  *_alive = false;
+}
+
+void PlatformPickerModel::setControllers(ProfileStateController* profile,
+                                         std::shared_ptr<TrackLensController> lens,
+                                         const AppLocalizations* texts) {
+  _profile = profile;
+  _lens = std::move(lens);
+  _texts = texts;
+  if (_profile)
+    connect(_profile, &ProfileStateController::stateChanged, this, &PlatformPickerModel::changed);
+  if (_lens)
+    connect(_lens.get(), &TrackLensController::platformChanged, this, &PlatformPickerModel::changed);
+  Q_EMIT changed();
+}
+
+void PlatformPickerModel::setAxis(int axis) {
+  if (axis == _axis || (axis != listening && axis != covers)) return;
+  _axis = axis;
+  Q_EMIT changed();
+}
+
+std::optional<QString> PlatformPickerModel::_primary() const {
+  const auto& profile = _profile ? _profile->profile() : std::optional<UserProfile>();
+  return profile ? profile->primaryPlatformId : std::nullopt;
+}
+
+QString PlatformPickerModel::selectedId() const {
+  if (_axis == covers) {
+    const std::optional<QString> override = _lens ? _lens->platform() : std::nullopt;
+    return override.value_or(_primary().value_or(QString()));
+  }
+  return _pending.value_or(_primary().value_or(QString()));
+}
+
+QCoro::Task<bool> PlatformPickerModel::select(QString platformId) {
+  if (_axis == covers) {
+    auto setting = _selectCovers(platformId);
+    co_await std::move(setting);
+    co_return false;
+  }
+  auto saving = _selectListening(platformId);
+  co_return co_await std::move(saving);
+}
+
+QCoro::Task<> PlatformPickerModel::_selectCovers(QString platformId) {
+  if (!_lens) co_return;
+  // The primary platform itself clears the override rather than repeating it.
+  std::optional<QString> id = platformId;
+  if (id == _primary()) id.reset();
+  if (_lens->platform() == id) co_return;
+  auto setting = _lens->setPlatform(id);
+  co_await std::move(setting);
+}
+
+QCoro::Task<bool> PlatformPickerModel::_selectListening(QString platformId) {
+  const std::optional<QString> current = _pending ? _pending : _primary();
+  if (_saving || !_profile || current == platformId) co_return false;
+  _pending = platformId;
+  _saving = true;
+  Q_EMIT changed();
+  const std::shared_ptr<bool> alive = _alive;
+  const AppLocalizations* texts = _texts;
+  std::exception_ptr failure;
+  try {
+    auto writing = _profile->writeProfile(UpdateProfileRequest{.primaryPlatformId = platformId});
+    co_await std::move(writing);
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
+  if (!*alive) co_return false;
+  _pending.reset();
+  _saving = false;
+  Q_EMIT changed();
+  if (failure) {
+    if (texts)
+      Q_EMIT failed(Toasts::errorText(*texts, texts->profilePlatformUpdateFailed(), failure));
+    co_return false;
+  }
+  co_return true;
+}
+
+}  // namespace lyrette
