@@ -43,6 +43,7 @@ QtObject {
         Component { Item { objectName: "LanguageContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLanguage; content: "LanguageContent" } } },
         Component { Item { objectName: "LibraryArchiveContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLibraryArchive; content: "LibraryArchiveContent" } } },
         Component { Item { objectName: "EditProfileContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileAccountTitle; content: "EditProfileContent" } } },
+        Component { Item { objectName: "PlatformPickerContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileDefaultMusicApp; content: "PlatformPickerContent" } } },
 
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },

@@ -108,6 +108,16 @@ class ProfileJourneyTest : public QObject {
     QCOMPARE(app.doorValue("profileLanguage"), QString("Deutsch"));
     QVERIFY(app.doorValue("profileAppearance").startsWith("Hell"));
 
+    // The music service: the list loads and a tap saves the primary platform.
+    app.click("door-profilePlatformPicker");
+    QTRY_VERIFY(app.find("platformPickerContent"));
+    QTRY_VERIFY(app.find("platformTile_DEEZER") || app.find("platformTile_SPOTIFY"));
+    const QString target = profileScope->state().profile->primaryPlatformId == QString("DEEZER")
+                               ? "SPOTIFY" : "DEEZER";
+    app.click("platformTile_" + target);
+    QTRY_COMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>(target));
+    app.backToRoot();
+
     // Wide: the open page's door is the one selected.
     app.resize(1100);
     app.click("door-profileLibraryArchive");

@@ -10,6 +10,7 @@ QtObject {
     property Component editProfileContent: Component { EditProfileContent {} }
     property Component languageContent: Component { LanguageContent {} }
     property Component libraryArchiveContent: Component { LibraryArchiveContent {} }
+    property Component platformPickerContent: Component { PlatformPickerContent {} }
     property Component pending: Component { SettingsBody {} }
 
     function of(name) {

@@ -4,11 +4,17 @@
 #include "core/app/lens/track_lens_controller.h"
 #include "core/data/models/profile_records.h"
 #include "core/widgets/toasts/toaster.h"
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/async/detach.h"
+#include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
+#include "features/profile/widgets/settings_kit.h"
 
 namespace lyrette {
 
-PlatformPickerModel::PlatformPickerModel(QObject* parent) : QObject(parent) {}
+PlatformPickerModel::PlatformPickerModel(QQuickItem* parent) : QQuickItem(parent) {}
 
 PlatformPickerModel::~PlatformPickerModel() {
   *_alive = false;
@@ -25,6 +31,60 @@ void PlatformPickerModel::setControllers(ProfileStateController* profile,
   if (_lens)
     connect(_lens.get(), &TrackLensController::platformChanged, this, &PlatformPickerModel::changed);
   Q_EMIT changed();
+}
+
+void PlatformPickerModel::componentComplete() {
+  QQuickItem::componentComplete();
+  const AppLocalizations* texts = followCatalog(this, [this](const AppLocalizations* next) {
+    _texts = next;
+    Q_EMIT changed();
+  });
+  if (!findScope<DependencyInherited>(this)) return;
+  Dependencies& dependencies = DependencyInherited::of(this);
+  if (dependencies.api.isSet()) _api = dependencies.api.get();
+  setControllers(findScope<ProfileScope>(this) ? &ProfileScope::controllerOf(this) : nullptr,
+                 dependencies.trackLensController.isSet() ? dependencies.trackLensController.get()
+                                                          : nullptr,
+                 texts);
+  load();
+}
+
+void PlatformPickerModel::load() {
+  detach(_load(), QStringLiteral("PlatformPickerModel.load"));
+}
+
+QCoro::Task<> PlatformPickerModel::_load() {
+  _loadState = 0;
+  Q_EMIT changed();
+  const std::shared_ptr<bool> alive = _alive;
+  QList<Platform> platforms;
+  bool ok = false;
+  if (_api) {
+    try {
+      auto loading = _api->getPlatforms();
+      platforms = co_await std::move(loading);
+      ok = true;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!*alive) co_return;
+  _platforms.clear();
+  for (const Platform& platform : platforms)
+    _platforms.append(QVariantMap{
+        {"id", platform.id}, {"name", platform.name}, {"logoUrl", platform.logoUrl}});
+  _loadState = ok && !_platforms.isEmpty() ? 2 : 1;
+  Q_EMIT changed();
+}
+
+void PlatformPickerModel::pick(const QString& platformId) {
+  detach(_pick(platformId), QStringLiteral("PlatformPickerModel.pick"));
+}
+
+QCoro::Task<> PlatformPickerModel::_pick(QString platformId) {
+  const std::shared_ptr<bool> alive = _alive;
+  auto selecting = select(platformId);
+  const bool saved = co_await std::move(selecting);
+  if (saved && *alive) Q_EMIT this->saved(platformId);
 }
 
 void PlatformPickerModel::setAxis(int axis) {
