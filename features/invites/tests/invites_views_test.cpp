@@ -1,4 +1,4 @@
-#include "core/app/config/invite_link.h"
+#include "core/data/models/invite_link.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/theme/app_palette.h"
 #include "features/invites/widgets/invite_qr_code.h"

@@ -1,6 +1,6 @@
 #include "features/invites/widgets/invites_sheet.h"
 
-#include "core/app/config/invite_link.h"
+#include "core/data/models/invite_link.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
