@@ -3,10 +3,23 @@
 #include "core/di/ancestor_watch.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
+#include "core/widgets/media/media_opener.h"
 
 namespace lyrette {
 
-ProfileScope::ProfileScope(QQuickItem* parent) : QQuickItem(parent) {}
+ProfileScope::ProfileScope(QQuickItem* parent) : QQuickItem(parent) {
+  // Opening media (in core) reads the primary platform through its port; the first scope
+  // fills it. Asking for a platform waits for the platform picker sheet.
+  static const bool filled = [] {
+    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem* context) {
+      const ProfileScope* scope = findScope<ProfileScope>(context);
+      const auto profile = scope ? scope->state().profile : std::nullopt;
+      return profile ? profile->primaryPlatformId : std::nullopt;
+    }});
+    return true;
+  }();
+  Q_UNUSED(filled);
+}
 
 void ProfileScope::setController(ProfileStateController* controller) {
   if (!_controller.set(controller, this, &ProfileStateController::stateChanged,

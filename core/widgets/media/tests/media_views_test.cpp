@@ -1,0 +1,204 @@
+// The "Open in" chooser, the platform tiles and the opening gesture in a real (offscreen,
+// software) window, the platform list from a loopback REST server and the URL launcher
+// replaced by a recorder.
+
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/data/sources/remote/tests/loopback_api_settings.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/async/detach.h"
+#include "core/widgets/media/media_opening.h"
+#include "core/widgets/media/tests/media_samples.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "core/widgets/tests/view_scene.h"
+#include "core/widgets/toasts/toaster.h"
+#include "tests/support/loopback_http_server.h"
+
+#include <QNetworkProxy>
+#include <QQmlComponent>
+#include <QStyleHints>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::findItem;
+using lyrette::testing::LoopbackHttpServer;
+using Scene = lyrette::testing::ViewScene;
+
+namespace {
+
+QByteArray platformsJson() {
+  return R"({"items": [
+    {"id": "SPOTIFY", "name": "Spotify", "logoUrl": "http://127.0.0.1:1/spotify.png", "order": 1},
+    {"id": "DEEZER", "name": "Deezer", "logoUrl": "http://127.0.0.1:1/deezer.png", "order": 3},
+    {"id": "TIDAL", "name": "Tidal", "logoUrl": "http://127.0.0.1:1/tidal.png", "order": 9}]})";
+}
+
+// A Dependencies record whose REST client talks to a loopback server, a scene under it, and
+// the launcher replaced by one that records and answers as told.
+struct Fixture {
+  Fixture() {
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    server.setHandler([this](auto exchange) {
+      exchange->respond(200, platforms, {{"Content-Type", "application/json"}});
+    });
+    dependencies->api.set(api);
+    root = new DependencyInherited(dependencies);
+    scene = std::make_unique<Scene>(
+        QByteArrayLiteral("Item { objectName: \"holder\"; anchors.fill: parent }\n"),
+        QSize(640, 640), 2, 0, root);
+    previous = MediaOpener::setLauncher([this](const QUrl& url) {
+      launched << url;
+      return accept;
+    });
+  }
+  ~Fixture() {
+    MediaOpener::setLauncher(previous);
+    MediaOpener::setProfileAccess({});
+    scene.reset();
+    delete root;
+  }
+
+  QQuickItem* holder() { return scene->find(QStringLiteral("holder")); }
+  SheetStack& sheets() { return *SheetStack::of(holder()); }
+  QQuickItem* inSheets(const QString& name) {
+    return findItem(scene->window().contentItem(), name);
+  }
+
+  LoopbackHttpServer server;
+  QByteArray platforms = platformsJson();
+  std::shared_ptr<TokenStorage> storage = std::make_shared<TokenStorage>();
+  std::shared_ptr<HttpFactory> factory = std::make_shared<HttpFactory>(
+      lyrette::testing::loopbackApiSettings(std::make_shared<netmw::InMemorySwrCache>(), storage));
+  std::shared_ptr<OrvantaAPI> api =
+      std::make_shared<OrvantaAPI>(factory, server.url(QStringLiteral("/api")).toString());
+  std::shared_ptr<Dependencies> dependencies = std::make_shared<Dependencies>(ProcessRole::app);
+  DependencyInherited* root = nullptr;
+  std::unique_ptr<Scene> scene;
+  QList<QUrl> launched;
+  bool accept = true;
+  UrlLauncher previous;
+};
+
+Media trackOnSpotifyAndDeezer() {
+  return lyrette::testing::sampleTrack(
+      {lyrette::testing::linkOn("DEEZER", QStringLiteral("Blue Hour (Live)"), 245),
+       lyrette::testing::linkOn("SPOTIFY")});
+}
+
+}  // namespace
+
+class MediaViewsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void chooserListsOpenablePlatformsPrimaryFirst() {
+    Fixture f;
+    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem*) {
+      return std::optional<QString>(QStringLiteral("DEEZER"));
+    }});
+    detach(chooseMediaPlatform(f.holder(), trackOnSpotifyAndDeezer(), {},
+                               QStringLiteral("TIDAL")));
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_DEEZER")));
+    QQuickItem* deezer = f.inSheets(QStringLiteral("platformTile_DEEZER"));
+    QQuickItem* spotify = f.inSheets(QStringLiteral("platformTile_SPOTIFY"));
+    QVERIFY(spotify);
+    QVERIFY(!f.inSheets(QStringLiteral("platformTile_TIDAL")));
+    // The primary first though its order is larger; its version line and "Default service".
+    QVERIFY(deezer->mapToScene({0, 0}).y() < spotify->mapToScene({0, 0}).y());
+    QCOMPARE(deezer->property("subtitle").toString(), QStringLiteral("Blue Hour (Live) · 4:05"));
+    QCOMPARE(deezer->property("details").toString(), QStringLiteral("Default service"));
+    QCOMPARE(spotify->property("subtitle").toString(), QString());
+    QCOMPARE(f.inSheets(QStringLiteral("platformsNote"))->property("text").toString(),
+             QStringLiteral("No Tidal link for this track yet. You can open it on another service:"));
+  }
+
+  void aRefusedOpenShowsTheToastAndTheSheetStays() {
+    Fixture f;
+    f.accept = false;
+    detach(chooseMediaPlatform(f.holder(), trackOnSpotifyAndDeezer()));
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_SPOTIFY")));
+    QMetaObject::invokeMethod(f.inSheets(QStringLiteral("platformTile_SPOTIFY")), "activate");
+    QCOMPARE(f.launched.size(), 1);
+    QCOMPARE(f.sheets().depth(), 1);
+    Toaster* toaster = Toaster::of(f.holder());
+    QVERIFY(toaster);
+    QCOMPARE(toaster->count(), 1);
+    QCOMPARE(toaster->textAt(0), QStringLiteral("Couldn't open the track"));
+  }
+
+  void anOpenFromAStackedChooserClosesBothSheets() {
+    Fixture f;
+    QQmlComponent first(qmlEngine(f.holder()));
+    first.setData("import QtQuick\nItem { objectName: \"firstSheet\"; width: 200; height: 120 }",
+                  QUrl(QStringLiteral("qrc:/first.qml")));
+    f.sheets().showAppSheet(f.holder(), &first);
+    QTRY_VERIFY(f.inSheets(QStringLiteral("firstSheet")));
+    bool opened = false;
+    detach(chooseMediaPlatform(f.inSheets(QStringLiteral("firstSheet")), trackOnSpotifyAndDeezer(),
+                               [&] { opened = true; }));
+    QTRY_COMPARE(f.sheets().depth(), 2);
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_DEEZER")));
+    QMetaObject::invokeMethod(f.inSheets(QStringLiteral("platformTile_DEEZER")), "activate");
+    QCOMPARE(f.launched, QList<QUrl>{QUrl(QStringLiteral("https://music.example/DEEZER/t1"))});
+    QVERIFY(opened);
+    QTRY_COMPARE(f.sheets().depth(), 0);
+  }
+
+  void anEmptyListIsRefused() {
+    Fixture f;
+    f.platforms = R"({"items": []})";
+    detach(chooseMediaPlatform(f.holder(), trackOnSpotifyAndDeezer()));
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformsRefusal")) &&
+                f.inSheets(QStringLiteral("platformsRefusal"))->isVisible());
+  }
+
+  void linksOnlyOnUnlistedPlatformsSayNoLinks() {
+    Fixture f;
+    detach(chooseMediaPlatform(f.holder(), lyrette::testing::sampleTrack(
+                                               {lyrette::testing::linkOn("NOT_LISTED")})));
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformsEmpty")) &&
+                f.inSheets(QStringLiteral("platformsEmpty"))->isVisible());
+    QCOMPARE(f.inSheets(QStringLiteral("platformsEmpty"))->property("text").toString(),
+             QStringLiteral("No links available for this track yet"));
+    QVERIFY(!f.inSheets(QStringLiteral("platformsRefusal"))->isVisible());
+  }
+
+  void theGestureOpensOnThePrimaryAndChoosesOnDoubleClick() {
+    Fixture f;
+    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem*) {
+      return std::optional<QString>(QStringLiteral("SPOTIFY"));
+    }});
+    QQmlComponent component(qmlEngine(f.holder()));
+    component.setData("import QtQuick\nimport Lyrette.Core\n"
+                      "MediaOpenGesture { objectName: \"gesture\"; label: \"Blue Hour\"\n"
+                      "  Rectangle { width: 120; height: 60; color: \"grey\" } }",
+                      QUrl(QStringLiteral("qrc:/gesture.qml")));
+    auto* gesture = qobject_cast<QQuickItem*>(component.create(qmlContext(f.holder())));
+    QVERIFY2(gesture, qPrintable(component.errorString()));
+    gesture->setParentItem(f.holder());
+    gesture->setProperty("media", MediaOpening::variantOf(trackOnSpotifyAndDeezer()));
+    QSignalSpy opened(gesture, SIGNAL(opened()));
+
+    // Return opens on the primary platform, at once and without a sheet.
+    gesture->forceActiveFocus();
+    QTest::keyClick(&f.scene->window(), Qt::Key_Return);
+    QTRY_COMPARE(f.launched.size(), 1);
+    QCOMPARE(f.launched[0], QUrl(QStringLiteral("https://music.example/SPOTIFY/t1")));
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(f.sheets().depth(), 0);
+
+    // A double click chooses, and the single click it began with opens nothing.
+    const QPoint centre = gesture->mapToScene({60, 30}).toPoint();
+    QTest::mouseDClick(&f.scene->window(), Qt::LeftButton, {}, centre);
+    QTRY_COMPARE(f.sheets().depth(), 1);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QCOMPARE(f.launched.size(), 1);
+    delete gesture;
+  }
+};
+
+QTEST_MAIN(MediaViewsTest)
+#include "media_views_test.moc"
