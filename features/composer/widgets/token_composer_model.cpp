@@ -306,6 +306,10 @@ void TokenComposerModel::dropTail(const QRegularExpression& pattern) {
   if (_ops && _ops->composerState().media) _ops->setNote(kept);
 }
 
+void TokenComposerModel::resolve(const QStringList& links) {
+  detach(_resolve(links), QStringLiteral("[TokenComposer] resolve"));
+}
+
 void TokenComposerModel::afterPick() {
   _highlight.reset();
   Q_EMIT focusRequested();

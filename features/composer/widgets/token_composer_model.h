@@ -73,6 +73,10 @@ class TokenComposerModel : public QObject {
   void toggle(const Person& person);
   void dropTail(const QRegularExpression& pattern);
   void afterPick();
+  // Resolves links again (the replace hint, a retry); not waited for.
+  void resolve(const QStringList& links);
+  ComposerOps* ops() const { return _ops; }
+  const AppLocalizations& texts() const { return *_texts; }
 
   // The token patterns.
   static const QRegularExpression& atTail();
