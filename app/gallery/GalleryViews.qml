@@ -55,6 +55,8 @@ QtObject {
         Component { Item { objectName: "VibePicker"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["", "sadness", "peacefulness", "tenderness"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
         Component { Item { objectName: "VibePickerLoud"; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 440); spacing: 10; Repeater { model: ["joy", "power", "tension"]; VibePicker { required property string modelData; width: parent.width; value: modelData; reduceMotion: true } } } } },
         Component { Item { objectName: "VibePickerLegends"; Column { anchors.centerIn: parent; spacing: 16; VibePicker { width: 440; value: "power"; reduceMotion: true } VibePicker { width: 250; value: "power"; reduceMotion: true } VibePicker { width: 150; value: "peacefulness"; reduceMotion: true } VibePicker { width: 150; value: ""; reduceMotion: true } } } },
+        // The composer
+        Component { Item { objectName: "ComposerSmallViews"; Component.onCompleted: Qt.createQmlObject('import QtQuick; import Lyrette.Core; import Lyrette.Composer; Column { anchors.centerIn: parent; width: Math.min(parent.width - 48, 400); spacing: 16; ReplyContextLine { width: parent.width; mediaName: "Blue Hour by Aster Lane, a very long name that has to be cut" } Row { spacing: 24; VinylThumb { status: 0; vibe: "joy" } VinylThumb { status: 1; vibe: "tension" } VinylThumb { status: 2 } } SendArrow { } }', this) } },
 
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
