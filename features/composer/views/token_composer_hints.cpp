@@ -169,11 +169,12 @@ class Builder {
       if (invite) rows << _inviteHint(typed.has_value());
       return rows;
     }
+    QHash<QString, int> shownCount;
+    for (const auto& person : people) ++shownCount[shownOf(person, _texts)];
     QList<HintRow> rows;
     for (const auto& person : people) {
       const QString shown = shownOf(person, _texts);
-      int sameName = 0;
-      for (const auto& other : people) sameName += shownOf(other, _texts) == shown ? 1 : 0;
+      const int sameName = shownCount.value(shown);
       rows << HintRow{.kind = HintRow::person,
                       .title = shown,
                       .subtitle = person && sameName > 1 ? "@" + person->username : QString(),
