@@ -257,6 +257,22 @@ TEST_F(TokenComposerModelTest, ASharedCaptionNamingTheItemIsDropped) {
 }
 
 
+TEST_F(TokenComposerModelTest, APastedClipboardReplacesTheTextAndRetriesItsRefusedLinks) {
+  EXPECT_FALSE(model->paste("   "));  // the view says the clipboard is empty
+  EXPECT_TRUE(ops.calls.isEmpty());
+
+  ops.refused = {"https://x/gone"};
+  type("https://x/gone");
+  settle();
+  EXPECT_EQ(model->refusedLinks(), QStringList{"https://x/gone"});
+  ops.refused.clear();
+  ops.calls.clear();
+  EXPECT_TRUE(model->paste("  listen https://x/gone "));
+  settle();
+  EXPECT_TRUE(ops.calls.contains("setUrl https://x/gone"));
+  EXPECT_TRUE(model->refusedLinks().isEmpty());
+}
+
 // The hints: titles of the rows (a "*" marks a row that can't be taken) and the lit default.
 class TokenComposerHintsTest : public TokenComposerModelTest {
  protected:

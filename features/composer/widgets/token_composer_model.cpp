@@ -306,6 +306,17 @@ void TokenComposerModel::dropTail(const QRegularExpression& pattern) {
   if (_ops && _ops->composerState().media) _ops->setNote(kept);
 }
 
+bool TokenComposerModel::paste(const QString& clipboard) {
+  const QString text = clipboard.trimmed();
+  if (text.isEmpty()) return false;
+  const QStringList links = ComposerIntent::linksIn(text);
+  _refused.removeIf([&](const QString& link) { return links.contains(link); });
+  write(text);
+  Q_EMIT focusRequested();
+  changed(text);
+  return true;
+}
+
 void TokenComposerModel::resolve(const QStringList& links) {
   detach(_resolve(links), QStringLiteral("[TokenComposer] resolve"));
 }

@@ -73,6 +73,10 @@ class TokenComposerModel : public QObject {
   void toggle(const Person& person);
   void dropTail(const QRegularExpression& pattern);
   void afterPick();
+  // The clipboard's text pasted with the paste button: replaces the whole text, and its links
+  // are tried again even when they were refused. False when the clipboard held no text (the
+  // view then says so and nothing changes).
+  Q_INVOKABLE bool paste(const QString& clipboard);
   // Resolves links again (the replace hint, a retry); not waited for.
   void resolve(const QStringList& links);
   ComposerOps* ops() const { return _ops; }
