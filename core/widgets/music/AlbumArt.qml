@@ -68,6 +68,7 @@ Item {
                 url: albumArt.artworkUrl
                 side: albumArt.side
                 fit: Image.PreserveAspectCrop
+                radius: albumArt.radius
             }
         }
     }

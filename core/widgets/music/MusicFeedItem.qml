@@ -7,6 +7,10 @@ import Lyrette.Core
 Item {
     id: feedItem
 
+    // Attached lookups walk up from an item, so the root reads them for the view object.
+    readonly property var texts: LocaleScope.texts
+    readonly property string lensPlatform: TrackLensScope.platform
+
     // The letter (`data`: Item already owns that name).
     property musicCardData card
     // Builds the footer under the card; required.
@@ -19,7 +23,8 @@ Item {
     // The item was opened on a platform.
     signal opened
 
-    readonly property bool hovered: blockHover.hovered
+    // The pointer is over the track block.
+    property bool hovered: false
     readonly property var tones: [AppThemeContext.textTheme, AppThemeContext.textMuted, AppThemeContext.textDestructive]
     readonly property string noteText: view.note
     readonly property bool showsNote: view.note !== ""
@@ -31,8 +36,8 @@ Item {
     MusicCardView {
         id: view
         data: feedItem.card
-        texts: LocaleScope.texts
-        lensPlatform: TrackLensScope.platform
+        texts: feedItem.texts
+        lensPlatform: feedItem.lensPlatform
     }
 
     Column {
@@ -146,11 +151,15 @@ Item {
             height: 16
         }
 
-        Item {
+        // Opens the letter's own item (not the shown copy) on the user's platform.
+        MediaOpenGesture {
             id: block
             objectName: "cardTrackBlock"
             width: column.width
             height: Math.max(cover.height, info.height)
+            media: feedItem.card.media
+            onOpened: feedItem.opened()
+            onHover: inside => feedItem.hovered = inside
 
             ArtLight {
                 id: light
@@ -292,11 +301,6 @@ Item {
                         }
                     }
                 }
-            }
-
-            HoverHandler {
-                id: blockHover
-                cursorShape: Qt.PointingHandCursor
             }
         }
 

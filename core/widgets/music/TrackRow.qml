@@ -7,7 +7,12 @@ import Lyrette.Core
 Item {
     id: track
 
-    property mediaItem media
+    // Attached lookups walk up from an item, so the root reads them for the view object.
+    readonly property var texts: LocaleScope.texts
+    readonly property string lensPlatform: TrackLensScope.platform
+
+    // The item as QML carries it (MediaOpening.variantOf), or nothing.
+    property var media
     property string artworkUrl
     property string title
     property string subtitle
@@ -26,8 +31,8 @@ Item {
     ShownMedia {
         id: shown
         media: track.media
-        texts: LocaleScope.texts
-        lensPlatform: TrackLensScope.platform
+        texts: track.texts
+        lensPlatform: track.lensPlatform
     }
 
     PickRow {

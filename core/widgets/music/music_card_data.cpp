@@ -1,6 +1,7 @@
 #include "core/widgets/music/music_card_data.h"
 
 #include "core/data/models/library_share.h"
+#include "core/widgets/media/media_opening.h"
 #include "core/utils/logging/logger.h"
 
 #include <nlohmann/json.hpp>
@@ -30,9 +31,11 @@ MusicCardData MusicCards::cardOfEntry(const QString& entryJson, bool inArchive) 
   }
 }
 
-MediaItem MusicCards::mediaOf(const QString& mediaJson) const {
+QVariant MusicCardData::mediaVariant() const { return MediaOpening::variantOf(media); }
+
+QVariant MusicCards::mediaOf(const QString& mediaJson) const {
   try {
-    return {Media::fromJson(Json::parse(mediaJson.toStdString()))};
+    return MediaOpening::variantOf(Media::fromJson(Json::parse(mediaJson.toStdString())));
   } catch (const std::exception& error) {
     logWarning(QStringLiteral("[MusicCards] Unreadable media: ") + QString::fromUtf8(error.what()));
     return {};

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -16,24 +17,12 @@ namespace lyrette {
 
 struct LibraryShare;
 
-// A media item, or none, as QML hands it from one view to another.
-struct MediaItem {
-  Q_GADGET
-  QML_VALUE_TYPE(mediaItem)
-  Q_PROPERTY(bool present READ present)
-
- public:
-  std::optional<Media> media{};
-
-  bool present() const { return media.has_value(); }
-  bool operator==(const MediaItem&) const = default;
-};
-
 // What one music card shows of a letter.
 struct MusicCardData {
   Q_GADGET
   QML_VALUE_TYPE(musicCardData)
-  Q_PROPERTY(lyrette::MediaItem media READ mediaItem)
+  // The item as QML carries it (MediaOpening.variantOf), for the opening gesture and the rows.
+  Q_PROPERTY(QVariant media READ mediaVariant)
   Q_PROPERTY(bool notPlayed MEMBER notPlayed)
   Q_PROPERTY(bool fromMe MEMBER fromMe)
 
@@ -50,7 +39,7 @@ struct MusicCardData {
   // The card of a library entry; an entry shown in the archive never reads as not opened.
   static MusicCardData ofShare(const LibraryShare& share, bool inArchive);
 
-  MediaItem mediaItem() const { return {media}; }
+  QVariant mediaVariant() const;
   bool operator==(const MusicCardData&) const = default;
 };
 
@@ -65,8 +54,9 @@ class MusicCards : public QObject {
   using QObject::QObject;
   // An unreadable entry gives an empty card and a warning.
   Q_INVOKABLE lyrette::MusicCardData cardOfEntry(const QString& entryJson, bool inArchive) const;
-  // A media envelope ({"kind": "track", "track": {...}}); none when unreadable.
-  Q_INVOKABLE lyrette::MediaItem mediaOf(const QString& mediaJson) const;
+  // A media envelope ({"kind": "track", "track": {...}}) as QML carries items; an unreadable
+  // one gives no item.
+  Q_INVOKABLE QVariant mediaOf(const QString& mediaJson) const;
 };
 
 }  // namespace lyrette

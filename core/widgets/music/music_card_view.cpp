@@ -4,6 +4,7 @@
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/app/theme/app_palette.h"
+#include "core/widgets/media/media_opening.h"
 #include "core/widgets/music/media_display.h"
 #include "core/widgets/people/person_display.h"
 #include "core/widgets/vinyl/ink_vinyl.h"
@@ -16,9 +17,13 @@ ShownMedia::ShownMedia(QObject* parent) : QObject(parent) {
   connect(this, &ShownMedia::inputChanged, this, &ShownMedia::update);
 }
 
-void ShownMedia::setMedia(const MediaItem& media) { changeMedia(media); }
+QVariant ShownMedia::media() const {
+  return _media ? MediaOpening::variantOf(*_media) : QVariant();
+}
 
-bool ShownMedia::changeMedia(const MediaItem& media) {
+void ShownMedia::setMedia(const QVariant& media) { changeMedia(MediaOpening::mediaOf(media)); }
+
+bool ShownMedia::changeMedia(const std::optional<Media>& media) {
   if (media == _media) return false;
   _media = media;
   Q_EMIT inputChanged();
@@ -40,8 +45,7 @@ void ShownMedia::setLensPlatform(const QString& platform) {
 void ShownMedia::update() {
   const std::optional<QString> lens =
       _lensPlatform.isEmpty() ? std::nullopt : std::optional<QString>(_lensPlatform);
-  _shown = _media.media ? std::optional<Media>(MediaDisplay::asShown(*_media.media, lens))
-                        : std::nullopt;
+  _shown = _media ? std::optional<Media>(MediaDisplay::asShown(*_media, lens)) : std::nullopt;
   if (_shown && _texts) {
     const AppLocalizations& texts = _texts->catalog();
     _title = MediaDisplay::title(*_shown, texts);
@@ -57,8 +61,8 @@ void ShownMedia::update() {
   _factsGlyph = _shown ? MediaDisplay::factsGlyph(*_shown) : QString();
   _artworkUrl = _shown ? _shown->core().artworkUrl.value_or(QString()) : QString();
   // Status and trending are the item's own, never the lens link's.
-  _sleeved = _media.media && _media.media->core().status != MediaStatus::ready;
-  _trending = _media.media && _media.media->core().trending;
+  _sleeved = _media && _media->core().status != MediaStatus::ready;
+  _trending = _media && _media->core().trending;
   refresh();
   Q_EMIT shownChanged();
 }
@@ -71,7 +75,7 @@ void MusicCardView::setData(const MusicCardData& data) {
   if (data == _data) return;
   _data = data;
   // Same media, other letter fields: the base saw no change.
-  if (!changeMedia(_data.mediaItem())) Q_EMIT inputChanged();
+  if (!changeMedia(_data.media)) Q_EMIT inputChanged();
 }
 
 int MusicCardView::removedRule() const {

@@ -18,7 +18,8 @@ class AppLocalizationsObject;
 class ShownMedia : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(lyrette::MediaItem media READ media WRITE setMedia NOTIFY inputChanged)
+  // The item as QML carries it (MediaOpening.variantOf); anything else is no item.
+  Q_PROPERTY(QVariant media READ media WRITE setMedia NOTIFY inputChanged)
   Q_PROPERTY(lyrette::AppLocalizationsObject* texts READ texts WRITE setTexts NOTIFY inputChanged)
   Q_PROPERTY(QString lensPlatform READ lensPlatform WRITE setLensPlatform NOTIFY inputChanged)
   Q_PROPERTY(bool present READ present NOTIFY shownChanged)
@@ -36,8 +37,8 @@ class ShownMedia : public QObject {
  public:
   explicit ShownMedia(QObject* parent = nullptr);
 
-  MediaItem media() const { return _media; }
-  void setMedia(const MediaItem& media);
+  QVariant media() const;
+  void setMedia(const QVariant& media);
   AppLocalizationsObject* texts() const { return _texts; }
   void setTexts(AppLocalizationsObject* texts);
   QString lensPlatform() const { return _lensPlatform; }
@@ -62,13 +63,13 @@ class ShownMedia : public QObject {
   // Subclasses add what they show; called after the item's own texts are known.
   virtual void refresh();
   // Whether the item differed (and the view was told).
-  bool changeMedia(const MediaItem& media);
+  bool changeMedia(const std::optional<Media>& media);
   const AppLocalizationsObject* catalogObject() const { return _texts; }
 
  private:
   void update();
 
-  MediaItem _media;
+  std::optional<Media> _media;
   QPointer<AppLocalizationsObject> _texts;
   QString _lensPlatform;
   std::optional<Media> _shown;

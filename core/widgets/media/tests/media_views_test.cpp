@@ -107,7 +107,8 @@ class MediaViewsTest : public QObject {
     QVERIFY(spotify);
     QVERIFY(!f.inSheets(QStringLiteral("platformTile_TIDAL")));
     // The primary first though its order is larger; its version line and "Default service".
-    QVERIFY(deezer->mapToScene({0, 0}).y() < spotify->mapToScene({0, 0}).y());
+    // (The column places its tiles when it polishes.)
+    QTRY_VERIFY(deezer->mapToScene({0, 0}).y() < spotify->mapToScene({0, 0}).y());
     QCOMPARE(deezer->property("subtitle").toString(), QStringLiteral("Blue Hour (Live) · 4:05"));
     QCOMPARE(deezer->property("details").toString(), QStringLiteral("Default service"));
     QCOMPARE(spotify->property("subtitle").toString(), QString());
@@ -194,6 +195,9 @@ class MediaViewsTest : public QObject {
     const QPoint centre = gesture->mapToScene({60, 30}).toPoint();
     QTest::mouseDClick(&f.scene->window(), Qt::LeftButton, {}, centre);
     QTRY_COMPARE(f.sheets().depth(), 1);
+    // Chosen freely: no missing-link note.
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_SPOTIFY")));
+    QVERIFY(!f.inSheets(QStringLiteral("platformsNote"))->isVisible());
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QCOMPARE(f.launched.size(), 1);
     delete gesture;

@@ -2,6 +2,7 @@
 // stand-ins and their tones, plain text everywhere, the rows, and the cover glow.
 
 #include "core/app/theme/app_theme_context.h"
+#include "core/widgets/media/media_opening.h"
 #include "core/widgets/music/art_light.h"
 #include "core/widgets/tests/view_scene.h"
 #include "tests/support/loopback_http_server.h"
@@ -116,6 +117,13 @@ class MusicViewsTest : public QObject {
     auto part = [&](const char* card, const char* name) {
       return lyrette::testing::findItem(scene.find(card), name);
     };
+    // The track block opens the letter's own item, and the keyboard reaches it.
+    QQuickItem* block = part("pending", "cardTrackBlock");
+    const std::optional<Media> opened = MediaOpening::mediaOf(block->property("media"));
+    QVERIFY(opened);
+    QCOMPARE(opened->core().id, QStringLiteral("t1"));
+    QVERIFY(block->activeFocusOnTab());
+
     QCOMPARE(textOf(part("pending", "cardTitle")), QStringLiteral("Finding the track..."));
     QCOMPARE(textOf(part("pending", "cardSubtitle")), QStringLiteral("Loading details..."));
     QCOMPARE(part("pending", "cardTitle")->property("color").value<QColor>(),
@@ -157,7 +165,8 @@ class MusicViewsTest : public QObject {
         "album: { id: 'a', status: 'ready', name: '<h1>Album</h1>' } })) }\n"
         " PickRow { width: 440; title: '<b>T</b>'; subtitle: '<i>S</i>' }\n"
         " FeedSectionHeader { width: 440; label: '<b>Today</b>' }\n"
-        " NoteQuote { width: 440; text: '<s>quote</s>' } }",
+        " NoteQuote { width: 440; text: '<s>quote</s>' }\n"
+        " Text { objectName: 'joined'; textFormat: Text.PlainText; text: FactsLine.join(['4:05', '<b>1987</b>']) } }",
         {480, 900});
     QList<QQuickItem*> texts;
     collectTexts(scene.root(), texts);
@@ -174,9 +183,29 @@ class MusicViewsTest : public QObject {
     QCOMPARE(textOf(lyrette::testing::findItem(scene.find("cardNote"), "quoteText")),
              QStringLiteral("<a href=\"x\">link</a>"));
     QCOMPARE(textOf(scene.find("cardFactsText")), QStringLiteral(" 1:01"));
+    QCOMPARE(textOf(scene.find("joined")), QStringLiteral("4:05 · <b>1987</b>"));
     QVERIFY(shows(scene.find("cardStatus")));
     QVERIFY(shows(scene.find("cardVibe")));
     QVERIFY(shows(scene.find("cardFacts")));
+  }
+
+  void rowsShowTheItemThroughTheLensPlatform() {
+    const QByteArray media =
+        "MusicCards.mediaOf(JSON.stringify({ kind: 'track', track: { id: 't', status: 'ready', "
+        "name: 'Own name', links: [{ platformId: 'SPOTIFY', url: 'https://s/1', name: 'Lens "
+        "name' }] } }))";
+    Scene scene("Column { TrackLensScope { objectName: 'lens'; primaryPlatform: 'SPOTIFY'; "
+                "width: 440; height: 60\n TrackRow { objectName: 'inside'; width: 440; media: " +
+                media + " } }\n TrackRow { objectName: 'outside'; width: 440; media: " + media +
+                " } }");
+    auto title = [&](const char* row) {
+      return textOf(lyrette::testing::findItem(scene.find(row), "pickTitle"));
+    };
+    QCOMPARE(title("inside"), QStringLiteral("Lens name"));
+    QCOMPARE(title("outside"), QStringLiteral("Own name"));
+    // The profile's platform changes: the row follows.
+    scene.find("lens")->setProperty("primaryPlatform", QStringLiteral("DEEZER"));
+    QCOMPARE(title("inside"), QStringLiteral("Own name"));
   }
 
   void rowsResolvingAndInline() {
