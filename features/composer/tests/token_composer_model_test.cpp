@@ -273,6 +273,31 @@ TEST_F(TokenComposerModelTest, APastedClipboardReplacesTheTextAndRetriesItsRefus
   EXPECT_TRUE(model->refusedLinks().isEmpty());
 }
 
+TEST_F(TokenComposerModelTest, TheRefusalLineRetriesTheRefusedLinksStillInTheText) {
+  ops.refused = {"https://x/gone"};
+  type("https://x/gone");
+  ops.state.error = std::make_exception_ptr(std::runtime_error("offline"));
+  EXPECT_TRUE(model->refusalShown());
+  EXPECT_FALSE(model->refusalText().isEmpty());
+  EXPECT_TRUE(model->refusalRetryable());
+
+  ops.refused.clear();
+  ops.calls.clear();
+  model->retryRefused();
+  settle();
+  EXPECT_TRUE(ops.calls.contains("setUrl https://x/gone"));
+  EXPECT_TRUE(model->refusedLinks().isEmpty());
+
+  // Once the user deletes the refused link, the line offers no retry.
+  ops.state.media.reset();
+  ops.refused = {"https://x/other"};
+  type("https://x/other");
+  type("");
+  ops.state.error = std::make_exception_ptr(std::runtime_error("offline"));
+  EXPECT_TRUE(model->refusalShown());
+  EXPECT_FALSE(model->refusalRetryable());
+}
+
 // The hints: titles of the rows (a "*" marks a row that can't be taken) and the lit default.
 class TokenComposerHintsTest : public TokenComposerModelTest {
  protected:

@@ -77,6 +77,12 @@ class TokenComposerModel : public QObject {
   // are tried again even when they were refused. False when the clipboard held no text (the
   // view then says so and nothing changes).
   Q_INVOKABLE bool paste(const QString& clipboard);
+  // The refusal line below the hints: whether it shows, its text, and whether it offers a retry.
+  Q_INVOKABLE bool refusalShown() const;
+  Q_INVOKABLE QString refusalText() const;
+  Q_INVOKABLE bool refusalRetryable() const;
+  // The refusal line's retry: the refused links still in the text are taken out and tried again.
+  Q_INVOKABLE void retryRefused();
   // Resolves links again (the replace hint, a retry); not waited for.
   void resolve(const QStringList& links);
   ComposerOps* ops() const { return _ops; }
