@@ -7,6 +7,7 @@
 #include "features/composer/data/composer_api.h"
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/send_counts.h"
+#include "features/composer/data/track_not_in_catalog_exception.h"
 
 #include <nlohmann/json.hpp>
 
@@ -468,6 +469,113 @@ void ComposerStateController::dismissTrackError() {
   if (!state().error) return;
   ComposerState next = state();
   next.error = nullptr;
+  _replace(next);
+}
+
+QCoro::Task<> ComposerStateController::pickSearchResult(TrackSearchResult result) {
+  return setUrl(result.resolveUrl());
+}
+
+void ComposerStateController::pickFromLibrary(const LibraryShare& entry) {
+  if (isDisposed() || state().mediaLocked) return;
+  ++_mediaGeneration;
+  _takeMedia(entry.media);
+}
+
+QCoro::Task<std::optional<QString>> ComposerStateController::pickRecentTrack(
+    LastfmRecentTrack track) {
+  if (isDisposed() || state().mediaLocked || state().busyRecentUrl) co_return std::nullopt;
+  QPointer<ComposerStateController> self(this);
+  const int generation = ++_mediaGeneration;
+  const QString query = track.searchQuery();
+  ComposerState busy = state();
+  busy.busyRecentUrl = track.url;
+  busy.isResolvingMedia = false;
+  busy.error = nullptr;
+  _replace(busy);
+
+  QList<TrackSearchResult> found;
+  auto api = _api;
+  try {
+    found = co_await api->searchTracks(query);
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    logWarning(logTag +
+               QStringLiteral("Recent track lookup failed: %1").arg(QString::fromUtf8(e.what())));
+    if (!self || isDisposed()) co_return std::nullopt;
+    ComposerState failed = state();
+    failed.busyRecentUrl.reset();
+    if (_mediaGeneration == generation) failed.error = std::current_exception();
+    _replace(failed);
+    co_return std::nullopt;
+  }
+  if (!self || isDisposed()) co_return std::nullopt;
+  ComposerState idle = state();
+  idle.busyRecentUrl.reset();
+  _replace(idle);
+  if (_mediaGeneration != generation) co_return std::nullopt;
+  if (found.size() == 1) {
+    try {
+      co_await setUrl(found.first().resolveUrl());
+    } catch (const std::logic_error&) {
+      throw;
+    } catch (...) {
+      // The state shows it.
+    }
+    co_return std::nullopt;
+  }
+  if (found.isEmpty()) {
+    ComposerState missing = state();
+    missing.error = std::make_exception_ptr(TrackNotInCatalogException());
+    _replace(missing);
+    co_return std::nullopt;
+  }
+  ComposerState several = _searchDropped(query);
+  several.searchResults = found;
+  several.searchSettled = true;
+  _replace(several);
+  co_return query;
+}
+
+std::optional<QString> ComposerStateController::_retryUrlOf(const Media& media) const {
+  if (_lastResolved && _lastResolved->first == media.core().id) return _lastResolved->second;
+  if (media.core().sourcePlatformId) return media.core().linkFor(*media.core().sourcePlatformId);
+  return std::nullopt;
+}
+
+QCoro::Task<> ComposerStateController::retryMediaResolve() {
+  const auto& media = state().media;
+  if (isDisposed() || !media || media->core().status != MediaStatus::failed) co_return;
+  const auto link = _retryUrlOf(*media);
+  if (!link) co_return;
+  ComposerState cleared = state();
+  cleared.media.reset();
+  _replace(cleared);
+  try {
+    co_await setUrl(*link);
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (...) {
+    // The state shows it.
+  }
+}
+
+void ComposerStateController::clearTrack() {
+  if (isDisposed() || state().mediaLocked) return;
+  ++_mediaGeneration;
+  ComposerState next = state();
+  next.media.reset();
+  next.isResolvingMedia = false;
+  next.previousSends.clear();
+  next.error = nullptr;
+  _replace(next);
+}
+
+void ComposerStateController::setLibraryOpen(bool open) {
+  if (open == state().libraryOpen) return;
+  ComposerState next = _searchDropped();
+  next.libraryOpen = open;
   _replace(next);
 }
 

@@ -44,10 +44,10 @@ class ComposerStateController : public StateController<ComposerState>, public Co
 
   // The first call opens the letter; every call then loads the people.
   QCoro::Task<> init();
-  QCoro::Task<> loadReferences();
+  QCoro::Task<> loadReferences() override;
 
   Q_INVOKABLE void setNote(const QString& text) override;
-  void setVibe(std::optional<Vibe> vibe);
+  void setVibe(std::optional<Vibe> vibe) override;
   void setReplyTo(std::optional<QString> mediaName, std::optional<QString> shareId);
   Q_INVOKABLE void toggleSelf() override;
   Q_INVOKABLE void toggleRecipient(const QString& friendId) override;
@@ -62,6 +62,13 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   QCoro::Task<> search(QString text) override;
   Q_INVOKABLE void clearSearch() override;
   Q_INVOKABLE void dismissTrackError() override;
+  QCoro::Task<> pickSearchResult(TrackSearchResult result) override;
+  void pickFromLibrary(const LibraryShare& entry) override;
+  // The search text to show when the catalog holds several such tracks.
+  QCoro::Task<std::optional<QString>> pickRecentTrack(LastfmRecentTrack track) override;
+  QCoro::Task<> retryMediaResolve();
+  Q_INVOKABLE void clearTrack() override;
+  Q_INVOKABLE void setLibraryOpen(bool open) override;
 
   // Saves an edit of the last moments at once, then stops the controller.
   void dispose();
@@ -71,6 +78,7 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   QCoro::Task<> _open();
   QCoro::Task<> _setUrl(QString link, bool quiet);
   void _takeMedia(const Media& media);
+  std::optional<QString> _retryUrlOf(const Media& media) const;
   ComposerState _searchDropped(std::optional<QString> query = std::nullopt);
   ComposerDraft _draftPayload(const ComposerState& state) const;
   std::string _draftText(const ComposerState& state) const;

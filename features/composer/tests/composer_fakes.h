@@ -66,6 +66,9 @@ class FakeComposerApi final : public ComposerApi {
 
   QCoro::Task<Media> resolveMediaUrl(QString url) override {
     resolved.append(url);
+    if (const auto held = heldLinks.find(url); held != heldLinks.end()) {
+      co_await held->second->future();
+    }
     const auto found = media.find(url);
     if (found == media.end()) throw std::runtime_error("not a music link");
     co_return found->second;
@@ -73,7 +76,8 @@ class FakeComposerApi final : public ComposerApi {
 
   QCoro::Task<QList<TrackSearchResult>> searchTracks(QString query) override {
     searches.append(query);
-    co_return QList<TrackSearchResult>{};
+    if (failSearch) throw std::runtime_error("offline");
+    co_return catalog.value(query);
   }
 
   // Holds every later send until release().
@@ -86,6 +90,17 @@ class FakeComposerApi final : public ComposerApi {
     promise->finish();
     gate.reset();
   }
+  // Holds the answer for one link until releaseLink().
+  void holdLink(const QString& url) {
+    auto held = std::make_shared<QPromise<void>>();
+    held->start();
+    heldLinks[url] = held;
+  }
+  void releaseLink(const QString& url) {
+    auto held = heldLinks[url];
+    heldLinks.erase(url);
+    held->finish();
+  }
 
   QList<CorrespondentsResponse> books;
   bool failBooks = false;
@@ -96,6 +111,9 @@ class FakeComposerApi final : public ComposerApi {
   std::map<QString, Media> media;
   QStringList resolved;
   QStringList searches;
+  QMap<QString, QList<TrackSearchResult>> catalog;
+  bool failSearch = false;
+  std::map<QString, std::shared_ptr<QPromise<void>>> heldLinks;
 
  private:
   std::shared_ptr<QPromise<void>> promise;

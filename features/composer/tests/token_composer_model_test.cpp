@@ -3,6 +3,7 @@
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/tests/composer_fakes.h"
+#include "features/composer/views/token_composer_hints.h"
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>
@@ -54,9 +55,37 @@ class FakeOps final : public ComposerOps {
     calls << "toggleRecipient " + id;
     if (!state.selectedRecipientIds.removeOne(id)) state.selectedRecipientIds << id;
   }
+  void setVibe(std::optional<Vibe> vibe) override {
+    calls << "setVibe " + (vibe ? enumNameText(*vibe) : QString());
+    state.vibe = vibe;
+  }
+  QCoro::Task<> loadReferences() override {
+    calls << "loadReferences";
+    co_return;
+  }
+  QCoro::Task<> pickSearchResult(TrackSearchResult result) override {
+    calls << "pickSearchResult " + result.name;
+    co_return;
+  }
+  void pickFromLibrary(const LibraryShare& entry) override {
+    calls << "pickFromLibrary " + entry.media.core().id;
+  }
+  QCoro::Task<std::optional<QString>> pickRecentTrack(LastfmRecentTrack track) override {
+    calls << "pickRecentTrack " + track.trackName;
+    co_return recentAnswer;
+  }
+  void clearTrack() override {
+    calls << "clearTrack";
+    state.media.reset();
+  }
+  void setLibraryOpen(bool open) override {
+    calls << QStringLiteral("setLibraryOpen %1").arg(open);
+    state.libraryOpen = open;
+  }
 
   ComposerState state;
   std::set<QString> refused;
+  std::optional<QString> recentAnswer;
   QStringList calls;
   TokenComposerModel* model = nullptr;
 };
@@ -225,6 +254,222 @@ TEST_F(TokenComposerModelTest, ASharedCaptionNamingTheItemIsDropped) {
   type("Song by someone https://x.example/1");
   EXPECT_EQ(model->text(), "Song by someone");
   EXPECT_EQ(ops.state.note, "Song by someone");
+}
+
+
+TEST_F(TokenComposerModelTest, APastedClipboardReplacesTheTextAndRetriesItsRefusedLinks) {
+  EXPECT_FALSE(model->paste("   "));  // the view says the clipboard is empty
+  EXPECT_TRUE(ops.calls.isEmpty());
+
+  ops.refused = {"https://x/gone"};
+  type("https://x/gone");
+  settle();
+  EXPECT_EQ(model->refusedLinks(), QStringList{"https://x/gone"});
+  ops.refused.clear();
+  ops.calls.clear();
+  EXPECT_TRUE(model->paste("  listen https://x/gone "));
+  settle();
+  EXPECT_TRUE(ops.calls.contains("setUrl https://x/gone"));
+  EXPECT_TRUE(model->refusedLinks().isEmpty());
+}
+
+TEST_F(TokenComposerModelTest, TheRefusalLineRetriesTheRefusedLinksStillInTheText) {
+  ops.refused = {"https://x/gone"};
+  type("https://x/gone");
+  ops.state.error = std::make_exception_ptr(std::runtime_error("offline"));
+  EXPECT_TRUE(model->refusalShown());
+  EXPECT_FALSE(model->refusalText().isEmpty());
+  EXPECT_TRUE(model->refusalRetryable());
+
+  ops.refused.clear();
+  ops.calls.clear();
+  model->retryRefused();
+  settle();
+  EXPECT_TRUE(ops.calls.contains("setUrl https://x/gone"));
+  EXPECT_TRUE(model->refusedLinks().isEmpty());
+
+  // Once the user deletes the refused link, the line offers no retry.
+  ops.state.media.reset();
+  ops.refused = {"https://x/other"};
+  type("https://x/other");
+  type("");
+  ops.state.error = std::make_exception_ptr(std::runtime_error("offline"));
+  EXPECT_TRUE(model->refusalShown());
+  EXPECT_FALSE(model->refusalRetryable());
+}
+
+// The hints: titles of the rows (a "*" marks a row that can't be taken) and the lit default.
+class TokenComposerHintsTest : public TokenComposerModelTest {
+ protected:
+  HintList hints(const QString& text) {
+    ops.state = ComposerState(ops.state);  // a fresh value: its matches are read anew
+    return hintsOf(*model, ops.state, text, AppLocalizations::lookup(QLocale(QLocale::English)),
+                   [this] { ops.calls << "invite"; });
+  }
+  static QStringList titles(const HintList& list) {
+    QStringList out;
+    for (const auto& row : list.rows) out << (row.take ? "" : "*") + row.title + (row.subtitle.isEmpty() ? "" : " " + row.subtitle);
+    return out;
+  }
+  void letterStage() {
+    ops.state.stateType = StateType::success;
+    ops.state.media = track("m");
+    model->composerStateChanged();
+    settle();
+  }
+};
+
+TEST_F(TokenComposerHintsTest, TrackStageOffersRecentLibraryAndCatalogInThatOrder) {
+  LastfmRecentTrack recent;
+  recent.trackName = "Lumen";
+  recent.artistName = "Aster";
+  recent.url = "https://last.fm/lumen";
+  recent.nowPlaying = true;
+  ops.state.recentTracks = {recent};
+  auto one = hints("");
+  EXPECT_EQ(titles(one), QStringList{"Lumen Aster · now playing"});
+  EXPECT_EQ(one.defaultLit, 0);  // Enter picks it
+
+  ops.state.recentTracks.clear();
+  ops.state.query = "zzz";
+  for (const char* name : {"zzz one", "zzz two", "zzz three"}) {
+    TrackSearchResult found;
+    found.name = name;
+    found.artistName = "X";
+    ops.state.searchResults << found;
+  }
+  ops.state.searchSettled = true;
+  auto several = hints("zzz");
+  EXPECT_EQ(several.selectable(), 3);
+  EXPECT_EQ(several.defaultLit, -1);  // nothing lit until an arrow key
+
+  several.selectableAt(1)->take();
+  EXPECT_EQ(ops.calls.last(), "pickSearchResult zzz two");
+
+  ops.state.searchResults.clear();
+  auto missed = hints("zzz");
+  EXPECT_EQ(titles(missed), QStringList{"*Nothing found"});
+
+  ops.state.isResolvingMedia = true;
+  EXPECT_EQ(titles(hints("")), QStringList{"*"});  // one loading row
+  ops.state.isResolvingMedia = false;
+  ops.state.mediaLocked = true;
+  EXPECT_TRUE(hints("").rows.isEmpty());
+}
+
+TEST_F(TokenComposerHintsTest, PeopleHintsAcrossTheLetter) {
+  letterStage();
+  // No text: everyone, "You" first, Someone new right after it, nothing lit.
+  ops.state.selectedRecipientIds = {"f1"};
+  auto everyone = hints("");
+  EXPECT_EQ(titles(everyone), (QStringList{"You", "Someone new", "Ana", "Anatoly", "Bo @bo.one",
+                                           "Bo @bo.two"}));
+  EXPECT_EQ(everyone.defaultLit, -1);
+  EXPECT_TRUE(everyone.rows[2].chosen);
+
+  // "@" alone: everyone, the first lit.
+  EXPECT_EQ(hints("hi @").defaultLit, 0);
+  EXPECT_EQ(hints("hi @").rows.first().title, "You");
+
+  // A mention matching nobody.
+  EXPECT_EQ(titles(hints("hi @zed")), (QStringList{"*No one by that name", "Someone new"}));
+  ops.state.invites = false;
+  EXPECT_EQ(titles(hints("hi @zed")), QStringList{"*No one by that name"});
+
+  // Locked recipients: no people, names or invites.
+  ops.state.recipientsLocked = true;
+  EXPECT_TRUE(hints("hi @an").rows.isEmpty());
+  EXPECT_TRUE(hints("for anatoly").rows.isEmpty());
+}
+
+TEST_F(TokenComposerHintsTest, VibeAndNameSuggestionsForTheLastWord) {
+  letterStage();
+  ops.state.selectedRecipientIds = {"f1"};
+  model->input("so happy");
+  settle();
+  auto happy = hints("so happy");
+  ASSERT_FALSE(happy.rows.isEmpty());
+  EXPECT_EQ(happy.rows.first().title, "Vibe: happy");
+  EXPECT_TRUE(happy.rows.first().eager);
+  EXPECT_EQ(happy.defaultLit, 0);
+  happy.rows.first().take();
+  EXPECT_TRUE(ops.calls.contains("setVibe joy"));
+  EXPECT_EQ(model->text(), "so ");
+
+  // The chosen vibe is not offered again.
+  EXPECT_NE(hints("so happy").rows.first().title, "Vibe: happy");
+
+  // Names: the first two people for the word, not "You" and not already chosen.
+  auto names = hints("for ana");
+  EXPECT_EQ(names.rows.first().title, "To: Anatoly");
+  // A two-letter word: no suggestions.
+  EXPECT_NE(hints("for bo").rows.first().kind, HintRow::name);
+}
+
+TEST_F(TokenComposerHintsTest, ALinkInANoteOffersOnlyReplaceTrack) {
+  letterStage();
+  model->input("also https://x/b");
+  settle();
+  auto replace = hints(model->text());
+  EXPECT_EQ(titles(replace), QStringList{"Replace track"});
+  replace.rows.first().take();
+  settle();
+  EXPECT_EQ(model->text(), "also");
+  EXPECT_TRUE(ops.calls.contains("setUrl https://x/b"));
+
+  ops.state.isResolvingMedia = true;
+  EXPECT_EQ(titles(hints("x https://x/c")), QStringList{"*"});
+  ops.state.isResolvingMedia = false;
+  ops.state.mediaLocked = true;  // the link simply stays in the note
+  EXPECT_NE(hints("x https://x/c").rows.first().kind, HintRow::replace);
+}
+
+TEST_F(TokenComposerHintsTest, RecipientsThatFailToLoadOfferARetryRow) {
+  letterStage();
+  ops.state.recipients.clear();
+  ops.state.stateType = StateType::failure;
+  auto failed = hints("");
+  EXPECT_EQ(titles(failed), QStringList{"*Couldn't load recipients"});
+  failed.rows.first().retry();
+  EXPECT_EQ(ops.calls.last(), "loadReferences");
+  ops.state.stateType = StateType::loading;
+  EXPECT_EQ(titles(hints("")), QStringList{"*"});
+}
+
+
+TEST_F(TokenComposerHintsTest, TheFieldsKeysTakeHintsAndSendThroughThePanel) {
+  letterStage();
+  TokenComposerHints panel(clock);
+  panel.setEditor(model.get());
+  int sends = 0;
+  QObject::connect(&panel, &TokenComposerHints::sendRequested, [&] { ++sends; });
+
+  type("so happy");
+  ASSERT_GT(panel.count(), 0);
+  EXPECT_EQ(panel.lit(), 0);
+  EXPECT_TRUE(panel.data(panel.index(0), TokenComposerHints::LitRole).toBool());
+  EXPECT_TRUE(panel.handleKey(Qt::Key_Return, Qt::NoModifier, false));
+  EXPECT_TRUE(ops.calls.contains("setVibe joy"));
+  EXPECT_EQ(sends, 0);
+
+  // Nobody chosen: Ctrl+Enter can't send; with someone chosen it sends, unless a mention is
+  // being typed.
+  EXPECT_TRUE(panel.handleKey(Qt::Key_Return, Qt::ControlModifier, false));
+  EXPECT_EQ(sends, 0);
+  ops.state.selfSelected = true;
+  type("so @an");
+  EXPECT_TRUE(panel.handleKey(Qt::Key_Return, Qt::ControlModifier, false));
+  EXPECT_EQ(sends, 0);
+  type("so ");
+  EXPECT_TRUE(panel.handleKey(Qt::Key_Return, Qt::ControlModifier, false));
+  EXPECT_EQ(sends, 1);
+
+  // Backspace on the empty note arms, then removes the track.
+  type("");
+  EXPECT_TRUE(panel.handleKey(Qt::Key_Backspace, Qt::NoModifier, false));
+  EXPECT_TRUE(panel.armed());
+  EXPECT_TRUE(panel.handleKey(Qt::Key_Backspace, Qt::NoModifier, true));
+  EXPECT_TRUE(ops.calls.contains("clearTrack"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "features/composer/widgets/token_composer_model.h"
 
+#include "features/composer/data/composer_refusal.h"
+
 #include "core/app/l10n/app_localizations.h"
 #include "core/data/models/person_name.h"
 #include "core/utils/async/detach.h"
@@ -9,6 +11,7 @@
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/controllers/composer_state_controller.h"
 #include "features/composer/data/composer_intent.h"
+#include "features/composer/data/composer_refusal.h"
 
 #include <QLocale>
 
@@ -304,6 +307,56 @@ void TokenComposerModel::dropTail(const QRegularExpression& pattern) {
   if (!kept.isEmpty()) kept += QLatin1Char(' ');
   write(kept);
   if (_ops && _ops->composerState().media) _ops->setNote(kept);
+}
+
+bool TokenComposerModel::paste(const QString& clipboard) {
+  const QString text = clipboard.trimmed();
+  if (text.isEmpty()) return false;
+  const QStringList links = ComposerIntent::linksIn(text);
+  _refused.removeIf([&](const QString& link) { return links.contains(link); });
+  write(text);
+  Q_EMIT focusRequested();
+  changed(text);
+  return true;
+}
+
+bool TokenComposerModel::refusalShown() const {
+  if (!_ops) return false;
+  const ComposerState& state = _ops->composerState();
+  if (!state.error || state.isResolvingMedia) return false;
+  return !state.media || state.media->core().status == MediaStatus::failed ||
+         state.error == _refusedError;
+}
+
+QString TokenComposerModel::refusalText() const {
+  return refusalShown() ? composerRefusalText(_ops->composerState().error, *_texts) : QString();
+}
+
+bool TokenComposerModel::refusalRetryable() const {
+  return refusalShown() && composerRefusalRetryable(_ops->composerState().error) &&
+         !refusedLinks().isEmpty();
+}
+
+void TokenComposerModel::retryRefused() {
+  const QStringList links = refusedLinks();
+  if (!_ops || links.isEmpty()) return;
+  _refused.removeIf([&](const QString& link) { return links.contains(link); });
+  _refusedError = nullptr;
+  _searchDebounce.reset();
+  _ops->dismissTrackError();
+  const QString rest = without(_text, links);
+  write(rest);
+  if (_ops->composerState().media) {
+    _ops->setNote(rest);
+  } else {
+    _ops->clearSearch();
+  }
+  afterPick();
+  resolve(links);
+}
+
+void TokenComposerModel::resolve(const QStringList& links) {
+  detach(_resolve(links), QStringLiteral("[TokenComposer] resolve"));
 }
 
 void TokenComposerModel::afterPick() {

@@ -73,6 +73,20 @@ class TokenComposerModel : public QObject {
   void toggle(const Person& person);
   void dropTail(const QRegularExpression& pattern);
   void afterPick();
+  // The clipboard's text pasted with the paste button: replaces the whole text, and its links
+  // are tried again even when they were refused. False when the clipboard held no text (the
+  // view then says so and nothing changes).
+  Q_INVOKABLE bool paste(const QString& clipboard);
+  // The refusal line below the hints: whether it shows, its text, and whether it offers a retry.
+  Q_INVOKABLE bool refusalShown() const;
+  Q_INVOKABLE QString refusalText() const;
+  Q_INVOKABLE bool refusalRetryable() const;
+  // The refusal line's retry: the refused links still in the text are taken out and tried again.
+  Q_INVOKABLE void retryRefused();
+  // Resolves links again (the replace hint, a retry); not waited for.
+  void resolve(const QStringList& links);
+  ComposerOps* ops() const { return _ops; }
+  const AppLocalizations& texts() const { return *_texts; }
 
   // The token patterns.
   static const QRegularExpression& atTail();

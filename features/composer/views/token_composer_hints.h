@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/data/models/vibe.h"
+#include "features/composer/controllers/composer_state.h"
+#include "features/composer/views/token_composer_keys.h"
+#include "features/composer/widgets/token_composer_model.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace lyrette {
+
+class AppLocalizations;
+
+// One row of the panel above the field; a row without take can't be selected.
+struct HintRow {
+  enum Kind { loading, note, error, track, person, invite, vibe, name, replace };
+  Kind kind = note;
+  QString title;
+  QString subtitle;
+  QString artworkUrl;
+  QString avatarUrl;
+  std::optional<Vibe> vibeOf;
+  bool self = false;    // the "You" row
+  bool chosen = false;  // the person is addressed
+  bool busy = false;    // the recent track being looked up
+  bool eager = false;   // taken by Enter or Tab when nothing is lit
+  std::function<void()> take;
+  std::function<void()> retry;  // the error row's retry
+};
+
+// The hints the text and the composer state call for, and the lit one by default (0, or -1
+// when nothing is lit until an arrow key is used).
+struct HintList {
+  QList<HintRow> rows;
+  int defaultLit = 0;
+
+  int selectable() const;
+  // The selectable row at a position among the selectable rows; null when there is none.
+  const HintRow* selectableAt(int index) const;
+  const HintRow* firstEager() const;
+};
+
+// Builds the hints for the editor's text; the takes act through the editor and its composer,
+// and invite sends the letter to someone new.
+HintList hintsOf(TokenComposerModel& editor, const ComposerState& state, const QString& text,
+                 const AppLocalizations& texts, std::function<void()> invite);
+
+// The panel's rows for QML, bottom-up (row 0 is next to the field), with the key table of the
+// field: the view forwards every key press to handleKey and accepts it when that returns true.
+class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(lyrette::TokenComposerModel* editor READ editor WRITE setEditor NOTIFY editorChanged)
+  Q_PROPERTY(bool docked MEMBER _docked NOTIFY editorChanged)
+  Q_PROPERTY(bool fieldFocused MEMBER _fieldFocused NOTIFY litChanged)
+  // The last input was the keyboard: only then a row is lit.
+  Q_PROPERTY(bool keyboardMode READ keyboardMode WRITE setKeyboardMode NOTIFY litChanged)
+  Q_PROPERTY(int lit READ lit NOTIFY litChanged)
+  Q_PROPERTY(bool armed READ armed NOTIFY litChanged)
+  Q_PROPERTY(int count READ count NOTIFY rowsChanged)
+
+ public:
+  enum Role { KindRole = Qt::UserRole + 1, TitleRole, SubtitleRole, ArtworkRole, AvatarRole,
+              VibeRole, SelfRole, ChosenRole, BusyRole, SelectableRole, LitRole, RetryRole };
+
+  // The clock guards Enter for 300 ms after a take; tests give a manual one.
+  explicit TokenComposerHints(QObject* parent = nullptr);
+  TokenComposerHints(const Clock& clock, QObject* parent = nullptr);
+  ~TokenComposerHints() override;
+
+  TokenComposerModel* editor() const { return _editor; }
+  void setEditor(TokenComposerModel* editor);
+  bool keyboardMode() const { return _keys.keyboardMode(); }
+  void setKeyboardMode(bool keys);
+  // The lit position among the selectable rows while the field has focus, else -1.
+  int lit() const { return _fieldFocused ? _keys.lit() : -1; }
+  bool armed() const { return _keys.armed(); }
+  int count() const { return static_cast<int>(_list.rows.size()); }
+  const HintList& list() const { return _list; }
+  void setFieldFocused(bool focused);
+  void setDocked(bool docked) { _docked = docked; }
+
+  Q_INVOKABLE bool handleKey(int key, int modifiers, bool isRepeat);
+  // A tap on a row.
+  Q_INVOKABLE void take(int row);
+  Q_INVOKABLE void retry(int row);
+  // Reads the editor's text and the composer's state again.
+  Q_INVOKABLE void refresh();
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void editorChanged();
+  void rowsChanged();
+  void litChanged();
+  // Ctrl+Enter, or Enter with nothing to take, while the letter can go and no mention is typed.
+  void sendRequested();
+  void inviteRequested();
+  void unfocusRequested();
+
+ private:
+  int selectableHints() const override { return _list.selectable(); }
+  bool hasEagerHint() const override { return _list.firstEager() != nullptr; }
+  void takeHint(int index) override;
+  void send() override;
+  bool fieldEmpty() const override;
+  bool fieldFocused() const override { return _fieldFocused; }
+  bool docked() const override { return _docked; }
+  bool hasMedia() const override;
+  bool mediaLocked() const override;
+  bool libraryOpen() const override;
+  bool mentionTyped() const override;
+  void closeLibrary() override;
+  void dropMention() override;
+  void clearField() override;
+  void removeTrack() override;
+  void unfocus() override { Q_EMIT unfocusRequested(); }
+  void rebuild() override;
+
+  QPointer<TokenComposerModel> _editor;
+  QList<QMetaObject::Connection> _connections;
+  TokenComposerKeys _keys;
+  HintList _list;
+  QString _seenText;
+  bool _docked = false;
+  bool _fieldFocused = true;
+};
+
+}  // namespace lyrette
