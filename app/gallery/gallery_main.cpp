@@ -2,6 +2,7 @@
 
 #include "app/gallery/gallery.h"
 #include "core/app/asset_licenses.h"
+#include "core/widgets/images/slot_image.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/gallery");
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
+  lyrette::installImageLoader(engine);
   try {
     const QStringList files = lyrette::renderGallery(engine, out);
     QTextStream(stdout) << "gallery: " << files.size() << " images in " << out << "\n";

@@ -1,6 +1,7 @@
 #include "core/app/app_host.h"
 
 #include "core/app/window/window_chrome_host.h"
+#include "core/widgets/images/slot_image.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -20,6 +21,8 @@ AppHost::AppHost()
     : _engine(std::make_unique<QQmlEngine>()), _window(std::make_unique<QQuickWindow>()) {
   // Static QML modules live in resources under their URI path.
   _engine->addImportPath(QStringLiteral("qrc:/"));
+  // Every remote picture of the app goes through the one image loader.
+  installImageLoader(*_engine);
   _window->setTitle(QStringLiteral("Lyrette"));
   _window->resize(1024, 720);
   _window->setColor(QColor(0x0A, 0x0A, 0x0A));

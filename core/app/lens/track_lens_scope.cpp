@@ -21,6 +21,23 @@ std::optional<QString> TrackLensScope::platformOverride() const {
   return controller() ? controller()->platform() : std::nullopt;
 }
 
+void TrackLensScope::setPrimaryPlatform(const QString& platformId) {
+  if (platformId == _primaryPlatform) return;
+  _primaryPlatform = platformId;
+  Q_EMIT overrideChanged();
+}
+
+std::optional<QString> TrackLensScope::platform() const {
+  if (std::optional<QString> chosen = platformOverride()) return chosen;
+  if (_primaryPlatform.isEmpty()) return std::nullopt;
+  return _primaryPlatform;
+}
+
+std::optional<QString> TrackLensScope::platformOf(const QQuickItem* context) {
+  const auto* scope = findScope<TrackLensScope>(context);
+  return scope ? scope->platform() : std::nullopt;
+}
+
 std::optional<QString> TrackLensScope::overrideOf(const QQuickItem* context) {
   return scopeOf<TrackLensScope>(context).platformOverride();
 }
@@ -50,6 +67,11 @@ void TrackLensScopeAttached::resolve() {
 QString TrackLensScopeAttached::platformOverride() const {
   const auto* scope = qobject_cast<TrackLensScope*>(_scope.data());
   return scope ? scope->platformOverride().value_or(QString()) : QString();
+}
+
+QString TrackLensScopeAttached::platform() const {
+  const auto* scope = qobject_cast<TrackLensScope*>(_scope.data());
+  return scope ? scope->platform().value_or(QString()) : QString();
 }
 
 }  // namespace lyrette

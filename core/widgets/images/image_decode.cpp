@@ -1,0 +1,41 @@
+#include "image_decode.h"
+
+#include "slot_image.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace lyrette {
+
+DecodedImage decodeAtSlot(const QByteArray& bytes, int slotPixels, qint64 maxDecodeBytes) {
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  // Qt's own guard, in whole MiB, for formats that do not announce their size.
+  reader.setAllocationLimit(static_cast<int>(std::ceil(maxDecodeBytes / (1024.0 * 1024.0))));
+  if (!reader.canRead()) return {{}, QStringLiteral("not an image")};
+  const QSize size = reader.size();
+  if (size.isValid()) {
+    // Most decoders allocate the whole picture before scaling it down.
+    if (qint64(size.width()) * size.height() * 4 > maxDecodeBytes) {
+      return {{}, QStringLiteral("image too large (%1x%2)").arg(size.width()).arg(size.height())};
+    }
+    const QSize target = fitToSlot(size.width(), size.height(), slotPixels);
+    if (target != size) reader.setScaledSize(target);
+  }
+  QImage image = reader.read();
+  if (image.isNull()) return {{}, reader.errorString()};
+  // The scene graph uploads premultiplied pixels; converting here keeps it off the UI thread.
+  if (image.format() != QImage::Format_ARGB32_Premultiplied &&
+      image.format() != QImage::Format_RGB32) {
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                            : QImage::Format_RGB32);
+  }
+  return {image, {}};
+}
+
+}  // namespace lyrette

@@ -1,0 +1,304 @@
+#include "image_loader.h"
+
+#include "core/utils/logging/logger.h"
+#include "image_decode.h"
+
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QQuickTextureFactory>
+
+#include <algorithm>
+
+namespace lyrette {
+
+// --- cache -------------------------------------------------------------------------------
+
+std::optional<QImage> ImageCache::find(const SlotImageKey& key) {
+  QMutexLocker lock(&_mutex);
+  const auto found = _index.constFind(key);
+  if (found == _index.cend()) return std::nullopt;
+  _entries.splice(_entries.begin(), _entries, *found);
+  return found.value()->second;
+}
+
+void ImageCache::insert(const SlotImageKey& key, const QImage& image) {
+  QMutexLocker lock(&_mutex);
+  if (const auto found = _index.constFind(key); found != _index.cend()) {
+    _bytes -= found.value()->second.sizeInBytes();
+    _entries.erase(found.value());
+    _index.erase(found);
+  }
+  if (image.isNull() || image.sizeInBytes() > _limit) return;
+  _entries.emplace_front(key, image);
+  _index.insert(key, _entries.begin());
+  _bytes += image.sizeInBytes();
+  trim();
+}
+
+void ImageCache::setLimit(qint64 bytes) {
+  QMutexLocker lock(&_mutex);
+  _limit = bytes;
+  trim();
+}
+
+void ImageCache::clear() {
+  QMutexLocker lock(&_mutex);
+  _entries.clear();
+  _index.clear();
+  _bytes = 0;
+}
+
+qint64 ImageCache::bytes() const {
+  QMutexLocker lock(&_mutex);
+  return _bytes;
+}
+
+int ImageCache::count() const {
+  QMutexLocker lock(&_mutex);
+  return static_cast<int>(_index.size());
+}
+
+void ImageCache::trim() {
+  while (_bytes > _limit && !_entries.empty()) {
+    _bytes -= _entries.back().second.sizeInBytes();
+    _index.remove(_entries.back().first);
+    _entries.pop_back();
+  }
+}
+
+// --- loads -------------------------------------------------------------------------------
+
+struct ImageTicket::Job {
+  SlotImageKey key;
+  ImageLoader::Done done;
+  QObject* networkContext = nullptr;
+  std::atomic_bool cancelled = false;
+  std::atomic_bool ended = false;
+  QPointer<QNetworkReply> reply;  // network thread only
+
+  void finish(const QImage& image, const QString& error) {
+    if (ended.exchange(true)) return;
+    auto callback = std::move(done);
+    callback(image, error);
+  }
+};
+
+void ImageTicket::cancel() {
+  if (!_job || _job->ended) return;
+  _job->cancelled = true;
+  _job->finish({}, QStringLiteral("cancelled"));
+  QMetaObject::invokeMethod(
+      _job->networkContext,
+      [job = _job] {
+        if (job->reply) job->reply->abort();
+      },
+      Qt::QueuedConnection);
+}
+
+ImageLoader& ImageLoader::instance() {
+  static ImageLoader loader;
+  return loader;
+}
+
+ImageLoader::ImageLoader() : ImageLoader(Limits{}) {}
+
+ImageLoader::ImageLoader(Limits limits) : _limits(limits), _cache(limits.cacheBytes) {
+  _networkThread.setObjectName(QStringLiteral("ImageLoader"));
+  _networkContext = new QObject;
+  _networkContext->moveToThread(&_networkThread);
+  _networkThread.start();
+  // Decoding is short and CPU bound; a few workers keep the machine free for the rest.
+  _decoders.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+}
+
+ImageLoader::~ImageLoader() {
+  _decoders.waitForDone();
+  QMetaObject::invokeMethod(
+      _networkContext,
+      [this] {
+        delete _networkContext;  // and the access manager with it
+        _networkContext = nullptr;
+        _network = nullptr;
+      },
+      Qt::BlockingQueuedConnection);
+  _networkThread.quit();
+  _networkThread.wait();
+}
+
+bool ImageLoader::isFetchable(const QUrl& url) {
+  const QString scheme = url.scheme();
+  return url.isValid() && (scheme == u"https" || scheme == u"http") && !url.host().isEmpty();
+}
+
+ImageTicket ImageLoader::load(const SlotImageKey& key, Done done) {
+  auto job = std::make_shared<ImageTicket::Job>();
+  job->key = key;
+  job->done = std::move(done);
+  job->networkContext = _networkContext;
+  ImageTicket ticket;
+  ticket._job = job;
+  if (auto hit = _cache.find(key)) {
+    job->finish(*hit, {});
+    return ticket;
+  }
+  const QUrl url(key.innerKey);
+  if (!isFetchable(url)) {
+    logWarning(QStringLiteral("[ImageLoader] Refused a picture that is not http or https (%1)")
+                   .arg(url.scheme().isEmpty() ? QStringLiteral("no scheme") : url.scheme()));
+    job->finish({}, QStringLiteral("refused: only http and https pictures are loaded"));
+    return ticket;
+  }
+  QMetaObject::invokeMethod(
+      _networkContext, [this, job] { fetch(job); }, Qt::QueuedConnection);
+  return ticket;
+}
+
+void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
+  if (job->cancelled) return;
+  if (!_network) _network = new QNetworkAccessManager(_networkContext);
+  QNetworkRequest request{QUrl(job->key.innerKey)};
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::UserVerifiedRedirectPolicy);
+  request.setMaximumRedirectsAllowed(5);
+  request.setTransferTimeout(30'000);
+  QNetworkReply* reply = _network->get(request);
+  job->reply = reply;
+
+  struct Progress {
+    QByteArray body;
+    QString failure;  // set when we ended the transfer ourselves
+  };
+  auto progress = std::make_shared<Progress>();
+  const qint64 cap = _limits.maxDownloadBytes;
+  const auto stop = [reply, progress](const QString& why) {
+    if (progress->failure.isEmpty()) progress->failure = why;
+    reply->abort();
+  };
+  const auto tooLarge = QStringLiteral("download larger than %1 bytes").arg(cap);
+
+  // A redirect may only go to another http(s) address, and never from https down to http.
+  QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, stop](const QUrl& to) {
+    const bool downgrade = reply->url().scheme() == u"https" && to.scheme() == u"http";
+    if (isFetchable(to) && !downgrade) {
+      Q_EMIT reply->redirectAllowed();
+    } else {
+      stop(QStringLiteral("redirect refused"));
+    }
+  });
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop, cap, tooLarge] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > cap) stop(tooLarge);
+  });
+  QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                   [reply, job, progress, stop, cap, tooLarge] {
+                     if (job->cancelled) return stop(QStringLiteral("cancelled"));
+                     progress->body += reply->read(cap + 1 - progress->body.size());
+                     if (progress->body.size() > cap) stop(tooLarge);
+                   });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, job, progress] {
+    reply->deleteLater();
+    if (!progress->failure.isEmpty()) return job->finish({}, progress->failure);
+    if (reply->error() != QNetworkReply::NoError) {
+      // errorString() may quote the address; the code and the status say enough.
+      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      return job->finish({}, status ? QStringLiteral("HTTP status %1").arg(status)
+                                    : QStringLiteral("network error %1").arg(reply->error()));
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299) {
+      return job->finish({}, QStringLiteral("HTTP status %1").arg(status));
+    }
+    progress->body += reply->read(_limits.maxDownloadBytes + 1 - progress->body.size());
+    if (progress->body.size() > _limits.maxDownloadBytes) {
+      return job->finish({}, QStringLiteral("download larger than %1 bytes")
+                                 .arg(_limits.maxDownloadBytes));
+    }
+    decode(job, std::move(progress->body));
+  });
+}
+
+void ImageLoader::decode(const std::shared_ptr<ImageTicket::Job>& job, QByteArray bytes) {
+  _decoders.start([this, job, bytes = std::move(bytes)] {
+    if (job->cancelled) return;
+    DecodedImage decoded = decodeAtSlot(bytes, job->key.pixels, _limits.maxDecodeBytes);
+    if (!decoded.image.isNull()) _cache.insert(job->key, decoded.image);
+    job->finish(decoded.image, decoded.error);
+  });
+}
+
+// --- receivers ---------------------------------------------------------------------------
+
+ImageReceiver::ImageReceiver(QObject* owner) : _guard(std::make_shared<Guard>()) {
+  _guard->owner = owner;
+}
+
+ImageReceiver::~ImageReceiver() {
+  {
+    QMutexLocker lock(&_guard->mutex);
+    _guard->owner = nullptr;
+  }
+  _ticket.cancel();
+}
+
+void ImageReceiver::load(const SlotImageKey& key, Then then) {
+  const quint64 generation = ++_guard->generation;
+  _ticket.cancel();
+  _ticket = ImageLoader::instance().load(
+      key, [guard = _guard, generation, then = std::move(then)](const QImage& image,
+                                                                const QString& error) {
+        // Posted while the owner provably lives; an event still queued when it goes is
+        // dropped with it.
+        QMutexLocker lock(&guard->mutex);
+        if (!guard->owner || guard->generation != generation) return;
+        QMetaObject::invokeMethod(
+            guard->owner,
+            [guard, generation, then, image, error] {
+              if (guard->generation == generation) then(image, error);
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+// --- QML engine --------------------------------------------------------------------------
+
+namespace {
+
+class SlotImageResponse final : public QQuickImageResponse {
+ public:
+  void start(const std::optional<SlotImageKey>& key) {
+    if (!key) {
+      _error = QStringLiteral("not a slot image");
+      QMetaObject::invokeMethod(this, &QQuickImageResponse::finished, Qt::QueuedConnection);
+      return;
+    }
+    _receiver.load(*key, [this](const QImage& image, const QString& error) {
+      _image = image;
+      _error = error;
+      Q_EMIT finished();
+    });
+  }
+
+  QQuickTextureFactory* textureFactory() const override {
+    return _image.isNull() ? nullptr : QQuickTextureFactory::textureFactoryForImage(_image);
+  }
+  QString errorString() const override { return _error; }
+  void cancel() override { _receiver.cancel(); }
+
+ private:
+  ImageReceiver _receiver{this};
+  QImage _image;
+  QString _error;
+};
+
+}  // namespace
+
+QQuickImageResponse* SlotImageProvider::requestImageResponse(const QString& id, const QSize&) {
+  auto* response = new SlotImageResponse;
+  response->start(SlotImageUrl::keyOf(id));
+  return response;
+}
+
+}  // namespace lyrette

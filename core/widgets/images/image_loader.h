@@ -1,0 +1,126 @@
+#pragma once
+
+#include "slot_image.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QQuickAsyncImageProvider>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace lyrette {
+
+// Decoded pictures by URL and slot pixels, least recently used first out, bounded in bytes.
+// Failures are never stored. Safe from any thread.
+class ImageCache {
+ public:
+  explicit ImageCache(qint64 limitBytes) : _limit(limitBytes) {}
+  std::optional<QImage> find(const SlotImageKey& key);
+  void insert(const SlotImageKey& key, const QImage& image);
+  void setLimit(qint64 bytes);
+  void clear();
+  qint64 bytes() const;
+  int count() const;
+
+ private:
+  void trim();
+
+  using Entry = std::pair<SlotImageKey, QImage>;
+  mutable QMutex _mutex;
+  std::list<Entry> _entries;  // most recent first
+  QHash<SlotImageKey, std::list<Entry>::iterator> _index;
+  qint64 _bytes = 0;
+  qint64 _limit;
+};
+
+// One load in flight. `cancel` ends it soon; its done callback still runs once.
+class ImageTicket {
+ public:
+  void cancel();
+
+ private:
+  friend class ImageLoader;
+  struct Job;
+  std::shared_ptr<Job> _job;
+};
+
+// The app's one loader of remote pictures: http and https only, the download capped, the
+// bytes fetched on a network thread of its own and decoded on worker threads at slot size,
+// decoded pictures kept in a bounded cache.
+class ImageLoader {
+ public:
+  struct Limits {
+    qint64 maxDownloadBytes = 10 * 1024 * 1024;
+    qint64 maxDecodeBytes = 128 * 1024 * 1024;
+    qint64 cacheBytes = 100 * 1024 * 1024;
+  };
+  using Done = std::function<void(const QImage& image, const QString& error)>;
+
+  static ImageLoader& instance();
+  ImageLoader();
+  explicit ImageLoader(Limits limits);
+  ~ImageLoader();
+
+  // Starts a load. done runs exactly once, on one of the loader's threads: with the picture,
+  // or with a null image and the reason.
+  ImageTicket load(const SlotImageKey& key, Done done);
+  // The decoded picture when the cache holds it.
+  std::optional<QImage> cached(const SlotImageKey& key) { return _cache.find(key); }
+  ImageCache& cache() { return _cache; }
+  const Limits& limits() const { return _limits; }
+  // Only http and https URLs with a host are ever fetched.
+  static bool isFetchable(const QUrl& url);
+
+ private:
+  void fetch(const std::shared_ptr<ImageTicket::Job>& job);
+  void decode(const std::shared_ptr<ImageTicket::Job>& job, QByteArray bytes);
+
+  Limits _limits;
+  ImageCache _cache;
+  QThread _networkThread;
+  QObject* _networkContext = nullptr;       // lives on the network thread
+  QNetworkAccessManager* _network = nullptr;  // created and deleted there
+  QThreadPool _decoders;
+};
+
+// A load whose outcome goes to an object on that object's own thread, and to no one once the
+// object is gone. Keep it as a member of the receiving object.
+class ImageReceiver {
+ public:
+  using Then = std::function<void(const QImage& image, const QString& error)>;
+  explicit ImageReceiver(QObject* owner);
+  ~ImageReceiver();
+  ImageReceiver(const ImageReceiver&) = delete;
+  ImageReceiver& operator=(const ImageReceiver&) = delete;
+
+  // Starts a load; then runs on the owner's thread. A load started before is cancelled and
+  // delivers nothing any more.
+  void load(const SlotImageKey& key, Then then);
+  void cancel() { _ticket.cancel(); }
+
+ private:
+  struct Guard {
+    QMutex mutex;
+    QObject* owner = nullptr;
+    std::atomic_uint64_t generation = 0;
+  };
+  std::shared_ptr<Guard> _guard;
+  ImageTicket _ticket;
+};
+
+// The QML engine's side of the loader: "image://slot/<pixels>/<url>" (SlotImageUrl).
+class SlotImageProvider : public QQuickAsyncImageProvider {
+ public:
+  QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
+};
+
+}  // namespace lyrette

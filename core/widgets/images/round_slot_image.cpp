@@ -1,0 +1,101 @@
+#include "round_slot_image.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace lyrette {
+
+RoundSlotImage::RoundSlotImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  setFillColor(Qt::transparent);
+}
+
+void RoundSlotImage::setUrl(const QString& url) {
+  if (_url == url) return;
+  _url = url;
+  Q_EMIT urlChanged();
+  reload();
+}
+
+void RoundSlotImage::setSide(double side) {
+  if (qFuzzyCompare(_side, side)) return;
+  _side = side;
+  Q_EMIT sideChanged();
+  reload();
+}
+
+void RoundSlotImage::setRadius(double radius) {
+  if (qFuzzyCompare(_radius, radius)) return;
+  _radius = radius;
+  Q_EMIT radiusChanged();
+  update();
+}
+
+void RoundSlotImage::componentComplete() {
+  QQuickPaintedItem::componentComplete();
+  reload();
+}
+
+void RoundSlotImage::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickPaintedItem::itemChange(change, data);
+  // A new screen density is a new slot in pixels.
+  if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) reload();
+}
+
+void RoundSlotImage::setStatus(int status) {
+  if (_status == status) return;
+  _status = status;
+  Q_EMIT statusChanged();
+}
+
+void RoundSlotImage::reload() {
+  if (!isComponentComplete()) return;
+  if (_url.isEmpty()) {
+    _receiver.cancel();
+    _image = {};
+    _loaded = {};
+    setStatus(0);
+    update();
+    return;
+  }
+  const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  const SlotImageKey key = SlotImage{_url, _side}.keyFor(ratio);
+  if (key == _loaded && _status != 3) return;
+  _loaded = key;
+  if (auto cached = ImageLoader::instance().cached(key)) {
+    _image = *cached;
+    setStatus(1);
+    update();
+    return;
+  }
+  _image = {};
+  setStatus(2);
+  update();
+  _receiver.load(key, [this](const QImage& image, const QString&) {
+    _image = image;
+    setStatus(image.isNull() ? 3 : 1);
+    update();
+  });
+}
+
+void RoundSlotImage::paint(QPainter* painter) {
+  if (_image.isNull() || width() <= 0 || height() <= 0) return;
+  // Cover the square: the shorter side fills it, the rest is cut evenly.
+  const double scale = std::max(width() / _image.width(), height() / _image.height());
+  QTransform placement;
+  placement.translate((width() - _image.width() * scale) / 2,
+                      (height() - _image.height() * scale) / 2);
+  placement.scale(scale, scale);
+  QBrush brush(_image);
+  brush.setTransform(placement);
+  painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(brush);
+  const double r = std::min({_radius, width() / 2, height() / 2});
+  painter->drawRoundedRect(QRectF(0, 0, width(), height()), r, r);
+}
+
+}  // namespace lyrette

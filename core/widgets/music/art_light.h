@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/widgets/images/image_loader.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QImage>
+#include <QQuickItem>
+#include <QString>
+
+#include <memory>
+
+namespace lyrette {
+
+// A cover's soft coloured glow: the picture blurred (Gaussian, decal edges) far beyond its
+// box. The blur runs once per picture, on a copy a quarter of the slot's side, off the UI thread,
+// and is cached; the item only draws the cached image, so it costs a textured quad per frame on
+// every scene graph.
+class ArtLight : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // The cover's address, loaded through the app's image loader; empty shows nothing.
+  Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY sourceChanged)
+  // The slot the picture is decoded for, in logical pixels (the cover's own, so both share
+  // one decoded picture).
+  Q_PROPERTY(double slot READ slot WRITE setSlot NOTIFY sourceChanged)
+  Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+
+ public:
+  static constexpr double sigma = 32.5;
+
+  // A blurred picture and how far, in parts of the box's side, it reaches past each edge.
+  struct Glow {
+    QImage image;
+    double reach = 0;
+  };
+
+  explicit ArtLight(QQuickItem* parent = nullptr);
+
+  QString url() const { return _url; }
+  void setUrl(const QString& url);
+  double slot() const { return _slot; }
+  void setSlot(double slot);
+  bool ready() const { return _glow != nullptr; }
+
+  // The glow of a picture shown in a square box of `side`: a centred square crop, shrunk to
+  // `work` pixels, blurred by sigma scaled alike on a transparent margin of three sigmas.
+  static Glow glowOf(const QImage& picture, double side, int work);
+
+ Q_SIGNALS:
+  void sourceChanged();
+  void readyChanged();
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  void load();
+  void take(std::shared_ptr<const Glow> glow);
+
+  QString _url;
+  double _slot = 80;
+  std::shared_ptr<const Glow> _glow;
+  bool _textureDirty = false;
+  int _generation = 0;
+  ImageReceiver _receiver{this};
+};
+
+}  // namespace lyrette

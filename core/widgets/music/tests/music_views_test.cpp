@@ -1,0 +1,235 @@
+// The music views in a real (offscreen, software) window: what a card shows of its letter, the
+// stand-ins and their tones, plain text everywhere, the rows, and the cover glow.
+
+#include "core/app/theme/app_theme_context.h"
+#include "core/widgets/music/art_light.h"
+#include "core/widgets/tests/view_scene.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/testing.h"
+
+#include <QBuffer>
+#include <QNetworkProxy>
+#include <QQuickItemGrabResult>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::LoopbackHttpServer;
+using Scene = lyrette::testing::ViewScene;
+
+namespace {
+
+// A library entry as the server sends it, sent just now.
+QByteArray entry(const QByteArray& media, const QByteArray& extra = {}) {
+  return "JSON.stringify({ id: 's1', receivedAt: new Date().toISOString(), from: { id: 'u1', "
+         "name: 'Maya' }, " +
+         media + (extra.isEmpty() ? QByteArray() : ", " + extra) + " })";
+}
+
+const QByteArray pendingTrack = "kind: 'track', track: { id: 't1', status: 'pending' }";
+
+QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
+
+// Every Text under item.
+void collectTexts(QQuickItem* item, QList<QQuickItem*>& found) {
+  if (QByteArray(item->metaObject()->className()).startsWith("QQuickText")) found << item;
+  for (QQuickItem* child : item->childItems()) collectTexts(child, found);
+}
+
+// A flat red picture, encoded.
+QByteArray redPicture() {
+  QImage image(120, 120, QImage::Format_RGB32);
+  image.fill(QColor(250, 40, 40));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+}  // namespace
+
+class MusicViewsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
+  void anEmptyNoteGivesWayToTheRemovalNotice_data() {
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<bool>("note");
+    QTest::addColumn<bool>("removal");
+    QTest::newRow("empty note, rule") << QByteArray("note: '', noteRemoved: 'spam'") << false << true;
+    QTest::newRow("no note, rule") << QByteArray("noteRemoved: 'spam'") << false << true;
+    QTest::newRow("empty note, no rule") << QByteArray("note: ''") << false << false;
+    QTest::newRow("note and rule") << QByteArray("note: 'hi', noteRemoved: 'spam'") << true << false;
+  }
+
+  void anEmptyNoteGivesWayToTheRemovalNotice() {
+    QFETCH(QByteArray, extra);
+    QFETCH(bool, note);
+    QFETCH(bool, removal);
+    Scene scene("MusicFeedItem { objectName: 'card'; width: 440; card: MusicCards.cardOfEntry(" +
+                entry(pendingTrack, extra) + ", false) }");
+    QCOMPARE(scene.find("cardNote")->isVisible(), note);
+    QCOMPARE(scene.find("cardRemovedNote")->isVisible(), removal);
+    if (removal) QCOMPARE(textOf(scene.find("removedNoteText")), QStringLiteral("Note removed"));
+  }
+
+  void aCardFromMeReadsYouJustNowWithTheSendersInitial() {
+    Scene scene("MusicFeedItem { width: 440; card: MusicCards.cardOfEntry(" +
+                entry(pendingTrack, "from: { id: 'me', name: 'ana' }") + ", false) }");
+    QCOMPARE(textOf(scene.find("cardSender")) + textOf(scene.find("cardSent")),
+             QStringLiteral("You, just now"));
+    QCOMPARE(textOf(scene.find("avatarInitial")), QStringLiteral("A"));
+  }
+
+  void aDeletedSenderReadsDeletedAccount() {
+    Scene scene("MusicFeedItem { width: 440; card: MusicCards.cardOfEntry(" +
+                entry(pendingTrack, "from: { id: 'u9', deleted: true }") + ", true) }");
+    QCOMPARE(textOf(scene.find("cardSender")), QStringLiteral("Deleted account"));
+    QVERIFY(!scene.find("cardStatus")->isVisible());
+  }
+
+  void standInTextsTakeTheirTonesAndTheSleeve() {
+    Scene scene(
+        "Column { MusicFeedItem { objectName: 'pending'; width: 440; card: "
+        "MusicCards.cardOfEntry(" +
+        entry(pendingTrack) +
+        ", false) }\n"
+        " MusicFeedItem { objectName: 'failed'; width: 440; card: MusicCards.cardOfEntry(" +
+        entry("kind: 'album', album: { id: 'a1', status: 'failed' }") +
+        ", false) }\n"
+        " MusicFeedItem { objectName: 'ready'; width: 440; card: MusicCards.cardOfEntry(" +
+        entry("kind: 'album', album: { id: 'a2', status: 'ready', name: 'Kind of Blue', "
+              "artistName: 'Miles Davis' }") +
+        ", true) } }",
+        {480, 900});
+    const AppTextTheme muted = AppThemeContext::textMuted(scene.root());
+    const AppTextTheme destructive = AppThemeContext::textDestructive(scene.root());
+    const AppTextTheme normal = AppThemeContext::textTheme(scene.root());
+    auto part = [&](const char* card, const char* name) {
+      return lyrette::testing::findItem(scene.find(card), name);
+    };
+    QCOMPARE(textOf(part("pending", "cardTitle")), QStringLiteral("Finding the track..."));
+    QCOMPARE(textOf(part("pending", "cardSubtitle")), QStringLiteral("Loading details..."));
+    QCOMPARE(part("pending", "cardTitle")->property("color").value<QColor>(),
+             muted.headlineSmall.color);
+    QCOMPARE(part("pending", "cardSubtitle")->property("color").value<QColor>(),
+             muted.bodyMedium.color);
+    QVERIFY(part("pending", "cardCover")->property("sleeved").toBool());
+    QVERIFY(part("pending", "artSleevedRecord")->isVisible());
+    QVERIFY(!part("pending", "artPlaceholder")->isVisible());
+    QVERIFY(!part("pending", "cardVibe")->isVisible());
+    QVERIFY(part("pending", "cardStatus")->isVisible());
+
+    QCOMPARE(textOf(part("failed", "cardTitle")), QStringLiteral("Couldn't identify the album"));
+    QCOMPARE(part("failed", "cardSubtitle")->property("color").value<QColor>(),
+             destructive.bodyMedium.color);
+    QCOMPARE(part("failed", "cardTitle")->property("color").value<QColor>(),
+             muted.headlineSmall.color);
+
+    // Ready: normal title; an album without count or date has no facts; archived: no status.
+    QCOMPARE(part("ready", "cardTitle")->property("color").value<QColor>(),
+             normal.headlineSmall.color);
+    QVERIFY(!part("ready", "cardCover")->property("sleeved").toBool());
+    QVERIFY(!part("ready", "artSleevedRecord")->isVisible());
+    QVERIFY(part("ready", "artPlaceholder")->isVisible());
+    QVERIFY(!part("ready", "cardFacts")->isVisible());
+    QVERIFY(!part("ready", "cardStatus")->isVisible());
+  }
+
+  void everyDynamicStringIsPlainText() {
+    Scene scene(
+        "Column { width: 440\n"
+        " MusicFeedItem { objectName: 'card'; width: 440; card: MusicCards.cardOfEntry(" +
+        entry("kind: 'track', track: { id: 't1', status: 'ready', name: '<b>Bold</b>', "
+              "artistName: '<i>Artist</i>', durationSeconds: 61, trending: true }",
+              "note: '<a href=\"x\">link</a>', vibe: 'joy', from: { id: 'u1', name: "
+              "'<u>Maya</u>' }") +
+        ", false)\n footer: Component { Text { text: 'footer' } } }\n"
+        " TrackRow { width: 440; media: MusicCards.mediaOf(JSON.stringify({ kind: 'album', "
+        "album: { id: 'a', status: 'ready', name: '<h1>Album</h1>' } })) }\n"
+        " PickRow { width: 440; title: '<b>T</b>'; subtitle: '<i>S</i>' }\n"
+        " FeedSectionHeader { width: 440; label: '<b>Today</b>' }\n"
+        " NoteQuote { width: 440; text: '<s>quote</s>' } }",
+        {480, 900});
+    QList<QQuickItem*> texts;
+    collectTexts(scene.root(), texts);
+    QVERIFY(texts.size() > 10);
+    for (QQuickItem* text : texts) {
+      // Only fixed texts of the frame's own may be styled; every view of ours is plain.
+      const QString shown = text->property("text").toString();
+      if (shown.contains(u'<')) {
+        QVERIFY2(text->property("textFormat").toInt() == 0 /* Text.PlainText */,
+                 qPrintable(shown));
+      }
+    }
+    QCOMPARE(textOf(scene.find("cardTitle")), QStringLiteral("<b>Bold</b>"));
+    QCOMPARE(textOf(scene.find("cardNote")->findChild<QQuickItem*>("quoteText")),
+             QStringLiteral("<a href=\"x\">link</a>"));
+    QCOMPARE(textOf(scene.find("cardFactsText")), QStringLiteral(" 1:01"));
+    QVERIFY(scene.find("cardStatus")->isVisible());
+  }
+
+  void rowsResolvingAndInline() {
+    Scene scene(
+        "Column { property int taps: 0; objectName: 'rows'\n"
+        " TrackRow { objectName: 'resolving'; width: 400; resolving: true; title: 'Link'; "
+        "subtitle: 'spotify.com'; action: function () { parent.taps++ } }\n"
+        " PickRow { objectName: 'inline'; width: 400; title: 'Maya'; subtitle: '@maya'; "
+        "stacked: false; lit: true } }");
+    QQuickItem* resolving = scene.find("resolving");
+    QVERIFY(lyrette::testing::findItem(resolving, "trackLoader")->isVisible());
+    QVERIFY(!lyrette::testing::findItem(resolving, "trackCover")->isVisible());
+    QQuickItem* row = lyrette::testing::findItem(resolving, "trackPickRow");
+    QVERIFY(!row->property("active").toBool());
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      row->mapToScene({row->width() / 2, row->height() / 2}).toPoint());
+    QCOMPARE(scene.find("rows")->property("taps").toInt(), 0);
+
+    QQuickItem* inlineRow = scene.find("inline");
+    QCOMPARE(textOf(lyrette::testing::findItem(inlineRow, "pickInlineTitle")), QStringLiteral("Maya  "));
+    QVERIFY(lyrette::testing::findItem(inlineRow, "pickInlineSubtitle")->isVisible());
+    QVERIFY(!lyrette::testing::findItem(inlineRow, "pickSubtitle")->isVisible());
+    QVERIFY(lyrette::testing::findItem(inlineRow, "pickKey")->isVisible());
+  }
+
+  void theGlowDrawsOnTheSoftwareSceneGraph() {
+    LoopbackHttpServer server;
+    server.setHandler([&](auto exchange) {
+      exchange->respond(200, redPicture());
+    });
+    const QByteArray url = server.url(QStringLiteral("/cover.png")).toEncoded();
+    Scene scene("Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
+                "url: '" + url + "'; slot: 80 }\n"
+                " MusicFeedItem { objectName: 'card'; y: 240; width: 440; showLight: true; card: "
+                "MusicCards.cardOfEntry(" +
+                entry("kind: 'track', track: { id: 't1', status: 'ready', name: 'N', "
+                      "artworkUrl: '" + url + "' }") +
+                ", false) } }",
+                {480, 480});
+    QQuickItem* light = scene.find("light");
+    QTRY_VERIFY(light->property("ready").toBool());
+    QTRY_VERIFY(scene.find("cardLight")->property("ready").toBool());
+    const QImage frame = scene.window().grabWindow();
+    // Red light below and right of the box, far outside it; nothing far away.
+    const QColor under = frame.pixelColor(300, 235);
+    QVERIFY2(under.red() > under.blue() + 10, qPrintable(under.name()));
+    const QColor far = frame.pixelColor(10, 10);
+    QVERIFY(qAbs(far.red() - far.blue()) < 6);
+
+    // Hovering the track block scrims the glow; leaving brings it back.
+    QQuickItem* block = scene.find("cardTrackBlock");
+    QTest::mouseMove(&scene.window(), block->mapToScene({40, 40}).toPoint());
+    QTRY_COMPARE(scene.find("cardLight")->opacity(), 76.0 / 255);
+    QTRY_COMPARE(scene.find("cardOpenOverlay")->opacity(), 1.0);
+    QTest::mouseMove(&scene.window(), {470, 10});
+    QTRY_COMPARE(scene.find("cardLight")->opacity(), 1.0);
+  }
+};
+
+QTEST_MAIN(MusicViewsTest)
+#include "music_views_test.moc"

@@ -1,0 +1,42 @@
+#include "core/app/l10n/app_localizations.h"
+#include "core/widgets/people/person_display.h"
+
+#include <gtest/gtest.h>
+
+namespace lyrette {
+namespace {
+
+TEST(PersonDisplay, InitialIsTheFirstGraphemeClusterUpperCased) {
+  struct Case {
+    QString name;
+    QString initial;
+  };
+  const Case cases[] = {
+      {QStringLiteral(" ana "), QStringLiteral("A")},
+      {QString(), QStringLiteral("?")},
+      {QStringLiteral(" \t\n "), QStringLiteral("?")},
+      {QStringLiteral("\U0001F1EB\U0001F1F7 Paris"), QStringLiteral("\U0001F1EB\U0001F1F7")},  // 🇫🇷
+      {QStringLiteral("e\u0301mile"), QStringLiteral("E\u0301")},  // e + combining acute
+      {QStringLiteral("\U0001F469\u200D\U0001F3A4 band"),
+       QStringLiteral("\U0001F469\u200D\U0001F3A4")},  // woman singer, one ZWJ sequence
+      {QStringLiteral("\U0001D400x"), QStringLiteral("\U0001D400")},  // a surrogate pair
+      {QStringLiteral("łukasz"), QStringLiteral("Ł")},
+      {QStringLiteral("ян"), QStringLiteral("Я")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PersonDisplay::initialOf(c.name), c.initial) << c.name.toStdString();
+  }
+}
+
+TEST(PersonDisplay, NameOfAReferenceWithoutANameIsDeletedAccount) {
+  const AppLocalizations& texts = AppLocalizations::lookup(QLocale(QStringLiteral("en")));
+  CorrespondentRef person{.id = QStringLiteral("u1")};
+  EXPECT_EQ(PersonDisplay::nameOf(person, texts), QStringLiteral("Deleted account"));
+  person.name = QString();
+  EXPECT_EQ(PersonDisplay::nameOf(person, texts), QString());
+  person.name = QStringLiteral("Mira");
+  EXPECT_EQ(PersonDisplay::nameOf(person, texts), QStringLiteral("Mira"));
+}
+
+}  // namespace
+}  // namespace lyrette
