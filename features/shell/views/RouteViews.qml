@@ -2,6 +2,7 @@ import QtQuick
 import Lyrette.Core
 import Lyrette.Shell
 import Lyrette.Auth
+import Lyrette.Library
 
 // The view of every page, by the name the routes give it (its first letter in lower case). Screens that are not built yet show
 // an empty themed page here; each one is swapped in on its own line when it lands.
@@ -18,7 +19,7 @@ QtObject {
     property Component avatarCropPage: Component { PendingScreen { objectName: "avatarCropPage" } }
 
     // The root views of the three spaces (the library screen, the mail list, the profile root).
-    property Component libraryView: Component { PendingSpaceRoot { objectName: "libraryView"; tab: 0; title: LocaleScope.texts.navLibrary } }
+    property Component libraryView: Component { LibraryRootView { objectName: "libraryView" } }
     property Component mailListView: Component { PendingSpaceRoot { objectName: "mailListView"; tab: 1; title: LocaleScope.texts.navMailSpace } }
     property Component profileRootView: Component { PendingSpaceRoot { objectName: "profileRootView"; tab: 2; title: LocaleScope.texts.navProfile } }
 
