@@ -12,6 +12,8 @@
 #include "features/library/data/library_suggestion_offer.h"
 #include "features/library/library_scope.h"
 
+#include <QKeyEvent>
+
 namespace lyrette {
 
 LibrarySearchKeyOutcome librarySearchKey(const LibrarySearchKeyInput& in) {
@@ -144,6 +146,25 @@ void LibrarySearchFieldModel::componentComplete() {
   _scope = findScope<LibraryScope>(this);
   if (_scope) connect(_scope, &LibraryScope::stateChanged, this, &LibrarySearchFieldModel::_refresh);
   _refresh();
+}
+
+void LibrarySearchFieldModel::setInput(QQuickItem* input) {
+  if (input == _input) return;
+  if (_input) _input->removeEventFilter(this);
+  _input = input;
+  if (_input) _input->installEventFilter(this);
+  Q_EMIT inputChanged();
+}
+
+bool LibrarySearchFieldModel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == _input && event->type() == QEvent::KeyPress) {
+    auto* press = static_cast<QKeyEvent*>(event);
+    if (key(press->key(), int(press->modifiers()), press->isAutoRepeat())) {
+      press->accept();
+      return true;
+    }
+  }
+  return QQuickItem::eventFilter(watched, event);
 }
 
 const LibraryState& LibrarySearchFieldModel::_state() const {

@@ -70,6 +70,8 @@ class LibrarySearchFieldModel : public QQuickItem {
   Q_PROPERTY(QString query READ query NOTIFY changed)
   Q_PROPERTY(bool archiveView READ archiveView NOTIFY changed)
   Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY changed)
+  // The field's text input: its key presses meet the key table before the input sees them.
+  Q_PROPERTY(QQuickItem* input READ input WRITE setInput NOTIFY inputChanged)
 
  public:
   explicit LibrarySearchFieldModel(QQuickItem* parent = nullptr);
@@ -84,6 +86,9 @@ class LibrarySearchFieldModel : public QQuickItem {
   bool archiveView() const;
   bool sortAscending() const;
 
+  QQuickItem* input() const { return _input; }
+  void setInput(QQuickItem* input);
+
   Q_INVOKABLE void typed(const QString& text);
   Q_INVOKABLE void take(int row);
   Q_INVOKABLE void drop(int chip);
@@ -97,9 +102,11 @@ class LibrarySearchFieldModel : public QQuickItem {
   void unfocusRequested();
   void startOfList();
   void selectViewRequested(bool archive);
+  void inputChanged();
 
  protected:
   void componentComplete() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void _refresh();
@@ -107,6 +114,7 @@ class LibrarySearchFieldModel : public QQuickItem {
   const LibraryState& _state() const;
 
   QPointer<LibraryScope> _scope;
+  QPointer<QQuickItem> _input;
   QList<LibrarySearchRow> _rows;
   QString _text;
   std::optional<int> _lit;

@@ -45,7 +45,7 @@ struct Journey : lyrette::testing::MockApp {
 class LibraryJourneyTest : public QObject {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void theLibraryTabShowsTheLettersSearchesArchivesAndReacts() {
     Journey app;
     QVERIFY(app.mounted);

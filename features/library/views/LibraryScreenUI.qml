@@ -106,6 +106,15 @@ Item {
             delegate: LibraryFeedRow {
                 screenState: uiState
             }
+            // The feed opens at its start, the newest letter first.
+            onActiveChanged: {
+                if (feed.active)
+                    Qt.callLater(() => uiState.feed.jumpToTail());
+            }
+            Component.onCompleted: {
+                if (feed.active)
+                    Qt.callLater(() => uiState.feed.jumpToTail());
+            }
         }
 
         ListView {

@@ -22,7 +22,8 @@ Item {
     LibrarySearchFieldModel {
         id: model
         objectName: "searchFieldModel"
-        focused: pill.activeFocus || suggestionList.activeFocus
+        focused: pill.field.input.activeFocus
+        input: pill.field.input
         onTextRequested: text => {
             if (pill.text !== text)
                 pill.text = text;
@@ -60,12 +61,6 @@ Item {
             }
         }
         trailing: pill.text !== "" ? clearButton : switches
-
-        Keys.priority: Keys.BeforeItem
-        Keys.onPressed: event => {
-            if (model.key(event.key, event.modifiers, event.isAutoRepeat))
-                event.accepted = true;
-        }
     }
 
     Component {
