@@ -95,7 +95,7 @@ Item {
             y: header.height
             x: 16
             width: parent.width - 32
-            height: active ? parent.height - header.height : 0
+            height: active ? Math.max(0, parent.height - header.height) : 0
             title: LocaleScope.texts.navLibrary
             controller: uiState.feed
             model: uiState.rows
@@ -125,7 +125,7 @@ Item {
             y: header.height
             x: 16
             width: parent.width - 32
-            height: active ? parent.height - header.height : 0
+            height: active ? Math.max(0, parent.height - header.height) : 0
             model: active ? uiState.rows : null
             reuseItems: false
             activeFocusOnTab: true
