@@ -98,6 +98,15 @@ QtObject {
         Component { Item { objectName: "EditProfileContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileAccountTitle; content: "EditProfileContent" } } },
         Component { Item { objectName: "PlatformPickerContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileDefaultMusicApp; content: "PlatformPickerContent" } } },
 
+        // The library screen
+        Component { Item { objectName: "LibraryScreen"; GalleryLibraryScreen { sample: "loaded" } } },
+        Component { Item { objectName: "LibraryScreenLoading"; GalleryLibraryScreen { sample: "loading" } } },
+        Component { Item { objectName: "LibraryScreenFailed"; GalleryLibraryScreen { sample: "failed" } } },
+        Component { Item { objectName: "LibraryScreenEmpty"; GalleryLibraryScreen { sample: "empty" } } },
+        Component { Item { objectName: "LibraryScreenSearchEmpty"; GalleryLibraryScreen { sample: "searchEmpty" } } },
+        Component { Item { objectName: "LibraryScreenArchive"; GalleryLibraryScreen { sample: "archive" } } },
+        Component { Item { objectName: "LibraryScreenSearch"; GalleryLibraryScreen { sample: "suggestions" } } },
+
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
         Component { GalleryAuthSample { objectName: "AuthScreenBusy"; sample: "busy"; AuthScreen { anchors.fill: parent } } },

@@ -3,6 +3,7 @@ import Lyrette.Core
 import Lyrette.Shell
 import Lyrette.Auth
 import Lyrette.Profile
+import Lyrette.Library
 
 // The view of every page, by the name the routes give it (its first letter in lower case). Screens that are not built yet show
 // an empty themed page here; each one is swapped in on its own line when it lands.
@@ -36,7 +37,7 @@ QtObject {
     property Component avatarCropPage: Component { PendingScreen { objectName: "avatarCropPage" } }
 
     // The root views of the three spaces (the library screen, the mail list, the profile root).
-    property Component libraryView: Component { PendingSpaceRoot { objectName: "libraryView"; tab: 0; title: LocaleScope.texts.navLibrary } }
+    property Component libraryView: Component { LibraryRootView { objectName: "libraryView" } }
     property Component mailListView: Component { MailSpaceRoot { objectName: "mailListView" } }
     property Component profileRootView: Component {
         VisitBoundary {

@@ -1,0 +1,292 @@
+// The library screen holding 10,000 letters in a real library scope and controller (its state
+// given whole, as the watch streams would leave it): the time from creating the screen to its
+// first frame; CPU per frame while the feed scrolls, against a bare ListView whose delegates
+// show the same music cards; and a search result that narrows the list to its next frame.
+// The ratio of the two scrolls is printed at the end.
+
+#include "core/widgets/music/music_card_data.h"
+#include "features/library/controllers/library_state_controller.h"
+#include "features/library/library_scope.h"
+
+#include <QAbstractListModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
+
+using namespace lyrette;
+
+namespace {
+
+constexpr int letterCount = 10000;
+
+QList<LibraryShare> letters() {
+  QList<LibraryShare> out;
+  const QDateTime now = QDateTime::currentDateTime();
+  for (int i = 0; i < letterCount; ++i) {
+    Track track;
+    track.id = QStringLiteral("t%1").arg(i);
+    track.status = MediaStatus::ready;
+    track.name = QStringLiteral("Night Drive %1").arg(i);
+    track.artistName = QStringLiteral("Chromatics");
+    LibraryShare share{.id = QStringLiteral("s%1").arg(i),
+                       .media = track,
+                       .from = {.id = QStringLiteral("u%1").arg(i % 9),
+                                .name = QStringLiteral("Friend %1").arg(i % 9)},
+                       .receivedAt = now.addSecs(-60L * i),
+                       .seq = letterCount - i};
+    if (i % 3 == 1) share.note = QStringLiteral("For the long drive home, turn it up.");
+    if (i % 4 == 0) share.reaction = Reaction::good;
+    out.append(share);
+  }
+  return out;
+}
+
+class ShownController : public LibraryStateController {
+ public:
+  using LibraryStateController::LibraryStateController;
+  void show(LibraryState state) { setState(std::move(state)); }
+};
+
+// A library scope whose controller never reaches a server.
+class BenchLibraryScope : public LibraryScope {
+ public:
+  ShownController* shown = nullptr;
+  void componentComplete() override {
+    LibraryScope::componentComplete();
+    auto controller = std::make_unique<ShownController>(nullptr, nullptr);
+    shown = controller.get();
+    connect(shown, &StateControllerBase::stateChanged, this, &LibraryScope::stateChanged);
+    scopeState()->setController(std::move(controller), nullptr);
+  }
+};
+
+LibraryState loaded() {
+  LibraryState state;
+  state.stateType = StateType::success;
+  state.archiveType = StateType::success;
+  state.entries = letters();
+  return state;
+}
+
+class Cards : public QAbstractListModel {
+ public:
+  Cards() {
+    for (const LibraryShare& share : letters()) _cards.push_back(MusicCardData::ofShare(share, false));
+  }
+  int rowCount(const QModelIndex& = {}) const override { return int(_cards.size()); }
+  QVariant data(const QModelIndex& index, int) const override {
+    return QVariant::fromValue(_cards.at(index.row()));
+  }
+  QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "letter"}}; }
+
+ private:
+  std::vector<MusicCardData> _cards;
+};
+
+const char* screenScene = R"(
+import QtQuick
+import Lyrette.Core
+import Lyrette.Library
+LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
+  AppFrame { anchors.fill: parent
+    Item { objectName: "host"; anchors.fill: parent } } } }
+)";
+
+const char* screenView = R"(
+import QtQuick
+import Lyrette.Library
+LibraryScreenUI { anchors.fill: parent; visiting: false }
+)";
+
+const char* bareList = R"(
+import QtQuick
+import Lyrette.Core
+LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
+  ListView { objectName: "list"; anchors.fill: parent; model: cards; reuseItems: true
+    delegate: MusicFeedItem { required property var letter; width: ListView.view.width
+      card: letter; footer: null } } } }
+)";
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+void expose(QQuickWindow& window) {
+  window.resize(480, 800);
+  window.show();
+  QElapsedTimer exposing;
+  exposing.start();
+  while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
+}
+
+struct ScreenScene {
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QQuickItem> root;
+  BenchLibraryScope* scope = nullptr;
+  QQuickItem* feed = nullptr;
+  double firstFrameMs = 0;
+
+  ScreenScene() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(screenScene, QUrl(QStringLiteral("qrc:/bench.qml")));
+    root.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!root) qFatal("%s", qPrintable(component.errorString()));
+    root->setParentItem(window.contentItem());
+    root->setSize({480, 800});
+    expose(window);
+    QQuickItem* host = root->findChild<QQuickItem*>("host");
+    scope = new BenchLibraryScope;
+    scope->setParentItem(host);
+    scope->setSize({480, 800});
+    scope->componentComplete();
+    scope->shown->show(loaded());
+
+    QElapsedTimer first;
+    first.start();
+    QQmlComponent view(&engine);
+    view.setData(screenView, QUrl(QStringLiteral("qrc:/view.qml")));
+    auto* page = qobject_cast<QQuickItem*>(view.beginCreate(engine.rootContext()));
+    if (!page) qFatal("%s", qPrintable(view.errorString()));
+    page->setParentItem(scope);
+    page->setSize({480, 800});
+    view.completeCreate();
+    QCoreApplication::processEvents();
+    window.grabWindow();
+    firstFrameMs = double(first.nsecsElapsed()) / 1e6;
+    feed = page->findChild<QQuickItem*>("libraryFeed");
+    if (!feed) qFatal("no feed");
+  }
+
+  void frame() {
+    const double range = feed->property("maxScrollOffset").toDouble();
+    double y = feed->property("scrollOffset").toDouble() + 37;
+    if (range > 0 && y > range) y = 0;
+    feed->setProperty("scrollOffset", y);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.grabWindow());
+  }
+};
+
+struct BareScene {
+  QQmlEngine engine;
+  Cards cards;
+  QQuickWindow window;
+  std::unique_ptr<QQuickItem> root;
+  QQuickItem* list = nullptr;
+
+  BareScene() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.rootContext()->setContextProperty(QStringLiteral("cards"), &cards);
+    QQmlComponent component(&engine);
+    component.setData(bareList, QUrl(QStringLiteral("qrc:/bare.qml")));
+    root.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!root) qFatal("%s", qPrintable(component.errorString()));
+    root->setParentItem(window.contentItem());
+    root->setSize({480, 800});
+    expose(window);
+    list = root->findChild<QQuickItem*>("list");
+    window.grabWindow();
+  }
+
+  void frame() {
+    const double range = list->property("contentHeight").toDouble() - list->height();
+    double y = list->property("contentY").toDouble() + 37;
+    if (y > range) y = 0;
+    list->setProperty("contentY", y);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.grabWindow());
+  }
+};
+
+double screenMs = 0;
+double bareMs = 0;
+
+template <typename Scene>
+void scroll(benchmark::State& state, Scene& scene, double& perFrame) {
+  for (int i = 0; i < 60; ++i) scene.frame();
+  const double start = threadCpuMs();
+  long frames = 0;
+  for (auto _ : state) {
+    scene.frame();
+    ++frames;
+  }
+  perFrame = (threadCpuMs() - start) / static_cast<double>(frames);
+  state.counters["cpu ms/frame"] = perFrame;
+}
+
+void BM_LibraryFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    ScreenScene scene;
+    state.SetIterationTime(scene.firstFrameMs / 1e3);
+    state.counters["first frame ms"] = scene.firstFrameMs;
+  }
+}
+BENCHMARK(BM_LibraryFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LibraryScreenScroll(benchmark::State& state) {
+  ScreenScene scene;
+  scroll(state, scene, screenMs);
+}
+BENCHMARK(BM_LibraryScreenScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_BareListScroll(benchmark::State& state) {
+  BareScene scene;
+  scroll(state, scene, bareMs);
+}
+BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// A search result arrives (the found identifiers narrow the list) and the next frame shows it.
+void BM_LibrarySearchToFrame(benchmark::State& state) {
+  ScreenScene scene;
+  LibraryState base = loaded();
+  int round = 0;
+  for (auto _ : state) {
+    LibraryState narrowed = base;
+    narrowed.query = QStringLiteral("drive %1").arg(round % 10);
+    narrowed.filters.q = narrowed.query;
+    QSet<QString> found;
+    for (int i = round % 10; i < letterCount; i += 10) found.insert(QStringLiteral("s%1").arg(i));
+    narrowed.found = found;
+    narrowed.searchType = StateType::success;
+    scene.scope->shown->show(round % 2 ? base : narrowed);
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(scene.window.grabWindow());
+    ++round;
+  }
+}
+BENCHMARK(BM_LibrarySearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_QUICK_BACKEND", "software");
+  QGuiApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (screenMs > 0 && bareMs > 0)
+    std::printf("library screen / bare list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n", screenMs,
+                bareMs, screenMs / bareMs);
+  return 0;
+}

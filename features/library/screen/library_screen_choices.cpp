@@ -1,0 +1,110 @@
+#include "features/library/screen/library_screen_choices.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/widgets/search/search_operator.h"
+
+namespace lyrette {
+
+namespace {
+
+bool libraryShowsNone(const LibraryState& state) {
+  return state.view == LibraryView::library ? state.libraryEntries().isEmpty()
+                                            : state.archiveEntries().isEmpty();
+}
+
+}  // namespace
+
+LibraryBlock LibraryBodyChoice::of(const LibraryState& state) {
+  if (state.view == LibraryView::library && !state.holds() && state.stateType == StateType::failure)
+    return LibraryBlock::failurePane;
+  return libraryShowsNone(state) ? emptyOf(state) : LibraryBlock::rows;
+}
+
+LibraryBlock LibraryBodyChoice::emptyOf(const LibraryState& state) {
+  if (state.view == LibraryView::library) {
+    if (state.stateType == StateType::loading && !state.holds()) return LibraryBlock::loading;
+    if (state.filters.hasActiveFilters()) return searchEmptyOf(state);
+    return LibraryBlock::libraryEmpty;
+  }
+  switch (state.archiveType) {
+    case StateType::idle:
+    case StateType::loading:
+      return LibraryBlock::loading;
+    case StateType::failure:
+      return LibraryBlock::archiveError;
+    case StateType::success:
+      break;
+  }
+  return state.filters.hasActiveFilters() ? searchEmptyOf(state) : LibraryBlock::archiveEmpty;
+}
+
+LibraryBlock LibraryBodyChoice::searchEmptyOf(const LibraryState& state) {
+  if (state.found) return LibraryBlock::searchEmpty;
+  return state.searchType == StateType::failure ? LibraryBlock::searchError : LibraryBlock::loading;
+}
+
+QString librarySearchEmptyText(const LibrarySearchFilters& filters, const AppLocalizations& texts) {
+  QStringList names;
+  if (!filters.from.isEmpty())
+    names << SearchOperators::localizedLabel(SearchOperator::from, texts);
+  if (!filters.artist.isEmpty())
+    names << SearchOperators::localizedLabel(SearchOperator::artist, texts);
+  if (!filters.vibe.isEmpty())
+    names << SearchOperators::localizedLabel(SearchOperator::vibe, texts);
+  if (filters.status) names << SearchOperators::localizedLabel(SearchOperator::status, texts);
+  if (names.isEmpty()) return texts.librarySearchEmptyDescription();
+  return texts.librarySearchEmptyFiltered(names.join(QStringLiteral(", ")));
+}
+
+QString libraryBucketLabel(RelativeDateBucket bucket, const AppLocalizations& texts) {
+  switch (bucket) {
+    case RelativeDateBucket::today:
+      return texts.dateGroupToday();
+    case RelativeDateBucket::yesterday:
+      return texts.dateGroupYesterday();
+    case RelativeDateBucket::thisWeek:
+      return texts.dateGroupThisWeek();
+    case RelativeDateBucket::longAgo:
+      break;
+  }
+  return texts.dateGroupLongAgo();
+}
+
+QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now) {
+  QList<LibraryRow> rows;
+  const auto letterRow = [&](const LibraryShare& letter, bool first) {
+    return LibraryRow{.header = std::nullopt,
+                      .letter = letter,
+                      .first = first,
+                      .departing = state.departing.contains(letter.id)};
+  };
+  if (state.view == LibraryView::library) {
+    const QList<LibraryShare> letters = state.libraryEntries();
+    rows.reserve(letters.size());
+    for (qsizetype i = 0; i < letters.size(); ++i) rows.append(letterRow(letters[i], i == 0));
+    return rows;
+  }
+  const auto groups = groupByDateBucket(
+      state.archiveEntries(), [](const LibraryShare& letter) { return letter.receivedAt; }, now);
+  for (const auto& group : groups) {
+    rows.append(LibraryRow{.header = group.bucket});
+    for (qsizetype i = 0; i < group.items.size(); ++i)
+      rows.append(letterRow(group.items[i], i == 0));
+  }
+  return rows;
+}
+
+int libraryUnseenBeyondTail(const LibraryState& state, const ReadMarks* marks, int beyondTail) {
+  if (!marks || state.view != LibraryView::library || beyondTail <= 0) return 0;
+  const QList<LibraryShare> letters = state.libraryEntries();
+  int count = 0;
+  for (qsizetype i = 0; i < std::min<qsizetype>(beyondTail, letters.size()); ++i) {
+    const LibraryShare& letter = letters[i];
+    const bool own = letter.from.id == QStringLiteral("me");
+    if (marks->isLibraryUnread(letter.archived, own, letter.pairSeq, letter.from.id, letter.seq))
+      ++count;
+  }
+  return count;
+}
+
+}  // namespace lyrette

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+#include "core/data/models/library_search.h"
+#include "core/data/models/library_share.h"
+#include "core/data/models/read_marks.h"
+#include "core/utils/date_buckets.h"
+#include "core/utils/enum_tokens.h"
+#include "features/library/controllers/library_state.h"
+
+namespace lyrette {
+
+class AppLocalizations;
+
+namespace LibraryBlocks {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(LibraryBlock)
+// What the library screen's body shows: the bare failure pane (no header, no list), the rows,
+// or one of the blocks that stand in for an empty list.
+enum class LibraryBlock {
+  failurePane,
+  rows,
+  loading,
+  libraryEmpty,
+  searchError,
+  searchEmpty,
+  archiveError,
+  archiveEmpty,
+};
+Q_ENUM_NS(LibraryBlock)
+}  // namespace LibraryBlocks
+
+using LibraryBlock = LibraryBlocks::LibraryBlock;
+
+template <>
+struct EnumNames<LibraryBlock> {
+  static constexpr std::array<std::string_view, 8> names{
+      "failurePane", "rows",        "loading",      "libraryEmpty",
+      "searchError", "searchEmpty", "archiveError", "archiveEmpty"};
+};
+
+// Which body the library screen shows for a state, in the order the screen decides it.
+struct LibraryBodyChoice {
+  static LibraryBlock of(const LibraryState& state);
+  // The body when the shown list is empty.
+  static LibraryBlock emptyOf(const LibraryState& state);
+  // While a search has no result yet: its error or the loader; then the search-empty block.
+  static LibraryBlock searchEmptyOf(const LibraryState& state);
+};
+
+// The search-empty text: the operators in use ("From, Artist, ...") or the plain hint.
+QString librarySearchEmptyText(const LibrarySearchFilters& filters, const AppLocalizations& texts);
+
+QString libraryBucketLabel(RelativeDateBucket bucket, const AppLocalizations& texts);
+
+// One row of the library screen's list: a day header of the archive or a letter.
+struct LibraryRow {
+  std::optional<RelativeDateBucket> header{};  // set for a header row
+  LibraryShare letter{};
+  bool first = false;  // the first letter of its list or day group: hairline below the card
+  bool departing = false;
+};
+
+// The rows of the shown list: the library's letters in order, or the archive's grouped by day
+// against now (a future date counts as today), each group led by its header.
+QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now);
+
+// Unread letters between the feed's tail and its first visible row; 0 without loaded marks
+// and in the archive view. The user's letters to themself never count.
+int libraryUnseenBeyondTail(const LibraryState& state, const ReadMarks* marks, int beyondTail);
+
+}  // namespace lyrette

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "core/app/l10n/app_localizations.h"
+#include "features/library/screen/library_card_actions.h"
+#include "features/library/screen/library_screen_choices.h"
+#include "features/library/tests/library_server.h"
+
+namespace lyrette {
+namespace {
+
+using testing::letter;
+
+const AppLocalizations& english() { return AppLocalizations::lookup(QLocale(QStringLiteral("en"))); }
+
+LibraryState stateWith(QList<LibraryShare> entries, StateType type = StateType::success) {
+  LibraryState state;
+  state.entries = std::move(entries);
+  state.stateType = type;
+  state.archiveType = StateType::success;
+  return state;
+}
+
+LibrarySearchFilters searchingFor(const QString& text) {
+  LibrarySearchFilters filters;
+  filters.q = text;
+  return filters;
+}
+
+TEST(LibraryBodyChoiceTest, ChoosesTheBodyInOrder) {
+  struct Case {
+    const char* name;
+    LibraryState state;
+    LibraryBlock expected;
+  };
+  LibraryState failedBare = stateWith({}, StateType::failure);
+  LibraryState failedHolding = stateWith({letter("a", 1)}, StateType::failure);
+  LibraryState failedHoldingOnlyArchive = stateWith({letter("a", 1, true)}, StateType::failure);
+  LibraryState loadingBare = stateWith({}, StateType::loading);
+  LibraryState quiet = stateWith({});
+  LibraryState searchRunning = stateWith({letter("a", 1)});
+  searchRunning.filters = searchingFor("x");
+  searchRunning.searchType = StateType::loading;
+  LibraryState searchFailed = searchRunning;
+  searchFailed.searchType = StateType::failure;
+  LibraryState searchFoundNothing = searchRunning;
+  searchFoundNothing.found = QSet<QString>{};
+  searchFoundNothing.searchType = StateType::success;
+  LibraryState archiveIdle = stateWith({letter("a", 1)});
+  archiveIdle.view = LibraryView::archive;
+  archiveIdle.archiveType = StateType::idle;
+  LibraryState archiveLoading = archiveIdle;
+  archiveLoading.archiveType = StateType::loading;
+  LibraryState archiveFailed = archiveIdle;
+  archiveFailed.archiveType = StateType::failure;
+  LibraryState archiveEmpty = archiveIdle;
+  archiveEmpty.archiveType = StateType::success;
+  LibraryState archiveSearchEmpty = archiveEmpty;
+  archiveSearchEmpty.filters = searchingFor("x");
+  archiveSearchEmpty.found = QSet<QString>{};
+  LibraryState archiveShown = stateWith({letter("a", 1, true)}, StateType::failure);
+  archiveShown.view = LibraryView::archive;
+  // A failed library load does not hide the archive.
+  const QList<Case> cases{
+      {"failed with no library letter", failedBare, LibraryBlock::failurePane},
+      {"failed while letters are held", failedHolding, LibraryBlock::rows},
+      {"failed holding only archived letters", failedHoldingOnlyArchive, LibraryBlock::failurePane},
+      {"first load", loadingBare, LibraryBlock::loading},
+      {"nothing received yet", quiet, LibraryBlock::libraryEmpty},
+      {"search without a result yet", searchRunning, LibraryBlock::loading},
+      {"search read failed", searchFailed, LibraryBlock::searchError},
+      {"search found nothing", searchFoundNothing, LibraryBlock::searchEmpty},
+      {"archive not read yet", archiveIdle, LibraryBlock::loading},
+      {"archive loading", archiveLoading, LibraryBlock::loading},
+      {"archive failed", archiveFailed, LibraryBlock::archiveError},
+      {"archive empty", archiveEmpty, LibraryBlock::archiveEmpty},
+      {"archive search found nothing", archiveSearchEmpty, LibraryBlock::searchEmpty},
+      {"archive shown while the library failed", archiveShown, LibraryBlock::rows},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LibraryBodyChoice::of(c.state), c.expected) << c.name;
+}
+
+TEST(LibraryBodyChoiceTest, SearchEmptyTextNamesTheOperatorsInUseInOrder) {
+  const auto& texts = english();
+  LibrarySearchFilters none = searchingFor("blue");
+  LibrarySearchFilters statusAndSender;
+  statusAndSender.status = LibraryListenFilter::fresh;
+  statusAndSender.from = {"u1"};
+  LibrarySearchFilters all = statusAndSender;
+  all.artist = {"Nina"};
+  all.vibe = {Vibe::joy};
+  EXPECT_EQ(librarySearchEmptyText(none, texts), "Try another track, artist or friend");
+  EXPECT_EQ(librarySearchEmptyText(statusAndSender, texts), "Filters on: From, Status.");
+  EXPECT_EQ(librarySearchEmptyText(all, texts), "Filters on: From, Artist, Vibe, Status.");
+}
+
+TEST(LibraryRowsTest, ArchiveGroupsByDayWithTheFutureUnderToday) {
+  const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+  const auto at = [](const QString& id, qint64 seq, const QDateTime& when) {
+    LibraryShare share = letter(id, seq, true);
+    share.receivedAt = when;
+    return share;
+  };
+  LibraryState state = stateWith({
+      at("future", 9, now.addDays(2)),
+      at("today", 8, now.addSecs(-3600)),
+      at("yesterday", 7, now.addDays(-1)),
+      at("week", 6, now.addDays(-6)),
+      at("old", 5, now.addDays(-7)),
+      at("older", 4, now.addDays(-40)),
+  });
+  state.view = LibraryView::archive;
+  state.departing.insert("week", LibraryDeparture::vanished);
+
+  QStringList shape;
+  for (const LibraryRow& row : libraryRowsOf(state, now)) {
+    if (row.header)
+      shape << libraryBucketLabel(*row.header, english());
+    else
+      shape << row.letter.id + (row.first ? "*" : "") + (row.departing ? "~" : "");
+  }
+  EXPECT_EQ(shape, QStringList({"Today", "future*", "today", "Yesterday", "yesterday*",
+                                "This week", "week*~", "Earlier", "old*", "older"}));
+}
+
+TEST(LibraryRowsTest, LibraryRowsFollowTheSortWithOnlyTheFirstMarked) {
+  LibraryState state = stateWith({letter("a", 1), letter("b", 2), letter("c", 3, true)});
+  state.sortDirection = LibrarySortDirection::asc;
+  QStringList shape;
+  for (const LibraryRow& row : libraryRowsOf(state, QDateTime::currentDateTime()))
+    shape << row.letter.id + (row.first ? "*" : "");
+  EXPECT_EQ(shape, QStringList({"a*", "b"}));
+}
+
+TEST(LibraryPillCountTest, CountsUnreadLettersBeyondTheTailOnly) {
+  LibraryShare mine = letter("mine", 5);
+  mine.from.id = "me";
+  LibraryState state = stateWith({letter("a", 1), letter("b", 2), letter("c", 3), letter("d", 4), mine});
+  // Newest first: mine(5), d(4), c(3), b(2), a(1); c is read.
+  const ReadMarks marks(SeqRanges::of({3}), {});
+  EXPECT_EQ(libraryUnseenBeyondTail(state, &marks, 3), 1) << "mine never counts, c is read";
+  EXPECT_EQ(libraryUnseenBeyondTail(state, &marks, 10), 3);
+  EXPECT_EQ(libraryUnseenBeyondTail(state, &marks, 0), 0);
+  EXPECT_EQ(libraryUnseenBeyondTail(state, nullptr, 3), 0) << "marks not loaded";
+  state.view = LibraryView::archive;
+  EXPECT_EQ(libraryUnseenBeyondTail(state, &marks, 3), 0) << "archive view";
+}
+
+TEST(LibraryCardActionsTest, MenuEntriesFollowTheSenderAndTheItem) {
+  const auto labels = [](const LibraryShare& letter) {
+    QStringList out;
+    for (const auto& entry : libraryTrackActions(letter, english())) out << entry.label;
+    return out;
+  };
+  LibraryShare friendly = letter("a", 1);
+  LibraryShare failed = letter("b", 2);
+  Track broken = *failed.media.track();
+  broken.status = MediaStatus::failed;
+  failed.media = broken;
+  LibraryShare gone = letter("c", 3);
+  gone.from.deleted = true;
+  LibraryShare self = letter("d", 4);
+  self.from.id = "me";
+  LibraryShare archived = letter("e", 5, true);
+  struct Case {
+    const char* name;
+    LibraryShare letter;
+    QStringList expected;
+  };
+  const QList<Case> cases{
+      {"a friend's letter", friendly, {"Open in...", "Reply with a track", "Forward", "Archive", "Report"}},
+      {"a failed link", failed,
+       {"Open in...", "Try again", "Reply with a track", "Forward", "Archive", "Report"}},
+      {"a deleted sender", gone, {"Open in...", "Forward", "Archive", "Report"}},
+      {"a letter to oneself", self, {"Open in...", "Forward", "Archive"}},
+      {"an archived letter", archived,
+       {"Open in...", "Reply with a track", "Forward", "Unarchive", "Report"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(labels(c.letter), c.expected) << c.name;
+}
+
+TEST(LibraryCardActionsTest, ReplyGoesToAFriendsConversationElseALockedComposer) {
+  const LibraryShare share = letter("a", 1);
+  EXPECT_TRUE(libraryReplyRoute(share, true).conversation);
+  const LibraryReplyRoute composer = libraryReplyRoute(share, false);
+  EXPECT_FALSE(composer.conversation);
+  EXPECT_EQ(composer.intent.recipientId, std::optional<QString>("u1"));
+  EXPECT_TRUE(composer.intent.recipientsLocked);
+  EXPECT_EQ(composer.intent.replyToShareId, std::optional<QString>("a"));
+  EXPECT_EQ(composer.intent.replyToMediaName, std::optional<QString>("Song a"));
+  EXPECT_FALSE(composer.intent.media.has_value());
+
+  const ComposerIntent forward = libraryForwardIntent(share);
+  EXPECT_EQ(forward.media, std::optional<Media>(share.media));
+  EXPECT_TRUE(forward.mediaLocked);
+  EXPECT_EQ(forward.originShareId, std::optional<QString>("a"));
+  EXPECT_FALSE(forward.recipientId.has_value());
+}
+
+}  // namespace
+}  // namespace lyrette

@@ -1,0 +1,291 @@
+// The library screen in a real (offscreen) window over the real library scope and controller,
+// talking to a loopback server: the feed's rows, the archive and its Undo, the held reaction
+// note, the search field's chips from the keyboard and the new-arrivals pill's label.
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "core/widgets/toasts/toaster.h"
+#include "features/library/library_scope.h"
+#include "features/library/screen/library_screen_state.h"
+#include "features/library/screen/library_search_field_model.h"
+#include "features/library/tests/library_server.h"
+
+Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
+
+namespace lyrette {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::letter;
+using testing::run;
+
+class LibraryScreenViewTest : public testing::LibraryServerTest {
+ protected:
+  void SetUp() override {
+    LibraryServerTest::SetUp();
+    dependencies->localStorage.set(preferences);
+    dependencies->api.set(api);
+    dependencies->localeController.set(std::make_shared<LocaleController>(preferences));
+  }
+
+  void TearDown() override {
+    view.reset();
+    root.reset();
+    LibraryServerTest::TearDown();
+  }
+
+  void show() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral(R"(
+      import QtQuick
+      import Lyrette.Core
+      import Lyrette.Library
+      LocaleScope {
+        anchors.fill: parent
+        AppThemeScope {
+          id: themes
+          anchors.fill: parent
+          AppFrame {
+            anchors.fill: parent
+            density: themes.density
+            LibraryScope { objectName: "scope"; anchors.fill: parent
+              LibraryScreenUI { objectName: "screen"; anchors.fill: parent } }
+          }
+        }
+      })"),
+                      QUrl(QStringLiteral("qrc:/library_scene.qml")));
+    root->setParentItem(window.contentItem());
+    root->setSize({480, 900});
+    // The scope finds the Dependencies record while it is built.
+    view.reset(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    view->setParentItem(root.get());
+    view->setSize({480, 900});
+    component.completeCreate();
+    window.resize(480, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  QQuickItem* find(const QString& name) const { return testing::findItem(view.get(), name); }
+  LibraryScreenState& screen() const {
+    return *qobject_cast<LibraryScreenState*>(find("libraryScreenState"));
+  }
+  const LibraryState& scopeState() const { return LibraryScope::stateOf(find("screen")); }
+  QQuickItem* feed() const { return find("libraryFeed"); }
+  QQuickItem* rowOf(const QString& id) const {
+    QQuickItem* found = nullptr;
+    QMetaObject::invokeMethod(feed(), "itemForKey", Q_RETURN_ARG(QQuickItem*, found),
+                              Q_ARG(QString, id));
+    return found;
+  }
+  Toaster& toaster() const { return *Toaster::of(find("screen")); }
+
+  std::shared_ptr<Dependencies> dependencies = std::make_shared<Dependencies>(ProcessRole::app);
+  std::unique_ptr<DependencyInherited> root = std::make_unique<DependencyInherited>(dependencies);
+  QQuickWindow window;
+  QQmlEngine engine;
+  std::unique_ptr<QQuickItem> view;
+};
+
+TEST_F(LibraryScreenViewTest, TheFeedShowsTheLettersUnderTheHeader) {
+  library = {letter("a", 1), letter("b", 2)};
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::rows); });
+  settle([&] { return rowOf("b") != nullptr && rowOf("a") != nullptr; });
+  EXPECT_TRUE(find("librarySearchHeader")->isVisible());
+  EXPECT_FALSE(find("libraryFailurePane")->isVisible());
+  // Newest first: the first row carries its hairline below the card.
+  EXPECT_TRUE(rowOf("b")->property("first").toBool());
+  EXPECT_FALSE(rowOf("a")->property("first").toBool());
+}
+
+TEST_F(LibraryScreenViewTest, AFailedFirstLoadShowsOnlyTheErrorPane) {
+  failHalves = true;
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::failurePane); });
+  EXPECT_TRUE(find("libraryFailurePane")->isVisible());
+  EXPECT_FALSE(find("librarySearchHeader")->isVisible());
+  failHalves = false;
+  library = {letter("a", 1)};
+  screen().retryLoad();
+  settle([&] { return screen().block() == int(LibraryBlock::rows); });
+}
+
+TEST_F(LibraryScreenViewTest, ArchivingOffersUndoWhichBringsTheLetterBack) {
+  library = {letter("a", 1), letter("b", 2)};
+  show();
+  settle([&] { return rowOf("a") != nullptr; });
+
+  screen().runAction("a", int(LibraryCardAction::archive));
+  // The row stays in the list while it departs (300 ms on the scope's own clock).
+  EXPECT_TRUE(scopeState().departing.contains("a"));
+  EXPECT_GE(screen().rows()->indexOf("a"), 0);
+  LibraryShare archived = letter("a", 1, true);
+  answerShare(awaitRequest("PATCH", "/api/shares/v2/a"), archived);
+  settle([&] { return toaster().count() == 1; });
+  EXPECT_EQ(toaster().textAt(0), "Moved to the archive");
+  EXPECT_EQ(toaster().index(0).data(Toaster::actionLabelRole).toString(), "Undo");
+  settle([&] { return screen().rows()->indexOf("a") < 0; });
+
+  toaster().activate(toaster().index(0).data(Toaster::idRole).toInt());
+  answerShare(awaitRequest("PATCH", "/api/shares/v2/a"), letter("a", 1));
+  settle([&] { return screen().rows()->indexOf("a") >= 0; });
+  EXPECT_FALSE(scopeState().departing.contains("a"));
+}
+
+TEST_F(LibraryScreenViewTest, AFailedArchiveShowsItsErrorAndTheLetterStays) {
+  library = {letter("a", 1)};
+  show();
+  settle([&] { return rowOf("a") != nullptr; });
+  screen().runAction("a", int(LibraryCardAction::archive));
+  refuse(awaitRequest("PATCH", "/api/shares/v2/a"));
+  settle([&] { return toaster().count() == 1; });
+  EXPECT_EQ(toaster().textAt(0), "Couldn't update the archive. Try again.");
+  settle([&] { return !scopeState().departing.contains("a"); });
+  EXPECT_GE(screen().rows()->indexOf("a"), 0);
+}
+
+TEST_F(LibraryScreenViewTest, AHeldNoteSurvivesAFailedSaveAndGoesAfterASuccessfulOne) {
+  LibraryShare reacted = letter("a", 1);
+  reacted.reaction = Reaction::good;
+  library = {reacted};
+  show();
+  settle([&] { return rowOf("a") != nullptr; });
+
+  bool answered = false;
+  bool saved = true;
+  detach([](LibraryScreenState* screen, bool* answered, bool* saved) -> QCoro::Task<> {
+    *saved = co_await screen->saveMessage("a", "so good");
+    *answered = true;
+  }(&screen(), &answered, &saved));
+  refuse(awaitRequest("PUT", "/api/shares/v2/a/reaction"));
+  settle([&] { return answered; });
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(screen().heldNote("a").toString(), "so good");
+  settle([&] { return toaster().count() == 1; });
+  EXPECT_EQ(toaster().textAt(0), "Couldn't save your reaction. Try again.");
+
+  answered = false;
+  detach([](LibraryScreenState* screen, bool* answered, bool* saved) -> QCoro::Task<> {
+    *saved = co_await screen->saveMessage("a", "so good");
+    *answered = true;
+  }(&screen(), &answered, &saved));
+  LibraryShare withMessage = reacted;
+  withMessage.reactionMessage = QStringLiteral("so good");
+  answerShare(awaitRequest("PUT", "/api/shares/v2/a/reaction"), withMessage);
+  settle([&] { return answered; });
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(screen().heldNote("a").isValid());
+}
+
+TEST_F(LibraryScreenViewTest, AMessageWithoutAReactionIsNotSent) {
+  library = {letter("a", 1)};
+  show();
+  settle([&] { return rowOf("a") != nullptr; });
+  bool saved = true;
+  bool answered = false;
+  detach([](LibraryScreenState* screen, bool* answered, bool* saved) -> QCoro::Task<> {
+    *saved = co_await screen->saveMessage("a", "hello");
+    *answered = true;
+  }(&screen(), &answered, &saved));
+  settle([&] { return answered; });
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(screen().heldNote("a").isValid());
+  EXPECT_EQ(requestsTo("PUT", "/api/shares/v2/a/reaction"), 0);
+}
+
+TEST_F(LibraryScreenViewTest, BackspaceArmsThenDropsTheLastChipAndEscapeDisarms) {
+  library = {letter("a", 1)};
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::rows); });
+  auto& library = LibraryScope::scopeControllerOf(find("screen"));
+  library.search("", {LibrarySearchPick::ofArtist("Nina"),
+                      LibrarySearchPick::ofStatus(LibraryListenFilter::fresh)});
+  auto* field = qobject_cast<LibrarySearchFieldModel*>(find("searchFieldModel"));
+  ASSERT_TRUE(field);
+  settle([&] { return field->chips().size() == 2; });
+
+  EXPECT_TRUE(field->key(Qt::Key_Backspace, 0, false));
+  EXPECT_TRUE(field->armed());
+  EXPECT_TRUE(field->key(Qt::Key_Escape, 0, false));
+  EXPECT_FALSE(field->armed());
+  EXPECT_EQ(field->chips().size(), 2);
+
+  EXPECT_TRUE(field->key(Qt::Key_Backspace, 0, false));
+  EXPECT_TRUE(field->key(Qt::Key_Backspace, 0, false));
+  settle([&] { return scopeState().picks.size() == 1; });
+  EXPECT_EQ(scopeState().picks[0].kind, LibrarySearchPickKind::artist);
+  EXPECT_FALSE(field->armed());
+}
+
+TEST_F(LibraryScreenViewTest, TheArchiveViewGroupsByDay) {
+  library = {letter("a", 1)};
+  LibraryShare old = letter("old", 2, true);
+  old.receivedAt = QDateTime::currentDateTime().addDays(-30);
+  LibraryShare fresh = letter("new", 3, true);
+  fresh.receivedAt = QDateTime::currentDateTime().addSecs(3600);
+  archive = {old, fresh};
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::rows); });
+  screen().selectView(true);
+  settle([&] { return screen().archiveView() && screen().block() == int(LibraryBlock::rows); });
+  QStringList headers;
+  for (const LibraryRow& row : screen().rows()->rows())
+    headers << (row.header ? toString(*row.header) : row.letter.id);
+  EXPECT_EQ(headers, QStringList({"RelativeDateBucket.today", "new", "RelativeDateBucket.longAgo", "old"}));
+  EXPECT_TRUE(find("archiveList")->isVisible());
+  EXPECT_FALSE(find("libraryFeed")->isVisible());
+  EXPECT_EQ(find("newArrivals")->property("count").toInt(), 0);
+  screen().selectView(false);
+  settle([&] { return !screen().archiveView(); });
+}
+
+TEST_F(LibraryScreenViewTest, ThePillKeepsItsLastCountWhileFadingAndStartsFromItsFirst) {
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQmlComponent component(&engine);
+  component.setData(QByteArrayLiteral(R"(
+    import QtQuick
+    import Lyrette.Core
+    import Lyrette.Library
+    LocaleScope { width: 300; height: 100
+      property alias pill: pill
+      NewArrivalsPill { id: pill; count: 3 } })"),
+                    QUrl(QStringLiteral("qrc:/pill_scene.qml")));
+  std::unique_ptr<QObject> scene(component.create());
+  ASSERT_TRUE(scene) << component.errorString().toStdString();
+  auto* pill = scene->property("pill").value<QQuickItem*>();
+  EXPECT_TRUE(pill->property("shown").toBool());
+  EXPECT_EQ(pill->property("labelCount").toInt(), 3);
+  pill->setProperty("count", 0);
+  EXPECT_FALSE(pill->property("shown").toBool());
+  EXPECT_EQ(pill->property("labelCount").toInt(), 3) << "the label keeps three while fading";
+  pill->setProperty("count", 1);
+  EXPECT_EQ(pill->property("labelCount").toInt(), 1);
+
+  QQmlComponent hidden(&engine);
+  hidden.setData(QByteArrayLiteral(R"(
+    import QtQuick
+    import Lyrette.Core
+    import Lyrette.Library
+    NewArrivalsPill { count: 0 })"),
+                 QUrl(QStringLiteral("qrc:/pill_hidden.qml")));
+  std::unique_ptr<QObject> first(hidden.create());
+  ASSERT_TRUE(first) << hidden.errorString().toStdString();
+  EXPECT_FALSE(first->property("shown").toBool());
+  first->setProperty("count", 2);
+  EXPECT_EQ(first->property("labelCount").toInt(), 2);
+}
+
+}  // namespace
+}  // namespace lyrette

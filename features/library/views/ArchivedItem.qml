@@ -1,0 +1,69 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Library
+
+// An archive letter's card: the reaction the user gave, read-only, under the music card.
+Column {
+    id: card
+
+    required property LibraryScreenState screenState
+    required property string letterId
+    property var row: ({})
+
+    spacing: 8
+
+    MusicFeedItem {
+        width: parent.width
+        card: card.row.card
+        onOpened: card.screenState.markListened(card.letterId)
+        trailing: [
+            TrackMenuButton {
+                id: more
+                screenState: card.screenState
+                letterId: card.letterId
+            }
+        ]
+        footer: Component {
+            Column {
+                Row {
+                    visible: !!card.row.reaction
+                    spacing: 8
+                    ReactionIcon {
+                        reaction: card.row.reaction || "good"
+                        size: 16
+                        width: 16
+                        height: 16
+                        color: AppThemeContext.colors.onSurfaceVariant
+                    }
+                    Text {
+                        text: card.row.reaction ? ReactionViews.label(card, card.row.reaction) : ""
+                        textFormat: Text.PlainText
+                        color: AppThemeContext.colors.onSurfaceVariant
+                        font: AppThemeContext.textTheme.bodySmall.font
+                    }
+                }
+                Item {
+                    visible: !!card.row.message
+                    width: 1
+                    height: 4
+                }
+                Text {
+                    visible: !!card.row.message
+                    width: parent ? parent.width : 0
+                    text: card.row.message || ""
+                    textFormat: Text.PlainText
+                    color: AppThemeContext.colors.onSurfaceVariant
+                    font: AppThemeContext.textTheme.bodySmall.font
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+
+    TrackMenuEntries {
+        width: parent.width
+        button: more
+    }
+}

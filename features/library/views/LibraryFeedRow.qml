@@ -1,0 +1,66 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Library
+
+// One row of the library's lists: the card in the reading column with its hairline (below
+// the first card of a list or day group, above every other), fading out while it departs.
+DepartingRow {
+    id: feedRow
+
+    required property LibraryScreenState screenState
+    required property string key
+    // The row as last listed: a letter that has left keeps its last look while it goes.
+    readonly property var liveRow: { feedRow.screenState.revision; return feedRow.screenState.rowOf(feedRow.key); }
+    property var row: feedRow.screenState.rowOf(feedRow.key)
+    onLiveRowChanged: {
+        if (feedRow.liveRow.key !== undefined)
+            feedRow.row = feedRow.liveRow;
+    }
+    readonly property bool first: !!feedRow.row.first
+
+    departing: !!feedRow.row.departing
+    width: parent ? parent.width : 0
+
+    Column {
+        width: feedRow.width
+
+        ContentColumn {
+            visible: !feedRow.first
+            width: parent.width
+            height: visible ? 17 : 0
+            Hairline { y: 8; width: parent.width }
+        }
+        ContentColumn {
+            width: parent.width
+            height: implicitHeight
+            Loader {
+                width: parent.width
+                sourceComponent: feedRow.screenState.archiveView ? archived : library
+            }
+        }
+        ContentColumn {
+            visible: feedRow.first
+            width: parent.width
+            height: visible ? 17 : 0
+            Hairline { y: 8; width: parent.width }
+        }
+    }
+
+    Component {
+        id: library
+        LibraryItemCard {
+            screenState: feedRow.screenState
+            letterId: feedRow.key
+            row: feedRow.row
+        }
+    }
+
+    Component {
+        id: archived
+        ArchivedItem {
+            screenState: feedRow.screenState
+            letterId: feedRow.key
+            row: feedRow.row
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Library
+
+// A library letter's card: the music card with the reaction panel as its footer and the
+// "More" button. The message's text outlives the card: an unsent note is held by the screen.
+Column {
+    id: card
+
+    required property LibraryScreenState screenState
+    required property string letterId
+    property var row: ({})
+
+    spacing: 8
+
+    ReactionMessageController {
+        id: messageText
+    }
+
+    ReactionMessageFocus {
+        id: cardFocus
+    }
+
+    Component.onCompleted: {
+        const held = card.screenState.heldNote(card.letterId);
+        messageText.text = held !== undefined && held !== null ? held : (card.row.message || "");
+    }
+
+    Connections {
+        target: card.screenState
+        function onNoteRestored(id, text) {
+            if (id === card.letterId)
+                messageText.text = text;
+        }
+    }
+
+    // A changed message shows unless a note is held or the field is being edited.
+    property var shownMessage: card.row.message === undefined ? null : card.row.message
+    onShownMessageChanged: {
+        const held = card.screenState.heldNote(card.letterId);
+        if ((held === undefined || held === null) && !cardFocus.hasFocus)
+            messageText.text = card.shownMessage || "";
+    }
+
+    MusicFeedItem {
+        id: item
+        width: parent.width
+        card: card.row.card
+        showLight: true
+        onOpened: card.screenState.markListened(card.letterId)
+        trailing: [
+            TrackMenuButton {
+                id: more
+                screenState: card.screenState
+                letterId: card.letterId
+            }
+        ]
+        footer: Component {
+            ReactionPanel {
+                reaction: card.row.reaction || ""
+                reactionAction: reaction => card.screenState.react(card.letterId, reaction)
+                messageController: messageText
+                messageFocus: cardFocus
+                sentMessage: card.row.message === undefined ? null : card.row.message
+                messageRemoved: card.row.messageRemoved === undefined ? null : card.row.messageRemoved
+                sendAction: () => new Promise(resolve => card.screenState.sendMessage(card.letterId, messageText.text, resolve))
+            }
+        }
+    }
+
+    TrackMenuEntries {
+        width: parent.width
+        button: more
+    }
+}

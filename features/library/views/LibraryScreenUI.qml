@@ -1,0 +1,260 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Reads
+import Lyrette.Library
+
+// The library tab's root page: the library's letter feed or the archive grouped by day under
+// the search header, the new-arrivals pill above, and the blocks that stand in for an empty
+// list. Everything it shows comes from the library scope.
+Item {
+    id: screen
+
+    // Whether the tab is shown (the visit boundary's verdict): seen reporting waits for it.
+    property bool visiting: true
+    readonly property LibraryScreenState screenState: uiState
+    readonly property string block: uiState.blockName
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: LocaleScope.texts.navLibrary
+
+    // The space's signals.
+    function onSearchRequested() {
+        if (!header.visible)
+            return;
+        screen.startOfList();
+        header.focusSearchField();
+    }
+    function onRefreshRequested() {
+        if (refreshControl.visible && refreshControl.flickable)
+            refreshControl.trigger();
+        else
+            uiState.startRefresh();
+    }
+    function scrollToTop() {
+        scaffold.scrollToTop();
+    }
+    function startOfList() {
+        scaffold.jumpToTop();
+    }
+
+    LibraryScreenState {
+        id: uiState
+        objectName: "libraryScreenState"
+        seen: seenAtRest
+        onStartOfList: screen.startOfList()
+        onRefreshed: Qt.callLater(scaffold.scrollToTop)
+        onReportRequested: (id, name, blockId) => ModerationViews.showReportSheet(screen, "share", blockId !== "" ? () => uiState.blockSender(blockId) : null, name, id)
+    }
+
+    LetterFeedSeen {
+        id: feedSeen
+        controller: uiState.feed
+    }
+
+    SeenAtRest {
+        id: seenAtRest
+        feed: feedSeen
+        visiting: screen.visiting
+    }
+
+    ScrollScaffold {
+        id: scaffold
+        objectName: "libraryScaffold"
+        anchors.fill: parent
+        feedController: uiState.archiveView ? null : uiState.feed
+
+        // The bare failure: nothing held and the first load failed.
+        StatePane {
+            objectName: "libraryFailurePane"
+            visible: uiState.blockName === "failurePane"
+            anchors.fill: parent
+
+            ErrorState {
+                width: parent.width
+                message: LocaleScope.texts.libraryErrorLoading
+                retry: () => uiState.retryLoad()
+            }
+        }
+
+        LibrarySearchHeader {
+            id: header
+            objectName: "librarySearchHeader"
+            z: 2
+            visible: uiState.blockName !== "failurePane"
+            width: parent.width
+            onStartOfList: screen.startOfList
+            onToggleSort: () => uiState.toggleSort()
+            onSelectView: archive => uiState.selectView(archive)
+        }
+
+        LetterFeed {
+            id: feed
+            objectName: "libraryFeed"
+            readonly property bool active: !uiState.archiveView && uiState.blockName === "rows"
+            visible: active
+            y: header.height
+            x: 16
+            width: parent.width - 32
+            height: active ? Math.max(0, parent.height - header.height) : 0
+            title: LocaleScope.texts.navLibrary
+            controller: uiState.feed
+            model: uiState.rows
+            keyRole: "key"
+            seqRole: "seq"
+            anchorableRole: "anchorable"
+            leadingOcclusion: 0
+            delegate: LibraryFeedRow {
+                screenState: uiState
+            }
+            // The feed opens at its start, the newest letter first.
+            onActiveChanged: {
+                if (feed.active)
+                    Qt.callLater(() => uiState.feed.jumpToTail());
+            }
+            Component.onCompleted: {
+                if (feed.active)
+                    Qt.callLater(() => uiState.feed.jumpToTail());
+            }
+        }
+
+        ListView {
+            id: archive
+            objectName: "archiveList"
+            readonly property bool active: uiState.archiveView && uiState.blockName === "rows"
+            visible: active
+            y: header.height
+            x: 16
+            width: parent.width - 32
+            height: active ? Math.max(0, parent.height - header.height) : 0
+            model: active ? uiState.rows : null
+            reuseItems: false
+            activeFocusOnTab: true
+            Accessible.role: Accessible.List
+            Accessible.name: LocaleScope.texts.searchViewArchive
+            delegate: Loader {
+                required property string key
+                required property string header
+                width: archive.width
+                sourceComponent: header !== "" ? dayHeader : letterRow
+                Component {
+                    id: dayHeader
+                    FeedSectionHeader {
+                        label: header
+                    }
+                }
+                Component {
+                    id: letterRow
+                    LibraryFeedRow {
+                        screenState: uiState
+                        key: parent ? parent.key : ""
+                    }
+                }
+            }
+        }
+
+        // Pull to refresh over the archive's list (the feed scrolls by its own offset).
+        WaveformRefreshControl {
+            id: refreshControl
+            objectName: "libraryRefresh"
+            visible: archive.active
+            flickable: archive.active ? archive : null
+            action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+        }
+
+        // What stands in for an empty list, below the header.
+        Item {
+            objectName: "libraryEmptyBody"
+            readonly property string block: uiState.blockName
+            visible: block !== "rows" && block !== "failurePane"
+            y: header.height
+            width: parent.width
+            height: parent.height - header.height
+
+            LoadingState {
+                objectName: "libraryLoading"
+                visible: parent.block === "loading"
+                anchors.centerIn: parent
+            }
+            EmptyState {
+                objectName: "libraryEmpty"
+                visible: parent.block === "libraryEmpty"
+                anchors.centerIn: parent
+                width: parent.width
+                illustration: 1
+                title: LocaleScope.texts.libraryEmptyTitle
+                body: LocaleScope.texts.libraryEmptyDescription
+                action: Component {
+                    Column {
+                        spacing: 8
+                        KitButton {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            variant: "outline"
+                            accessibleName: LocaleScope.texts.commonSendTrack
+                            action: () => uiState.sendTrack()
+                            ButtonLabel { text: LocaleScope.texts.commonSendTrack }
+                        }
+                        KitButton {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            variant: "ghost"
+                            accessibleName: LocaleScope.texts.inviteFlowInvited
+                            action: () => uiState.openInvites()
+                            ButtonLabel { text: LocaleScope.texts.inviteFlowInvited }
+                        }
+                    }
+                }
+            }
+            ErrorState {
+                objectName: "librarySearchError"
+                visible: parent.block === "searchError"
+                anchors.centerIn: parent
+                width: parent.width
+                message: LocaleScope.texts.librarySearchErrorLoading
+                retry: () => uiState.retrySearch()
+            }
+            EmptyState {
+                objectName: "librarySearchEmpty"
+                visible: parent.block === "searchEmpty"
+                anchors.centerIn: parent
+                width: parent.width
+                icon: "search_off"
+                title: LocaleScope.texts.librarySearchEmptyTitle
+                body: uiState.searchEmptyText
+                action: Component {
+                    KitButton {
+                        variant: "outline"
+                        accessibleName: LocaleScope.texts.commonClearFilters
+                        action: () => uiState.clearSearch()
+                        ButtonLabel { text: LocaleScope.texts.commonClearFilters }
+                    }
+                }
+            }
+            ErrorState {
+                objectName: "libraryArchiveError"
+                visible: parent.block === "archiveError"
+                anchors.centerIn: parent
+                width: parent.width
+                message: LocaleScope.texts.libraryArchiveErrorLoading
+                retry: () => uiState.retryArchive()
+            }
+            EmptyState {
+                objectName: "libraryArchiveEmpty"
+                visible: parent.block === "archiveEmpty"
+                anchors.centerIn: parent
+                width: parent.width
+                icon: "archive"
+                title: LocaleScope.texts.libraryArchiveEmptyTitle
+                body: LocaleScope.texts.libraryArchiveEmptyDescription
+            }
+        }
+    }
+
+    // The new-arrivals pill at the content top, centred.
+    NewArrivalsPill {
+        objectName: "newArrivals"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: header.height + 8
+        z: 3
+        count: uiState.archiveView ? 0 : uiState.pillCount
+        onTap: () => scaffold.scrollToTop()
+    }
+}

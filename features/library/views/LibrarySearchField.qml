@@ -1,0 +1,170 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Library
+
+// The library's search pill: typed text and operators, the chosen picks as chips, and while
+// focused a floating list of suggestions under it, all driven from the keyboard.
+Item {
+    id: searchField
+
+    property string placeholder
+    property var onStartOfList: null
+    property var onToggleSort: null
+    property var onSelectView: null
+
+    implicitHeight: pill.implicitHeight
+    implicitWidth: pill.implicitWidth
+
+    function focusSearchField() {
+        pill.field.input.forceActiveFocus(Qt.ShortcutFocusReason);
+    }
+
+    LibrarySearchFieldModel {
+        id: model
+        objectName: "searchFieldModel"
+        focused: pill.field.input.activeFocus
+        input: pill.field.input
+        onTextRequested: text => {
+            if (pill.text !== text)
+                pill.text = text;
+        }
+        onUnfocusRequested: pill.field.input.focus = false
+        onStartOfList: {
+            if (typeof searchField.onStartOfList === "function")
+                searchField.onStartOfList();
+        }
+        onSelectViewRequested: archive => {
+            if (typeof searchField.onSelectView === "function")
+                searchField.onSelectView(archive);
+        }
+    }
+
+    SearchPill {
+        id: pill
+        objectName: "librarySearchPill"
+        width: parent.width
+        placeholder: searchField.placeholder
+        command: "search"
+        changed: text => model.typed(text)
+        chipModel: model.chips
+        chipDelegate: PickChip {
+            required property var modelData
+            required property int index
+            label: modelData.title
+            hint: LocaleScope.texts.searchRemoveFilter
+            selected: model.armed && index === model.chips.length - 1
+            action: () => model.drop(index)
+            leading: Component {
+                LibrarySearchPickGlyph {
+                    pick: modelData
+                }
+            }
+        }
+        trailing: pill.text !== "" ? clearButton : switches
+    }
+
+    Component {
+        id: clearButton
+        SearchPillGlyph {
+            objectName: "clearSearch"
+            glyph: "close"
+            label: LocaleScope.texts.searchClear
+            action: () => {
+                pill.text = "";
+                model.clearText();
+            }
+        }
+    }
+
+    Component {
+        id: switches
+        Row {
+            Item {
+                objectName: "sortSwitch"
+                width: model.archiveView ? 0 : sortButton.implicitWidth
+                height: sortButton.implicitHeight
+                clip: true
+                Behavior on width {
+                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                }
+                SearchPillGlyph {
+                    id: sortButton
+                    visible: !model.archiveView
+                    glyph: model.sortAscending ? "arrow_upward" : "arrow_downward"
+                    label: LocaleScope.texts.librarySortOldestFirst
+                    toggled: model.sortAscending
+                    action: () => {
+                        if (typeof searchField.onToggleSort === "function")
+                            searchField.onToggleSort();
+                    }
+                }
+            }
+            SearchPillGlyph {
+                objectName: "archiveSwitch"
+                glyph: "archive"
+                label: LocaleScope.texts.searchViewArchive
+                toggled: model.archiveView
+                action: () => {
+                    if (typeof searchField.onSelectView === "function")
+                        searchField.onSelectView(!model.archiveView);
+                }
+            }
+        }
+    }
+
+    // The suggestions, 8 px under the pill, at most seven rows tall.
+    FloatingSurface {
+        id: suggestionList
+        objectName: "suggestions"
+        z: 10
+        y: pill.height + 8
+        width: searchField.width
+        radius: 32
+        readonly property bool shown: model.focused && model.rows.length > 0
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        enabled: shown
+        height: Math.min(column.implicitHeight, 7 * (UserAvatarSize.Compact + 16)) + 24
+        clip: true
+        Behavior on opacity {
+            NumberAnimation { duration: 200; easing.type: suggestionList.shown ? Easing.OutCubic : Easing.InCubic }
+        }
+        Accessible.role: Accessible.List
+
+        Column {
+            id: column
+            x: 12
+            y: 12
+            width: parent.width - 24
+
+            Repeater {
+                model: model.rows
+
+                TappableArea {
+                    id: suggestion
+                    required property var modelData
+                    required property int index
+                    width: column.width
+                    height: pickRow.implicitHeight
+                    radius: 12
+                    accessibleName: modelData.title
+                    action: () => model.take(index)
+
+                    PickRow {
+                        id: pickRow
+                        width: suggestion.width
+                        title: suggestion.modelData.title
+                        subtitle: suggestion.modelData.subtitle || ""
+                        lit: model.litIndex === suggestion.index
+                        leadingSide: UserAvatarSize.Compact
+                        leading: LibrarySearchPickGlyph {
+                            inRow: true
+                            pick: suggestion.modelData.kind === "archive" ? { kind: "archive", glyph: "archive" } : suggestion.modelData
+                            ground: pickRow.lit ? AppThemeContext.colors.onPrimaryContainer : AppThemeContext.colors.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

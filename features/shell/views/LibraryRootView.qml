@@ -1,0 +1,32 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Shell
+import Lyrette.Library
+
+// The library space's root view: the library screen inside the library tab's visit boundary,
+// following its space's signals.
+VisitBoundary {
+    id: view
+
+    tab: 0
+
+    SpaceRoot {
+        navigator: ShellSpacesScope.spaces ? ShellSpacesScope.spaces.navigatorAt(view.tab) : null
+        onRootReselected: page.scrollToTop()
+        onRefreshRequested: page.onRefreshRequested()
+        onSearchRequested: page.onSearchRequested()
+    }
+
+    LibraryShellPorts {
+        screen: page.screenState
+    }
+
+    onVisit: page.screenState.beginVisit()
+    onResumeHidden: page.screenState.resumeHidden()
+
+    LibraryScreenUI {
+        id: page
+        anchors.fill: parent
+        visiting: view.visiting
+    }
+}
