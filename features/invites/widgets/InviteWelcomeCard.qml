@@ -41,33 +41,13 @@ FocusScope {
         }
 
         // The owner's avatar: hero size, ringed, the initial of the name.
-        Rectangle {
+        UserAvatar {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 88
-            height: 88
-            radius: 44
-            color: "transparent"
-            border.width: 2
-            border.color: AppThemeContext.colors.primary
+            name: card.preview.name || ""
+            initial: card.preview.initial || "?"
+            size: UserAvatarSize.Hero
+            ringed: true
             Accessible.ignored: true
-
-            Rectangle {
-                anchors.centerIn: parent
-                width: 80
-                height: 80
-                radius: 40
-                color: AppThemeContext.colors.surfaceContainerHigh
-
-                Text {
-                    anchors.centerIn: parent
-                    text: card.preview.initial || "?"
-                    textFormat: Text.PlainText
-                    color: AppThemeContext.colors.onSurface
-                    font.family: AppThemeContext.textTheme.headlineSmall.font.family
-                    font.pixelSize: 32
-                    font.weight: Font.DemiBold
-                }
-            }
         }
 
         Item {
