@@ -102,6 +102,8 @@ Item {
             } : null
             opacity: messageState.showingSent ? 1 : 0
             visible: opacity > 0
+            // The two buttons share a place: the one fading out takes no press.
+            enabled: messageState.showingSent
             Behavior on opacity {
                 NumberAnimation {
                     duration: 150
@@ -122,6 +124,7 @@ Item {
             } : null
             opacity: messageState.showingSent ? 0 : 1
             visible: opacity > 0
+            enabled: !messageState.showingSent
             Behavior on opacity {
                 NumberAnimation {
                     duration: 150

@@ -214,10 +214,11 @@ class ReactionPanelViewTest : public QObject {
 
   void reducedMotionKeepsThePreviewsAtRest() {
     QFETCH(bool, reduced);
-    // Outlives the scene built inside it.
-    auto media = std::make_unique<halcy::HalcyMediaScope>();
+    // The app frame's media scope, where the platform's request arrives.
+    Scene scene(kPanel, {440, 240});
+    auto* media = qobject_cast<halcy::HalcyMediaScope*>(scene.find("mediaScope"));
+    QVERIFY(media);
     media->setDisableAnimations(reduced);
-    Scene scene(kPanel, {440, 240}, 2, 0, media.get());
     QTRY_VERIFY(controlOf(scene)->builds() > 0);
     auto* segments = qobject_cast<ReactionSegmentsState*>(scene.find("segmentsState"));
     QVERIFY(segments);
