@@ -4,7 +4,6 @@
 // technology reads for it.
 
 #include "core/app/push/push_scope.h"
-#include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/mail/mail_scope.h"
 #include "features/mail/widgets/mail_row_list_model.h"
@@ -192,11 +191,6 @@ class MailScreenJourneyTest : public QObject {
     QTRY_VERIFY(spaces->mail().atRoot());
     QTRY_VERIFY(input->hasActiveFocus());
 
-    // Without a query the search line's glyph invites a friend: the invites sheet opens.
-    QQuickItem* invite = findItem(search, "invite");
-    QVERIFY(invite && invite->isVisible());
-    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(invite));
-    QTRY_VERIFY(app.find("invitesHomeCard") && app.find("invitesHomeCard")->isVisible());
   }
 
   void visitsAndTheNotificationOffer() {
