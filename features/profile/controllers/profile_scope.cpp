@@ -65,9 +65,4 @@ ProfileStateController* ProfileScopeAttached::controller() const {
   return _scope() ? _scope()->controller() : nullptr;
 }
 
-QString ProfileScopeAttached::primaryPlatform() const {
-  const auto profile = state().profile;
-  return profile ? profile->primaryPlatformId.value_or(QString()) : QString();
-}
-
 }  // namespace lyrette
