@@ -33,25 +33,24 @@ struct SettingsPage {
   const char* content;
   Title title;  // null: the title comes with the page
   bool alwaysShowBack;
-  const char* titleKey;  // the same text by its catalogue key, for the view
 };
 
 constexpr std::array<SettingsPage, 11> kSettingsPages{{
-    {Routes::profileEditProfile, "EditProfileContent", &AppLocalizations::profileAccountTitle,
-     false, "profileAccountTitle"},
-    {Routes::profileAppearance, "AppearanceContent", &AppLocalizations::profileAppearance, false, "profileAppearance"},
-    {Routes::profileLanguage, "LanguageContent", &AppLocalizations::profileLanguage, false, "profileLanguage"},
+    {Routes::profileEditProfile, "EditProfileContent", &AppLocalizations::pushChannelAccount,
+     false},
+    {Routes::profileAppearance, "AppearanceContent", &AppLocalizations::profileAppearance, false},
+    {Routes::profileLanguage, "LanguageContent", &AppLocalizations::profileLanguage, false},
     {Routes::profilePlatformPicker, "PlatformPickerContent",
-     &AppLocalizations::profileDefaultMusicApp, false, "profileDefaultMusicApp"},
+     &AppLocalizations::profileDefaultMusicApp, false},
     {Routes::profileLibraryArchive, "LibraryArchiveContent",
-     &AppLocalizations::profileLibraryArchive, false, "profileLibraryArchive"},
+     &AppLocalizations::profileLibraryArchive, false},
     {Routes::profileNotifications, "NotificationsContent", &AppLocalizations::profileNotifications,
-     false, "profileNotifications"},
-    {Routes::profileBlocked, "BlockedContent", &AppLocalizations::profileBlocked, false, "profileBlocked"},
-    {Routes::profileLicenses, "LicensesContent", &AppLocalizations::profileLicenses, true, "profileLicenses"},
-    {Routes::profileLastfm, "LastfmContent", &AppLocalizations::profileLastfm, false, "profileLastfm"},
-    {Routes::profileAbout, "AboutContent", &AppLocalizations::profileSectionAbout, false, "profileSectionAbout"},
-    {Routes::profileLicense, "LicenseTextContent", nullptr, true, ""},
+     false},
+    {Routes::profileBlocked, "BlockedContent", &AppLocalizations::profileBlocked, false},
+    {Routes::profileLicenses, "LicensesContent", &AppLocalizations::profileLicenses, true},
+    {Routes::profileLastfm, "LastfmContent", &AppLocalizations::profileLastfm, false},
+    {Routes::profileAbout, "AboutContent", &AppLocalizations::profileSectionAbout, false},
+    {Routes::profileLicense, "LicenseTextContent", nullptr, true},
 }};
 
 const SettingsPage* settingsPageOf(Routes::Value route) {
@@ -69,8 +68,7 @@ PageView viewOf(Routes::Value route, const std::optional<QVariantMap>& arguments
   const QVariantMap args = arguments.value_or(QVariantMap{});
   if (const SettingsPage* settings = settingsPageOf(route)) {
     QVariantMap properties{{QStringLiteral("content"), QString::fromLatin1(settings->content)},
-                           {QStringLiteral("alwaysShowBack"), settings->alwaysShowBack},
-                           {QStringLiteral("titleKey"), QString::fromLatin1(settings->titleKey)}};
+                           {QStringLiteral("alwaysShowBack"), settings->alwaysShowBack}};
     if (args.contains(kLicenseArgument))
       properties.insert(kLicenseArgument, args[kLicenseArgument]);
     return {kSettingsView, properties};
