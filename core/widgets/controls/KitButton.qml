@@ -79,6 +79,8 @@ FocusScope {
         // An exclusive grab: a tap on the button never also reaches what lies behind it (the
         // barrier of the sheet it sits in).
         gesturePolicy: TapHandler.ReleaseWithinBounds
+        // A button without an action (one fading out above its successor, say) takes no tap.
+        enabled: button.active
         onTapped: button.activate()
     }
 }
