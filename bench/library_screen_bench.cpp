@@ -4,6 +4,7 @@
 // show the same music cards; and a search result that narrows the list to its next frame.
 // The ratio of the two scrolls is printed at the end.
 
+#include "bench/list_scroll.h"
 #include "core/widgets/music/music_card_data.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/library_scope.h"
@@ -123,18 +124,9 @@ LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
       card: letter; footer: null } } } }
 )";
 
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 void expose(QQuickWindow& window) {
   window.resize(480, 800);
-  window.show();
-  QElapsedTimer exposing;
-  exposing.start();
-  while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
+  lyrette::bench::exposeWindow(window);
 }
 
 struct ScreenScene {
@@ -208,14 +200,7 @@ struct BareScene {
     window.grabWindow();
   }
 
-  void frame() {
-    const double range = list->property("contentHeight").toDouble() - list->height();
-    double y = list->property("contentY").toDouble() + 37;
-    if (y > range) y = 0;
-    list->setProperty("contentY", y);
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(window.grabWindow());
-  }
+  void frame() { lyrette::bench::scrollListFrame(window, list); }
 };
 
 double screenMs = 0;
@@ -223,15 +208,7 @@ double bareMs = 0;
 
 template <typename Scene>
 void scroll(benchmark::State& state, Scene& scene, double& perFrame) {
-  for (int i = 0; i < 60; ++i) scene.frame();
-  const double start = threadCpuMs();
-  long frames = 0;
-  for (auto _ : state) {
-    scene.frame();
-    ++frames;
-  }
-  perFrame = (threadCpuMs() - start) / static_cast<double>(frames);
-  state.counters["cpu ms/frame"] = perFrame;
+  lyrette::bench::measureFrames(state, scene, perFrame);
 }
 
 void BM_LibraryFirstFrame(benchmark::State& state) {

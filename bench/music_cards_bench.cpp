@@ -3,6 +3,7 @@
 // Each frame moves the list by 37 px, then renders it (software scene graph, read back).
 // The ratio of the two is printed at the end.
 
+#include "bench/list_scroll.h"
 #include "core/widgets/music/music_card_data.h"
 
 #include <QAbstractListModel>
@@ -120,12 +121,6 @@ ListView { objectName: "list"; anchors.fill: parent; model: letters; reuseItems:
       font.pixelSize: 14; wrapMode: Text.Wrap } } }
 )";
 
-double threadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
 struct ListScene {
   QQmlEngine engine;
   Letters letters;
@@ -143,24 +138,13 @@ struct ListScene {
     root->setParentItem(window.contentItem());
     window.resize(480, 800);
     root->setSize({480, 800});
-    window.show();
-    QElapsedTimer exposing;
-    exposing.start();
-    while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
+    lyrette::bench::exposeWindow(window);
     list = root->objectName() == QLatin1String("list") ? root.get()
                                                        : root->findChild<QQuickItem*>("list");
     window.grabWindow();
   }
 
-  // One frame: the list moves on (back to the top at the end), then renders.
-  void frame() {
-    const double range = list->property("contentHeight").toDouble() - list->height();
-    double y = list->property("contentY").toDouble() + 37;
-    if (y > range) y = 0;
-    list->setProperty("contentY", y);
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(window.grabWindow());
-  }
+  void frame() { lyrette::bench::scrollListFrame(window, list); }
 };
 
 double cardsMs = 0;
@@ -168,16 +152,7 @@ double bareMs = 0;
 
 void scroll(benchmark::State& state, const char* source, double& perFrame) {
   ListScene scene(source);
-  // Warm the delegate pool so both lists are measured at their steady state.
-  for (int i = 0; i < 60; ++i) scene.frame();
-  const double start = threadCpuMs();
-  long frames = 0;
-  for (auto _ : state) {
-    scene.frame();
-    ++frames;
-  }
-  perFrame = (threadCpuMs() - start) / static_cast<double>(frames);
-  state.counters["cpu ms/frame"] = perFrame;
+  lyrette::bench::measureFrames(state, scene, perFrame);
 }
 
 void BM_MusicCardsScroll(benchmark::State& state) { scroll(state, cardsList, cardsMs); }

@@ -20,6 +20,7 @@ Item {
         id: metrics
         visible: false
         text: label.text
+        textFormat: Text.PlainText
         font: label.font
     }
 

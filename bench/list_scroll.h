@@ -1,0 +1,54 @@
+#pragma once
+
+// What the list benchmarks share: the thread's CPU clock, a shown window, one scrolled frame of
+// a Flickable-like list, and CPU per frame measured after the delegate pool has warmed.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace lyrette::bench {
+
+inline double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+inline void exposeWindow(QQuickWindow& window) {
+  window.show();
+  QElapsedTimer exposing;
+  exposing.start();
+  while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
+}
+
+// The list moves on 37 px (back to the top at the end), then the window renders.
+inline void scrollListFrame(QQuickWindow& window, QQuickItem* list) {
+  const double range = list->property("contentHeight").toDouble() - list->height();
+  double y = list->property("contentY").toDouble() + 37;
+  if (y > range) y = 0;
+  list->setProperty("contentY", y);
+  QCoreApplication::processEvents();
+  benchmark::DoNotOptimize(window.grabWindow());
+}
+
+// Sixty frames to warm the delegate pool, then CPU per frame over the benchmark's iterations.
+template <typename Scene>
+void measureFrames(benchmark::State& state, Scene& scene, double& perFrame) {
+  for (int i = 0; i < 60; ++i) scene.frame();
+  const double start = threadCpuMs();
+  long frames = 0;
+  for (auto _ : state) {
+    scene.frame();
+    ++frames;
+  }
+  perFrame = (threadCpuMs() - start) / static_cast<double>(frames);
+  state.counters["cpu ms/frame"] = perFrame;
+}
+
+}  // namespace lyrette::bench
