@@ -19,7 +19,12 @@ FocusScope {
     default property alias content: body.data
 
     readonly property bool active: typeof area.action === "function"
-    readonly property bool hovered: hover.hovered
+    // Qt replays the cursor position a finger leaves behind as a mouse hover each frame; a
+    // hover still at that spot is the finger's, not the mouse's.
+    readonly property bool hovered: hover.hovered && !area.hoverLeftByTouch
+    readonly property bool hoverLeftByTouch: Math.abs(hover.point.scenePosition.x - area.touchSpot.x) < 1
+        && Math.abs(hover.point.scenePosition.y - area.touchSpot.y) < 1
+    property point touchSpot: Qt.point(NaN, NaN)
     // Set by a press that began while active; losing the action clears it for that press.
     readonly property bool pressed: area.pressHeld
     property bool pressHeld: false
@@ -107,6 +112,10 @@ FocusScope {
         id: tap
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: area.activate()
-        onPressedChanged: area.pressHeld = tap.pressed && area.active
+        onPressedChanged: {
+            area.pressHeld = tap.pressed && area.active;
+            if (tap.pressed && tap.point.device && tap.point.device.type === PointerDevice.TouchScreen)
+                area.touchSpot = tap.point.scenePosition;
+        }
     }
 }

@@ -119,13 +119,27 @@ class BaseViewsTest : public QObject {
     QTest::mouseMove(&scene.window(), {5, 300});
     QTRY_VERIFY(!area->property("hovered").toBool());
 
-    // A finger on the screen presses. (Whether it hovers is left out: Qt 6.4's frame-synchronous
-    // hover follows the cursor position a touch leaves behind, so a frame may show it hovered.)
+    // A finger on the screen presses but never hovers, not even in the frames after it lifts.
     QPointingDevice* touch = QTest::createTouchDevice();
+    const auto hoveredInNextFrames = [&] {
+      bool hovered = false;
+      for (int frame = 0; frame < 3; ++frame) {
+        QSignalSpy swapped(&scene.window(), &QQuickWindow::frameSwapped);
+        scene.window().update();
+        swapped.wait();
+        hovered = hovered || area->property("hovered").toBool();
+      }
+      return hovered;
+    };
     QTest::touchEvent(&scene.window(), touch).press(0, centre);
     QTRY_VERIFY(area->property("pressed").toBool());
+    QVERIFY(!hoveredInNextFrames());
     QTest::touchEvent(&scene.window(), touch).release(0, centre);
     QTRY_VERIFY(!area->property("pressed").toBool());
+    QVERIFY(!hoveredInNextFrames());
+    // The mouse moving onto it hovers again.
+    QTest::mouseMove(&scene.window(), centre + QPoint(3, 3));
+    QTRY_VERIFY(area->property("hovered").toBool());
   }
 
   void skinGlyphButtonPressesThroughTheGlassButton() {
