@@ -117,7 +117,7 @@ FocusScope {
                 Accessible.role: Accessible.EditableText
                 Accessible.name: field.accessibleName
                 Accessible.description: field.password ? field.passwordDescription : field.accessibleDescription
-                Accessible.passwordEdit: field.password
+                Accessible.passwordEdit: field.password && SecretEntry.masked
                 Accessible.ignored: field.multiline
 
                 Text {

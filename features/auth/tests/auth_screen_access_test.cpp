@@ -107,6 +107,17 @@ TEST_F(AuthScreenAccessTest, FieldsAreNamedAndTheirErrorsDescribedAndAnnounced) 
   password->forceActiveFocus();
   scene->key(Qt::Key_Return);
   EXPECT_EQ(accessibleOf(email)->text(QAccessible::Description), "Enter a valid email address.");
+
+  // What is typed into the password field never reaches the accessible tree in the clear.
+  password->forceActiveFocus();
+  scene->type("hunter22");
+  QAccessibleInterface* secret = accessibleOf(password);
+  EXPECT_FALSE(secret->text(QAccessible::Value).contains("hunter"));
+  EXPECT_FALSE(secret->text(QAccessible::Name).contains("hunter"));
+  if (QAccessibleTextInterface* text = secret->textInterface())
+    EXPECT_FALSE(text->text(0, text->characterCount()).contains("hunter"));
+  if (QAccessibleValueInterface* value = secret->valueInterface())
+    EXPECT_FALSE(value->currentValue().toString().contains("hunter"));
 }
 
 TEST_F(AuthScreenAccessTest, TheBannerIsAnAlertWithoutAPlaceholderDescription) {
