@@ -17,4 +17,14 @@ target_link_libraries(halcy_liquid PUBLIC halcy_core Qt6::Core Qt6::Gui)
 lyrette_target_defaults(halcy_liquid)
 lyrette_unity(halcy_liquid)
 
+lyrette_library(halcy_liquid_items
+  QML_URI Halcy.Liquid
+  SOURCES
+    liquid/geometry_render_link.cpp liquid/geometry_render_link.h
+    liquid/glass_plane.cpp liquid/glass_plane.h
+    liquid/liquid_glass.cpp liquid/liquid_glass.h
+    liquid/liquid_glass_layer.cpp liquid/liquid_glass_layer.h
+  LINKS
+    halcy_liquid Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+
 add_subdirectory(liquid/tests)

@@ -3,6 +3,7 @@
 #include "halcy/src/halcy_error.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <cassert>
 #include <memory>
@@ -138,6 +139,29 @@ void MultiShaderBuilder::precacheShaders(const QStringList& keys, std::function<
         },
         loader);
   }
+}
+
+bool MultiShaderBuilder::programsReady(const QStringList& keys, Loader loader) {
+  static QSet<QString> requested;
+  bool ready = true;
+  for (const QString& key : keys) {
+    if (isCached(key)) continue;
+    ready = false;
+    if (requested.contains(key)) continue;
+    requested.insert(key);
+    precacheShader(
+        key,
+        [](bool ok) {
+          if (ok) programsLoaded().bump();
+        },
+        loader);
+  }
+  return ready;
+}
+
+HalcyCounter& MultiShaderBuilder::programsLoaded() {
+  static HalcyCounter counter;
+  return counter;
 }
 
 void MultiShaderBuilder::clearCacheForTesting() { shaderCache().clear(); }

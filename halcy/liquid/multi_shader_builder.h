@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halcy/src/live/listenable.h"
+
 #include <QHash>
 #include <QByteArray>
 #include <QString>
@@ -43,6 +45,11 @@ class MultiShaderBuilder {
                              Loader loader = resourceLoader());
   static void precacheShaders(const QStringList& keys, std::function<void(bool ok)> done,
                               Loader loader = resourceLoader());
+  // Whether every key is loaded; asking starts the loads of the missing ones, each at most once
+  // per process (a failed one is never asked for again).
+  static bool programsReady(const QStringList& keys, Loader loader = resourceLoader());
+  // Counts programs loaded through programsReady; glass layers listen and encode again.
+  static HalcyCounter& programsLoaded();
   // Only for tests: forgets every cached program.
   static void clearCacheForTesting();
 

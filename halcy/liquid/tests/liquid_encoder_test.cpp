@@ -1,38 +1,16 @@
 // The geometry encoder: analytic or matte, its rows, bounds, tints, density and errors.
 
 #include "halcy/liquid/geometry_encoder.h"
+#include "halcy/liquid/tests/recording_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace halcy;
+using halcy::testing::RecordingRenderer;
 
 namespace {
-
-struct TestImage : GlassImage {
-  QSize pixels;
-  explicit TestImage(QSize size) : pixels(size) {}
-  QSize size() const override { return pixels; }
-  GlassImagePtr clone() const override { return std::make_shared<TestImage>(pixels); }
-};
-
-// Stands in for the GPU side, which lives in the renderer's second part: it keeps the request
-// and answers with the sizes the GPU renderer gives.
-struct RecordingRenderer : GpuGeometryRenderer {
-  std::optional<MatteRenderRequest> last;
-  int renders = 0;
-  MatteRenderResult render(const MatteRenderRequest& request) override {
-    ++renders;
-    last = request;
-    auto up = [](int v) { return (v + 63) / 64 * 64; };
-    return {up(request.width), up(request.height), std::make_shared<TestImage>(QSize(up(request.width), up(request.height))),
-            up(request.width), up(request.height)};
-  }
-  GlassImagePtr materialImage() const override { return nullptr; }
-  bool holdsOutput() const override { return renders > 0; }
-  void releaseOutput() override {}
-};
 
 struct TestLayer : GlassEncoderLayer {
   double dpr = 2;
