@@ -192,6 +192,13 @@ void LiquidGlass::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
 }
 
 void LiquidGlass::findLayer() {
+  QObject::disconnect(_visibilityFactor);
+  for (QQuickItem* node = parentItem(); node; node = node->parentItem()) {
+    if (auto* scope = qobject_cast<LiquidGlassVisibility*>(node)) {
+      _visibilityFactor = connect(scope, &LiquidGlassVisibility::factorChanged, this, [this] { applyFrame(); });
+      break;
+    }
+  }
   LiquidGlassLayer* found = nullptr;
   for (QQuickItem* node = parentItem(); node && !found; node = node->parentItem()) {
     found = qobject_cast<LiquidGlassLayer*>(node);

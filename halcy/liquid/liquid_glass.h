@@ -112,6 +112,7 @@ class LiquidGlass : public QQuickItem {
   HalcyLiveBinding _binding;
   QMetaObject::Connection _layerSettings;
   QMetaObject::Connection _layerGone;
+  QMetaObject::Connection _visibilityFactor;
 
   LiquidGlassLayer* _layer = nullptr;
   GeometryRenderLink* _link = nullptr;

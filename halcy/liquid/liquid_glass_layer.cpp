@@ -53,7 +53,7 @@ LiquidGlassLayer::LiquidGlassLayer(QQuickItem* parent)
 
 LiquidGlassLayer::~LiquidGlassLayer() {
   *_alive = false;
-  if (_programsListener) MultiShaderBuilder::programsLoaded().removeListener(_programsListener);
+  listenForNewPrograms(false);
   // Shapes outlive their layer only as placeholders: they forget the link.
   for (LiquidGlass* shape : std::vector<LiquidGlass*>(_link.shapes())) shape->setRenderLink(nullptr);
   _link.dispose();
@@ -508,19 +508,29 @@ void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data)
     connectWindow(data.window);
     if (data.window) {
       _link.setOwner(this);
-      if (!_programsListener) {
-        _programsListener = MultiShaderBuilder::programsLoaded().addListener([this] { requestGeometryFrame(); });
-      }
+      listenForNewPrograms(true);
       requestPaint();
     } else {
       _link.releaseOwner(this);
-      if (_programsListener) MultiShaderBuilder::programsLoaded().removeListener(_programsListener);
-      _programsListener = 0;
+      listenForNewPrograms(false);
     }
   } else if (change == ItemDevicePixelRatioHasChanged) {
     requestPaint();
   }
   QQuickItem::itemChange(change, data);
+}
+
+void LiquidGlassLayer::listenForNewPrograms(bool listen) {
+  if (listen && !_programsListener) {
+    // Newly loaded programs may allow analytic encodings; invalidations ask for them outright.
+    _programsListener = MultiShaderBuilder::programsLoaded().addListener([this] { requestGeometryFrame(); });
+    _invalidationsListener = GlassGeometryFlags::invalidations().addListener([this] { requestGeometryFrame(); });
+  } else if (!listen && _programsListener) {
+    MultiShaderBuilder::programsLoaded().removeListener(_programsListener);
+    GlassGeometryFlags::invalidations().removeListener(_invalidationsListener);
+    _programsListener = 0;
+    _invalidationsListener = 0;
+  }
 }
 
 void LiquidGlassLayer::connectWindow(QQuickWindow* window) {

@@ -191,6 +191,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void ensurePrograms();
   void updateDevicePixelRatio();
   void connectWindow(QQuickWindow* window);
+  void listenForNewPrograms(bool listen);
 
   Read _read = Read::Plane;
   double _reach = 24;
@@ -242,6 +243,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   QPointer<QQuickWindow> _window;
   QMetaObject::Connection _afterAnimating;
   HalcyListenerId _programsListener = 0;
+  HalcyListenerId _invalidationsListener = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
   GlassFrameSnapshotPtr _snapshot;

@@ -84,6 +84,16 @@ QRectF expandToPixelBuckets(const QRectF& rect, double dpr) {
 
 }  // namespace SnapRectToPixels
 
+HalcyCounter& GlassGeometryFlags::invalidations() {
+  static HalcyCounter counter;
+  return counter;
+}
+
+HalcyCounter& GlassGeometryFlags::changes() {
+  static HalcyCounter counter;
+  return counter;
+}
+
 GlassRestWatch::GlassRestWatch(GlassRestHost& layer) : _layer(layer) {}
 
 GlassRestWatch::~GlassRestWatch() { *_alive = false; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halcy/src/live/listenable.h"
+
 #include <QMatrix4x4>
 #include <QPointF>
 #include <QRectF>
@@ -51,6 +53,13 @@ QRectF snapToPixels(const QRectF& rect, double dpr);
 // Grows the rect out to multiples of 64 device px.
 QRectF expandToPixelBuckets(const QRectF& rect, double dpr);
 }  // namespace SnapRectToPixels
+
+// Process-wide notifiers: a change of invalidations makes every glass layer encode again, a
+// change of changes makes every glass host rebuild.
+struct GlassGeometryFlags {
+  static HalcyCounter& invalidations();
+  static HalcyCounter& changes();
+};
 
 // What the rest watch needs of its layer.
 class GlassRestHost {

@@ -142,20 +142,22 @@ TEST(LiquidGlassItems, ShapesRegisterInPaintOrderWithoutAGpu) {
         LiquidGlass { objectName: "after"; width: 10; height: 10 }
       }
       LiquidGlass { objectName: "top"; z: 1; width: 10; height: 10 }
-      LiquidGlass { objectName: "later"; width: 10; height: 10 }
+      LiquidGlass { objectName: "later"; width: 10; height: 10
+        LiquidGlass { objectName: "inner"; width: 5; height: 5 } }
     })");
   auto* layer = scene.find<LiquidGlassLayer>("layer");
   auto* deep = scene.find<LiquidGlass>("deep");
   auto* after = scene.find<LiquidGlass>("after");
   auto* top = scene.find<LiquidGlass>("top");
   auto* later = scene.find<LiquidGlass>("later");
+  auto* inner = scene.find<LiquidGlass>("inner");
   // Registered as they were made present, in reverse of the tree order.
-  for (LiquidGlass* shape : {top, later, after, deep}) shape->setFrame(frameOf(LiquidShape::oval()));
+  for (LiquidGlass* shape : {top, inner, later, after, deep}) shape->setFrame(frameOf(LiquidShape::oval()));
   later->setFrame(frameOf(LiquidShape::oval()));
-  EXPECT_EQ(layer->link().shapes(), (std::vector<LiquidGlass*>{top, later, after, deep}));
+  EXPECT_EQ(layer->link().shapes(), (std::vector<LiquidGlass*>{top, inner, later, after, deep}));
   layer->link().updatePaintOrder(layer);
-  // Depth first, by z among siblings: the raised shape paints last.
-  EXPECT_EQ(layer->link().shapes(), (std::vector<LiquidGlass*>{deep, after, later, top}));
+  // Depth first, an ancestor before its descendants, by z among siblings (raised ones last).
+  EXPECT_EQ(layer->link().shapes(), (std::vector<LiquidGlass*>{deep, after, later, inner, top}));
   EXPECT_TRUE(layer->link().dirty());
 
   // A placeholder frame leaves the link; present again, it comes back once, painted last.
@@ -165,7 +167,7 @@ TEST(LiquidGlassItems, ShapesRegisterInPaintOrderWithoutAGpu) {
   EXPECT_FALSE(layer->link().isRegistered(after));
   after->setFrame(frameOf(LiquidShape::oval()));
   layer->link().registerGeometry(after);
-  EXPECT_EQ(layer->link().shapes().size(), 4U);
+  EXPECT_EQ(layer->link().shapes().size(), 5U);
   EXPECT_EQ(layer->link().shapes().back(), after);
   EXPECT_EQ(after->geometryState(), LiquidGlassGeometryState::needsUpdate);
 
@@ -202,6 +204,59 @@ TEST(LiquidGlassItems, GeometryVersionsFollowOutlineNotPosition) {
   EXPECT_GT(shape->maybeRebuildGeometry()->version, hidden);
   shape->setSize({0, 0});
   EXPECT_EQ(shape->maybeRebuildGeometry(), nullptr);
+}
+
+TEST(LiquidGlassItems, VisibilityScopesAndShapesWithoutALayer) {
+  GlassScene scene(R"(
+    Item {
+      LiquidGlassLayer { width: 300; height: 200
+        LiquidGlassVisibility { objectName: "scope"; factor: 0.5
+          LiquidGlass { objectName: "shape"; width: 80; height: 30 } } }
+      LiquidGlass { objectName: "stray"; width: 10; height: 10 }
+    })");
+  auto* shape = scene.find<LiquidGlass>("shape");
+  shape->setFrame(frameOf(LiquidShape::oval(), 0.8));
+  EXPECT_DOUBLE_EQ(shape->appearance().visibility, 0.4);
+  scene.find<LiquidGlassVisibility>("scope")->setFactor(0);
+  EXPECT_FALSE(shape->appearance().visible());
+  EXPECT_EQ(shape->shadowVisibility(), 0);
+  // A shape without a layer is a placement mistake: reported, never drawn.
+  EXPECT_TRUE(scene.reports.contains("while placing a glass shape:A LiquidGlass has no glass layer above it."));
+  EXPECT_EQ(scene.find<LiquidGlass>("stray")->renderLink(), nullptr);
+}
+
+TEST(LiquidGlassItems, SharedTranslationsAndCompositorOffsets) {
+  auto moved = [](double dx, double dy, double scale = 1) {
+    QMatrix4x4 m;
+    m.translate(dx, dy);
+    m.scale(scale);
+    return m;
+  };
+  struct Case {
+    const char* name;
+    std::vector<QMatrix4x4> from, to;
+    std::optional<QPointF> translation;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, {}, QPointF()},
+      {"uniform", {moved(0, 0), moved(10, 5)}, {moved(3, -2), moved(13, 3)}, QPointF(3, -2)},
+      {"within 1e-6", {moved(0, 0), moved(10, 5)}, {moved(3, -2), moved(13.0000005, 3)}, QPointF(3, -2)},
+      {"different amounts", {moved(0, 0), moved(10, 5)}, {moved(3, -2), moved(14, 3)}, std::nullopt},
+      {"scaled", {moved(0, 0)}, {moved(3, 0, 1.5)}, std::nullopt},
+      {"count differs", {moved(0, 0)}, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LiquidGlassLayer::sharedTranslation(c.from, c.to), c.translation) << c.name;
+  }
+  LiquidGlassLayer layer;
+  EXPECT_FALSE(layer.setCompositorTranslation(QPointF(1e-7, 0)));
+  EXPECT_TRUE(layer.setCompositorTranslation(QPointF(2, 0)));
+  EXPECT_EQ(layer.compositorTranslation(), QPointF(2, 0));
+  // A shape whose transform squashes it flat is visible but not drawable.
+  auto cache = std::make_shared<GeometryCache>();
+  cache->shapes.emplace_back(LiquidGlassAppearance{}, nullptr, LiquidShape::oval(), QRectF(0, 0, 10, 10));
+  EXPECT_EQ(layer.classifyFrame({{nullptr, cache, moved(0, 0, 0)}}), GlassFrameState::empty);
+  EXPECT_EQ(layer.classifyFrame({{nullptr, cache, moved(5, 5)}}), GlassFrameState::active);
 }
 
 TEST(LiquidGlassItems, PlanesShareOneBackdropKey) {
@@ -347,4 +402,13 @@ TEST(LiquidGlassItems, HiddenShapesLeaveAnIdleFrame) {
   }));
   EXPECT_EQ(scene.layer->encodeCount(), 0);
   EXPECT_EQ(scene.layer->classifyFrame({}), GlassFrameState::empty);
+
+  // One shown again: it differs from the hidden one, so a matte is drawn; invalidated from
+  // outside, it is encoded again.
+  scene.a->setFrame(frameOf(LiquidShape::oval()));
+  ASSERT_TRUE(runUntil([&] { return scene.layer->encodeCount() >= 1 && scene.layer->snapshot()->matte; }));
+  EXPECT_EQ(scene.layer->snapshot()->state, GlassFrameState::active);
+  const int encodes = scene.layer->encodeCount();
+  GlassGeometryFlags::invalidations().bump();
+  EXPECT_TRUE(runUntil([&] { return scene.layer->encodeCount() == encodes + 1; }));
 }
