@@ -54,9 +54,11 @@ LiquidGlassLayer::LiquidGlassLayer(QQuickItem* parent)
 LiquidGlassLayer::~LiquidGlassLayer() {
   *_alive = false;
   listenForNewPrograms(false);
-  // Shapes outlive their layer only as placeholders: they forget the link.
-  for (LiquidGlass* shape : std::vector<LiquidGlass*>(_link.shapes())) shape->setRenderLink(nullptr);
+  // Shapes outlive their layer only as placeholders: they forget the link, which asks this
+  // layer for nothing more.
+  const std::vector<LiquidGlass*> shapes = _link.shapes();
   _link.dispose();
+  for (LiquidGlass* shape : shapes) shape->setRenderLink(nullptr);
 }
 
 void LiquidGlassLayer::setRead(Read read) {
