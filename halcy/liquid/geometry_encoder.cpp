@@ -44,6 +44,16 @@ void appendColor(std::vector<double>& out, const QColor& color) {
 
 }  // namespace
 
+namespace {
+GpuGeometryRendererFactory* gRendererFactory = nullptr;
+}  // namespace
+
+GpuGeometryRendererFactory* GpuGeometryRendererFactory::instance() { return gRendererFactory; }
+
+void GpuGeometryRendererFactory::setInstance(GpuGeometryRendererFactory* factory) {
+  gRendererFactory = factory;
+}
+
 std::optional<ShapeBasis> GlassGeometryEncoder::shapeBasis(const QMatrix4x4& transform,
                                                           const std::optional<QMatrix4x4>& local) {
   const QMatrix4x4 full = local ? transform * *local : transform;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -62,6 +63,22 @@ class GpuGeometryRenderer {
   virtual GlassImagePtr materialImage() const = 0;
   virtual bool holdsOutput() const = 0;
   virtual void releaseOutput() = 0;
+};
+
+// Makes matte renderers from the GPU shader bundle. The GPU side installs the process's one
+// factory; without a factory no renderer is ever made and layers draw no glass.
+class GpuGeometryRendererFactory {
+ public:
+  // Null when the renderer could not be made.
+  using Done = std::function<void(std::shared_ptr<GpuGeometryRenderer>)>;
+  virtual ~GpuGeometryRendererFactory() = default;
+  // A renderer at once when the bundle is already loaded; null otherwise.
+  virtual std::shared_ptr<GpuGeometryRenderer> tryCreateCached(const QString& bundleKey) = 0;
+  // Loads the bundle and makes a renderer; done runs later on the GUI thread.
+  virtual void fromAsset(const QString& bundleKey, Done done) = 0;
+
+  static GpuGeometryRendererFactory* instance();
+  static void setInstance(GpuGeometryRendererFactory* factory);
 };
 
 // What the encoder reads of its layer and tells its final pass.

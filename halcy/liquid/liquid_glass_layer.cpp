@@ -128,14 +128,48 @@ GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
   return _ownRead;
 }
 
+bool LiquidGlassLayer::gpuBackend() const {
+  return window() && QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
+}
+
 bool LiquidGlassLayer::glassActive() const {
-  if (!window() || !_renderer || !_finalPrograms || !_finalPrograms->ready()) return false;
-  return QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
+  return gpuBackend() && _renderer && _finalPrograms && _finalPrograms->ready();
+}
+
+void LiquidGlassLayer::takeCachedRenderer() {
+  if (_rendererAttempted || !gpuBackend()) return;
+  GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
+  if (!factory) return;
+  if (auto renderer = factory->tryCreateCached(ShaderKeys::gpuGeometryShaderBundle())) {
+    _rendererAttempted = true;
+    setGpuGeometryRenderer(std::move(renderer));
+  }
+}
+
+void LiquidGlassLayer::scheduleRendererCreation() {
+  if (_rendererAttempted || _rendererScheduled || !gpuBackend()) return;
+  _rendererScheduled = true;
+  // After the frame: making a renderer never holds up the one being built.
+  addPostFrameCallback([this] {
+    _rendererScheduled = false;
+    if (!window() || _rendererAttempted) return;
+    _rendererAttempted = true;
+    GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
+    if (!factory) return;
+    std::weak_ptr<bool> alive = _alive;
+    factory->fromAsset(ShaderKeys::gpuGeometryShaderBundle(),
+                       [this, alive](std::shared_ptr<GpuGeometryRenderer> renderer) {
+                         // A layer gone meanwhile drops the renderer at once; a failure is
+                         // swallowed and never retried.
+                         const auto token = alive.lock();
+                         if (!token || !*token || !renderer) return;
+                         setGpuGeometryRenderer(std::move(renderer));
+                       });
+  });
 }
 
 void LiquidGlassLayer::ensurePrograms() {
-  if (_finalPrograms || !_renderer || !window()) return;
-  if (!QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi())) return;
+  if (_finalPrograms || !_renderer || !gpuBackend()) return;
   std::weak_ptr<bool> alive = _alive;
   _finalPrograms = std::make_unique<MultiShaderBuilder>(
       ShaderKeys::liquidGlassRenders(), MultiShaderBuilder::resourceLoader(), [this, alive] {
@@ -291,6 +325,7 @@ void LiquidGlassLayer::updatePolish() {
   _polishRequested = false;
   ++_polishCount;
   updateDevicePixelRatio();
+  scheduleRendererCreation();
   ensurePrograms();
   if (!glassActive()) return;
   _probe.syncOpacity(this);
@@ -511,6 +546,7 @@ void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data)
     if (data.window) {
       _link.setOwner(this);
       listenForNewPrograms(true);
+      takeCachedRenderer();
       requestPaint();
     } else {
       _link.releaseOwner(this);

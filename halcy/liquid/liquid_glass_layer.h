@@ -103,7 +103,9 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void setField(LiquidField field);
   // False when the glow is equal; a new glow changes uniforms only.
   bool setGlow(std::optional<LiquidGlassGlow> glow);
-  void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
+  GpuGeometryRenderer* renderer() const { return _renderer.get(); }
+  // Whether a renderer was asked of the factory (once per layer; a failure is not retried).
+  bool rendererAttempted() const { return _rendererAttempted; }
 
   GeometryRenderLink& link() { return _link; }
   GlassBackdropKey* backdropKey() const;
@@ -192,6 +194,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void updateDevicePixelRatio();
   void connectWindow(QQuickWindow* window);
   void listenForNewPrograms(bool listen);
+  bool gpuBackend() const;
+  void takeCachedRenderer();
+  void scheduleRendererCreation();
+  void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
 
   Read _read = Read::Plane;
   double _reach = 24;
@@ -202,6 +208,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   std::shared_ptr<GpuGeometryRenderer> _renderer;
   GlassBackdropKey* _ownRead;
   double _dpr = 1;
+  bool _rendererAttempted = false;
+  bool _rendererScheduled = false;
 
   GeometryRenderLink _link;
   GlassGeometryEncoder _encoder{*this};

@@ -26,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
 using namespace halcy;
 using halcy::testing::RecordingRenderer;
+using halcy::testing::TestRendererFactory;
 using halcy::testing::runUntil;
 
 namespace {
@@ -112,18 +113,23 @@ Item {
 }
 )";
 
-struct LayerScene : GlassScene {
+// The renderer factory is made before the scene, so that its layer finds a cached renderer.
+struct RendererShelf {
+  TestRendererFactory factory;
+  std::shared_ptr<RecordingRenderer> renderer = std::make_shared<RecordingRenderer>();
+  RendererShelf() { factory.cached = renderer; }
+};
+
+struct LayerScene : RendererShelf, GlassScene {
   LiquidGlassLayer* layer;
   LiquidGlass* a;
   LiquidGlass* b;
-  std::shared_ptr<RecordingRenderer> renderer = std::make_shared<RecordingRenderer>();
   LayerScene() : GlassScene(kScrolledLayer) {
     layer = find<LiquidGlassLayer>("layer");
     a = find<LiquidGlass>("a");
     b = find<LiquidGlass>("b");
     a->setFrame(frameOf(LiquidShape::roundedSuperellipse(12, 12)));
     b->setFrame(frameOf(LiquidShape::roundedRectangle(8)));
-    layer->setGpuGeometryRenderer(renderer);
   }
   // Analytic glass that stops changing is encoded once more at rest; waits for that.
   bool settle() {
@@ -390,6 +396,55 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
   ASSERT_TRUE(runUntil([&] { return scene.layer->renderedFrame().glow[9] == 0.2; }));
   EXPECT_EQ(scene.layer->polishCount(), polishes);
   EXPECT_EQ(scene.layer->encodeCount(), encodes);
+}
+
+TEST(LiquidGlassItems, RendererIsMadeAfterTheFirstFrameOnce) {
+  TestRendererFactory factory;
+  factory.deferred = true;
+  const int liveBefore = RecordingRenderer::live;
+  {
+    GlassScene scene(R"(
+      LiquidGlassLayer { objectName: "layer"; width: 200; height: 100
+        LiquidGlass { objectName: "shape"; width: 80; height: 30 } })");
+    auto* layer = scene.find<LiquidGlassLayer>("layer");
+    scene.find<LiquidGlass>("shape")->setFrame(frameOf(LiquidShape::oval()));
+    if (!scene.gpu()) {
+      // No GPU scene graph: no renderer is ever asked for, and no glass drawn.
+      ASSERT_TRUE(scene.renderFrames(2));
+      EXPECT_EQ(factory.creations, 0);
+      EXPECT_FALSE(layer->rendererAttempted());
+      return;
+    }
+    ASSERT_TRUE(runUntil([&] { return factory.creations == 1; }));
+    EXPECT_FALSE(layer->glassActive());
+    factory.waiting.front()(std::make_shared<RecordingRenderer>());
+    factory.waiting.clear();
+    ASSERT_TRUE(runUntil([&] { return layer->snapshot() != nullptr; }));
+    EXPECT_TRUE(layer->glassActive());
+    EXPECT_EQ(factory.creations, 1);
+  }
+  EXPECT_EQ(RecordingRenderer::live, liveBefore);
+
+  {
+    // The layer goes before its renderer arrives: the renderer is dropped on arrival.
+    auto scene = std::make_unique<GlassScene>("LiquidGlassLayer { width: 200; height: 100 }");
+    ASSERT_TRUE(runUntil([&] { return factory.creations == 2; }));
+    scene.reset();
+    factory.waiting.front()(std::make_shared<RecordingRenderer>());
+    factory.waiting.clear();
+    EXPECT_EQ(RecordingRenderer::live, liveBefore);
+  }
+
+  // A failed creation is not tried again.
+  factory.deferred = false;
+  factory.failing = true;
+  GlassScene failed("LiquidGlassLayer { objectName: \"layer\"; width: 200; height: 100 }");
+  ASSERT_TRUE(runUntil([&] { return factory.creations == 3; }));
+  failed.find<LiquidGlassLayer>("layer")->requestPaint();
+  ASSERT_TRUE(failed.renderFrames(3));
+  EXPECT_EQ(factory.creations, 3);
+  EXPECT_TRUE(failed.find<LiquidGlassLayer>("layer")->rendererAttempted());
+  EXPECT_EQ(failed.find<LiquidGlassLayer>("layer")->renderer(), nullptr);
 }
 
 TEST(LiquidGlassItems, HiddenShapesLeaveAnIdleFrame) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace halcy::testing {
 
@@ -20,6 +21,9 @@ struct TestImage : GlassImage {
 // Stands in for the GPU side: it keeps the request and answers with the sizes the GPU renderer
 // gives.
 struct RecordingRenderer : GpuGeometryRenderer {
+  static inline int live = 0;
+  RecordingRenderer() { ++live; }
+  ~RecordingRenderer() override { --live; }
   std::optional<MatteRenderRequest> last;
   int renders = 0;
   MatteRenderResult render(const MatteRenderRequest& request) override {
@@ -32,6 +36,28 @@ struct RecordingRenderer : GpuGeometryRenderer {
   GlassImagePtr materialImage() const override { return nullptr; }
   bool holdsOutput() const override { return renders > 0; }
   void releaseOutput() override {}
+};
+
+// Hands out recording renderers: a cached one at once when set, others when the test completes
+// their creation (or at once unless deferred).
+struct TestRendererFactory : GpuGeometryRendererFactory {
+  std::shared_ptr<RecordingRenderer> cached;
+  bool deferred = false;
+  bool failing = false;
+  int creations = 0;
+  std::vector<Done> waiting;
+
+  TestRendererFactory() { setInstance(this); }
+  ~TestRendererFactory() override { setInstance(nullptr); }
+  std::shared_ptr<GpuGeometryRenderer> tryCreateCached(const QString&) override { return cached; }
+  void fromAsset(const QString&, Done done) override {
+    ++creations;
+    if (deferred) {
+      waiting.push_back(std::move(done));
+    } else {
+      done(failing ? nullptr : std::make_shared<RecordingRenderer>());
+    }
+  }
 };
 
 }  // namespace halcy::testing
