@@ -169,6 +169,7 @@ LiquidGlass::TransformPoll LiquidGlass::pollRelativeTransforms(QQuickItem* layer
 
 void LiquidGlass::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) {
+    _binding.setAttached(data.window != nullptr);
     if (data.window) {
       findLayer();
       setShapeDevicePixelRatio(data.window->effectiveDevicePixelRatio());

@@ -80,6 +80,18 @@ QRectF LiquidGlassLayer::clipRect() const {
   return QRectF(0, 0, width(), height()).adjusted(-_reach, -_reach, _reach, _reach);
 }
 
+void LiquidGlassLayer::bindSources(Sources sources) {
+  _sources = std::move(sources);
+  _channelBinding.bindLive(_sources.channel, [this] {
+    if (_sources.settings) setSettings(_sources.settings());
+    if (_sources.field) setField(_sources.field());
+    if (_sources.glow) setGlow(_sources.glow());
+  });
+  _glowsBinding.bindLive(_sources.glows, [this] {
+    if (_sources.glow) setGlow(_sources.glow());
+  });
+}
+
 void LiquidGlassLayer::setSettings(const LiquidGlassSettings& settings) {
   if (settings == _settings) return;
   const LiquidGlassSettings old = _settings;
@@ -545,11 +557,15 @@ void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data)
     connectWindow(data.window);
     if (data.window) {
       _link.setOwner(this);
+      _channelBinding.attach();
+      _glowsBinding.attach();
       listenForNewPrograms(true);
       takeCachedRenderer();
       requestPaint();
     } else {
       _link.releaseOwner(this);
+      _channelBinding.detach();
+      _glowsBinding.detach();
       listenForNewPrograms(false);
     }
   } else if (change == ItemDevicePixelRatioHasChanged) {

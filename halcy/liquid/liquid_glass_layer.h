@@ -8,12 +8,14 @@
 #include "halcy/liquid/liquid_settings.h"
 #include "halcy/liquid/multi_shader_builder.h"
 #include "halcy/liquid/raster_alignment.h"
+#include "halcy/src/live/live_binding.h"
 
 #include <QMatrix4x4>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -94,6 +96,20 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void setReach(double reach);
   // The layer's box grown by the reach: what its children are clipped to.
   QRectF clipRect() const override;
+
+  // The live source of a group of glass views: on every notification of the channel the layer
+  // reads its settings, field and glow again; the glows notifier asks for the glow alone.
+  struct Sources {
+    HalcyListenable* channel = nullptr;
+    std::function<LiquidGlassSettings()> settings;
+    std::function<LiquidField()> field;
+    std::function<std::optional<LiquidGlassGlow>()> glow;
+    HalcyListenable* glows = nullptr;
+    std::function<bool()> joins;
+  };
+  void bindSources(Sources sources);
+  // Whether the group's shapes join; false without a callback.
+  bool joins() const { return _sources.joins && _sources.joins(); }
 
   const LiquidGlassSettings& currentSettings() const { return _settings; }
   void setSettings(const LiquidGlassSettings& settings);
@@ -250,6 +266,9 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   std::optional<QMatrix4x4> _lastTrackedTransform;
   QPointer<QQuickWindow> _window;
   QMetaObject::Connection _afterAnimating;
+  Sources _sources;
+  HalcyLiveBinding _channelBinding;
+  HalcyLiveBinding _glowsBinding;
   HalcyListenerId _programsListener = 0;
   HalcyListenerId _invalidationsListener = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -231,6 +231,37 @@ TEST(LiquidGlassItems, VisibilityScopesAndShapesWithoutALayer) {
   EXPECT_EQ(scene.find<LiquidGlass>("stray")->renderLink(), nullptr);
 }
 
+TEST(LiquidGlassItems, LiveFramesSettingsAndGlows) {
+  GlassScene scene(R"(
+    LiquidGlassLayer { objectName: "layer"; width: 300; height: 200
+      LiquidGlass { objectName: "shape"; width: 80; height: 30 } })");
+  auto* layer = scene.find<LiquidGlassLayer>("layer");
+  auto* shape = scene.find<LiquidGlass>("shape");
+  HalcyValueNotifier<LiquidGlassShapeFrame> frames(frameOf(LiquidShape::roundedRectangle(4)));
+  shape->bindFrame(&frames);
+  EXPECT_TRUE(shape->present());
+  EXPECT_EQ(shape->shape(), LiquidShape::roundedRectangle(4));
+  frames.setValue(frameOf(LiquidShape::oval()));
+  EXPECT_EQ(shape->shape(), LiquidShape::oval());
+
+  HalcyCounter channel;
+  HalcyCounter glows;
+  LiquidGlassSettings settings = LiquidGlassSettings::clear();
+  std::optional<LiquidGlassGlow> glow;
+  bool joined = true;
+  layer->bindSources({&channel, [&] { return settings; }, [] { return LiquidField{}; },
+                      [&] { return glow; }, &glows, [&] { return joined; }});
+  EXPECT_EQ(layer->currentSettings(), LiquidGlassSettings::clear());
+  EXPECT_EQ(shape->settings(), LiquidGlassSettings::clear());  // shapes follow without a frame
+  EXPECT_TRUE(layer->joins());
+  settings = LiquidGlassSettings::toolbarDark();
+  channel.bump();
+  EXPECT_EQ(shape->settings(), LiquidGlassSettings::toolbarDark());
+  glow = LiquidGlassGlow{HalcyRoundedRect::fromRect(QRectF(0, 0, 10, 10), 2), {1, 1}, 2, 1, 0};
+  glows.bump();
+  EXPECT_FALSE(layer->setGlow(glow));  // already taken from the glows notifier
+}
+
 TEST(LiquidGlassItems, SharedTranslationsAndCompositorOffsets) {
   auto moved = [](double dx, double dy, double scale = 1) {
     QMatrix4x4 m;
