@@ -429,6 +429,31 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
   EXPECT_EQ(scene.layer->encodeCount(), encodes);
 }
 
+TEST(LiquidGlassItems, AMatteOnThePassPixelsIsEncodedAgainWhenItMoves) {
+  RendererShelf shelf;
+  GlassScene scene(R"(
+    Item { scale: 1.5; transformOrigin: Item.TopLeft
+      LiquidGlassLayer { objectName: "layer"; x: 20; y: 20; width: 200; height: 100
+        Item { objectName: "row"
+          LiquidGlass { objectName: "a"; x: 10; y: 10; width: 60; height: 30 }
+          LiquidGlass { objectName: "b"; x: 90; y: 10; width: 60; height: 30 } } } })");
+  if (!scene.gpu()) GTEST_SKIP() << "liquid glass runs on the GPU scene graphs";
+  auto* layer = scene.find<LiquidGlassLayer>("layer");
+  scene.find<LiquidGlass>("a")->setFrame(frameOf(LiquidShape::oval()));
+  scene.find<LiquidGlass>("b")->setFrame(frameOf(LiquidShape::oval()));
+  // At rest the matte is drawn at the pass's scale, aligned to its pixels.
+  ASSERT_TRUE(runUntil([&] { return layer->snapshot() && layer->restWatch().resting() && !layer->snapshot()->analytic; }));
+  EXPECT_EQ(layer->encoder().matteDensity(), (std::pair{1.5, 1.5}));
+  ASSERT_TRUE(layer->encoder().passPhase().has_value());
+  const int encodes = layer->encodeCount();
+
+  scene.find<QQuickItem>("row")->setX(4);
+  ASSERT_TRUE(runUntil([&] { return layer->compositorTranslation() == QPointF(4, 0); }));
+  layer->requestPaint();
+  ASSERT_TRUE(runUntil([&] { return layer->encodeCount() > encodes; }));
+  EXPECT_EQ(layer->reuseCount(), 0);
+}
+
 TEST(LiquidGlassItems, RendererIsMadeAfterTheFirstFrameOnce) {
   TestRendererFactory factory;
   factory.deferred = true;
