@@ -1,0 +1,157 @@
+#pragma once
+
+#include "halcy/liquid/geometry_records.h"
+#include "halcy/liquid/liquid_settings.h"
+#include "halcy/liquid/raster_alignment.h"
+
+#include <QMatrix4x4>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace halcy {
+
+// A glass failure that the layer view prevents in normal use (no GPU renderer, nothing to draw).
+class GlassStateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the matte renderer is asked to draw; lengths in device px.
+struct MatteRenderRequest {
+  int height = 0;
+  int shapeCount = 0;
+  std::vector<double> shapeRows;
+  int width = 0;
+  double originX = 0;
+  double originY = 0;
+  double refractionAmount = 0;
+  double refractionHeight = 0;
+  std::vector<double> rseData;
+  std::vector<double> rseLowerData;
+  std::vector<double> boundsData;
+  double edgeDistanceRange = 0;
+  bool refractionFitsShape = false;
+  double contourExtent = 0;
+  bool writeMaterials = false;
+  bool writeTintOnly = false;
+  std::vector<float> appearanceData;
+  LiquidField field;
+  double fieldScale = 1;
+  double mergeMinWidth = 0;
+  std::pair<double, double> matteDensity{1, 1};
+};
+
+struct MatteRenderResult {
+  int width = 0;  // the requested size rounded up to multiples of 64
+  int height = 0;
+  GlassImagePtr image;
+  int textureWidth = 0;
+  int textureHeight = 0;
+};
+
+// The GPU side that draws mattes; a layer view owns one per layer.
+class GpuGeometryRenderer {
+ public:
+  virtual ~GpuGeometryRenderer() = default;
+  virtual MatteRenderResult render(const MatteRenderRequest& request) = 0;
+  virtual GlassImagePtr materialImage() const = 0;
+  virtual bool holdsOutput() const = 0;
+  virtual void releaseOutput() = 0;
+};
+
+// Makes matte renderers from the GPU shader bundle. The GPU side installs the process's one
+// factory; without a factory no renderer is ever made and layers draw no glass.
+class GpuGeometryRendererFactory {
+ public:
+  // Null when the renderer could not be made.
+  using Done = std::function<void(std::shared_ptr<GpuGeometryRenderer>)>;
+  virtual ~GpuGeometryRendererFactory() = default;
+  // A renderer at once when the bundle is already loaded; null otherwise.
+  virtual std::shared_ptr<GpuGeometryRenderer> tryCreateCached(const QString& bundleKey) = 0;
+  // Loads the bundle and makes a renderer; done runs later on the GUI thread.
+  virtual void fromAsset(const QString& bundleKey, Done done) = 0;
+
+  static GpuGeometryRendererFactory* instance();
+  static void setInstance(GpuGeometryRendererFactory* factory);
+};
+
+// What the encoder reads of its layer and tells its final pass.
+class GlassEncoderLayer {
+ public:
+  virtual ~GlassEncoderLayer() = default;
+  virtual double devicePixelRatio() const = 0;
+  virtual const LiquidGlassSettings& settings() const = 0;
+  virtual const LiquidGlassAppearance& defaultAppearance() const = 0;
+  virtual const LiquidField& field() const = 0;
+  virtual GpuGeometryRenderer* gpuGeometryRenderer() const = 0;
+  // The raster shift (logical px) of an entry's shape on the grid.
+  virtual QPointF rasterPhaseShift(const GlassFrameEntry& entry, const GlassRasterGrid& grid) const = 0;
+  // Whether the analytic (or fused) programs are loaded; asking starts their loading.
+  virtual bool analyticShadersReady(bool fused) = 0;
+  virtual void materialShortSideChanged() = 0;
+  virtual void markPassInputsChanged() = 0;
+};
+
+struct ShapeBasis {
+  QPointF ex;
+  QPointF ey;
+  double det = 0;
+};
+
+// Turns a collected frame into analytic rows or a matte.
+class GlassGeometryEncoder {
+ public:
+  static constexpr int kMaxAnalyticShapes = 8;
+  static constexpr int kMaxMatteShapes = 32;
+  static constexpr double kAnalyticMaxPixels = 600000;
+
+  explicit GlassGeometryEncoder(GlassEncoderLayer& layer) : _layer(layer) {}
+
+  GlassGeometry encode(const std::vector<GlassFrameEntry>& entries, const QRectF& frameBounds,
+                       const GlassEncodingOptions& options, const QMatrix4x4& passTransform);
+  bool rasterGridStale(const QMatrix4x4& passTransform, bool analytic) const;
+
+  static std::optional<ShapeBasis> shapeBasis(const QMatrix4x4& transform,
+                                              const std::optional<QMatrix4x4>& local = std::nullopt);
+  static double contourOutset(const LiquidGlassSettings& settings, double dpr);
+  struct AppearanceGroup {
+    double blend = 0;
+    std::vector<LiquidGlassAppearance> appearances;
+  };
+  static std::optional<QString> analyticIneligibilityOf(
+      const LiquidGlassAppearance& defaultAppearance, int boxCount,
+      const std::vector<AppearanceGroup>& groups, bool hasField,
+      const std::function<bool(bool fused)>& shadersReady);
+
+  GlassShapePack& shapes() { return _shapes; }
+  const GlassShapePack& shapes() const { return _shapes; }
+  double materialShortSide() const { return _materialShortSide; }
+  std::optional<QPointF> passPhase() const { return _passPhase; }
+  std::pair<double, double> matteDensity() const { return _matteDensity; }
+  bool densityActive() const { return _densityActive; }
+  // How many encodings were made; reuse by translation does not count.
+  int encodeCount() const { return _encodeCount; }
+
+ private:
+  std::optional<QString> ineligibility(const std::vector<GlassFrameEntry>& entries,
+                                       const QRectF& frameBounds,
+                                       const GlassEncodingOptions& options);
+  GlassGeometry encodeOrThrow(const std::vector<GlassFrameEntry>& entries, const QRectF& frameBounds,
+                              const GlassEncodingOptions& options, const QMatrix4x4& passTransform);
+
+  GlassEncoderLayer& _layer;
+  GlassShapePack _shapes;
+  double _materialShortSide = 10000;
+  std::optional<QPointF> _passPhase;
+  std::pair<double, double> _matteDensity{1, 1};
+  bool _densityActive = false;
+  int _encodeCount = 0;
+};
+
+}  // namespace halcy

@@ -1,0 +1,64 @@
+#include "halcy/liquid/geometry_render_link.h"
+
+#include "halcy/liquid/liquid_glass.h"
+#include "halcy/liquid/liquid_glass_layer.h"
+
+namespace halcy {
+
+void GeometryRenderLink::releaseOwner(LiquidGlassLayer* owner) {
+  if (_owner == owner) _owner = nullptr;
+}
+
+bool GeometryRenderLink::isRegistered(const LiquidGlass* shape) const {
+  return std::find(_registered.begin(), _registered.end(), shape) != _registered.end();
+}
+
+void GeometryRenderLink::registerGeometry(LiquidGlass* shape) {
+  if (isRegistered(shape)) return;
+  _registered.push_back(shape);
+  // Painted last until the next sort.
+  _ordered.push_back(shape);
+  changed();
+}
+
+void GeometryRenderLink::unregisterGeometry(LiquidGlass* shape) {
+  const auto it = std::find(_registered.begin(), _registered.end(), shape);
+  if (it == _registered.end()) return;
+  _registered.erase(it);
+  _ordered.erase(std::remove(_ordered.begin(), _ordered.end(), shape), _ordered.end());
+  changed();
+}
+
+void GeometryRenderLink::updateAllGeometries() {
+  // Rebuilding never registers or unregisters, so the list stays as it is during the walk.
+  for (LiquidGlass* shape : _ordered) shape->maybeRebuildGeometry();
+}
+
+void GeometryRenderLink::updatePaintOrder(QQuickItem* root) {
+  const std::function<QQuickItem*(LiquidGlass* const&)> keyOf = [](LiquidGlass* const& shape) {
+    return static_cast<QQuickItem*>(shape);
+  };
+  if (sortGlassPaintOrder<LiquidGlass*>(root, _ordered, keyOf)) _dirty = true;
+}
+
+void GeometryRenderLink::changed() {
+  _dirty = true;
+  if (_owner && _owner->window()) _owner->requestPaint();
+}
+
+void GeometryRenderLink::dispose() {
+  _ordered.clear();
+  _registered.clear();
+  _owner = nullptr;
+}
+
+std::vector<QQuickItem*> glassPaintOrderChildren(QQuickItem* item) {
+  std::vector<QQuickItem*> children;
+  const QList<QQuickItem*> list = item->childItems();
+  children.assign(list.begin(), list.end());
+  std::stable_sort(children.begin(), children.end(),
+                   [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+  return children;
+}
+
+}  // namespace halcy

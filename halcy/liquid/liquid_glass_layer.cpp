@@ -1,0 +1,634 @@
+#include "halcy/liquid/liquid_glass_layer.h"
+
+#include "halcy/liquid/glass_plane.h"
+#include "halcy/liquid/liquid_glass.h"
+#include "halcy/liquid/shader_variants.h"
+#include "halcy/src/halcy_error.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <cmath>
+
+namespace halcy {
+
+namespace {
+
+LiquidGlass* shapeOf(const GlassFrameEntry& entry) {
+  return static_cast<LiquidGlass*>(const_cast<void*>(entry.shape));
+}
+
+bool within(double a, double b) { return std::abs(a - b) <= 1e-6; }
+
+}  // namespace
+
+int GlassCompositionProbe::alphaOf(double opacity) {
+  if (std::isnan(opacity)) return 255;
+  return static_cast<int>(std::lround(std::clamp(opacity, 0.0, 1.0) * 255));
+}
+
+bool GlassCompositionProbe::syncOpacity(const QQuickItem* owner) {
+  bool translucent = false;
+  bool hidden = false;
+  for (const QQuickItem* node = owner->parentItem(); node; node = node->parentItem()) {
+    if (qobject_cast<const LiquidGlassLayer*>(node)) break;
+    const int alpha = alphaOf(node->opacity());
+    if (alpha == 0) {
+      hidden = true;
+      break;
+    }
+    if (alpha < 255) translucent = true;
+  }
+  const bool seeded = translucent && !hidden;
+  if (seeded == _seeded) return false;
+  _seeded = seeded;
+  return true;
+}
+
+LiquidGlassLayer::LiquidGlassLayer(QQuickItem* parent)
+    : QQuickItem(parent), _ownRead(new GlassBackdropKey(this)) {
+  setFlag(ItemHasContents);
+  setClip(true);
+}
+
+LiquidGlassLayer::~LiquidGlassLayer() {
+  *_alive = false;
+  listenForNewPrograms(false);
+  // Shapes outlive their layer only as placeholders: they forget the link, which asks this
+  // layer for nothing more.
+  const std::vector<LiquidGlass*> shapes = _link.shapes();
+  _link.dispose();
+  for (LiquidGlass* shape : shapes) shape->setRenderLink(nullptr);
+}
+
+void LiquidGlassLayer::setRead(Read read) {
+  if (read == _read) return;
+  _read = read;
+  _passInputsChanged = true;
+  Q_EMIT readChanged();
+  requestPaint();
+}
+
+void LiquidGlassLayer::setReach(double reach) {
+  if (reach == _reach) return;
+  _reach = reach;
+  Q_EMIT reachChanged();
+  update();
+}
+
+QRectF LiquidGlassLayer::clipRect() const {
+  return QRectF(0, 0, width(), height()).adjusted(-_reach, -_reach, _reach, _reach);
+}
+
+void LiquidGlassLayer::bindSources(Sources sources) {
+  _sources = std::move(sources);
+  _channelBinding.bindLive(_sources.channel, [this] {
+    if (_sources.settings) setSettings(_sources.settings());
+    if (_sources.field) setField(_sources.field());
+    if (_sources.glow) setGlow(_sources.glow());
+  });
+  _glowsBinding.bindLive(_sources.glows, [this] {
+    if (_sources.glow) setGlow(_sources.glow());
+  });
+}
+
+void LiquidGlassLayer::setSettings(const LiquidGlassSettings& settings) {
+  if (settings == _settings) return;
+  const LiquidGlassSettings old = _settings;
+  _settings = settings;
+  _passInputsChanged = true;
+  if (requiresGeometryRebuild(settings, old)) {
+    _geometryRequested = true;
+    _rest.inputsChanged();
+  }
+  Q_EMIT settingsChanged();
+  requestPaint();
+}
+
+void LiquidGlassLayer::setDefaultAppearance(const LiquidGlassAppearance& appearance) {
+  if (appearance == _defaultAppearance) return;
+  _defaultAppearance = appearance;
+  _passInputsChanged = true;
+  requestPaint();
+}
+
+void LiquidGlassLayer::setField(LiquidField field) {
+  if (field == _field) return;  // the same field object
+  _field = std::move(field);
+  _geometryRequested = true;
+  _rest.inputsChanged();
+  requestPaint();
+}
+
+bool LiquidGlassLayer::setGlow(std::optional<LiquidGlassGlow> glow) {
+  if (glow == _glow) return false;
+  _glow = std::move(glow);
+  // Only uniforms change: the scene graph takes them at its next sync, no polish.
+  update();
+  return true;
+}
+
+void LiquidGlassLayer::setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer) {
+  if (renderer == _renderer) return;
+  _renderer = std::move(renderer);
+  requestPaint();
+}
+
+GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
+  if (_read != Read::Plane) return nullptr;
+  if (GlassPlane* plane = GlassPlane::nearestReadable(this)) return plane->backdropKey();
+  return _ownRead;
+}
+
+bool LiquidGlassLayer::gpuBackend() const {
+  return window() && QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
+}
+
+bool LiquidGlassLayer::glassActive() const {
+  return gpuBackend() && _renderer && _finalPrograms && _finalPrograms->ready();
+}
+
+void LiquidGlassLayer::takeCachedRenderer() {
+  if (_rendererAttempted || !gpuBackend()) return;
+  GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
+  if (!factory) return;
+  if (auto renderer = factory->tryCreateCached(ShaderKeys::gpuGeometryShaderBundle())) {
+    _rendererAttempted = true;
+    setGpuGeometryRenderer(std::move(renderer));
+  }
+}
+
+void LiquidGlassLayer::scheduleRendererCreation() {
+  if (_rendererAttempted || _rendererScheduled || !gpuBackend()) return;
+  _rendererScheduled = true;
+  // After the frame: making a renderer never holds up the one being built.
+  addPostFrameCallback([this] {
+    _rendererScheduled = false;
+    if (!window() || _rendererAttempted) return;
+    _rendererAttempted = true;
+    GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
+    if (!factory) return;
+    std::weak_ptr<bool> alive = _alive;
+    factory->fromAsset(ShaderKeys::gpuGeometryShaderBundle(),
+                       [this, alive](std::shared_ptr<GpuGeometryRenderer> renderer) {
+                         // A layer gone meanwhile drops the renderer at once; a failure is
+                         // swallowed and never retried.
+                         const auto token = alive.lock();
+                         if (!token || !*token || !renderer) return;
+                         setGpuGeometryRenderer(std::move(renderer));
+                       });
+  });
+}
+
+void LiquidGlassLayer::ensurePrograms() {
+  if (_finalPrograms || !_renderer || !gpuBackend()) return;
+  std::weak_ptr<bool> alive = _alive;
+  _finalPrograms = std::make_unique<MultiShaderBuilder>(
+      ShaderKeys::liquidGlassRenders(), MultiShaderBuilder::resourceLoader(), [this, alive] {
+        if (const auto token = alive.lock(); token && *token) requestPaint();
+      });
+}
+
+void LiquidGlassLayer::requestPaint() {
+  _polishRequested = true;
+  polish();
+  update();
+}
+
+void LiquidGlassLayer::requestGeometryFrame() {
+  _geometryRequested = true;
+  requestPaint();
+}
+
+std::optional<QRectF> LiquidGlassLayer::collectFrameGeometry(std::vector<GlassFrameEntry>& frame) {
+  _link.updatePaintOrder(this);
+  if (!_polled) {
+    _polled = true;
+    addPostFrameCallback([this] { _polled = false; });
+  }
+  std::optional<QRectF> bounds;
+  const std::vector<LiquidGlass*> shapes = _link.shapes();
+  for (LiquidGlass* shape : shapes) {
+    const auto poll = shape->pollRelativeTransforms(this);
+    GeometryCachePtr cache = shape->maybeRebuildGeometry();
+    if (!cache || !poll.transform) continue;
+    frame.push_back({shape, cache, *poll.transform});
+    const QRectF mapped = poll.transform->mapRect(cache->bounds);
+    bounds = bounds ? bounds->united(mapped) : mapped;
+  }
+  return bounds;
+}
+
+void LiquidGlassLayer::commitFrameGeometry(std::vector<GlassFrameEntry> frame) {
+  setCompositorTranslation(QPointF());
+  _frameGeometry = std::move(frame);
+}
+
+GlassFrameState LiquidGlassLayer::classifyFrame(const std::vector<GlassFrameEntry>& frame) const {
+  if (frame.empty()) return GlassFrameState::empty;
+  bool visible = false;
+  bool drawable = false;
+  for (const GlassFrameEntry& entry : frame) {
+    for (const ShapeGeometry& shape : entry.cache->shapes) {
+      if (shape.appearance.visible()) visible = true;
+    }
+    if (!entry.cache->shapes.empty() && GlassGeometryEncoder::shapeBasis(entry.transform)) drawable = true;
+  }
+  if (!visible) return GlassFrameState::idle;
+  return drawable ? GlassFrameState::active : GlassFrameState::empty;
+}
+
+std::optional<QPointF> LiquidGlassLayer::sharedTranslation(const std::vector<QMatrix4x4>& from,
+                                                           const std::vector<QMatrix4x4>& to) {
+  if (from.size() != to.size()) return std::nullopt;
+  std::optional<QPointF> first;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const float* a = from[i].constData();
+    const float* b = to[i].constData();
+    for (int k = 0; k < 16; ++k) {
+      if (k == 12 || k == 13) continue;
+      if (!within(a[k], b[k])) return std::nullopt;
+    }
+    const QPointF delta(double(b[12]) - a[12], double(b[13]) - a[13]);
+    if (!first) {
+      first = delta;
+    } else if (!within(delta.x(), first->x()) || !within(delta.y(), first->y())) {
+      return std::nullopt;
+    }
+  }
+  return first.value_or(QPointF());
+}
+
+std::optional<QPointF> LiquidGlassLayer::encodedMatteDelta(const QRectF& bounds) const {
+  if (!_encodedFrameRect || _encodedInputs.size() != _frameGeometry.size()) return std::nullopt;
+  std::vector<QMatrix4x4> from;
+  std::vector<QMatrix4x4> to;
+  for (std::size_t i = 0; i < _frameGeometry.size(); ++i) {
+    if (_encodedInputs[i].shape != _frameGeometry[i].shape ||
+        _encodedInputs[i].cache->version != _frameGeometry[i].cache->version) {
+      return std::nullopt;
+    }
+    from.push_back(_encodedInputs[i].transform);
+    to.push_back(_frameGeometry[i].transform);
+  }
+  const auto delta = sharedTranslation(from, to);
+  if (!delta) return std::nullopt;
+  const QRectF moved = _encodedFrameRect->translated(*delta);
+  if (within(moved.left(), bounds.left()) && within(moved.top(), bounds.top()) &&
+      within(moved.right(), bounds.right()) && within(moved.bottom(), bounds.bottom())) {
+    return delta;
+  }
+  return std::nullopt;
+}
+
+bool LiquidGlassLayer::setCompositorTranslation(QPointF offset) {
+  if (within(offset.x(), _compositorTranslation.x()) && within(offset.y(), _compositorTranslation.y())) {
+    return false;
+  }
+  _compositorTranslation = offset;
+  _moved = true;
+  update();
+  return true;
+}
+
+LiquidGlassLayer::PollResult LiquidGlassLayer::pollCompositorTranslation() {
+  const std::vector<LiquidGlass*>& shapes = _link.shapes();
+  if (_polled && _frameGeometry.size() == shapes.size()) return {false, QPointF()};
+  if (shapes.empty() && _frameGeometry.empty()) return {false, QPointF()};
+  if (_frameGeometry.empty() || _frameGeometry.size() != shapes.size()) {
+    for (LiquidGlass* shape : std::vector<LiquidGlass*>(shapes)) shape->pollRelativeTransforms(this);
+    return {true, std::nullopt};
+  }
+  bool translatable = true;
+  bool stale = false;
+  std::vector<QMatrix4x4> from;
+  std::vector<QMatrix4x4> to;
+  std::vector<LiquidGlass*> moved;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    LiquidGlass* shape = shapes[i];
+    const GlassFrameEntry& entry = _frameGeometry[i];
+    const bool sameVersion = shape->geometryCache() &&
+                             shape->geometryCache()->version == entry.cache->version &&
+                             shape->geometryState() == LiquidGlassGeometryState::updated;
+    const auto poll = shape->pollRelativeTransforms(this);
+    if (poll.changed) stale = true;
+    if (shape != shapeOf(entry) || !sameVersion || !poll.transform) {
+      stale = true;
+      translatable = false;
+      continue;
+    }
+    from.push_back(entry.transform);
+    to.push_back(*poll.transform);
+    if (poll.changed) moved.push_back(shape);
+  }
+  if (!translatable) return {stale, std::nullopt};
+  const auto translation = sharedTranslation(from, to);
+  if (!translation) return {true, std::nullopt};
+  // The move left their geometry as it was.
+  for (LiquidGlass* shape : moved) {
+    if (shape->geometryState() == LiquidGlassGeometryState::mightNeedUpdate) {
+      shape->setGeometryState(LiquidGlassGeometryState::updated);
+    }
+  }
+  return {false, translation};
+}
+
+void LiquidGlassLayer::updatePolish() {
+  _polishRequested = false;
+  ++_polishCount;
+  updateDevicePixelRatio();
+  scheduleRendererCreation();
+  ensurePrograms();
+  if (!glassActive()) return;
+  _probe.syncOpacity(this);
+  _moved = false;
+  std::vector<GlassFrameEntry> frame;
+  const std::optional<QRectF> bounds = collectFrameGeometry(frame);
+  commitFrameGeometry(std::move(frame));
+  _frameState = classifyFrame(_frameGeometry);
+  paintFrame(bounds);
+
+  auto snapshot = std::make_shared<GlassFrameSnapshot>();
+  snapshot->state = _frameState;
+  snapshot->glassBounds = _glassBounds;
+  snapshot->analytic = _analytic;
+  snapshot->geometryBounds = _geometryBounds;
+  snapshot->geometryCenter = _geometryCenter;
+  snapshot->geometrySize = _geometrySize;
+  snapshot->pixelSize = _pixelSize;
+  snapshot->materialSize = _materialSize;
+  snapshot->appearances = _shapeAppearances;
+  if (hasGeometry()) snapshot->shapes = _encoder.shapes();
+  snapshot->matte = _matte;
+  snapshot->material = _material;
+  snapshot->settings = _settings;
+  snapshot->defaultAppearance = _defaultAppearance;
+  snapshot->backdropKey = backdropKey();
+  snapshot->blursOwnBackdrop = blursOwnBackdrop();
+  snapshot->seeded = _probe.seeding();
+  snapshot->encoding = _encoding;
+  _snapshot = std::move(snapshot);
+}
+
+void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
+  if (!bounds) {
+    clearGeometryImage();
+    _glassBounds = QRectF();
+    return;
+  }
+  _glassBounds = prepareGeometryAppearance(*bounds);
+  switch (_frameState) {
+    case GlassFrameState::active: {
+      if (_matte && !_analytic && _encoder.rasterGridStale(passTransform(), _analytic)) {
+        _geometryRequested = true;
+      }
+      if (_geometryRequested || !hasGeometry() || _link.dirty()) {
+        _link.updateAllGeometries();
+        _link.markClean();
+        const bool reused = !_geometryRequested && hasGeometry() && reuseUniformlyTranslatedGeometry(*bounds);
+        _geometryRequested = false;
+        if (!reused) {
+          _rest.noteFrame(encodedMatteDelta(*bounds).has_value());
+          clearGeometryImage();
+          encodeAndAdopt(*bounds);
+        }
+      }
+      break;
+    }
+    case GlassFrameState::idle:
+      break;
+    case GlassFrameState::empty:
+      clearGeometryImage();
+      _geometryRequested = false;
+      _link.markClean();
+      break;
+  }
+}
+
+QRectF LiquidGlassLayer::prepareGeometryAppearance(const QRectF& bounds) {
+  const bool wasMixed = _mixed;
+  const bool wasCompatible = _compatible;
+  std::vector<LiquidGlassAppearance> committed;
+  for (const GlassFrameEntry& entry : _frameGeometry) {
+    for (const ShapeGeometry& shape : entry.cache->shapes) committed.push_back(shape.appearance);
+  }
+  const bool match = committed == _shapeAppearances;
+  if (!match) setShapeAppearances(committed);
+  if (_mixed != wasMixed || _compatible != wasCompatible || (!match && _mixed)) {
+    _geometryRequested = true;
+    _rest.inputsChanged();
+  }
+  const double outset = GlassGeometryEncoder::contourOutset(_settings, _dpr);
+  return bounds.adjusted(-outset, -outset, outset, outset);
+}
+
+void LiquidGlassLayer::setShapeAppearances(const std::vector<LiquidGlassAppearance>& appearances) {
+  const GlassAppearanceClass kind = classifyGlassAppearances(appearances, _defaultAppearance);
+  if (kind.mixed == _mixed && kind.compatible == _compatible && appearances == _shapeAppearances) return;
+  _mixed = kind.mixed;
+  _compatible = kind.compatible;
+  _shapeAppearances = appearances;
+  _passInputsChanged = true;
+}
+
+void LiquidGlassLayer::encodeAndAdopt(const QRectF& bounds) {
+  _analytic = false;
+  try {
+    const GlassGeometry geometry = _encoder.encode(
+        _frameGeometry, bounds, {.analyticEnabled = true, .capsules = false, .resting = _rest.resting()},
+        passTransform());
+    ++_encoding;
+    adopt(geometry, bounds);
+  } catch (const GlassStateError& error) {
+    // Nothing is adopted: the frame draws no glass and the next change encodes again.
+    halcyReportError(HalcyError(QStringLiteral("Glass geometry could not be encoded."),
+                                QString::fromUtf8(error.what()),
+                                QStringLiteral("The layer draws no glass until its shapes change.")),
+                     QStringLiteral("while encoding glass geometry"));
+    clearGeometryImage();
+  }
+}
+
+void LiquidGlassLayer::adopt(const GlassGeometry& geometry, const QRectF& bounds) {
+  if (geometry.analytic()) {
+    _matte.reset();
+    _material.reset();
+    _materialSize = QSize(1, 1);
+    _analytic = true;
+  } else {
+    _matte = geometry.matte;
+    _material = geometry.material;
+    _materialSize = geometry.materialSize();
+    _analytic = false;
+  }
+  _rest.afterFrame();
+  _geometryBounds = geometry.bounds;
+  _pixelSize = geometry.pixelSize;
+  _geometryCenter = geometry.center;
+  _geometrySize = geometry.size;
+  setShapeAppearances(geometry.appearances);
+  rememberFrameInputs(bounds);
+}
+
+bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const QRectF& bounds) {
+  const auto translation = encodedMatteDelta(bounds);
+  // A matte aligned to the pass's pixel phase must be drawn again at the new phase.
+  if (!translation || _encoder.passPhase()) return false;
+  _geometryBounds.translate(*translation);
+  _geometryCenter += *translation;
+  _encoder.shapes().translate(*translation * _dpr);
+  _passInputsChanged = true;
+  ++_reuseCount;
+  rememberFrameInputs(bounds);
+  return true;
+}
+
+void LiquidGlassLayer::clearGeometryImage() {
+  _matte.reset();
+  _material.reset();
+  _analytic = false;
+  _encodedInputs.clear();
+  _encodedFrameRect.reset();
+}
+
+void LiquidGlassLayer::rememberFrameInputs(const QRectF& bounds) {
+  // Own copies: later changes of the committed frame must not reach them.
+  _encodedInputs = _frameGeometry;
+  _encodedFrameRect = bounds;
+}
+
+bool LiquidGlassLayer::hasReusableIdleContents() const {
+  return _frameState != GlassFrameState::active && !_frameGeometry.empty();
+}
+
+QMatrix4x4 LiquidGlassLayer::passTransform() const {
+  if (!window()) return {};
+  return QMatrix4x4(itemTransform(window()->contentItem(), nullptr));
+}
+
+QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry, const GlassRasterGrid& grid) const {
+  std::optional<QMatrix4x4> anchor;
+  // The raster anchor is the nearest layer between the shape and this one (its member).
+  for (QQuickItem* node = shapeOf(entry)->parentItem(); node && node != this; node = node->parentItem()) {
+    if (qobject_cast<LiquidGlassLayer*>(node)) {
+      anchor = QMatrix4x4(node->itemTransform(const_cast<LiquidGlassLayer*>(this), nullptr));
+      break;
+    }
+  }
+  return glassRasterPhaseShift(grid, anchor, _dpr);
+}
+
+bool LiquidGlassLayer::analyticShadersReady(bool fused) {
+  return MultiShaderBuilder::programsReady(fused ? ShaderKeys::liquidGlassAnalyticFusedRenders()
+                                                 : ShaderKeys::liquidGlassAnalyticRenders());
+}
+
+void LiquidGlassLayer::materialShortSideChanged() { _passInputsChanged = true; }
+
+void LiquidGlassLayer::releaseRendererOutput() {
+  if (_renderer) _renderer->releaseOutput();
+}
+
+void LiquidGlassLayer::addPostFrameCallback(std::function<void()> callback) {
+  // Queued behind the frame being made; dropped when the layer is gone.
+  QMetaObject::invokeMethod(this, std::move(callback), Qt::QueuedConnection);
+}
+
+QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  // The scene graph only takes the frame; its drawing is the GPU programs' part.
+  _rendered.frame = _snapshot;
+  _rendered.compositorTranslation = _compositorTranslation;
+  _rendered.glow = LiquidGlassGlow::uniformsOf(_glow, _dpr);
+  delete old;
+  return nullptr;
+}
+
+void LiquidGlassLayer::updateDevicePixelRatio() {
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1;
+  if (dpr == _dpr) return;
+  _dpr = dpr;
+  _passInputsChanged = true;
+  _geometryRequested = true;
+  _rest.inputsChanged();
+}
+
+void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemSceneChange) {
+    connectWindow(data.window);
+    if (data.window) {
+      _link.setOwner(this);
+      _channelBinding.attach();
+      _glowsBinding.attach();
+      listenForNewPrograms(true);
+      takeCachedRenderer();
+      requestPaint();
+    } else {
+      _link.releaseOwner(this);
+      _channelBinding.detach();
+      _glowsBinding.detach();
+      listenForNewPrograms(false);
+    }
+  } else if (change == ItemDevicePixelRatioHasChanged) {
+    requestPaint();
+  }
+  QQuickItem::itemChange(change, data);
+}
+
+void LiquidGlassLayer::listenForNewPrograms(bool listen) {
+  if (listen && !_programsListener) {
+    // Newly loaded programs may allow analytic encodings; invalidations ask for them outright.
+    _programsListener = MultiShaderBuilder::programsLoaded().addListener([this] { requestGeometryFrame(); });
+    _invalidationsListener = GlassGeometryFlags::invalidations().addListener([this] { requestGeometryFrame(); });
+  } else if (!listen && _programsListener) {
+    MultiShaderBuilder::programsLoaded().removeListener(_programsListener);
+    GlassGeometryFlags::invalidations().removeListener(_invalidationsListener);
+    _programsListener = 0;
+    _invalidationsListener = 0;
+  }
+}
+
+void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
+  if (window == _window) return;
+  QObject::disconnect(_afterAnimating);
+  _window = window;
+  _lastTrackedTransform.reset();
+  // The window's animations have run and its items are placed: a compositing turn.
+  if (window) _afterAnimating = connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
+}
+
+void LiquidGlassLayer::onCompositing() {
+  if (!window() || !glassActive()) return;
+  const QMatrix4x4 transform = passTransform();
+  if (!_lastTrackedTransform || *_lastTrackedTransform != transform) {
+    if (_lastTrackedTransform) onTransformChanged();
+    _lastTrackedTransform = transform;
+  }
+  if (_probe.syncOpacity(this)) update();
+  const PollResult poll = pollCompositorTranslation();
+  if (poll.translation) {
+    setCompositorTranslation(*poll.translation);
+    if (_moved) watchRasterPhase();
+  } else if (poll.stale) {
+    requestPaint();
+  }
+  _moved = false;
+}
+
+void LiquidGlassLayer::onTransformChanged() {
+  _moved = true;
+  // Glass that moves with its layer needs nothing new: the scene graph carries it along.
+  if (!_link.shapes().empty() && !hasGeometry() && !hasReusableIdleContents()) requestPaint();
+  if (_matte) watchRasterPhase();
+}
+
+void LiquidGlassLayer::watchRasterPhase() {
+  if (!_matte || _rasterWatchScheduled) return;
+  _rasterWatchScheduled = true;
+  addPostFrameCallback([this] {
+    _rasterWatchScheduled = false;
+    if (!window() || !_matte) return;
+    if (_encoder.rasterGridStale(passTransform(), _analytic)) requestPaint();
+  });
+}
+
+}  // namespace halcy

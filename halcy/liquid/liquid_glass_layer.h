@@ -1,0 +1,280 @@
+#pragma once
+
+#include "halcy/liquid/geometry_encoder.h"
+#include "halcy/liquid/geometry_records.h"
+#include "halcy/liquid/geometry_render_link.h"
+#include "halcy/liquid/glass_fields.h"
+#include "halcy/liquid/liquid_appearance.h"
+#include "halcy/liquid/liquid_settings.h"
+#include "halcy/liquid/multi_shader_builder.h"
+#include "halcy/liquid/raster_alignment.h"
+#include "halcy/src/live/live_binding.h"
+
+#include <QMatrix4x4>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace halcy {
+
+class GlassBackdropKey;
+class LiquidGlass;
+
+enum class GlassFrameState { empty, idle, active };
+
+// Whether the glass of a layer sits in a translucent group: some ancestor up to the next glass
+// layer has an alpha between 1 and 254 and none is fully transparent.
+class GlassCompositionProbe {
+ public:
+  static int alphaOf(double opacity);
+  // Returns whether the seeding changed.
+  bool syncOpacity(const QQuickItem* owner);
+  bool seeding() const { return _seeded; }
+
+ private:
+  bool _seeded = false;
+};
+
+// One frame of a glass layer as its polish left it: immutable, handed to the scene graph as is.
+struct GlassFrameSnapshot {
+  GlassFrameState state = GlassFrameState::empty;
+  QRectF glassBounds;
+  bool analytic = false;
+  QRectF geometryBounds;
+  QPointF geometryCenter;
+  QSizeF geometrySize;
+  QSizeF pixelSize;
+  QSize materialSize{1, 1};
+  std::vector<LiquidGlassAppearance> appearances;
+  GlassShapePack shapes;
+  GlassImagePtr matte;
+  GlassImagePtr material;
+  LiquidGlassSettings settings;
+  LiquidGlassAppearance defaultAppearance;
+  const GlassBackdropKey* backdropKey = nullptr;
+  bool blursOwnBackdrop = false;
+  bool seeded = false;
+  // Which encoding the rows come from; a reuse by translation keeps the number.
+  int encoding = 0;
+};
+using GlassFrameSnapshotPtr = std::shared_ptr<const GlassFrameSnapshot>;
+
+// What the scene graph took at its last sync: the frame plus what moves without a new frame.
+struct GlassRenderedFrame {
+  GlassFrameSnapshotPtr frame;
+  QPointF compositorTranslation;
+  std::array<double, 12> glow{};
+};
+
+// Hosts glass shapes: collects them once per frame in paint order, encodes their geometry
+// (analytic rows, or a matte from the GPU renderer) into an immutable snapshot during polish,
+// and follows pure translations of its shapes without encoding again. Its box grown by the
+// reach clips its children.
+class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private GlassRestHost {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(Read read READ read WRITE setRead NOTIFY readChanged)
+  Q_PROPERTY(double reach READ reach WRITE setReach NOTIFY reachChanged)
+
+ public:
+  // plane: share the nearest plane's capture (or make a group of its own); own: read the
+  // backdrop alone; lifted: read alone and blur it itself.
+  enum class Read { Plane, Own, Lifted };
+  Q_ENUM(Read)
+
+  explicit LiquidGlassLayer(QQuickItem* parent = nullptr);
+  ~LiquidGlassLayer() override;
+
+  Read read() const { return _read; }
+  void setRead(Read read);
+  double reach() const { return _reach; }
+  void setReach(double reach);
+  // The layer's box grown by the reach: what its children are clipped to.
+  QRectF clipRect() const override;
+
+  // The live source of a group of glass views: on every notification of the channel the layer
+  // reads its settings, field and glow again; the glows notifier asks for the glow alone.
+  struct Sources {
+    HalcyListenable* channel = nullptr;
+    std::function<LiquidGlassSettings()> settings;
+    std::function<LiquidField()> field;
+    std::function<std::optional<LiquidGlassGlow>()> glow;
+    HalcyListenable* glows = nullptr;
+    std::function<bool()> joins;
+  };
+  void bindSources(Sources sources);
+  // Whether the group's shapes join; false without a callback.
+  bool joins() const { return _sources.joins && _sources.joins(); }
+
+  const LiquidGlassSettings& currentSettings() const { return _settings; }
+  void setSettings(const LiquidGlassSettings& settings);
+  const LiquidGlassAppearance& layerAppearance() const { return _defaultAppearance; }
+  void setDefaultAppearance(const LiquidGlassAppearance& appearance);
+  const LiquidField& layerField() const { return _field; }
+  void setField(LiquidField field);
+  // False when the glow is equal; a new glow changes uniforms only.
+  bool setGlow(std::optional<LiquidGlassGlow> glow);
+  GpuGeometryRenderer* renderer() const { return _renderer.get(); }
+  // Whether a renderer was asked of the factory (once per layer; a failure is not retried).
+  bool rendererAttempted() const { return _rendererAttempted; }
+
+  GeometryRenderLink& link() { return _link; }
+  GlassBackdropKey* backdropKey() const;
+  bool blursOwnBackdrop() const { return _read == Read::Lifted; }
+  // Glass is drawn once the scene graph runs on the GPU, a matte renderer exists and every
+  // final-pass program is loaded; until then the children show alone.
+  bool glassActive() const;
+
+  // A new frame of glass: polish and a scene-graph update.
+  void requestPaint();
+  void requestGeometryFrame() override;
+
+  // Frame collection.
+  std::optional<QRectF> collectFrameGeometry(std::vector<GlassFrameEntry>& frame);
+  void commitFrameGeometry(std::vector<GlassFrameEntry> frame);
+  GlassFrameState classifyFrame(const std::vector<GlassFrameEntry>& frame) const;
+  GlassFrameState frameState() const { return _frameState; }
+  const std::vector<GlassFrameEntry>& frameGeometry() const { return _frameGeometry; }
+  std::optional<QPointF> encodedMatteDelta(const QRectF& bounds) const;
+  static std::optional<QPointF> sharedTranslation(const std::vector<QMatrix4x4>& from,
+                                                  const std::vector<QMatrix4x4>& to);
+
+  // Compositor tracking.
+  struct PollResult {
+    bool stale = false;
+    std::optional<QPointF> translation;
+  };
+  PollResult pollCompositorTranslation();
+  bool setCompositorTranslation(QPointF offset);
+  QPointF compositorTranslation() const { return _compositorTranslation; }
+
+  GlassFrameSnapshotPtr snapshot() const { return _snapshot; }
+  const GlassRenderedFrame& renderedFrame() const { return _rendered; }
+  const GlassGeometryEncoder& encoder() const { return _encoder; }
+  const GlassRestWatch& restWatch() const { return _rest; }
+  const GlassCompositionProbe& compositionProbe() const { return _probe; }
+  int encodeCount() const { return _encoder.encodeCount(); }
+  int reuseCount() const { return _reuseCount; }
+  int polishCount() const { return _polishCount; }
+
+ Q_SIGNALS:
+  void readChanged();
+  void reachChanged();
+  void settingsChanged();
+
+ protected:
+  void updatePolish() override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  // GlassEncoderLayer
+  double devicePixelRatio() const override { return _dpr; }
+  const LiquidGlassSettings& settings() const override { return _settings; }
+  const LiquidGlassAppearance& defaultAppearance() const override { return _defaultAppearance; }
+  const LiquidField& field() const override { return _field; }
+  GpuGeometryRenderer* gpuGeometryRenderer() const override { return _renderer.get(); }
+  QPointF rasterPhaseShift(const GlassFrameEntry& entry, const GlassRasterGrid& grid) const override;
+  bool analyticShadersReady(bool fused) override;
+  void materialShortSideChanged() override;
+  void markPassInputsChanged() override { _passInputsChanged = true; }
+  // GlassRestHost
+  bool restAttached() const override { return window() != nullptr; }
+  bool geometryAnalytic() const override { return _analytic; }
+  bool rendererHoldsOutput() const override { return _renderer && _renderer->holdsOutput(); }
+  bool holdsMatteImage() const override { return _matte != nullptr; }
+  void releaseRendererOutput() override;
+  void addPostFrameCallback(std::function<void()> callback) override;
+  bool frameScheduled() const override { return _polishRequested; }
+
+  void paintFrame(const std::optional<QRectF>& bounds);
+  QRectF prepareGeometryAppearance(const QRectF& bounds);
+  void setShapeAppearances(const std::vector<LiquidGlassAppearance>& appearances);
+  void encodeAndAdopt(const QRectF& bounds);
+  void adopt(const GlassGeometry& geometry, const QRectF& bounds);
+  bool reuseUniformlyTranslatedGeometry(const QRectF& bounds);
+  void clearGeometryImage();
+  void rememberFrameInputs(const QRectF& bounds);
+  bool hasGeometry() const { return _matte || _analytic; }
+  bool hasReusableIdleContents() const;
+  QMatrix4x4 passTransform() const;
+  void onCompositing();
+  void onTransformChanged();
+  void watchRasterPhase();
+  void ensurePrograms();
+  void updateDevicePixelRatio();
+  void connectWindow(QQuickWindow* window);
+  void listenForNewPrograms(bool listen);
+  bool gpuBackend() const;
+  void takeCachedRenderer();
+  void scheduleRendererCreation();
+  void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
+
+  Read _read = Read::Plane;
+  double _reach = 24;
+  LiquidGlassSettings _settings = LiquidGlassSettings::toolbarLight();
+  LiquidGlassAppearance _defaultAppearance;
+  LiquidField _field;
+  std::optional<LiquidGlassGlow> _glow;
+  std::shared_ptr<GpuGeometryRenderer> _renderer;
+  GlassBackdropKey* _ownRead;
+  double _dpr = 1;
+  bool _rendererAttempted = false;
+  bool _rendererScheduled = false;
+
+  GeometryRenderLink _link;
+  GlassGeometryEncoder _encoder{*this};
+  GlassRestWatch _rest{*this};
+  GlassCompositionProbe _probe;
+  std::unique_ptr<MultiShaderBuilder> _finalPrograms;
+
+  GlassFrameState _frameState = GlassFrameState::empty;
+  std::vector<GlassFrameEntry> _frameGeometry;
+  std::vector<GlassFrameEntry> _encodedInputs;
+  std::optional<QRectF> _encodedFrameRect;
+  QRectF _glassBounds;
+  QPointF _compositorTranslation;
+  bool _polled = false;
+
+  // The pass's view of the shapes' appearances.
+  std::vector<LiquidGlassAppearance> _shapeAppearances;
+  bool _mixed = false;
+  bool _compatible = false;
+  bool _passInputsChanged = true;
+
+  bool _analytic = false;
+  GlassImagePtr _matte;
+  GlassImagePtr _material;
+  QRectF _geometryBounds;
+  QPointF _geometryCenter;
+  QSizeF _geometrySize;
+  QSizeF _pixelSize;
+  QSize _materialSize{1, 1};
+  bool _geometryRequested = true;
+  bool _moved = false;
+  bool _rasterWatchScheduled = false;
+  bool _polishRequested = false;
+  int _encoding = 0;
+  int _reuseCount = 0;
+  int _polishCount = 0;
+
+  std::optional<QMatrix4x4> _lastTrackedTransform;
+  QPointer<QQuickWindow> _window;
+  QMetaObject::Connection _afterAnimating;
+  Sources _sources;
+  HalcyLiveBinding _channelBinding;
+  HalcyLiveBinding _glowsBinding;
+  HalcyListenerId _programsListener = 0;
+  HalcyListenerId _invalidationsListener = 0;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+  GlassFrameSnapshotPtr _snapshot;
+  GlassRenderedFrame _rendered;
+};
+
+}  // namespace halcy
