@@ -5,6 +5,7 @@ add_library(halcy_menus STATIC
   menus/menu_appearance.cpp menus/menu_appearance.h
   menus/menu_content.cpp menus/menu_content.h
   menus/menu_entries.cpp menus/menu_entries.h
+  menus/menu_host.cpp menus/menu_host.h
   menus/menu_layout.cpp menus/menu_layout.h
   menus/menu_motion_port.h
   menus/menu_presentation.cpp menus/menu_presentation.h
