@@ -96,6 +96,9 @@ QtObject {
         Component { Item { objectName: "LibraryScreenArchive"; GalleryLibraryScreen { sample: "archive" } } },
         Component { Item { objectName: "LibraryScreenSearch"; GalleryLibraryScreen { sample: "suggestions" } } },
 
+        // Menus: the menu source (its menu draws in the overlay)
+        Component { Item { objectName: "HalcyMenuSource"; HalcyMenuSource { id: galleryMenu; anchors.centerIn: parent; width: 44; height: 44; label: "More actions"; entriesBuilder: function () { return [{ title: "Pin" }, { title: "Block", destructive: true }] } Rectangle { anchors.fill: parent; radius: 22; color: AppThemeContext.colors.surfaceContainer; IconGlyph { anchors.centerIn: parent; name: "more_horiz"; size: 22; color: AppThemeContext.colors.onSurface } } } } },
+
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },
         Component { GalleryAuthSample { objectName: "AuthScreenBusy"; sample: "busy"; AuthScreen { anchors.fill: parent } } },

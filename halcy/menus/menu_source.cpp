@@ -246,6 +246,8 @@ void HalcyMenuSource::geometryChange(const QRectF& newGeometry, const QRectF& ol
 
 void HalcyMenuSource::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
+  // Out of a window the source is inactive: the controller answers from its caches.
+  if (change == ItemSceneChange && _host) _host->setActive(data.window != nullptr);
   if (change == ItemEnabledHasChanged) {
     // A source switched off closes its menu.
     if (!isEnabled() && _host) _host->close();

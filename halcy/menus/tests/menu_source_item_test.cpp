@@ -10,6 +10,7 @@
 #include "halcy/src/widgets/clock.h"
 #include "halcy/tests/quick_frames.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -142,6 +143,12 @@ TEST_F(SourceWindow, ChosenEntryRunsItsQmlCallbackOnceAndThePresentationEnds) {
 }
 
 TEST_F(SourceWindow, KeyboardAndThePresentationControllerOpenIt) {
+  // A focusable button named by its label.
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(source->press());
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->role(), QAccessible::Button);
+  EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("More"));
+  EXPECT_TRUE(node->state().focusable);
   source->press()->forceActiveFocus();
   ASSERT_TRUE(runUntil([this] { return source->press()->hasActiveFocus(); }));
   QTest::keyClick(window.get(), Qt::Key_Space);
