@@ -242,6 +242,7 @@ void HalcyMenuSource::geometryChange(const QRectF& newGeometry, const QRectF& ol
   if (_ownScope) _ownScope->setSize(newGeometry.size());
   _press->setSize(newGeometry.size());
   _tag->setSize(newGeometry.size());
+  if (_landingFace) _landingFace->setSize(newGeometry.size());
 }
 
 void HalcyMenuSource::itemChange(ItemChange change, const ItemChangeData& data) {
@@ -505,6 +506,27 @@ void HalcyMenuSource::syncFrame() {
   const bool still =
       !motion || (motion->phase() == HalcyMenuPhase::idle && !landing && motion->isSettled());
   _press->setScale(landing || still || !motion ? 1.0 : motion->pressScale());
+  setLanding(landing);
+}
+
+void HalcyMenuSource::setLanding(bool landing) {
+  if (landing == _landing) return;
+  _landing = landing;
+  QQuickItem* face = _tag->contentItem();
+  const HalcyMenuViews& views = HalcyMenuViews::current();
+  if (landing && views.landingFace && _host) {
+    _landingFace = views.landingFace(*_host, _tag);
+    if (_landingFace) {
+      _landingFace->setSize(_tag->size());
+      // Invisible, yet keeping its layout.
+      if (face) face->setOpacity(0);
+    }
+  } else if (!landing) {
+    if (_landingFace) _landingFace->deleteLater();
+    _landingFace = nullptr;
+    if (face) face->setOpacity(1);
+  }
+  Q_EMIT landingChanged();
 }
 
 }  // namespace halcy

@@ -23,14 +23,16 @@ class HalcyOverlay;
 class HalcyScope;
 class HalcyTag;
 
-// The views a menu shows in the overlay, which the menu layer provides: the layer a menu's
-// flight carries, and the first rows built offstage before the menu opens. Without them a
-// menu's flight carries an empty item.
+// The views a menu shows, which the menu layer provides: the layer a menu's flight carries, the
+// first rows built offstage before the menu opens, and the button and menu glass a source draws
+// in its own place while the flight lands (following the controller's motion frame by frame).
+// Without them a menu's flight carries an empty item and a landing source shows its face.
 struct HalcyMenuViews {
   std::function<QQuickItem*(HalcyMenuController& controller, HalcyFlightHandle* flight,
                             QQuickItem* parent)>
       layer;
   std::function<QQuickItem*(HalcyMenuController& controller, QQuickItem* parent)> prebuiltRows;
+  std::function<QQuickItem*(HalcyMenuController& controller, QQuickItem* parent)> landingFace;
 
   static const HalcyMenuViews& current();
   static void install(HalcyMenuViews views);
@@ -62,6 +64,8 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   Q_PROPERTY(bool focusable READ focusable WRITE setFocusable NOTIFY focusableChanged)
   // The menu is open or opening.
   Q_PROPERTY(bool expanded READ expanded NOTIFY expandedChanged)
+  // The flight is handing the menu back: the source draws the glass in its face's place.
+  Q_PROPERTY(bool landing READ landing NOTIFY landingChanged)
   Q_CLASSINFO("DefaultProperty", "content")
 
  public:
@@ -80,6 +84,8 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   bool focusable() const { return _focusable; }
   void setFocusable(bool focusable);
   bool expanded() const { return _expanded; }
+  bool landing() const { return _landing; }
+  QQuickItem* landingFace() const { return _landingFace; }
 
   HalcyMenuController& host();
   HalcyClock& clock() { return *_clock; }
@@ -110,6 +116,7 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   void labelChanged();
   void focusableChanged();
   void expandedChanged();
+  void landingChanged();
 
  protected:
   void componentComplete() override;
@@ -128,6 +135,7 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   void entriesChanged();
   void configurePress();
   void syncFrame();
+  void setLanding(bool landing);
   void attachPresentation();
   std::shared_ptr<HalcyFlight> launch();
   HalcyMenuPointerEvent menuEvent(const HalcyPointerEvent& event) const;
@@ -138,6 +146,8 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   QString _label;
   bool _focusable = true;
   bool _expanded = false;
+  bool _landing = false;
+  QPointer<QQuickItem> _landingFace;
   std::shared_ptr<const HalcyMenuAppearance> _appearance = HalcyMenuAppearance::light();
   HalcyScope* _ownScope = nullptr;
   HalcyPress* _press;

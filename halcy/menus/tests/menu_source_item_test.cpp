@@ -7,6 +7,7 @@
 #include "halcy/menus/menu_source.h"
 #include "halcy/menus/tests/scripted_menu_motion.h"
 #include "halcy/src/flight.h"
+#include "halcy/src/scope.h"
 #include "halcy/src/widgets/clock.h"
 #include "halcy/tests/quick_frames.h"
 
@@ -219,4 +220,46 @@ TEST_F(SourceWindow, IdleRebuildLeavesTheControllerAnEmptyList) {
   motion()->phaseNow = HalcyMenuPhase::idle;
   source->setEntriesBuilder(source->entriesBuilder());
   EXPECT_TRUE(source->host().menuContent().entries()->empty());
+}
+
+TEST_F(SourceWindow, PressWhileOpenIsLeftToTheMenu) {
+  QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre());
+  ASSERT_TRUE(runUntil([this] { return openAndLaunched(); }));
+  const auto downs = [this] {
+    return std::count_if(motion()->log.begin(), motion()->log.end(),
+                         [](const std::string& line) { return line.rfind("down", 0) == 0; });
+  };
+  const auto before = downs();
+  QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre());
+  EXPECT_EQ(downs(), before);
+  EXPECT_EQ(builds(), 1);
+}
+
+TEST_F(SourceWindow, LandingShowsTheLandingFaceInPlaceOfTheChildWhichKeepsItsLayout) {
+  HalcyMenuViews views;
+  views.landingFace = [](HalcyMenuController&, QQuickItem* parent) {
+    auto* face = new QQuickItem(parent);
+    face->setObjectName(QStringLiteral("landing"));
+    return face;
+  };
+  HalcyMenuViews::install(views);
+  QQuickItem* child = source->tag()->contentItem();
+  QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre());
+  ASSERT_TRUE(runUntil([this] { return openAndLaunched(); }));
+  EXPECT_FALSE(source->landing());
+  const std::shared_ptr<HalcyFlight> flight = source->host().flight();
+  source->host().close();
+  // Closing: once the flight has handed the surface back, the source draws the landing glass.
+  ASSERT_TRUE(runUntil([this] { return source->landing(); }));
+  ASSERT_TRUE(source->landingFace());
+  EXPECT_EQ(source->landingFace()->size(), QSizeF(44, 44));
+  EXPECT_EQ(child->opacity(), 0);
+  EXPECT_EQ(child->size(), QSizeF(44, 44));
+  // The motion comes to rest: the face is back.
+  motion()->phaseNow = HalcyMenuPhase::idle;
+  source->clock().wake();
+  EXPECT_TRUE(runUntil([this] { return !source->landing(); }));
+  EXPECT_FALSE(source->landingFace());
+  EXPECT_EQ(child->opacity(), 1);
+  HalcyMenuViews::install({});
 }
