@@ -139,8 +139,7 @@ FocusScope {
 
                     MailSearchField {
                         id: field
-                        x: 8
-                        width: parent.width - 16
+                        width: parent.width
                         screen: screenState
                         invite: function () {
                             page.openInvites(0);
