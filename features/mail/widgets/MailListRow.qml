@@ -47,9 +47,10 @@ TappableArea {
         height: row.rowHeight
 
         Rectangle {
+            visible: row.selected
             anchors.fill: parent
             radius: 16
-            color: row.selected ? row.ground : "transparent"
+            color: row.ground
         }
 
         // The person's avatar at row size; the self row shows its own glyph, no picture and no
@@ -71,13 +72,16 @@ TappableArea {
                 Accessible.ignored: true
             }
 
-            StatusDot {
-                objectName: "newDot"
-                visible: row.newDot
-                x: parent.width - width - 1
+            // The marks few rows carry are built only for those.
+            Loader {
+                active: row.newDot
+                x: parent.width - 8
                 y: 1
-                fill: row.colors.primary
-                borderColor: row.colors.surface
+                sourceComponent: StatusDot {
+                    objectName: "newDot"
+                    fill: row.colors.primary
+                    borderColor: row.colors.surface
+                }
             }
         }
 
@@ -105,18 +109,21 @@ TappableArea {
                     color: row.emphasized ? row.colors.onSurface : row.titleStyle.color
                 }
 
-                IconGlyph {
+                Loader {
                     id: pin
-                    objectName: "pinMark"
-                    visible: row.pinned
+                    active: row.pinned
+                    visible: active
                     x: titleText.width + 6
                     anchors.verticalCenter: titleText.verticalCenter
-                    name: "push_pin"
-                    size: 14
-                    color: row.colors.onSurfaceVariant
-                    Accessible.ignored: false
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: row.pinnedLabel
+                    sourceComponent: IconGlyph {
+                        objectName: "pinMark"
+                        name: "push_pin"
+                        size: 14
+                        color: row.colors.onSurfaceVariant
+                        Accessible.ignored: false
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: row.pinnedLabel
+                    }
                 }
 
                 Text {
@@ -138,13 +145,16 @@ TappableArea {
                 width: parent.width
                 height: subtitleText.implicitHeight
 
-                IconGlyph {
+                Loader {
                     id: glyph
-                    visible: row.eventGlyph !== ""
+                    active: row.eventGlyph !== ""
+                    visible: active
                     anchors.verticalCenter: subtitleText.verticalCenter
-                    name: row.eventGlyph
-                    size: row.lineStyle.font.pixelSize > 0 ? row.lineStyle.font.pixelSize : 14
-                    color: row.eventAccent ? row.colors.primary : row.colors.onSurfaceVariant
+                    sourceComponent: IconGlyph {
+                        name: row.eventGlyph
+                        size: row.lineStyle.font.pixelSize > 0 ? row.lineStyle.font.pixelSize : 14
+                        color: row.eventAccent ? row.colors.primary : row.colors.onSurfaceVariant
+                    }
                 }
 
                 Text {
