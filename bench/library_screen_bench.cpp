@@ -147,7 +147,9 @@ struct ScreenScene {
     root->setSize({480, 800});
     expose(window);
     QQuickItem* host = root->findChild<QQuickItem*>("host");
+    // Owned by the scene's root, so that nothing outlives the engine that made it.
     scope = new BenchLibraryScope;
+    scope->setParent(root.get());
     scope->setParentItem(host);
     scope->setSize({480, 800});
     scope->componentComplete();
@@ -159,6 +161,7 @@ struct ScreenScene {
     view.setData(screenView, QUrl(QStringLiteral("qrc:/view.qml")));
     auto* page = qobject_cast<QQuickItem*>(view.beginCreate(engine.rootContext()));
     if (!page) qFatal("%s", qPrintable(view.errorString()));
+    page->setParent(scope);
     page->setParentItem(scope);
     page->setSize({480, 800});
     view.completeCreate();

@@ -4,6 +4,7 @@
 // technology reads for it.
 
 #include "core/app/push/push_scope.h"
+#include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/mail/mail_scope.h"
 #include "features/mail/widgets/mail_row_list_model.h"
@@ -95,6 +96,17 @@ struct MailJourney : lyrette::testing::MockApp {
     });
   }
 
+  // The item of that name on the topmost sheet that holds one, or null.
+  QQuickItem* onSheet(const QString& name) {
+    SheetStack* stack = SheetStack::of(shell());
+    if (!stack) return nullptr;
+    for (auto route = stack->routes().rbegin(); route != stack->routes().rend(); ++route) {
+      if (!route->item) continue;
+      if (QQuickItem* found = findItem(route->item, name)) return found;
+    }
+    return nullptr;
+  }
+
   // Shows the row's menu entries and presses the one with glyph.
   bool runRowAction(const Correspondent& row, const QString& glyph) {
     QQuickItem* item = nullptr;
@@ -147,6 +159,14 @@ class MailScreenJourneyTest : public QObject {
     // second Escape lets go.
     QQuickItem* search = app.find("mailSearchField");
     QVERIFY(search && search->isVisible());
+
+    // The invite glyph at the line's end opens the invites sheet on its home card.
+    QQuickItem* invite = nullptr;
+    QTRY_VERIFY((invite = findItem(search, "invite")) && invite->width() > 0);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(invite));
+    QTRY_VERIFY(app.onSheet("invitesHomeCard"));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_COMPARE(SheetStack::of(app.shell())->depth(), 0);
     QQuickItem* input = findItem(search, "input");
     input->forceActiveFocus();
     const Correspondent target = order.last();
