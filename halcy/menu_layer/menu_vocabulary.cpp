@@ -3,6 +3,7 @@
 #include "halcy/src/motion/flex_spec.h"
 #include "halcy/src/widgets/glass_glow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace halcy {
@@ -16,6 +17,108 @@ std::optional<int> HalcyMenuLayout::targetAt(QPointF point) const {
       return static_cast<int>(i);
   }
   return std::nullopt;
+}
+
+namespace {
+
+struct Group {
+  std::optional<QString> header;
+  std::vector<HalcyMenuItemPtr> items;
+};
+
+}  // namespace
+
+std::shared_ptr<const HalcyMenuLayout> HalcyMenuLayout::build(
+    const std::vector<HalcyMenuEntry>& entries, bool reversed) {
+  std::vector<Group> groups;
+  Group open;
+  const auto close = [&] {
+    if (!open.items.empty()) groups.push_back(std::move(open));
+    open = Group{};
+  };
+  for (const HalcyMenuEntry& entry : entries) {
+    if (entry.item) {
+      open.items.push_back(entry.item);
+    } else if (entry.section) {
+      close();
+      open.header = entry.section->title;
+      for (const auto& child : entry.section->children) open.items.push_back(child);
+      close();
+    }
+  }
+  close();
+  if (reversed) {
+    std::reverse(groups.begin(), groups.end());
+    for (Group& group : groups) std::reverse(group.items.begin(), group.items.end());
+  }
+  bool checks = false;
+  for (const Group& group : groups)
+    for (const auto& item : group.items) checks = checks || item->state != HalcyMenuState::off;
+
+  auto layout = std::make_shared<HalcyMenuLayout>();
+  double y = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const Group& group = groups[g];
+    if (g == 0) {
+      if (!group.header) y += 10;
+    } else {
+      const double gap = 21;
+      HalcyMenuPlaced separator;
+      separator.kind = HalcyMenuPlacedKind::separator;
+      separator.rect = QRectF(24, y + gap / 2 - 0.5, 202, 1);
+      layout->placed.push_back(separator);
+      y += gap;
+    }
+    if (group.header) {
+      HalcyMenuPlaced header;
+      header.kind = HalcyMenuPlacedKind::header;
+      header.rect = QRectF(0, y, 250, 40.33);
+      header.text = group.header;
+      header.textStart = checks ? 43 : 28;
+      header.textEnd = 222;
+      layout->placed.push_back(header);
+      y += 38.33;
+    }
+    const bool icons = std::any_of(group.items.begin(), group.items.end(),
+                                   [](const auto& item) { return !item->icon.isEmpty(); });
+    const double textStart = checks ? (icons ? 79 : 52) : (icons ? 64 : 28);
+    for (const auto& item : group.items) {
+      const double height = item->subtitle ? 60 : 42;
+      HalcyMenuPlaced row;
+      row.kind = HalcyMenuPlacedKind::row;
+      row.rect = QRectF(0, y, 250, height);
+      row.entry = item;
+      if (checks) row.markCentre = 27.7;
+      if (icons) row.iconCentre = checks ? 55 : 40;
+      row.textStart = textStart;
+      row.textEnd = 222;
+      if (item->enabled) {
+        row.targetIndex = static_cast<int>(layout->targets.size());
+        layout->targets.push_back({row.rect, HalcyMenuTargetKind::action, item->keepsOpen, item,
+                                   static_cast<int>(layout->placed.size())});
+      }
+      layout->placed.push_back(row);
+      y += height;
+    }
+  }
+  layout->height = y + 10;
+  return layout;
+}
+
+const HalcyMenuAppearance& HalcyMenuAppearance::light() {
+  static const HalcyMenuAppearance appearance{
+      QColor::fromRgba(0xF2F9F9FF), QColor::fromRgba(0x33000000), 17,
+      QColor::fromRgba(0xF5000000), QColor::fromRgba(0xFFFF383C), QColor::fromRgba(0x1F000000),
+      QColor::fromRgba(0x993C3C43), QColor::fromRgba(0x14000000), QColor::fromRgba(0x10000000)};
+  return appearance;
+}
+
+const HalcyMenuAppearance& HalcyMenuAppearance::dark() {
+  static const HalcyMenuAppearance appearance{
+      QColor::fromRgba(0xF2222222), QColor::fromRgba(0x66000000), 17,
+      QColor::fromRgba(0xF5FFFFFF), QColor::fromRgba(0xFFFF4245), QColor::fromRgba(0x29FFFFFF),
+      QColor::fromRgba(0x99EBEBF5), QColor::fromRgba(0x14FFFFFF), QColor::fromRgba(0x18FFFFFF)};
+  return appearance;
 }
 
 HalcyTouchGlowMotion HalcyMenuTuning::touchGlow() const {

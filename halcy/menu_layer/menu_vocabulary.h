@@ -6,6 +6,7 @@
 
 #include "halcy/src/motion/spring.h"
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -35,6 +36,35 @@ struct HalcyMenuItem {
   std::function<void()> onSelected;
 };
 using HalcyMenuItemPtr = std::shared_ptr<const HalcyMenuItem>;
+
+// A titled group of items; a section without items shows nothing, title included.
+struct HalcyMenuSection {
+  std::optional<QString> title;
+  std::vector<HalcyMenuItemPtr> children;
+};
+
+// An item or a section, in the order the menu lists them.
+struct HalcyMenuEntry {
+  HalcyMenuItemPtr item;
+  std::shared_ptr<const HalcyMenuSection> section;
+};
+
+// The colours and title size of a menu, light or dark.
+struct HalcyMenuAppearance {
+  QColor surfaceColor;
+  QColor shadowColor;
+  double titleSize = 17;
+  QColor titleColor;
+  QColor destructiveColor;
+  QColor highlightColor;
+  QColor secondaryColor;
+  QColor separatorColor;
+  QColor selectedCellColor;
+
+  static const HalcyMenuAppearance& light();
+  static const HalcyMenuAppearance& dark();
+  bool operator==(const HalcyMenuAppearance&) const = default;
+};
 
 struct HalcyMenuTarget {
   QRectF rect;
@@ -66,6 +96,11 @@ struct HalcyMenuLayout {
 
   // The first target containing the point (half-open); none for NaN coordinates.
   std::optional<int> targetAt(QPointF point) const;
+
+  // Rows of one-line items in groups: a section's rows under its header, separators between
+  // groups, a check column when any item is checked, an icon column per group with icons.
+  static std::shared_ptr<const HalcyMenuLayout> build(const std::vector<HalcyMenuEntry>& entries,
+                                                      bool reversed);
 };
 using HalcyMenuLayoutPtr = std::shared_ptr<const HalcyMenuLayout>;
 
