@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/menu_layer/menu_vocabulary.h"
+#include "halcy/menus/menu_tuning.h"
 #include "halcy/src/widgets/glass.h"
 #include "halcy/src/widgets/glass_outline.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halcy/menu_layer/menu_motion.h"
+#include "halcy/menus/menu_appearance.h"
 
 #include <QSizeF>
 

@@ -19,6 +19,9 @@ namespace halcy {
 
 namespace {
 
+// The controllers of every window with a menu layer create this motion model.
+const bool kMotionRegistered = (halcyUseMenuMotion(), true);
+
 bool softwareScene(const QQuickWindow* window) {
   return window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
 }
@@ -136,7 +139,7 @@ void HalcyMenuLayerView::syncAccessibleRows() {
   const auto& targets = motion->root()->targets;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     auto* row = new QQuickItem(this);
-    const HalcyMenuItem* item = targets[i].entry.get();
+    const HalcyMenuItem* item = targets[i].entry ? targets[i].entry->asItem() : nullptr;
     if (auto* accessible = halcyAccessibleOf(row); accessible && item) {
       accessible->setRole(QAccessible::MenuItem);
       accessible->setName(item->title);

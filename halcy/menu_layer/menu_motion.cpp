@@ -50,6 +50,17 @@ bool referenceRests(const HalcySpringState& reference, double s) {
 
 }  // namespace
 
+void halcyUseMenuMotion() {
+  setHalcyMenuMotionFactory([](HalcyMenuMotionRequest request) {
+    return std::make_unique<HalcyMenuMotion>(
+        std::nullopt, request.overlaySize, request.sourceRect, std::move(request.rootBuilder),
+        request.insets,
+        std::make_unique<HalcyMenuFlightProgress>(*request.tuning, std::move(request.launch),
+                                                  std::move(request.closeFlight)),
+        *request.tuning);
+  });
+}
+
 HalcyMenuMotion::HalcyMenuMotion(std::optional<HalcyMenuAttachment> attachment,
                                  QSizeF overlaySize, QRectF sourceRect, RootBuilder rootBuilder,
                                  QMarginsF insets, std::unique_ptr<HalcyMenuProgress> progress,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "halcy/menu_layer/menu_fusion.h"
-#include "halcy/menu_layer/menu_vocabulary.h"
+#include "halcy/menus/menu_motion_port.h"
 #include "halcy/src/motion/channel.h"
 #include "halcy/src/motion/flex_interaction.h"
 #include "halcy/src/motion/spring_state.h"
@@ -23,34 +23,6 @@
 #include <vector>
 
 namespace halcy {
-
-// What the motion tells its controller. Delivered in queue order; compared by identity.
-struct HalcyMenuEvent {
-  explicit HalcyMenuEvent(double time) : time(time) {}
-  virtual ~HalcyMenuEvent() = default;
-  double time;
-};
-struct HalcyMenuActivated : HalcyMenuEvent {
-  HalcyMenuActivated(double time, HalcyMenuTarget target)
-      : HalcyMenuEvent(time), target(std::move(target)) {}
-  HalcyMenuTarget target;
-};
-struct HalcyMenuHighlightChanged : HalcyMenuEvent {
-  HalcyMenuHighlightChanged(double time, std::optional<HalcyMenuTarget> previous,
-                            std::optional<HalcyMenuTarget> target, bool tracked)
-      : HalcyMenuEvent(time), previous(std::move(previous)), target(std::move(target)),
-        tracked(tracked) {}
-  std::optional<HalcyMenuTarget> previous;
-  std::optional<HalcyMenuTarget> target;
-  bool tracked;
-};
-struct HalcyMenuCloseRequested : HalcyMenuEvent {
-  using HalcyMenuEvent::HalcyMenuEvent;
-};
-struct HalcyMenuTapped : HalcyMenuEvent {
-  using HalcyMenuEvent::HalcyMenuEvent;
-};
-using HalcyMenuEventPtr = std::shared_ptr<const HalcyMenuEvent>;
 
 // The progress of a menu's flight: 0 at the source, 1 fully open; springs may overshoot.
 class HalcyMenuProgress {
@@ -97,9 +69,9 @@ struct HalcyMenuPlacement {
 // The pure, clock-driven model of one menu: phases, springs, kicks, scheduled steps, pointer
 // and highlight. It never reads a clock; every input carries the owner's time in seconds and
 // every getter is evaluated at the motion's own current time.
-class HalcyMenuMotion {
+class HalcyMenuMotion final : public HalcyMenuMotionPort {
  public:
-  enum class Phase { idle, opening, closing };
+  using Phase = HalcyMenuPhase;
   using RootBuilder = std::function<HalcyMenuLayoutPtr(bool reversed)>;
 
   struct Pointer {
@@ -127,51 +99,65 @@ class HalcyMenuMotion {
   HalcyMenuMotion& operator=(const HalcyMenuMotion&) = delete;
 
   // Inputs: each bumps the revision and first advances to now (relayout excepted).
-  void open(double now);
-  void close(double now);
-  void holdOpen(QPointF position, double now);
-  void pointerDown(QPointF position, double now);
-  void pointerMove(QPointF position, double now);
-  void pointerUp(QPointF position, double now);
-  void pointerCancel(double now);
+  void open(double now) override;
+  void close(double now) override;
+  void holdOpen(QPointF position, double now) override;
+  void pointerDown(QPointF position, double now) override;
+  void pointerMove(QPointF position, double now) override;
+  void pointerUp(QPointF position, double now) override;
+  void pointerCancel(double now) override;
   void pointerScrolled(double now);
   void select(int row, double now);
   void highlight(std::optional<int> row, double now);
   bool back(double now);
-  void updateLayout(bool animate, double now);
+  void updateLayout(bool animate, double now) override;
   void relayout(std::optional<HalcyMenuAttachment> attachment, QSizeF overlaySize,
                 QRectF sourceRect, QMarginsF insets);
+  void relayout(QSizeF overlaySize, QRectF sourceRect, QMarginsF insets) override {
+    relayout(std::nullopt, overlaySize, sourceRect, insets);
+  }
+  // No menu here has submenus: the source is kept and never asked.
+  void connectSubmenus(std::function<HalcyMenuEntryList(const QString& key)> source) override {
+    _submenus = std::move(source);
+  }
+  void setGlowEnabled(bool enabled) override { glowEnabled = enabled; }
+  void setOpensOnTap(bool opens) override { opensOnTap = opens; }
+  void setFrameTime(double time, std::optional<double> period) override {
+    frameTime = time;
+    framePeriod = period;
+  }
+  bool pointerOnSource() const override { return _pointer && _pointer->onSource; }
 
   // The clock protocol with the controller.
   bool advance(double t);
-  bool advanceToRequest(double t);
-  bool admitClose(const HalcyMenuEventPtr& request);
-  std::vector<HalcyMenuEventPtr> drainEvents();
-  bool isSettled();
-  bool isGlowOnly();
-  std::optional<double> wakeTime();
-  void settle();
-  bool still();
-  bool isGlowing();
+  bool advanceToRequest(double t) override;
+  bool admitClose(const HalcyMenuEventPtr& request) override;
+  std::vector<HalcyMenuEventPtr> drainEvents() override;
+  bool isSettled() override;
+  bool isGlowOnly() override;
+  std::optional<double> wakeTime() override;
+  void settle() override;
+  bool still() override;
+  bool isGlowing() override;
 
   // Read-only state.
-  double now() const;
-  Phase phase() const { return _phase; }
+  double now() const override;
+  Phase phase() const override { return _phase; }
   double progress() const { return _progress->valueAt(now()); }
   double leadingProgress() const;
   double contentOpacityAt(double t) const;
-  double pressScale() const { return _press.scale(now()); }
+  double pressScale() const override { return _press.scale(now()); }
   const std::optional<Pointer>& pointer() const { return _pointer; }
   std::optional<int> highlightRow() const { return _highlightRow; }
   int highlightCard() const { return _highlightCard; }
-  bool openPending() const { return _openPending; }
-  std::uint64_t revision() const { return _revision; }
-  const HalcyMenuTuning& tuning() const { return *_tuning; }
+  bool openPending() const override { return _openPending; }
+  std::uint64_t revision() const override { return _revision; }
+  const HalcyMenuTuning& tuning() const override { return *_tuning; }
   const std::optional<HalcyMenuAttachment>& attachment() const { return _attachment; }
   QRectF sourceRect() const { return _sourceRect; }
   QPointF attachmentShift() const { return _attachmentShift; }
   bool downward() const { return _downward; }
-  const HalcyMenuLayoutPtr& root() const { return _root; }
+  HalcyMenuLayoutPtr root() const override { return _root; }
   double rootHeight() const { return _rootHeight.value(now()); }
   double rootHeightTarget() const { return _rootHeight.target(); }
   double kick1() const { return _kick1.x; }
@@ -363,6 +349,10 @@ class HalcyMenuMotion {
   std::optional<double> _lastPrefetch;
   bool _opticsWanted = false;
   std::uint64_t _revision = 0;
+  std::function<HalcyMenuEntryList(const QString&)> _submenus;
 };
+
+// Makes this motion model the one menu controllers create.
+void halcyUseMenuMotion();
 
 }  // namespace halcy

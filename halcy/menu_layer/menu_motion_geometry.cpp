@@ -108,7 +108,7 @@ HalcyMenuPlacement HalcyMenuMotion::placeAttached(const HalcyMenuAttachment& att
 
 double HalcyMenuMotion::cap() const {
   return std::max(
-      62.0, std::min(_overlaySize.height() - _insets.top() - _insets.bottom(), _tuning->maxHeight));
+      62.0, std::min(_overlaySize.height() - _insets.top() - _insets.bottom(), _tuning->metrics.maxHeight));
 }
 
 double HalcyMenuMotion::visibleRoot(const HalcyMenuLayout& layout) const {

@@ -90,9 +90,11 @@ QImage HalcyMenuRowsPicture::paint() const {
         break;
       }
       case HalcyMenuPlacedKind::row: {
-        if (!placed.entry) break;
-        const HalcyMenuItem& item = *placed.entry;
-        const QColor content = item.destructive ? look.destructiveColor : look.titleColor;
+        if (!placed.item()) break;
+        const HalcyMenuItem& item = *placed.item();
+        const QColor content = item.destructive
+                                   ? look.destructiveColor
+                                   : look.titleStyle.color.value_or(look.titleColor);
         if (placed.markCentre && item.state != HalcyMenuState::off) {
           const bool mixed = item.state == HalcyMenuState::mixed;
           const QSizeF size = mixed ? QSizeF(12.67, 3.67) : QSizeF(13.33, 12.33);
@@ -109,7 +111,9 @@ QImage HalcyMenuRowsPicture::paint() const {
         }
         const QRectF texts = column(placed.textStart, placed.textEnd - placed.textStart,
                                     placed.rect);
-        const QFont title = textFont(look.titleSize);
+        QFont title = textFont(look.titleStyle.fontSize.value_or(17));
+        if (look.titleStyle.fontFamily) title.setFamily(*look.titleStyle.fontFamily);
+        if (look.titleStyle.fontWeight) title.setWeight(QFont::Weight(*look.titleStyle.fontWeight));
         const QFontMetricsF titleMetrics(title);
         const QFont subtitle = textFont(13);
         const QFontMetricsF subtitleMetrics(subtitle);

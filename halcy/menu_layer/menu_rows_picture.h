@@ -2,6 +2,8 @@
 
 #include "halcy/menu_layer/menu_layer_frame.h"
 
+#include "halcy/menus/menu_appearance.h"
+
 #include <QImage>
 
 namespace halcy {

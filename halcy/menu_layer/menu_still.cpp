@@ -6,35 +6,35 @@ namespace halcy {
 
 namespace {
 
-HalcyMenuItemPtr itemFrom(const QVariantMap& map) {
-  auto item = std::make_shared<HalcyMenuItem>();
-  item->title = map.value(QStringLiteral("title")).toString();
-  if (map.contains(QStringLiteral("subtitle")))
-    item->subtitle = map.value(QStringLiteral("subtitle")).toString();
-  item->icon = map.value(QStringLiteral("icon")).toString();
-  item->destructive = map.value(QStringLiteral("destructive")).toBool();
-  item->enabled = map.value(QStringLiteral("enabled"), true).toBool();
+HalcyMenuEntryPtr itemFrom(const QVariantMap& map) {
   const QString state = map.value(QStringLiteral("state")).toString();
-  item->state = state == QLatin1String("on")      ? HalcyMenuState::on
-                : state == QLatin1String("mixed") ? HalcyMenuState::mixed
-                                                  : HalcyMenuState::off;
-  return item;
+  std::optional<QString> subtitle;
+  if (map.contains(QStringLiteral("subtitle")))
+    subtitle = map.value(QStringLiteral("subtitle")).toString();
+  return std::make_shared<const HalcyMenuItem>(
+      map.value(QStringLiteral("title")).toString(), subtitle,
+      map.value(QStringLiteral("icon")).toString(), HalcyMenuIconVisibility::automatic,
+      map.value(QStringLiteral("enabled"), true).toBool(),
+      map.value(QStringLiteral("destructive")).toBool(), false,
+      state == QLatin1String("on")      ? HalcyMenuState::on
+      : state == QLatin1String("mixed") ? HalcyMenuState::mixed
+                                        : HalcyMenuState::off);
 }
 
-std::vector<HalcyMenuEntry> entriesFrom(const QVariantList& list) {
-  std::vector<HalcyMenuEntry> entries;
+HalcyMenuEntries entriesFrom(const QVariantList& list) {
+  HalcyMenuEntries entries;
   for (const QVariant& value : list) {
     const QVariantMap map = value.toMap();
-    if (map.contains(QStringLiteral("section"))) {
-      auto section = std::make_shared<HalcyMenuSection>();
-      const QString title = map.value(QStringLiteral("section")).toString();
-      if (!title.isEmpty()) section->title = title;
-      for (const QVariant& child : map.value(QStringLiteral("items")).toList())
-        section->children.push_back(itemFrom(child.toMap()));
-      entries.push_back({nullptr, section});
-    } else {
-      entries.push_back({itemFrom(map), nullptr});
+    if (!map.contains(QStringLiteral("section"))) {
+      entries.push_back(itemFrom(map));
+      continue;
     }
+    HalcyMenuEntries children;
+    for (const QVariant& child : map.value(QStringLiteral("items")).toList())
+      children.push_back(itemFrom(child.toMap()));
+    const QString title = map.value(QStringLiteral("section")).toString();
+    entries.push_back(std::make_shared<const HalcyMenuSection>(
+        std::move(children), title.isEmpty() ? std::nullopt : std::optional<QString>(title)));
   }
   return entries;
 }
@@ -92,7 +92,7 @@ void HalcyMenuStill::setDark(bool dark) {
 }
 
 const HalcyMenuAppearance& HalcyMenuStill::menuStyle() {
-  return _dark ? HalcyMenuAppearance::dark() : HalcyMenuAppearance::light();
+  return *(_dark ? HalcyMenuAppearance::dark() : HalcyMenuAppearance::light());
 }
 
 void HalcyMenuStill::componentComplete() {
@@ -112,7 +112,11 @@ void HalcyMenuStill::restart() {
   auto entries = _menu;
   _motion = std::make_unique<HalcyMenuMotion>(
       std::nullopt, size(), _sourceRect,
-      [entries](bool reversed) { return HalcyMenuLayout::build(entries, reversed); },
+      [entries](bool reversed) {
+        // One line per title: the still's rows never wrap.
+        return HalcyMenuLayout::build(entries, reversed, false,
+                                      [](const QString&, double, int) { return 1; });
+      },
       QMarginsF(), nullptr, HalcyMenuTuning::source());
   _motion->open(0);
   if (_highlightRow >= 0) _motion->highlight(_highlightRow, 0);

@@ -67,7 +67,7 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   void moved();
 
   QVariantList _entries;
-  std::vector<HalcyMenuEntry> _menu;
+  HalcyMenuEntries _menu;
   QRectF _sourceRect{20, 20, 44, 44};
   double _time = 0;
   int _highlightRow = -1;

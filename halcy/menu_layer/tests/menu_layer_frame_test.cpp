@@ -12,17 +12,8 @@ using Kind = HalcyMenuKeyAction::Kind;
 namespace {
 
 HalcyMenuLayerStructure keyOf(const HalcyMenuMotion& motion) {
-  return HalcyMenuLayerStructure::from(motion, motion.rootHeight(), &HalcyMenuAppearance::light(),
+  return HalcyMenuLayerStructure::from(motion, motion.rootHeight(), HalcyMenuAppearance::light().get(),
                                        true);
-}
-
-HalcyMenuItemPtr item(QString title, HalcyMenuState state = HalcyMenuState::off,
-                      QString icon = {}) {
-  auto entry = std::make_shared<HalcyMenuItem>();
-  entry->title = std::move(title);
-  entry->state = state;
-  entry->icon = std::move(icon);
-  return entry;
 }
 
 }  // namespace
@@ -149,31 +140,3 @@ TEST(HalcyMenuLayerFrame, KeysMoveThroughTargetsInReadingOrder) {
     EXPECT_EQ(halcyMenuKeyAction(*c.layout, c.current, c.key, c.rtl), c.action) << c.name;
 }
 
-TEST(HalcyMenuLayoutStandIn, RowsSectionsChecksAndIcons) {
-  auto section = std::make_shared<HalcyMenuSection>();
-  section->title = "Sort";
-  section->children = {item("Newest", HalcyMenuState::on), item("Oldest")};
-  auto empty = std::make_shared<HalcyMenuSection>();
-  empty->title = "Nothing";
-  const std::vector<HalcyMenuEntry> entries = {
-      {item("Reply", HalcyMenuState::off, "reply")}, {item("Forward")}, {nullptr, section},
-      {nullptr, empty}};
-  const auto layout = HalcyMenuLayout::build(entries, false);
-  // 10 + 2 rows, a 21 gap with its separator, the header's 38.33, 2 rows, 10.
-  EXPECT_NEAR(layout->height, 10 + 84 + 21 + 38.33 + 84 + 10, 1e-9);
-  ASSERT_EQ(layout->placed.size(), 6u);
-  EXPECT_EQ(layout->placed[2].kind, HalcyMenuPlacedKind::separator);
-  EXPECT_EQ(layout->placed[2].rect, QRectF(24, 104, 202, 1));
-  EXPECT_EQ(layout->placed[3].kind, HalcyMenuPlacedKind::header);
-  EXPECT_EQ(layout->placed[3].textStart, 43);
-  EXPECT_EQ(layout->placed[0].textStart, 79);
-  EXPECT_EQ(layout->placed[0].iconCentre, 55);
-  EXPECT_EQ(layout->placed[4].textStart, 52);
-  EXPECT_EQ(layout->placed[4].markCentre, 27.7);
-  EXPECT_EQ(layout->targets.size(), 4u);
-  EXPECT_EQ(layout->targets[2].rect.top(), 10 + 84 + 21 + 38.33);
-  const auto reversed = HalcyMenuLayout::build(entries, true);
-  EXPECT_EQ(reversed->targets.front().entry->title, "Oldest");
-  EXPECT_EQ(reversed->placed[0].kind, HalcyMenuPlacedKind::header);
-  EXPECT_EQ(HalcyMenuLayout::build({}, false)->height, 10);
-}

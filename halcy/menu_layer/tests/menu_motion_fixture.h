@@ -13,8 +13,8 @@ inline HalcyMenuLayoutPtr rowsLayout(int rows, bool reversed = false) {
   auto layout = std::make_shared<HalcyMenuLayout>();
   double y = 10;
   for (int i = 0; i < rows; ++i) {
-    auto item = std::make_shared<HalcyMenuItem>();
-    item->title = QString("Row %1").arg(reversed ? rows - 1 - i : i);
+    auto item =
+        std::make_shared<const HalcyMenuItem>(QString("Row %1").arg(reversed ? rows - 1 - i : i));
     HalcyMenuTarget target{QRectF(0, y, 250, 42), HalcyMenuTargetKind::action, false, item,
                            static_cast<int>(layout->placed.size())};
     HalcyMenuPlaced placed;

@@ -114,7 +114,7 @@ TEST(HalcyMenuPlacement, AMenuThatOpensUpwardsListsItsRowsReversed) {
       [](bool reversed) { return rowsLayout(3, reversed); }, QMarginsF(), nullptr,
       HalcyMenuTuning::source());
   EXPECT_FALSE(motion.downward());
-  EXPECT_EQ(motion.root()->targets.front().entry->title, "Row 2");
+  EXPECT_EQ(motion.root()->targets.front().entry->asItem()->title, "Row 2");
   EXPECT_EQ(motion.menu(), QRectF(20, 744 - 146, 250, 146));
 }
 

@@ -84,11 +84,11 @@ TEST(HalcyMenuPointer, HoldDragAndReleaseChoosesTheRow) {
   const auto changes = eventsOf<HalcyMenuHighlightChanged>(d.events);
   ASSERT_FALSE(changes.empty());
   EXPECT_TRUE(changes.back()->tracked);
-  EXPECT_EQ(changes.back()->target->entry->title, "Row 2");
+  EXPECT_EQ(changes.back()->target->entry->asItem()->title, "Row 2");
   d.up(MenuFixture::rowCentre(2), 1.6);
   d.to(1.7);
   EXPECT_EQ(d.activations(), std::vector<double>{1.616});
-  EXPECT_EQ(eventsOf<HalcyMenuActivated>(d.events)[0]->target.entry->title, "Row 2");
+  EXPECT_EQ(eventsOf<HalcyMenuActivated>(d.events)[0]->target.entry->asItem()->title, "Row 2");
   EXPECT_EQ(d.motion.phase(), Phase::closing);
 }
 
@@ -160,7 +160,7 @@ TEST(HalcyMenuPointer, ASecondTapBeforeTheMenuIsOutChoosesTheEntryUnderIt) {
   d.to(1.2);
   ASSERT_EQ(d.activations().size(), 1u);
   EXPECT_NEAR(d.activations()[0], 1.125, 1e-9);
-  EXPECT_EQ(eventsOf<HalcyMenuActivated>(d.events)[0]->target.entry->title, "Row 2");
+  EXPECT_EQ(eventsOf<HalcyMenuActivated>(d.events)[0]->target.entry->asItem()->title, "Row 2");
   EXPECT_EQ(d.motion.phase(), Phase::closing);
 }
 
