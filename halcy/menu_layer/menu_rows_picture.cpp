@@ -48,6 +48,19 @@ void halcyPaintMenuMark(QPainter& painter, const QRectF& rect, const QColor& col
   painter.restore();
 }
 
+QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& color, double dpr) {
+  const int side = static_cast<int>(std::ceil(size * dpr));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(iconFont(size));
+  painter.setPen(color);
+  painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+  return image;
+}
+
 QImage HalcyMenuRowsPicture::paint() const {
   const double height = layout ? std::max(1.0, layout->height) : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(kWidth * devicePixelRatio)),

@@ -136,6 +136,16 @@ TEST(HalcyMenuLayerView, GrabbedAtFixedMotionTimes) {
   }
 }
 
+TEST(HalcyMenuLayerView, TheSourceGlyphShowsAtThePressAndFadesAsTheMenuGrows) {
+  MenuWindow w;
+  w.still.setGlyph(QStringLiteral("more_horiz"));
+  const QRect atPress = inkBounds(w.at(0), 40);
+  ASSERT_FALSE(atPress.isNull());
+  EXPECT_TRUE(QRect(20, 20, 44, 44).contains(atPress));
+  w.at(0.5);
+  EXPECT_EQ(w.still.layer()->frame()->shapes.glyphFade.opacity, 0);
+}
+
 TEST(HalcyMenuLayerView, KeysMoveTheHighlightAndChoose) {
   MenuWindow w;
   w.still.setHighlightRow(-1);
