@@ -182,6 +182,7 @@ void HalcyMenuLayerView::updatePolish() {
   _frame = std::make_shared<const HalcyMenuLayerFrame>(
       HalcyMenuLayerFrame::from(*motion, brightness, false));
   _rootScroll = motion->rootScroll;
+  _shadowed = motion->phase() == HalcyMenuMotion::Phase::opening && motion->still();
   auto key = HalcyMenuLayerStructure::from(*motion, _frame->rootHeight, &appearance,
                                            _host->menuSourceFadesSurface());
   const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
@@ -260,8 +261,9 @@ HalcyGlassFrame HalcyMenuLayerView::glassFrame() const {
     s.tint = QColor(Qt::transparent);
     s.brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
     s.opacity = opacity;
-    // The fused body's shadow, as a raised card's: soft and a little below.
-    s.shadows = std::vector<HalcyBoxShadow>{{look.shadowColor, QPointF(0, 6), 24, 0}};
+    // The fused body's shadow, as a raised card's: soft and a little below. Blurring it is the
+    // dearest part of a frame, so it is drawn once the open menu rests, not while it moves.
+    if (_shadowed) s.shadows = std::vector<HalcyBoxShadow>{{look.shadowColor, QPointF(0, 6), 24, 0}};
     return s;
   };
   std::vector<HalcyGlassSurface> surfaces;

@@ -108,6 +108,7 @@ class HalcyMenuLayerView : public QQuickItem {
   QImage _rows;
   bool _rowsChanged = false;
   double _rootScroll = 0;
+  bool _shadowed = false;
   double _layoutHeight = 0;
   QString _glyph;
   QImage _glyphImage;
