@@ -258,3 +258,29 @@ TEST(HalcyMenuRowsPicture, MarksColoursAndTheHighlight) {
   EXPECT_EQ(rows.pixelColor(8, 73).alpha(), 0);
   EXPECT_EQ(rows.pixelColor(12, 30).alpha(), 0);
 }
+
+TEST(HalcyMenuRowsPicture, OnlyASelectedPaletteCellHasItsSquare) {
+  const auto cell = [](HalcyMenuState state) {
+    return std::make_shared<const HalcyMenuItem>(QStringLiteral("Cell"), std::nullopt, QString(),
+                                                 HalcyMenuIconVisibility::automatic, true, false,
+                                                 false, state);
+  };
+  for (const bool palette : {true, false}) {
+    SCOPED_TRACE(palette ? "palette" : "small");
+    const HalcyMenuEntries entries = {std::make_shared<const HalcyMenuSection>(
+        HalcyMenuEntries{cell(HalcyMenuState::on), cell(HalcyMenuState::off)}, std::nullopt,
+        palette, HalcyMenuElementSize::small)};
+    const auto layout = HalcyMenuLayout::build(entries, false, false,
+                                               [](const QString&, double, int) { return 1; });
+    const QImage rows = HalcyMenuRowsPicture{layout.get(), HalcyMenuAppearance::light().get(),
+                                             std::nullopt, false, 1.0}
+                            .paint()
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(layout->placed.size(), 2u);
+    // Inside the square's corner, clear of the (empty) icon.
+    const QPointF selected = layout->placed[0].rect.center() + QPointF(-15, -15);
+    const QPointF plain = layout->placed[1].rect.center() + QPointF(-15, -15);
+    EXPECT_EQ(rows.pixelColor(selected.toPoint()).alpha() > 0, palette);
+    EXPECT_EQ(rows.pixelColor(plain.toPoint()).alpha(), 0);
+  }
+}
