@@ -1,6 +1,7 @@
 #include "menu_layer_view.h"
 
 #include "halcy/menus/menu_host.h"
+#include "halcy/menus/menu_source.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/press.h"
@@ -20,8 +21,8 @@ namespace halcy {
 
 namespace {
 
-// The controllers of every window with a menu layer create this motion model.
-const bool kMotionRegistered = (halcyUseMenuMotion(), true);
+// Menu controllers create this motion model, and menu flights carry this layer.
+const bool kMenusInstalled = (halcyUseMenuMotion(), halcyInstallMenuLayer(), true);
 
 bool softwareScene(const QQuickWindow* window) {
   return window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
@@ -475,6 +476,21 @@ void HalcyMenuLayerView::keyPressEvent(QKeyEvent* event) {
       event->ignore();
       return;
   }
+}
+
+void halcyInstallMenuLayer() {
+  HalcyMenuViews views = HalcyMenuViews::current();
+  views.layer = [](HalcyMenuController& controller, HalcyFlightHandle*, QQuickItem* parent) {
+    auto* layer = new HalcyMenuLayerView(parent);
+    // The layer covers the overlay the flight flies in, so its coordinates are the overlay's.
+    const auto fill = [layer, parent] { layer->setSize(parent->size()); };
+    fill();
+    QObject::connect(parent, &QQuickItem::widthChanged, layer, fill);
+    QObject::connect(parent, &QQuickItem::heightChanged, layer, fill);
+    layer->setController(controller.shared_from_this());
+    return layer;
+  };
+  HalcyMenuViews::install(std::move(views));
 }
 
 }  // namespace halcy

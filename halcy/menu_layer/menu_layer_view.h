@@ -119,4 +119,7 @@ class HalcyMenuLayerView : public QQuickItem {
   std::unique_ptr<Painted> _painted;
 };
 
+// Makes menu flights carry a HalcyMenuLayerView over their controller.
+void halcyInstallMenuLayer();
+
 }  // namespace halcy
