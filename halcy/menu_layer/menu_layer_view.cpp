@@ -5,6 +5,7 @@
 #include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/press.h"
+#include "halcy/src/widgets/touch_listener.h"
 
 #include <QQuickWindow>
 #include <QSGClipNode>
@@ -92,7 +93,8 @@ class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
   static HalcyMenuPointerEvent event(HalcyMenuPointerPhase phase, const Pointer& p) {
     HalcyMenuPointerEvent e;
     e.phase = phase;
-    e.globalPosition = p.globalPosition;
+    e.pointer = HalcyTouchListener::kMousePointer;
+    e.globalPosition = p.scenePosition;
     e.buttons = p.buttons;
     e.timestamp = p.timestamp;
     return e;
@@ -135,9 +137,11 @@ void HalcyMenuLayerView::setController(std::shared_ptr<HalcyMenuController> cont
   tick();
 }
 
-HalcyMenuLayerHost::Pointer HalcyMenuLayerView::pointerOf(QMouseEvent* event) const {
-  return {event->position(), event->globalPosition(), event->buttons(),
-          static_cast<qint64>(event->timestamp())};
+HalcyMenuLayerHost::Pointer HalcyMenuLayerView::pointerOf(QMouseEvent* event) {
+  // As the menu source hands pointer events over: scene positions, stamps in microseconds.
+  _lastPointer = {event->position(), event->scenePosition(), event->buttons(),
+                  static_cast<qint64>(event->timestamp()) * 1000};
+  return _lastPointer;
 }
 
 void HalcyMenuLayerView::setDark(bool dark) {
@@ -418,7 +422,8 @@ void HalcyMenuLayerView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void HalcyMenuLayerView::mouseUngrabEvent() {
-  if (_host) _host->menuPointerCancel(Pointer{});
+  // A lost grab has no event of its own: it happens where and when the pointer last was.
+  if (_host) _host->menuPointerCancel(_lastPointer);
 }
 
 void HalcyMenuLayerView::wheelEvent(QWheelEvent* event) {

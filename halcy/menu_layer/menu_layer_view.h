@@ -29,11 +29,13 @@ class HalcyMenuLayerHost {
   virtual bool menuRtl() { return false; }
   // The source's glyph (an icon name) shown in the button blob while the menu grows.
   virtual QString menuGlyph() { return {}; }
-  // Positions in the overlay's coordinates; the controller stamps the event with its clock.
+  // The position in the overlay's coordinates and in the scene's; the controller stamps the
+  // event with its clock.
   struct Pointer {
     QPointF position;
-    QPointF globalPosition;
+    QPointF scenePosition;
     Qt::MouseButtons buttons;
+    // Microseconds on the event's own base.
     qint64 timestamp = 0;
   };
   virtual void menuPointerDown(const Pointer& pointer) = 0;
@@ -95,10 +97,11 @@ class HalcyMenuLayerView : public QQuickItem {
   void syncAccessibleRows();
 
   class ControllerHost;
-  HalcyMenuLayerHost::Pointer pointerOf(QMouseEvent* event) const;
+  HalcyMenuLayerHost::Pointer pointerOf(QMouseEvent* event);
 
   HalcyMenuLayerHost* _host = nullptr;
   std::unique_ptr<ControllerHost> _controllerHost;
+  HalcyMenuLayerHost::Pointer _lastPointer;
   bool _dark = false;
   HalcyCounter _glassFrames;
   std::unique_ptr<HalcyGlassHost> _glass;
