@@ -1,9 +1,13 @@
 // The composer's small views in a real window, over a composer on the mock backend.
 
+#include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/di/dependencies_scope.h"
+#include "features/composer/views/token_composer_hints.h"
+#include "features/composer/widgets/token_composer_model.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/tests/composer_mock_fixture.h"
 
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -93,3 +97,109 @@ TEST_F(ComposerViewsQuickTest, TheSmallViewsReadTheComposerAndTheirFields) {
 }
 
 }  // namespace
+
+// ---- The letter editor
+
+namespace {
+
+void press(QQuickWindow& window, int key, Qt::KeyboardModifiers modifiers = {},
+           const QString& text = {}) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(&window, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(&window, &up);
+}
+
+void type(QQuickWindow& window, const QString& text) {
+  for (const QChar c : text) press(window, c == ' ' ? Qt::Key_Space : Qt::Key_A, {}, QString(c));
+}
+
+}  // namespace
+
+TEST_F(ComposerViewsQuickTest, TheEditorPicksATrackAddressesItselfAndSends) {
+  DependencyInherited root(composerDependencies());
+  auto* scope = load(root, R"(
+    property int sentCount: 0
+    TokenComposer { objectName: "composer"; anchors.fill: parent; onSent: () => parent.sentCount++ })");
+  ASSERT_TRUE(scope);
+  const auto settle = [&](const std::function<bool()>& condition) {
+    return lyrette::testing::waitUntil([&] {
+      clock.advance(10ms);
+      return condition();
+    });
+  };
+  ASSERT_TRUE(settle([&] { return scope->state().hasData(); }));
+  auto* composer = lyrette::testing::findItem(scope, "composer");
+  ASSERT_TRUE(composer);
+  auto* hints = qvariant_cast<TokenComposerHints*>(composer->property("hints"));
+  auto* editor = qvariant_cast<TokenComposerModel*>(composer->property("editor"));
+  ASSERT_TRUE(hints && editor);
+  auto* field = lyrette::testing::findItem(composer, "composerField");
+  auto* input = lyrette::testing::findItem(field, "input");
+  ASSERT_TRUE(input);
+  input->forceActiveFocus();
+  ASSERT_TRUE(input->hasActiveFocus());
+
+  // A query searches the catalogue after the pause; taking its row brings the letter stage.
+  const QString title = MockCatalog::trackNames().first();
+  type(window, title);
+  EXPECT_EQ(editor->text(), title);
+  ASSERT_TRUE(settle([&] { return scope->state().searchSettled; }));
+  int row = -1;
+  ASSERT_TRUE(settle([&] {
+    for (int i = 0; i < hints->count(); ++i) {
+      if (hints->data(hints->index(i), TokenComposerHints::TitleRole).toString() == title) row = i;
+    }
+    return row >= 0;
+  }));
+  hints->take(row);
+  ASSERT_TRUE(settle([&] { return scope->state().media.has_value() && editor->letterStage(); }));
+  EXPECT_EQ(editor->text(), QString());
+  auto* answer = lyrette::testing::findItem(composer, "answerTitle");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->property("text").toString(), title);
+
+  // Backspace on the empty note arms, then removes the item; the next pick brings it back.
+  press(window, Qt::Key_Backspace);
+  EXPECT_TRUE(hints->armed());
+  press(window, Qt::Key_Backspace);
+  ASSERT_TRUE(settle([&] { return !scope->state().media && !editor->letterStage(); }));
+  QCoreApplication::processEvents();  // the stage change settles after the frame
+  type(window, title);
+  ASSERT_TRUE(settle([&] { return scope->state().searchSettled && hints->count() > 0; }))
+      << editor->text().toStdString() << " query " << scope->state().query.toStdString()
+      << " focus " << window.activeFocusItem();
+  row = -1;
+  for (int i = 0; i < hints->count(); ++i) {
+    if (hints->data(hints->index(i), TokenComposerHints::TitleRole).toString() == title) row = i;
+  }
+  ASSERT_GE(row, 0);
+  hints->take(row);
+  ASSERT_TRUE(settle([&] { return editor->letterStage(); }));
+
+  // "@" lists everyone with "You" first and lit; Enter takes it and removes the mention.
+  type(window, "@");
+  ASSERT_TRUE(settle([&] { return hints->count() > 1; }));
+  EXPECT_TRUE(hints->data(hints->index(0), TokenComposerHints::SelfRole).toBool());
+  EXPECT_EQ(hints->lit(), 0);
+  // A typed mention blocks Ctrl+Enter.
+  press(window, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(scope->state().isSubmitting);
+  press(window, Qt::Key_Return);
+  EXPECT_TRUE(scope->state().selfSelected);
+  EXPECT_EQ(editor->text(), QString());
+
+  // The note, then Ctrl+Enter: the letter goes, the editor seals and reports the send.
+  type(window, "for the drive");
+  EXPECT_EQ(scope->state().note, QStringLiteral("for the drive"));
+  auto* arrow = lyrette::testing::findItem(composer, "composerSend");
+  ASSERT_TRUE(arrow && arrow->isVisible());
+  EXPECT_TRUE(arrow->property("canPress").toBool());
+  press(window, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(settle([&] { return editor->sealed(); }));
+  auto* seal = lyrette::testing::findItem(composer, "sealAnnouncement");
+  ASSERT_TRUE(seal);
+  EXPECT_EQ(seal->property("text").toString(), QStringLiteral("Sent"));
+  ASSERT_TRUE(settle([&] { return scope->property("sentCount").toInt() == 1; }));
+  EXPECT_TRUE(scope->state().sent);
+}

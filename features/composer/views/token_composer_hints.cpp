@@ -370,6 +370,12 @@ void TokenComposerHints::take(int row) {
   take();
 }
 
+bool TokenComposerHints::takeLit() {
+  if (lit() < 0 || !_list.selectableAt(lit())) return false;
+  takeHint(lit());
+  return true;
+}
+
 void TokenComposerHints::retry(int row) {
   if (row < 0 || row >= count() || !_list.rows[row].retry) return;
   const auto retry = _list.rows[row].retry;
@@ -404,11 +410,16 @@ bool TokenComposerHints::mentionTyped() const {
 }
 
 void TokenComposerHints::closeLibrary() {
+  setLibraryOpen(false);
+}
+
+void TokenComposerHints::setLibraryOpen(bool open) {
+  if (!_editor || !_editor->ops()) return;
   auto* ops = _editor->ops();
-  ops->setLibraryOpen(false);
+  ops->setLibraryOpen(open);
   const QString text = _editor->text().trimmed();
-  // Closing the picker searches the typed text again at once.
-  if (!text.isEmpty() && !mentionTyped()) {
+  // Opening the picker dropped the search; closing it searches the typed text again at once.
+  if (!open && !text.isEmpty() && !mentionTyped()) {
     detach(ops->search(text), QStringLiteral("[TokenComposer] search"));
   }
   _editor->afterPick();

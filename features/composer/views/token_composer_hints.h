@@ -91,6 +91,10 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   // A tap on a row.
   Q_INVOKABLE void take(int row);
   Q_INVOKABLE void retry(int row);
+  // The field's submit action: takes the lit row; false when none is lit.
+  Q_INVOKABLE bool takeLit();
+  // The library mode chip; closing it searches the typed text again at once.
+  Q_INVOKABLE void setLibraryOpen(bool open);
   // Reads the editor's text and the composer's state again.
   Q_INVOKABLE void refresh();
 
