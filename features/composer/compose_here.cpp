@@ -22,9 +22,13 @@ std::shared_ptr<ComposePlaces> composePlacesOf(const QQuickItem* context) {
   return lookup && context ? lookup(context) : nullptr;
 }
 
-ComposerOpening::ComposerOpening(ComposerIntent intent, std::shared_ptr<ComposePlaces> places,
-                                 bool wholeWindow, QObject* parent)
-    : QObject(parent), _intent(std::move(intent)), _places(std::move(places)),
+ComposerOpening::ComposerOpening(ComposerIntent intent, std::shared_ptr<Dependencies> dependencies,
+                                 std::shared_ptr<ComposePlaces> places, bool wholeWindow,
+                                 QObject* parent)
+    : QObject(parent),
+      _intent(std::move(intent)),
+      _dependencies(std::move(dependencies)),
+      _places(std::move(places)),
       _wholeWindow(wholeWindow) {}
 
 ComposeHere::ComposeHere(QQuickItem* parent) : QQuickItem(parent) {

@@ -12,6 +12,8 @@
 
 namespace lyrette {
 
+class Dependencies;
+
 // Where an open composer layer takes over the shell's compose command and the links brought to
 // the window: the shell's spaces. A layer holds its place from its first build to its end.
 class ComposePlaces {
@@ -37,16 +39,20 @@ class ComposerOpening : public QObject {
   Q_PROPERTY(bool takesLinks READ takesLinks CONSTANT)
 
  public:
-  ComposerOpening(ComposerIntent intent, std::shared_ptr<ComposePlaces> places, bool wholeWindow,
+  // dependencies: the opener's, as the layer lies outside the views that inherit them.
+  ComposerOpening(ComposerIntent intent, std::shared_ptr<Dependencies> dependencies,
+                  std::shared_ptr<ComposePlaces> places, bool wholeWindow,
                   QObject* parent = nullptr);
 
   const ComposerIntent& intent() const { return _intent; }
+  const std::shared_ptr<Dependencies>& dependencies() const { return _dependencies; }
   const std::shared_ptr<ComposePlaces>& places() const { return _places; }
   bool wholeWindow() const { return _wholeWindow; }
   bool takesLinks() const { return !_intent.mediaLocked; }
 
  private:
   ComposerIntent _intent;
+  std::shared_ptr<Dependencies> _dependencies;
   std::shared_ptr<ComposePlaces> _places;
   bool _wholeWindow;
 };

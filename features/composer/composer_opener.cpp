@@ -1,5 +1,6 @@
 #include "features/composer/composer_opener.h"
 
+#include "core/di/dependencies_scope.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/composer/compose_here.h"
@@ -28,8 +29,10 @@ QCoro::Task<> openLayer(QQuickItem* context, ComposerIntent intent, bool wholeWi
     logWarning(QStringLiteral("[Composer] No sheet stack to open the composer in"));
     return untilClosed([]() -> QCoro::Task<QVariant> { co_return QVariant(); }());
   }
-  auto* opening = new ComposerOpening(std::move(intent), composePlacesOf(context), wholeWindow,
-                                      stack);
+  auto* inherited = findScope<DependencyInherited>(context);
+  auto* opening = new ComposerOpening(std::move(intent),
+                                      inherited ? inherited->dependencies() : nullptr,
+                                      composePlacesOf(context), wholeWindow, stack);
   auto* layer = new QQmlComponent(engine, opening);
   layer->setData("import Lyrette.Composer\nComposerLayer {}", QUrl());
   if (layer->isError()) {

@@ -42,7 +42,9 @@ void ComposerScope::componentComplete() {
 
 void ComposerScope::build() {
   if (_controller) return;
-  Dependencies& dependencies = DependencyInherited::of(this);
+  Dependencies& dependencies = _opening && _opening->dependencies()
+                                   ? *_opening->dependencies()
+                                   : DependencyInherited::of(this);
   auto drafts = std::make_shared<ComposerDrafts>(dependencies.draftStore.get());
   auto counts = std::make_shared<SendCounts>(dependencies.localStorage.get());
   adopt(std::make_unique<ComposerStateController>(

@@ -10,6 +10,7 @@ FocusScope {
     // Handed over by the opener once the route's page is made.
     property ComposerOpening opening: null
 
+    focus: true
     implicitWidth: 560
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
@@ -35,7 +36,7 @@ FocusScope {
                     objectName: "tokenComposer"
                     anchors.fill: parent
                     focus: true
-                    wholeWindow: layer.opening.wholeWindow
+                    wholeWindow: layer.opening ? layer.opening.wholeWindow : false
                 }
             }
         }

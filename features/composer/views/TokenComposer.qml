@@ -30,21 +30,9 @@ FocusScope {
     readonly property bool libraryOpen: ComposerViews.libraryOpen(composer.state)
     readonly property bool libraryOffered: !composer.letterStage && ComposerViews.libraryOffered(composer.state, editor.text)
     readonly property string replyName: ComposerViews.replyName(composer.state)
-    readonly property bool refusalShown: {
-        composer.state;
-        editor.refusedLinks;
-        return editor.refusalShown();
-    }
-    readonly property bool refusalRetryable: {
-        composer.state;
-        editor.refusedLinks;
-        return editor.refusalRetryable();
-    }
-    readonly property string refusalText: {
-        composer.state;
-        editor.refusedLinks;
-        return editor.refusalText();
-    }
+    readonly property bool refusalShown: editor.refusalShown
+    readonly property bool refusalRetryable: editor.refusalRetryable
+    readonly property string refusalText: editor.refusalText
     readonly property real rowHeight: MusicViews.artSide(1) + 16
     readonly property alias editor: editor
     readonly property alias hints: hints

@@ -374,7 +374,18 @@ void TokenComposerModel::composerStateChanged() {
     QMetaObject::invokeMethod(
         this, [this, hasMedia] { _stageChanged(hasMedia); }, Qt::QueuedConnection);
   }
-  _checkShareCaption();
+  // The editor listens to the state: its hints and lines follow it, once per turn of the
+  // event loop however many changes a step made.
+  if (!_rebuildQueued) {
+    _rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          _rebuildQueued = false;
+          _sync();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TokenComposerModel::_stageChanged(bool entering) {
