@@ -23,7 +23,11 @@ const ComposerState& initialState() {
 ComposerScope::ComposerScope(QQuickItem* parent) : QQuickItem(parent) {}
 
 ComposerScope::~ComposerScope() {
-  if (_controller) _controller->dispose();
+  // The views below are going too: the last save of the letter tells them nothing.
+  if (_controller) {
+    disconnect(_controller.get(), nullptr, this, nullptr);
+    _controller->dispose();
+  }
 }
 
 void ComposerScope::setIntent(ComposerIntent intent) {

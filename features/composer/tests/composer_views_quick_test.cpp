@@ -2,6 +2,7 @@
 
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/di/dependencies_scope.h"
+#include "features/composer/views/token_composer_actions.h"
 #include "features/composer/views/token_composer_hints.h"
 #include "features/composer/widgets/token_composer_model.h"
 #include "features/composer/composer_scope.h"
@@ -40,6 +41,14 @@ class ComposerViewsQuickTest : public lyrette::testing::ComposerMockTest {
     window.resize(400, 400);
     window.show();
     return scope;
+  }
+
+  // The views go, and the items they left to deferred deletion (hint rows, thumbnails) with
+  // them, while their engine still lives.
+  void TearDown() override {
+    created.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ComposerMockTest::TearDown();
   }
 
   QQuickWindow window;
@@ -119,8 +128,7 @@ void type(QQuickWindow& window, const QString& text) {
 TEST_F(ComposerViewsQuickTest, TheEditorPicksATrackAddressesItselfAndSends) {
   DependencyInherited root(composerDependencies());
   auto* scope = load(root, R"(
-    property int sentCount: 0
-    TokenComposer { objectName: "composer"; anchors.fill: parent; onSent: () => parent.sentCount++ })");
+    TokenComposer { objectName: "composer"; anchors.fill: parent })");
   ASSERT_TRUE(scope);
   const auto settle = [&](const std::function<bool()>& condition) {
     return lyrette::testing::waitUntil([&] {
@@ -134,6 +142,10 @@ TEST_F(ComposerViewsQuickTest, TheEditorPicksATrackAddressesItselfAndSends) {
   auto* hints = qvariant_cast<TokenComposerHints*>(composer->property("hints"));
   auto* editor = qvariant_cast<TokenComposerModel*>(composer->property("editor"));
   ASSERT_TRUE(hints && editor);
+  auto* actions = composer->findChild<TokenComposerActions*>();
+  ASSERT_TRUE(actions);
+  int sent = 0;
+  QObject::connect(actions, &TokenComposerActions::sent, [&sent] { ++sent; });
   auto* field = lyrette::testing::findItem(composer, "composerField");
   auto* input = lyrette::testing::findItem(field, "input");
   ASSERT_TRUE(input);
@@ -200,6 +212,6 @@ TEST_F(ComposerViewsQuickTest, TheEditorPicksATrackAddressesItselfAndSends) {
   auto* seal = lyrette::testing::findItem(composer, "sealAnnouncement");
   ASSERT_TRUE(seal);
   EXPECT_EQ(seal->property("text").toString(), QStringLiteral("Sent"));
-  ASSERT_TRUE(settle([&] { return scope->property("sentCount").toInt() == 1; }));
+  ASSERT_TRUE(settle([&] { return sent == 1; }));
   EXPECT_TRUE(scope->state().sent);
 }

@@ -183,20 +183,19 @@ QCoro::Task<> TokenComposerActions::_send() {
   QPointer<ComposerStateController> controller = _controller();
   controller->setNote(_editor->text().trimmed());
   const auto port = sendPortOf(_view);
-  const bool sent = co_await sendAndClose(port, controller, [self]() -> QCoro::Task<> {
-    if (self) co_await self->_seal();
-  });
+  // The seal's coroutine takes the view by value: no closure of it outlives the call.
+  Seal seal = [self] { return _sealOf(self); };
+  const bool sent = co_await sendAndClose(port, controller, std::move(seal));
   if (sent && self && self->_view && self->_view->window()) Q_EMIT self->sent();
 }
 
-QCoro::Task<> TokenComposerActions::_seal() {
-  QPointer<TokenComposerActions> self(this);
-  if (_editor) _editor->setSealed(true);
-  _announcement = LocaleScope::catalogOf(_view).composerSent();
-  Q_EMIT announced();
+QCoro::Task<> TokenComposerActions::_sealOf(QPointer<TokenComposerActions> self) {
+  if (!self) co_return;
+  if (self->_editor) self->_editor->setSealed(true);
+  self->_announcement = LocaleScope::catalogOf(self->_view).composerSent();
+  Q_EMIT self->announced();
   // The waveform's success mark (450 ms) and its hold (300 ms).
   co_await Clock::system().sleep(std::chrono::milliseconds(750));
-  if (self) self->_announcement.clear();
 }
 
 void TokenComposerActions::invite() {

@@ -76,7 +76,7 @@ class TokenComposerActions : public QObject {
   ComposerStateController* _controller() const;
   bool _mentionTyped() const;
   QCoro::Task<> _send();
-  QCoro::Task<> _seal();
+  static QCoro::Task<> _sealOf(QPointer<TokenComposerActions> self);
   void _watchWindow();
   bool _outside(QPointF scenePos) const;
 

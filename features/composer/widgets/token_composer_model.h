@@ -110,6 +110,8 @@ class TokenComposerModel : public QObject {
   void _checkShareCaption();
   void _dropShareCaption();
   void _startSearch(const QString& query);
+  // The folded words of each recipient's shown name and handle, kept while the book is the same.
+  const QList<QStringList>& _wordsOf(const ComposerState& state) const;
 
   ComposerOps* _ops = nullptr;
   // Untyped: the scope may be part-way through its destruction when it is compared.
@@ -127,6 +129,8 @@ class TokenComposerModel : public QObject {
   std::optional<QString> _shareCaption;
   bool _captionDropQueued = false;
   bool _rebuildQueued = false;
+  mutable QList<Correspondent> _wordsFor;  // held, so its data can't be reused meanwhile
+  mutable QList<QStringList> _words;
   std::optional<int> _highlight;
   QStringList _refused;  // a set
   std::exception_ptr _refusedError;
