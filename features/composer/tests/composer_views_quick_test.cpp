@@ -8,7 +8,9 @@
 #include "features/composer/composer_scope.h"
 #include "features/composer/tests/composer_mock_fixture.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -214,4 +216,52 @@ TEST_F(ComposerViewsQuickTest, TheEditorPicksATrackAddressesItselfAndSends) {
   EXPECT_EQ(seal->property("text").toString(), QStringLiteral("Sent"));
   ASSERT_TRUE(settle([&] { return sent == 1; }));
   EXPECT_TRUE(scope->state().sent);
+}
+
+TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapOutside) {
+  DependencyInherited root(composerDependencies());
+  auto* scope = load(root, R"(
+    TokenComposer { objectName: "composer"; y: 200; width: 400; height: 200; docked: true })");
+  ASSERT_TRUE(scope);
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return scope->state().hasData();
+  }));
+  auto* composer = lyrette::testing::findItem(scope, "composer");
+  auto* editor = qvariant_cast<TokenComposerModel*>(composer->property("editor"));
+  auto* input = lyrette::testing::findItem(lyrette::testing::findItem(composer, "composerField"), "input");
+  ASSERT_TRUE(editor && input);
+  // Docked: no autofocus.
+  EXPECT_FALSE(input->hasActiveFocus());
+  input->forceActiveFocus();
+  ASSERT_TRUE(input->hasActiveFocus());
+
+  // Pre-edit text of an input method changes nothing until it is committed.
+  {
+    QInputMethodEvent preedit(QStringLiteral("ni"), {});
+    QCoreApplication::sendEvent(input, &preedit);
+  }
+  EXPECT_EQ(editor->text(), QString());
+  EXPECT_EQ(scope->state().query, QString());
+  {
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("night"));
+    QCoreApplication::sendEvent(input, &commit);
+  }
+  EXPECT_EQ(editor->text(), QStringLiteral("night"));
+  EXPECT_EQ(scope->state().query, QStringLiteral("night"));
+
+  // A drag that starts outside keeps the focus; a tap outside takes it away.
+  const auto mouse = [&](QEvent::Type type, QPointF at) {
+    QMouseEvent event(type, at, at, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &event);
+  };
+  mouse(QEvent::MouseButtonPress, {20, 20});
+  mouse(QEvent::MouseMove, {20, 60});
+  mouse(QEvent::MouseButtonRelease, {20, 60});
+  EXPECT_TRUE(input->hasActiveFocus());
+  mouse(QEvent::MouseButtonPress, {20, 20});
+  mouse(QEvent::MouseButtonRelease, {22, 22});
+  EXPECT_FALSE(input->hasActiveFocus());
 }
