@@ -372,13 +372,30 @@ void TokenComposerHints::refresh() {
   }
   beginResetModel();
   _list = std::move(next);
+  _litRow = litRow();
   endResetModel();
   Q_EMIT rowsChanged();
   Q_EMIT litChanged();
 }
 
+int TokenComposerHints::litRow() const {
+  const int position = lit();
+  if (position < 0) return -1;
+  int selectable = 0;
+  for (int i = 0; i < count(); ++i) {
+    if (!_list.rows[i].take) continue;
+    if (selectable++ == position) return i;
+  }
+  return -1;
+}
+
 void TokenComposerHints::rebuild() {
-  if (!_list.rows.isEmpty()) Q_EMIT dataChanged(index(0), index(count() - 1), {LitRole});
+  // Only the rows that stop or start being lit change.
+  const int now = litRow();
+  for (const int row : {_litRow, now}) {
+    if (row >= 0 && row < count()) Q_EMIT dataChanged(index(row), index(row), {LitRole});
+  }
+  _litRow = now;
   Q_EMIT litChanged();
 }
 
@@ -502,12 +519,8 @@ QVariant TokenComposerHints::data(const QModelIndex& index, int role) const {
       return static_cast<bool>(row.take);
     case RetryRole:
       return static_cast<bool>(row.retry);
-    case LitRole: {
-      if (!row.take) return false;
-      int position = 0;
-      for (int i = 0; i < index.row(); ++i) position += _list.rows[i].take ? 1 : 0;
-      return position == lit();
-    }
+    case LitRole:
+      return index.row() == _litRow;
   }
   return {};
 }

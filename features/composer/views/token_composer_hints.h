@@ -129,6 +129,8 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   void removeTrack() override;
   void unfocus() override { Q_EMIT unfocusRequested(); }
   void rebuild() override;
+  // The row (among all rows) that is lit, or -1.
+  int litRow() const;
 
   QPointer<TokenComposerModel> _editor;
   QList<QMetaObject::Connection> _connections;
@@ -137,6 +139,7 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   QString _seenText;
   bool _docked = false;
   bool _fieldFocused = true;
+  int _litRow = -1;
 };
 
 }  // namespace lyrette
