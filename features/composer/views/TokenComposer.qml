@@ -33,6 +33,7 @@ FocusScope {
     readonly property bool refusalShown: editor.refusalShown
     readonly property bool refusalRetryable: editor.refusalRetryable
     readonly property string refusalText: editor.refusalText
+    readonly property bool lockedShown: composer.state.recipientsLocked && !composer.docked
     readonly property real rowHeight: MusicViews.artSide(1) + 16
     readonly property alias editor: editor
     readonly property alias hints: hints
@@ -108,7 +109,10 @@ FocusScope {
         Rectangle {
             id: panel
             objectName: "composerPanel"
-            readonly property bool hasContent: hints.count > 0 || composer.replyName !== "" || lines.visibleChildren.length > 0
+            // Hint rows, or lines: the refusal, the fixed recipients, the docked library chip, and
+            // in the letter stage the vibe (the earlier-sends note comes with it).
+            readonly property bool linesShown: composer.refusalShown || composer.lockedShown || (composer.docked && composer.libraryOffered) || composer.letterStage
+            readonly property bool hasContent: hints.count > 0 || composer.replyName !== "" || panel.linesShown
             readonly property bool open: panel.hasContent && (composer.letterStage || !composer.docked || composer.fieldFocused || composer.libraryOpen || composer.refusalShown || composer.resolving)
             // "tracks", "letter" or "closed": a change cross-fades.
             readonly property string key: !panel.open ? "closed" : composer.letterStage ? "letter" : "tracks"
@@ -178,7 +182,7 @@ FocusScope {
                     objectName: "composerLines"
                     width: parent.width
                     spacing: 8
-                    topPadding: visibleChildren.length > 0 && hints.count > 0 ? 8 : 0
+                    topPadding: panel.linesShown && hints.count > 0 ? 8 : 0
 
                     Loader {
                         objectName: "composerRefusal"
@@ -189,7 +193,7 @@ FocusScope {
                     }
                     LockedRecipient {
                         width: parent.width
-                        visible: composer.state.recipientsLocked && !composer.docked && implicitHeight > 0
+                        visible: composer.lockedShown
                     }
                     Loader {
                         active: composer.docked && composer.libraryOffered
