@@ -5,6 +5,7 @@
 #include "features/composer/views/token_composer_actions.h"
 #include "features/composer/views/token_composer_hints.h"
 #include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/compose_here.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/tests/composer_mock_fixture.h"
 
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -264,4 +266,68 @@ TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapO
   mouse(QEvent::MouseButtonPress, {20, 20});
   mouse(QEvent::MouseButtonRelease, {22, 22});
   EXPECT_FALSE(input->hasActiveFocus());
+}
+
+namespace {
+
+// The shell's side of the compose places, as a record of what the layers hold.
+class RecordedPlaces final : public ComposePlaces {
+ public:
+  struct Held {
+    const QObject* owner;
+    std::function<void()> focus;
+    std::function<void(const QString&)> bring;
+  };
+  void holdComposeHere(const QObject* owner, std::function<void()> focus,
+                       std::function<void(const QString&)> bring) override {
+    held.append({owner, std::move(focus), std::move(bring)});
+  }
+  void releaseComposeHere(const QObject* owner) override {
+    held.removeIf([owner](const Held& place) { return place.owner == owner; });
+  }
+  QList<Held> held;
+};
+
+}  // namespace
+
+TEST_F(ComposerViewsQuickTest, ALayerHoldsItsComposePlaceWhileItLivesAndALockedOneTakesNoLinks) {
+  auto places = std::make_shared<RecordedPlaces>();
+  auto dependencies = composerDependencies();
+  DependencyInherited root(dependencies);
+  Track forwarded;
+  forwarded.id = "fwd";
+  forwarded.status = MediaStatus::ready;
+  auto* locked = new ComposerOpening(ComposerIntent{.media = Media(forwarded), .mediaLocked = true},
+                                     dependencies, places, false);
+  auto* open = new ComposerOpening(ComposerIntent{}, dependencies, places, false);
+  engine.rootContext()->setContextProperty("lockedOpening", locked);
+  engine.rootContext()->setContextProperty("openOpening", open);
+  auto* scope = load(root, R"(
+    opening: openOpening
+    ComposeHere { objectName: "open"; opening: openOpening }
+    ComposeHere { objectName: "locked"; opening: lockedOpening })");
+  ASSERT_TRUE(scope);
+  ASSERT_EQ(places->held.size(), 2);
+  const auto heldBy = [&](const char* name) {
+    QQuickItem* owner = lyrette::testing::findItem(scope, QString::fromLatin1(name));
+    for (const auto& place : places->held) {
+      if (place.owner == owner) return place;
+    }
+    return RecordedPlaces::Held{};
+  };
+  EXPECT_TRUE(static_cast<bool>(heldBy("open").bring));
+  EXPECT_FALSE(static_cast<bool>(heldBy("locked").bring));  // its item is locked
+  ASSERT_TRUE(static_cast<bool>(heldBy("locked").focus));
+
+  // A link brought to the open layer goes to its composer.
+  heldBy("open").bring(QStringLiteral("https://example.com/not-music"));
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return scope->state().error != nullptr;
+  }));
+
+  // Gone with its layer.
+  delete lyrette::testing::findItem(scope, "locked");
+  ASSERT_EQ(places->held.size(), 1);
+  EXPECT_EQ(places->held[0].owner, lyrette::testing::findItem(scope, "open"));
 }
