@@ -161,7 +161,7 @@ class Builder {
                         }
                       }}};
     }
-    const auto people = _editor.people(_state, typed.value_or(QString()));
+    const auto people = _editor.peopleAt(_state, typed.value_or(QString()));
     if (!typed) _defaultLit = -1;
     const bool invite = _offersInvite();
     if (people.isEmpty()) {
@@ -170,13 +170,25 @@ class Builder {
       if (invite) rows << _inviteHint(typed.has_value());
       return rows;
     }
+    const QString you = _texts.mailSelfTitle();
+    const auto shownAt = [&](qsizetype at) {
+      if (at < 0) return you;
+      const Correspondent& person = _state.recipients[at];
+      return PersonName::shown(person.name, person.username);
+    };
+    QStringList shownNames;
+    shownNames.reserve(people.size());
     QHash<QString, int> shownCount;
-    for (const auto& person : people) ++shownCount[shownOf(person, _texts)];
+    shownCount.reserve(people.size());
+    for (const qsizetype at : people) {
+      shownNames << shownAt(at);
+      ++shownCount[shownNames.last()];
+    }
     QList<HintRow> rows;
     rows.reserve(people.size() + 1);
-    for (const auto& person : people) {
-      const QString shown = shownOf(person, _texts);
-      const int sameName = shownCount.value(shown);
+    for (qsizetype i = 0; i < people.size(); ++i) {
+      const Correspondent* person = people[i] < 0 ? nullptr : &_state.recipients[people[i]];
+      const bool sameName = shownCount.value(shownNames[i]) > 1;
       // The take keeps only whom it toggles: the user themself, or a friend's id.
       Person whom = std::nullopt;
       if (person) {
@@ -184,12 +196,13 @@ class Builder {
         friendId.id = person->id;
         whom = std::move(friendId);
       }
+      const bool chosen = TokenComposerModel::chosen(_state, whom);
       rows.emplaceBack(HintRow{.kind = HintRow::person,
-                      .title = shown,
-                      .subtitle = person && sameName > 1 ? "@" + person->username : QString(),
+                      .title = shownNames[i],
+                      .subtitle = person && sameName ? "@" + person->username : QString(),
                       .avatarUrl = person ? person->avatarUrl.value_or(QString()) : QString(),
                       .self = !person,
-                      .chosen = TokenComposerModel::chosen(_state, person),
+                      .chosen = chosen,
                       .take = [editor = QPointer(&_editor), whom = std::move(whom)] {
                         if (!editor) return;
                         editor->dropTail(TokenComposerModel::atTail());

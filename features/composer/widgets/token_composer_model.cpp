@@ -286,9 +286,8 @@ const QList<QStringList>& TokenComposerModel::_wordsOf(const ComposerState& stat
   return _words;
 }
 
-QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState& state,
-                                                             const QString& query,
-                                                             bool exact) const {
+QList<qsizetype> TokenComposerModel::peopleAt(const ComposerState& state, const QString& query,
+                                              bool exact) const {
   const QString folded = FuzzyMatch::fold(query);
   // FuzzyMatch::person over words split once per book: every query word must match a word of
   // the shown name or the handle.
@@ -301,10 +300,10 @@ QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState
                          [&](const QString& w) { return FuzzyMatch::word(q, w); });
     });
   };
-  QList<Person> found;
+  QList<qsizetype> found;
   const QString self = _texts->mailSelfTitle();
   if (exact ? FuzzyMatch::fold(self) == folded : matches(FuzzyMatch::split(self))) {
-    found.append(std::nullopt);
+    found.append(-1);
   }
   const QList<QStringList>& words = _wordsOf(state);
   for (qsizetype i = 0; i < state.recipients.size(); ++i) {
@@ -314,7 +313,17 @@ QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState
         exact ? FuzzyMatch::fold(PersonName::shown(person.name, person.username)) == folded ||
                     FuzzyMatch::fold(person.username) == folded
               : matches(words[i]);
-    if (hit) found.append(person);
+    if (hit) found.append(i);
+  }
+  return found;
+}
+
+QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState& state,
+                                                             const QString& query,
+                                                             bool exact) const {
+  QList<Person> found;
+  for (const qsizetype at : peopleAt(state, query, exact)) {
+    found.append(at < 0 ? Person() : Person(state.recipients[at]));
   }
   return found;
 }

@@ -73,6 +73,9 @@ class TokenComposerModel : public QObject {
   QStringList linksIn(const QString& text) const;
   static QString without(QString text, const QStringList& links);
   QList<Person> people(const ComposerState& state, const QString& query, bool exact = false) const;
+  // The same as positions in the state's recipients, -1 for the user themself: no copies.
+  QList<qsizetype> peopleAt(const ComposerState& state, const QString& query,
+                            bool exact = false) const;
   static bool chosen(const ComposerState& state, const Person& person);
   void toggle(const Person& person);
   void dropTail(const QRegularExpression& pattern);
