@@ -218,6 +218,7 @@ TEST_F(ComposerViewsQuickTest, TheEditorPicksATrackAddressesItselfAndSends) {
   EXPECT_EQ(seal->property("text").toString(), QStringLiteral("Sent"));
   ASSERT_TRUE(settle([&] { return sent == 1; }));
   EXPECT_TRUE(scope->state().sent);
+  EXPECT_EQ(seal->property("text").toString(), QString());  // read out once
 }
 
 TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapOutside) {

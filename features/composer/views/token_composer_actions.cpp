@@ -196,6 +196,10 @@ QCoro::Task<> TokenComposerActions::_sealOf(QPointer<TokenComposerActions> self)
   Q_EMIT self->announced();
   // The waveform's success mark (450 ms) and its hold (300 ms).
   co_await Clock::system().sleep(std::chrono::milliseconds(750));
+  // Cleared, so that the next letter's seal is read out again.
+  if (!self) co_return;
+  self->_announcement.clear();
+  Q_EMIT self->announced();
 }
 
 void TokenComposerActions::invite() {
