@@ -501,6 +501,60 @@ void ComposerStateController::_takeMedia(const Media& media) {
   next.previousSends.clear();
   next.error = nullptr;
   _replace(next);
+  _followSlot(media);
+}
+
+bool ComposerStateController::_holds(const QString& mediaId) const {
+  return !isDisposed() && state().media && state().media->core().id == mediaId;
+}
+
+void ComposerStateController::_followSlot(const Media& media) {
+  detach(_refreshSendHistory(media.core().id), QStringLiteral("ComposerStateController sends"));
+  if (media.core().status == MediaStatus::pending) {
+    detach(_followMediaResolution(media), QStringLiteral("ComposerStateController media"));
+  }
+}
+
+QCoro::Task<> ComposerStateController::_refreshSendHistory(QString mediaId) {
+  QPointer<ComposerStateController> self(this);
+  try {
+    auto lists = _api->watchMediaSends(mediaId);
+    auto sends = co_await lists.begin();
+    while (sends != lists.end()) {
+      // Only the current item's sends are shown; a late list of an earlier one ends the follow.
+      if (!self || !_holds(mediaId)) co_return;
+      ComposerState next = state();
+      next.previousSends = *sends;
+      _replace(next);
+      co_await ++sends;
+    }
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    logWarning(logTag + QStringLiteral("Send history unavailable: %1").arg(QString::fromUtf8(e.what())),
+               currentStack());
+  }
+}
+
+QCoro::Task<> ComposerStateController::_followMediaResolution(Media media) {
+  QPointer<ComposerStateController> self(this);
+  const QString mediaId = media.core().id;
+  std::function<bool()> abandoned = [self, mediaId] { return !self || !self->_holds(mediaId); };
+  try {
+    const Media answer = co_await _api->awaitMediaReady(std::move(media), abandoned);
+    if (abandoned()) co_return;
+    ComposerState next = state();
+    next.media = answer;
+    _replace(next);
+    logInfo(logTag + QStringLiteral("Media %1 resolved to %2")
+                         .arg(mediaId, enumNameText(answer.core().status)));
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    logWarning(logTag + QStringLiteral("Failed to follow media resolution: %1")
+                            .arg(QString::fromUtf8(e.what())),
+               currentStack());
+  }
 }
 
 void ComposerStateController::setQuery(const QString& text) {

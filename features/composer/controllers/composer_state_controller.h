@@ -78,6 +78,11 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   QCoro::Task<> _open();
   QCoro::Task<> _setUrl(QString link, bool quiet);
   void _takeMedia(const Media& media);
+  // Follows the chosen item: its earlier sends, and a pending item until it is ready.
+  void _followSlot(const Media& media);
+  QCoro::Task<> _refreshSendHistory(QString mediaId);
+  QCoro::Task<> _followMediaResolution(Media media);
+  bool _holds(const QString& mediaId) const;
   std::optional<QString> _retryUrlOf(const Media& media) const;
   ComposerState _searchDropped(std::optional<QString> query = std::nullopt);
   ComposerDraft _draftPayload(const ComposerState& state) const;

@@ -31,6 +31,12 @@ class OrvantaComposerApi final : public ComposerApi {
   QCoro::AsyncGenerator<QList<LastfmRecentTrack>> watchLastfmRecentTracks() override {
     return _api->watchLastfmRecentTracks();
   }
+  QCoro::AsyncGenerator<QList<PreviousSend>> watchMediaSends(QString mediaId) override {
+    return _api->watchMediaSends(std::move(mediaId));
+  }
+  QCoro::Task<Media> awaitMediaReady(Media media, std::function<bool()> abandoned) override {
+    return _api->awaitMediaReady(std::move(media), std::move(abandoned));
+  }
 
  private:
   std::shared_ptr<OrvantaAPI> _api;
@@ -48,6 +54,14 @@ QCoro::AsyncGenerator<LastfmConnection> ComposerApi::watchLastfmConnection() {
 
 QCoro::AsyncGenerator<QList<LastfmRecentTrack>> ComposerApi::watchLastfmRecentTracks() {
   co_return;
+}
+
+QCoro::AsyncGenerator<QList<PreviousSend>> ComposerApi::watchMediaSends(QString) {
+  co_return;
+}
+
+QCoro::Task<Media> ComposerApi::awaitMediaReady(Media media, std::function<bool()>) {
+  co_return media;
 }
 
 std::shared_ptr<ComposerApi> ComposerApi::over(std::shared_ptr<OrvantaAPI> api) {

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace lyrette {
@@ -33,6 +34,10 @@ class ComposerApi {
   virtual QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary();
   virtual QCoro::AsyncGenerator<LastfmConnection> watchLastfmConnection();
   virtual QCoro::AsyncGenerator<QList<LastfmRecentTrack>> watchLastfmRecentTracks();
+  // The chosen item's earlier sends, and a pending item followed until it is ready (by default
+  // nothing is known and the item stays as it is).
+  virtual QCoro::AsyncGenerator<QList<PreviousSend>> watchMediaSends(QString mediaId);
+  virtual QCoro::Task<Media> awaitMediaReady(Media media, std::function<bool()> abandoned);
 
   // The REST client's calls, unchanged.
   static std::shared_ptr<ComposerApi> over(std::shared_ptr<OrvantaAPI> api);

@@ -63,6 +63,7 @@ class Feed {
       while (!_pending.isEmpty()) {
         std::optional<T> next = _pending.takeFirst();
         if (!next) co_return;
+        ++yielded;
         co_yield *next;
       }
       auto wake = std::make_shared<QPromise<void>>();
@@ -72,6 +73,7 @@ class Feed {
     }
   }
   int reads = 0;
+  int yielded = 0;
 
  private:
   QList<std::optional<T>> _pending;
@@ -112,6 +114,15 @@ class FakeComposerApi final : public ComposerApi {
     co_return catalog.value(query);
   }
 
+  QCoro::AsyncGenerator<QList<PreviousSend>> watchMediaSends(QString mediaId) override {
+    sendWatches.append(mediaId);
+    return sends[mediaId].stream();
+  }
+  QCoro::Task<Media> awaitMediaReady(Media pending, std::function<bool()> abandoned) override {
+    if (readyGate) co_await qCoro(*readyGate).waitForFinished();
+    if (abandoned() || !readyAs) co_return pending;
+    co_return *readyAs;
+  }
   QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary() override {
     return library.stream();
   }
@@ -156,6 +167,10 @@ class FakeComposerApi final : public ComposerApi {
   QMap<QString, QList<TrackSearchResult>> catalog;
   bool failSearch = false;
   std::map<QString, std::shared_ptr<QPromise<void>>> heldLinks;
+  std::map<QString, Feed<QList<PreviousSend>>> sends;  // by item
+  QStringList sendWatches;
+  std::optional<Media> readyAs;           // what a pending item becomes
+  std::optional<QFuture<void>> readyGate;  // held until the test lets the poll answer
   Feed<QList<LibraryShare>> library;
   Feed<LastfmConnection> lastfm;
   Feed<QList<LastfmRecentTrack>> recent;

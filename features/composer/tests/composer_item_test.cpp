@@ -230,3 +230,36 @@ TEST_F(ComposerItemTest, TheShelfWaitsForAnEmptySlotAndALockedItemNeverReadsIt) 
   EXPECT_EQ(api->library.reads, 1);
   EXPECT_EQ(api->lastfm.reads, 1);
 }
+
+TEST_F(ComposerItemTest, TheChosenItemIsFollowedItsSendsAndAPendingItemUntilReady) {
+  api->media.insert_or_assign("https://x/p", track("p", MediaStatus::pending));
+  api->readyAs = track("p", MediaStatus::ready, "Song", "Band");
+  QPromise<void> gate;
+  gate.start();
+  api->readyGate = gate.future();
+  auto composer = opened();
+  run(composer->setUrl("https://x/p"));
+  ASSERT_TRUE(waitUntil([&] { return itemId(composer->state()) == "p"; }));
+  EXPECT_EQ(composer->state().media->core().status, MediaStatus::pending);
+  EXPECT_EQ(api->sendWatches, QStringList{"p"});
+
+  const PreviousSend toAna{.recipient = {.id = "ana", .name = "Ana"}};
+  api->sends["p"].push(QList{toAna});
+  ASSERT_TRUE(waitUntil([&] { return composer->state().previousSends.size() == 1; }));
+
+  // The poll answers: the item is ready in place.
+  gate.finish();
+  ASSERT_TRUE(waitUntil(
+      [&] { return composer->state().media->core().status == MediaStatus::ready; }));
+  EXPECT_EQ(itemId(composer->state()), "p");
+
+  // Another item: a late list of the earlier one's sends is not shown.
+  run(composer->setUrl("https://x/a"));
+  ASSERT_EQ(itemId(composer->state()), "a");
+  EXPECT_TRUE(composer->state().previousSends.isEmpty());
+  EXPECT_EQ(api->sendWatches, (QStringList{"p", "a"}));
+  api->sends["p"].push(QList{toAna});
+  ASSERT_TRUE(waitUntil([&] { return api->sends["p"].yielded == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(composer->state().previousSends.isEmpty());
+}
