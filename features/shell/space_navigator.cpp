@@ -1,5 +1,7 @@
 #include "features/shell/space_navigator.h"
 
+#include "features/shell/routes.h"
+
 #include <QScopedValueRollback>
 
 namespace lyrette {
@@ -72,6 +74,19 @@ void DetailProjection::onPagesChanged() {
     if (!sameEntry(page, _placeholder)) next.append(page);
   }
   if (next != _navigator->stack()) _navigator->pages().setValue(next);
+}
+
+}  // namespace lyrette
+
+namespace lyrette {
+
+void SpaceNavigator::openRoute(const QString& route) {
+  for (int value = Routes::shell; value <= Routes::profileAvatarCrop; ++value) {
+    if (Routes::nameOf(Routes::Value(value)) == route) {
+      open(Routes::page(Routes::Value(value)));
+      return;
+    }
+  }
 }
 
 }  // namespace lyrette
