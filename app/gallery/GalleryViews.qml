@@ -88,7 +88,7 @@ QtObject {
         Component { Item { objectName: "InviteLimitDial"; Column { anchors.centerIn: parent; width: 360; spacing: 24; Repeater { model: [0, 1, 100]; Rectangle { required property int modelData; width: parent.width; height: 72; radius: 16; color: AppThemeContext.colors.surfaceContainer; InviteLimitDial { x: 12; y: 12; width: parent.width - 24; Component.onCompleted: model.jumpTo(parent.modelData) } } } } } },
         Component { Item { objectName: "InviteWelcomeCard"; AppSheetCard { anchors.centerIn: parent; width: 400; height: c.implicitHeight; scale: Math.min(1, (parent.height - 12) / height); InviteWelcomeCard { id: c; preview: { "name": "Kai Moreno", "username": "kai", "initial": "K", "hasLetter": true, "vibe": "tenderness" } } } } },
 
-        // Profile and settings
+        // profile and settings
         Component { Item { objectName: "ProfileRoot"; ProfileRoot { anchors.fill: parent } } },
         Component { Item { objectName: "SettingsKit"; SettingsDetailPage { anchors.fill: parent; title: "Account"; bodyView: Component { SettingsBody { SettingsGroup { label: "Rows"; SettingsDoor { label: "Music service"; value: "Spotify"; leading: Component { IconGlyph { name: "music_note" } } } EditTile { icon: "person"; label: "Name"; value: "Ann"; hint: "2 to 32 characters" } ConfirmTile { icon: "logout"; label: "Sign out"; question: "Sign out of Lyrette?"; confirmLabel: "Sign out" } } } } } } },
         Component { Item { objectName: "SettingsQuestion"; SettingsBody { SettingsGroup { EditTile { id: edit; icon: "person"; label: "Name"; value: "Ann"; hint: "2 to 32 characters"; onSave: text => "2 to 32 characters"; Component.onCompleted: { edit.model.open(); edit.model.text = "A"; edit.model.submit(); } } ConfirmTile { id: ask; icon: "delete"; label: "Delete account"; question: "Delete the account?"; hint: "This can't be undone."; confirmLabel: "Hold to delete"; hold: true; Component.onCompleted: ask.model.press() } } } } },
@@ -97,6 +97,9 @@ QtObject {
         Component { Item { objectName: "LibraryArchiveContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLibraryArchive; content: "LibraryArchiveContent" } } },
         Component { Item { objectName: "EditProfileContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileAccountTitle; content: "EditProfileContent" } } },
         Component { Item { objectName: "PlatformPickerContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileDefaultMusicApp; content: "PlatformPickerContent" } } },
+        Component { Item { objectName: "LastfmContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLastfm; content: "LastfmContent" } } },
+        Component { Item { objectName: "BlockedContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileBlocked; content: "BlockedContent" } } },
+        Component { Item { objectName: "AboutContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileSectionAbout; content: "AboutContent" } } },
 
         // The library screen
         Component { Item { objectName: "LibraryScreen"; GalleryLibraryScreen { sample: "loaded" } } },

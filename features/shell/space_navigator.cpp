@@ -80,13 +80,23 @@ void DetailProjection::onPagesChanged() {
 
 namespace lyrette {
 
-void SpaceNavigator::openRoute(const QString& route) {
+namespace {
+
+std::optional<Routes::Value> routeNamed(const QString& route) {
   for (int value = Routes::shell; value <= Routes::profileAvatarCrop; ++value) {
-    if (Routes::nameOf(Routes::Value(value)) == route) {
-      open(Routes::page(Routes::Value(value)));
-      return;
-    }
+    if (Routes::nameOf(Routes::Value(value)) == route) return Routes::Value(value);
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SpaceNavigator::openRoute(const QString& route) {
+  if (const auto value = routeNamed(route)) open(Routes::page(*value));
+}
+
+void SpaceNavigator::pushRoute(const QString& route) {
+  if (const auto value = routeNamed(route)) push(Routes::page(*value));
 }
 
 }  // namespace lyrette

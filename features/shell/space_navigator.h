@@ -52,6 +52,8 @@ class SpaceNavigator : public QObject {
   Q_INVOKABLE void reset();
   // Opens the page of a named route without arguments ("profileAppearance") above the root.
   Q_INVOKABLE void openRoute(const QString& route);
+  // Puts the page of a named route without arguments on top ("profileLicenses").
+  Q_INVOKABLE void pushRoute(const QString& route);
   // The tab of this space was tapped while selected: at the root the root view is told,
   // above it the stack returns to the root.
   void reselect();

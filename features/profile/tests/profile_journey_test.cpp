@@ -8,10 +8,16 @@
 #include "features/shell/bottom_bar_state_controller.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/space_navigator.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/widgets/media/media_opener.h"
+#include "features/profile/controllers/lastfm_scope.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -54,8 +60,10 @@ struct SignedIn : lyrette::testing::MockApp {
     auto* navigator = qvariant_cast<SpaceNavigator*>(find("profileRoot")->property("navigator"));
     QVERIFY(navigator);
     navigator->reset();
-    // The page on its way out takes no press; the root takes them at once.
+    // The page on its way out takes no press; the root takes them at once. Once it is gone,
+    // the names found are those of the next page.
     QTRY_VERIFY(find("profileRoot")->isVisible() && find("profileRoot")->isEnabled());
+    QTRY_VERIFY(!find("settingsDetailPage"));
   }
   // False while the item is missing (the app view rebuilds when the theme or language changes).
   bool flag(const QString& name, const char* property) {
@@ -129,6 +137,70 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(app.find("libraryArchiveContent"));
     QTRY_VERIFY(app.flag("door-profileLibraryArchive", "selected"));
     QVERIFY(!app.flag("door-profileLanguage", "selected"));
+  }
+
+  void lastfmBlockedAndAbout() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
+    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    QList<QUrl> opened;
+    const UrlLauncher before = MediaOpener::setLauncher([&](const QUrl& url) {
+      opened << url;
+      return true;
+    });
+    const auto restore = qScopeGuard([&] { MediaOpener::setLauncher(before); });
+    app.showProfile();
+
+    // Last.fm: connect in the browser, the mock approves on the second check, disconnect.
+    auto* lastfm = qobject_cast<LastfmScope*>(app.find("lastfmScope"));
+    QVERIFY(lastfm);
+    QTRY_VERIFY(lastfm->state().hasConnection());
+    app.click("door-profileLastfm");
+    QTRY_VERIFY(app.find("lastfmContent"));
+    if (lastfm->state().connected()) {
+      app.click("confirmTileRow");
+      app.click("questionConfirm");
+      QTRY_VERIFY(!lastfm->state().connected());
+    }
+    app.click("lastfmConnect");
+    QTRY_VERIFY(lastfm->state().awaiting);
+    QTRY_VERIFY(app.find("lastfmAwaiting"));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].scheme(), QString("https"));
+    app.click("questionConfirm");  // not approved yet: the wait goes on
+    QTRY_VERIFY(!lastfm->state().busy());
+    QVERIFY(lastfm->state().awaiting);
+    app.click("questionConfirm");
+    QTRY_VERIFY(app.find("lastfmAccount"));
+    QVERIFY(lastfm->state().connected());
+    app.backToRoot();
+    QTRY_COMPARE(app.doorValue("profileLastfm"), lastfm->state().username());
+    app.click("door-profileLastfm");
+    QTRY_VERIFY(app.find("lastfmDisconnect"));
+    app.click("confirmTileRow");
+    app.click("questionConfirm");
+    QTRY_VERIFY(app.find("lastfmConnect"));
+    app.backToRoot();
+    QTRY_COMPARE(app.doorValue("profileLastfm"), QString("Not connected"));
+
+    // Blocked: a friend blocked from mail is listed, and unblocked from the page.
+    Dependencies& dependencies = app.dependencies();
+    const QString friendId =
+        dependencies.scenario.get()->world().friendsDirectory().first().id;
+    run(dependencies.api.get()->blockUser(friendId));
+    app.click("door-profileBlocked");
+    QTRY_VERIFY(app.find("blocked-" + friendId));
+    app.click("unblock-" + friendId);
+    QTRY_VERIFY(!app.find("blocked-" + friendId));
+    app.backToRoot();
+
+    // About: the shortcuts sheet opens from it.
+    app.click("door-profileAbout");
+    QTRY_VERIFY(app.find("aboutContent"));
+    app.click("aboutShortcuts");
+    QTRY_VERIFY(app.find("shortcutsSheetBody") || app.find("shortcutsSheet"));
   }
 
   void nameChangedInPlace() {

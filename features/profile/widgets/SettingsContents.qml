@@ -6,9 +6,12 @@ import Lyrette.Profile
 QtObject {
     id: contents
 
+    property Component aboutContent: Component { AboutContent {} }
     property Component appearanceContent: Component { AppearanceContent {} }
+    property Component blockedContent: Component { BlockedContent {} }
     property Component editProfileContent: Component { EditProfileContent {} }
     property Component languageContent: Component { LanguageContent {} }
+    property Component lastfmContent: Component { LastfmContent {} }
     property Component libraryArchiveContent: Component { LibraryArchiveContent {} }
     property Component platformPickerContent: Component { PlatformPickerContent {} }
     property Component pending: Component { SettingsBody {} }

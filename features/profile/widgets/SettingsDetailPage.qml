@@ -16,6 +16,10 @@ ScrollScaffold {
     property Component bodyView: null
     // Pops the page; the shell gives it.
     property var backAction: null
+    // The profile space's navigator and the shortcuts sheet, for pages that open others; the
+    // shell gives them.
+    property var navigator: null
+    property var openShortcuts: null
     readonly property bool showsBack: SettingsMetrics.showsBack(page.hasBack, ContentAreaScope.masterDetail)
 
     objectName: "settingsDetailPage"

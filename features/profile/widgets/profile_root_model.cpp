@@ -11,6 +11,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/clock.h"
+#include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/widgets/settings_choices.h"
 
@@ -77,6 +78,13 @@ QString ProfileRootModel::languageValue(AppLocale locale, const AppLocalizations
   return AppLocales::nativeName(locale).value_or(texts.profileLanguageSystem());
 }
 
+std::optional<QString> ProfileRootModel::lastfmValue(
+    const std::optional<LastfmConnection>& connection, const AppLocalizations& texts) {
+  if (!connection) return std::nullopt;
+  if (!connection->connected) return texts.profileLastfmNotConnected();
+  return connection->username;
+}
+
 QList<ProfileRootModel::Door> ProfileRootModel::doorsOf(const Inputs& inputs,
                                                          const AppLocalizations& texts,
                                                          bool masterDetail,
@@ -93,8 +101,8 @@ QList<ProfileRootModel::Door> ProfileRootModel::doorsOf(const Inputs& inputs,
       door.label = texts.profileDefaultMusicApp();
       door.value = musicAppValue(inputs, texts);
     } else if (door.route == QLatin1String("profileLastfm")) {
-      // The Last.fm connection is not known here yet: no value.
       door.label = texts.profileLastfm();
+      door.value = lastfmValue(inputs.lastfm, texts);
     } else if (door.route == QLatin1String("profileLibraryArchive")) {
       door.label = texts.profileLibraryArchive();
       door.value = archiveValue(inputs.profile, texts);
@@ -214,6 +222,8 @@ void ProfileRootModel::_attach() {
   if (findScope<DependencyInherited>(this)) dependencies = &DependencyInherited::of(this);
   if (auto* scope = findScope<ProfileScope>(this))
     _connections << connect(scope, &ProfileScope::stateChanged, this, &ProfileRootModel::_readScopes);
+  if (auto* scope = findScope<LastfmScope>(this))
+    _connections << connect(scope, &LastfmScope::stateChanged, this, &ProfileRootModel::_readScopes);
   if (auto* scope = findScope<PushScope>(this))
     _connections << connect(scope, &PushScope::stateChanged, this, &ProfileRootModel::_readScopes);
   if (auto* scope = findScope<LocaleScope>(this))
@@ -236,6 +246,7 @@ void ProfileRootModel::_readScopes() {
   Inputs inputs = _inputs;
   if (findScope<ProfileScope>(this)) inputs.profile = ProfileScope::profileOf(this);
   if (const auto push = PushScope::maybeStateOf(this)) inputs.push = push->status;
+  if (const auto lastfm = LastfmScope::maybeStateOf(this)) inputs.lastfm = lastfm->connection;
   if (findScope<DependencyInherited>(this)) {
     Dependencies& dependencies = DependencyInherited::of(this);
     if (dependencies.themeController.isSet()) {

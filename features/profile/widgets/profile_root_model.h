@@ -12,6 +12,7 @@
 #include "core/app/l10n/controllers/app_locale.h"
 #include "core/app/push/push_channel.h"
 #include "core/app/theme/app_density.h"
+#include "core/data/models/lastfm_connection.h"
 #include "core/data/models/platform.h"
 #include "core/data/models/user_profile.h"
 #include "core/utils/quiet_retry.h"
@@ -47,6 +48,8 @@ class ProfileRootModel : public QQuickItem {
     AppDensity density = AppDensity::comfortable;
     AppLocale locale = AppLocale::system;
     QHash<QString, Platform> catalog{};
+    // None until the Last.fm state has its first answer.
+    std::optional<LastfmConnection> lastfm{};
   };
   struct Door {
     QString route;
@@ -70,6 +73,8 @@ class ProfileRootModel : public QQuickItem {
   static QString appearanceValue(ThemeMode mode, AppDensity density,
                                  const AppLocalizations& texts);
   static QString languageValue(AppLocale locale, const AppLocalizations& texts);
+  static std::optional<QString> lastfmValue(const std::optional<LastfmConnection>& connection,
+                                            const AppLocalizations& texts);
 
   const Inputs& inputs() const { return _inputs; }
   void setInputs(Inputs inputs);

@@ -23,6 +23,8 @@ QtObject {
             property bool alwaysShowBack: false
             hasBack: settings.alwaysShowBack
             title: settings.titleKey !== "" ? LocaleScope.texts[settings.titleKey] : settings.title
+            navigator: ShellSpacesScope.spaces ? ShellSpacesScope.spaces.profile : null
+            openShortcuts: () => ShortcutsSheet.open(settings)
             // Pops the nearest navigator.
             backAction: () => {
                 for (let item = settings.parent; item; item = item.parent) {
