@@ -100,6 +100,8 @@ QtObject {
         Component { Item { objectName: "LastfmContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLastfm; content: "LastfmContent" } } },
         Component { Item { objectName: "BlockedContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileBlocked; content: "BlockedContent" } } },
         Component { Item { objectName: "AboutContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileSectionAbout; content: "AboutContent" } } },
+        Component { Item { objectName: "LicensesContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLicenses; hasBack: true; content: "LicensesContent" } } },
+        Component { Item { objectName: "LicenseTextContent"; SettingsDetailPage { anchors.fill: parent; title: "Sample font"; hasBack: true; license: { "name": "Sample font", "entries": [[{ "text": "SAMPLE FONT LICENSE", "indent": -1 }, { "text": "Permission is hereby granted to use, study, copy and share the font.", "indent": 0 }, { "text": "A condition set two levels in.", "indent": 2 }], [{ "text": "A second licence of the same package.", "indent": 0 }]] }; content: "LicenseTextContent" } } },
 
         // The library screen
         Component { Item { objectName: "LibraryScreen"; GalleryLibraryScreen { sample: "loaded" } } },

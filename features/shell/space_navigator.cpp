@@ -99,4 +99,8 @@ void SpaceNavigator::pushRoute(const QString& route) {
   if (const auto value = routeNamed(route)) push(Routes::page(*value));
 }
 
+void SpaceNavigator::pushLicense(const QString& packageName, const QVariant& group) {
+  push(Routes::license(packageName, group));
+}
+
 }  // namespace lyrette

@@ -54,6 +54,8 @@ class SpaceNavigator : public QObject {
   Q_INVOKABLE void openRoute(const QString& route);
   // Puts the page of a named route without arguments on top ("profileLicenses").
   Q_INVOKABLE void pushRoute(const QString& route);
+  // Puts the licence text page of a package on top, with its licences.
+  Q_INVOKABLE void pushLicense(const QString& packageName, const QVariant& group);
   // The tab of this space was tapped while selected: at the root the root view is told,
   // above it the stack returns to the root.
   void reselect();

@@ -8,6 +8,7 @@
 #include "features/shell/bottom_bar_state_controller.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/space_navigator.h"
+#include "core/app/asset_licenses.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/orvanta_api.h"
@@ -196,7 +197,17 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(!app.find("blocked-" + friendId));
     app.backToRoot();
 
-    // About: the shortcuts sheet opens from it.
+    // About: the licences of what the app ships (registered at start-up, as main does), then
+    // the shortcuts sheet.
+    LicenseRegistry::reset();
+    registerAssetLicenses();
+    app.click("door-profileAbout");
+    QTRY_VERIFY(app.find("aboutContent"));
+    app.click("aboutLicenses");
+    QTRY_VERIFY(app.find("license-Source Code Pro"));
+    app.click("license-Source Code Pro");
+    QTRY_VERIFY(app.find("licenseTextContent"));
+    app.backToRoot();
     app.click("door-profileAbout");
     QTRY_VERIFY(app.find("aboutContent"));
     app.click("aboutShortcuts");

@@ -13,6 +13,8 @@ QtObject {
     property Component languageContent: Component { LanguageContent {} }
     property Component lastfmContent: Component { LastfmContent {} }
     property Component libraryArchiveContent: Component { LibraryArchiveContent {} }
+    property Component licensesContent: Component { LicensesContent {} }
+    property Component licenseTextContent: Component { LicenseTextContent {} }
     property Component platformPickerContent: Component { PlatformPickerContent {} }
     property Component pending: Component { SettingsBody {} }
 

@@ -20,6 +20,8 @@ ScrollScaffold {
     // shell gives them.
     property var navigator: null
     property var openShortcuts: null
+    // The package whose licences the page shows, on the licence text page.
+    property var license: null
     readonly property bool showsBack: SettingsMetrics.showsBack(page.hasBack, ContentAreaScope.masterDetail)
 
     objectName: "settingsDetailPage"

@@ -22,7 +22,7 @@ QtObject {
             property string titleKey
             property bool alwaysShowBack: false
             hasBack: settings.alwaysShowBack
-            title: settings.titleKey !== "" ? LocaleScope.texts[settings.titleKey] : settings.title
+            title: settings.titleKey !== "" ? LocaleScope.texts[settings.titleKey] : settings.license ? settings.license.name : ""
             navigator: ShellSpacesScope.spaces ? ShellSpacesScope.spaces.profile : null
             openShortcuts: () => ShortcutsSheet.open(settings)
             // Pops the nearest navigator.
