@@ -3,6 +3,7 @@
 // and the whole app follows; a narrow window shows the back button, a wide one the selection.
 
 #include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/lens/track_lens_scope.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/bottom_bar_state_controller.h"
@@ -130,6 +131,10 @@ class ProfileJourneyTest : public QObject {
                                ? "SPOTIFY" : "DEEZER";
     app.click("platformTile_" + target);
     QTRY_COMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>(target));
+    // Without an override on this device, music is shown through the new platform everywhere.
+    QQuickItem* picker = app.find("platformPickerContent");
+    QVERIFY(!TrackLensScope::overrideOf(picker));
+    QTRY_COMPARE(TrackLensScope::platformOf(picker), std::optional<QString>(target));
     app.backToRoot();
 
     // Wide: the open page's door is the one selected.
