@@ -6,6 +6,7 @@ import Lyrette.Auth
 import Lyrette.Gallery
 import Lyrette.Shell
 import Lyrette.Invites
+import Lyrette.Profile
 
 // Every view of the gallery, one entry each: the entry's root item names the view (its
 // objectName becomes the file name) and holds the view with sample content.
@@ -96,6 +97,21 @@ QtObject {
         Component { Item { objectName: "InviteQrCardLetter"; AppSheetCard { anchors.centerIn: parent; width: 400; height: c.implicitHeight; scale: Math.min(1, (parent.height - 12) / height); InviteQrCard { id: c; invite: InvitesSheet.rows(InvitesSheet.stateOf([{ "id": "i1", "link": "https://lyrette.app/i/k3J9-xQ2w", "label": "For Sam", "usageLimit": 5, "used": 2, "letter": { "track": { "id": "t1", "status": "ready", "name": "Night Drive", "artistName": "Ada Lane" }, "vibe": "joy" } }, { "id": "i2", "link": "https://lyrette.app/i/p8Lm-2Rtv", "used": 0 }, { "id": "i3", "link": "https://lyrette.app/i/Zq4n-77ab", "label": "Book club", "usageLimit": 1, "used": 1 }]), LocaleScope.texts)[0] } } } },
         Component { Item { objectName: "InviteLimitDial"; Column { anchors.centerIn: parent; width: 360; spacing: 24; Repeater { model: [0, 1, 100]; Rectangle { required property int modelData; width: parent.width; height: 72; radius: 16; color: AppThemeContext.colors.surfaceContainer; InviteLimitDial { x: 12; y: 12; width: parent.width - 24; Component.onCompleted: model.jumpTo(parent.modelData) } } } } } },
         Component { Item { objectName: "InviteWelcomeCard"; AppSheetCard { anchors.centerIn: parent; width: 400; height: c.implicitHeight; scale: Math.min(1, (parent.height - 12) / height); InviteWelcomeCard { id: c; preview: { "name": "Kai Moreno", "username": "kai", "initial": "K", "hasLetter": true, "vibe": "tenderness" } } } } },
+
+        // profile and settings
+        Component { Item { objectName: "ProfileRoot"; ProfileRoot { anchors.fill: parent } } },
+        Component { Item { objectName: "SettingsKit"; SettingsDetailPage { anchors.fill: parent; title: "Account"; bodyView: Component { SettingsBody { SettingsGroup { label: "Rows"; SettingsDoor { label: "Music service"; value: "Spotify"; leading: Component { IconGlyph { name: "music_note" } } } EditTile { icon: "person"; label: "Name"; value: "Ann"; hint: "2 to 32 characters" } ConfirmTile { icon: "logout"; label: "Sign out"; question: "Sign out of Lyrette?"; confirmLabel: "Sign out" } } } } } } },
+        Component { Item { objectName: "SettingsQuestion"; SettingsBody { SettingsGroup { EditTile { id: edit; icon: "person"; label: "Name"; value: "Ann"; hint: "2 to 32 characters"; onSave: text => "2 to 32 characters"; Component.onCompleted: { edit.model.open(); edit.model.text = "A"; edit.model.submit(); } } ConfirmTile { id: ask; icon: "delete"; label: "Delete account"; question: "Delete the account?"; hint: "This can't be undone."; confirmLabel: "Hold to delete"; hold: true; Component.onCompleted: ask.model.press() } } } } },
+        Component { Item { objectName: "AppearanceContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileAppearance; content: "AppearanceContent" } } },
+        Component { Item { objectName: "LanguageContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLanguage; content: "LanguageContent" } } },
+        Component { Item { objectName: "LibraryArchiveContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLibraryArchive; content: "LibraryArchiveContent" } } },
+        Component { Item { objectName: "EditProfileContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileAccountTitle; content: "EditProfileContent" } } },
+        Component { Item { objectName: "PlatformPickerContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileDefaultMusicApp; content: "PlatformPickerContent" } } },
+        Component { Item { objectName: "LastfmContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLastfm; content: "LastfmContent" } } },
+        Component { Item { objectName: "BlockedContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileBlocked; content: "BlockedContent" } } },
+        Component { Item { objectName: "AboutContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileSectionAbout; content: "AboutContent" } } },
+        Component { Item { objectName: "LicensesContent"; SettingsDetailPage { anchors.fill: parent; title: LocaleScope.texts.profileLicenses; hasBack: true; content: "LicensesContent" } } },
+        Component { Item { objectName: "LicenseTextContent"; SettingsDetailPage { anchors.fill: parent; title: "Sample font"; hasBack: true; license: { "name": "Sample font", "entries": [[{ "text": "SAMPLE FONT LICENSE", "indent": -1 }, { "text": "Permission is hereby granted to use, study, copy and share the font.", "indent": 0 }, { "text": "A condition set two levels in.", "indent": 2 }], [{ "text": "A second licence of the same package.", "indent": 0 }]] }; content: "LicenseTextContent" } } },
 
         // The library screen
         Component { Item { objectName: "LibraryScreen"; GalleryLibraryScreen { sample: "loaded" } } },
