@@ -1,0 +1,55 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Mail
+import Lyrette.Gallery
+
+// The conversation screen over a sample thread (see GalleryConversationSample); with sheetFor
+// set, the reaction sheet of that letter above it, and with chainOf set, that letter's reply
+// chain shown.
+Item {
+    id: frame
+
+    property string sample: "loaded"
+    property string sheetFor: ""
+    property string chainOf: ""
+
+    GalleryConversationSample {
+        id: samples
+    }
+
+    ConversationScreen {
+        id: screen
+        anchors.fill: parent
+        correspondent: samples.correspondentOf(frame.sample)
+        visiting: false
+    }
+
+    Rectangle {
+        visible: frame.sheetFor !== ""
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.32)
+
+        AppSheetCard {
+            anchors.centerIn: parent
+            width: Math.min(400, parent.width - 24)
+            height: sheetBody.implicitHeight
+
+            Loader {
+                id: sheetBody
+                width: parent.width
+                active: frame.sheetFor !== ""
+                sourceComponent: ReactionSheet {
+                    screenState: screen.screenState
+                    letterId: frame.sheetFor
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        samples.sample = frame.sample;
+        samples.target = screen.screenState;
+        if (frame.chainOf !== "")
+            screen.screenState.enterChain(frame.chainOf);
+    }
+}
