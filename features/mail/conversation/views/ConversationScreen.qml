@@ -15,9 +15,9 @@ FocusScope {
     property var reply
     // Whether the mail space is shown (the visit boundary's verdict).
     property bool visiting: true
-    // The docked field, made inside the composer scope; it reports its height through its own
-    // height and takes the focus through forceActiveFocus. When it sends it calls
-    // `screenState.fieldSent()`.
+    // The docked field, made inside the composer scope once its composer is built: a view with
+    // `docked`, `onHeight` (called with its field's height), `onSent` and `focusField()` (the
+    // token composer). None yet: the slot stays empty.
     property Component composerField: null
     readonly property ConversationScreenState screenState: uiState
     readonly property Item field: fieldLoader.item
@@ -25,8 +25,13 @@ FocusScope {
     readonly property real chromeControlTop: screen.WindowChromeScope.controlTop
 
     function focusField() {
-        if (fieldLoader.item)
-            fieldLoader.item.forceActiveFocus(Qt.OtherFocusReason);
+        const field = fieldLoader.item;
+        if (!field)
+            return;
+        if (typeof field.focusField === "function")
+            field.focusField();
+        else
+            field.forceActiveFocus(Qt.OtherFocusReason);
     }
 
     objectName: "conversationScreen"
@@ -41,7 +46,7 @@ FocusScope {
         composer: composerScope
         seen: seenAtRest
         visiting: screen.visiting
-        fieldHeight: fieldLoader.item ? fieldLoader.item.height : 0
+        fieldHeight: fieldLoader.item ? fieldLoader.fieldHeight : 0
         onFocusFieldRequested: screen.focusField()
         onReactionSheetRequested: id => uiState.SheetStack.showAppSheet(reactionSheet, {
                 "screenState": uiState,
@@ -313,11 +318,31 @@ FocusScope {
 
                 Loader {
                     id: fieldLoader
+
+                    // The field's own height as it reports it, else the whole view's.
+                    property real reportedHeight: -1
+                    readonly property real fieldHeight: reportedHeight >= 0 ? reportedHeight : (item ? item.height : 0)
+
                     objectName: "composerField"
                     width: Math.min(560, dock.width)
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
+                    // Made once the composer is built; it goes as soon as the screen leaves
+                    // its window, while the scopes it reads are still whole.
+                    active: composerScope.controller !== null && screen.Window.window !== null
                     sourceComponent: screen.composerField
+                    onLoaded: {
+                        const field = fieldLoader.item;
+                        if ("docked" in field)
+                            field.docked = true;
+                        // Functions held by properties whose names read like signal handlers.
+                        if ("onHeight" in field)
+                            field.onHeight = height => {
+                                fieldLoader.reportedHeight = height;
+                            };
+                        if ("onSent" in field)
+                            field.onSent = () => uiState.fieldSent();
+                    }
                 }
             }
         }
