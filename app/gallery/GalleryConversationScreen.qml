@@ -49,6 +49,8 @@ Item {
     Component.onCompleted: {
         samples.sample = frame.sample;
         samples.target = screen.screenState;
+        // Shown at its tail once laid out at the gallery's size.
+        Qt.callLater(() => screen.screenState.feed.jumpToTail());
         if (frame.chainOf !== "")
             screen.screenState.enterChain(frame.chainOf);
     }

@@ -242,8 +242,11 @@ void ConversationScreenState::_rebuild() {
   _page.setLetters(state.items, _correspondent.isSelf);
   _rows->setItems(state.items);
   if (!state.items.isEmpty()) {
+    const bool first = _block != QStringLiteral("letters");
     _block = QStringLiteral("letters");
     _reading().decideOpening(state.items, _marks(), _fieldHeight);
+    // A thread shown without an opening placement starts at its tail.
+    if (first && !_feed->pending()) _feed->place(FeedPlacement::tail());
   } else if (state.hasData()) {
     _block = QStringLiteral("empty");
   } else if (state.stateType == StateType::failure) {
