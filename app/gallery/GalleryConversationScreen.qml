@@ -46,12 +46,12 @@ Item {
         }
     }
 
-    Component.onCompleted: {
+    // The thread arrives once the screen is laid out at the gallery's size.
+    function show() {
         samples.sample = frame.sample;
         samples.target = screen.screenState;
-        // Shown at its tail once laid out at the gallery's size.
-        Qt.callLater(() => screen.screenState.feed.jumpToTail());
         if (frame.chainOf !== "")
             screen.screenState.enterChain(frame.chainOf);
     }
+    Component.onCompleted: Qt.callLater(frame.show)
 }

@@ -74,10 +74,10 @@ QVariant maya() {
 }
 
 struct ScreenScene : Scene {
-  ScreenScene()
+  explicit ScreenScene(QSize size = {480, 800})
       : Scene("Loader { objectName: 'host'; anchors.fill: parent; source: "
               "'qrc:/Lyrette/Mail/conversation/views/ConversationScreen.qml' }",
-              {480, 800}) {
+              size) {
     QQuickItem* screen = find("host")->property("item").value<QQuickItem*>();
     if (!screen) qFatal("the screen did not load");
     screen->setProperty("visiting", false);
@@ -130,13 +130,15 @@ class ConversationScreenViewTest : public QObject {
   }
 
   void theThreadGrowsUpFromItsTailWithDayLabels() {
-    ScreenScene scene;
+    // Shorter than the thread.
+    ScreenScene scene({480, 360});
     scene.state->showSample(stateOf(StateType::success, sampleThread()), marks());
     QTRY_VERIFY(scene.itemOf("c8") && scene.itemOf("c7"));
     QTRY_VERIFY(scene.bottomOf(scene.itemOf("c8")) > scene.bottomOf(scene.itemOf("c7")));
     QTRY_VERIFY(scene.state->feed()->geometry().atTail());
     // The newest letter stands clear of the space kept below it.
-    QVERIFY(scene.bottomOf(scene.itemOf("c8")) <= 800 - scene.state->keptBelow() + 1);
+    QVERIFY(scene.bottomOf(scene.itemOf("c8")) <= 360 - scene.state->keptBelow() + 1);
+    QVERIFY(scene.bottomOf(scene.itemOf("c8")) > 360 - scene.state->keptBelow() - 40);
     // One day label above the oldest letter of each day; the others have a gap.
     const QStringList labelled{"c7", "c4", "c1"};
     for (const ConversationItem& l : sampleThread()) {
