@@ -135,6 +135,9 @@ struct ScreenScene {
     view.completeCreate();
     auto* state = page->findChild<ConversationScreenState*>("conversationScreenState");
     if (!state) qFatal("no screen state");
+    // The page shows before its thread arrives, as in the app.
+    QCoreApplication::processEvents();
+    window.grabWindow();
     state->showSample(ConversationState{.stateType = StateType::success, .items = letters},
                       std::nullopt);
     // The remembered place's placement: the letter's point 120 px in at the band's centre.
@@ -142,6 +145,8 @@ struct ScreenScene {
     QCoreApplication::processEvents();
     window.grabWindow();
     firstFrameMs = double(first.nsecsElapsed()) / 1e6;
+    // The geometry of that frame is published once it ends.
+    QCoreApplication::processEvents();
     const auto centre = state->feed()->geometry().centerBand();
     placeShown = centre && centre->seq == letters.at(placedAt).seq;
     feed = page->findChild<QQuickItem*>("conversationFeed");

@@ -46,12 +46,15 @@ Item {
         }
     }
 
-    // The thread arrives once the screen is laid out at the gallery's size.
-    function show() {
-        samples.sample = frame.sample;
-        samples.target = screen.screenState;
-        if (frame.chainOf !== "")
-            screen.screenState.enterChain(frame.chainOf);
+    // The thread arrives after the screen's first frames, as in the app.
+    Timer {
+        interval: 100
+        running: true
+        onTriggered: {
+            samples.sample = frame.sample;
+            samples.target = screen.screenState;
+            if (frame.chainOf !== "")
+                screen.screenState.enterChain(frame.chainOf);
+        }
     }
-    Component.onCompleted: Qt.callLater(frame.show)
 }
