@@ -64,8 +64,7 @@ ConversationScreenState::ConversationScreenState(QQuickItem* parent)
       {.labelOf = [this](qint64 seq) -> std::optional<QString> {
          const std::optional<int> index = _page.indexOfSeq(seq);
          if (!index) return std::nullopt;
-         return DateFormatter(Clock::system())
-             .dayHeader(_page.letters().at(*index).timestamp, LocaleScope::catalogOf(this));
+         return _dayText(_page.letters().at(*index).timestamp);
        },
        .opensDay = [this](qint64 seq) { return _page.opensDayOfSeq(seq); },
        .headerBelow =
@@ -74,6 +73,7 @@ ConversationScreenState::ConversationScreenState(QQuickItem* parent)
                                                          : std::nullopt);
            }});
   _page.onHighlightChanged = [this] {
+    _rowCache.clear();
     ++_revision;
     Q_EMIT changed();
   };
@@ -236,8 +236,19 @@ std::optional<ReadMarksState> ConversationScreenState::_marks() const {
   return ReadMarksScope::maybeStateOf(this);
 }
 
+QString ConversationScreenState::_dayText(const QDateTime& time) const {
+  const QDate day = time.date();
+  auto it = _dayTexts.constFind(day);
+  if (it == _dayTexts.constEnd())
+    it = _dayTexts.insert(day, DateFormatter(Clock::system()).dayHeader(time, LocaleScope::catalogOf(this)));
+  return *it;
+}
+
 void ConversationScreenState::_rebuild() {
   if (_disposed) return;
+  _rowCache.clear();
+  _dayTexts.clear();
+  _clockFormat.reset();
   const ConversationState state = _state();
   _page.setLetters(state.items, _correspondent.isSelf);
   _rows->setItems(state.items);
@@ -300,8 +311,10 @@ const ConversationItem* ConversationScreenState::_letter(const QString& id) cons
 }
 
 QVariantMap ConversationScreenState::rowOf(const QString& id) const {
+  if (const auto cached = _rowCache.constFind(id); cached != _rowCache.constEnd()) return *cached;
   const std::optional<int> index = _page.indexOf(id);
   if (!index) return {};
+  if (!_clockFormat) _clockFormat = ClockFormat::of(LocaleScope::catalogOf(this), false);
   const ConversationItem& letter = _page.letters().at(*index);
   const AppLocalizations& texts = LocaleScope::catalogOf(this);
   const ThreadItemDecoration decoration =
@@ -315,8 +328,7 @@ QVariantMap ConversationScreenState::rowOf(const QString& id) const {
   QVariantMap row{
       {QStringLiteral("id"), letter.id},
       {QStringLiteral("dayLabel"),
-       decoration.dayLabel ? DateFormatter(Clock::system()).dayHeader(letter.timestamp, texts)
-                           : QString()},
+       decoration.dayLabel ? _dayText(letter.timestamp) : QString()},
       {QStringLiteral("unreadDivider"), decoration.unreadDivider},
       {QStringLiteral("gap"), decoration.gap},
       {QStringLiteral("sent"), sent},
@@ -334,7 +346,7 @@ QVariantMap ConversationScreenState::rowOf(const QString& id) const {
        letter.vibe ? localizedLabel(*letter.vibe, vocabularyOf(texts)) : QString()},
       {QStringLiteral("vibeIndex"), letter.vibe ? int(*letter.vibe) : -1},
       {QStringLiteral("media"), MediaOpening::variantOf(letter.media)},
-      {QStringLiteral("time"), ClockFormat::of(texts, false).timeOf(letter.timestamp)},
+      {QStringLiteral("time"), _clockFormat->timeOf(letter.timestamp)},
       {QStringLiteral("note"), textOf(letter.note)},
       {QStringLiteral("noteRemovedText"),
        letter.noteRemoved && textOf(letter.note).isEmpty()
@@ -366,6 +378,7 @@ QVariantMap ConversationScreenState::rowOf(const QString& id) const {
   row.insert(QStringLiteral("savedMessageRemoved"),
              letter.reactionMessageRemoved ? QVariant(int(*letter.reactionMessageRemoved))
                                            : QVariant());
+  _rowCache.insert(id, row);
   return row;
 }
 
@@ -483,6 +496,7 @@ void ConversationScreenState::enterChain(const QString& id) {
   const ConversationPage::ChainStep step = _page.enterChain(*letter);
   if (step == ConversationPage::ChainStep::nothing) return;
   detach(HapticFeedbackHelper::lightImpact());
+  _rowCache.clear();
   ++_revision;
   Q_EMIT changed();
   _updateJump();
@@ -498,6 +512,7 @@ void ConversationScreenState::enterChain(const QString& id) {
 void ConversationScreenState::exitChain() {
   if (!_page.exitChain()) return;
   detach(HapticFeedbackHelper::lightImpact());
+  _rowCache.clear();
   ++_revision;
   Q_EMIT changed();
   _updateJump();

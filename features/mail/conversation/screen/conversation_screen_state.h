@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/date_format.h"
 #include "core/data/models/correspondent.h"
 #include "core/widgets/feed/letter_feed_controller.h"
 #include "features/composer/composer_scope.h"
@@ -214,6 +215,7 @@ class ConversationScreenState : public QQuickItem {
   void _claimComposeHere();
   void _releaseComposeHere();
   void _onSeen(const SeqRanges& ranges);
+  QString _dayText(const QDateTime& time) const;
 
   Correspondent _correspondent;
   std::optional<std::pair<std::optional<QString>, QString>> _reply;
@@ -240,6 +242,10 @@ class ConversationScreenState : public QQuickItem {
   double _bottomChrome = 0;
   JumpToLatest _jump;
   QList<QPair<QPointer<ReactionSheetModel>, QString>> _sheets;
+  // Rows and day texts of this build, made once each: delegates made while scrolling read them.
+  mutable QHash<QString, QVariantMap> _rowCache;
+  mutable QHash<QDate, QString> _dayTexts;
+  mutable std::optional<ClockFormat> _clockFormat;
   std::vector<QMetaObject::Connection> _connections;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
