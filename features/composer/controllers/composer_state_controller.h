@@ -85,6 +85,12 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   void _onDraftChanged();
   void _flushDraft();
   void _onBook(const CorrespondentsResponse& response);
+  // The suggestions shelf: read once the item slot is empty, then again with every reload of
+  // the references, each read ending when the next one starts.
+  bool _slotEmpty() const;
+  void _onSlot();
+  void _readShelf(std::function<bool()> current);
+  QCoro::Task<> _followLastfm(std::function<bool()> current);
   void _prune(const CorrespondentsResponse& latest);
   // True when the stream ran to its end.
   template <typename T>
@@ -105,6 +111,7 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   std::string _draftSaved;
   bool _started = false;
   bool _opened = false;
+  bool _shelfStarted = false;
   int _referencesGeneration = 0;
   int _searchGeneration = 0;
   int _mediaGeneration = 0;

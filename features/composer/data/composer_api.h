@@ -2,6 +2,9 @@
 
 #include "core/data/models/composer_records.h"
 #include "core/data/models/correspondent.h"
+#include "core/data/models/lastfm_connection.h"
+#include "core/data/models/lastfm_recent_track.h"
+#include "core/data/models/library_share.h"
 #include "core/data/models/media.h"
 #include "core/data/models/track_search_result.h"
 
@@ -24,6 +27,12 @@ class ComposerApi {
   virtual QCoro::Task<SendResult> sendShares(ComposerSubmission submission) = 0;
   virtual QCoro::Task<Media> resolveMediaUrl(QString url) = 0;
   virtual QCoro::Task<QList<TrackSearchResult>> searchTracks(QString query) = 0;
+
+  // The suggestions shelf's sources: the library (not archived, no filters) and Last.fm. A
+  // server without them yields nothing.
+  virtual QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary();
+  virtual QCoro::AsyncGenerator<LastfmConnection> watchLastfmConnection();
+  virtual QCoro::AsyncGenerator<QList<LastfmRecentTrack>> watchLastfmRecentTracks();
 
   // The REST client's calls, unchanged.
   static std::shared_ptr<ComposerApi> over(std::shared_ptr<OrvantaAPI> api);
