@@ -6,4 +6,5 @@
 add_executable(conversation_screen_bench ${CMAKE_CURRENT_LIST_DIR}/conversation_screen_bench.cpp)
 lyrette_target_defaults(conversation_screen_bench)
 target_link_libraries(conversation_screen_bench PRIVATE lyrette_mail lyrette_mailplugin
+  lyrette_composer lyrette_composerplugin
   lyrette_reads lyrette_readsplugin lyrette_core lyrette_coreplugin benchmark::benchmark)

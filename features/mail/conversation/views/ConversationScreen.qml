@@ -1,6 +1,7 @@
 import QtQuick
 import Lyrette.Core
 import Lyrette.Reads
+import Lyrette.Composer
 import Lyrette.Mail
 
 // The thread with one correspondent, newest letter at the bottom, under its floating chrome:
@@ -16,9 +17,12 @@ FocusScope {
     // Whether the mail space is shown (the visit boundary's verdict).
     property bool visiting: true
     // The docked field, made inside the composer scope once its composer is built: a view with
-    // `docked`, `onHeight` (called with its field's height), `onSent` and `focusField()` (the
-    // token composer). None yet: the slot stays empty.
-    property Component composerField: null
+    // `docked`, `onHeight` (called with its field's height), `onSent` and `focusField()`.
+    property Component composerField: Component {
+        TokenComposer {
+            objectName: "tokenComposer"
+        }
+    }
     readonly property ConversationScreenState screenState: uiState
     readonly property Item field: fieldLoader.item
     readonly property real chromeContentTop: screen.WindowChromeScope.contentTop
