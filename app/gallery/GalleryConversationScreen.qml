@@ -24,10 +24,9 @@ Item {
         visiting: false
     }
 
-    Rectangle {
+    Item {
         visible: frame.sheetFor !== ""
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.32)
 
         AppSheetCard {
             anchors.centerIn: parent

@@ -82,6 +82,35 @@ class ConversationJourneyTest : public QObject {
     QTRY_VERIFY(spaces->mail().atRoot());
   }
 
+  void opensAtTheFirstUnreadLetterUnderTheDivider() {
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    std::optional<Correspondent> unread;
+    for (const Correspondent& row : app.mail().friends)
+      if (row.unreadCount > 0 && !row.isSelf) unread = row;
+    QVERIFY(unread);
+    QVERIFY(app.open(app.shownName(*unread)));
+    ConversationScreenState* screen = app.conversation();
+    // The docked field has measured the band: the opening lands on the unread letters.
+    QTRY_VERIFY(screen->fieldHeight() > 0);
+    QTRY_VERIFY(!screen->unreadFrom().isEmpty());
+    const QString first = screen->unreadFrom();
+    // It is one of the unread letters, received.
+    const QList<ConversationItem> letters = app.thread().items;
+    const auto at = std::find_if(letters.begin(), letters.end(),
+                                 [&](const ConversationItem& l) { return l.id == first; });
+    QVERIFY(at != letters.end());
+    QVERIFY(at - letters.begin() < unread->unreadCount);
+    QCOMPARE(at->direction, ConversationDirection::received);
+    QQuickItem* divider = nullptr;
+    QTRY_VERIFY(app.itemOf(first) &&
+                (divider = findItem(app.itemOf(first), "unreadDivider")) && divider->isVisible());
+    // On screen.
+    QTRY_VERIFY(divider->mapToScene(QPointF(0, 0)).y() >= 0 &&
+                divider->mapToScene(QPointF(0, divider->height())).y() <= app.window().height());
+  }
+
   void reactsAndReadsTheReactionBack() {
     ConversationJourney app;
     QVERIFY(app.mounted);

@@ -13,6 +13,7 @@
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ComposerPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
 
 using namespace lyrette;
