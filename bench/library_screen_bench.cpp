@@ -172,14 +172,7 @@ struct ScreenScene {
     if (!feed) qFatal("no feed");
   }
 
-  void frame() {
-    const double range = feed->property("maxScrollOffset").toDouble();
-    double y = feed->property("scrollOffset").toDouble() + 37;
-    if (range > 0 && y > range) y = 0;
-    feed->setProperty("scrollOffset", y);
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(window.grabWindow());
-  }
+  void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
 };
 
 struct BareScene {

@@ -4,6 +4,7 @@ import Lyrette.Shell
 import Lyrette.Auth
 import Lyrette.Profile
 import Lyrette.Library
+import Lyrette.Mail
 
 // The view of every page, by the name the routes give it (its first letter in lower case). Screens that are not built yet show
 // an empty themed page here; each one is swapped in on its own line when it lands.
@@ -15,7 +16,7 @@ QtObject {
             PageBackInterceptor { handler: () => !auth.backRequested() }
         }
     }
-    property Component conversationScreen: Component { PendingScreen { objectName: "conversationScreen" } }
+    property Component conversationScreen: Component { ConversationRouteView {} }
     property Component settingsDetailPage: Component {
         SettingsDetailPage {
             id: settings
