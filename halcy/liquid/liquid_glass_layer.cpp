@@ -1,11 +1,17 @@
 #include "halcy/liquid/liquid_glass_layer.h"
 
+#include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/shader_variants.h"
 #include "halcy/src/halcy_error.h"
 
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qsgadaptationlayer_p.h>
+#include <QtQuick/private/qsgcontext_p.h>
+#include <QImage>
 #include <QQuickWindow>
+#include <QSGGeometryNode>
 #include <QSGRendererInterface>
 
 #include <cmath>
@@ -19,6 +25,97 @@ LiquidGlass* shapeOf(const GlassFrameEntry& entry) {
 }
 
 bool within(double a, double b) { return std::abs(a - b) <= 1e-6; }
+
+// The backdrop capture's longest side, in texels.
+constexpr int kMaximumCapture = 4096;
+// The capture grows in steps of this many device pixels, so that small moves keep its size.
+constexpr double kCaptureBucket = 64;
+
+// The glass quad on the render thread: it owns the capture of the plane's backdrop (a layer the
+// scene graph renders before the frame) and the final pass's material of the frame's variant.
+class GlassPassNode : public QSGGeometryNode {
+ public:
+  GlassPassNode(QSGRenderContext* context, QSGTexture* blank)
+      : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4),
+        _capture(context->sceneGraphContext()->createLayer(context)),
+        _blank(blank) {
+    setFlag(UsePreprocess);
+    _geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+    setGeometry(&_geometry);
+    _capture->setLive(true);
+    _capture->setRecursive(false);
+    _capture->setHasMipmaps(false);
+    // Top row first, as every backend samples it.
+    _capture->setMirrorVertical(true);
+    _capture->setFiltering(QSGTexture::Linear);
+    _capture->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+    _capture->setVerticalWrapMode(QSGTexture::ClampToEdge);
+  }
+  ~GlassPassNode() override {
+    delete _capture;
+    delete _blank;
+  }
+
+  struct Sync {
+    QSGNode* backdrop = nullptr;
+    QRectF quad;
+    QRectF captureRect;
+    QSize captureSize;
+    double dpr = 1;
+    LiquidShaderVariant variant = LiquidShaderVariant::direct;
+    GlassFinalMaterial::Inputs inputs;
+  };
+
+  void sync(const Sync& sync) {
+    if (sync.backdrop != _backdrop) {
+      _backdrop = sync.backdrop;
+      _capture->setItem(_backdrop);
+    }
+    _capture->setRect(sync.captureRect);
+    _capture->setSize(sync.captureSize);
+    _capture->setDevicePixelRatio(sync.dpr);
+    if (sync.quad != _quad) {
+      _quad = sync.quad;
+      QSGGeometry::Point2D* v = _geometry.vertexDataAsPoint2D();
+      auto f = [](double x) { return static_cast<float>(x); };
+      v[0].set(f(_quad.left()), f(_quad.top()));
+      v[1].set(f(_quad.left()), f(_quad.bottom()));
+      v[2].set(f(_quad.right()), f(_quad.top()));
+      v[3].set(f(_quad.right()), f(_quad.bottom()));
+      markDirty(DirtyGeometry);
+    }
+    auto* current = static_cast<GlassFinalMaterial*>(material());
+    if (!current || current->variant() != sync.variant) {
+      current = new GlassFinalMaterial(sync.variant);
+      setMaterial(current);
+      setFlag(OwnsMaterial);
+    }
+    current->inputs = sync.inputs;
+    current->inputs.backdrop = _capture;
+    current->inputs.matte = _blank;
+    current->inputs.material = _blank;
+    markDirty(DirtyMaterial);
+  }
+
+  // Before the frame's own pass: the backdrop is rendered again when anything under it changed.
+  void preprocess() override { _capture->updateTexture(); }
+
+ private:
+  QSGGeometry _geometry;
+  QSGLayer* _capture;
+  QSGTexture* _blank;
+  QSGNode* _backdrop = nullptr;
+  QRectF _quad;
+};
+
+// Frost split: what the program blurs itself (device px), and whether it is tiny.
+GlassFrostUniforms frostOf(bool blursOwn, double dpr, double dispersion, double sigma) {
+  GlassFrostUniforms frost;
+  const double device = sigma * dpr;
+  frost.tiny = sigma > 0 && device <= 1.25;
+  if (!frost.tiny && !blursOwn && dispersion == 0 && sigma > 0 && device <= 8) frost.shaderSigma = device;
+  return frost;
+}
 
 }  // namespace
 
@@ -59,6 +156,7 @@ LiquidGlassLayer::~LiquidGlassLayer() {
   const std::vector<LiquidGlass*> shapes = _link.shapes();
   _link.dispose();
   for (LiquidGlass* shape : shapes) shape->setRenderLink(nullptr);
+  captureBackdrop(nullptr);
 }
 
 void LiquidGlassLayer::setRead(Read read) {
@@ -340,6 +438,7 @@ void LiquidGlassLayer::updatePolish() {
   scheduleRendererCreation();
   ensurePrograms();
   if (!glassActive()) return;
+  captureBackdrop(readableBackdrop());
   _probe.syncOpacity(this);
   _moved = false;
   std::vector<GlassFrameEntry> frame;
@@ -535,12 +634,119 @@ void LiquidGlassLayer::addPostFrameCallback(std::function<void()> callback) {
 }
 
 QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  // The scene graph only takes the frame; its drawing is the GPU programs' part.
   _rendered.frame = _snapshot;
   _rendered.compositorTranslation = _compositorTranslation;
   _rendered.glow = LiquidGlassGlow::uniformsOf(_glow, _dpr);
-  delete old;
-  return nullptr;
+  const GlassFrameSnapshot* frame = _snapshot.get();
+  if (!frame || frame->state != GlassFrameState::active || !_captured || !gpuBackend() ||
+      frame->glassBounds.isEmpty() || !analyticallyDrawable(*frame)) {
+    delete old;
+    return nullptr;
+  }
+  bool invertible = false;
+  const QTransform toBackdrop = itemTransform(_captured, &invertible);
+  if (!invertible || !toBackdrop.isInvertible()) {
+    // A layer scaled to nothing shows no glass this frame.
+    delete old;
+    return nullptr;
+  }
+  const double dpr = _dpr;
+  const GlassAppearanceClass kind = classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
+  // A matte frame's rows are complete too; the analytic program draws them from the rows.
+  GlassShapePack shapes = frame->shapes;
+  if (!frame->analytic) GlassGeometryEncoder::writeAnalyticScalars(shapes, frame->settings, dpr);
+  const LiquidGlassAppearance appearance = kind.shared.value_or(frame->defaultAppearance);
+  const GlassFrostUniforms frost =
+      frostOf(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
+  const LiquidShaderVariant variant = variantFor({.analytic = true,
+                                                  .fused = shapes.boxCount >= 1,
+                                                  .boxes = false,
+                                                  .frosted = frost.shaderSigma > 0,
+                                                  .regular = appearance.colorModel.shaderCode() != 0,
+                                                  .tint = kind.mixed,
+                                                  .compatible = kind.compatible});
+
+  // The quad follows the compositor translation; the rows stay where they were encoded.
+  const QPointF shift = _compositorTranslation;
+  const QRectF quad = frame->glassBounds.translated(shift);
+  const double reach = 2 * frost.shaderSigma / dpr + 2;
+  const QRectF around = toBackdrop.mapRect(quad.adjusted(-reach, -reach, reach, reach));
+  double scale = dpr / kCaptureBucket;
+  QRectF capture(QPointF(std::floor(around.left() * scale) / scale, std::floor(around.top() * scale) / scale),
+                 QPointF(std::ceil(around.right() * scale) / scale, std::ceil(around.bottom() * scale) / scale));
+  double texelScale = dpr;
+  if (std::max(capture.width(), capture.height()) * texelScale > kMaximumCapture) {
+    texelScale = kMaximumCapture / std::max(capture.width(), capture.height());
+  }
+  GlassPassNode::Sync sync;
+  sync.backdrop = QQuickItemPrivate::get(_captured)->itemNode();
+  sync.quad = quad;
+  sync.captureRect = capture;
+  sync.captureSize = QSize(std::max(1, qRound(capture.width() * texelScale)),
+                           std::max(1, qRound(capture.height() * texelScale)));
+  sync.dpr = texelScale;
+  sync.variant = variant;
+
+  GlassUniformMirror mirror;
+  mirror.writeCommon({.settings = frame->settings,
+                      .appearance = appearance,
+                      .dpr = dpr,
+                      .geometryCenter = frame->geometryCenter,
+                      .geometrySize = frame->geometrySize,
+                      .materialShortSide = _encoder.materialShortSide(),
+                      .frost = frost,
+                      .glow = _glow});
+  mirror.writeGeometry(frame->geometryBounds, frame->pixelSize, std::nullopt, frame->geometryCenter, dpr);
+  // The program works in the layer's device pixels; a compositor translation moves the rows.
+  GlassBackdropMapping mapping;
+  mapping.ox = -shift.x() * dpr;
+  mapping.oy = -shift.y() * dpr;
+  mirror.writeMapping(mapping, toBackdrop.inverted().mapRect(capture), dpr);
+  mirror.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
+  sync.inputs.floats = mirror.values();
+  QMatrix4x4 uv;
+  uv.scale(static_cast<float>(1 / capture.width()), static_cast<float>(1 / capture.height()));
+  uv.translate(static_cast<float>(-capture.left()), static_cast<float>(-capture.top()));
+  sync.inputs.toBackdrop = uv * QMatrix4x4(toBackdrop);
+  sync.inputs.toBackdrop.scale(static_cast<float>(1 / dpr));
+  sync.inputs.dpr = static_cast<float>(dpr);
+
+  auto* node = static_cast<GlassPassNode*>(old);
+  if (!node) {
+    QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    node = new GlassPassNode(QQuickItemPrivate::get(this)->sceneGraphRenderContext(),
+                             window()->createTextureFromImage(clear));
+  }
+  node->sync(sync);
+  return node;
+}
+
+bool LiquidGlassLayer::analyticallyDrawable(const GlassFrameSnapshot& frame) const {
+  if (frame.analytic) return true;
+  // Mattes come from a renderer this build does not have: a matte frame is drawn by the
+  // analytic programs where they can take it (few shapes, no fused field, one look or tints).
+  if (frame.shapes.count < 1 || frame.shapes.count > GlassGeometryEncoder::kMaxAnalyticShapes) return false;
+  if (hasField(_field) && !boxFieldOf(_field)) return false;
+  const GlassAppearanceClass kind = classifyGlassAppearances(frame.appearances, frame.defaultAppearance);
+  return !kind.mixed || kind.compatible;
+}
+
+void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
+  if (backdrop == _captured) return;
+  if (_captured) QQuickItemPrivate::get(_captured)->derefFromEffectItem(false);
+  _captured = backdrop;
+  // Gives the backdrop a root node of its own for the capture to render from.
+  if (_captured) QQuickItemPrivate::get(_captured)->refFromEffectItem(false);
+}
+
+QQuickItem* LiquidGlassLayer::readableBackdrop() const {
+  GlassPlane* plane = GlassPlane::nearestReadable(this);
+  QQuickItem* backdrop = plane ? plane->backdrop() : nullptr;
+  if (!backdrop || backdrop->window() != window() || backdrop == this || backdrop->isAncestorOf(this)) {
+    return nullptr;
+  }
+  return backdrop;
 }
 
 void LiquidGlassLayer::updateDevicePixelRatio() {
@@ -602,6 +808,8 @@ void LiquidGlassLayer::onCompositing() {
   if (!_lastTrackedTransform || *_lastTrackedTransform != transform) {
     if (_lastTrackedTransform) onTransformChanged();
     _lastTrackedTransform = transform;
+    // The quad's place over the backdrop is taken at the scene graph's sync.
+    update();
   }
   if (_probe.syncOpacity(this)) update();
   const PollResult poll = pollCompositorTranslation();

@@ -214,6 +214,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void takeCachedRenderer();
   void scheduleRendererCreation();
   void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
+  // The plane's backdrop that this layer may read, or none.
+  QQuickItem* readableBackdrop() const;
+  void captureBackdrop(QQuickItem* backdrop);
+  bool analyticallyDrawable(const GlassFrameSnapshot& frame) const;
 
   Read _read = Read::Plane;
   double _reach = 24;
@@ -275,6 +279,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
 
   GlassFrameSnapshotPtr _snapshot;
   GlassRenderedFrame _rendered;
+  QPointer<QQuickItem> _captured;
 };
 
 }  // namespace halcy
