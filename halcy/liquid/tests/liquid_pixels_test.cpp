@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
@@ -114,7 +117,128 @@ struct StripedScene {
   }
 };
 
+// A quad drawn by one final-pass material, over a transparent 1 x 1 backdrop, matte and material.
+class ProgramQuad : public QQuickItem {
+ public:
+  using Make = std::function<GlassFinalMaterial*()>;
+  ProgramQuad(QQuickItem* parent, Make make, std::array<float, GlassUniformMirror::kFloats> floats)
+      : QQuickItem(parent), _make(std::move(make)), _floats(floats) {
+    setFlag(ItemHasContents);
+  }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+    if (old) return old;
+    QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    auto* node = new Node(window()->createTextureFromImage(clear));
+    QSGGeometry::updateRectGeometry(node->geometry(), QRectF(0, 0, width(), height()));
+    GlassFinalMaterial* material = _make();
+    material->inputs.floats = _floats;
+    material->inputs.dpr = static_cast<float>(window()->effectiveDevicePixelRatio());
+    material->inputs.backdrop = material->inputs.matte = material->inputs.material = node->blank;
+    node->setMaterial(material);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
+  }
+
+ private:
+  struct Node : QSGGeometryNode {
+    explicit Node(QSGTexture* texture) : quad(QSGGeometry::defaultAttributes_Point2D(), 4), blank(texture) {
+      setGeometry(&quad);
+    }
+    ~Node() override { delete blank; }
+    QSGGeometry quad;
+    QSGTexture* blank;
+  };
+  Make _make;
+  std::array<float, GlassUniformMirror::kFloats> _floats;
+};
+
+// A window of program quads in a row, 20 x 20 each.
+struct ProgramRow {
+  QQuickWindow window;
+  std::vector<ProgramQuad*> quads;
+  explicit ProgramRow(const std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>& programs) {
+    window.resize(static_cast<int>(programs.size()) * 20, 20);
+    window.setColor(Qt::white);
+    for (const auto& [make, floats] : programs) {
+      auto* quad = new ProgramQuad(window.contentItem(), make, floats);
+      quad->setSize(QSizeF(20, 20));
+      quad->setX(20.0 * static_cast<double>(quads.size()));
+      quads.push_back(quad);
+    }
+    window.show();
+    EXPECT_TRUE(runUntil([this] { return window.isExposed(); }));
+  }
+  bool gpu() const { return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi()); }
+  QRgb centreOf(const QImage& image, int index) const {
+    const double dpr = image.devicePixelRatio();
+    return image.pixel(static_cast<int>((20 * index + 10) * dpr), static_cast<int>(10 * dpr));
+  }
+};
+
 }  // namespace
+
+TEST(LiquidGlassPixels, EchoedUniformsSitAtTheirIndices) {
+  WarningTrap trap;
+  // Each float holds its own index as a colour value, so that an echo names where it read.
+  std::array<float, GlassUniformMirror::kFloats> floats{};
+  for (int i = 0; i < GlassUniformMirror::kFloats; ++i) floats[static_cast<std::size_t>(i)] = float(i % 251) / 255.0F;
+  const std::vector<int> starts = {2, 6, 34, 44, 47, 55, 63, 69, 81, 89, 185, 281, 377, 409, 418, 450, 463};
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
+  for (int start : starts) programs.push_back({[start] { return GlassFinalMaterial::echo(start); }, floats});
+  ProgramRow row(programs);
+  if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage image = row.window.grabWindow();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const int start = starts[i];
+    const QRgb pixel = row.centreOf(image, static_cast<int>(i));
+    EXPECT_NEAR(qRed(pixel), start % 251, 1) << "index " << start;
+    EXPECT_NEAR(qGreen(pixel), (start + 1) % 251, 1) << "index " << start;
+    EXPECT_NEAR(qBlue(pixel), (start + 2) % 251, 1) << "index " << start;
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, EveryProgramRendersWithoutWarnings) {
+  WarningTrap trap;
+  // One rounded rectangle of 12 x 12 device px at the quad's centre, opaque black tint.
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
+  for (LiquidShaderVariant variant : allLiquidShaderVariants()) {
+    GlassUniformMirror mirror;
+    LiquidGlassSettings settings;
+    LiquidGlassAppearance appearance;
+    appearance.tint = Qt::black;
+    mirror.writeCommon({.settings = settings, .appearance = appearance, .dpr = 1});
+    GlassShapePack pack;
+    GlassGeometryEncoder::writeAnalyticScalars(pack, settings, 1);
+    pack.count = 1;
+    pack.shapeRows = {3, 12, 12, 3, 1, 0, 0, 1, 10, 10, 1, -1};
+    pack.rseRows.assign(12, 0);
+    pack.bounds = {4, 4, 16, 16};
+    pack.basisRatios = {0.7};
+    pack.tints = {0, 0, 0, 1};
+    mirror.writeAnalytic(pack, liquidShaderFlags(variant).usesTint);
+    mirror.writeMapping({}, std::nullopt, 1);
+    programs.push_back({[variant] { return new GlassFinalMaterial(variant); }, mirror.values()});
+  }
+  ProgramRow row(programs);
+  if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  if (row.window.effectiveDevicePixelRatio() != 1) GTEST_SKIP() << "the rows are written for 1 device px per px";
+  const QImage image = row.window.grabWindow();
+  for (std::size_t i = 0; i < allLiquidShaderVariants().size(); ++i) {
+    const LiquidShaderVariant variant = allLiquidShaderVariants()[i];
+    const QRgb centre = row.centreOf(image, static_cast<int>(i));
+    // The analytic programs draw the shape; the others find no coverage in a blank matte.
+    if (liquidShaderFlags(variant).isAnalytic) {
+      EXPECT_LT(qRed(centre), 40) << toString(variant).toStdString();
+    } else {
+      EXPECT_EQ(qRed(centre), 255) << toString(variant).toStdString();
+    }
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
 
 TEST(LiquidGlassPixels, RefractionBendsTheRimAndLeavesTheRestAlone) {
   WarningTrap trap;
