@@ -26,10 +26,12 @@ lyrette_library(halcy_liquid_items
     liquid/glass_plane.cpp liquid/glass_plane.h
     liquid/liquid_glass.cpp liquid/liquid_glass.h
     liquid/liquid_glass_layer.cpp liquid/liquid_glass_layer.h
+    liquid/liquid_probe.cpp liquid/liquid_probe.h
   LINKS
-    halcy_liquid Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+    halcy_liquid halcy_quick Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
 # The backdrop capture is a scene-graph layer, which only the private headers offer.
-target_link_libraries(halcy_liquid_items PRIVATE Qt6::QuickPrivate)
+# The probe reads the programs' reflection, which Qt 6.4 keeps private too.
+target_link_libraries(halcy_liquid_items PRIVATE Qt6::QuickPrivate Qt6::GuiPrivate)
 
 add_subdirectory(liquid/tests)
 

@@ -6,6 +6,7 @@
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid/shader_variants.h"
 #include "halcy/liquid/tests/glass_scene.h"
 #include "halcy/liquid/tests/recording_renderer.h"
@@ -463,4 +464,34 @@ TEST(LiquidGlassItems, HiddenShapesLeaveAnIdleFrame) {
   const int encodes = scene.layer->encodeCount();
   GlassGeometryFlags::invalidations().bump();
   EXPECT_TRUE(runUntil([&] { return scene.layer->encodeCount() == encodes + 1; }));
+}
+
+TEST(LiquidGlassProbe, FailsAtOnceWithoutAGpuAndChecksEveryProgram) {
+  GlassScene scene("Item {}");
+  int probes = 0;
+  const LiquidCapability::Probe probe = liquidGlassProbe(scene.window.get());
+  LiquidCapability capability([&](auto done) {
+    ++probes;
+    probe(std::move(done));
+  });
+  capability.precache();
+  capability.precache();
+  EXPECT_TRUE(capability.isResolved());
+  EXPECT_EQ(probes, 1);
+  if (!scene.gpu()) {
+    EXPECT_FALSE(capability.value());
+    EXPECT_EQ(capability.failureReason(),
+              QStringLiteral("Unsupported operation: the graphics API software is not GPU-accelerated."));
+    return;
+  }
+  EXPECT_TRUE(capability.value()) << capability.failureReason().value_or(QString()).toStdString();
+
+  // A program that is not there: a failed probe that says which.
+  const QString missing = ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/missing.frag.qsb");
+  LiquidCapability lacking(liquidGlassProbe(scene.window.get(), liquidGlassProgramKeys() << missing));
+  lacking.precache();
+  EXPECT_FALSE(lacking.value());
+  EXPECT_EQ(lacking.failureReason(), QStringLiteral("the program %1 is missing").arg(missing));
+  // Every program the layers draw with is there, of its stage, with the layout's block.
+  for (const QString& key : liquidGlassProgramKeys()) EXPECT_EQ(liquidGlassProgramFault(key), std::nullopt) << key.toStdString();
 }
