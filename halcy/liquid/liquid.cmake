@@ -5,6 +5,7 @@
 add_library(halcy_liquid STATIC
   liquid/geometry_encoder.cpp liquid/geometry_encoder.h
   liquid/final_pass_uniforms.cpp liquid/final_pass_uniforms.h
+  liquid/glass_frost.cpp liquid/glass_frost.h
   liquid/geometry_records.cpp liquid/geometry_records.h
   liquid/glass_fields.cpp liquid/glass_fields.h
   liquid/liquid_appearance.cpp liquid/liquid_appearance.h

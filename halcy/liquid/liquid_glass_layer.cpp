@@ -108,15 +108,6 @@ class GlassPassNode : public QSGGeometryNode {
   QRectF _quad;
 };
 
-// Frost split: what the program blurs itself (device px), and whether it is tiny.
-GlassFrostUniforms frostOf(bool blursOwn, double dpr, double dispersion, double sigma) {
-  GlassFrostUniforms frost;
-  const double device = sigma * dpr;
-  frost.tiny = sigma > 0 && device <= 1.25;
-  if (!frost.tiny && !blursOwn && dispersion == 0 && sigma > 0 && device <= 8) frost.shaderSigma = device;
-  return frost;
-}
-
 }  // namespace
 
 int GlassCompositionProbe::alphaOf(double opacity) {
@@ -656,8 +647,9 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   GlassShapePack shapes = frame->shapes;
   if (!frame->analytic) GlassGeometryEncoder::writeAnalyticScalars(shapes, frame->settings, dpr);
   const LiquidGlassAppearance appearance = kind.shared.value_or(frame->defaultAppearance);
-  const GlassFrostUniforms frost =
-      frostOf(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
+  // The blur in front of the program (filterSigma) is not drawn yet: only the program frosts.
+  const GlassFrost frost =
+      GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
   const LiquidShaderVariant variant = variantFor({.analytic = true,
                                                   .fused = shapes.boxCount >= 1,
                                                   .boxes = false,

@@ -301,3 +301,31 @@ TEST(LiquidGlassPixels, InvisibleGlassShowsTheBackdrop) {
   EXPECT_EQ(differs, 0);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
+
+TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  LiquidGlassSettings frosted = plainGlass();
+  frosted.frost = 3;
+  s.layer->setSettings(frosted);
+  s.shape->setFrame(plainFrame());
+  const QImage with = s.grabDrawn();
+  // The variance of the centre row's inner part, where refraction leaves the stripes alone.
+  auto variance = [&](const QImage& image) {
+    const double dpr = image.devicePixelRatio();
+    const int y = static_cast<int>(kShape.center().y() * dpr);
+    std::vector<double> values;
+    for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr; ++x) {
+      values.push_back(qGray(image.pixel(x, y)));
+    }
+    double mean = 0;
+    for (double v : values) mean += v / static_cast<double>(values.size());
+    double sum = 0;
+    for (double v : values) sum += (v - mean) * (v - mean);
+    return sum / static_cast<double>(values.size());
+  };
+  EXPECT_LT(variance(with), variance(without) * 0.5);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
