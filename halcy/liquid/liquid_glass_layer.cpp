@@ -458,6 +458,9 @@ void LiquidGlassLayer::updatePolish() {
   snapshot->seeded = _probe.seeding();
   snapshot->encoding = _encoding;
   _snapshot = std::move(snapshot);
+  // A polish asked for from the window's compositing turn runs in the next frame, after the
+  // update that came with it was spent: the new snapshot needs its own sync.
+  update();
 }
 
 void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {

@@ -51,7 +51,7 @@ GlassPlane {
 )";
 
 constexpr int kTolerance = 3;
-const QRect kShape(100, 80, 200, 120);
+const QRectF kShape(100, 80, 200, 120);
 
 int channelDifference(QRgb a, QRgb b) {
   return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
@@ -255,7 +255,7 @@ TEST(LiquidGlassPixels, RefractionBendsTheRimAndLeavesTheRestAlone) {
   for (int y = 0; y < with.height(); ++y) {
     for (int x = 0; x < with.width(); ++x) {
       const QPointF p(x / dpr, y / dpr);
-      if (kShape.adjusted(-3, -3, 3, 3).contains(p.toPoint())) continue;
+      if (kShape.adjusted(-3, -3, 3, 3).contains(p)) continue;
       if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > kTolerance) ++outsideDiffers;
     }
   }
@@ -327,5 +327,35 @@ TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
     return sum / static_cast<double>(values.size());
   };
   EXPECT_LT(variance(with), variance(without) * 0.5);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  s.shape->setFrame(plainFrame());
+  const QImage before = s.grabDrawn();
+  // Five stripe periods to the right: the same backdrop under the glass, so the same picture.
+  constexpr int kShift = 40;
+  s.shape->setX(s.shape->x() + kShift);
+  // Moved by a compositor translation or encoded again: either way drawn at the new place.
+  ASSERT_TRUE(runUntil([&] {
+    const GlassRenderedFrame& drawn = s.layer->renderedFrame();
+    return drawn.frame && std::abs((drawn.frame->glassBounds.center() + drawn.compositorTranslation).x() -
+                                   (kShape.center().x() + kShift)) < 0.5;
+  })) << s.layer->renderedFrame().frame->glassBounds.center().x() << " + "
+      << s.layer->renderedFrame().compositorTranslation.x() << ", state "
+      << int(s.layer->renderedFrame().frame->state);
+  const QImage after = s.scene->window->grabWindow();
+  const double dpr = after.devicePixelRatio();
+  int differs = 0;
+  for (int y = static_cast<int>(kShape.top() * dpr); y < kShape.bottom() * dpr; ++y) {
+    for (int x = static_cast<int>(kShape.left() * dpr); x < kShape.right() * dpr; ++x) {
+      const int moved = x + static_cast<int>(kShift * dpr);
+      if (channelDifference(before.pixel(x, y), after.pixel(moved, y)) > kTolerance) ++differs;
+    }
+  }
+  EXPECT_EQ(differs, 0);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
