@@ -51,6 +51,8 @@ GlassPlane {
 )";
 
 constexpr int kTolerance = 3;
+// llvmpipe compiles each program on first use; a loaded machine takes its time.
+constexpr int kPatienceMs = 20000;
 const QRectF kShape(100, 80, 200, 120);
 
 int channelDifference(QRgb a, QRgb b) {
@@ -105,7 +107,7 @@ struct StripedScene {
     EXPECT_TRUE(runUntil([this] {
       const auto frame = layer->renderedFrame().frame;
       return frame && frame->state == GlassFrameState::active;
-    }));
+    }, kPatienceMs));
     return scene->window->grabWindow();
   }
   QImage grabWithout() {
@@ -169,7 +171,7 @@ struct ProgramRow {
       quads.push_back(quad);
     }
     window.show();
-    EXPECT_TRUE(runUntil([this] { return window.isExposed(); }));
+    EXPECT_TRUE(runUntil([this] { return window.isExposed(); }, kPatienceMs));
   }
   bool gpu() const { return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi()); }
   QRgb centreOf(const QImage& image, int index) const {
@@ -289,7 +291,7 @@ TEST(LiquidGlassPixels, InvisibleGlassShowsTheBackdrop) {
   ASSERT_TRUE(runUntil([&] {
     const auto frame = s.layer->renderedFrame().frame;
     return frame && frame->state != GlassFrameState::active;
-  }));
+  }, kPatienceMs));
   s.scene->renderFrames(1);
   const QImage with = s.scene->window->grabWindow();
   int differs = 0;
@@ -344,9 +346,7 @@ TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
     const GlassRenderedFrame& drawn = s.layer->renderedFrame();
     return drawn.frame && std::abs((drawn.frame->glassBounds.center() + drawn.compositorTranslation).x() -
                                    (kShape.center().x() + kShift)) < 0.5;
-  })) << s.layer->renderedFrame().frame->glassBounds.center().x() << " + "
-      << s.layer->renderedFrame().compositorTranslation.x() << ", state "
-      << int(s.layer->renderedFrame().frame->state);
+  }, kPatienceMs));
   const QImage after = s.scene->window->grabWindow();
   const double dpr = after.devicePixelRatio();
   int differs = 0;
