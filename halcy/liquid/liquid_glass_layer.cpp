@@ -15,6 +15,8 @@
 #include <QSGRendererInterface>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace halcy {
 
@@ -31,49 +33,113 @@ constexpr int kMaximumCapture = 4096;
 // The capture grows in steps of this many device pixels, so that small moves keep its size.
 constexpr double kCaptureBucket = 64;
 
-// The glass quad on the render thread: it owns the capture of the plane's backdrop (a layer the
-// scene graph renders before the frame) and the final pass's material of the frame's variant.
+// One capture of a backdrop on the render thread, shared by every glass quad that reads it under
+// one key: it covers the union of what they ask for and is rendered at most once per frame.
+class BackdropCapture {
+ public:
+  static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context) {
+    // Each window renders on its own thread.
+    static std::mutex mutex;
+    static std::map<const void*, std::weak_ptr<BackdropCapture>> captures;
+    const std::lock_guard lock(mutex);
+    std::erase_if(captures, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<BackdropCapture>& slot = captures[key];
+    if (auto capture = slot.lock()) return capture;
+    auto capture = std::make_shared<BackdropCapture>(context);
+    slot = capture;
+    return capture;
+  }
+
+  explicit BackdropCapture(QSGRenderContext* context)
+      : _layer(context->sceneGraphContext()->createLayer(context)) {
+    ++LiquidGlassLayer::liveBackdropCaptures;
+    _layer->setLive(true);
+    _layer->setRecursive(false);
+    _layer->setHasMipmaps(false);
+    // Top row first, as every backend samples it.
+    _layer->setMirrorVertical(true);
+    _layer->setFiltering(QSGTexture::Linear);
+    _layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+    _layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
+  }
+  ~BackdropCapture() {
+    delete _layer;
+    --LiquidGlassLayer::liveBackdropCaptures;
+  }
+
+  // What one reader needs, in the backdrop's coordinates.
+  void request(const void* reader, QSGNode* backdrop, const QRectF& rect, double dpr) {
+    if (backdrop != _backdrop) {
+      _backdrop = backdrop;
+      _layer->setItem(backdrop);
+    }
+    _requests[reader] = rect;
+    _dpr = dpr;
+  }
+  void withdraw(const void* reader) { _requests.erase(reader); }
+
+  // Fits the capture to every request, in buckets of 64 device px, and renders it when anything
+  // under the backdrop changed; returns the captured rectangle.
+  QRectF update() {
+    QRectF around;
+    for (const auto& [reader, rect] : _requests) around = around.united(rect);
+    const double scale = _dpr / kCaptureBucket;
+    const QRectF rect(QPointF(std::floor(around.left() * scale) / scale, std::floor(around.top() * scale) / scale),
+                      QPointF(std::ceil(around.right() * scale) / scale, std::ceil(around.bottom() * scale) / scale));
+    double texels = _dpr;
+    const double longest = std::max(rect.width(), rect.height());
+    if (longest * texels > kMaximumCapture) texels = kMaximumCapture / longest;
+    _layer->setRect(rect);
+    _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)), std::max(1, qRound(rect.height() * texels))));
+    _layer->setDevicePixelRatio(texels);
+    _layer->updateTexture();
+    return rect;
+  }
+  QSGTexture* texture() const { return _layer; }
+
+ private:
+  QSGLayer* _layer;
+  QSGNode* _backdrop = nullptr;
+  std::map<const void*, QRectF> _requests;
+  double _dpr = 1;
+};
+
+// The glass quad on the render thread: the final pass's material of the frame's variant over the
+// capture of its backdrop.
 class GlassPassNode : public QSGGeometryNode {
  public:
-  GlassPassNode(QSGRenderContext* context, QSGTexture* blank)
-      : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4),
-        _capture(context->sceneGraphContext()->createLayer(context)),
-        _blank(blank) {
+  explicit GlassPassNode(QSGTexture* blank)
+      : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4), _blank(blank) {
     setFlag(UsePreprocess);
     _geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
     setGeometry(&_geometry);
-    _capture->setLive(true);
-    _capture->setRecursive(false);
-    _capture->setHasMipmaps(false);
-    // Top row first, as every backend samples it.
-    _capture->setMirrorVertical(true);
-    _capture->setFiltering(QSGTexture::Linear);
-    _capture->setHorizontalWrapMode(QSGTexture::ClampToEdge);
-    _capture->setVerticalWrapMode(QSGTexture::ClampToEdge);
   }
   ~GlassPassNode() override {
-    delete _capture;
+    if (_capture) _capture->withdraw(this);
     delete _blank;
   }
 
   struct Sync {
+    const void* key = nullptr;
+    QSGRenderContext* context = nullptr;
     QSGNode* backdrop = nullptr;
     QRectF quad;
-    QRectF captureRect;
-    QSize captureSize;
+    // The quad's reach in the backdrop's coordinates, and the map from the layer there.
+    QRectF around;
+    QTransform toBackdrop;
     double dpr = 1;
     LiquidShaderVariant variant = LiquidShaderVariant::direct;
-    GlassFinalMaterial::Inputs inputs;
+    GlassUniformMirror uniforms;
+    GlassBackdropMapping mapping;
   };
 
-  void sync(const Sync& sync) {
-    if (sync.backdrop != _backdrop) {
-      _backdrop = sync.backdrop;
-      _capture->setItem(_backdrop);
+  void sync(Sync sync) {
+    if (sync.key != _key) {
+      if (_capture) _capture->withdraw(this);
+      _key = sync.key;
+      _capture = BackdropCapture::forKey(_key, sync.context);
     }
-    _capture->setRect(sync.captureRect);
-    _capture->setSize(sync.captureSize);
-    _capture->setDevicePixelRatio(sync.dpr);
+    _capture->request(this, sync.backdrop, sync.around, sync.dpr);
     if (sync.quad != _quad) {
       _quad = sync.quad;
       QSGGeometry::Point2D* v = _geometry.vertexDataAsPoint2D();
@@ -90,22 +156,35 @@ class GlassPassNode : public QSGGeometryNode {
       setMaterial(current);
       setFlag(OwnsMaterial);
     }
-    current->inputs = sync.inputs;
-    current->inputs.backdrop = _capture;
+    _sync = std::move(sync);
+  }
+
+  // After every reader's sync, before the frame's own pass: the capture now knows everything
+  // asked of it, so the texture coordinates and sample bounds are taken from it here.
+  void preprocess() override {
+    const QRectF captured = _capture->update();
+    auto* current = static_cast<GlassFinalMaterial*>(material());
+    _sync.uniforms.writeMapping(_sync.mapping, _sync.toBackdrop.inverted().mapRect(captured), _sync.dpr);
+    current->inputs.floats = _sync.uniforms.values();
+    QMatrix4x4 uv;
+    uv.scale(static_cast<float>(1 / captured.width()), static_cast<float>(1 / captured.height()));
+    uv.translate(static_cast<float>(-captured.left()), static_cast<float>(-captured.top()));
+    current->inputs.toBackdrop = uv * QMatrix4x4(_sync.toBackdrop);
+    current->inputs.toBackdrop.scale(static_cast<float>(1 / _sync.dpr));
+    current->inputs.dpr = static_cast<float>(_sync.dpr);
+    current->inputs.backdrop = _capture->texture();
     current->inputs.matte = _blank;
     current->inputs.material = _blank;
     markDirty(DirtyMaterial);
   }
 
-  // Before the frame's own pass: the backdrop is rendered again when anything under it changed.
-  void preprocess() override { _capture->updateTexture(); }
-
  private:
   QSGGeometry _geometry;
-  QSGLayer* _capture;
   QSGTexture* _blank;
-  QSGNode* _backdrop = nullptr;
+  const void* _key = nullptr;
+  std::shared_ptr<BackdropCapture> _capture;
   QRectF _quad;
+  Sync _sync;
 };
 
 }  // namespace
@@ -665,55 +744,37 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   const QPointF shift = _compositorTranslation;
   const QRectF quad = frame->glassBounds.translated(shift);
   const double reach = 2 * frost.shaderSigma / dpr + 2;
-  const QRectF around = toBackdrop.mapRect(quad.adjusted(-reach, -reach, reach, reach));
-  double scale = dpr / kCaptureBucket;
-  QRectF capture(QPointF(std::floor(around.left() * scale) / scale, std::floor(around.top() * scale) / scale),
-                 QPointF(std::ceil(around.right() * scale) / scale, std::ceil(around.bottom() * scale) / scale));
-  double texelScale = dpr;
-  if (std::max(capture.width(), capture.height()) * texelScale > kMaximumCapture) {
-    texelScale = kMaximumCapture / std::max(capture.width(), capture.height());
-  }
   GlassPassNode::Sync sync;
+  // Layers reading one plane share its capture; the others capture alone.
+  sync.key = frame->backdropKey ? static_cast<const void*>(frame->backdropKey) : this;
+  sync.context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
   sync.backdrop = QQuickItemPrivate::get(_captured)->itemNode();
   sync.quad = quad;
-  sync.captureRect = capture;
-  sync.captureSize = QSize(std::max(1, qRound(capture.width() * texelScale)),
-                           std::max(1, qRound(capture.height() * texelScale)));
-  sync.dpr = texelScale;
+  sync.around = toBackdrop.mapRect(quad.adjusted(-reach, -reach, reach, reach));
+  sync.toBackdrop = toBackdrop;
+  sync.dpr = dpr;
   sync.variant = variant;
-
-  GlassUniformMirror mirror;
-  mirror.writeCommon({.settings = frame->settings,
-                      .appearance = appearance,
-                      .dpr = dpr,
-                      .geometryCenter = frame->geometryCenter,
-                      .geometrySize = frame->geometrySize,
-                      .materialShortSide = _encoder.materialShortSide(),
-                      .frost = frost,
-                      .glow = _glow});
-  mirror.writeGeometry(frame->geometryBounds, frame->pixelSize, std::nullopt, frame->geometryCenter, dpr);
+  sync.uniforms.writeCommon({.settings = frame->settings,
+                             .appearance = appearance,
+                             .dpr = dpr,
+                             .geometryCenter = frame->geometryCenter,
+                             .geometrySize = frame->geometrySize,
+                             .materialShortSide = _encoder.materialShortSide(),
+                             .frost = frost,
+                             .glow = _glow});
+  sync.uniforms.writeGeometry(frame->geometryBounds, frame->pixelSize, std::nullopt, frame->geometryCenter, dpr);
+  sync.uniforms.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
   // The program works in the layer's device pixels; a compositor translation moves the rows.
-  GlassBackdropMapping mapping;
-  mapping.ox = -shift.x() * dpr;
-  mapping.oy = -shift.y() * dpr;
-  mirror.writeMapping(mapping, toBackdrop.inverted().mapRect(capture), dpr);
-  mirror.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
-  sync.inputs.floats = mirror.values();
-  QMatrix4x4 uv;
-  uv.scale(static_cast<float>(1 / capture.width()), static_cast<float>(1 / capture.height()));
-  uv.translate(static_cast<float>(-capture.left()), static_cast<float>(-capture.top()));
-  sync.inputs.toBackdrop = uv * QMatrix4x4(toBackdrop);
-  sync.inputs.toBackdrop.scale(static_cast<float>(1 / dpr));
-  sync.inputs.dpr = static_cast<float>(dpr);
+  sync.mapping.ox = -shift.x() * dpr;
+  sync.mapping.oy = -shift.y() * dpr;
 
   auto* node = static_cast<GlassPassNode*>(old);
   if (!node) {
     QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);
-    node = new GlassPassNode(QQuickItemPrivate::get(this)->sceneGraphRenderContext(),
-                             window()->createTextureFromImage(clear));
+    node = new GlassPassNode(window()->createTextureFromImage(clear));
   }
-  node->sync(sync);
+  node->sync(std::move(sync));
   return node;
 }
 

@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +162,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   int encodeCount() const { return _encoder.encodeCount(); }
   int reuseCount() const { return _reuseCount; }
   int polishCount() const { return _polishCount; }
+  // Backdrop captures alive on the render threads: one per plane read, one per layer reading alone.
+  static inline std::atomic<int> liveBackdropCaptures{0};
 
  Q_SIGNALS:
   void readChanged();

@@ -359,3 +359,52 @@ TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
   EXPECT_EQ(differs, 0);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
+
+TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
+  WarningTrap trap;
+  TestRendererFactory factory;
+  factory.cached = std::make_shared<RecordingRenderer>();
+  const int before = LiquidGlassLayer::liveBackdropCaptures.load();
+  {
+    GlassScene scene(R"(
+      GlassPlane {
+        width: 400; height: 300
+        backdrop: stripes
+        Rectangle { id: stripes; anchors.fill: parent; color: "white"
+          Repeater { model: 50; Rectangle { x: index * 8; width: 4; height: 300; color: "black" } } }
+        LiquidGlassLayer { objectName: "top"; x: 0; y: 0; width: 400; height: 150
+          LiquidGlass { objectName: "a"; x: 100; y: 40; width: 200; height: 80 } }
+        LiquidGlassLayer { objectName: "bottom"; x: 0; y: 150; width: 400; height: 150
+          LiquidGlass { objectName: "b"; x: 100; y: 40; width: 200; height: 80 } }
+      })");
+    if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+    auto* top = scene.find<LiquidGlassLayer>("top");
+    auto* bottom = scene.find<LiquidGlassLayer>("bottom");
+    for (auto* layer : {top, bottom}) layer->setSettings(plainGlass());
+    const QImage without = scene.window->grabWindow();
+    scene.find<LiquidGlass>("a")->setFrame(plainFrame());
+    scene.find<LiquidGlass>("b")->setFrame(plainFrame());
+    ASSERT_TRUE(runUntil([&] {
+      for (auto* layer : {top, bottom}) {
+        const auto frame = layer->renderedFrame().frame;
+        if (!frame || frame->state != GlassFrameState::active) return false;
+      }
+      return true;
+    }, kPatienceMs));
+    const QImage with = scene.window->grabWindow();
+    EXPECT_EQ(LiquidGlassLayer::liveBackdropCaptures.load(), before + 1);
+    // Both bend the stripes along their left edge.
+    const double dpr = with.devicePixelRatio();
+    for (int centreY : {80, 230}) {
+      int rim = 0;
+      for (int x = static_cast<int>(102 * dpr); x < 118 * dpr; ++x) {
+        const int y = static_cast<int>(centreY * dpr);
+        if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > 40) ++rim;
+      }
+      EXPECT_GE(rim, 3) << "row " << centreY;
+    }
+  }
+  // The capture goes with its last reader.
+  EXPECT_TRUE(runUntil([&] { return LiquidGlassLayer::liveBackdropCaptures.load() == before; }, kPatienceMs));
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
