@@ -2,8 +2,8 @@
 // frame (its CPU time) with and without the fusion workers, and a bare Qt union of the same
 // shapes.
 
-#include "halcy/src/context_menu/fusion_worker.h"
-#include "halcy/src/context_menu/menu_fusion.h"
+#include "halcy/context_menu/fusion_worker.h"
+#include "halcy/context_menu/menu_fusion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The liquid field's union distance and the connectivity labels of rectangles.
 
-#include "halcy/src/context_menu/liquid_field.h"
+#include "halcy/context_menu/liquid_field.h"
 
 #include <gtest/gtest.h>
 

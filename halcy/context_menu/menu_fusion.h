@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/context_menu/fusion_worker.h"
+#include "halcy/context_menu/fusion_worker.h"
 #include "halcy/src/widgets/glass.h"
 #include "halcy/src/widgets/glass_outline.h"
 

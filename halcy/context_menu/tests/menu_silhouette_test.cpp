@@ -1,7 +1,7 @@
 // The fused silhouette of two rounded rectangles, its grid and the Rice mean.
 
-#include "halcy/src/context_menu/menu_fusion.h"
-#include "halcy/src/context_menu/menu_silhouette.h"
+#include "halcy/context_menu/menu_fusion.h"
+#include "halcy/context_menu/menu_silhouette.h"
 
 #include <gtest/gtest.h>
 

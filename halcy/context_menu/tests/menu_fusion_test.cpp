@@ -1,7 +1,7 @@
 // Menu blobs, the attachment, fusion turns and the fusion cache.
 
-#include "halcy/src/context_menu/menu_fusion.h"
-#include "halcy/src/context_menu/menu_silhouette.h"
+#include "halcy/context_menu/menu_fusion.h"
+#include "halcy/context_menu/menu_silhouette.h"
 
 #include <QHash>
 #include <QTest>

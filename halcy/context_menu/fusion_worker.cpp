@@ -1,7 +1,7 @@
-#include "halcy/src/context_menu/fusion_worker.h"
+#include "halcy/context_menu/fusion_worker.h"
 
-#include "halcy/src/context_menu/menu_fusion.h"
-#include "halcy/src/context_menu/menu_silhouette.h"
+#include "halcy/context_menu/menu_fusion.h"
+#include "halcy/context_menu/menu_silhouette.h"
 
 #include <QMetaObject>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "halcy/src/context_menu/liquid_field.h"
+#include "halcy/context_menu/liquid_field.h"
 
 #include <algorithm>
 #include <cmath>

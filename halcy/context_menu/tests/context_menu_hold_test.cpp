@@ -1,6 +1,6 @@
 // The context-menu region's gestures on scripted times, frames every 1/60 s.
 
-#include "halcy/src/context_menu/context_menu_hold.h"
+#include "halcy/context_menu/context_menu_hold.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The fusion worker pool on real threads, with the processor count handed in.
 
-#include "halcy/src/context_menu/fusion_worker.h"
-#include "halcy/src/context_menu/menu_fusion.h"
-#include "halcy/src/context_menu/menu_silhouette.h"
+#include "halcy/context_menu/fusion_worker.h"
+#include "halcy/context_menu/menu_fusion.h"
+#include "halcy/context_menu/menu_silhouette.h"
 
 #include <QTest>
 #include <QThread>

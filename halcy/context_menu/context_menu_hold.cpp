@@ -1,4 +1,4 @@
-#include "halcy/src/context_menu/context_menu_hold.h"
+#include "halcy/context_menu/context_menu_hold.h"
 
 #include <QLineF>
 

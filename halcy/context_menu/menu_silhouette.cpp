@@ -1,7 +1,7 @@
-#include "halcy/src/context_menu/menu_silhouette.h"
+#include "halcy/context_menu/menu_silhouette.h"
 
-#include "halcy/src/context_menu/liquid_field.h"
-#include "halcy/src/context_menu/menu_fusion.h"
+#include "halcy/context_menu/liquid_field.h"
+#include "halcy/context_menu/menu_fusion.h"
 #include "halcy/src/widgets/glass_outline_tracer.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 # Context menus: the liquid field, the menu silhouette fusion with its worker pool and cache,
-# and the context-menu region's hold gesture. Window-free; part of halcy_core.
+# and the context-menu region's hold gesture. Window-free; part of halcy_core. Included once,
+# however many lists name it.
+include_guard(GLOBAL)
+
 target_sources(halcy_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/liquid_field.cpp ${CMAKE_CURRENT_LIST_DIR}/liquid_field.h
   ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.h

@@ -1,6 +1,6 @@
-#include "halcy/src/context_menu/menu_fusion.h"
+#include "halcy/context_menu/menu_fusion.h"
 
-#include "halcy/src/context_menu/menu_silhouette.h"
+#include "halcy/context_menu/menu_silhouette.h"
 
 #include <QHashFunctions>
 
