@@ -180,6 +180,10 @@ double HalcyContextMenuHold::press(double time) const {
   return _pressRelease ? _pressRelease->value(time) : _press;
 }
 
+bool HalcyContextMenuHold::pressSettling(double time) const {
+  return _pressRelease && _pressRelease->reach(time) > 0.01;
+}
+
 double HalcyContextMenuHold::scale(double time) const {
   const double longer = std::max(_measuredSize.width(), _measuredSize.height());
   if (_measuredSize.width() <= 0 || _measuredSize.height() <= 0) return 1;

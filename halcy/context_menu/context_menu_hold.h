@@ -41,6 +41,7 @@ class HalcyContextMenuHold {
 
   void setEnabled(bool enabled);
   bool enabled() const { return _enabled; }
+  void setHoldDuration(double seconds) { _holdDuration = seconds; }
 
   // Raw pointer events around the child.
   void pointerDown(int pointer, Button button, QPointF position, double time);
@@ -63,6 +64,8 @@ class HalcyContextMenuHold {
   // The press growth in logical pixels and the child's scale from it.
   double press(double time) const;
   double scale(double time) const;
+  // Whether the growth is still springing back after its flight.
+  bool pressSettling(double time) const;
   bool holdClockRunning() const { return _holdClockRunning; }
   bool committed() const { return _committed; }
   bool pressFlight() const { return _pressFlight; }

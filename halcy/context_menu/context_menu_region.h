@@ -1,0 +1,99 @@
+#pragma once
+
+#include "halcy/context_menu/context_menu_hold.h"
+#include "halcy/context_menu/context_menu_placement.h"
+#include "halcy/src/live/content_slot.h"
+#include "halcy/src/motion/clock_core.h"
+#include "halcy/src/show.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QPointer>
+#include <QQuickItem>
+
+#include <memory>
+#include <optional>
+
+namespace halcy {
+
+class HalcyTag;
+
+// Wraps a view so that holding it (780 ms by default), a secondary click, the Menu key or
+// Shift+F10, or open() lifts it into a preview that flies over a scrim. While a primary press is
+// held the view swells a little; the hold commits at 420 ms and, at the hold duration, the
+// preview flies with the pointer still down. The view stays where it is on the page, hidden
+// while its preview flies, and squashes back as the preview lands.
+class HalcyContextMenuRegion : public QQuickItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(HalcyContextMenuRegion)
+  Q_PROPERTY(int holdDuration READ holdDuration WRITE setHoldDuration NOTIFY holdDurationChanged)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(QQmlListProperty<QObject> content READ content CONSTANT)
+  Q_PROPERTY(halcy::HalcyFlightHandle* flight READ flight NOTIFY flightChanged)
+  Q_CLASSINFO("DefaultProperty", "content")
+
+ public:
+  explicit HalcyContextMenuRegion(QQuickItem* parent = nullptr);
+  ~HalcyContextMenuRegion() override;
+
+  int holdDuration() const { return _holdDuration; }
+  void setHoldDuration(int milliseconds);
+  QString label() const { return _label; }
+  void setLabel(const QString& label);
+  QQmlListProperty<QObject> content() { return _holder->data(); }
+  // The item the view's children live in.
+  QQuickItem* contentItem() const { return _holder->item(); }
+  HalcyTag* tag() const { return _tag; }
+  // The current preview flight: live while it has not finished.
+  HalcyFlightHandle* flight() const { return _flight; }
+  std::optional<HalcyContextPlacement> placement() const { return _placement; }
+  const HalcyContextMenuHold& hold() const { return _hold; }
+
+  static double measuredPreviewScale(QSizeF size) { return halcyMeasuredPreviewScale(size); }
+
+  // Lifts the view at once, without a pointer; nothing while disabled.
+  Q_INVOKABLE void open();
+  // Closes the preview when it is live.
+  Q_INVOKABLE void close();
+
+ Q_SIGNALS:
+  void holdDurationChanged();
+  void labelChanged();
+  void flightChanged();
+  // The preview started to fly; held when the pointer that held it is still down.
+  void opened(bool held);
+
+ protected:
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Sees every pointer event once, whether a child or the region itself receives it.
+  void observe(QPointerEvent* event);
+  double now() const;
+  void launch(std::optional<int> pointer);
+  QRectF placeTarget();
+  void followFlight(HalcyFlightHandle* flight, bool pressFlight);
+  void applyScale();
+  void startHoldClock();
+
+  HalcyContextMenuHold _hold;
+  int _holdDuration = 780;
+  QString _label;
+  HalcyTag* _tag = nullptr;
+  std::unique_ptr<HalcyContentSlot> _holder;
+  std::unique_ptr<HalcyTicker> _holdClock;
+  QPointer<HalcyFlightHandle> _flight;
+  std::optional<HalcyContextPlacement> _placement;
+  QPointF _stretch;
+  // The last pointer event handled, so one seen by both the filter and the region counts once.
+  const QPointerEvent* _lastEvent = nullptr;
+  quint64 _lastTimestamp = 0;
+  int _lastType = 0;
+};
+
+}  // namespace halcy
