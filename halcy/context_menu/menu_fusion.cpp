@@ -52,12 +52,13 @@ HalcyMenuFusion::HalcyMenuFusion(HalcyFusionPool* pool)
     : _pool(pool ? *pool : HalcyFusionPool::process()) {}
 
 HalcyMenuFusion::~HalcyMenuFusion() {
-  // Nothing computed for this cache is handed to anyone after it has gone.
-  settle();
+  // Nothing computed for this cache is handed to anyone after it has gone (not virtual here:
+  // a subclass has already gone).
+  HalcyMenuFusion::settle();
 }
 
-bool HalcyMenuFusion::prefetches() {
-  return HalcyFusionWorker::supported();
+bool HalcyMenuFusion::prefetches() const {
+  return _pool.supported();
 }
 
 double HalcyMenuFusion::stepOf(double radius) {

@@ -66,6 +66,7 @@ class HalcyFusionTurns {
 
   void add(bool opening, double start) { _turns.push_back({opening, start}); }
   const std::vector<Turn>& turns() const { return _turns; }
+  std::size_t size() const { return _turns.size(); }
 
   // The largest envelope of all turns; below 0.2 nothing, at most 20.
   double radiusAt(double time) const;
@@ -80,24 +81,25 @@ class HalcyFusionTurns {
 
 // The fused outline of a menu and its button, one cache per menu motion: the same inputs give
 // the same outline object; new inputs take a worker's result when one fits, else compute here.
+// Virtual so that a motion's tests can watch what it asks.
 class HalcyMenuFusion {
  public:
   // Without a pool, the process's.
   explicit HalcyMenuFusion(HalcyFusionPool* pool = nullptr);
-  ~HalcyMenuFusion();
+  virtual ~HalcyMenuFusion();
   HalcyMenuFusion(const HalcyMenuFusion&) = delete;
   HalcyMenuFusion& operator=(const HalcyMenuFusion&) = delete;
 
   // Nothing below radius 1: the caller draws the plain union.
-  HalcyGlassOutlinePtr outline(const HalcyRoundedRect& a, const HalcyRoundedRect& b, bool optics,
-                               double radius);
+  virtual HalcyGlassOutlinePtr outline(const HalcyRoundedRect& a, const HalcyRoundedRect& b,
+                                       bool optics, double radius);
   // Asks the workers for a silhouette a coming frame will need.
-  void prefetch(const HalcyRoundedRect& a, const HalcyRoundedRect& b, bool optics,
-                double radius);
+  virtual void prefetch(const HalcyRoundedRect& a, const HalcyRoundedRect& b, bool optics,
+                        double radius);
   // Withdraws this cache's outstanding worker requests and results.
-  void settle();
-  // Whether prefetching does anything in this process.
-  static bool prefetches();
+  virtual void settle();
+  // Whether prefetching does anything: the pool has workers on this machine.
+  virtual bool prefetches() const;
 
   // The silhouette's sampling grid: fine step, kernel reach, and whether two radii sample alike.
   static double stepOf(double radius);
