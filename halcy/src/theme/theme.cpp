@@ -1,5 +1,7 @@
 #include "halcy/src/theme/theme.h"
 
+#include <QHashFunctions>
+
 #include <map>
 
 namespace halcy {
@@ -102,6 +104,12 @@ HalcyAppearancePtr halcyResolveAppearanceOf(
   HalcyAppearancePtr result = tinted(base, *context.theme->tint);
   entry.byTint.emplace(key, result);
   return result;
+}
+
+std::size_t halcyTextStyleHash(const HalcyTextStyle& style) {
+  return qHashMulti(0, style.fontFamily.value_or(QString()), style.fontSize.value_or(-1),
+                    style.fontWeight.value_or(-1), style.color ? style.color->rgba64() : quint64(0),
+                    style.inherit);
 }
 
 HalcyTextStyle HalcyTypography::resolve(const HalcyTextStyle& style,

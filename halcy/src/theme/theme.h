@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,6 +106,8 @@ struct HalcyTextStyle {
   bool inherit = true;
   bool operator==(const HalcyTextStyle&) const = default;
 };
+
+std::size_t halcyTextStyleHash(const HalcyTextStyle& style);
 
 struct HalcyTypography {
   // Adds the theme's family when the style names none; inheritance is always switched off.

@@ -14,12 +14,6 @@ HalcyTextStyle styleOf(double size, int weight, std::optional<QColor> color = st
   return style;
 }
 
-std::size_t hashOf(const HalcyTextStyle& style) {
-  return qHashMulti(0, style.fontFamily.value_or(QString()), style.fontSize.value_or(-1),
-                    style.fontWeight.value_or(-1), style.color ? style.color->rgba64() : quint64(0),
-                    style.inherit);
-}
-
 std::shared_ptr<const HalcySegmentedControlAppearance> segmented(QRgb track, QRgb lens, QRgb lifted,
                                                                  QRgb rim, QRgb shadow,
                                                                  QColor title) {
@@ -63,7 +57,7 @@ bool HalcySegmentedControlAppearance::equals(const HalcyAppearance& other) const
 std::size_t HalcySegmentedControlAppearance::hash() const {
   return qHashMulti(0, height, padding, trackColor.rgba64(), lensColor.rgba64(),
                     liftedLensColor.rgba64(), lensRimColor.rgba64(), lensShadowColor.rgba64(),
-                    hashOf(titleStyle), hashOf(selectedTitleStyle), reservedLength, reservedRatio);
+                    halcyTextStyleHash(titleStyle), halcyTextStyleHash(selectedTitleStyle), reservedLength, reservedRatio);
 }
 
 const std::shared_ptr<const HalcySegmentedControlAppearance>&
@@ -112,7 +106,7 @@ bool HalcyTabBarAppearance::equals(const HalcyAppearance& other) const {
 std::size_t HalcyTabBarAppearance::hash() const {
   return qHashMulti(0, barColor.rgba64(), shadowColor.rgba64(), lensColor.rgba64(),
                     liftedLensColor.rgba64(), lensRimColor.rgba64(), accentColor.rgba64(),
-                    labelColor.rgba64(), hashOf(labelStyle), hashOf(selectedLabelStyle),
+                    labelColor.rgba64(), halcyTextStyleHash(labelStyle), halcyTextStyleHash(selectedLabelStyle),
                     reservedLength);
 }
 

@@ -1,0 +1,354 @@
+#include "menu_layer_view.h"
+
+#include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/press.h"
+
+#include <QQuickWindow>
+#include <QSGClipNode>
+#include <QSGImageNode>
+#include <QSGOpacityNode>
+#include <QSGRectangleNode>
+#include <QSGTransformNode>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace halcy {
+
+namespace {
+
+// The controllers of every window with a menu layer create this motion model.
+const bool kMotionRegistered = (halcyUseMenuMotion(), true);
+
+bool softwareScene(const QQuickWindow* window) {
+  return window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+}
+
+}  // namespace
+
+// The render side's nodes, made once and re-driven from each snapshot.
+struct HalcyMenuLayerView::Painted {
+  QSGClipNode* window = nullptr;
+  QSGTransformNode* content = nullptr;
+  QSGOpacityNode* fade = nullptr;
+  QSGClipNode* card = nullptr;
+  QSGTransformNode* scroll = nullptr;
+  QSGImageNode* rows = nullptr;
+  QSGRectangleNode* thumb = nullptr;
+  HalcyRoundedRect clipShape;
+};
+
+HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
+    : QQuickItem(parent) {
+  setFlag(ItemHasContents);
+  setFlag(ItemIsFocusScope);
+  _glass = std::make_unique<HalcyGlassHost>(this);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  // Below the rows: the layer's own nodes draw over children with a negative z.
+  _glass->setZ(-1);
+  _glass->setMode(HalcyGlassMode::layer);
+  _glass->setFrames([this] { return glassFrame(); }, &_glassFrames);
+  if (auto* accessible = halcyAccessibleOf(this)) {
+    accessible->setRole(QAccessible::PopupMenu);
+    accessible->setName(tr("Menu"));
+  }
+}
+
+HalcyMenuLayerView::~HalcyMenuLayerView() = default;
+
+void HalcyMenuLayerView::setHost(HalcyMenuLayerHost* host) {
+  _host = host;
+  tick();
+}
+
+void HalcyMenuLayerView::setDark(bool dark) {
+  if (_dark == dark) return;
+  _dark = dark;
+  tick();
+}
+
+void HalcyMenuLayerView::tick() {
+  polish();
+  update();
+}
+
+void HalcyMenuLayerView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  _glass->setSize(newGeometry.size());
+}
+
+void HalcyMenuLayerView::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  // The open menu takes the keyboard as soon as it is shown.
+  if (change == ItemSceneChange && data.window) forceActiveFocus(Qt::PopupFocusReason);
+}
+
+QPointF HalcyMenuLayerView::contentOrigin() const {
+  if (!_frame) return {};
+  return _frame->blob.rect.topLeft() + _frame->at - QPointF(0, _rootScroll * _frame->scale);
+}
+
+void HalcyMenuLayerView::updatePolish() {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!motion) {
+    _frame.reset();
+    _structure.reset();
+    _glassFrames.bump();
+    update();
+    return;
+  }
+  const HalcyMenuAppearance& appearance = _host->menuStyle();
+  const HalcyBrightness brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
+  _frame = std::make_shared<const HalcyMenuLayerFrame>(
+      HalcyMenuLayerFrame::from(*motion, brightness, false));
+  _rootScroll = motion->rootScroll;
+  auto key = HalcyMenuLayerStructure::from(*motion, _frame->rootHeight, &appearance,
+                                           _host->menuSourceFadesSurface());
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  HalcyMenuRowsPicture picture{motion->root().get(), &appearance, key.highlightRow,
+                               _host->menuRtl(), dpr};
+  if (!_structure || !(*_structure == key) || !(picture == _picture)) {
+    _structure = std::move(key);
+    _picture = picture;
+    _rows = _picture.paint();
+    _layoutHeight = motion->root()->height;
+    _rowsChanged = true;
+    ++_rebuilds;
+    syncAccessibleRows();
+  }
+  const QPointF origin = contentOrigin();
+  const double sx = _frame->scale * _frame->stretch.x();
+  const double sy = _frame->scale * _frame->stretch.y();
+  const auto& targets = motion->root()->targets;
+  for (std::size_t i = 0; i < _accessibleRows.size() && i < targets.size(); ++i) {
+    const QRectF& r = targets[i].rect;
+    _accessibleRows[i]->setPosition(origin + QPointF(r.left() * sx, r.top() * sy));
+    _accessibleRows[i]->setSize({r.width() * sx, r.height() * sy});
+  }
+  _glassFrames.bump();
+  update();
+}
+
+void HalcyMenuLayerView::syncAccessibleRows() {
+  for (QQuickItem* row : _accessibleRows) delete row;
+  _accessibleRows.clear();
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!motion) return;
+  const auto& targets = motion->root()->targets;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    auto* row = new QQuickItem(this);
+    const HalcyMenuItem* item = targets[i].entry ? targets[i].entry->asItem() : nullptr;
+    if (auto* accessible = halcyAccessibleOf(row); accessible && item) {
+      accessible->setRole(QAccessible::MenuItem);
+      accessible->setName(item->title);
+      accessible->setDescription(item->subtitle.value_or(QString()));
+      if (item->state != HalcyMenuState::off) {
+        accessible->set_checkable(true);
+        accessible->set_checked(item->state == HalcyMenuState::on);
+      }
+      accessible->set_focused(motion->highlightRow() == static_cast<int>(i));
+    }
+    _accessibleRows.push_back(row);
+  }
+}
+
+HalcyGlassFrame HalcyMenuLayerView::glassFrame() const {
+  if (!_frame || !_host) return HalcyGlassFrame();
+  const HalcyMenuAppearance& look = _host->menuStyle();
+  const HalcyMenuShapes& shapes = _frame->shapes;
+  // Both surfaces fade in while the source's glyph fades out.
+  const double opacity = _host->menuSourceFadesSurface() ? 1 - shapes.glyphFade.opacity : 1.0;
+  const auto surface = [&](HalcyGlassKind kind, const HalcyRoundedRect& shape) {
+    HalcyGlassSurface s;
+    s.kind = kind;
+    s.shape = shape;
+    s.color = look.surfaceColor;
+    s.blur = 10;
+    s.tint = QColor(Qt::transparent);
+    s.brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
+    s.opacity = opacity;
+    return s;
+  };
+  std::vector<HalcyGlassSurface> surfaces;
+  if (shapes.buttonShape) surfaces.push_back(surface(HalcyGlassKind::button, *shapes.buttonShape));
+  HalcyGlassSurface menu = surface(HalcyGlassKind::menu, shapes.menuShape);
+  menu.glow = _frame->glow;
+  surfaces.push_back(menu);
+  return HalcyGlassFrame(std::move(surfaces), shapes.silhouette);
+}
+
+QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QSGNode* root = old ? old : new QSGNode;
+  if (!_frame || !window()) {
+    while (QSGNode* child = root->firstChild()) {
+      root->removeChildNode(child);
+      delete child;
+    }
+    _painted.reset();
+    return root;
+  }
+  const bool software = softwareScene(window());
+  if (!_painted) {
+    _painted = std::make_unique<Painted>();
+    Painted& p = *_painted;
+    p.window = new QSGClipNode;
+    p.content = new QSGTransformNode;
+    p.fade = new QSGOpacityNode;
+    p.card = new QSGClipNode;
+    p.card->setIsRectangular(true);
+    p.scroll = new QSGTransformNode;
+    p.rows = window()->createImageNode();
+    p.rows->setOwnsTexture(true);
+    p.rows->setFiltering(QSGTexture::Linear);
+    p.thumb = window()->createRectangleNode();
+    root->appendChildNode(p.window);
+    p.window->appendChildNode(p.content);
+    p.content->appendChildNode(p.fade);
+    p.fade->appendChildNode(p.card);
+    p.card->appendChildNode(p.scroll);
+    p.scroll->appendChildNode(p.rows);
+    p.fade->appendChildNode(p.thumb);
+    _rowsChanged = true;
+  }
+  Painted& p = *_painted;
+  const HalcyMenuLayerFrame& frame = *_frame;
+
+  // The window: clipped to the menu blob (rounded where the renderer can clip a shape).
+  const HalcyRoundedRect shape = frame.blob.rrect();
+  p.window->setClipRect(shape.outerRect());
+  if (software) {
+    p.window->setIsRectangular(true);
+  } else if (!(shape == p.clipShape) || p.window->isRectangular()) {
+    p.window->setIsRectangular(false);
+    p.window->setGeometry(halcyClipGeometry(shape.path()));
+    p.window->setFlag(QSGNode::OwnsGeometry);
+    p.window->markDirty(QSGNode::DirtyGeometry);
+  }
+  p.clipShape = shape;
+
+  QTransform content;
+  const QPointF at = frame.blob.rect.topLeft() + frame.at;
+  content.translate(at.x(), at.y());
+  content.scale(frame.scale * frame.stretch.x(), frame.scale * frame.stretch.y());
+  p.content->setMatrix(QMatrix4x4(content));
+  p.fade->setOpacity(std::clamp(frame.faded.opacity, 0.0, 1.0));
+
+  p.card->setClipRect(QRectF(0, 0, 250, frame.rootHeight));
+  if (software) {
+    // The software renderer works out its nodes' clips when a node under the clip changes,
+    // not when the clip itself moves.
+    p.window->markDirty(QSGNode::DirtyMatrix);
+  }
+  QMatrix4x4 scroll;
+  scroll.translate(0, -_rootScroll);
+  p.scroll->setMatrix(scroll);
+
+  if (_rowsChanged) {
+    _rowsChanged = false;
+    p.rows->setTexture(window()->createTextureFromImage(_rows));
+  }
+  p.rows->setRect(QRectF(0, 0, 250, _layoutHeight));
+
+  // A thin thumb while the rows overflow the card.
+  const bool scrolls = _structure && _structure->rootScrolls;
+  if (scrolls && _layoutHeight > 0) {
+    const double track = std::max(0.0, frame.rootHeight - 32);
+    const double thumb = track * std::min(1.0, frame.rootHeight / _layoutHeight);
+    const double range = std::max(1.0, _layoutHeight - frame.rootHeight);
+    const double y = 16 + (track - thumb) * std::clamp(_rootScroll / range, 0.0, 1.0);
+    p.thumb->setRect(QRectF(250 - 4 - 3, y, 3, thumb));
+    p.thumb->setColor(_host ? _host->menuStyle().secondaryColor : QColor());
+  } else {
+    p.thumb->setRect(QRectF());
+  }
+  return root;
+}
+
+bool HalcyMenuLayerView::takesInput() const {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  return motion && motion->phase() == HalcyMenuMotion::Phase::opening;
+}
+
+void HalcyMenuLayerView::mousePressEvent(QMouseEvent* event) {
+  // A closing menu takes no input.
+  if (!takesInput()) {
+    event->ignore();
+    return;
+  }
+  forceActiveFocus(Qt::MouseFocusReason);
+  _host->menuPointerDown(event->position());
+  event->accept();
+}
+
+void HalcyMenuLayerView::mouseMoveEvent(QMouseEvent* event) {
+  if (!_host) return;
+  _host->menuPointerMove(event->position());
+}
+
+void HalcyMenuLayerView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!_host) return;
+  _host->menuPointerUp(event->position());
+}
+
+void HalcyMenuLayerView::mouseUngrabEvent() {
+  if (_host) _host->menuPointerCancel();
+}
+
+void HalcyMenuLayerView::wheelEvent(QWheelEvent* event) {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!takesInput() || !_structure || !_structure->rootScrolls) {
+    event->ignore();
+    return;
+  }
+  const double range = std::max(0.0, motion->root()->height - motion->rootHeight());
+  const double delta = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 42
+                                                    : event->pixelDelta().y();
+  motion->rootScroll = std::clamp(motion->rootScroll - delta, 0.0, range);
+  tick();
+}
+
+void HalcyMenuLayerView::keyPressEvent(QKeyEvent* event) {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!takesInput()) {
+    event->ignore();
+    return;
+  }
+  const std::optional<int> current =
+      motion->highlightCard() == 0 ? motion->highlightRow() : std::nullopt;
+  const HalcyMenuKeyAction action =
+      halcyMenuKeyAction(*motion->root(), current, event->key(), _host->menuRtl());
+  using Kind = HalcyMenuKeyAction::Kind;
+  switch (action.kind) {
+    case Kind::highlight:
+      _host->menuCommand([target = action.target](HalcyMenuMotion& m, double now) {
+        m.highlight(target, now);
+      });
+      _host->menuWake();
+      event->accept();
+      return;
+    case Kind::select:
+      _host->menuCommand(
+          [target = action.target](HalcyMenuMotion& m, double now) { m.select(target, now); });
+      _host->menuWake();
+      event->accept();
+      return;
+    case Kind::back: {
+      bool handled = false;
+      _host->menuCommand([&handled](HalcyMenuMotion& m, double now) { handled = m.back(now); });
+      if (handled) {
+        _host->menuWake();
+        event->accept();
+      } else {
+        event->ignore();
+      }
+      return;
+    }
+    case Kind::ignore:
+      event->ignore();
+      return;
+  }
+}
+
+}  // namespace halcy
