@@ -16,5 +16,7 @@ target_sources(halcy_core PRIVATE
 target_sources(halcy_quick PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/context_menu_region.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_region.h)
 target_include_directories(halcy_quick PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+# Its presentation controller.
+target_link_libraries(halcy_quick PUBLIC halcy_menus)
 
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_BINARY_DIR}/context_menu_tests)

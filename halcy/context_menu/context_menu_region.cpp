@@ -82,7 +82,28 @@ HalcyContextMenuRegion::HalcyContextMenuRegion(QQuickItem* parent)
   setFlag(ItemIsFocusScope);
 }
 
-HalcyContextMenuRegion::~HalcyContextMenuRegion() = default;
+HalcyContextMenuRegion::~HalcyContextMenuRegion() {
+  if (_presentation) _presentation->detach(this);
+  // Whoever waits for the presentation to end is not left waiting for a region that went.
+  _flightDone.complete();
+}
+
+void HalcyContextMenuRegion::setPresentationController(HalcyMenuPresentationController* controller) {
+  if (controller == _presentation) return;
+  if (_presentation) _presentation->detach(this);
+  _presentation = controller;
+  if (_presentation) {
+    _presentation->attach(this, [self = QPointer(this)] {
+      if (self && self->window()) self->open();
+    });
+    if (_flight && !_flight->isFinalized()) reportPresented();
+  }
+  Q_EMIT presentationControllerChanged();
+}
+
+void HalcyContextMenuRegion::reportPresented() {
+  if (_presentation) _presentation->presented(_flightDone);
+}
 
 void HalcyContextMenuRegion::setHoldDuration(int milliseconds) {
   if (milliseconds == _holdDuration) return;
@@ -245,7 +266,10 @@ void HalcyContextMenuRegion::launch(std::optional<int> pointer) {
           return new ContextPreview(parent, view, handle, placement);
         },
         _tag->tagId(), std::move(options));
-    followFlight(flight, pressFlight);
+    if (flight != _flight) {
+      followFlight(flight, pressFlight);
+      reportPresented();
+    }
   } catch (const HalcyError& error) {
     // A region that is not laid out in a window with a scope cannot lift its view.
     halcyReportError(error, QStringLiteral("while opening a context menu"));
@@ -260,6 +284,7 @@ void HalcyContextMenuRegion::followFlight(HalcyFlightHandle* flight, bool pressF
   if (flight == _flight) return;
   if (_flight) _flight->disconnect(this);
   _flight = flight;
+  _flightDone = HalcyPending();
   Q_EMIT flightChanged();
   QPointer<HalcyFlightHandle> followed = flight;
   connect(flight, &HalcyFlightHandle::frame, this, [this, followed] {
@@ -274,7 +299,9 @@ void HalcyContextMenuRegion::followFlight(HalcyFlightHandle* flight, bool pressF
       applyScale();
     });
   }
-  connect(flight, &HalcyFlightHandle::finished, this, [this, followed, pressFlight] {
+  connect(flight, &HalcyFlightHandle::finished, this, [this, followed, pressFlight,
+                                                       done = _flightDone] {
+    done.complete();
     if (pressFlight && _hold.pressFlight()) {
       _hold.pressFlightCompleted(now());
       startHoldClock();

@@ -2,6 +2,7 @@
 
 #include "halcy/context_menu/context_menu_hold.h"
 #include "halcy/context_menu/context_menu_placement.h"
+#include "halcy/menus/menu_presentation.h"
 #include "halcy/src/live/content_slot.h"
 #include "halcy/src/motion/clock_core.h"
 #include "halcy/src/show.h"
@@ -29,6 +30,10 @@ class HalcyContextMenuRegion : public QQuickItem {
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
   Q_PROPERTY(QQmlListProperty<QObject> content READ content CONSTANT)
   Q_PROPERTY(halcy::HalcyFlightHandle* flight READ flight NOTIFY flightChanged)
+  // Through which others open the region and learn when its presentation has ended.
+  Q_PROPERTY(halcy::HalcyMenuPresentationController* presentationController READ
+                 presentationController WRITE setPresentationController NOTIFY
+                     presentationControllerChanged)
   Q_CLASSINFO("DefaultProperty", "content")
 
  public:
@@ -40,6 +45,8 @@ class HalcyContextMenuRegion : public QQuickItem {
   QString label() const { return _label; }
   void setLabel(const QString& label);
   QQmlListProperty<QObject> content() { return _holder->data(); }
+  HalcyMenuPresentationController* presentationController() const { return _presentation; }
+  void setPresentationController(HalcyMenuPresentationController* controller);
   // The item the view's children live in.
   QQuickItem* contentItem() const { return _holder->item(); }
   HalcyTag* tag() const { return _tag; }
@@ -59,6 +66,7 @@ class HalcyContextMenuRegion : public QQuickItem {
   void holdDurationChanged();
   void labelChanged();
   void flightChanged();
+  void presentationControllerChanged();
   // The preview started to fly; held when the pointer that held it is still down.
   void opened(bool held);
 
@@ -78,6 +86,8 @@ class HalcyContextMenuRegion : public QQuickItem {
   void launch(std::optional<int> pointer);
   QRectF placeTarget();
   void followFlight(HalcyFlightHandle* flight, bool pressFlight);
+  // Tells the presentation controller of the current flight, done when it has finished.
+  void reportPresented();
   void applyScale();
   void startHoldClock();
 
@@ -88,6 +98,9 @@ class HalcyContextMenuRegion : public QQuickItem {
   std::unique_ptr<HalcyContentSlot> _holder;
   std::unique_ptr<HalcyTicker> _holdClock;
   QPointer<HalcyFlightHandle> _flight;
+  // Completes when the current flight has finished.
+  HalcyPending _flightDone = HalcyPending::completed();
+  QPointer<HalcyMenuPresentationController> _presentation;
   std::optional<HalcyContextPlacement> _placement;
   QPointF _stretch;
   // The last pointer event handled, so one seen by both the filter and the region counts once.

@@ -152,3 +152,39 @@ TEST_F(RegionItems, DisablingDuringAHoldClosesAndResets) {
   EXPECT_NEAR(region->tag()->scale(), 1, 1e-6);
   QTest::mouseRelease(&window, Qt::LeftButton, {}, kOnRow);
 }
+
+TEST_F(RegionItems, ThePresentationControllerOpensTheRegionAndEndsWithTheFlight) {
+  HalcyMenuPresentationController presentation;
+  region->setPresentationController(&presentation);
+  presentation.open();
+  ASSERT_TRUE(flying());
+  EXPECT_TRUE(presentation.isPresented());
+  bool ended = false;
+  presentation.presentation().then([&] { ended = true; });
+  // Already presented: a second open does nothing.
+  HalcyFlightHandle* first = region->flight();
+  presentation.open();
+  EXPECT_EQ(region->flight(), first);
+  steps(40);
+  EXPECT_FALSE(ended);
+  QTest::keyPress(&window, Qt::Key_Escape);
+  steps(60);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(presentation.isPresented());
+
+  // A disabled region ignores the controller; another controller takes over.
+  region->setEnabled(false);
+  presentation.open();
+  steps(2);
+  EXPECT_FALSE(flying());
+  region->setEnabled(true);
+  HalcyMenuPresentationController other;
+  region->setPresentationController(&other);
+  presentation.open();
+  EXPECT_FALSE(flying());
+  other.open();
+  EXPECT_TRUE(flying());
+  EXPECT_TRUE(other.isPresented());
+  region->setPresentationController(nullptr);
+  steps(2);
+}
