@@ -1,5 +1,7 @@
 #include "menu_layer_view.h"
 
+#include "halcy/menus/menu_host.h"
+#include "halcy/menus/menu_source.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/press.h"
@@ -19,8 +21,8 @@ namespace halcy {
 
 namespace {
 
-// The controllers of every window with a menu layer create this motion model.
-const bool kMotionRegistered = (halcyUseMenuMotion(), true);
+// Menu controllers create this motion model, and menu flights carry this layer.
+const bool kMenusInstalled = (halcyUseMenuMotion(), halcyInstallMenuLayer(), true);
 
 bool softwareScene(const QQuickWindow* window) {
   return window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
@@ -37,7 +39,70 @@ struct HalcyMenuLayerView::Painted {
   QSGTransformNode* scroll = nullptr;
   QSGImageNode* rows = nullptr;
   QSGRectangleNode* thumb = nullptr;
+  QSGTransformNode* glyph = nullptr;
+  QSGOpacityNode* glyphFade = nullptr;
+  QSGImageNode* glyphImage = nullptr;
   HalcyRoundedRect clipShape;
+};
+
+// A menu controller seen as the layer's host: its motion, style and commands, and its motion
+// ticks driving the layer's snapshots.
+class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
+ public:
+  ControllerHost(HalcyMenuLayerView& view, std::shared_ptr<HalcyMenuController> controller)
+      : _view(view), _controller(std::move(controller)) {
+    _ticks = _controller->motionTicks().addListener([this] { _view.tick(); });
+    _glows = _controller->glowTicks().addListener([this] { _view.tick(); });
+  }
+  ~ControllerHost() override {
+    _controller->motionTicks().removeListener(_ticks);
+    _controller->glowTicks().removeListener(_glows);
+  }
+
+  HalcyMenuMotion* menuMotion() override {
+    return dynamic_cast<HalcyMenuMotion*>(_controller->motion());
+  }
+  const HalcyMenuAppearance& menuStyle() override {
+    _style = _controller->menuStyle();
+    return _style ? *_style : *HalcyMenuAppearance::light();
+  }
+  bool menuSourceFadesSurface() override { return _controller->menuSourceFadesSurface(); }
+  bool menuRtl() override { return _controller->menuContent().rtl(); }
+  QString menuGlyph() override { return _controller->menuGlyph().toString(); }
+  void menuPointerDown(const Pointer& p) override {
+    _controller->menuPointerDown(event(HalcyMenuPointerPhase::down, p));
+  }
+  void menuPointerMove(const Pointer& p) override {
+    _controller->menuPointerMove(event(HalcyMenuPointerPhase::move, p));
+  }
+  void menuPointerUp(const Pointer& p) override {
+    _controller->menuPointerUp(event(HalcyMenuPointerPhase::up, p));
+  }
+  void menuPointerCancel(const Pointer& p) override {
+    _controller->menuPointerCancel(event(HalcyMenuPointerPhase::cancel, p));
+  }
+  void menuCommand(const Command& command) override {
+    _controller->menuCommand([&command](HalcyMenuMotionPort& port, double t) {
+      if (auto* motion = dynamic_cast<HalcyMenuMotion*>(&port)) command(*motion, t);
+    });
+  }
+  void menuWake() override { _controller->menuWake(); }
+
+ private:
+  static HalcyMenuPointerEvent event(HalcyMenuPointerPhase phase, const Pointer& p) {
+    HalcyMenuPointerEvent e;
+    e.phase = phase;
+    e.globalPosition = p.globalPosition;
+    e.buttons = p.buttons;
+    e.timestamp = p.timestamp;
+    return e;
+  }
+
+  HalcyMenuLayerView& _view;
+  std::shared_ptr<HalcyMenuController> _controller;
+  std::shared_ptr<const HalcyMenuAppearance> _style;
+  HalcyListenerId _ticks{};
+  HalcyListenerId _glows{};
 };
 
 HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
@@ -59,8 +124,22 @@ HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
 HalcyMenuLayerView::~HalcyMenuLayerView() = default;
 
 void HalcyMenuLayerView::setHost(HalcyMenuLayerHost* host) {
+  _controllerHost.reset();
   _host = host;
   tick();
+}
+
+void HalcyMenuLayerView::setController(std::shared_ptr<HalcyMenuController> controller) {
+  _host = nullptr;
+  _controllerHost.reset();
+  if (controller) _controllerHost = std::make_unique<ControllerHost>(*this, std::move(controller));
+  _host = _controllerHost.get();
+  tick();
+}
+
+HalcyMenuLayerHost::Pointer HalcyMenuLayerView::pointerOf(QMouseEvent* event) const {
+  return {event->position(), event->globalPosition(), event->buttons(),
+          static_cast<qint64>(event->timestamp())};
 }
 
 void HalcyMenuLayerView::setDark(bool dark) {
@@ -104,6 +183,7 @@ void HalcyMenuLayerView::updatePolish() {
   _frame = std::make_shared<const HalcyMenuLayerFrame>(
       HalcyMenuLayerFrame::from(*motion, brightness, false));
   _rootScroll = motion->rootScroll;
+  _shadowed = motion->phase() == HalcyMenuMotion::Phase::opening && motion->still();
   auto key = HalcyMenuLayerStructure::from(*motion, _frame->rootHeight, &appearance,
                                            _host->menuSourceFadesSurface());
   const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
@@ -117,6 +197,19 @@ void HalcyMenuLayerView::updatePolish() {
     _rowsChanged = true;
     ++_rebuilds;
     syncAccessibleRows();
+  }
+  // The source's glyph, drawn once per glyph, look and pixel ratio.
+  const QString glyph = _host->menuGlyph();
+  const double glyphSize = std::max(12.0, std::round(motion->sourceRect().height() * 0.5));
+  const QColor ink = appearance.titleStyle.color.value_or(appearance.titleColor);
+  if (glyph != _glyph || _glyphImage.isNull() != glyph.isEmpty() ||
+      (!glyph.isEmpty() && (_glyphImage.devicePixelRatio() != dpr ||
+                            _glyphImage.width() != static_cast<int>(std::ceil(glyphSize * dpr)) ||
+                            _glyphInk != ink))) {
+    _glyph = glyph;
+    _glyphInk = ink;
+    _glyphImage = glyph.isEmpty() ? QImage() : halcyMenuGlyphImage(glyph, glyphSize, ink, dpr);
+    _glyphChanged = true;
   }
   const QPointF origin = contentOrigin();
   const double sx = _frame->scale * _frame->stretch.x();
@@ -169,6 +262,9 @@ HalcyGlassFrame HalcyMenuLayerView::glassFrame() const {
     s.tint = QColor(Qt::transparent);
     s.brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
     s.opacity = opacity;
+    // The fused body's shadow, as a raised card's: soft and a little below. Blurring it is the
+    // dearest part of a frame, so it is drawn once the open menu rests, not while it moves.
+    if (_shadowed) s.shadows = std::vector<HalcyBoxShadow>{{look.shadowColor, QPointF(0, 6), 24, 0}};
     return s;
   };
   std::vector<HalcyGlassSurface> surfaces;
@@ -210,7 +306,15 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     p.card->appendChildNode(p.scroll);
     p.scroll->appendChildNode(p.rows);
     p.fade->appendChildNode(p.thumb);
+    p.glyph = new QSGTransformNode;
+    p.glyphFade = new QSGOpacityNode;
+    p.glyphImage = window()->createImageNode();
+    p.glyphImage->setOwnsTexture(true);
+    p.glyphImage->setFiltering(QSGTexture::Linear);
+    root->appendChildNode(p.glyph);
+    p.glyph->appendChildNode(p.glyphFade);
     _rowsChanged = true;
+    _glyphChanged = true;
   }
   Painted& p = *_painted;
   const HalcyMenuLayerFrame& frame = *_frame;
@@ -263,6 +367,29 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
   } else {
     p.thumb->setRect(QRectF());
   }
+  // The glyph over the button blob: stretched as the menu grows out of it, fading out ahead of
+  // the content. Context menus show none.
+  const bool glyphShown = !_glyphImage.isNull() && frame.shapes.buttonShape;
+  if (_glyphChanged) {
+    _glyphChanged = false;
+    if (p.glyphImage->parent()) p.glyphFade->removeChildNode(p.glyphImage);
+    if (!_glyphImage.isNull()) {
+      p.glyphImage->setTexture(window()->createTextureFromImage(_glyphImage));
+      p.glyphFade->appendChildNode(p.glyphImage);
+    }
+  }
+  if (glyphShown) {
+    const double side = _glyphImage.width() / _glyphImage.devicePixelRatio();
+    const QPointF centre = frame.shapes.buttonRect.center();
+    QTransform glyph;
+    glyph.translate(centre.x(), centre.y());
+    glyph.scale(frame.shapes.buttonScale * frame.shapes.glyphStretch, frame.shapes.buttonScale);
+    p.glyph->setMatrix(QMatrix4x4(glyph));
+    p.glyphImage->setRect(QRectF(-side / 2, -side / 2, side, side));
+    p.glyphFade->setOpacity(std::clamp(frame.shapes.glyphFade.opacity, 0.0, 1.0));
+  } else {
+    p.glyphFade->setOpacity(0);
+  }
   return root;
 }
 
@@ -278,22 +405,22 @@ void HalcyMenuLayerView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   forceActiveFocus(Qt::MouseFocusReason);
-  _host->menuPointerDown(event->position());
+  _host->menuPointerDown(pointerOf(event));
   event->accept();
 }
 
 void HalcyMenuLayerView::mouseMoveEvent(QMouseEvent* event) {
   if (!_host) return;
-  _host->menuPointerMove(event->position());
+  _host->menuPointerMove(pointerOf(event));
 }
 
 void HalcyMenuLayerView::mouseReleaseEvent(QMouseEvent* event) {
   if (!_host) return;
-  _host->menuPointerUp(event->position());
+  _host->menuPointerUp(pointerOf(event));
 }
 
 void HalcyMenuLayerView::mouseUngrabEvent() {
-  if (_host) _host->menuPointerCancel();
+  if (_host) _host->menuPointerCancel(Pointer{});
 }
 
 void HalcyMenuLayerView::wheelEvent(QWheelEvent* event) {
@@ -349,6 +476,21 @@ void HalcyMenuLayerView::keyPressEvent(QKeyEvent* event) {
       event->ignore();
       return;
   }
+}
+
+void halcyInstallMenuLayer() {
+  HalcyMenuViews views = HalcyMenuViews::current();
+  views.layer = [](HalcyMenuController& controller, HalcyFlightHandle*, QQuickItem* parent) {
+    auto* layer = new HalcyMenuLayerView(parent);
+    // The layer covers the overlay the flight flies in, so its coordinates are the overlay's.
+    const auto fill = [layer, parent] { layer->setSize(parent->size()); };
+    fill();
+    QObject::connect(parent, &QQuickItem::widthChanged, layer, fill);
+    QObject::connect(parent, &QQuickItem::heightChanged, layer, fill);
+    layer->setController(controller.shared_from_this());
+    return layer;
+  };
+  HalcyMenuViews::install(std::move(views));
 }
 
 }  // namespace halcy

@@ -15,6 +15,7 @@
 namespace halcy {
 
 class HalcyGlassHost;
+class HalcyMenuController;
 
 // What the layer reads from its menu's controller and what it hands back to it.
 class HalcyMenuLayerHost {
@@ -28,11 +29,17 @@ class HalcyMenuLayerHost {
   virtual bool menuRtl() { return false; }
   // The source's glyph (an icon name) shown in the button blob while the menu grows.
   virtual QString menuGlyph() { return {}; }
-  // Positions in the overlay's coordinates; the controller stamps them with its clock.
-  virtual void menuPointerDown(QPointF position) = 0;
-  virtual void menuPointerMove(QPointF position) = 0;
-  virtual void menuPointerUp(QPointF position) = 0;
-  virtual void menuPointerCancel() = 0;
+  // Positions in the overlay's coordinates; the controller stamps the event with its clock.
+  struct Pointer {
+    QPointF position;
+    QPointF globalPosition;
+    Qt::MouseButtons buttons;
+    qint64 timestamp = 0;
+  };
+  virtual void menuPointerDown(const Pointer& pointer) = 0;
+  virtual void menuPointerMove(const Pointer& pointer) = 0;
+  virtual void menuPointerUp(const Pointer& pointer) = 0;
+  virtual void menuPointerCancel(const Pointer& pointer) = 0;
   // Brings the motion up to the clock, runs the command at that time and delivers its events.
   virtual void menuCommand(const Command& command) = 0;
   // Asks the clock for frames.
@@ -53,6 +60,8 @@ class HalcyMenuLayerView : public QQuickItem {
   ~HalcyMenuLayerView() override;
 
   void setHost(HalcyMenuLayerHost* host);
+  // The layer of a controller's menu: it follows the controller's motion ticks.
+  void setController(std::shared_ptr<HalcyMenuController> controller);
   HalcyMenuLayerHost* host() const { return _host; }
   void setDark(bool dark);
   // The motion moved: a new snapshot is taken before the next frame.
@@ -80,11 +89,16 @@ class HalcyMenuLayerView : public QQuickItem {
 
  private:
   struct Painted;
+  using Pointer = HalcyMenuLayerHost::Pointer;
   HalcyGlassFrame glassFrame() const;
   bool takesInput() const;
   void syncAccessibleRows();
 
+  class ControllerHost;
+  HalcyMenuLayerHost::Pointer pointerOf(QMouseEvent* event) const;
+
   HalcyMenuLayerHost* _host = nullptr;
+  std::unique_ptr<ControllerHost> _controllerHost;
   bool _dark = false;
   HalcyCounter _glassFrames;
   std::unique_ptr<HalcyGlassHost> _glass;
@@ -94,11 +108,18 @@ class HalcyMenuLayerView : public QQuickItem {
   QImage _rows;
   bool _rowsChanged = false;
   double _rootScroll = 0;
+  bool _shadowed = false;
   double _layoutHeight = 0;
   QString _glyph;
+  QImage _glyphImage;
+  bool _glyphChanged = false;
+  QColor _glyphInk;
   int _rebuilds = 0;
   std::vector<QQuickItem*> _accessibleRows;
   std::unique_ptr<Painted> _painted;
 };
+
+// Makes menu flights carry a HalcyMenuLayerView over their controller.
+void halcyInstallMenuLayer();
 
 }  // namespace halcy

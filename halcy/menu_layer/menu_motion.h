@@ -185,7 +185,7 @@ class HalcyMenuMotion final : public HalcyMenuMotionPort {
   static double closeGainAt(double height);
   static double followGainAt(double height);
 
-  QRectF frameAt(double t) const;
+  QRectF frameAt(double t) const override;
   QRectF menu() const { return frameAt(now()); }
   HalcyMenuBlob blobFor(QRectF rect, bool flexed = true) const;
   HalcyMenuBlob rootBlob() const { return blobFor(menu()); }

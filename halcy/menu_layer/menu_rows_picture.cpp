@@ -48,6 +48,19 @@ void halcyPaintMenuMark(QPainter& painter, const QRectF& rect, const QColor& col
   painter.restore();
 }
 
+QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& color, double dpr) {
+  const int side = static_cast<int>(std::ceil(size * dpr));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(iconFont(size));
+  painter.setPen(color);
+  painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+  return image;
+}
+
 QImage HalcyMenuRowsPicture::paint() const {
   const double height = layout ? std::max(1.0, layout->height) : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(kWidth * devicePixelRatio)),
@@ -134,6 +147,42 @@ QImage HalcyMenuRowsPicture::paint() const {
                            subtitleMetrics.elidedText(*item.subtitle, Qt::ElideRight,
                                                       texts.width()));
         }
+        break;
+      }
+      case HalcyMenuPlacedKind::small:
+      case HalcyMenuPlacedKind::medium:
+      case HalcyMenuPlacedKind::palette: {
+        if (!placed.item()) break;
+        const HalcyMenuItem& item = *placed.item();
+        const QColor content = item.destructive
+                                   ? look.destructiveColor
+                                   : look.titleStyle.color.value_or(look.titleColor);
+        const QRectF& cell = placed.rect;
+        painter.setPen(content);
+        if (placed.kind == HalcyMenuPlacedKind::medium) {
+          const QRectF band(cell.left(), cell.top(), cell.width(), 44.67);
+          painter.setFont(iconFont(20));
+          painter.drawText(band, Qt::AlignCenter, item.icon);
+          const QFont label = textFont(12);
+          const QRectF text(cell.left() + 2, cell.top() + 44.67, cell.width() - 4,
+                            cell.height() - 44.67);
+          painter.setFont(label);
+          painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop,
+                           QFontMetricsF(label).elidedText(item.title, Qt::ElideRight,
+                                                           text.width()));
+          break;
+        }
+        const bool palette = placed.kind == HalcyMenuPlacedKind::palette;
+        if (palette && item.state != HalcyMenuState::off) {
+          QRectF square(0, 0, 38, 38);
+          square.moveCenter(cell.center());
+          painter.setPen(Qt::NoPen);
+          painter.setBrush(look.selectedCellColor);
+          painter.drawRoundedRect(square, 10, 10);
+          painter.setPen(content);
+        }
+        painter.setFont(iconFont(palette ? 22 : 20));
+        painter.drawText(cell, Qt::AlignCenter, item.icon);
         break;
       }
       default:

@@ -22,6 +22,9 @@ struct HalcyMenuRowsPicture {
   bool operator==(const HalcyMenuRowsPicture&) const = default;
 };
 
+// The source's glyph (an icon name) at a pixel size, in a colour.
+QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& color, double dpr);
+
 // The check mark of a row: a stroked tick, or a capsule for a mixed state.
 void halcyPaintMenuMark(QPainter& painter, const QRectF& rect, const QColor& color, bool mixed);
 

@@ -91,6 +91,13 @@ void HalcyMenuStill::setDark(bool dark) {
   Q_EMIT darkChanged();
 }
 
+void HalcyMenuStill::setGlyph(const QString& glyph) {
+  if (glyph == _glyph) return;
+  _glyph = glyph;
+  Q_EMIT glyphChanged();
+  _layer->tick();
+}
+
 const HalcyMenuAppearance& HalcyMenuStill::menuStyle() {
   return *(_dark ? HalcyMenuAppearance::dark() : HalcyMenuAppearance::light());
 }
@@ -130,22 +137,22 @@ void HalcyMenuStill::moved() {
   _layer->tick();
 }
 
-void HalcyMenuStill::menuPointerDown(QPointF position) {
-  if (_motion) _motion->pointerDown(position, _time);
+void HalcyMenuStill::menuPointerDown(const Pointer& pointer) {
+  if (_motion) _motion->pointerDown(pointer.position, _time);
   moved();
 }
 
-void HalcyMenuStill::menuPointerMove(QPointF position) {
-  if (_motion) _motion->pointerMove(position, _time);
+void HalcyMenuStill::menuPointerMove(const Pointer& pointer) {
+  if (_motion) _motion->pointerMove(pointer.position, _time);
   moved();
 }
 
-void HalcyMenuStill::menuPointerUp(QPointF position) {
-  if (_motion) _motion->pointerUp(position, _time);
+void HalcyMenuStill::menuPointerUp(const Pointer& pointer) {
+  if (_motion) _motion->pointerUp(pointer.position, _time);
   moved();
 }
 
-void HalcyMenuStill::menuPointerCancel() {
+void HalcyMenuStill::menuPointerCancel(const Pointer&) {
   if (_motion) _motion->pointerCancel(_time);
   moved();
 }

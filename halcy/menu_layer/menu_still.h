@@ -24,6 +24,7 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   Q_PROPERTY(double time READ time WRITE setTime NOTIFY timeChanged)
   Q_PROPERTY(int highlightRow READ highlightRow WRITE setHighlightRow NOTIFY highlightRowChanged)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+  Q_PROPERTY(QString glyph READ glyph WRITE setGlyph NOTIFY glyphChanged)
 
  public:
   explicit HalcyMenuStill(QQuickItem* parent = nullptr);
@@ -39,15 +40,18 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   void setHighlightRow(int row);
   bool dark() const { return _dark; }
   void setDark(bool dark);
+  QString glyph() const { return _glyph; }
+  void setGlyph(const QString& glyph);
 
   HalcyMenuLayerView* layer() const { return _layer; }
 
   HalcyMenuMotion* menuMotion() override { return _motion.get(); }
   const HalcyMenuAppearance& menuStyle() override;
-  void menuPointerDown(QPointF position) override;
-  void menuPointerMove(QPointF position) override;
-  void menuPointerUp(QPointF position) override;
-  void menuPointerCancel() override;
+  QString menuGlyph() override { return _glyph; }
+  void menuPointerDown(const Pointer& pointer) override;
+  void menuPointerMove(const Pointer& pointer) override;
+  void menuPointerUp(const Pointer& pointer) override;
+  void menuPointerCancel(const Pointer& pointer) override;
   void menuCommand(const Command& command) override;
   void menuWake() override;
 
@@ -57,6 +61,7 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   void timeChanged();
   void highlightRowChanged();
   void darkChanged();
+  void glyphChanged();
 
  protected:
   void componentComplete() override;
@@ -72,6 +77,7 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   double _time = 0;
   int _highlightRow = -1;
   bool _dark = false;
+  QString _glyph;
   std::unique_ptr<HalcyMenuMotion> _motion;
   HalcyMenuLayerView* _layer;
 };

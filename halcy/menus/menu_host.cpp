@@ -223,6 +223,9 @@ void HalcyMenuController::menuPointerDown(const HalcyMenuPointerEvent& event) {
   const double t = _host.stamp(event);
   menuCommand([local](HalcyMenuMotionPort& motion, double at) { motion.pointerDown(local, at); },
               t);
+  // Stamping woke the clock before the motion heard of the event; a tick in between may have
+  // found it settled and stopped.
+  menuWake();
 }
 
 void HalcyMenuController::menuPointerMove(const HalcyMenuPointerEvent& event) {
@@ -231,6 +234,7 @@ void HalcyMenuController::menuPointerMove(const HalcyMenuPointerEvent& event) {
   const double t = _host.stamp(event);
   menuCommand([local](HalcyMenuMotionPort& motion, double at) { motion.pointerMove(local, at); },
               t);
+  menuWake();
 }
 
 void HalcyMenuController::menuPointerUp(const HalcyMenuPointerEvent& event) {
@@ -242,6 +246,7 @@ void HalcyMenuController::menuPointerUp(const HalcyMenuPointerEvent& event) {
   menuCommand([local](HalcyMenuMotionPort& motion, double at) { motion.pointerUp(local, at); }, t);
   // A tap is about to open the menu: a touch anywhere before it opens already drives it.
   if (_motion && _motion->openPending()) route();
+  menuWake();
 }
 
 void HalcyMenuController::menuPointerCancel(const HalcyMenuPointerEvent& event) {
@@ -249,6 +254,7 @@ void HalcyMenuController::menuPointerCancel(const HalcyMenuPointerEvent& event) 
   _pointer.reset();
   const double t = _host.stamp(event);
   menuCommand([](HalcyMenuMotionPort& motion, double at) { motion.pointerCancel(at); }, t);
+  menuWake();
 }
 
 void HalcyMenuController::route() {

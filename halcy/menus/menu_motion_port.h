@@ -65,6 +65,8 @@ class HalcyMenuMotionPort {
   virtual std::uint64_t revision() const = 0;
   virtual HalcyMenuLayoutPtr root() const = 0;
   virtual double pressScale() const = 0;
+  // The menu's frame in overlay coordinates at t; the flight lands on it.
+  virtual QRectF frameAt(double t) const = 0;
 
   virtual void setGlowEnabled(bool enabled) = 0;
   virtual void setOpensOnTap(bool opensOnTap) = 0;

@@ -45,7 +45,7 @@ struct HalcyMenuFrameHooks {
 
 // The application's handle on one menu: opens it from elsewhere and tells when its
 // presentation has ended, so that actions that must follow the menu wait for that.
-class HalcyMenuPresentationController final : public QObject, public HalcyNotifier {
+class HalcyMenuPresentationController : public QObject, public HalcyNotifier {
   Q_OBJECT
   Q_PROPERTY(bool isPresented READ isPresented NOTIFY changed)
 

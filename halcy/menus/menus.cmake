@@ -17,3 +17,10 @@ lyrette_target_defaults(halcy_menus)
 cmake_language(DEFER CALL lyrette_unity halcy_menus)
 
 add_subdirectory(menus/tests)
+
+# The source item, in the Halcy QML module. Its type registration includes headers by name.
+target_sources(halcy_quick PRIVATE menus/menu_source.cpp menus/menu_source.h)
+target_include_directories(halcy_quick PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/menus)
+target_link_libraries(halcy_quick PUBLIC halcy_menus)
+# The presentation controller is a type of halcy_menus that QML names.
+qt_extract_metatypes(halcy_menus)

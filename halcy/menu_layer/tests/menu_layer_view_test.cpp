@@ -3,6 +3,7 @@
 
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_layer_view.h"
+#include "halcy/menu_layer/menu_rows_picture.h"
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/tests/quick_frames.h"
 
@@ -139,6 +140,16 @@ TEST(HalcyMenuLayerView, GrabbedAtFixedMotionTimes) {
   }
 }
 
+TEST(HalcyMenuLayerView, TheSourceGlyphShowsAtThePressAndFadesAsTheMenuGrows) {
+  MenuWindow w;
+  w.still.setGlyph(QStringLiteral("more_horiz"));
+  const QRect atPress = inkBounds(w.at(0), 40);
+  ASSERT_FALSE(atPress.isNull());
+  EXPECT_TRUE(QRect(20, 20, 44, 44).contains(atPress));
+  w.at(0.5);
+  EXPECT_EQ(w.still.layer()->frame()->shapes.glyphFade.opacity, 0);
+}
+
 TEST(HalcyMenuLayerView, KeysMoveTheHighlightAndChoose) {
   MenuWindow w;
   w.still.setHighlightRow(-1);
@@ -194,4 +205,85 @@ TEST(HalcyMenuLayerView, WithoutAMotionTheLayerIsEmpty) {
   ASSERT_TRUE(runUntil([&] { return window.isExposed(); }));
   EXPECT_TRUE(inkBounds(window.grabWindow().convertToFormat(QImage::Format_RGB32), 3).isNull());
   EXPECT_FALSE(layer.frame());
+}
+
+TEST(HalcyMenuLayerView, KeysTheLayerLeavesToOthers) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  const auto accepted = [&](int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(layer, &press);
+    return press.isAccepted();
+  };
+  EXPECT_FALSE(accepted(Qt::Key_Escape)) << "there is no card to go back from";
+  EXPECT_FALSE(accepted(Qt::Key_Return)) << "nothing is highlighted";
+  EXPECT_FALSE(accepted(Qt::Key_Right));
+  EXPECT_TRUE(accepted(Qt::Key_Down));
+  EXPECT_TRUE(accepted(Qt::Key_Return));
+}
+
+TEST(HalcyMenuRowsPicture, MarksColoursAndTheHighlight) {
+  const auto item = [](QString title, HalcyMenuState state, bool destructive) {
+    return std::make_shared<const HalcyMenuItem>(std::move(title), std::nullopt, QString(),
+                                                 HalcyMenuIconVisibility::automatic, true,
+                                                 destructive, false, state);
+  };
+  const HalcyMenuEntries entries = {item("Checked", HalcyMenuState::on, false),
+                                    item("Unchecked", HalcyMenuState::off, false),
+                                    item("Delete", HalcyMenuState::mixed, true)};
+  const auto layout = HalcyMenuLayout::build(entries, false, false,
+                                             [](const QString&, double, int) { return 1; });
+  const HalcyMenuAppearance& look = *HalcyMenuAppearance::light();
+  const QImage rows =
+      HalcyMenuRowsPicture{layout.get(), &look, 1, false, 1.0}.paint().convertToFormat(
+          QImage::Format_ARGB32);
+  ASSERT_EQ(rows.size(), QSize(250, 146));
+  const auto inked = [&](QRect area, auto&& test) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (test(rows.pixelColor(x, y))) return true;
+    return false;
+  };
+  const auto dark = [](QColor c) { return c.alpha() > 128 && c.lightness() < 100; };
+  const auto red = [](QColor c) { return c.alpha() > 128 && c.red() > 200 && c.green() < 120; };
+  // Mark columns: a tick on the checked row, nothing on the unchecked one, a red capsule on
+  // the mixed destructive one.
+  EXPECT_TRUE(inked(QRect(20, 10, 16, 42), dark));
+  EXPECT_FALSE(inked(QRect(20, 52, 16, 42), [](QColor c) { return c.alpha() > 60; }));
+  EXPECT_TRUE(inked(QRect(20, 94, 16, 42), red));
+  // The destructive title is red; the others are not.
+  EXPECT_TRUE(inked(QRect(52, 94, 120, 42), red));
+  EXPECT_FALSE(inked(QRect(52, 10, 120, 42), red));
+  // The pill of row 1: inset 10 on each side, not beyond.
+  EXPECT_GT(rows.pixelColor(12, 73).alpha(), 0);
+  EXPECT_EQ(rows.pixelColor(8, 73).alpha(), 0);
+  EXPECT_EQ(rows.pixelColor(12, 30).alpha(), 0);
+}
+
+TEST(HalcyMenuRowsPicture, OnlyASelectedPaletteCellHasItsSquare) {
+  const auto cell = [](HalcyMenuState state) {
+    return std::make_shared<const HalcyMenuItem>(QStringLiteral("Cell"), std::nullopt, QString(),
+                                                 HalcyMenuIconVisibility::automatic, true, false,
+                                                 false, state);
+  };
+  for (const bool palette : {true, false}) {
+    SCOPED_TRACE(palette ? "palette" : "small");
+    const HalcyMenuEntries entries = {std::make_shared<const HalcyMenuSection>(
+        HalcyMenuEntries{cell(HalcyMenuState::on), cell(HalcyMenuState::off)}, std::nullopt,
+        palette, HalcyMenuElementSize::small)};
+    const auto layout = HalcyMenuLayout::build(entries, false, false,
+                                               [](const QString&, double, int) { return 1; });
+    const QImage rows = HalcyMenuRowsPicture{layout.get(), HalcyMenuAppearance::light().get(),
+                                             std::nullopt, false, 1.0}
+                            .paint()
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(layout->placed.size(), 2u);
+    // Inside the square's corner, clear of the (empty) icon.
+    const QPointF selected = layout->placed[0].rect.center() + QPointF(-15, -15);
+    const QPointF plain = layout->placed[1].rect.center() + QPointF(-15, -15);
+    EXPECT_EQ(rows.pixelColor(selected.toPoint()).alpha() > 0, palette);
+    EXPECT_EQ(rows.pixelColor(plain.toPoint()).alpha(), 0);
+  }
 }

@@ -34,6 +34,8 @@ class ScriptedMenuMotion final : public HalcyMenuMotionPort {
   std::deque<std::pair<double, HalcyMenuEventPtr>> scheduled;
   std::vector<HalcyMenuEventPtr> queued;
   HalcyMenuEventPtr awaitingClose;
+  // A tap's opening, due at this time.
+  std::optional<double> openAt;
 
   void schedule(double at, HalcyMenuEventPtr event) {
     auto place = std::find_if(scheduled.begin(), scheduled.end(),
@@ -49,6 +51,9 @@ class ScriptedMenuMotion final : public HalcyMenuMotionPort {
   std::uint64_t revision() const override { return revisionNow; }
   HalcyMenuLayoutPtr root() const override { return request.rootBuilder(false); }
   double pressScale() const override { return 1; }
+  QRectF frameAt(double) const override {
+    return QRectF(request.sourceRect.topLeft(), QSizeF(250, root()->height));
+  }
   void setGlowEnabled(bool enabled) override { glowEnabled = enabled; }
   void setOpensOnTap(bool value) override { opensOnTap = value; }
   void setFrameTime(double t, std::optional<double>) override { frameTime = t; }
@@ -58,6 +63,10 @@ class ScriptedMenuMotion final : public HalcyMenuMotionPort {
   }
 
   bool advanceToRequest(double t) override {
+    if (openAt && *openAt <= t) {
+      const double at = *std::exchange(openAt, std::nullopt);
+      open(at);
+    }
     while (!scheduled.empty() && scheduled.front().first <= t) {
       auto [at, event] = scheduled.front();
       scheduled.pop_front();
@@ -78,11 +87,14 @@ class ScriptedMenuMotion final : public HalcyMenuMotionPort {
     return true;
   }
   std::vector<HalcyMenuEventPtr> drainEvents() override { return std::exchange(queued, {}); }
-  bool isSettled() override { return phaseNow == HalcyMenuPhase::idle && scheduled.empty(); }
+  bool isSettled() override {
+    return phaseNow == HalcyMenuPhase::idle && scheduled.empty() && !openAt;
+  }
   bool isGlowOnly() override { return false; }
   bool isGlowing() override { return glowingNow; }
   bool still() override { return stillNow; }
   std::optional<double> wakeTime() override {
+    if (openAt) return openAt;
     if (scheduled.empty()) return std::nullopt;
     return scheduled.front().first;
   }
@@ -102,13 +114,15 @@ class ScriptedMenuMotion final : public HalcyMenuMotionPort {
     ++revisionNow;
     time = std::max(time, t);
     pending = false;
+    openAt.reset();
     if (phaseNow != HalcyMenuPhase::opening) return;
     phaseNow = HalcyMenuPhase::closing;
     request.closeFlight();
   }
   void holdOpen(QPointF, double t) override { open(t); }
-  void pointerDown(QPointF position, double) override {
+  void pointerDown(QPointF position, double t) override {
     ++revisionNow;
+    time = std::max(time, t);
     log.push_back("down " + std::to_string(int(position.x())) + "," +
                   std::to_string(int(position.y())));
     if (phaseNow == HalcyMenuPhase::idle) onSource = true;
@@ -117,10 +131,14 @@ class ScriptedMenuMotion final : public HalcyMenuMotionPort {
     ++revisionNow;
     log.push_back("move");
   }
-  void pointerUp(QPointF, double) override {
+  void pointerUp(QPointF, double t) override {
     ++revisionNow;
+    time = std::max(time, t);
     log.push_back("up");
-    if (onSource && opensOnTap && phaseNow == HalcyMenuPhase::idle) pending = true;
+    if (onSource && opensOnTap && phaseNow == HalcyMenuPhase::idle) {
+      pending = true;
+      openAt = time + tuning().tapOpenDelay;
+    }
     onSource = false;
   }
   void pointerCancel(double) override {
