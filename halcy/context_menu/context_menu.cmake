@@ -14,9 +14,10 @@ target_sources(halcy_core PRIVATE
 
 # The region item: Halcy's QML module registers it by its header's file name.
 target_sources(halcy_quick PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/context_menu_driver.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_driver.h
   ${CMAKE_CURRENT_LIST_DIR}/context_menu_region.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_region.h)
 target_include_directories(halcy_quick PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-# Its presentation controller.
+# Its menu: the controller, the presentation controller and the motion.
 target_link_libraries(halcy_quick PUBLIC halcy_menus)
 
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_BINARY_DIR}/context_menu_tests)

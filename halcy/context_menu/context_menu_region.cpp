@@ -1,5 +1,6 @@
 #include "halcy/context_menu/context_menu_region.h"
 
+#include "halcy/menus/menu_source.h"
 #include "halcy/src/halcy_error.h"
 #include "halcy/src/motion/pointer_clock_io.h"
 #include "halcy/src/presentation.h"
@@ -69,11 +70,24 @@ HalcyContextMenuRegion::HalcyContextMenuRegion(QQuickItem* parent)
       _hold(HalcyContextMenuHold::Callbacks{
           [this](std::optional<int> pointer) { launch(pointer); },
           [this] { close(); },
-          {},
-          {},
-          {}}),
+          [this](int pointer, QPointF at) {
+            _driver->controller().menuPointerMove(HalcyContextMenuDriver::menuEvent(
+                HalcyMenuPointerPhase::move, pointer, at, _lastStampMicros));
+          },
+          [this](int pointer, QPointF at) {
+            _driver->controller().menuPointerUp(HalcyContextMenuDriver::menuEvent(
+                HalcyMenuPointerPhase::up, pointer, at, _lastStampMicros));
+          },
+          [this](int pointer) {
+            _driver->controller().menuPointerCancel(HalcyContextMenuDriver::menuEvent(
+                HalcyMenuPointerPhase::cancel, pointer, _hold.lastPosition(), _lastStampMicros));
+          }}),
       _tag(new HalcyTag(this)) {
   _tag->setTagId(QStringLiteral("halcyContextMenu:%1").arg(reinterpret_cast<quintptr>(this)));
+  _driver = std::make_unique<HalcyContextMenuDriver>(
+      this, _tag->tagId(),
+      HalcyContextMenuDriver::Hooks{[this] { return launchFlight(); }, [this] { menuClosed(); },
+                                    [this] { return _label; }});
   _tag->setTransformOrigin(QQuickItem::Center);
   _holder = std::make_unique<HalcyContentSlot>(_tag->contentItem(), new QQuickItem);
   setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
@@ -86,6 +100,28 @@ HalcyContextMenuRegion::~HalcyContextMenuRegion() {
   if (_presentation) _presentation->detach(this);
   // Whoever waits for the presentation to end is not left waiting for a region that went.
   _flightDone.complete();
+}
+
+void HalcyContextMenuRegion::setEntriesBuilder(const QJSValue& builder) {
+  _entriesBuilder = builder;
+  _cppBuilder = nullptr;
+  Q_EMIT entriesBuilderChanged();
+}
+
+void HalcyContextMenuRegion::setEntriesBuilder(std::function<HalcyMenuEntryList()> builder) {
+  _cppBuilder = std::move(builder);
+  _entriesBuilder = QJSValue();
+  Q_EMIT entriesBuilderChanged();
+}
+
+HalcyMenuEntryList HalcyContextMenuRegion::buildEntries() const {
+  if (_cppBuilder) {
+    HalcyMenuEntryList built = _cppBuilder();
+    return built ? built : std::make_shared<const HalcyMenuEntries>();
+  }
+  if (!_entriesBuilder.isCallable()) return std::make_shared<const HalcyMenuEntries>();
+  return std::make_shared<const HalcyMenuEntries>(
+      HalcyMenuSource::entriesFromJs(QJSValue(_entriesBuilder).call()));
 }
 
 void HalcyContextMenuRegion::setPresentationController(HalcyMenuPresentationController* controller) {
@@ -141,7 +177,25 @@ void HalcyContextMenuRegion::open() {
 }
 
 void HalcyContextMenuRegion::close() {
+  // While the menu is opening it closes first; its close then closes the flight.
+  if (_driver->opening()) {
+    _driver->controller().close();
+    return;
+  }
   if (_flight && !_flight->isFinalized() && _flight->isOpenOrOpening()) _flight->close();
+}
+
+void HalcyContextMenuRegion::menuClosed() {
+  if (!_flight || _flight->isFinalized()) return;
+  // Not while a frame is being built: after it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, flight = _flight] {
+        if (flight && flight == _flight && !flight->isFinalized() && flight->isOpenOrOpening()) {
+          flight->close();
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 bool HalcyContextMenuRegion::childMouseEventFilter(QQuickItem* /*item*/, QEvent* event) {
@@ -193,6 +247,7 @@ void HalcyContextMenuRegion::observe(QPointerEvent* event) {
   _lastTimestamp = event->timestamp();
   _lastType = static_cast<int>(event->type());
   const QEventPoint& point = event->point(0);
+  _lastStampMicros = static_cast<qint64>(point.timestamp()) * 1000;
   const int pointer = point.id();
   const QPointF position = point.scenePosition();
   const double time = now();
@@ -233,43 +288,39 @@ void HalcyContextMenuRegion::applyScale() {
   _tag->setScale(_hold.scale(now()) + _stretch.x());
 }
 
-QRectF HalcyContextMenuRegion::placeTarget() {
+void HalcyContextMenuRegion::place() {
   const QRectF anchor = halcyAnchorRect(this);
   HalcyOverlay* overlay = halcyPresentationOverlayOf(this);
-  const QSizeF overlaySize = overlay ? overlay->size() : (window() ? QSizeF(window()->size()) : size());
+  if (!overlay && window()) overlay = HalcyOverlay::ofWindow(window());
+  const QSizeF overlaySize = overlay ? overlay->size() : QSizeF(window()->size());
   const QMarginsF insets = halcyTargetPaddingOf(this, overlaySize, overlay);
-  // Without a menu beside it the preview is not shifted.
-  _placement = HalcyContextPlacement{anchor, halcyContextPreviewRect(anchor, overlaySize, insets)};
-  return _placement->previewRect;
+  const QRectF preview = halcyContextPreviewRect(anchor, overlaySize, insets);
+  const HalcyMenuAttachment attachment = halcyContextAttachment(anchor, preview);
+  // The preview moves aside to make room for the menu; without one, as for a menu of no size.
+  const HalcyMenuMotion* motion = _driver->prepare(_entries, attachment, overlay, insets);
+  const QPointF shift =
+      motion ? motion->attachmentShift()
+             : HalcyMenuMotion::placeAttached(attachment, overlaySize, insets, QSizeF()).shift;
+  _placement = HalcyContextPlacement{anchor, preview.translated(shift)};
 }
 
 void HalcyContextMenuRegion::launch(std::optional<int> pointer) {
-  if (_flight && !_flight->isFinalized() && _flight->isOpenOrOpening()) return;
+  const bool live = _flight && !_flight->isFinalized();
   const bool pressFlight = _hold.pressFlight();
   try {
-    placeTarget();
-    const HalcyContextPlacement placement = *_placement;
-    HalcyShowOptions options;
-    options.springs = FlightSprings::contextMenu();
-    options.onDismiss = [self = QPointer(this)] {
-      if (self) self->close();
-    };
-    const bool dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
-    options.scrimOpacity = halcyContextScrimOpacity(dark);
-    options.scrimMotion = HalcyScrimMotion::contextMenu();
-    options.label = _label;
-    options.target.rect = [placement](QSizeF, QMarginsF) { return placement.previewRect; };
-    QPointer<QQuickItem> view = _holder->item();
-    HalcyFlightHandle* flight = showHalcy(
-        this,
-        [view, placement](HalcyFlightHandle* handle, QQuickItem* parent) -> QQuickItem* {
-          return new ContextPreview(parent, view, handle, placement);
-        },
-        _tag->tagId(), std::move(options));
-    if (flight != _flight) {
-      followFlight(flight, pressFlight);
-      reportPresented();
+    if (!live) {
+      _entries = buildEntries();
+      place();
     }
+    HalcyMenuMotion* motion = _driver->motion();
+    if (motion && _entries && !_entries->empty() && !_driver->opening()) {
+      if (pointer) {
+        _driver->controller().holdOpen(*pointer, _hold.lastPosition());
+      } else {
+        _driver->controller().open();
+      }
+    }
+    launchFlight();
   } catch (const HalcyError& error) {
     // A region that is not laid out in a window with a scope cannot lift its view.
     halcyReportError(error, QStringLiteral("while opening a context menu"));
@@ -278,6 +329,50 @@ void HalcyContextMenuRegion::launch(std::optional<int> pointer) {
     return;
   }
   Q_EMIT opened(pointer.has_value());
+}
+
+std::shared_ptr<HalcyFlight> HalcyContextMenuRegion::launchFlight() {
+  if (_flight && !_flight->isFinalized() && _flight->flight()) {
+    return _flight->flight()->shared_from_this();
+  }
+  if (!_placement) place();
+  const HalcyContextPlacement placement = *_placement;
+  const bool pressFlight = _hold.pressFlight();
+  HalcyShowOptions options;
+  options.springs = FlightSprings::contextMenu();
+  options.onDismiss = [self = QPointer(this)] {
+    if (self) self->close();
+  };
+  const bool dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
+  options.scrimOpacity = halcyContextScrimOpacity(dark);
+  options.scrimMotion = HalcyScrimMotion::contextMenu();
+  options.label = _label;
+  options.target.rect = [placement](QSizeF, QMarginsF) { return placement.previewRect; };
+  QPointer<QQuickItem> view = _holder->item();
+  const bool withMenu = _entries && !_entries->empty() && _driver->motion();
+  HalcyContextMenuDriver* driver = _driver.get();
+  QPointer<HalcyContextMenuRegion> self = this;
+  HalcyFlightHandle* flight = showHalcy(
+      this,
+      [view, placement, withMenu, driver, self](HalcyFlightHandle* handle,
+                                                QQuickItem* parent) -> QQuickItem* {
+        auto* content = new QQuickItem(parent);
+        halcyFillParent(content);
+        new ContextPreview(content, view, handle, placement);
+        if (withMenu && self) {
+          if (QQuickItem* layer = driver->layer(handle, content)) layer->setParentItem(content);
+        }
+        return content;
+      },
+      _tag->tagId(), std::move(options));
+  if (flight != _flight) {
+    followFlight(flight, pressFlight);
+    reportPresented();
+    connect(flight, &HalcyFlightHandle::closing, this, [this] {
+      if (_driver->motion()) _driver->controller().close();
+    });
+  }
+  return flight && flight->flight() ? flight->flight()->shared_from_this() : nullptr;
 }
 
 void HalcyContextMenuRegion::followFlight(HalcyFlightHandle* flight, bool pressFlight) {

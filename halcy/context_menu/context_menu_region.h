@@ -1,5 +1,6 @@
 #pragma once
 
+#include "halcy/context_menu/context_menu_driver.h"
 #include "halcy/context_menu/context_menu_hold.h"
 #include "halcy/context_menu/context_menu_placement.h"
 #include "halcy/menus/menu_presentation.h"
@@ -8,6 +9,7 @@
 #include "halcy/src/show.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
 
@@ -28,6 +30,10 @@ class HalcyContextMenuRegion : public QQuickItem {
   QML_NAMED_ELEMENT(HalcyContextMenuRegion)
   Q_PROPERTY(int holdDuration READ holdDuration WRITE setHoldDuration NOTIFY holdDurationChanged)
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  // A function returning the menu's entries, called each time the preview is lifted (the menu
+  // source's entry form); without entries the preview lifts alone.
+  Q_PROPERTY(QJSValue entriesBuilder READ entriesBuilder WRITE setEntriesBuilder NOTIFY
+                 entriesBuilderChanged)
   Q_PROPERTY(QQmlListProperty<QObject> content READ content CONSTANT)
   Q_PROPERTY(halcy::HalcyFlightHandle* flight READ flight NOTIFY flightChanged)
   // Through which others open the region and learn when its presentation has ended.
@@ -44,6 +50,11 @@ class HalcyContextMenuRegion : public QQuickItem {
   void setHoldDuration(int milliseconds);
   QString label() const { return _label; }
   void setLabel(const QString& label);
+  QJSValue entriesBuilder() const { return _entriesBuilder; }
+  void setEntriesBuilder(const QJSValue& builder);
+  // The C++ way to give the entries.
+  void setEntriesBuilder(std::function<HalcyMenuEntryList()> builder);
+  HalcyContextMenuDriver& driver() { return *_driver; }
   QQmlListProperty<QObject> content() { return _holder->data(); }
   HalcyMenuPresentationController* presentationController() const { return _presentation; }
   void setPresentationController(HalcyMenuPresentationController* controller);
@@ -65,6 +76,7 @@ class HalcyContextMenuRegion : public QQuickItem {
  Q_SIGNALS:
   void holdDurationChanged();
   void labelChanged();
+  void entriesBuilderChanged();
   void flightChanged();
   void presentationControllerChanged();
   // The preview started to fly; held when the pointer that held it is still down.
@@ -83,8 +95,13 @@ class HalcyContextMenuRegion : public QQuickItem {
   // Sees every pointer event once, whether a child or the region itself receives it.
   void observe(QPointerEvent* event);
   double now() const;
+  // Opens the menu (held by the pointer when given), lifting the preview.
   void launch(std::optional<int> pointer);
-  QRectF placeTarget();
+  // The preview flight, launched or the live one.
+  std::shared_ptr<HalcyFlight> launchFlight();
+  void menuClosed();
+  HalcyMenuEntryList buildEntries() const;
+  void place();
   void followFlight(HalcyFlightHandle* flight, bool pressFlight);
   // Tells the presentation controller of the current flight, done when it has finished.
   void reportPresented();
@@ -94,8 +111,13 @@ class HalcyContextMenuRegion : public QQuickItem {
   HalcyContextMenuHold _hold;
   int _holdDuration = 780;
   QString _label;
+  QJSValue _entriesBuilder;
+  std::function<HalcyMenuEntryList()> _cppBuilder;
+  HalcyMenuEntryList _entries;
+  qint64 _lastStampMicros = 0;
   HalcyTag* _tag = nullptr;
   std::unique_ptr<HalcyContentSlot> _holder;
+  std::unique_ptr<HalcyContextMenuDriver> _driver;
   std::unique_ptr<HalcyTicker> _holdClock;
   QPointer<HalcyFlightHandle> _flight;
   // Completes when the current flight has finished.

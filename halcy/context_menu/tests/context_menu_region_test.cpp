@@ -2,6 +2,7 @@
 // the Menu key lift the view into its preview; releases and a disabled region do not.
 
 #include "halcy/context_menu/context_menu_region.h"
+#include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/src/show.h"
 #include "halcy/tests/flight_window.h"
 
@@ -187,4 +188,92 @@ TEST_F(RegionItems, ThePresentationControllerOpensTheRegionAndEndsWithTheFlight)
   EXPECT_TRUE(other.isPresented());
   region->setPresentationController(nullptr);
   steps(2);
+}
+
+// Two items under a heading; each records its title when chosen.
+void giveEntries(HalcyContextMenuRegion* region, std::vector<QString>& chosen) {
+  region->setEntriesBuilder([&chosen]() -> HalcyMenuEntryList {
+    HalcyMenuEntries items;
+    for (const QString& title : {QStringLiteral("Pin"), QStringLiteral("Report")}) {
+      items.push_back(std::make_shared<HalcyMenuItem>(
+          title, std::nullopt, QString(), HalcyMenuIconVisibility::automatic, true, false, false,
+          HalcyMenuState::off, [&chosen, title] { chosen.push_back(title); }));
+    }
+    return std::make_shared<const HalcyMenuEntries>(HalcyMenuEntries{
+        std::make_shared<HalcyMenuSection>(std::move(items), QStringLiteral("Ada"))});
+  });
+}
+
+TEST_F(RegionItems, TheMenuGrowsBesideThePreviewAndAChosenItemClosesBoth) {
+  std::vector<QString> chosen;
+  giveEntries(region, chosen);
+  QTest::mouseClick(&window, Qt::RightButton, {}, kOnRow);
+  ASSERT_TRUE(flying());
+  HalcyMenuLayerView* layer = overlay->findChild<HalcyMenuLayerView*>();
+  ASSERT_TRUE(layer);
+  HalcyMenuMotion* motion = region->driver().motion();
+  ASSERT_TRUE(motion);
+  ASSERT_TRUE(motion->attachment().has_value());
+  EXPECT_EQ(motion->phase(), HalcyMenuMotion::Phase::opening);
+  steps(40);
+  // The menu lies below the preview, beside it by the gap, inside the window.
+  const QRectF menu = motion->rootBlob().rect;
+  const QRectF preview = region->placement()->previewRect;
+  EXPECT_GE(menu.top(), preview.bottom() + 15);
+  EXPECT_LE(menu.bottom(), 400);
+  EXPECT_NEAR(menu.width(), 250, 4);
+
+  ASSERT_TRUE(halcy::testing::runUntil([&] { return layer->hasActiveFocus(); }));
+  QTest::keyClick(&window, Qt::Key_Down);
+  QTest::keyClick(&window, Qt::Key_Return);
+  steps(60);
+  EXPECT_EQ(chosen, std::vector<QString>{"Pin"});
+  EXPECT_FALSE(flying());
+  EXPECT_FALSE(region->tag()->isHidden());
+  EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(RegionItems, AHeldPressSlidesOntoARowAndChoosesItOnRelease) {
+  std::vector<QString> chosen;
+  giveEntries(region, chosen);
+  QTest::mousePress(&window, Qt::LeftButton, {}, kOnRow);
+  steps(50);
+  ASSERT_TRUE(flying());
+  HalcyMenuMotion* motion = region->driver().motion();
+  ASSERT_TRUE(motion);
+  steps(30);
+  HalcyMenuLayerView* layer = overlay->findChild<HalcyMenuLayerView*>();
+  ASSERT_TRUE(layer && motion->root());
+  const QRectF report = motion->root()->targets[1].rect;
+  const QPoint onReport = (layer->contentOrigin() + report.center()).toPoint();
+  QTest::mouseMove(&window, onReport);
+  step();
+  EXPECT_EQ(motion->highlightRow(), 1);
+  QTest::mouseRelease(&window, Qt::LeftButton, {}, onReport);
+  steps(60);
+  EXPECT_EQ(chosen, std::vector<QString>{"Report"});
+  EXPECT_FALSE(flying());
+}
+
+TEST_F(RegionItems, DismissedWhileOpeningTheMenuClosesFirst) {
+  std::vector<QString> chosen;
+  giveEntries(region, chosen);
+  QTest::mouseClick(&window, Qt::RightButton, {}, kOnRow);
+  ASSERT_TRUE(flying());
+  step();
+  ASSERT_EQ(region->driver().motion()->phase(), HalcyMenuMotion::Phase::opening);
+  region->close();
+  EXPECT_EQ(region->driver().motion()->phase(), HalcyMenuMotion::Phase::closing);
+  steps(60);
+  EXPECT_FALSE(flying());
+  EXPECT_TRUE(chosen.empty());
+  // An empty builder lifts the preview alone.
+  region->setEntriesBuilder([]() -> HalcyMenuEntryList { return nullptr; });
+  QTest::mouseClick(&window, Qt::RightButton, {}, kOnRow);
+  ASSERT_TRUE(flying());
+  steps(40);
+  EXPECT_EQ(region->flight()->shuttle()->findChild<HalcyMenuLayerView*>(), nullptr);
+  QTest::keyPress(&window, Qt::Key_Escape);
+  steps(60);
+  EXPECT_FALSE(flying());
 }
