@@ -115,10 +115,8 @@ HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
   _glass->setZ(-1);
   _glass->setMode(HalcyGlassMode::layer);
   _glass->setFrames([this] { return glassFrame(); }, &_glassFrames);
-  if (auto* accessible = halcyAccessibleOf(this)) {
-    accessible->setRole(QAccessible::PopupMenu);
-    accessible->setName(tr("Menu"));
-  }
+  // The flight's content layer carries the menu's label.
+  if (auto* accessible = halcyAccessibleOf(this)) accessible->setRole(QAccessible::PopupMenu);
 }
 
 HalcyMenuLayerView::~HalcyMenuLayerView() = default;
