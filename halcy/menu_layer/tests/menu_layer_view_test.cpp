@@ -98,7 +98,10 @@ TEST(HalcyMenuLayerView, GrabbedAtFixedMotionTimes) {
     const QRect ink = inkBounds(image, 40);
     const QRectF both = menu.united(button);
     EXPECT_NEAR(ink.left(), both.left(), 3);
-    EXPECT_NEAR(ink.top(), both.top(), 3);
+    // Near a fusion radius of 20 the button's small blob has melted into the menu's glass.
+    ASSERT_GT(w.motion().fusionRadius(), 15);
+    ASSERT_LT(button.height(), 30);
+    EXPECT_NEAR(ink.top(), menu.top(), 3);
     EXPECT_NEAR(ink.right() + 1, both.right(), 3);
     EXPECT_NEAR(ink.bottom() + 1, both.bottom(), 3);
   }
