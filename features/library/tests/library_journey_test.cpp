@@ -148,9 +148,16 @@ class LibraryJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Tab);
     QTRY_COMPARE_WITH_TIMEOUT(app.library().picks.size(), 1, 5000);
     QCOMPARE(app.library().picks.first().kind, LibrarySearchPickKind::sender);
-    QTRY_VERIFY_WITH_TIMEOUT(app.library().found.has_value(), 10000);
-    for (const LibraryShare& shown : app.library().libraryEntries())
-      QCOMPARE(shown.from.id, app.library().picks.first().person->id);
+    // The chip's own answer (an answer to the typed text may land first under load).
+    const auto onlyFromPick = [&] {
+      const LibraryState library = app.library();
+      if (!library.found.has_value() || library.picks.isEmpty()) return false;
+      const auto shown = library.libraryEntries();
+      return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [&](const LibraryShare& s) {
+        return s.from.id == library.picks.first().person->id;
+      });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(onlyFromPick(), 10000);
 
     // Backspace on the empty field arms the chip, a second one drops it.
     QTest::keyClick(&app.window(), Qt::Key_Backspace);
