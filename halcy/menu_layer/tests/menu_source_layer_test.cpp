@@ -104,10 +104,12 @@ struct SourceLayerWindow : ::testing::Test {
         kWait);
     return open ? layer : nullptr;
   }
-  // The menu is gone: the presentation ended and the flight took its layer away.
-  bool closed() const {
-    return !presentation->isPresented() && !source->expanded() &&
-           !layerIn(window->contentItem());
+  // The menu is gone: the presentation ended, the flight took its layer away and the source
+  // has finished drawing it shrinking back (a click before that reopens the same session).
+  bool closed() {
+    return !presentation->isPresented() && !source->expanded() && !source->landing() &&
+           !layerIn(window->contentItem()) && motion() &&
+           motion()->phase() == HalcyMenuPhase::idle;
   }
 };
 
