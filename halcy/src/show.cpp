@@ -30,7 +30,8 @@ class ShuttleOverlay final : public HalcyFlightOverlay {
   void insertEntry(HalcyFlight& flight) override {
     removeEntry();
     if (!_overlay) return;
-    _shuttle = new HalcyShuttle(flight.shared_from_this(), _builderFor(flight), _postFrame);
+    _shuttle = new HalcyShuttle(flight.shared_from_this(), _builderFor(flight), _postFrame,
+                                _overlay->window());
     _overlay->insertEntry(_shuttle);
   }
 

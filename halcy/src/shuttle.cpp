@@ -229,9 +229,16 @@ void HalcyVessel::apply(const FrameState& state) {
 // ---- Shuttle
 
 HalcyShuttle::HalcyShuttle(std::shared_ptr<HalcyFlight> flight, ContentBuilder builder,
-                           std::function<void(std::function<void()>)> postFrame)
+                           std::function<void(std::function<void()>)> postFrame,
+                           QQuickWindow* window)
     : _flight(std::move(flight)), _builder(std::move(builder)), _postFrame(std::move(postFrame)) {
   setObjectName(QStringLiteral("halcyShuttle"));
+  // Before the content is built: content that takes focus as it comes in (an open menu) would
+  // otherwise be what focus goes back to.
+  if (window) {
+    _focusBefore = window->activeFocusItem();
+    _focusRemembered = true;
+  }
   setFlag(ItemIsFocusScope);
   setActiveFocusOnTab(false);
   _vessel = new HalcyVessel(_flight, nullptr);
@@ -288,7 +295,7 @@ void HalcyShuttle::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change != ItemSceneChange || !data.window || _focusRequested) return;
   _focusRequested = true;
-  _focusBefore = data.window->activeFocusItem();
+  if (!_focusRemembered) _focusBefore = data.window->activeFocusItem();
   QPointer<HalcyShuttle> self(this);
   if (_postFrame) {
     _postFrame([self] {

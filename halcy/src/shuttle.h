@@ -90,8 +90,10 @@ class HalcyShuttle final : public QQuickItem {
   // builder makes the content inside its parent; it runs again on each content rebuild.
   using ContentBuilder = std::function<QQuickItem*(QQuickItem* parent)>;
 
+  // window is the one the shuttle will show in: its focus now is the focus given back later.
   HalcyShuttle(std::shared_ptr<HalcyFlight> flight, ContentBuilder builder,
-               std::function<void(std::function<void()>)> postFrame);
+               std::function<void(std::function<void()>)> postFrame,
+               QQuickWindow* window = nullptr);
   ~HalcyShuttle() override;
 
   HalcyVessel* vessel() const { return _vessel; }
@@ -113,6 +115,7 @@ class HalcyShuttle final : public QQuickItem {
   ContentBuilder _builder;
   std::function<void(std::function<void()>)> _postFrame;
   QPointer<QObject> _focusBefore;
+  bool _focusRemembered = false;
   QQuickItem* _holder = nullptr;
   HalcyVessel* _vessel = nullptr;
   QPointer<QQuickItem> _content;

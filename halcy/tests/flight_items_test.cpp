@@ -26,6 +26,18 @@ namespace {
 
 using Catcher = halcy::testing::PressCatcher;
 
+// Content that takes the keyboard as soon as it is in a window, as an open menu does.
+class EagerFocus final : public QQuickItem {
+ public:
+  explicit EagerFocus(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemIsFocusScope); }
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange && data.window) forceActiveFocus(Qt::PopupFocusReason);
+  }
+};
+
 struct FlightItems : ::testing::Test, halcy::testing::FlightWindow {
   Catcher* page = nullptr;
   Catcher* field = nullptr;
@@ -116,6 +128,28 @@ TEST_F(FlightItems, LaunchOpenEscapeAndLandWithTheTagHiddenMeanwhile) {
   EXPECT_TRUE(field->hasActiveFocus());
   // The handle goes once its events are over.
   EXPECT_TRUE(flight.isNull());
+}
+
+TEST_F(FlightItems, ContentTakingFocusAsItComesInStillGivesItBackToWhatHadItBefore) {
+  QPointer<QQuickItem> content;
+  QPointer<HalcyFlightHandle> flight = showHalcy(
+      tag,
+      [&content](HalcyFlightHandle*, QQuickItem* parent) {
+        content = new EagerFocus(parent);
+        return content.data();
+      },
+      QStringLiteral("card"), HalcyShowOptions{});
+  ASSERT_TRUE(flight);
+  steps(40);
+  ASSERT_TRUE(content);
+  EXPECT_TRUE(content->hasActiveFocus()) << window.activeFocusItem();
+  EXPECT_EQ(shuttle()->focusBefore(), field);
+
+  QTest::keyPress(&window, Qt::Key_Escape);
+  steps(60);
+  step();
+  EXPECT_EQ(shuttle(), nullptr);
+  EXPECT_TRUE(field->hasActiveFocus()) << window.activeFocusItem();
 }
 
 TEST_F(FlightItems, BackFromThePageAsksTheOwnerAndARefusedBackComesBackAfterAFrame) {

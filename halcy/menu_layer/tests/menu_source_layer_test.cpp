@@ -1,5 +1,6 @@
 // A menu source declared in QML, with the real motion and layer: a click opens the menu in the
-// overlay as a layer drawn where the motion puts it, and a click on a row runs its callback.
+// overlay as a layer drawn where the motion puts it, a click on a row runs its callback, the
+// arrow keys and Return choose the highlighted entry, and Escape closes with focus given back.
 
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menus/menu_source.h"
@@ -29,13 +30,16 @@ constexpr const char* kScene = R"(
     width: 400; height: 400
     color: "blue"
     property int picked: 0
+    property int pinned: 0
+    HalcyMenuPresentationController { id: presentation; objectName: "presentation" }
     HalcyMenuSource {
       objectName: "source"
       x: 40; y: 40; width: 44; height: 44
       label: "More"
+      presentationController: presentation
       entriesBuilder: function() {
         return [
-          { title: "Pin", icon: "push_pin" },
+          { title: "Pin", icon: "push_pin", onSelected: function() { pinned++ } },
           { title: "Block", destructive: true, onSelected: function() { picked++ } }
         ]
       }
@@ -52,42 +56,143 @@ HalcyMenuLayerView* layerIn(QQuickItem* item) {
   return nullptr;
 }
 
+// The scene on a shown window; its menus are opened with a click as a user would.
+struct SourceLayerWindow : ::testing::Test {
+  // Generous: the whole suite runs at once on a small machine.
+  static constexpr int kWait = 10000;
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  std::unique_ptr<QQuickItem> root;
+  HalcyMenuSource* source = nullptr;
+  HalcyMenuPresentationController* presentation = nullptr;
+
+  void SetUp() override {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl());
+    window = std::make_unique<QQuickWindow>();
+    window->resize(400, 400);
+    root.reset(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    root->setParentItem(window->contentItem());
+    source = root->findChild<HalcyMenuSource*>(QStringLiteral("source"));
+    presentation =
+        root->findChild<HalcyMenuPresentationController*>(QStringLiteral("presentation"));
+    ASSERT_TRUE(source && presentation);
+    window->show();
+    ASSERT_TRUE(runUntil([this] { return window->isExposed(); }, kWait));
+  }
+  void TearDown() override {
+    root.reset();
+    window.reset();
+  }
+
+  int pinned() const { return root->property("pinned").toInt(); }
+  int picked() const { return root->property("picked").toInt(); }
+  HalcyMenuMotion* motion() { return dynamic_cast<HalcyMenuMotion*>(source->host().motion()); }
+
+  // Clicks the source and waits until its layer holds the keyboard over the open menu.
+  HalcyMenuLayerView* clickOpen() {
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, source->mapToScene({22, 22}).toPoint());
+    HalcyMenuLayerView* layer = nullptr;
+    const bool open = runUntil(
+        [&] {
+          layer = layerIn(window->contentItem());
+          return layer && layer->hasActiveFocus() && motion() &&
+                 motion()->phase() == HalcyMenuPhase::opening && layer->frame();
+        },
+        kWait);
+    return open ? layer : nullptr;
+  }
+  // The menu is gone: the presentation ended, the flight took its layer away and the source
+  // has finished drawing it shrinking back (a click before that reopens the same session).
+  bool closed() {
+    return !presentation->isPresented() && !source->expanded() && !source->landing() &&
+           !layerIn(window->contentItem()) && motion() &&
+           motion()->phase() == HalcyMenuPhase::idle;
+  }
+};
+
 }  // namespace
 
-TEST(HalcyMenuSourceLayer, AClickOpensTheLayerAndARowChooses) {
-  QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/"));
-  QQmlComponent component(&engine);
-  component.setData(kScene, QUrl());
-  QQuickWindow window;
-  window.resize(400, 400);
-  std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem*>(component.create()));
-  ASSERT_TRUE(root) << component.errorString().toStdString();
-  root->setParentItem(window.contentItem());
-  auto* source = root->findChild<HalcyMenuSource*>(QStringLiteral("source"));
-  ASSERT_TRUE(source);
-  window.show();
-  ASSERT_TRUE(runUntil([&] { return window.isExposed(); }));
-
-  QTest::mouseClick(&window, Qt::LeftButton, {}, source->mapToScene({22, 22}).toPoint());
-  HalcyMenuLayerView* layer = nullptr;
-  ASSERT_TRUE(runUntil([&] { return (layer = layerIn(window.contentItem())) != nullptr; }));
-  auto* motion = dynamic_cast<HalcyMenuMotion*>(source->host().motion());
-  ASSERT_TRUE(motion);
-  ASSERT_TRUE(runUntil([&] { return motion->phase() == HalcyMenuPhase::opening && motion->isSettled(); }, 5000));
-  ASSERT_TRUE(runUntil([&] { return layer->frame() && layer->frame()->faded.opacity > 0.99; }));
+TEST_F(SourceLayerWindow, AClickOpensTheLayerAndARowChooses) {
+  HalcyMenuLayerView* layer = clickOpen();
+  ASSERT_TRUE(layer);
+  HalcyMenuMotion* motion = this->motion();
+  ASSERT_TRUE(runUntil(
+      [&] { return motion->phase() == HalcyMenuPhase::opening && motion->isSettled(); }, kWait));
+  ASSERT_TRUE(
+      runUntil([&] { return layer->frame() && layer->frame()->faded.opacity > 0.99; }, kWait));
 
   // The card's glass where the motion's frame is: two rows of 42 after 10, and 10 below.
   const QRectF menu = motion->menu();
   EXPECT_EQ(menu.size(), QSizeF(250, 104));
-  const QImage image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+  const QImage image = window->grabWindow().convertToFormat(QImage::Format_RGB32);
   const QPoint inside = (menu.topLeft() + QPointF(6, menu.height() / 2)).toPoint();
   const QPoint outside = (menu.topRight() + QPointF(6, menu.height() / 2)).toPoint();
   EXPECT_GT(qRed(image.pixel(inside)), 150);
   EXPECT_LT(qRed(image.pixel(outside)), 40);
 
   const QPointF block = layer->contentOrigin() + motion->root()->targets[1].rect.center();
-  QTest::mouseClick(&window, Qt::LeftButton, {}, layer->mapToScene(block).toPoint());
-  EXPECT_TRUE(runUntil([&] { return root->property("picked").toInt() == 1; }));
-  EXPECT_TRUE(runUntil([&] { return motion->phase() == HalcyMenuPhase::idle; }, 5000));
+  QTest::mouseClick(window.get(), Qt::LeftButton, {}, layer->mapToScene(block).toPoint());
+  EXPECT_TRUE(runUntil([&] { return picked() == 1; }, kWait));
+  EXPECT_TRUE(runUntil([&] { return closed(); }, kWait));
+  EXPECT_EQ(pinned(), 0);
+}
+
+TEST_F(SourceLayerWindow, ArrowsAndReturnChooseTheHighlightedEntryOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Qt::Key> arrows;
+    int pinned;
+    int picked;
+  };
+  const Case cases[] = {
+      {"down highlights the first", {Qt::Key_Down}, 1, 0},
+      {"down again the second", {Qt::Key_Down, Qt::Key_Down}, 0, 1},
+      {"up goes back", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 1, 0},
+      {"down stops at the last", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 0, 1},
+      {"up from nothing takes the last", {Qt::Key_Up}, 0, 1},
+  };
+  // One window for all: each menu opens after the one before has fully closed.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->setProperty("pinned", 0);
+    root->setProperty("picked", 0);
+    HalcyMenuLayerView* layer = clickOpen();
+    ASSERT_TRUE(layer);
+    EXPECT_TRUE(presentation->isPresented());
+    EXPECT_TRUE(source->expanded());
+    // The card is on screen: non-empty, inside the overlay the layer covers.
+    const QRectF card = motion()->menu();
+    EXPECT_FALSE(card.isEmpty());
+    EXPECT_TRUE(QRectF(QPointF(), layer->size()).contains(card)) << card.x() << "," << card.y();
+
+    for (Qt::Key key : c.arrows) QTest::keyClick(window.get(), key);
+    ASSERT_TRUE(runUntil([&] { return motion()->highlightRow().has_value(); }, kWait));
+    EXPECT_EQ(*motion()->highlightRow(), c.pinned ? 0 : 1);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return pinned() + picked() > 0; }, kWait));
+    ASSERT_TRUE(runUntil([&] { return closed(); }, kWait));
+    EXPECT_EQ(pinned(), c.pinned);
+    EXPECT_EQ(picked(), c.picked);
+  }
+}
+
+TEST_F(SourceLayerWindow, EscapeClosesWithoutChoosingAndGivesFocusBack) {
+  source->press()->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(runUntil([&] { return source->press()->hasActiveFocus(); }, kWait));
+  HalcyMenuLayerView* layer = clickOpen();
+  ASSERT_TRUE(layer);
+  QTest::keyClick(window.get(), Qt::Key_Down);
+  ASSERT_TRUE(runUntil([&] { return motion()->highlightRow().has_value(); }, kWait));
+
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  ASSERT_TRUE(runUntil([&] { return closed(); }, kWait));
+  EXPECT_TRUE(runUntil([&] { return source->press()->hasActiveFocus(); }, kWait));
+  EXPECT_EQ(pinned(), 0);
+  EXPECT_EQ(picked(), 0);
+
+  // A click on the source opens it again.
+  EXPECT_TRUE(clickOpen());
 }
