@@ -1,6 +1,6 @@
 # Glass on the liquid tier: the mapping of glass surfaces onto the liquid renderer, the layer
 # composition, the content copy's geometry, the lens clip and the platter (halcy_liquid_tier,
-# no window needed).
+# no window needed) and the views built from them (halcy_liquid_tier_items).
 
 add_library(halcy_liquid_tier STATIC
   liquid_tier/content_copy_geometry.cpp liquid_tier/content_copy_geometry.h
@@ -12,5 +12,10 @@ target_link_libraries(halcy_liquid_tier PUBLIC halcy_liquid halcy_liquid_items h
   Qt6::Core Qt6::Gui)
 lyrette_target_defaults(halcy_liquid_tier)
 lyrette_unity(halcy_liquid_tier)
+
+# The views a layer-mode glass frame becomes on the liquid tier.
+lyrette_library(halcy_liquid_tier_items
+  SOURCES liquid_tier/liquid_layer_view.cpp liquid_tier/liquid_layer_view.h
+  LINKS halcy_liquid_tier halcy_liquid_items halcy_quick Qt6::Core Qt6::Gui Qt6::Quick)
 
 add_subdirectory(liquid_tier/tests)

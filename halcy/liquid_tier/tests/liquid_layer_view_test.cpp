@@ -1,0 +1,124 @@
+// The liquid layer's views in a real window: built once per composition, fed by the channel.
+
+#include "halcy/liquid/liquid_glass.h"
+#include "halcy/liquid_tier/liquid_layer_view.h"
+#include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
+#include "halcy/tests/quick_frames.h"
+
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace halcy;
+using halcy::test::glassSurface;
+using halcy::testing::runUntil;
+
+namespace {
+
+// A tab bar's glass: the track as a plain fill, the bar, and the lens at a lift.
+HalcyGlassFramePtr tabFrame(double lift, double lensX = 10) {
+  HalcyGlassSurface track = glassSurface(HalcyGlassKind::track, {0, 0, 300, 62}, 0, 31);
+  track.glass = false;
+  track.color = QColor(20, 40, 200);
+  const HalcyGlassSurface bar = glassSurface(HalcyGlassKind::bar, {0, 0, 300, 62}, 0, 31);
+  HalcyGlassSurface lens = glassSurface(HalcyGlassKind::lens, {lensX, 4, 90, 54}, lift, 27);
+  lens.color = QColor(255, 0, 0, 255);
+  lens.shadows = std::vector<HalcyBoxShadow>{};
+  return std::make_shared<const HalcyGlassFrame>(
+      std::vector<HalcyGlassSurface>{track, bar, lens}, nullptr,
+      std::vector<QRectF>{{0, 0, 100, 62}, {100, 0, 100, 62}, {200, 0, 100, 62}});
+}
+
+struct LayerScene {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  HalcyGlassChannel channel;
+  HalcyLiquidLayerView* view;
+  QQuickItem* content;
+
+  explicit LayerScene(HalcyGlassFramePtr frame) : channel(std::move(frame)) {
+    window->resize(320, 80);
+    window->setColor(Qt::white);
+    view = new HalcyLiquidLayerView(window->contentItem());
+    view->setSize({300, 62});
+    content = new QQuickItem;
+    view->setSource(&channel, GlassBuiltInPainter{}, content);
+    window->show();
+  }
+  ~LayerScene() {
+    delete view;
+    delete content;
+  }
+};
+
+}  // namespace
+
+TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) {
+  LayerScene scene(tabFrame(0.1));
+  HalcyLiquidLayerView& view = *scene.view;
+  EXPECT_EQ(view.rebuilds(), 1);
+
+  auto* fill = qobject_cast<HalcyLiquidFlatBox*>(view.viewOf({"fill", 0}));
+  auto* separate = qobject_cast<LiquidGlassLayer*>(view.viewOf({"separate"}));
+  auto* platter = qobject_cast<HalcyLiquidFlatBox*>(view.viewOf({"platter", 0}));
+  auto* glass = qobject_cast<LiquidGlassLayer*>(view.viewOf({"glass", 0}));
+  ASSERT_TRUE(fill && separate && platter && glass);
+  EXPECT_EQ(view.viewOf({"copy", 0}), nullptr);  // no content capture yet
+  EXPECT_EQ(separate->read(), LiquidGlassLayer::Read::Own);  // a bar is chrome
+  EXPECT_EQ(glass->read(), LiquidGlassLayer::Read::Lifted);
+  EXPECT_EQ(separate->reach(), 24);
+  // Paint order: children of the stack in composition order.
+  const QList<QQuickItem*> children = view.stack()->childItems();
+  EXPECT_LT(children.indexOf(fill), children.indexOf(separate));
+  EXPECT_LT(children.indexOf(separate), children.indexOf(platter));
+  EXPECT_LT(children.indexOf(platter), children.indexOf(glass));
+
+  // The lifted lens's layer: one glass shape at the lens, settings with the tab bar's shrink.
+  ASSERT_TRUE(runUntil([&] { return glass->currentSettings().backdropShrink > 0; }));
+  EXPECT_DOUBLE_EQ(glass->currentSettings().backdropShrink, 0.16 * 0.1);
+  EXPECT_EQ(glass->currentSettings().backdropShrinkRim, 0.75);
+  const auto shapes = glass->findChildren<LiquidGlass*>();
+  ASSERT_EQ(shapes.size(), 1);
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->x() == 10 && shapes[0]->width() == 90; }));
+  EXPECT_DOUBLE_EQ(shapes[0]->appearance().visibility, 0.4);
+  EXPECT_NEAR(platter->decoration().color.alphaF(), 0.6, 1e-3);
+
+  // A lens that slides and lifts a little more: same structure, no rebuild.
+  scene.channel.push(tabFrame(0.2, 60));
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->x() == 60; }));
+  EXPECT_EQ(view.rebuilds(), 1);
+  EXPECT_NEAR(platter->decoration().color.alphaF(), 0.2, 1e-3);
+  EXPECT_DOUBLE_EQ(shapes[0]->appearance().visibility, 0.8);
+
+  // Fully glass: the platter goes, which is a new structure.
+  scene.channel.push(tabFrame(0.5, 60));
+  EXPECT_EQ(view.rebuilds(), 2);
+  EXPECT_EQ(view.viewOf({"platter", 0}), nullptr);
+  ASSERT_NE(view.viewOf({"glass", 0}), nullptr);
+
+  // Back to rest: only the platter, no lifted glass and the content not cut.
+  scene.channel.push(tabFrame(0));
+  EXPECT_EQ(view.rebuilds(), 3);
+  EXPECT_EQ(view.viewOf({"glass", 0}), nullptr);
+  EXPECT_EQ(view.viewOf({"content"}), scene.content);
+}
+
+TEST(HalcyLiquidLayerView, DrawsFillsAndPlatters) {
+  LayerScene scene(tabFrame(0));
+  QImage image;
+  // The track's blue everywhere but under the resting lens's opaque red platter.
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return image.pixelColor(200, 31) == QColor(20, 40, 200) &&
+           image.pixelColor(55, 31) == QColor(255, 0, 0);
+  })) << image.pixelColor(200, 31).name().toStdString() << " "
+      << image.pixelColor(55, 31).name().toStdString();
+  // Half glass: the platter fades to half.
+  scene.channel.push(tabFrame(0.125));
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    const QColor under = image.pixelColor(55, 31);
+    return std::abs(under.red() - (255 + 20) / 2) <= 3 && std::abs(under.blue() - (200 + 0) / 2) <= 3;
+  })) << image.pixelColor(55, 31).name().toStdString();
+}
