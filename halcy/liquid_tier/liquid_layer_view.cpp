@@ -107,6 +107,37 @@ void HalcyLiquidFlatBox::paint(QPainter* painter) {
   if (_decoration.color.alpha() > 0) painter->fillPath(*path, _decoration.color);
 }
 
+HalcyLiquidBodyBox::HalcyLiquidBodyBox(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void HalcyLiquidBodyBox::bind(std::shared_ptr<HalcyValueListenable<HalcyLiquidBodyPaint>> paint) {
+  _source = std::move(paint);
+  HalcyListenable* live = _source && !_source->isFixed() ? _source.get() : nullptr;
+  _binding.bindLive(live, [this] {
+    if (!_source) return;
+    HalcyLiquidBodyPaint next = _source->value();
+    if (next == _paint) return;
+    _paint = std::move(next);
+    update();
+  });
+  _binding.setAttached(window() != nullptr);
+}
+
+void HalcyLiquidBodyBox::itemChange(ItemChange change, const ItemChangeData& data) {
+  if (change == ItemSceneChange) _binding.setAttached(data.window != nullptr);
+  QQuickPaintedItem::itemChange(change, data);
+}
+
+void HalcyLiquidBodyBox::paint(QPainter* painter) {
+  if (!_paint.outline) return;
+  painter->setRenderHint(QPainter::Antialiasing);
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  if (auto shadow = halcyFlatShadow(_paint.outline, _paint.shadows, _paint.opacity, _paint.cover,
+                                    scale, nullptr)) {
+    painter->drawImage(shadow->rect, *shadow->image);
+  }
+  if (_paint.fill.alpha() > 0) painter->fillPath(*_paint.outline, _paint.fill);
+}
+
 HalcyLiquidLayerView::HalcyLiquidLayerView(QQuickItem* parent) : QQuickItem(parent) {}
 
 HalcyLiquidLayerView::~HalcyLiquidLayerView() {
@@ -117,10 +148,11 @@ HalcyLiquidLayerView::~HalcyLiquidLayerView() {
 }
 
 void HalcyLiquidLayerView::setSource(HalcyGlassChannel* channel, const GlassBuiltInPainter& painter,
-                                     QQuickItem* content) {
+                                     QQuickItem* content, HalcyGlassMode mode) {
   _channel = channel;
   _painter = painter;
   _content = content;
+  _mode = mode;
   build();
   _pushes.bindLive(channel, [this] { pushed(); }, false);
   _pushes.setAttached(true);
@@ -141,6 +173,10 @@ void HalcyLiquidLayerView::geometryChange(const QRectF& newGeometry, const QRect
 void HalcyLiquidLayerView::pushed() {
   if (!_channel) return;
   const HalcyGlassFrame& frame = *_channel->frame();
+  if (_mode != HalcyGlassMode::layer) {
+    if (_painter.structureOf(_mode, frame, false) != _structure) build();
+    return;
+  }
   const HalcyLiquidComposition next = halcyLiquidComposition(frame, _content != nullptr);
   if (next.entries != _composition.entries || kindsOf(frame) != _kinds) build();
 }
@@ -153,16 +189,75 @@ void HalcyLiquidLayerView::build() {
   _stack = nullptr;
   if (!_channel) return;
   const HalcyGlassFrame& frame = *_channel->frame();
-  _composition = halcyLiquidComposition(frame, _content != nullptr);
-  _kinds = kindsOf(frame);
   _stack = new HalcyLiveStack;
   _stack->setSize(size());
   _stack->bind(_channel);
   adopt(_stack, this);
+  ++_rebuilds;
+  if (_mode == HalcyGlassMode::surface || _mode == HalcyGlassMode::fill) {
+    _structure = _painter.structureOf(_mode, frame, false);
+    const auto local = [](const HalcyGlassFrame& f) {
+      return f.surfaces().empty() ? std::vector<HalcyGlassSurface>{}
+                                  : std::vector<HalcyGlassSurface>{halcyLocalSurface(f.surfaces().front())};
+    };
+    _views.emplace_back(HalcyKeepKey{"surface"},
+                        glassLayer(local, halcyLiquidReadFor(local(frame)), std::nullopt, 0, false,
+                                   true, std::nullopt, std::nullopt));
+    return;
+  }
+  if (_mode == HalcyGlassMode::body) {
+    _structure = _painter.structureOf(_mode, frame, false);
+    buildBody(
+        [](const HalcyGlassFrame& f) {
+          return HalcyGlassLayerParts::Body{f.surfaces(), f.outline()};
+        },
+        halcyLiquidReadFor(frame.surfaces()), HalcyKeepKey{"body"});
+    return;
+  }
+  _composition = halcyLiquidComposition(frame, _content != nullptr);
+  _kinds = kindsOf(frame);
   for (const HalcyLiquidEntry& entry : _composition.entries) {
     if (QQuickItem* view = buildEntry(entry)) _views.emplace_back(entry.keepKey, view);
   }
-  ++_rebuilds;
+}
+
+void HalcyLiquidLayerView::buildBody(
+    const std::function<HalcyGlassLayerParts::Body(const HalcyGlassFrame&)>& group,
+    HalcyLiquidRead read, const HalcyKeepKey& key) {
+  const HalcyGlassLayerParts::Body built = group(*_channel->frame());
+  const HalcyGlassOutlinePtr& outline = built.outline;
+  const bool glass = outline && (outline->field || outline->boxes);
+  // The shadow (and, without a field, the whole body drawn flat) under the glass.
+  auto* box = adopt(new HalcyLiquidBodyBox, _stack);
+  _stack->setPositioned(box, kFill);
+  box->bind(_channel->pick<HalcyLiquidBodyPaint>([group, glass](const HalcyGlassFrame& f) {
+    const HalcyGlassLayerParts::Body body = group(f);
+    HalcyLiquidBodyPaint paint;
+    if (!body.outline || body.surfaces.empty()) return paint;
+    const HalcyGlassSurface& first = body.surfaces.front();
+    paint.outline = body.outline->path();
+    paint.cover = body.outline->cover;
+    if (glass) {
+      paint.shadows = halcyLiquidShadows(first);
+      paint.opacity = std::clamp(first.opacity, 0.0, 1.0);
+    } else {
+      paint.fill = halcyWithOpacity(first.color, first.opacity);
+      paint.opacity = 0;
+    }
+    return paint;
+  }));
+  _views.emplace_back(HalcyKeepKey{"body shadow", key.index}, box);
+  if (!glass) return;
+  _views.emplace_back(
+      key,
+      glassLayer([group](const HalcyGlassFrame& f) { return group(f).surfaces; }, read,
+                 std::nullopt, 0, outline->boxes.has_value(), false,
+                 [group](const HalcyGlassFrame& f) -> LiquidField {
+                   const auto current = group(f).outline;
+                   if (!current || !current->field) return std::monostate{};
+                   return current->field;
+                 },
+                 std::nullopt));
 }
 
 QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
@@ -196,23 +291,15 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
       return glassLayer([](const HalcyGlassFrame& f) { return halcyLiquidParts(f).surfaces; },
                         entry.read, std::nullopt, 0, false, true, std::nullopt,
                         [](const HalcyGlassFrame& f) { return halcyLiquidParts(f).fills.empty(); });
-    case HalcyLiquidPiece::fused: {
-      const auto group = [at](const HalcyGlassFrame& f) {
-        const auto& bodies = halcyLiquidParts(f).bodies;
-        return at < static_cast<int>(bodies.size()) ? bodies[at]
-                                                     : HalcyGlassLayerParts::Body{};
-      };
-      const HalcyGlassLayerParts::Body built = group(*_channel->frame());
-      const bool exact = built.outline && built.outline->boxes.has_value();
-      return glassLayer([group](const HalcyGlassFrame& f) { return group(f).surfaces; },
-                        entry.read, std::nullopt, 0, exact, false,
-                        [group](const HalcyGlassFrame& f) -> LiquidField {
-                          const auto outline = group(f).outline;
-                          if (!outline || !outline->field) return std::monostate{};
-                          return outline->field;
-                        },
-                        std::nullopt);
-    }
+    case HalcyLiquidPiece::fused:
+      buildBody(
+          [at](const HalcyGlassFrame& f) {
+            const auto& bodies = halcyLiquidParts(f).bodies;
+            return at < static_cast<int>(bodies.size()) ? bodies[at]
+                                                         : HalcyGlassLayerParts::Body{};
+          },
+          entry.read, entry.keepKey);
+      return nullptr;
     case HalcyLiquidPiece::content: {
       _content->setParentItem(_stack);
       _stack->setPositioned(_content, kFill);

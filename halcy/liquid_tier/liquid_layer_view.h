@@ -49,7 +49,38 @@ class HalcyLiquidFlatBox : public QQuickPaintedItem {
   int _repaints = 0;
 };
 
-// The views of a layer-mode glass frame on the liquid tier, built once per structure: flat
+// A fused body's flat companions on the liquid tier, following a live record: the body's
+// shadow around the glass, or the whole body flat when its outline carries no field to draw
+// glass from.
+struct HalcyLiquidBodyPaint {
+  HalcyPathPtr outline;
+  QColor fill = Qt::transparent;
+  std::vector<HalcyBoxShadow> shadows;
+  double opacity = 1;
+  HalcyPathPtr cover;
+  bool operator==(const HalcyLiquidBodyPaint&) const = default;
+};
+
+class HalcyLiquidBodyBox : public QQuickPaintedItem {
+  Q_OBJECT
+
+ public:
+  explicit HalcyLiquidBodyBox(QQuickItem* parent = nullptr);
+
+  void bind(std::shared_ptr<HalcyValueListenable<HalcyLiquidBodyPaint>> paint);
+  const HalcyLiquidBodyPaint& bodyPaint() const { return _paint; }
+  void paint(QPainter* painter) override;
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  std::shared_ptr<HalcyValueListenable<HalcyLiquidBodyPaint>> _source;
+  HalcyLiveBinding _binding;
+  HalcyLiquidBodyPaint _paint;
+};
+
+// The views of a glass frame on the liquid tier, built once per structure: flat
 // fills, the separate glass, fused bodies, platters, the content cut away under a lifted lens,
 // and each lifted floating surface's own glass. Every per-frame value is a pick of the channel,
 // so a pushed frame moves and restyles the views without a rebuild; a frame whose composition
@@ -62,8 +93,10 @@ class HalcyLiquidLayerView : public QQuickItem {
   ~HalcyLiquidLayerView() override;
 
   // The content (the control's labels) is reparented into the view; the channel outlives it.
+  // Layer mode draws the whole frame; surface mode its first surface alone, in the surface's
+  // own coordinates; body mode the frame's surfaces fused in its outline.
   void setSource(HalcyGlassChannel* channel, const GlassBuiltInPainter& painter,
-                 QQuickItem* content = nullptr);
+                 QQuickItem* content = nullptr, HalcyGlassMode mode = HalcyGlassMode::layer);
 
   HalcyLiveStack* stack() const { return _stack; }
   const HalcyLiquidComposition& composition() const { return _composition; }
@@ -78,6 +111,10 @@ class HalcyLiquidLayerView : public QQuickItem {
   void pushed();
   void build();
   QQuickItem* buildEntry(const HalcyLiquidEntry& entry);
+  // The body's shadow (kept as "body shadow" with the key's index) and its glass under key;
+  // without a field to draw glass from, the body drawn flat.
+  void buildBody(const std::function<HalcyGlassLayerParts::Body(const HalcyGlassFrame&)>& group,
+                 HalcyLiquidRead read, const HalcyKeepKey& key);
   LiquidGlassLayer* glassLayer(std::function<std::vector<HalcyGlassSurface>(const HalcyGlassFrame&)>
                                    surfaces,
                                HalcyLiquidRead read, std::optional<std::function<double(
@@ -95,6 +132,8 @@ class HalcyLiquidLayerView : public QQuickItem {
   QPointer<QQuickItem> _content;
   HalcyGlassChannel* _channel = nullptr;
   GlassBuiltInPainter _painter;
+  HalcyGlassMode _mode = HalcyGlassMode::layer;
+  std::optional<HalcyStructureKey> _structure;
   HalcyLiveBinding _pushes;
   HalcyLiveStack* _stack = nullptr;
   HalcyLiquidComposition _composition;

@@ -3,6 +3,7 @@
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
 #include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
+#include "halcy/src/widgets/glass_outline.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQuickWindow>
@@ -37,13 +38,14 @@ struct LayerScene {
   HalcyLiquidLayerView* view;
   QQuickItem* content;
 
-  explicit LayerScene(HalcyGlassFramePtr frame) : channel(std::move(frame)) {
+  explicit LayerScene(HalcyGlassFramePtr frame, HalcyGlassMode mode = HalcyGlassMode::layer)
+      : channel(std::move(frame)) {
     window->resize(320, 80);
     window->setColor(Qt::white);
     view = new HalcyLiquidLayerView(window->contentItem());
     view->setSize({300, 62});
     content = new QQuickItem;
-    view->setSource(&channel, GlassBuiltInPainter{}, content);
+    view->setSource(&channel, GlassBuiltInPainter{}, content, mode);
     window->show();
   }
   ~LayerScene() {
@@ -121,4 +123,44 @@ TEST(HalcyLiquidLayerView, DrawsFillsAndPlatters) {
     const QColor under = image.pixelColor(55, 31);
     return std::abs(under.red() - (255 + 20) / 2) <= 3 && std::abs(under.blue() - (200 + 0) / 2) <= 3;
   })) << image.pixelColor(55, 31).name().toStdString();
+}
+
+TEST(HalcyLiquidLayerView, SurfaceAndBodyModes) {
+  // Surface mode: the first surface alone, in its own coordinates; a menu reads its own backdrop.
+  HalcyGlassSurface menu = glassSurface(HalcyGlassKind::menu, {50, 20, 120, 200}, 0, 24);
+  LayerScene surface(std::make_shared<const HalcyGlassFrame>(std::vector<HalcyGlassSurface>{menu}),
+                     HalcyGlassMode::surface);
+  auto* layer = qobject_cast<LiquidGlassLayer*>(surface.view->viewOf({"surface"}));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->read(), LiquidGlassLayer::Read::Own);
+  const auto shapes = layer->findChildren<LiquidGlass*>();
+  ASSERT_EQ(shapes.size(), 1);
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->width() == 120; }));
+  EXPECT_EQ(shapes[0]->position(), QPointF(0, 0));
+  EXPECT_DOUBLE_EQ(layer->currentSettings().frost, 2.0);
+
+  // Body mode over fused boxes: the shadow beside glass drawn exactly from the boxes.
+  const HalcyGlassSurface a = glassSurface(HalcyGlassKind::button, {0, 0, 40, 40}, 0, 20);
+  const HalcyGlassSurface b = glassSurface(HalcyGlassKind::button, {30, 0, 40, 40}, 0, 20);
+  LayerScene fused(std::make_shared<const HalcyGlassFrame>(
+                       std::vector<HalcyGlassSurface>{a, b},
+                       halcyGlassContainerOutline({a.shape, b.shape})),
+                   HalcyGlassMode::body);
+  auto* shadow = qobject_cast<HalcyLiquidBodyBox*>(fused.view->viewOf({"body shadow"}));
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->bodyPaint().shadows.size(), 1u);
+  EXPECT_EQ(shadow->bodyPaint().fill.alpha(), 0);
+  auto* body = qobject_cast<LiquidGlassLayer*>(fused.view->viewOf({"body"}));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->findChildren<LiquidGlass*>().size(), 2);
+
+  // An outline with neither field nor boxes: the body is drawn flat, without glass.
+  auto plain = std::make_shared<HalcyGlassOutline>();
+  plain->outlinePath = std::make_shared<const QPainterPath>(a.shape.path());
+  LayerScene flat(std::make_shared<const HalcyGlassFrame>(std::vector<HalcyGlassSurface>{a}, plain),
+                  HalcyGlassMode::body);
+  EXPECT_EQ(flat.view->viewOf({"body"}), nullptr);
+  auto* flatBody = qobject_cast<HalcyLiquidBodyBox*>(flat.view->viewOf({"body shadow"}));
+  ASSERT_NE(flatBody, nullptr);
+  EXPECT_EQ(flatBody->bodyPaint().fill, a.color);
 }
