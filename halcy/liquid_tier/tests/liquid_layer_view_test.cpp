@@ -2,6 +2,8 @@
 
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
+#include "halcy/liquid_tier/liquid_tier_host.h"
+#include "halcy/src/widgets/glass_scope.h"
 #include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
 #include "halcy/src/widgets/glass_outline.h"
 #include "halcy/tests/quick_frames.h"
@@ -163,4 +165,53 @@ TEST(HalcyLiquidLayerView, SurfaceAndBodyModes) {
   auto* flatBody = qobject_cast<HalcyLiquidBodyBox*>(flat.view->viewOf({"body shadow"}));
   ASSERT_NE(flatBody, nullptr);
   EXPECT_EQ(flatBody->bodyPaint().fill, a.color);
+}
+
+TEST(HalcyLiquidTierHost, DrawsFlatUntilLiquidGlassIsAvailable) {
+  std::function<void(std::optional<QString>)> answer;
+  LiquidCapability capability([&answer](auto done) { answer = std::move(done); });
+  HalcyCounter frames;
+  double lensX = 10;
+
+  QQuickWindow window;
+  window.resize(320, 80);
+  auto* scope = new HalcyGlassScope(window.contentItem());
+  scope->setSize({320, 80});
+  scope->setPainter(GlassBuiltInPainter{});  // liquid, as a theme that asks for it
+  auto* host = new HalcyLiquidTierHost;
+  host->setCapability(&capability);
+  host->setParentItem(scope);
+  host->setSize({300, 62});
+  auto* content = new QQuickItem;
+  host->setContent(content);
+  host->setFrames([&] { return *tabFrame(0.5, lensX); }, &frames);
+  window.show();
+
+  // Until the capability answers, glass is flat.
+  EXPECT_EQ(host->drawnTier(), HalcyGlassTier::flat);
+  ASSERT_NE(host->flatHost(), nullptr);
+  ASSERT_TRUE(answer);
+  answer(std::nullopt);
+  EXPECT_EQ(host->drawnTier(), HalcyGlassTier::liquid);
+  EXPECT_EQ(host->flatHost(), nullptr);
+  HalcyLiquidLayerView* view = host->liquidView();
+  ASSERT_NE(view, nullptr);
+  auto* glass = qobject_cast<LiquidGlassLayer*>(view->viewOf({"glass", 0}));
+  ASSERT_NE(glass, nullptr);
+
+  // Frames reach the liquid views through the host's channel.
+  lensX = 80;
+  frames.bump();
+  const auto shapes = glass->findChildren<LiquidGlass*>();
+  ASSERT_EQ(shapes.size(), 1);
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->x() == 80; }));
+  EXPECT_EQ(view->rebuilds(), 1);
+
+  // A theme that turns to flat glass: the flat host again, the content above it.
+  scope->setPainter(GlassBuiltInPainter().copyWith(HalcyGlassTier::flat));
+  EXPECT_EQ(host->drawnTier(), HalcyGlassTier::flat);
+  ASSERT_NE(host->flatHost(), nullptr);
+  EXPECT_EQ(content->parentItem(), host);
+  delete host;
+  delete content;
 }
