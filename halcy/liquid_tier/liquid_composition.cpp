@@ -91,7 +91,10 @@ std::vector<HalcyRoundedRect> halcyLiquidLenses(const HalcyGlassFrame& frame,
   const auto& floating = halcyLiquidParts(frame).floating;
   std::vector<HalcyRoundedRect> shapes;
   shapes.reserve(lenses.size());
-  for (int at : lenses) shapes.push_back(floating.at(at).shape);
+  for (int at : lenses) {
+    // A frame of another structure may be read once before its views are rebuilt.
+    if (at >= 0 && at < static_cast<int>(floating.size())) shapes.push_back(floating[at].shape);
+  }
   return shapes;
 }
 
@@ -129,7 +132,9 @@ QPointF halcyShrinkAxis(const QRectF& rect, double x) {
 
 HalcyGlassCopyFrame halcyGlassCopyFrame(const HalcyGlassFrame& frame, int floatingIndex,
                                         bool barPresent) {
-  const HalcyGlassSurface& surface = halcyLiquidParts(frame).floating.at(floatingIndex);
+  const auto& floating = halcyLiquidParts(frame).floating;
+  if (floatingIndex < 0 || floatingIndex >= static_cast<int>(floating.size())) return {};
+  const HalcyGlassSurface& surface = floating[floatingIndex];
   const HalcyLiftedOptics optics = GlassBuiltInPainter::liftedOptics(surface.kind, barPresent);
   const double lift = std::clamp(surface.lift, 0.0, 1.0);
   HalcyGlassCopyFrame copy;

@@ -1,6 +1,7 @@
 #include "halcy/liquid_tier/liquid_layer_view.h"
 
 #include "halcy/liquid/liquid_glass.h"
+#include "halcy/liquid_tier/content_copy.h"
 #include "halcy/liquid_tier/liquid_mapping.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_outline.h"
@@ -323,10 +324,16 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
       _held.push_back(changes);
       return cut;
     }
-    case HalcyLiquidPiece::copy:
-      // The magnified copy replays a capture of the content, which the renderer does not offer
-      // yet: the lens shows its glass without it.
-      return nullptr;
+    case HalcyLiquidPiece::copy: {
+      auto* copy = adopt(
+          new HalcyGlassContentCopy(_content, _channel->pick<HalcyGlassCopyFrame>(
+                                                  [at, bar](const HalcyGlassFrame& f) {
+                                                    return halcyGlassCopyFrame(f, at, bar);
+                                                  })),
+          _stack);
+      _stack->setPositioned(copy, kFill);
+      return copy;
+    }
     case HalcyLiquidPiece::glass:
       return glassLayer(
           [at](const HalcyGlassFrame& f) {

@@ -15,8 +15,12 @@ lyrette_unity(halcy_liquid_tier)
 
 # The views a layer-mode glass frame becomes on the liquid tier.
 lyrette_library(halcy_liquid_tier_items
-  SOURCES liquid_tier/liquid_layer_view.cpp liquid_tier/liquid_layer_view.h
+  SOURCES liquid_tier/content_copy.cpp liquid_tier/content_copy.h
+    liquid_tier/liquid_layer_view.cpp liquid_tier/liquid_layer_view.h
     liquid_tier/liquid_tier_host.cpp liquid_tier/liquid_tier_host.h
   LINKS halcy_liquid_tier halcy_liquid_items halcy_quick Qt6::Core Qt6::Gui Qt6::Quick)
+# The content copy renders the content into a layer of its own, which only the private scene
+# graph headers offer in Qt 6.4.
+target_link_libraries(halcy_liquid_tier_items PRIVATE Qt6::QuickPrivate)
 
 add_subdirectory(liquid_tier/tests)

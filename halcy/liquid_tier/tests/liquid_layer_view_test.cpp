@@ -1,6 +1,7 @@
 // The liquid layer's views in a real window: built once per composition, fed by the channel.
 
 #include "halcy/liquid/liquid_glass.h"
+#include "halcy/liquid_tier/content_copy.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
 #include "halcy/liquid_tier/liquid_tier_host.h"
 #include "halcy/src/widgets/glass_scope.h"
@@ -9,6 +10,8 @@
 #include "halcy/tests/quick_frames.h"
 
 #include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQuick/private/qquickrectangle_p.h>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +71,9 @@ TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) 
   auto* platter = qobject_cast<HalcyLiquidFlatBox*>(view.viewOf({"platter", 0}));
   auto* glass = qobject_cast<LiquidGlassLayer*>(view.viewOf({"glass", 0}));
   ASSERT_TRUE(fill && separate && platter && glass);
-  EXPECT_EQ(view.viewOf({"copy", 0}), nullptr);  // no content capture yet
+  auto* copy = qobject_cast<HalcyGlassContentCopy*>(view.viewOf({"copy", 0}));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->copyFrame().magnification, 1 + 0.16 * 0.1);
   EXPECT_EQ(separate->read(), LiquidGlassLayer::Read::Own);  // a bar is chrome
   EXPECT_EQ(glass->read(), LiquidGlassLayer::Read::Lifted);
   EXPECT_EQ(separate->reach(), 24);
@@ -214,4 +219,37 @@ TEST(HalcyLiquidTierHost, DrawsFlatUntilLiquidGlassIsAvailable) {
   EXPECT_EQ(content->parentItem(), host);
   delete host;
   delete content;
+}
+
+TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
+  // Content: a red label in the first slot. The lens, lifted, covers the label; the content is
+  // cut away under the lens, so red inside it can only come from the copy.
+  LayerScene scene(tabFrame(1, 10));
+  auto* red = new QQuickRectangle(scene.content);
+  red->setColor(Qt::red);
+  red->setPosition({40, 21});
+  red->setSize({30, 20});
+  const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+  QImage image;
+  // Outside the lens the content shows as it is: a second label at x 220.
+  auto* other = new QQuickRectangle(scene.content);
+  other->setColor(Qt::red);
+  other->setPosition({220, 21});
+  other->setSize({30, 20});
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return image.pixelColor(235, 31) == QColor(Qt::red);
+  }));
+  if (!gpu) {
+    // No copy on the software scene graph: under the lens the label is cut away.
+    EXPECT_NE(image.pixelColor(55, 31), QColor(Qt::red));
+    return;
+  }
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return image.pixelColor(55, 31).red() > 200 && image.pixelColor(55, 31).green() < 60;
+  })) << image.pixelColor(55, 31).name().toStdString();
+  // Magnified 1.16 about the slot's centre (50, 31), then the cap band grown 1 / 0.84 about its
+  // centre (41.5, 31): the label's left edge at 40 lands at about 37.8.
+  EXPECT_GT(image.pixelColor(38, 31).red(), 200);
 }
