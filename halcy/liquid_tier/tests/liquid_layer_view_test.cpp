@@ -23,6 +23,9 @@ using halcy::testing::runUntil;
 
 namespace {
 
+// Rendering on llvmpipe under a loaded machine can take a while.
+constexpr int kPixelWaitMs = 10000;
+
 // A tab bar's glass: the track as a plain fill, the bar, and the lens at a lift.
 HalcyGlassFramePtr tabFrame(double lift, double lensX = 10) {
   HalcyGlassSurface track = glassSurface(HalcyGlassKind::track, {0, 0, 300, 62}, 0, 31);
@@ -121,7 +124,7 @@ TEST(HalcyLiquidLayerView, DrawsFillsAndPlatters) {
     image = scene.window->grabWindow();
     return image.pixelColor(200, 31) == QColor(20, 40, 200) &&
            image.pixelColor(55, 31) == QColor(255, 0, 0);
-  })) << image.pixelColor(200, 31).name().toStdString() << " "
+  }, kPixelWaitMs)) << image.pixelColor(200, 31).name().toStdString() << " "
       << image.pixelColor(55, 31).name().toStdString();
   // Half glass: the platter fades to half.
   scene.channel.push(tabFrame(0.125));
@@ -129,7 +132,7 @@ TEST(HalcyLiquidLayerView, DrawsFillsAndPlatters) {
     image = scene.window->grabWindow();
     const QColor under = image.pixelColor(55, 31);
     return std::abs(under.red() - (255 + 20) / 2) <= 3 && std::abs(under.blue() - (200 + 0) / 2) <= 3;
-  })) << image.pixelColor(55, 31).name().toStdString();
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
 }
 
 TEST(HalcyLiquidLayerView, SurfaceAndBodyModes) {
@@ -239,7 +242,7 @@ TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
   ASSERT_TRUE(runUntil([&] {
     image = scene.window->grabWindow();
     return image.pixelColor(235, 31) == QColor(Qt::red);
-  }));
+  }, kPixelWaitMs));
   if (!gpu) {
     // No copy on the software scene graph: under the lens the label is cut away.
     EXPECT_NE(image.pixelColor(55, 31), QColor(Qt::red));
@@ -248,7 +251,7 @@ TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
   ASSERT_TRUE(runUntil([&] {
     image = scene.window->grabWindow();
     return image.pixelColor(55, 31).red() > 200 && image.pixelColor(55, 31).green() < 60;
-  })) << image.pixelColor(55, 31).name().toStdString();
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
   // Magnified 1.16 about the slot's centre (50, 31), then the cap band grown 1 / 0.84 about its
   // centre (41.5, 31): the label's left edge at 40 lands at about 37.8.
   EXPECT_GT(image.pixelColor(38, 31).red(), 200);
