@@ -147,7 +147,9 @@ struct ScreenScene {
     root->setSize({480, 800});
     expose(window);
     QQuickItem* host = root->findChild<QQuickItem*>("host");
+    // Owned by the scene's root, so that nothing outlives the engine that made it.
     scope = new BenchLibraryScope;
+    scope->setParent(root.get());
     scope->setParentItem(host);
     scope->setSize({480, 800});
     scope->componentComplete();
@@ -159,6 +161,7 @@ struct ScreenScene {
     view.setData(screenView, QUrl(QStringLiteral("qrc:/view.qml")));
     auto* page = qobject_cast<QQuickItem*>(view.beginCreate(engine.rootContext()));
     if (!page) qFatal("%s", qPrintable(view.errorString()));
+    page->setParent(scope);
     page->setParentItem(scope);
     page->setSize({480, 800});
     view.completeCreate();
@@ -169,14 +172,7 @@ struct ScreenScene {
     if (!feed) qFatal("no feed");
   }
 
-  void frame() {
-    const double range = feed->property("maxScrollOffset").toDouble();
-    double y = feed->property("scrollOffset").toDouble() + 37;
-    if (range > 0 && y > range) y = 0;
-    feed->setProperty("scrollOffset", y);
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(window.grabWindow());
-  }
+  void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
 };
 
 struct BareScene {

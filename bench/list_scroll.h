@@ -37,6 +37,17 @@ inline void scrollListFrame(QQuickWindow& window, QQuickItem* list) {
   benchmark::DoNotOptimize(window.grabWindow());
 }
 
+// A letter feed moves on 37 px by its own offset (back to its start at the end), then the
+// window renders.
+inline void scrollFeedFrame(QQuickWindow& window, QQuickItem* feed) {
+  const double range = feed->property("maxScrollOffset").toDouble();
+  double y = feed->property("scrollOffset").toDouble() + 37;
+  if (range > 0 && y > range) y = 0;
+  feed->setProperty("scrollOffset", y);
+  QCoreApplication::processEvents();
+  benchmark::DoNotOptimize(window.grabWindow());
+}
+
 // Sixty frames to warm the delegate pool, then CPU per frame over the benchmark's iterations.
 template <typename Scene>
 void measureFrames(benchmark::State& state, Scene& scene, double& perFrame) {

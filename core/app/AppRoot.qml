@@ -38,6 +38,8 @@ Item {
                     objectName: "trackLensScope"
                     anchors.fill: parent
                     controller: services.trackLensController
+                    // Music is shown through the override, else the profile's own platform.
+                    primaryPlatform: ProfileScope.primaryPlatform
 
                     AuthScope {
                         objectName: "authScope"

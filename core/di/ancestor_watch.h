@@ -6,9 +6,32 @@
 #include <QQuickItem>
 
 #include <functional>
-#include <vector>
 
 namespace lyrette {
+
+// One per item that a watch lies below: says when its item moves to another parent, and passes
+// on what its parent's hub says, so that a watch costs one connection however deep its item
+// lies (a list builds many rows deep in the window, each with several watches). Owned by its
+// item.
+class AncestorHub : public QObject {
+  Q_OBJECT
+
+ public:
+  // The item's hub, made on first use.
+  static AncestorHub* of(QQuickItem* item);
+  ~AncestorHub() override;
+
+ Q_SIGNALS:
+  // The item or one of its ancestors moved to another parent.
+  void moved();
+
+ private:
+  explicit AncestorHub(QQuickItem* item);
+  void link();
+
+  QQuickItem* _item;
+  QMetaObject::Connection _up;
+};
 
 // Tells its owner whenever an item on the way up from item moves to another parent, so that
 // attached accessors can find their nearest scope again.
@@ -18,11 +41,8 @@ class AncestorWatch : public QObject {
   QQuickItem* item() const { return _item; }
 
  private:
-  void rewatch();
-
   QPointer<QQuickItem> _item;
   std::function<void()> _onMoved;
-  std::vector<QMetaObject::Connection> _connections;
 };
 
 }  // namespace lyrette

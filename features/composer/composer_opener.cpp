@@ -1,25 +1,62 @@
 #include "features/composer/composer_opener.h"
 
+#include "core/di/dependencies_scope.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "features/composer/compose_here.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 namespace lyrette {
 
 namespace {
+
+// Waits for the layer's route to close; a stack torn down with the window ends it quietly.
+QCoro::Task<> untilClosed(QCoro::Task<QVariant> closing) {
+  try {
+    co_await std::move(closing);
+  } catch (const SheetStackGone&) {
+  }
+}
+
+// The composer layer over the window's sheet stack: an "app-sheet" route, so the send flow's
+// completion closes it.
+QCoro::Task<> openLayer(QQuickItem* context, ComposerIntent intent, bool wholeWindow) {
+  SheetStack* stack = context ? SheetStack::of(context) : nullptr;
+  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  if (!stack || !engine) {
+    logWarning(QStringLiteral("[Composer] No sheet stack to open the composer in"));
+    return untilClosed([]() -> QCoro::Task<QVariant> { co_return QVariant(); }());
+  }
+  auto* inherited = findScope<DependencyInherited>(context);
+  auto* opening = new ComposerOpening(std::move(intent),
+                                      inherited ? inherited->dependencies() : nullptr,
+                                      composePlacesOf(context), wholeWindow, stack);
+  auto* layer = new QQmlComponent(engine, opening);
+  layer->setData("import Lyrette.Composer\nComposerLayer {}", QUrl());
+  if (layer->isError()) {
+    logError(QStringLiteral("[Composer] The composer layer can't be made: %1")
+                 .arg(layer->errorString()));
+    delete opening;
+    return untilClosed([]() -> QCoro::Task<QVariant> { co_return QVariant(); }());
+  }
+  const QVariantMap properties{{QStringLiteral("opening"), QVariant::fromValue(opening)}};
+  return untilClosed(stack->layer(context, layer, wholeWindow, properties));
+}
+
 ComposerOpener& installed() {
-  static ComposerOpener opener;
+  static ComposerOpener opener = openLayer;
   return opener;
 }
+
 }  // namespace
 
 void setComposerOpener(ComposerOpener opener) {
-  installed() = std::move(opener);
+  installed() = opener ? std::move(opener) : ComposerOpener(openLayer);
 }
 
 QCoro::Task<> openComposer(QQuickItem* context, ComposerIntent intent, bool wholeWindow) {
-  if (!installed()) {
-    logWarning(QStringLiteral("[Composer] No composer view is installed; nothing opened"));
-    co_return;
-  }
   auto opening = installed()(context, std::move(intent), wholeWindow);
   co_await std::move(opening);
 }

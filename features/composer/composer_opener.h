@@ -14,9 +14,9 @@ namespace lyrette {
 using ComposerOpener =
     std::function<QCoro::Task<>(QQuickItem* context, ComposerIntent intent, bool wholeWindow)>;
 
-// The opener every screen goes through. The composer's views install the one that pushes
-// their layer; until one is installed, opening logs that there is no composer view and
-// completes at once. Tests install a recording one.
+// The opener every screen goes through: by default it pushes the composer layer (the token
+// composer under its own composer) on the sheet stack above context. Tests install a recording
+// one; an empty opener restores the layer.
 void setComposerOpener(ComposerOpener opener);
 
 QCoro::Task<> openComposer(QQuickItem* context, ComposerIntent intent, bool wholeWindow = false);

@@ -23,11 +23,20 @@ const ComposerState& initialState() {
 ComposerScope::ComposerScope(QQuickItem* parent) : QQuickItem(parent) {}
 
 ComposerScope::~ComposerScope() {
-  if (_controller) _controller->dispose();
+  // The views below are going too: the last save of the letter tells them nothing.
+  if (_controller) {
+    disconnect(_controller.get(), nullptr, this, nullptr);
+    _controller->dispose();
+  }
 }
 
 void ComposerScope::setIntent(ComposerIntent intent) {
   if (!_controller) _intent = std::move(intent);
+}
+
+void ComposerScope::setOpening(ComposerOpening* opening) {
+  _opening = opening;
+  if (opening) setIntent(opening->intent());
 }
 
 void ComposerScope::componentComplete() {
@@ -37,16 +46,24 @@ void ComposerScope::componentComplete() {
 
 void ComposerScope::build() {
   if (_controller) return;
-  Dependencies& dependencies = DependencyInherited::of(this);
+  Dependencies& dependencies = _opening && _opening->dependencies()
+                                   ? *_opening->dependencies()
+                                   : DependencyInherited::of(this);
   auto drafts = std::make_shared<ComposerDrafts>(dependencies.draftStore.get());
   auto counts = std::make_shared<SendCounts>(dependencies.localStorage.get());
-  _controller = std::make_unique<ComposerStateController>(
-      ComposerApi::over(dependencies.api.get()), std::move(counts), std::move(drafts), _intent);
+  adopt(std::make_unique<ComposerStateController>(
+      ComposerApi::over(dependencies.api.get()), std::move(counts), std::move(drafts), _intent));
+  // Views may act before the opening ends; the controller orders its handlers.
+  detach(_controller->init(), QStringLiteral("ComposerScope"));
+}
+
+void ComposerScope::adopt(std::unique_ptr<ComposerStateController> controller) {
+  if (_controller) return;
+  _controller = std::move(controller);
   connect(_controller.get(), &ComposerStateController::stateChanged, this,
           &ComposerScope::stateChanged);
   Q_EMIT built();
-  // Views may act before the opening ends; the controller orders its handlers.
-  detach(_controller->init(), QStringLiteral("ComposerScope"));
+  Q_EMIT stateChanged();
 }
 
 const ComposerState& ComposerScope::state() const {

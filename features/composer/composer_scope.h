@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/di/scope_attached.h"
+#include "features/composer/compose_here.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/controllers/composer_state_controller.h"
 #include "features/composer/data/composer_intent.h"
@@ -26,6 +27,8 @@ class ComposerScope : public QQuickItem {
   Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY stateChanged)
   Q_PROPERTY(bool dispatched READ dispatched NOTIFY stateChanged)
   Q_PROPERTY(lyrette::ComposerStateController* controller READ controller NOTIFY built)
+  // A layer's composer opens with the intent its opener handed over.
+  Q_PROPERTY(lyrette::ComposerOpening* opening READ opening WRITE setOpening NOTIFY built)
 
  public:
   explicit ComposerScope(QQuickItem* parent = nullptr);
@@ -33,6 +36,8 @@ class ComposerScope : public QQuickItem {
 
   // Read in the first build only: a later intent does not change the composer.
   void setIntent(ComposerIntent intent);
+  ComposerOpening* opening() const { return _opening; }
+  void setOpening(ComposerOpening* opening);
   // Builds the composer from the nearest Dependencies record, once; later calls do nothing.
   void build();
 
@@ -54,9 +59,12 @@ class ComposerScope : public QQuickItem {
 
  protected:
   void componentComplete() override;
+  // Takes a composer made elsewhere (the gallery's), once, in place of the build.
+  void adopt(std::unique_ptr<ComposerStateController> controller);
 
  private:
   ComposerIntent _intent;
+  QPointer<ComposerOpening> _opening;
   std::unique_ptr<ComposerStateController> _controller;
 };
 

@@ -139,8 +139,7 @@ FocusScope {
 
                     MailSearchField {
                         id: field
-                        x: 8
-                        width: parent.width - 16
+                        width: parent.width
                         screen: screenState
                         invite: function () {
                             page.openInvites(0);
@@ -182,37 +181,43 @@ FocusScope {
                     screen: screenState
                 }
 
-                Item {
-                    visible: screenState.emptyMail
+                // The blocks are built only while they show.
+                Loader {
+                    active: screenState.emptyMail
+                    visible: active
                     width: foot.width
-                    height: Math.max(emptyMail.implicitHeight, foot.remaining - 8)
+                    height: active ? Math.max(item ? item.implicitHeight : 0, foot.remaining - 8) : 0
 
-                    EmptyState {
-                        id: emptyMail
-                        objectName: "mailEmpty"
-                        width: parent.width
-                        anchors.centerIn: parent
-                        illustration: 0
-                        title: LocaleScope.texts.mailEmptyTitle
-                        body: LocaleScope.texts.mailEmptyDescription
-                        action: Component {
-                            Row {
-                                spacing: 8
+                    sourceComponent: Item {
+                        implicitHeight: emptyMail.implicitHeight
 
-                                StateAction {
-                                    objectName: "inviteFriend"
-                                    label: LocaleScope.texts.inviteFlowInvite
-                                    action: function () {
-                                        page.openInvites(1);
+                        EmptyState {
+                            id: emptyMail
+                            objectName: "mailEmpty"
+                            width: parent.width
+                            anchors.centerIn: parent
+                            illustration: 0
+                            title: LocaleScope.texts.mailEmptyTitle
+                            body: LocaleScope.texts.mailEmptyDescription
+                            action: Component {
+                                Row {
+                                    spacing: 8
+
+                                    StateAction {
+                                        objectName: "inviteFriend"
+                                        label: LocaleScope.texts.inviteFlowInvite
+                                        action: function () {
+                                            page.openInvites(1);
+                                        }
                                     }
-                                }
 
-                                StateAction {
-                                    objectName: "wasInvited"
-                                    variant: "ghost"
-                                    label: LocaleScope.texts.inviteFlowInvited
-                                    action: function () {
-                                        page.openInvites(2);
+                                    StateAction {
+                                        objectName: "wasInvited"
+                                        variant: "ghost"
+                                        label: LocaleScope.texts.inviteFlowInvited
+                                        action: function () {
+                                            page.openInvites(2);
+                                        }
                                     }
                                 }
                             }
@@ -220,25 +225,30 @@ FocusScope {
                     }
                 }
 
-                Item {
-                    visible: screenState.searchEmpty
+                Loader {
+                    active: screenState.searchEmpty
+                    visible: active
                     width: foot.width
-                    height: Math.max(searchEmpty.implicitHeight, foot.remaining - 8)
+                    height: active ? Math.max(item ? item.implicitHeight : 0, foot.remaining - 8) : 0
 
-                    EmptyState {
-                        id: searchEmpty
-                        objectName: "mailSearchEmpty"
-                        width: parent.width
-                        anchors.centerIn: parent
-                        icon: "person_search"
-                        title: LocaleScope.texts.mailSearchEmptyTitle
-                        body: LocaleScope.texts.mailSearchEmptyDescription
-                        action: Component {
-                            StateAction {
-                                objectName: "clearSearch"
-                                label: LocaleScope.texts.searchClear
-                                action: function () {
-                                    screenState.clearSearch();
+                    sourceComponent: Item {
+                        implicitHeight: searchEmpty.implicitHeight
+
+                        EmptyState {
+                            id: searchEmpty
+                            objectName: "mailSearchEmpty"
+                            width: parent.width
+                            anchors.centerIn: parent
+                            icon: "person_search"
+                            title: LocaleScope.texts.mailSearchEmptyTitle
+                            body: LocaleScope.texts.mailSearchEmptyDescription
+                            action: Component {
+                                StateAction {
+                                    objectName: "clearSearch"
+                                    label: LocaleScope.texts.searchClear
+                                    action: function () {
+                                        screenState.clearSearch();
+                                    }
                                 }
                             }
                         }

@@ -135,6 +135,8 @@ void AppNavigator::sync() {
     QPointer<QQuickItem> item = itemOf(page);
     if (popping && page == oldTop && item) {
       item->setZ(next.size() + 1);
+      // On its way out it still shows, but a press goes to the page that is now on top.
+      item->setEnabled(false);
       animate(item, false, [this, page, item] {
         if (!_shown.contains(page)) {
           if (PageItems* all = items()) all->release(page, this);
@@ -153,6 +155,9 @@ void AppNavigator::sync() {
     // The page below stays in view while the new one slides over it.
     const bool uncovered = animated && next.at(i) == oldTop;
     item->setVisible(top || uncovered);
+    // Only the top page takes input: a tap on a page sliding in never reaches the page under
+    // it, whose handlers would otherwise see the same press.
+    item->setEnabled(top);
     if (top) {
       item->setFocus(true);
       claimFocus();

@@ -82,6 +82,8 @@ QQuickItem* PageItems::claim(const Page& page, QQuickItem* host) {
   } else if (entry.item->parentItem() != host) {
     entry.item->setParent(host);
     entry.item->setParentItem(host);
+    // A page a navigator left under another takes input again in its new place.
+    entry.item->setEnabled(true);
   }
   entry.host = host;
   return entry.item;

@@ -33,24 +33,25 @@ struct SettingsPage {
   const char* content;
   Title title;  // null: the title comes with the page
   bool alwaysShowBack;
+  const char* titleKey;  // the same text by its catalogue key, for the view
 };
 
 constexpr std::array<SettingsPage, 11> kSettingsPages{{
-    {Routes::profileEditProfile, "EditProfileContent", &AppLocalizations::pushChannelAccount,
-     false},
-    {Routes::profileAppearance, "AppearanceContent", &AppLocalizations::profileAppearance, false},
-    {Routes::profileLanguage, "LanguageContent", &AppLocalizations::profileLanguage, false},
+    {Routes::profileEditProfile, "EditProfileContent", &AppLocalizations::profileAccountTitle,
+     false, "profileAccountTitle"},
+    {Routes::profileAppearance, "AppearanceContent", &AppLocalizations::profileAppearance, false, "profileAppearance"},
+    {Routes::profileLanguage, "LanguageContent", &AppLocalizations::profileLanguage, false, "profileLanguage"},
     {Routes::profilePlatformPicker, "PlatformPickerContent",
-     &AppLocalizations::profileDefaultMusicApp, false},
+     &AppLocalizations::profileDefaultMusicApp, false, "profileDefaultMusicApp"},
     {Routes::profileLibraryArchive, "LibraryArchiveContent",
-     &AppLocalizations::profileLibraryArchive, false},
+     &AppLocalizations::profileLibraryArchive, false, "profileLibraryArchive"},
     {Routes::profileNotifications, "NotificationsContent", &AppLocalizations::profileNotifications,
-     false},
-    {Routes::profileBlocked, "BlockedContent", &AppLocalizations::profileBlocked, false},
-    {Routes::profileLicenses, "LicensesContent", &AppLocalizations::profileLicenses, true},
-    {Routes::profileLastfm, "LastfmContent", &AppLocalizations::profileLastfm, false},
-    {Routes::profileAbout, "AboutContent", &AppLocalizations::profileSectionAbout, false},
-    {Routes::profileLicense, "LicenseTextContent", nullptr, true},
+     false, "profileNotifications"},
+    {Routes::profileBlocked, "BlockedContent", &AppLocalizations::profileBlocked, false, "profileBlocked"},
+    {Routes::profileLicenses, "LicensesContent", &AppLocalizations::profileLicenses, true, "profileLicenses"},
+    {Routes::profileLastfm, "LastfmContent", &AppLocalizations::profileLastfm, false, "profileLastfm"},
+    {Routes::profileAbout, "AboutContent", &AppLocalizations::profileSectionAbout, false, "profileSectionAbout"},
+    {Routes::profileLicense, "LicenseTextContent", nullptr, true, ""},
 }};
 
 const SettingsPage* settingsPageOf(Routes::Value route) {
@@ -68,7 +69,8 @@ PageView viewOf(Routes::Value route, const std::optional<QVariantMap>& arguments
   const QVariantMap args = arguments.value_or(QVariantMap{});
   if (const SettingsPage* settings = settingsPageOf(route)) {
     QVariantMap properties{{QStringLiteral("content"), QString::fromLatin1(settings->content)},
-                           {QStringLiteral("alwaysShowBack"), settings->alwaysShowBack}};
+                           {QStringLiteral("alwaysShowBack"), settings->alwaysShowBack},
+                           {QStringLiteral("titleKey"), QString::fromLatin1(settings->titleKey)}};
     if (args.contains(kLicenseArgument))
       properties.insert(kLicenseArgument, args[kLicenseArgument]);
     return {kSettingsView, properties};

@@ -2,6 +2,8 @@
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
+#include "features/composer/compose_here.h"
+#include "features/shell/shell_scopes.h"
 #include "features/shell/shell_spaces.h"
 
 #include <QQuickItem>
@@ -15,7 +17,42 @@ std::optional<QRectF> laidOutRectOf(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// The shell's spaces as a composer layer sees them: a layer place named by its holder.
+class SpacesComposePlaces final : public ComposePlaces {
+ public:
+  explicit SpacesComposePlaces(ShellSpaces* spaces) : _spaces(spaces) {}
+
+  void holdComposeHere(const QObject* owner, std::function<void()> focus,
+                       std::function<void(const QString& link)> bring) override {
+    if (!_spaces) return;
+    ComposePlace place;
+    place.compose = {owner, QStringLiteral("focusComposer"), std::move(focus)};
+    place.layer = true;
+    place.bring = std::move(bring);
+    _spaces->holdComposeHere(std::move(place));
+  }
+
+  void releaseComposeHere(const QObject* owner) override {
+    if (_spaces) _spaces->releaseComposeHere({owner, QStringLiteral("focusComposer"), {}});
+  }
+
+ private:
+  QPointer<ShellSpaces> _spaces;
+};
+
 }  // namespace
+
+void installShellComposePlaces() {
+  static const bool installed = [] {
+    setComposePlacesLookup([](const QQuickItem* context) -> std::shared_ptr<ComposePlaces> {
+      ShellSpaces* spaces = ShellSpacesScope::maybeOf(context);
+      if (!spaces) return nullptr;
+      return std::make_shared<SpacesComposePlaces>(spaces);
+    });
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
 
 QCoro::Task<> openComposerFromShell(ShellComposePorts ports, ComposerIntent intent) {
   auto composing = ports.openComposer(std::move(intent));

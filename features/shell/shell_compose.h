@@ -38,6 +38,10 @@ struct ShellComposePorts {
   std::function<const AppLocalizations&()> catalog;
 };
 
+// Lets an open composer layer find the shell's spaces from its opener, so that it holds the
+// compose place while it lives. Installed once; later calls do nothing.
+void installShellComposePlaces();
+
 // Every way into a letter inside the shell ends here: an existing compose place takes over
 // (the open composer layer, the visible conversation) or a new composer opens.
 QCoro::Task<> openComposerFromShell(ShellComposePorts ports, ComposerIntent intent);

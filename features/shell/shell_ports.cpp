@@ -11,6 +11,7 @@
 #include "features/invites/invites_scope.h"
 #include "features/library/library_scope.h"
 #include "features/mail/mail_scope.h"
+#include "features/profile/widgets/debug_group_model.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/routes.h"
 #include "features/shell/shell_scopes.h"
@@ -66,6 +67,17 @@ bool onTopOf(const SheetStack& sheets, const QQuickItem* context) {
   }
   return routes.empty();
 }
+
+// The developer group's news from a friend refresh the library and the mail above it.
+[[maybe_unused]] const bool newsRefreshFilled = [] {
+  DebugGroupModel::setNewsRefresh([](QQuickItem* context) {
+    if (auto* library = LibraryScope::maybeScopeControllerOf(context))
+      detachQuietly(library->refresh(), QStringLiteral("DebugGroup"));
+    if (auto* mail = MailScope::maybeScopeControllerOf(context))
+      detachQuietly(mail->resync(), QStringLiteral("DebugGroup"));
+  });
+  return true;
+}();
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "features/reads/read_marks_scope.h"
 #include "features/shell/page_items.h"
 #include "features/shell/routes.h"
+#include "features/shell/shell_compose.h"
 #include "features/shell/shell_layout.h"
 
 #include <QQmlEngine>
@@ -68,6 +69,7 @@ void ShellSpacesScope::setBottomPadding(qreal padding) {
 }
 
 void ShellSpacesScope::setSpaces(ShellSpaces* spaces) {
+  installShellComposePlaces();
   if (spaces == _spaces) return;
   _spaces = spaces;
   Q_EMIT changed();

@@ -1,5 +1,7 @@
 #include "features/shell/space_navigator.h"
 
+#include "features/shell/routes.h"
+
 #include <QScopedValueRollback>
 
 namespace lyrette {
@@ -72,6 +74,33 @@ void DetailProjection::onPagesChanged() {
     if (!sameEntry(page, _placeholder)) next.append(page);
   }
   if (next != _navigator->stack()) _navigator->pages().setValue(next);
+}
+
+}  // namespace lyrette
+
+namespace lyrette {
+
+namespace {
+
+std::optional<Routes::Value> routeNamed(const QString& route) {
+  for (int value = Routes::shell; value <= Routes::profileAvatarCrop; ++value) {
+    if (Routes::nameOf(Routes::Value(value)) == route) return Routes::Value(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void SpaceNavigator::openRoute(const QString& route) {
+  if (const auto value = routeNamed(route)) open(Routes::page(*value));
+}
+
+void SpaceNavigator::pushRoute(const QString& route) {
+  if (const auto value = routeNamed(route)) push(Routes::page(*value));
+}
+
+void SpaceNavigator::pushLicense(const QString& packageName, const QVariant& group) {
+  push(Routes::license(packageName, group));
 }
 
 }  // namespace lyrette

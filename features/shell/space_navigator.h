@@ -29,6 +29,7 @@ class SpaceNavigator : public QObject {
   Q_PROPERTY(lyrette::PageListValue* pageList READ pageList CONSTANT)
   Q_PROPERTY(bool atRoot READ atRoot NOTIFY stackChanged)
   Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+  Q_PROPERTY(QString openedName READ openedName NOTIFY stackChanged)
  public:
   explicit SpaceNavigator(Page root, QObject* parent = nullptr);
 
@@ -49,6 +50,12 @@ class SpaceNavigator : public QObject {
   Q_INVOKABLE void pop();
   // Returns to the root.
   Q_INVOKABLE void reset();
+  // Opens the page of a named route without arguments ("profileAppearance") above the root.
+  Q_INVOKABLE void openRoute(const QString& route);
+  // Puts the page of a named route without arguments on top ("profileLicenses").
+  Q_INVOKABLE void pushRoute(const QString& route);
+  // Puts the licence text page of a package on top, with its licences.
+  Q_INVOKABLE void pushLicense(const QString& packageName, const QVariant& group);
   // The tab of this space was tapped while selected: at the root the root view is told,
   // above it the stack returns to the root.
   void reselect();
@@ -56,6 +63,8 @@ class SpaceNavigator : public QObject {
   bool atRoot() const { return stack().size() < 2; }
   // The page directly above the root, or none.
   Page openedObject() const { return atRoot() ? Page() : stack().at(1); }
+  // The name of that page; empty at the root.
+  QString openedName() const { return atRoot() ? QString() : stack().at(1)->name; }
 
  Q_SIGNALS:
   void stackChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halcy/liquid/geometry_records.h"
+#include "halcy/liquid/glass_frost.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_settings.h"
 
@@ -32,13 +33,6 @@ class GlassUniformWriter {
   int _index;
 };
 
-// Where the final pass's frost comes from: its flag and code as the programs read them.
-struct GlassFrostUniforms {
-  double filterSigma = 0;    // device px, blurred before the program
-  double shaderSigma = 0;    // device px, blurred in the program
-  bool tiny = false;
-};
-
 // The linear part and origin (device px) of the map from the pass's coordinates to the layer's.
 struct GlassBackdropMapping {
   double xx = 1, xy = 0, yx = 0, yy = 1, ox = 0, oy = 0;
@@ -59,7 +53,7 @@ class GlassUniformMirror {
     QPointF geometryCenter;
     QSizeF geometrySize;
     double materialShortSide = 10000;
-    GlassFrostUniforms frost;
+    GlassFrost frost;
     std::optional<LiquidGlassGlow> glow;
   };
 

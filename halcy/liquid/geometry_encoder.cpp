@@ -70,6 +70,15 @@ double GlassGeometryEncoder::contourOutset(const LiquidGlassSettings& settings, 
   return std::max(0.75 + 1 / dpr, 0.5 / dpr);
 }
 
+void GlassGeometryEncoder::writeAnalyticScalars(GlassShapePack& pack, const LiquidGlassSettings& settings,
+                                                double dpr) {
+  pack.edgeDistanceRange = std::max(settings.refractionHeight * dpr, 0.0);
+  pack.refractionAmount = std::max(std::max(settings.refractionAmount, 0.0) * dpr, 0.001);
+  pack.refractionFitsShape = settings.refractionFitsShape;
+  pack.contourExtent = std::max(contourOutset(settings, dpr) * dpr, 0.5);
+  pack.mergeMinWidth = 0.0001 * dpr;
+}
+
 std::optional<QString> GlassGeometryEncoder::analyticIneligibilityOf(
     const LiquidGlassAppearance& defaultAppearance, int boxCount,
     const std::vector<AppearanceGroup>& groups, bool hasField,
@@ -310,11 +319,7 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
   geometry.size = frameBounds.size();
   geometry.appearances = appearances;
   if (analytic) {
-    pack.edgeDistanceRange = std::max(settings.refractionHeight * dpr, 0.0);
-    pack.refractionAmount = std::max(std::max(settings.refractionAmount, 0.0) * dpr, 0.001);
-    pack.refractionFitsShape = settings.refractionFitsShape;
-    pack.contourExtent = std::max(contourOutset(settings, dpr) * dpr, 0.5);
-    pack.mergeMinWidth = 0.0001 * dpr;
+    writeAnalyticScalars(pack, settings, dpr);
     _layer.markPassInputsChanged();
     geometry.kind = GlassGeometry::Kind::analytic;
     geometry.bounds = QRectF(area.left(), area.top(), widthPx / dpr, heightPx / dpr);

@@ -120,6 +120,8 @@ class GlassGeometryEncoder {
   static std::optional<ShapeBasis> shapeBasis(const QMatrix4x4& transform,
                                               const std::optional<QMatrix4x4>& local = std::nullopt);
   static double contourOutset(const LiquidGlassSettings& settings, double dpr);
+  // The analytic block's scalars (refraction band and amount, contour extent, merge width).
+  static void writeAnalyticScalars(GlassShapePack& pack, const LiquidGlassSettings& settings, double dpr);
   struct AppearanceGroup {
     double blend = 0;
     std::vector<LiquidGlassAppearance> appearances;

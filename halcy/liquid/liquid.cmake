@@ -5,6 +5,7 @@
 add_library(halcy_liquid STATIC
   liquid/geometry_encoder.cpp liquid/geometry_encoder.h
   liquid/final_pass_uniforms.cpp liquid/final_pass_uniforms.h
+  liquid/glass_frost.cpp liquid/glass_frost.h
   liquid/geometry_records.cpp liquid/geometry_records.h
   liquid/glass_fields.cpp liquid/glass_fields.h
   liquid/liquid_appearance.cpp liquid/liquid_appearance.h
@@ -22,10 +23,59 @@ lyrette_library(halcy_liquid_items
   QML_URI Halcy.Liquid
   SOURCES
     liquid/geometry_render_link.cpp liquid/geometry_render_link.h
+    liquid/glass_final_pass.cpp liquid/glass_final_pass.h
     liquid/glass_plane.cpp liquid/glass_plane.h
     liquid/liquid_glass.cpp liquid/liquid_glass.h
     liquid/liquid_glass_layer.cpp liquid/liquid_glass_layer.h
+    liquid/liquid_probe.cpp liquid/liquid_probe.h
   LINKS
-    halcy_liquid Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+    halcy_liquid halcy_quick Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+# The backdrop capture is a scene-graph layer, which only the private headers offer.
+# The probe reads the programs' reflection, which Qt 6.4 keeps private too.
+target_link_libraries(halcy_liquid_items PRIVATE Qt6::QuickPrivate Qt6::GuiPrivate)
 
 add_subdirectory(liquid/tests)
+
+# The final-pass programs: one body, one file per variant with its feature macros in front,
+# written at configure time and compiled to .qsb packs under :/halcy/build/shaderbundles/.
+# The echo program writes chosen uniforms out; the pixel tests use it to check the layout.
+set(_liquid_final_body ${CMAKE_CURRENT_SOURCE_DIR}/liquid/shaders/liquid_glass_final.frag.in)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_liquid_final_body})
+file(READ ${_liquid_final_body} _liquid_final_source)
+set(_liquid_final_variants
+  "|FROSTED" "_regular|FROSTED" "_material|MATERIAL FROSTED" "_tint|TINT FROSTED"
+  "_tint_regular|TINT FROSTED" "_unfrosted|" "_regular_unfrosted|" "_tint_unfrosted|TINT"
+  "_tint_regular_unfrosted|TINT" "_analytic|ANALYTIC FROSTED" "_analytic_regular|ANALYTIC FROSTED"
+  "_analytic_tint|ANALYTIC TINT FROSTED" "_analytic_tint_regular|ANALYTIC TINT FROSTED"
+  "_analytic_fused|ANALYTIC FUSED FROSTED" "_analytic_fused_regular|ANALYTIC FUSED FROSTED"
+  "_analytic_fused_tint|ANALYTIC FUSED TINT FROSTED"
+  "_analytic_fused_tint_regular|ANALYTIC FUSED TINT FROSTED" "_tint_boxes|TINT BOXES FROSTED"
+  "_tint_boxes_regular|TINT BOXES FROSTED" "_echo|ANALYTIC ECHO")
+set(_liquid_final_root ${CMAKE_CURRENT_BINARY_DIR}/liquid_programs)
+set(_liquid_final_files)
+foreach(_variant IN LISTS _liquid_final_variants)
+  string(REPLACE "|" ";" _parts "${_variant}|")
+  list(GET _parts 0 _suffix)
+  list(GET _parts 1 _macros)
+  set(_header "#version 440\n")
+  string(REPLACE " " ";" _macros "${_macros}")
+  foreach(_macro IN LISTS _macros)
+    if(_macro)
+      string(APPEND _header "#define ${_macro}\n")
+    endif()
+  endforeach()
+  set(_file ${_liquid_final_root}/build/shaderbundles/liquid_glass_final_render${_suffix}.frag)
+  file(CONFIGURE OUTPUT ${_file} CONTENT "${_header}${_liquid_final_source}" @ONLY)
+  list(APPEND _liquid_final_files ${_file})
+endforeach()
+# texelFetch and indexed uniforms rule out the legacy GLSL versions.
+qt_add_shaders(halcy_liquid_items "halcy_liquid_final_programs"
+  PREFIX "/halcy"
+  GLSL "300es,150,330"
+  BASE ${_liquid_final_root}
+  FILES ${_liquid_final_files})
+qt_add_shaders(halcy_liquid_items "halcy_liquid_final_vertex"
+  PREFIX "/halcy"
+  GLSL "300es,150,330"
+  BASE liquid
+  FILES liquid/shaders/liquid_glass_final.vert)

@@ -1,14 +1,22 @@
 #include "halcy/liquid/liquid_glass_layer.h"
 
+#include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/shader_variants.h"
 #include "halcy/src/halcy_error.h"
 
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qsgadaptationlayer_p.h>
+#include <QtQuick/private/qsgcontext_p.h>
+#include <QImage>
 #include <QQuickWindow>
+#include <QSGGeometryNode>
 #include <QSGRendererInterface>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace halcy {
 
@@ -19,6 +27,165 @@ LiquidGlass* shapeOf(const GlassFrameEntry& entry) {
 }
 
 bool within(double a, double b) { return std::abs(a - b) <= 1e-6; }
+
+// The backdrop capture's longest side, in texels.
+constexpr int kMaximumCapture = 4096;
+// The capture grows in steps of this many device pixels, so that small moves keep its size.
+constexpr double kCaptureBucket = 64;
+
+// One capture of a backdrop on the render thread, shared by every glass quad that reads it under
+// one key: it covers the union of what they ask for and is rendered at most once per frame.
+class BackdropCapture {
+ public:
+  static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context) {
+    // Each window renders on its own thread.
+    static std::mutex mutex;
+    static std::map<const void*, std::weak_ptr<BackdropCapture>> captures;
+    const std::lock_guard lock(mutex);
+    std::erase_if(captures, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<BackdropCapture>& slot = captures[key];
+    if (auto capture = slot.lock()) return capture;
+    auto capture = std::make_shared<BackdropCapture>(context);
+    slot = capture;
+    return capture;
+  }
+
+  explicit BackdropCapture(QSGRenderContext* context)
+      : _layer(context->sceneGraphContext()->createLayer(context)) {
+    ++LiquidGlassLayer::liveBackdropCaptures;
+    _layer->setLive(true);
+    _layer->setRecursive(false);
+    _layer->setHasMipmaps(false);
+    // Top row first, as every backend samples it.
+    _layer->setMirrorVertical(true);
+    _layer->setFiltering(QSGTexture::Linear);
+    _layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+    _layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
+  }
+  ~BackdropCapture() {
+    delete _layer;
+    --LiquidGlassLayer::liveBackdropCaptures;
+  }
+
+  // What one reader needs, in the backdrop's coordinates.
+  void request(const void* reader, QSGNode* backdrop, const QRectF& rect, double dpr) {
+    if (backdrop != _backdrop) {
+      _backdrop = backdrop;
+      _layer->setItem(backdrop);
+    }
+    _requests[reader] = rect;
+    _dpr = dpr;
+  }
+  void withdraw(const void* reader) { _requests.erase(reader); }
+
+  // Fits the capture to every request, in buckets of 64 device px, and renders it when anything
+  // under the backdrop changed; returns the captured rectangle.
+  QRectF update() {
+    QRectF around;
+    for (const auto& [reader, rect] : _requests) around = around.united(rect);
+    const double scale = _dpr / kCaptureBucket;
+    const QRectF rect(QPointF(std::floor(around.left() * scale) / scale, std::floor(around.top() * scale) / scale),
+                      QPointF(std::ceil(around.right() * scale) / scale, std::ceil(around.bottom() * scale) / scale));
+    double texels = _dpr;
+    const double longest = std::max(rect.width(), rect.height());
+    if (longest * texels > kMaximumCapture) texels = kMaximumCapture / longest;
+    _layer->setRect(rect);
+    _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)), std::max(1, qRound(rect.height() * texels))));
+    _layer->setDevicePixelRatio(texels);
+    _layer->updateTexture();
+    return rect;
+  }
+  QSGTexture* texture() const { return _layer; }
+
+ private:
+  QSGLayer* _layer;
+  QSGNode* _backdrop = nullptr;
+  std::map<const void*, QRectF> _requests;
+  double _dpr = 1;
+};
+
+// The glass quad on the render thread: the final pass's material of the frame's variant over the
+// capture of its backdrop.
+class GlassPassNode : public QSGGeometryNode {
+ public:
+  explicit GlassPassNode(QSGTexture* blank)
+      : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4), _blank(blank) {
+    setFlag(UsePreprocess);
+    _geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+    setGeometry(&_geometry);
+  }
+  ~GlassPassNode() override {
+    if (_capture) _capture->withdraw(this);
+    delete _blank;
+  }
+
+  struct Sync {
+    const void* key = nullptr;
+    QSGRenderContext* context = nullptr;
+    QSGNode* backdrop = nullptr;
+    QRectF quad;
+    // The quad's reach in the backdrop's coordinates, and the map from the layer there.
+    QRectF around;
+    QTransform toBackdrop;
+    double dpr = 1;
+    LiquidShaderVariant variant = LiquidShaderVariant::direct;
+    GlassUniformMirror uniforms;
+    GlassBackdropMapping mapping;
+  };
+
+  void sync(Sync sync) {
+    if (sync.key != _key) {
+      if (_capture) _capture->withdraw(this);
+      _key = sync.key;
+      _capture = BackdropCapture::forKey(_key, sync.context);
+    }
+    _capture->request(this, sync.backdrop, sync.around, sync.dpr);
+    if (sync.quad != _quad) {
+      _quad = sync.quad;
+      QSGGeometry::Point2D* v = _geometry.vertexDataAsPoint2D();
+      auto f = [](double x) { return static_cast<float>(x); };
+      v[0].set(f(_quad.left()), f(_quad.top()));
+      v[1].set(f(_quad.left()), f(_quad.bottom()));
+      v[2].set(f(_quad.right()), f(_quad.top()));
+      v[3].set(f(_quad.right()), f(_quad.bottom()));
+      markDirty(DirtyGeometry);
+    }
+    auto* current = static_cast<GlassFinalMaterial*>(material());
+    if (!current || current->variant() != sync.variant) {
+      current = new GlassFinalMaterial(sync.variant);
+      setMaterial(current);
+      setFlag(OwnsMaterial);
+    }
+    _sync = std::move(sync);
+  }
+
+  // After every reader's sync, before the frame's own pass: the capture now knows everything
+  // asked of it, so the texture coordinates and sample bounds are taken from it here.
+  void preprocess() override {
+    const QRectF captured = _capture->update();
+    auto* current = static_cast<GlassFinalMaterial*>(material());
+    _sync.uniforms.writeMapping(_sync.mapping, _sync.toBackdrop.inverted().mapRect(captured), _sync.dpr);
+    current->inputs.floats = _sync.uniforms.values();
+    QMatrix4x4 uv;
+    uv.scale(static_cast<float>(1 / captured.width()), static_cast<float>(1 / captured.height()));
+    uv.translate(static_cast<float>(-captured.left()), static_cast<float>(-captured.top()));
+    current->inputs.toBackdrop = uv * QMatrix4x4(_sync.toBackdrop);
+    current->inputs.toBackdrop.scale(static_cast<float>(1 / _sync.dpr));
+    current->inputs.dpr = static_cast<float>(_sync.dpr);
+    current->inputs.backdrop = _capture->texture();
+    current->inputs.matte = _blank;
+    current->inputs.material = _blank;
+    markDirty(DirtyMaterial);
+  }
+
+ private:
+  QSGGeometry _geometry;
+  QSGTexture* _blank;
+  const void* _key = nullptr;
+  std::shared_ptr<BackdropCapture> _capture;
+  QRectF _quad;
+  Sync _sync;
+};
 
 }  // namespace
 
@@ -59,6 +226,7 @@ LiquidGlassLayer::~LiquidGlassLayer() {
   const std::vector<LiquidGlass*> shapes = _link.shapes();
   _link.dispose();
   for (LiquidGlass* shape : shapes) shape->setRenderLink(nullptr);
+  captureBackdrop(nullptr);
 }
 
 void LiquidGlassLayer::setRead(Read read) {
@@ -340,6 +508,7 @@ void LiquidGlassLayer::updatePolish() {
   scheduleRendererCreation();
   ensurePrograms();
   if (!glassActive()) return;
+  captureBackdrop(readableBackdrop());
   _probe.syncOpacity(this);
   _moved = false;
   std::vector<GlassFrameEntry> frame;
@@ -368,6 +537,9 @@ void LiquidGlassLayer::updatePolish() {
   snapshot->seeded = _probe.seeding();
   snapshot->encoding = _encoding;
   _snapshot = std::move(snapshot);
+  // A polish asked for from the window's compositing turn runs in the next frame, after the
+  // update that came with it was spent: the new snapshot needs its own sync.
+  update();
 }
 
 void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
@@ -535,12 +707,102 @@ void LiquidGlassLayer::addPostFrameCallback(std::function<void()> callback) {
 }
 
 QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  // The scene graph only takes the frame; its drawing is the GPU programs' part.
   _rendered.frame = _snapshot;
   _rendered.compositorTranslation = _compositorTranslation;
   _rendered.glow = LiquidGlassGlow::uniformsOf(_glow, _dpr);
-  delete old;
-  return nullptr;
+  const GlassFrameSnapshot* frame = _snapshot.get();
+  if (!frame || frame->state != GlassFrameState::active || !_captured || !gpuBackend() ||
+      frame->glassBounds.isEmpty() || !analyticallyDrawable(*frame)) {
+    delete old;
+    return nullptr;
+  }
+  bool invertible = false;
+  const QTransform toBackdrop = itemTransform(_captured, &invertible);
+  if (!invertible || !toBackdrop.isInvertible()) {
+    // A layer scaled to nothing shows no glass this frame.
+    delete old;
+    return nullptr;
+  }
+  const double dpr = _dpr;
+  const GlassAppearanceClass kind = classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
+  // A matte frame's rows are complete too; the analytic program draws them from the rows.
+  GlassShapePack shapes = frame->shapes;
+  if (!frame->analytic) GlassGeometryEncoder::writeAnalyticScalars(shapes, frame->settings, dpr);
+  const LiquidGlassAppearance appearance = kind.shared.value_or(frame->defaultAppearance);
+  // The blur in front of the program (filterSigma) is not drawn yet: only the program frosts.
+  const GlassFrost frost =
+      GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
+  const LiquidShaderVariant variant = variantFor({.analytic = true,
+                                                  .fused = shapes.boxCount >= 1,
+                                                  .boxes = false,
+                                                  .frosted = frost.shaderSigma > 0,
+                                                  .regular = appearance.colorModel.shaderCode() != 0,
+                                                  .tint = kind.mixed,
+                                                  .compatible = kind.compatible});
+
+  // The quad follows the compositor translation; the rows stay where they were encoded.
+  const QPointF shift = _compositorTranslation;
+  const QRectF quad = frame->glassBounds.translated(shift);
+  const double reach = 2 * frost.shaderSigma / dpr + 2;
+  GlassPassNode::Sync sync;
+  // Layers reading one plane share its capture; the others capture alone.
+  sync.key = frame->backdropKey ? static_cast<const void*>(frame->backdropKey) : this;
+  sync.context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
+  sync.backdrop = QQuickItemPrivate::get(_captured)->itemNode();
+  sync.quad = quad;
+  sync.around = toBackdrop.mapRect(quad.adjusted(-reach, -reach, reach, reach));
+  sync.toBackdrop = toBackdrop;
+  sync.dpr = dpr;
+  sync.variant = variant;
+  sync.uniforms.writeCommon({.settings = frame->settings,
+                             .appearance = appearance,
+                             .dpr = dpr,
+                             .geometryCenter = frame->geometryCenter,
+                             .geometrySize = frame->geometrySize,
+                             .materialShortSide = _encoder.materialShortSide(),
+                             .frost = frost,
+                             .glow = _glow});
+  sync.uniforms.writeGeometry(frame->geometryBounds, frame->pixelSize, std::nullopt, frame->geometryCenter, dpr);
+  sync.uniforms.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
+  // The program works in the layer's device pixels; a compositor translation moves the rows.
+  sync.mapping.ox = -shift.x() * dpr;
+  sync.mapping.oy = -shift.y() * dpr;
+
+  auto* node = static_cast<GlassPassNode*>(old);
+  if (!node) {
+    QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    node = new GlassPassNode(window()->createTextureFromImage(clear));
+  }
+  node->sync(std::move(sync));
+  return node;
+}
+
+bool LiquidGlassLayer::analyticallyDrawable(const GlassFrameSnapshot& frame) const {
+  if (frame.analytic) return true;
+  // Mattes come from a renderer this build does not have: a matte frame is drawn by the
+  // analytic programs where they can take it (few shapes, no fused field, one look or tints).
+  if (frame.shapes.count < 1 || frame.shapes.count > GlassGeometryEncoder::kMaxAnalyticShapes) return false;
+  if (hasField(_field) && !boxFieldOf(_field)) return false;
+  const GlassAppearanceClass kind = classifyGlassAppearances(frame.appearances, frame.defaultAppearance);
+  return !kind.mixed || kind.compatible;
+}
+
+void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
+  if (backdrop == _captured) return;
+  if (_captured) QQuickItemPrivate::get(_captured)->derefFromEffectItem(false);
+  _captured = backdrop;
+  // Gives the backdrop a root node of its own for the capture to render from.
+  if (_captured) QQuickItemPrivate::get(_captured)->refFromEffectItem(false);
+}
+
+QQuickItem* LiquidGlassLayer::readableBackdrop() const {
+  GlassPlane* plane = GlassPlane::nearestReadable(this);
+  QQuickItem* backdrop = plane ? plane->backdrop() : nullptr;
+  if (!backdrop || backdrop->window() != window() || backdrop == this || backdrop->isAncestorOf(this)) {
+    return nullptr;
+  }
+  return backdrop;
 }
 
 void LiquidGlassLayer::updateDevicePixelRatio() {
@@ -602,6 +864,8 @@ void LiquidGlassLayer::onCompositing() {
   if (!_lastTrackedTransform || *_lastTrackedTransform != transform) {
     if (_lastTrackedTransform) onTransformChanged();
     _lastTrackedTransform = transform;
+    // The quad's place over the backdrop is taken at the scene graph's sync.
+    update();
   }
   if (_probe.syncOpacity(this)) update();
   const PollResult poll = pollCompositorTranslation();

@@ -15,6 +15,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -161,6 +162,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   int encodeCount() const { return _encoder.encodeCount(); }
   int reuseCount() const { return _reuseCount; }
   int polishCount() const { return _polishCount; }
+  // Backdrop captures alive on the render threads: one per plane read, one per layer reading alone.
+  static inline std::atomic<int> liveBackdropCaptures{0};
 
  Q_SIGNALS:
   void readChanged();
@@ -214,6 +217,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void takeCachedRenderer();
   void scheduleRendererCreation();
   void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
+  // The plane's backdrop that this layer may read, or none.
+  QQuickItem* readableBackdrop() const;
+  void captureBackdrop(QQuickItem* backdrop);
+  bool analyticallyDrawable(const GlassFrameSnapshot& frame) const;
 
   Read _read = Read::Plane;
   double _reach = 24;
@@ -275,6 +282,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
 
   GlassFrameSnapshotPtr _snapshot;
   GlassRenderedFrame _rendered;
+  QPointer<QQuickItem> _captured;
 };
 
 }  // namespace halcy

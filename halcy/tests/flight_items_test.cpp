@@ -10,7 +10,7 @@
 #include "halcy/src/show.h"
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/frame_driver.h"
-#include "quick_frames.h"
+#include "flight_window.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -24,46 +24,17 @@ using halcy::testing::runUntil;
 
 namespace {
 
-// Takes presses and keyboard focus, and counts what reaches it.
-class Catcher final : public QQuickItem {
- public:
-  explicit Catcher(QQuickItem* parent) : QQuickItem(parent) {
-    setAcceptedMouseButtons(Qt::LeftButton);
-    setFlag(ItemAcceptsInputMethod);
-    setActiveFocusOnTab(true);
-  }
-  int presses = 0;
+using Catcher = halcy::testing::PressCatcher;
 
- protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    ++presses;
-    event->accept();
-  }
-};
-
-struct FlightItems : ::testing::Test {
-  QQuickWindow window;
-  HalcyScope* scope = nullptr;
-  HalcyOverlay* overlay = nullptr;
+struct FlightItems : ::testing::Test, halcy::testing::FlightWindow {
   Catcher* page = nullptr;
   Catcher* field = nullptr;
   QQuickItem* around = nullptr;  // between the page and the tag, for themes
   HalcyTag* tag = nullptr;
-  HalcyFrameDriver* frames = nullptr;
-  HalcyMicros now = 1'000'000;
-  int framesDrawn = 0;
-  std::vector<QString> reported;
   std::vector<QString> events;
 
   void SetUp() override {
-    setHalcyClockNow([this] { return now; });
-    setHalcyErrorReporter(
-        [this](const HalcyError& error, const QString&) { reported.push_back(error.summary()); });
-    window.resize(300, 300);
-    scope = new HalcyScope(window.contentItem());
-    scope->setSize({300, 300});
-    overlay = new HalcyOverlay(scope);
-    overlay->setSize({300, 300});
+    build({300, 300});
     page = new Catcher(overlay);
     page->setSize({300, 300});
     field = new Catcher(page);
@@ -76,37 +47,13 @@ struct FlightItems : ::testing::Test {
     tag->setTagId(QStringLiteral("card"));
     tag->setPosition({20, 30});
     tag->setSize({60, 40});
-    window.show();
-    window.requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    frames = HalcyFrameDriver::of(&window);
-    QObject::connect(&window, &QQuickWindow::afterAnimating, [this] { ++framesDrawn; });
+    ASSERT_TRUE(show());
     field->forceActiveFocus();
     ASSERT_TRUE(field->hasActiveFocus());
   }
   void TearDown() override {
     setHalcyBackRouteLookup(nullptr);
-    setHalcyErrorReporter(nullptr);
-    delete scope;
-    QCoreApplication::processEvents();
-    setHalcyClockNow(nullptr);
-  }
-
-  // One frame ms after the last on the manual clock, then what follows it (post-frame work,
-  // queued microtasks). Real frames in between tick at the same time and change nothing.
-  void step(double ms = 16) {
-    now += static_cast<HalcyMicros>(ms * 1000);
-    frames->pulse();
-    // A drawn frame runs what waits for the next frame.
-    const int drawn = framesDrawn;
-    window.update();
-    runUntil([&] { return framesDrawn > drawn; }, 1000);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  void steps(int count, double ms = 16) {
-    for (int i = 0; i < count; ++i) step(ms);
+    tearDown();
   }
 
   HalcyFlightHandle* launch(HalcyShowOptions options = {}) {

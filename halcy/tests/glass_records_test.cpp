@@ -5,6 +5,11 @@
 #include "halcy/src/widgets/glass_outline.h"
 #include "halcy/src/widgets/glass_painter.h"
 #include "halcy/src/widgets/glass_tier.h"
+#include "halcy/tests/quick_frames.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -373,6 +378,57 @@ TEST(LiquidCapability, ThisBuildIsNotCapable) {
   }
   EXPECT_FALSE(halcyLiquidGlassAvailable());
   EXPECT_EQ(GlassBuiltInPainter::bestTier(), HalcyGlassTier::flat);
+}
+
+namespace {
+
+// The info lines logged while it lives.
+struct InfoLog {
+  static inline QStringList lines;
+  QtMessageHandler previous;
+  InfoLog() {
+    lines.clear();
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtInfoMsg) lines << text;
+    });
+  }
+  ~InfoLog() { qInstallMessageHandler(previous); }
+};
+
+// Work that finishes (or fails) after a delay.
+HalcyGlassWork workAfter(int ms, std::optional<QString> failure = std::nullopt) {
+  return [ms, failure](std::function<void(std::optional<QString>)> finished) {
+    QTimer::singleShot(ms, [finished, failure] { finished(failure); });
+  };
+}
+
+}  // namespace
+
+TEST(GlassBudget, DoneWithTheWorkOrAtTheBudgetWhicheverComesFirst) {
+  using halcy::testing::runFor;
+  using halcy::testing::runUntil;
+  InfoLog log;
+  // Quick work: done with it, once, and nothing reported.
+  int quick = 0;
+  halcyWithinBudget(workAfter(20), [&] { ++quick; }, 400);
+  ASSERT_TRUE(runUntil([&] { return quick == 1; }, 300));
+  runFor(450);
+  EXPECT_EQ(quick, 1);
+
+  // Work that never answers: done once the budget is spent.
+  int stuck = 0;
+  halcyWithinBudget([](auto) {}, [&] { ++stuck; }, 100);
+  EXPECT_EQ(stuck, 0);
+  ASSERT_TRUE(runUntil([&] { return stuck == 1; }, 2000));
+
+  // Work that fails after the budget: done at the budget, the failure still reported once.
+  int late = 0;
+  halcyWithinBudget(workAfter(250, QStringLiteral("pipeline gone")), [&] { ++late; }, 50);
+  ASSERT_TRUE(runUntil([&] { return late == 1; }, 2000));
+  EXPECT_TRUE(log.lines.isEmpty());
+  ASSERT_TRUE(runUntil([&] { return !InfoLog::lines.isEmpty(); }, 2000));
+  EXPECT_EQ(late, 1);
+  EXPECT_EQ(InfoLog::lines, QStringList{QStringLiteral("pipeline gone (while warming the glass pipelines)")});
 }
 
 TEST(GlassTier, QueriesOnAnAbsentOrFlatPainter) {

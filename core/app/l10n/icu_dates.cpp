@@ -57,15 +57,24 @@ QString formatSkeleton(const QString& localeName, const QString& skeleton, QDate
                        QTime time) {
   const QString pattern = bestPattern(localeName, skeleton);
   if (pattern.isEmpty()) return {};
-  UErrorCode status = U_ZERO_ERROR;
-  icu::SimpleDateFormat format(toIcu(pattern), icuLocale(localeName), status);
-  if (U_FAILURE(status)) return {};
-  // The wall-clock fields are carried as if they were UTC and shown in UTC, so neither
-  // ICU's nor the process's time zone can move them.
-  format.adoptTimeZone(icu::TimeZone::createTimeZone("Etc/UTC"));
+  // Making a format loads the locale's symbols (a list formats a time per row it builds): keep
+  // one per locale and pattern, used under the lock.
+  static std::mutex mutex;
+  static std::map<std::pair<QString, QString>, std::unique_ptr<icu::SimpleDateFormat>> formats;
+  const std::lock_guard lock(mutex);
+  auto& format = formats[{localeName, pattern}];
+  if (!format) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto made = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icuLocale(localeName), status);
+    if (U_FAILURE(status)) return {};
+    // The wall-clock fields are carried as if they were UTC and shown in UTC, so neither
+    // ICU's nor the process's time zone can move them.
+    made->adoptTimeZone(icu::TimeZone::createTimeZone("Etc/UTC"));
+    format = std::move(made);
+  }
   const QDateTime wall(date, time, Qt::UTC);
   icu::UnicodeString out;
-  format.format(static_cast<UDate>(wall.toMSecsSinceEpoch()), out);
+  format->format(static_cast<UDate>(wall.toMSecsSinceEpoch()), out);
   return fromIcu(out);
 }
 

@@ -3,7 +3,8 @@ import Lyrette.Core
 
 // Makes the top 56 pixels of its stack a handle for the window: drag to move, double tap to
 // maximise or restore, secondary tap for the system menu. Absent while the host handles the
-// title strip itself.
+// title strip itself. A control the page places in the strip (marked titleStripControl, such
+// as a search pill) keeps its own pointers.
 Item {
     id: region
     objectName: "windowDragRegion"
@@ -17,6 +18,9 @@ Item {
     anchors.right: parent ? parent.right : undefined
     anchors.top: parent ? parent.top : undefined
     height: 56
+    containmentMask: TitleStripMask {
+        region: region
+    }
 
     DragHandler {
         target: null

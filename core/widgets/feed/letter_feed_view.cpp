@@ -285,6 +285,8 @@ void LetterFeedView::dropChild(const QString& key) {
   _pool.erase(it);
   item->setVisible(false);
   item->setParentItem(nullptr);
+  // Gone with the feed at the latest, never after the engine that made it.
+  item->setParent(this);
   item->deleteLater();
 }
 
@@ -310,6 +312,8 @@ void LetterFeedView::updatePolish() {
   }
   const int aliveBefore = int(_pool.size());
   const double maxBefore = _maxExtent;
+  // Delegates that follow their parent's width measure against the feed's before they are laid out.
+  _content->setWidth(width());
   _inLayout = true;
   for (int pass = 0; pass < maxPasses; ++pass) {
     const FeedSliverGeometry result = _engine.layout(
@@ -326,7 +330,6 @@ void LetterFeedView::updatePolish() {
   _laidOut = true;
   // Letters keep their place in the content while it scrolls; a reverse feed grows up from
   // the bottom edge.
-  _content->setSize(QSizeF(width(), 0));
   _content->setY(_reverse ? viewport + _pixels : -_pixels);
   for (const auto& child : _engine.children()) {
     const auto it = _pool.constFind(child.key);

@@ -15,9 +15,12 @@ Item {
     property Item current: null
     // Bindings settle while the block is built; the first content comes once, when it is complete.
     property bool ready: false
+    // The first content takes its height at once: a block growing from nothing would lie under
+    // the rows after it while they move down.
+    property bool sized: false
 
     Behavior on implicitHeight  {
-        enabled: crossfade.sizeDuration > 0
+        enabled: crossfade.sizeDuration > 0 && crossfade.sized
         NumberAnimation {
             duration: crossfade.sizeDuration
             easing.type: Easing.OutCubic
@@ -95,5 +98,7 @@ Item {
         next.key = crossfade.stateKey;
         next.enter();
         crossfade.current = next;
+        if (!crossfade.sized)
+            Qt.callLater(() => crossfade.sized = true);
     }
 }

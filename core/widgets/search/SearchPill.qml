@@ -20,6 +20,8 @@ FocusScope {
     property alias chipDelegate: chips.delegate
 
     readonly property alias field: field
+    // Placed in the title strip, the pill takes its own pointers from the window's drag region.
+    readonly property bool titleStripControl: true
     readonly property bool hasChips: chips.count > 0
     readonly property real zone: AppThemeContext.tapZone
     readonly property real rowHeight: pill.zone - 2

@@ -2,6 +2,8 @@ import QtQuick
 import Lyrette.Core
 
 // Places the search field below the title strip, in the reading column, 8 px above what follows.
+// The column keeps clear of the caption buttons: in a narrow window the title strip's buttons
+// would otherwise cover the pill's trailing end.
 Column {
     id: line
 
@@ -18,6 +20,7 @@ Column {
     ContentColumn {
         id: column
         width: line.width
+        lineInsets: true
     }
 
     Item {

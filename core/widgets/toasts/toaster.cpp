@@ -176,7 +176,14 @@ void ToastSpeaker::action(const QString& label, const QString& message,
 
 void ToastSpeaker::copy(const QString& text,
                         const std::function<QString(const AppLocalizations&)>& choose) const {
-  QGuiApplication::clipboard()->setText(text);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(text);
+  // Said copied only when the clipboard reads it back.
+  if (clipboard->text() != text) {
+    if (_toaster && _context)
+      Toasts::showErrorToast(_context, LocaleScope::catalogOf(_context).commonCopyFailed());
+    return;
+  }
   notice(choose);
 }
 

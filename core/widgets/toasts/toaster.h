@@ -133,7 +133,8 @@ class ToastSpeaker {
   void notice(const std::function<QString(const AppLocalizations&)>& choose) const;
   void error(const QString& text) const;
   void action(const QString& label, const QString& message, std::function<void()> action) const;
-  // Writes text to the clipboard, then the chosen notice. The desktop clipboard never refuses.
+  // Writes text to the clipboard, then the chosen notice; the error toast when the clipboard
+  // does not read it back.
   void copy(const QString& text,
             const std::function<QString(const AppLocalizations&)>& choose) const;
 

@@ -114,10 +114,12 @@ TEST_F(AuthScreenAccessTest, FieldsAreNamedAndTheirErrorsDescribedAndAnnounced) 
   QAccessibleInterface* secret = accessibleOf(password);
   EXPECT_FALSE(secret->text(QAccessible::Value).contains("hunter"));
   EXPECT_FALSE(secret->text(QAccessible::Name).contains("hunter"));
-  if (QAccessibleTextInterface* text = secret->textInterface())
+  if (QAccessibleTextInterface* text = secret->textInterface()) {
     EXPECT_FALSE(text->text(0, text->characterCount()).contains("hunter"));
-  if (QAccessibleValueInterface* value = secret->valueInterface())
+  }
+  if (QAccessibleValueInterface* value = secret->valueInterface()) {
     EXPECT_FALSE(value->currentValue().toString().contains("hunter"));
+  }
 }
 
 TEST_F(AuthScreenAccessTest, TheBannerIsAnAlertWithoutAPlaceholderDescription) {

@@ -2,6 +2,7 @@
 
 #include "core/data/sources/remote/api_error.h"
 #include "core/utils/async/detach.h"
+#include "core/utils/errors/stack_trace.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/logging/logger.h"
 #include "features/composer/data/composer_api.h"
@@ -54,6 +55,7 @@ void ComposerStateController::_replace(ComposerState next) {
   if (isDisposed() || next == state()) return;
   setState(std::move(next));
   _onDraftChanged();
+  _onSlot();
 }
 
 // ---- Opening
@@ -78,6 +80,8 @@ QCoro::Task<> ComposerStateController::init() {
           }(self, *_intent.url, _intent.fromClipboard));
     }
     _opened = true;
+    // From here on every reload of the references follows the shelf again.
+    if (_slotEmpty()) _shelfStarted = true;
   }
   co_await loadReferences();
 }
@@ -192,6 +196,7 @@ QCoro::Task<> ComposerStateController::loadReferences() {
   std::function<bool()> current = [self, generation] {
     return self && !self->isDisposed() && self->_referencesGeneration == generation;
   };
+  if (_shelfStarted) _readShelf(current);
   if (state().recipients.isEmpty()) {
     ComposerState loading = state();
     loading.stateType = StateType::loading;
@@ -217,6 +222,82 @@ QCoro::Task<> ComposerStateController::loadReferences() {
   if (ended && latest) _prune(*latest);
   logInfo(logTag +
           QStringLiteral("References loaded: %1 recipients").arg(state().recipients.size()));
+}
+
+// ---- The suggestions shelf
+
+bool ComposerStateController::_slotEmpty() const {
+  const ComposerState& now = state();
+  return !now.mediaLocked && !now.media && !now.isResolvingMedia;
+}
+
+void ComposerStateController::_onSlot() {
+  if (!_opened || _shelfStarted || isDisposed() || !_slotEmpty()) return;
+  _shelfStarted = true;
+  QPointer<ComposerStateController> self(this);
+  const int generation = _referencesGeneration;
+  _readShelf([self, generation] {
+    return self && !self->isDisposed() && self->_referencesGeneration == generation;
+  });
+}
+
+void ComposerStateController::_readShelf(std::function<bool()> current) {
+  std::function<void(const QList<LibraryShare>&)> onLibrary =
+      [this](const QList<LibraryShare>& entries) {
+        ComposerState next = state();
+        next.libraryPicks.clear();
+        for (const LibraryShare& entry : entries) {
+          if (entry.isInLibrary()) next.libraryPicks << entry;
+        }
+        _replace(next);
+      };
+  detach(_follow<QList<LibraryShare>>(_api->watchLibrary(), current, onLibrary),
+         QStringLiteral("ComposerStateController shelf"));
+  detach(_followLastfm(current), QStringLiteral("ComposerStateController Last.fm"));
+}
+
+QCoro::Task<> ComposerStateController::_followLastfm(std::function<bool()> current) {
+  QPointer<ComposerStateController> self(this);
+  try {
+    auto connections = _api->watchLastfmConnection();
+    auto connection = co_await connections.begin();
+    while (connection != connections.end()) {
+      if (!current()) co_return;
+      if (!(*connection).connected) {
+        if (!state().recentTracks.isEmpty()) {
+          ComposerState next = state();
+          next.recentTracks.clear();
+          _replace(next);
+        }
+      } else {
+        try {
+          auto lists = _api->watchLastfmRecentTracks();
+          auto tracks = co_await lists.begin();
+          while (tracks != lists.end()) {
+            if (!current()) co_return;
+            ComposerState next = state();
+            next.recentTracks = *tracks;
+            _replace(next);
+            co_await ++tracks;
+          }
+        } catch (const std::logic_error&) {
+          throw;
+        } catch (const std::exception& e) {
+          logWarning(logTag + QStringLiteral("Last.fm recent tracks unavailable: %1")
+                                  .arg(QString::fromUtf8(e.what())),
+                     currentStack());
+        }
+        if (!self || !current()) co_return;
+      }
+      co_await ++connection;
+    }
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    logWarning(logTag + QStringLiteral("Last.fm shelf unavailable: %1")
+                            .arg(QString::fromUtf8(e.what())),
+               currentStack());
+  }
 }
 
 void ComposerStateController::_onBook(const CorrespondentsResponse& response) {
@@ -420,6 +501,60 @@ void ComposerStateController::_takeMedia(const Media& media) {
   next.previousSends.clear();
   next.error = nullptr;
   _replace(next);
+  _followSlot(media);
+}
+
+bool ComposerStateController::_holds(const QString& mediaId) const {
+  return !isDisposed() && state().media && state().media->core().id == mediaId;
+}
+
+void ComposerStateController::_followSlot(const Media& media) {
+  detach(_refreshSendHistory(media.core().id), QStringLiteral("ComposerStateController sends"));
+  if (media.core().status == MediaStatus::pending) {
+    detach(_followMediaResolution(media), QStringLiteral("ComposerStateController media"));
+  }
+}
+
+QCoro::Task<> ComposerStateController::_refreshSendHistory(QString mediaId) {
+  QPointer<ComposerStateController> self(this);
+  try {
+    auto lists = _api->watchMediaSends(mediaId);
+    auto sends = co_await lists.begin();
+    while (sends != lists.end()) {
+      // Only the current item's sends are shown; a late list of an earlier one ends the follow.
+      if (!self || !_holds(mediaId)) co_return;
+      ComposerState next = state();
+      next.previousSends = *sends;
+      _replace(next);
+      co_await ++sends;
+    }
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    logWarning(logTag + QStringLiteral("Send history unavailable: %1").arg(QString::fromUtf8(e.what())),
+               currentStack());
+  }
+}
+
+QCoro::Task<> ComposerStateController::_followMediaResolution(Media media) {
+  QPointer<ComposerStateController> self(this);
+  const QString mediaId = media.core().id;
+  std::function<bool()> abandoned = [self, mediaId] { return !self || !self->_holds(mediaId); };
+  try {
+    const Media answer = co_await _api->awaitMediaReady(std::move(media), abandoned);
+    if (abandoned()) co_return;
+    ComposerState next = state();
+    next.media = answer;
+    _replace(next);
+    logInfo(logTag + QStringLiteral("Media %1 resolved to %2")
+                         .arg(mediaId, enumNameText(answer.core().status)));
+  } catch (const std::logic_error&) {
+    throw;
+  } catch (const std::exception& e) {
+    logWarning(logTag + QStringLiteral("Failed to follow media resolution: %1")
+                            .arg(QString::fromUtf8(e.what())),
+               currentStack());
+  }
 }
 
 void ComposerStateController::setQuery(const QString& text) {

@@ -78,6 +78,11 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   QCoro::Task<> _open();
   QCoro::Task<> _setUrl(QString link, bool quiet);
   void _takeMedia(const Media& media);
+  // Follows the chosen item: its earlier sends, and a pending item until it is ready.
+  void _followSlot(const Media& media);
+  QCoro::Task<> _refreshSendHistory(QString mediaId);
+  QCoro::Task<> _followMediaResolution(Media media);
+  bool _holds(const QString& mediaId) const;
   std::optional<QString> _retryUrlOf(const Media& media) const;
   ComposerState _searchDropped(std::optional<QString> query = std::nullopt);
   ComposerDraft _draftPayload(const ComposerState& state) const;
@@ -85,6 +90,12 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   void _onDraftChanged();
   void _flushDraft();
   void _onBook(const CorrespondentsResponse& response);
+  // The suggestions shelf: read once the item slot is empty, then again with every reload of
+  // the references, each read ending when the next one starts.
+  bool _slotEmpty() const;
+  void _onSlot();
+  void _readShelf(std::function<bool()> current);
+  QCoro::Task<> _followLastfm(std::function<bool()> current);
   void _prune(const CorrespondentsResponse& latest);
   // True when the stream ran to its end.
   template <typename T>
@@ -105,6 +116,7 @@ class ComposerStateController : public StateController<ComposerState>, public Co
   std::string _draftSaved;
   bool _started = false;
   bool _opened = false;
+  bool _shelfStarted = false;
   int _referencesGeneration = 0;
   int _searchGeneration = 0;
   int _mediaGeneration = 0;

@@ -7,6 +7,7 @@
 #include "features/composer/data/composer_api.h"
 #include "features/composer/send_flow.h"
 
+#include <QCoroAsyncGenerator>
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace lyrette::testing {
 
@@ -45,6 +47,38 @@ inline Media track(const QString& id, MediaStatus status = MediaStatus::ready,
   t.artistName = artist;
   return Media(t);
 }
+
+// A stream the test feeds value by value; none ends the stream being read (the next read
+// starts a new one).
+template <typename T>
+class Feed {
+ public:
+  void push(std::optional<T> value) {
+    _pending.append(std::move(value));
+    if (auto wake = std::exchange(_wake, nullptr)) wake->finish();
+  }
+  QCoro::AsyncGenerator<T> stream() {
+    ++reads;
+    while (true) {
+      while (!_pending.isEmpty()) {
+        std::optional<T> next = _pending.takeFirst();
+        if (!next) co_return;
+        ++yielded;
+        co_yield *next;
+      }
+      auto wake = std::make_shared<QPromise<void>>();
+      wake->start();
+      _wake = wake;
+      co_await qCoro(wake->future()).waitForFinished();
+    }
+  }
+  int reads = 0;
+  int yielded = 0;
+
+ private:
+  QList<std::optional<T>> _pending;
+  std::shared_ptr<QPromise<void>> _wake;
+};
 
 // A server that answers from lists the test sets up; a send waits while the gate is held.
 class FakeComposerApi final : public ComposerApi {
@@ -78,6 +112,25 @@ class FakeComposerApi final : public ComposerApi {
     searches.append(query);
     if (failSearch) throw std::runtime_error("offline");
     co_return catalog.value(query);
+  }
+
+  QCoro::AsyncGenerator<QList<PreviousSend>> watchMediaSends(QString mediaId) override {
+    sendWatches.append(mediaId);
+    return sends[mediaId].stream();
+  }
+  QCoro::Task<Media> awaitMediaReady(Media pending, std::function<bool()> abandoned) override {
+    if (readyGate) co_await qCoro(*readyGate).waitForFinished();
+    if (abandoned() || !readyAs) co_return pending;
+    co_return *readyAs;
+  }
+  QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary() override {
+    return library.stream();
+  }
+  QCoro::AsyncGenerator<LastfmConnection> watchLastfmConnection() override {
+    return lastfm.stream();
+  }
+  QCoro::AsyncGenerator<QList<LastfmRecentTrack>> watchLastfmRecentTracks() override {
+    return recent.stream();
   }
 
   // Holds every later send until release().
@@ -114,6 +167,13 @@ class FakeComposerApi final : public ComposerApi {
   QMap<QString, QList<TrackSearchResult>> catalog;
   bool failSearch = false;
   std::map<QString, std::shared_ptr<QPromise<void>>> heldLinks;
+  std::map<QString, Feed<QList<PreviousSend>>> sends;  // by item
+  QStringList sendWatches;
+  std::optional<Media> readyAs;           // what a pending item becomes
+  std::optional<QFuture<void>> readyGate;  // held until the test lets the poll answer
+  Feed<QList<LibraryShare>> library;
+  Feed<LastfmConnection> lastfm;
+  Feed<QList<LastfmRecentTrack>> recent;
 
  private:
   std::shared_ptr<QPromise<void>> promise;

@@ -184,3 +184,82 @@ TEST_F(ComposerItemTest, AFailedItemIsResolvedAgainFromItsLink) {
 }
 
 }  // namespace
+
+LibraryShare entry(const QString& id, bool archived) {
+  return LibraryShare{.id = id, .media = track("m-" + id), .archived = archived};
+}
+
+TEST_F(ComposerItemTest, TheShelfFollowsTheLibraryAndLastfmOnceTheSlotIsEmpty) {
+  const LastfmConnection connected{.connected = true, .username = "ana"};
+  api->library.push(QList{entry("kept", false), entry("gone", true)});
+  api->lastfm.push(connected);
+  api->recent.push(QList{played("One"), played("Two")});
+  auto composer = opened();
+  ASSERT_TRUE(waitUntil([&] { return composer->state().recentTracks.size() == 2; }));
+  ASSERT_EQ(composer->state().libraryPicks.size(), 1);  // archived letters are not offered
+  EXPECT_EQ(composer->state().libraryPicks.first().id, "kept");
+
+  // New plays replace the list; a disconnect (read once the tracks stream ends) empties it,
+  // and connecting again fills it from a new read.
+  api->recent.push(QList{played("Three")});
+  ASSERT_TRUE(waitUntil([&] { return composer->state().recentTracks.size() == 1; }));
+  api->recent.push(std::nullopt);
+  api->lastfm.push(LastfmConnection{});
+  ASSERT_TRUE(waitUntil([&] { return composer->state().recentTracks.isEmpty(); }));
+  api->recent.push(QList{played("Four")});
+  api->lastfm.push(connected);
+  ASSERT_TRUE(waitUntil([&] { return composer->state().recentTracks.size() == 1; }));
+  EXPECT_EQ(composer->state().recentTracks.first().trackName, "Four");
+  EXPECT_EQ(api->recent.reads, 2);
+}
+
+TEST_F(ComposerItemTest, TheShelfWaitsForAnEmptySlotAndALockedItemNeverReadsIt) {
+  {
+    auto locked = opened(ComposerIntent{.media = track("f"), .mediaLocked = true});
+    locked->clearTrack();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(api->library.reads, 0);
+    EXPECT_EQ(api->lastfm.reads, 0);
+  }
+  auto composer = opened(ComposerIntent{.url = "https://x/a"});
+  ASSERT_TRUE(waitUntil([&] { return composer->state().media.has_value(); }));
+  EXPECT_EQ(api->library.reads, 0);
+  api->library.push(QList{entry("kept", false)});
+  composer->clearTrack();
+  ASSERT_TRUE(waitUntil([&] { return composer->state().libraryPicks.size() == 1; }));
+  EXPECT_EQ(api->library.reads, 1);
+  EXPECT_EQ(api->lastfm.reads, 1);
+}
+
+TEST_F(ComposerItemTest, TheChosenItemIsFollowedItsSendsAndAPendingItemUntilReady) {
+  api->media.insert_or_assign("https://x/p", track("p", MediaStatus::pending));
+  api->readyAs = track("p", MediaStatus::ready, "Song", "Band");
+  QPromise<void> gate;
+  gate.start();
+  api->readyGate = gate.future();
+  auto composer = opened();
+  run(composer->setUrl("https://x/p"));
+  ASSERT_TRUE(waitUntil([&] { return itemId(composer->state()) == "p"; }));
+  EXPECT_EQ(composer->state().media->core().status, MediaStatus::pending);
+  EXPECT_EQ(api->sendWatches, QStringList{"p"});
+
+  const PreviousSend toAna{.recipient = {.id = "ana", .name = "Ana"}};
+  api->sends["p"].push(QList{toAna});
+  ASSERT_TRUE(waitUntil([&] { return composer->state().previousSends.size() == 1; }));
+
+  // The poll answers: the item is ready in place.
+  gate.finish();
+  ASSERT_TRUE(waitUntil(
+      [&] { return composer->state().media->core().status == MediaStatus::ready; }));
+  EXPECT_EQ(itemId(composer->state()), "p");
+
+  // Another item: a late list of the earlier one's sends is not shown.
+  run(composer->setUrl("https://x/a"));
+  ASSERT_EQ(itemId(composer->state()), "a");
+  EXPECT_TRUE(composer->state().previousSends.isEmpty());
+  EXPECT_EQ(api->sendWatches, (QStringList{"p", "a"}));
+  api->sends["p"].push(QList{toAna});
+  ASSERT_TRUE(waitUntil([&] { return api->sends["p"].yielded == 2; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(composer->state().previousSends.isEmpty());
+}

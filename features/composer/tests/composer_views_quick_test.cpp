@@ -1,10 +1,19 @@
 // The composer's small views in a real window, over a composer on the mock backend.
 
+#include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/di/dependencies_scope.h"
+#include "features/composer/views/token_composer_actions.h"
+#include "features/composer/views/token_composer_hints.h"
+#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/compose_here.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/tests/composer_mock_fixture.h"
 
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -36,6 +45,14 @@ class ComposerViewsQuickTest : public lyrette::testing::ComposerMockTest {
     window.resize(400, 400);
     window.show();
     return scope;
+  }
+
+  // The views go, and the items they left to deferred deletion (hint rows, thumbnails) with
+  // them, while their engine still lives.
+  void TearDown() override {
+    created.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ComposerMockTest::TearDown();
   }
 
   QQuickWindow window;
@@ -93,3 +110,225 @@ TEST_F(ComposerViewsQuickTest, TheSmallViewsReadTheComposerAndTheirFields) {
 }
 
 }  // namespace
+
+// ---- The letter editor
+
+namespace {
+
+void press(QQuickWindow& window, int key, Qt::KeyboardModifiers modifiers = {},
+           const QString& text = {}) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(&window, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(&window, &up);
+}
+
+void type(QQuickWindow& window, const QString& text) {
+  for (const QChar c : text) press(window, c == ' ' ? Qt::Key_Space : Qt::Key_A, {}, QString(c));
+}
+
+}  // namespace
+
+TEST_F(ComposerViewsQuickTest, TheEditorPicksATrackAddressesItselfAndSends) {
+  DependencyInherited root(composerDependencies());
+  auto* scope = load(root, R"(
+    TokenComposer { objectName: "composer"; anchors.fill: parent })");
+  ASSERT_TRUE(scope);
+  const auto settle = [&](const std::function<bool()>& condition) {
+    return lyrette::testing::waitUntil([&] {
+      clock.advance(10ms);
+      return condition();
+    });
+  };
+  ASSERT_TRUE(settle([&] { return scope->state().hasData(); }));
+  auto* composer = lyrette::testing::findItem(scope, "composer");
+  ASSERT_TRUE(composer);
+  auto* hints = qvariant_cast<TokenComposerHints*>(composer->property("hints"));
+  auto* editor = qvariant_cast<TokenComposerModel*>(composer->property("editor"));
+  ASSERT_TRUE(hints && editor);
+  auto* actions = composer->findChild<TokenComposerActions*>();
+  ASSERT_TRUE(actions);
+  int sent = 0;
+  QObject::connect(actions, &TokenComposerActions::sent, [&sent] { ++sent; });
+  auto* field = lyrette::testing::findItem(composer, "composerField");
+  auto* input = lyrette::testing::findItem(field, "input");
+  ASSERT_TRUE(input);
+  input->forceActiveFocus();
+  ASSERT_TRUE(input->hasActiveFocus());
+
+  // A query searches the catalogue after the pause; taking its row brings the letter stage.
+  const QString title = MockCatalog::trackNames().first();
+  type(window, title);
+  EXPECT_EQ(editor->text(), title);
+  ASSERT_TRUE(settle([&] { return scope->state().searchSettled; }));
+  int row = -1;
+  ASSERT_TRUE(settle([&] {
+    for (int i = 0; i < hints->count(); ++i) {
+      if (hints->data(hints->index(i), TokenComposerHints::TitleRole).toString() == title) row = i;
+    }
+    return row >= 0;
+  }));
+  hints->take(row);
+  ASSERT_TRUE(settle([&] { return scope->state().media.has_value() && editor->letterStage(); }));
+  EXPECT_EQ(editor->text(), QString());
+  auto* answer = lyrette::testing::findItem(composer, "answerTitle");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->property("text").toString(), title);
+
+  // Backspace on the empty note arms, then removes the item; the next pick brings it back.
+  press(window, Qt::Key_Backspace);
+  EXPECT_TRUE(hints->armed());
+  press(window, Qt::Key_Backspace);
+  ASSERT_TRUE(settle([&] { return !scope->state().media && !editor->letterStage(); }));
+  QCoreApplication::processEvents();  // the stage change settles after the frame
+  type(window, title);
+  ASSERT_TRUE(settle([&] { return scope->state().searchSettled && hints->count() > 0; }))
+      << editor->text().toStdString() << " query " << scope->state().query.toStdString()
+      << " focus " << window.activeFocusItem();
+  row = -1;
+  for (int i = 0; i < hints->count(); ++i) {
+    if (hints->data(hints->index(i), TokenComposerHints::TitleRole).toString() == title) row = i;
+  }
+  ASSERT_GE(row, 0);
+  hints->take(row);
+  ASSERT_TRUE(settle([&] { return editor->letterStage(); }));
+
+  // "@" lists everyone with "You" first and lit; Enter takes it and removes the mention.
+  type(window, "@");
+  ASSERT_TRUE(settle([&] { return hints->count() > 1; }));
+  EXPECT_TRUE(hints->data(hints->index(0), TokenComposerHints::SelfRole).toBool());
+  EXPECT_EQ(hints->lit(), 0);
+  // A typed mention blocks Ctrl+Enter.
+  press(window, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(scope->state().isSubmitting);
+  press(window, Qt::Key_Return);
+  EXPECT_TRUE(scope->state().selfSelected);
+  EXPECT_EQ(editor->text(), QString());
+
+  // The note, then Ctrl+Enter: the letter goes, the editor seals and reports the send.
+  type(window, "for the drive");
+  EXPECT_EQ(scope->state().note, QStringLiteral("for the drive"));
+  auto* arrow = lyrette::testing::findItem(composer, "composerSend");
+  ASSERT_TRUE(arrow && arrow->isVisible());
+  EXPECT_TRUE(arrow->property("canPress").toBool());
+  press(window, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(settle([&] { return editor->sealed(); }));
+  auto* seal = lyrette::testing::findItem(composer, "sealAnnouncement");
+  ASSERT_TRUE(seal);
+  EXPECT_EQ(seal->property("text").toString(), QStringLiteral("Sent"));
+  ASSERT_TRUE(settle([&] { return sent == 1; }));
+  EXPECT_TRUE(scope->state().sent);
+  EXPECT_EQ(seal->property("text").toString(), QString());  // read out once
+}
+
+TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapOutside) {
+  DependencyInherited root(composerDependencies());
+  auto* scope = load(root, R"(
+    TokenComposer { objectName: "composer"; y: 200; width: 400; height: 200; docked: true })");
+  ASSERT_TRUE(scope);
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return scope->state().hasData();
+  }));
+  auto* composer = lyrette::testing::findItem(scope, "composer");
+  auto* editor = qvariant_cast<TokenComposerModel*>(composer->property("editor"));
+  auto* input = lyrette::testing::findItem(lyrette::testing::findItem(composer, "composerField"), "input");
+  ASSERT_TRUE(editor && input);
+  // Docked: no autofocus.
+  EXPECT_FALSE(input->hasActiveFocus());
+  input->forceActiveFocus();
+  ASSERT_TRUE(input->hasActiveFocus());
+
+  // Pre-edit text of an input method changes nothing until it is committed.
+  {
+    QInputMethodEvent preedit(QStringLiteral("ni"), {});
+    QCoreApplication::sendEvent(input, &preedit);
+  }
+  EXPECT_EQ(editor->text(), QString());
+  EXPECT_EQ(scope->state().query, QString());
+  {
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("night"));
+    QCoreApplication::sendEvent(input, &commit);
+  }
+  EXPECT_EQ(editor->text(), QStringLiteral("night"));
+  EXPECT_EQ(scope->state().query, QStringLiteral("night"));
+
+  // A drag that starts outside keeps the focus; a tap outside takes it away.
+  const auto mouse = [&](QEvent::Type type, QPointF at) {
+    QMouseEvent event(type, at, at, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &event);
+  };
+  mouse(QEvent::MouseButtonPress, {20, 20});
+  mouse(QEvent::MouseMove, {20, 60});
+  mouse(QEvent::MouseButtonRelease, {20, 60});
+  EXPECT_TRUE(input->hasActiveFocus());
+  mouse(QEvent::MouseButtonPress, {20, 20});
+  mouse(QEvent::MouseButtonRelease, {22, 22});
+  EXPECT_FALSE(input->hasActiveFocus());
+}
+
+namespace {
+
+// The shell's side of the compose places, as a record of what the layers hold.
+class RecordedPlaces final : public ComposePlaces {
+ public:
+  struct Held {
+    const QObject* owner;
+    std::function<void()> focus;
+    std::function<void(const QString&)> bring;
+  };
+  void holdComposeHere(const QObject* owner, std::function<void()> focus,
+                       std::function<void(const QString&)> bring) override {
+    held.append({owner, std::move(focus), std::move(bring)});
+  }
+  void releaseComposeHere(const QObject* owner) override {
+    held.removeIf([owner](const Held& place) { return place.owner == owner; });
+  }
+  QList<Held> held;
+};
+
+}  // namespace
+
+TEST_F(ComposerViewsQuickTest, ALayerHoldsItsComposePlaceWhileItLivesAndALockedOneTakesNoLinks) {
+  auto places = std::make_shared<RecordedPlaces>();
+  auto dependencies = composerDependencies();
+  DependencyInherited root(dependencies);
+  Track forwarded;
+  forwarded.id = "fwd";
+  forwarded.status = MediaStatus::ready;
+  auto* locked = new ComposerOpening(ComposerIntent{.media = Media(forwarded), .mediaLocked = true},
+                                     dependencies, places, false);
+  auto* open = new ComposerOpening(ComposerIntent{}, dependencies, places, false);
+  engine.rootContext()->setContextProperty("lockedOpening", locked);
+  engine.rootContext()->setContextProperty("openOpening", open);
+  auto* scope = load(root, R"(
+    opening: openOpening
+    ComposeHere { objectName: "open"; opening: openOpening }
+    ComposeHere { objectName: "locked"; opening: lockedOpening })");
+  ASSERT_TRUE(scope);
+  ASSERT_EQ(places->held.size(), 2);
+  const auto heldBy = [&](const char* name) {
+    QQuickItem* owner = lyrette::testing::findItem(scope, QString::fromLatin1(name));
+    for (const auto& place : places->held) {
+      if (place.owner == owner) return place;
+    }
+    return RecordedPlaces::Held{};
+  };
+  EXPECT_TRUE(static_cast<bool>(heldBy("open").bring));
+  EXPECT_FALSE(static_cast<bool>(heldBy("locked").bring));  // its item is locked
+  ASSERT_TRUE(static_cast<bool>(heldBy("locked").focus));
+
+  // A link brought to the open layer goes to its composer.
+  heldBy("open").bring(QStringLiteral("https://example.com/not-music"));
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return scope->state().error != nullptr;
+  }));
+
+  // Gone with its layer.
+  delete lyrette::testing::findItem(scope, "locked");
+  ASSERT_EQ(places->held.size(), 1);
+  EXPECT_EQ(places->held[0].owner, lyrette::testing::findItem(scope, "open"));
+}

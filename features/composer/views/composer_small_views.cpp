@@ -7,7 +7,9 @@
 #include "core/utils/clock.h"
 #include "core/widgets/clock_tween.h"
 #include "core/widgets/people/person_display.h"
+#include "core/widgets/media/media_opening.h"
 #include "features/composer/composer_scope.h"
+#include "features/composer/widgets/token_composer_model.h"
 #include "halcy/src/widgets/frame_driver.h"
 #include "halcy/src/theme/theme_scope.h"
 
@@ -116,6 +118,31 @@ QString ComposerViews::vibeOf(const ComposerState& state) const {
 void ComposerViews::setVibe(QQuickItem* context, const QString& vibe) const {
   auto& scope = ComposerScope::scopeControllerOf(context);
   if (auto* controller = scope.controller()) controller->setVibe(vibeFromToken(EnumToken(vibe)));
+}
+
+QVariant ComposerViews::mediaOf(const ComposerState& state) const {
+  return state.media ? MediaOpening::variantOf(*state.media) : QVariant();
+}
+
+int ComposerViews::mediaStatus(const ComposerState& state) const {
+  return state.media ? static_cast<int>(state.media->core().status) : -1;
+}
+
+QString ComposerViews::mediaId(const ComposerState& state) const {
+  return state.media ? state.media->core().id : QString();
+}
+
+QString ComposerViews::replyName(const ComposerState& state) const {
+  return state.replyToMediaName.value_or(QString());
+}
+
+bool ComposerViews::libraryOpen(const ComposerState& state) const {
+  return state.libraryOpen;
+}
+
+bool ComposerViews::libraryOffered(const ComposerState& state, const QString& text) const {
+  return !state.media && !state.mediaLocked && !state.libraryPicks.isEmpty() &&
+         !TokenComposerModel::atTail().match(text).hasMatch();
 }
 
 // The record's motion.

@@ -65,6 +65,16 @@ class ComposerViews : public QObject {
   Q_INVOKABLE QString lockedRecipients(const lyrette::ComposerState& state, QObject* texts) const;
   Q_INVOKABLE QString vibeOf(const lyrette::ComposerState& state) const;
   Q_INVOKABLE void setVibe(QQuickItem* context, const QString& vibe) const;
+
+  // For the letter editor: the chosen item as QML carries it (MediaOpening.variantOf), its
+  // status (0 ready, 1 pending, 2 failed; -1 without an item), its id, the replied letter's name.
+  Q_INVOKABLE QVariant mediaOf(const lyrette::ComposerState& state) const;
+  Q_INVOKABLE int mediaStatus(const lyrette::ComposerState& state) const;
+  Q_INVOKABLE QString mediaId(const lyrette::ComposerState& state) const;
+  Q_INVOKABLE QString replyName(const lyrette::ComposerState& state) const;
+  Q_INVOKABLE bool libraryOpen(const lyrette::ComposerState& state) const;
+  // The library chip: in the track stage of an unlocked item with picks, no mention typed.
+  Q_INVOKABLE bool libraryOffered(const lyrette::ComposerState& state, const QString& text) const;
 };
 
 // The record of the thumbnail: how far it has slid out of its cover (0..1, before easing) and

@@ -79,10 +79,11 @@ class Builder {
     if (!mention) {
       rows << _vibeHints() << _nameHints();
     }
-    const auto people = _peopleHints(mention ? std::optional(at.captured(1)) : std::nullopt);
+    auto people = _peopleHints(mention ? std::optional(at.captured(1)) : std::nullopt);
     if (!mention && !rows.isEmpty()) _defaultLit = 0;
-    rows << people;
-    return {rows, _defaultLit};
+    if (rows.isEmpty()) return {std::move(people), _defaultLit};
+    rows.append(std::move(people));
+    return {std::move(rows), _defaultLit};
   }
 
  private:
@@ -160,7 +161,7 @@ class Builder {
                         }
                       }}};
     }
-    const auto people = _editor.people(_state, typed.value_or(QString()));
+    const auto people = _editor.peopleAt(_state, typed.value_or(QString()));
     if (!typed) _defaultLit = -1;
     const bool invite = _offersInvite();
     if (people.isEmpty()) {
@@ -169,24 +170,45 @@ class Builder {
       if (invite) rows << _inviteHint(typed.has_value());
       return rows;
     }
+    const QString you = _texts.mailSelfTitle();
+    const auto shownAt = [&](qsizetype at) {
+      if (at < 0) return you;
+      const Correspondent& person = _state.recipients[at];
+      return PersonName::shown(person.name, person.username);
+    };
+    QStringList shownNames;
+    shownNames.reserve(people.size());
     QHash<QString, int> shownCount;
-    for (const auto& person : people) ++shownCount[shownOf(person, _texts)];
+    shownCount.reserve(people.size());
+    for (const qsizetype at : people) {
+      shownNames << shownAt(at);
+      ++shownCount[shownNames.last()];
+    }
     QList<HintRow> rows;
-    for (const auto& person : people) {
-      const QString shown = shownOf(person, _texts);
-      const int sameName = shownCount.value(shown);
-      rows << HintRow{.kind = HintRow::person,
-                      .title = shown,
-                      .subtitle = person && sameName > 1 ? "@" + person->username : QString(),
+    rows.reserve(people.size() + 1);
+    for (qsizetype i = 0; i < people.size(); ++i) {
+      const Correspondent* person = people[i] < 0 ? nullptr : &_state.recipients[people[i]];
+      const bool sameName = shownCount.value(shownNames[i]) > 1;
+      // The take keeps only whom it toggles: the user themself, or a friend's id.
+      Person whom = std::nullopt;
+      if (person) {
+        Correspondent friendId;
+        friendId.id = person->id;
+        whom = std::move(friendId);
+      }
+      const bool chosen = TokenComposerModel::chosen(_state, whom);
+      rows.emplaceBack(HintRow{.kind = HintRow::person,
+                      .title = shownNames[i],
+                      .subtitle = person && sameName ? "@" + person->username : QString(),
                       .avatarUrl = person ? person->avatarUrl.value_or(QString()) : QString(),
                       .self = !person,
-                      .chosen = TokenComposerModel::chosen(_state, person),
-                      .take = [editor = QPointer(&_editor), person] {
+                      .chosen = chosen,
+                      .take = [editor = QPointer(&_editor), whom = std::move(whom)] {
                         if (!editor) return;
                         editor->dropTail(TokenComposerModel::atTail());
-                        editor->toggle(person);
+                        editor->toggle(whom);
                         editor->afterPick();
-                      }};
+                      }});
     }
     if (!typed && invite) rows.insert(rows.first().self ? 1 : 0, _inviteHint(false));
     return rows;
@@ -322,6 +344,17 @@ void TokenComposerHints::setFieldFocused(bool focused) {
   rebuild();
 }
 
+namespace {
+// Rows that look the same keep their delegates; only their takes are renewed.
+bool sameLook(const HintRow& a, const HintRow& b) {
+  return a.kind == b.kind && a.title == b.title && a.subtitle == b.subtitle &&
+         a.artworkUrl == b.artworkUrl && a.avatarUrl == b.avatarUrl && a.vibeOf == b.vibeOf &&
+         a.self == b.self && a.chosen == b.chosen && a.busy == b.busy &&
+         static_cast<bool>(a.take) == static_cast<bool>(b.take) &&
+         static_cast<bool>(a.retry) == static_cast<bool>(b.retry);
+}
+}  // namespace
+
 void TokenComposerHints::refresh() {
   ComposerOps* ops = _editor ? _editor->ops() : nullptr;
   // Any text change disarms and drops the arrow keys' choice.
@@ -329,24 +362,53 @@ void TokenComposerHints::refresh() {
     _seenText = _editor->text();
     _keys.textChanged();
   }
-  beginResetModel();
+  HintList next;
   if (ops) {
     QPointer<TokenComposerHints> self(this);
-    _list = hintsOf(*_editor, ops->composerState(), _editor->text(), _editor->texts(),
-                    [self] {
-                      if (self) Q_EMIT self->inviteRequested();
-                    });
-  } else {
-    _list = {};
+    next = hintsOf(*_editor, ops->composerState(), _editor->text(), _editor->texts(), [self] {
+      if (self) Q_EMIT self->inviteRequested();
+    });
   }
-  _keys.setDefaultLit(_list.defaultLit);
+  _keys.setDefaultLit(next.defaultLit);
+  if (next.rows.size() == _list.rows.size()) {
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < next.rows.size(); ++i) {
+      if (sameLook(next.rows[i], _list.rows[i])) continue;
+      if (first < 0) first = i;
+      last = i;
+    }
+    _list = std::move(next);
+    if (first >= 0) Q_EMIT dataChanged(index(int(first)), index(int(last)));
+    rebuild();
+    return;
+  }
+  beginResetModel();
+  _list = std::move(next);
+  _litRow = litRow();
   endResetModel();
   Q_EMIT rowsChanged();
   Q_EMIT litChanged();
 }
 
+int TokenComposerHints::litRow() const {
+  const int position = lit();
+  if (position < 0) return -1;
+  int selectable = 0;
+  for (int i = 0; i < count(); ++i) {
+    if (!_list.rows[i].take) continue;
+    if (selectable++ == position) return i;
+  }
+  return -1;
+}
+
 void TokenComposerHints::rebuild() {
-  if (!_list.rows.isEmpty()) Q_EMIT dataChanged(index(0), index(count() - 1), {LitRole});
+  // Only the rows that stop or start being lit change.
+  const int now = litRow();
+  for (const int row : {_litRow, now}) {
+    if (row >= 0 && row < count()) Q_EMIT dataChanged(index(row), index(row), {LitRole});
+  }
+  _litRow = now;
   Q_EMIT litChanged();
 }
 
@@ -368,6 +430,12 @@ void TokenComposerHints::take(int row) {
   const auto take = _list.rows[row].take;
   _keys.afterPick();
   take();
+}
+
+bool TokenComposerHints::takeLit() {
+  if (lit() < 0 || !_list.selectableAt(lit())) return false;
+  takeHint(lit());
+  return true;
 }
 
 void TokenComposerHints::retry(int row) {
@@ -404,11 +472,16 @@ bool TokenComposerHints::mentionTyped() const {
 }
 
 void TokenComposerHints::closeLibrary() {
+  setLibraryOpen(false);
+}
+
+void TokenComposerHints::setLibraryOpen(bool open) {
+  if (!_editor || !_editor->ops()) return;
   auto* ops = _editor->ops();
-  ops->setLibraryOpen(false);
+  ops->setLibraryOpen(open);
   const QString text = _editor->text().trimmed();
-  // Closing the picker searches the typed text again at once.
-  if (!text.isEmpty() && !mentionTyped()) {
+  // Opening the picker dropped the search; closing it searches the typed text again at once.
+  if (!open && !text.isEmpty() && !mentionTyped()) {
     detach(ops->search(text), QStringLiteral("[TokenComposer] search"));
   }
   _editor->afterPick();
@@ -459,12 +532,8 @@ QVariant TokenComposerHints::data(const QModelIndex& index, int role) const {
       return static_cast<bool>(row.take);
     case RetryRole:
       return static_cast<bool>(row.retry);
-    case LitRole: {
-      if (!row.take) return false;
-      int position = 0;
-      for (int i = 0; i < index.row(); ++i) position += _list.rows[i].take ? 1 : 0;
-      return position == lit();
-    }
+    case LitRole:
+      return index.row() == _litRow;
   }
   return {};
 }

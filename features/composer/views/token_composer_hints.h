@@ -91,6 +91,10 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   // A tap on a row.
   Q_INVOKABLE void take(int row);
   Q_INVOKABLE void retry(int row);
+  // The field's submit action: takes the lit row; false when none is lit.
+  Q_INVOKABLE bool takeLit();
+  // The library mode chip; closing it searches the typed text again at once.
+  Q_INVOKABLE void setLibraryOpen(bool open);
   // Reads the editor's text and the composer's state again.
   Q_INVOKABLE void refresh();
 
@@ -125,6 +129,8 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   void removeTrack() override;
   void unfocus() override { Q_EMIT unfocusRequested(); }
   void rebuild() override;
+  // The row (among all rows) that is lit, or -1.
+  int litRow() const;
 
   QPointer<TokenComposerModel> _editor;
   QList<QMetaObject::Connection> _connections;
@@ -133,6 +139,7 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   QString _seenText;
   bool _docked = false;
   bool _fieldFocused = true;
+  int _litRow = -1;
 };
 
 }  // namespace lyrette

@@ -15,6 +15,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace lyrette {
@@ -269,19 +271,59 @@ QCoro::Task<> TokenComposerModel::_resolve(QStringList links) {
   _sync();
 }
 
+const QList<QStringList>& TokenComposerModel::_wordsOf(const ComposerState& state) const {
+  // The list is shared between the states of one book, so its data names it.
+  if (_wordsFor.constData() != state.recipients.constData() ||
+      _wordsFor.size() != state.recipients.size()) {
+    _wordsFor = state.recipients;
+    _words.clear();
+    _words.reserve(state.recipients.size());
+    for (const Correspondent& person : state.recipients) {
+      _words << FuzzyMatch::split(PersonName::shown(person.name, person.username) +
+                                  QLatin1Char(' ') + person.username);
+    }
+  }
+  return _words;
+}
+
+QList<qsizetype> TokenComposerModel::peopleAt(const ComposerState& state, const QString& query,
+                                              bool exact) const {
+  const QString folded = FuzzyMatch::fold(query);
+  // FuzzyMatch::person over words split once per book: every query word must match a word of
+  // the shown name or the handle.
+  QStringView typed = QStringView(query).trimmed();
+  if (typed.startsWith(QLatin1Char('@'))) typed = typed.mid(1);
+  const QStringList queryWords = FuzzyMatch::split(typed);
+  const auto matches = [&queryWords](const QStringList& words) {
+    return std::all_of(queryWords.begin(), queryWords.end(), [&](const QString& q) {
+      return std::any_of(words.begin(), words.end(),
+                         [&](const QString& w) { return FuzzyMatch::word(q, w); });
+    });
+  };
+  QList<qsizetype> found;
+  const QString self = _texts->mailSelfTitle();
+  if (exact ? FuzzyMatch::fold(self) == folded : matches(FuzzyMatch::split(self))) {
+    found.append(-1);
+  }
+  const QList<QStringList>& words = _wordsOf(state);
+  for (qsizetype i = 0; i < state.recipients.size(); ++i) {
+    const Correspondent& person = state.recipients[i];
+    if (person.isSelf) continue;
+    const bool hit =
+        exact ? FuzzyMatch::fold(PersonName::shown(person.name, person.username)) == folded ||
+                    FuzzyMatch::fold(person.username) == folded
+              : matches(words[i]);
+    if (hit) found.append(i);
+  }
+  return found;
+}
+
 QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState& state,
                                                              const QString& query,
                                                              bool exact) const {
-  const QString folded = FuzzyMatch::fold(query);
-  auto hit = [&](const QString& name, const QString& handle) {
-    if (exact) return FuzzyMatch::fold(name) == folded || FuzzyMatch::fold(handle) == folded;
-    return FuzzyMatch::person(query, name, handle);
-  };
   QList<Person> found;
-  if (hit(_texts->mailSelfTitle(), QString())) found.append(std::nullopt);
-  for (const Correspondent& person : state.recipients) {
-    if (person.isSelf) continue;
-    if (hit(PersonName::shown(person.name, person.username), person.username)) found.append(person);
+  for (const qsizetype at : peopleAt(state, query, exact)) {
+    found.append(at < 0 ? Person() : Person(state.recipients[at]));
   }
   return found;
 }
@@ -374,7 +416,18 @@ void TokenComposerModel::composerStateChanged() {
     QMetaObject::invokeMethod(
         this, [this, hasMedia] { _stageChanged(hasMedia); }, Qt::QueuedConnection);
   }
-  _checkShareCaption();
+  // The editor listens to the state: its hints and lines follow it, once per turn of the
+  // event loop however many changes a step made.
+  if (!_rebuildQueued) {
+    _rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          _rebuildQueued = false;
+          _sync();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void TokenComposerModel::_stageChanged(bool entering) {

@@ -32,6 +32,10 @@ class TokenComposerModel : public QObject {
   Q_PROPERTY(bool letterStage READ letterStage NOTIFY rebuilt)
   Q_PROPERTY(bool sealed READ sealed WRITE setSealed NOTIFY rebuilt)
   Q_PROPERTY(QStringList refusedLinks READ refusedLinks NOTIFY rebuilt)
+  // The refusal line below the hints: whether it shows, its text, and whether it offers a retry.
+  Q_PROPERTY(bool refusalShown READ refusalShown NOTIFY rebuilt)
+  Q_PROPERTY(QString refusalText READ refusalText NOTIFY rebuilt)
+  Q_PROPERTY(bool refusalRetryable READ refusalRetryable NOTIFY rebuilt)
 
  public:
   static constexpr std::chrono::milliseconds searchDelay{400};
@@ -69,6 +73,9 @@ class TokenComposerModel : public QObject {
   QStringList linksIn(const QString& text) const;
   static QString without(QString text, const QStringList& links);
   QList<Person> people(const ComposerState& state, const QString& query, bool exact = false) const;
+  // The same as positions in the state's recipients, -1 for the user themself: no copies.
+  QList<qsizetype> peopleAt(const ComposerState& state, const QString& query,
+                            bool exact = false) const;
   static bool chosen(const ComposerState& state, const Person& person);
   void toggle(const Person& person);
   void dropTail(const QRegularExpression& pattern);
@@ -77,10 +84,9 @@ class TokenComposerModel : public QObject {
   // are tried again even when they were refused. False when the clipboard held no text (the
   // view then says so and nothing changes).
   Q_INVOKABLE bool paste(const QString& clipboard);
-  // The refusal line below the hints: whether it shows, its text, and whether it offers a retry.
-  Q_INVOKABLE bool refusalShown() const;
-  Q_INVOKABLE QString refusalText() const;
-  Q_INVOKABLE bool refusalRetryable() const;
+  bool refusalShown() const;
+  QString refusalText() const;
+  bool refusalRetryable() const;
   // The refusal line's retry: the refused links still in the text are taken out and tried again.
   Q_INVOKABLE void retryRefused();
   // Resolves links again (the replace hint, a retry); not waited for.
@@ -107,6 +113,8 @@ class TokenComposerModel : public QObject {
   void _checkShareCaption();
   void _dropShareCaption();
   void _startSearch(const QString& query);
+  // The folded words of each recipient's shown name and handle, kept while the book is the same.
+  const QList<QStringList>& _wordsOf(const ComposerState& state) const;
 
   ComposerOps* _ops = nullptr;
   // Untyped: the scope may be part-way through its destruction when it is compared.
@@ -123,6 +131,9 @@ class TokenComposerModel : public QObject {
   bool _sealed = false;
   std::optional<QString> _shareCaption;
   bool _captionDropQueued = false;
+  bool _rebuildQueued = false;
+  mutable QList<Correspondent> _wordsFor;  // held, so its data can't be reused meanwhile
+  mutable QList<QStringList> _words;
   std::optional<int> _highlight;
   QStringList _refused;  // a set
   std::exception_ptr _refusedError;

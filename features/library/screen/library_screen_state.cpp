@@ -5,6 +5,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
+#include "core/widgets/media/media_opening.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/library_scope.h"
 #include "features/mail/mail_scope.h"
@@ -205,9 +206,14 @@ void LibraryScreenState::runAction(const QString& id, int action) {
   const LibraryShare letter = *found;
   const AppLocalizations& texts = LocaleScope::catalogOf(this);
   switch (LibraryCardAction(action)) {
-    case LibraryCardAction::openIn:
-      Q_EMIT openInRequested(id);
+    case LibraryCardAction::openIn: {
+      // Opening it from the chooser marks it listened.
+      const QPointer<LibraryScreenState> self(this);
+      detach(chooseMediaPlatform(QPointer<QQuickItem>(this), letter.media, [self, id] {
+        if (self) self->markListened(id);
+      }), "open in");
       return;
+    }
     case LibraryCardAction::retryResolve: {
       auto* library = _library();
       if (!library) return;

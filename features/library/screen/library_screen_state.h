@@ -112,8 +112,6 @@ class LibraryScreenState : public QQuickItem {
   void refreshed();
   // The list jumps to its start (a view switch, a sort flip, a cleared search).
   void startOfList();
-  // The card's "Open in..." chooser for the letter.
-  void openInRequested(const QString& id);
   // The report sheet for the letter; blockId is empty when no block is offered.
   void reportRequested(const QString& id, const QString& name, const QString& blockId);
   // A held note went back into a card's field after a failed save.

@@ -1,7 +1,11 @@
 // The real app through the loader on the mock environment, signed in on the "lived" scenario:
 // the library tab shows the scenario's letters; a sender typed after "from:" becomes a chip
 // that filters and that Backspace arms then drops; a letter archived from its card comes back
-// with Undo; the archive view and back; a reaction from a card.
+// with Undo; the archive view and back; a reaction from a card; "Open in..." from a card's
+// "More" opens the chooser, whose platform opens the letter and marks it listened.
+#include "core/widgets/feed/letter_feed_view.h"
+#include "core/widgets/media/media_opener.h"
+#include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/library_scope.h"
 #include "features/library/screen/library_screen_state.h"
@@ -31,6 +35,30 @@ struct Journey : lyrette::testing::MockApp {
   void type(const QString& text) {
     for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
   }
+  // The item of that name on the topmost sheet that holds one, or null.
+  QQuickItem* onSheet(const QString& name) {
+    SheetStack* stack = SheetStack::of(screen());
+    if (!stack) return nullptr;
+    for (auto route = stack->routes().rbegin(); route != stack->routes().rend(); ++route) {
+      if (!route->item) continue;
+      if (QQuickItem* found = lyrette::testing::findItem(route->item, name)) return found;
+    }
+    return nullptr;
+  }
+  // Clicks the item once it stands still inside the window.
+  bool click(QQuickItem* item) {
+    QPointF last(-1, -1);
+    const QRectF inside(QPointF(0, 0), window().size());
+    const bool settled = QTest::qWaitFor([&] {
+      const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+      const bool still = now == last;
+      last = now;
+      QTest::qWait(20);
+      return still && inside.contains(now) && item->isVisible();
+    });
+    if (settled) QTest::mouseClick(&window(), Qt::LeftButton, {}, last.toPoint());
+    return settled;
+  }
   bool ready() {
     window().resize(900, 800);
     if (!QTest::qWaitFor([&] { return screen() != nullptr; }, 10000)) return false;
@@ -54,6 +82,53 @@ class LibraryJourneyTest : public QObject {
     const QList<LibraryShare> letters = app.library().libraryEntries();
     QVERIFY(!letters.isEmpty());
     QCOMPARE(screen->rows()->rowCount(), letters.size());
+    // The feed opens at its start: the newest letter at the top.
+    auto* feed = qobject_cast<LetterFeedView*>(app.find("libraryFeed"));
+    QTRY_VERIFY(feed->itemForKey(letters.first().id));
+    QCOMPARE(feed->scrollOffset(), 0.0);
+    QCOMPARE(feed->itemForKey(letters.first().id)->mapToItem(feed, QPointF()).y(), 0.0);
+
+    // "Open in..." from the "More" of a card not yet listened to: the chooser; a platform
+    // opens the letter there and marks it listened.
+    {
+      const auto unheard = std::find_if(letters.begin(), letters.end(), [&](const auto& l) {
+        return !l.listened && !l.media.core().links.isEmpty() && feed->itemForKey(l.id);
+      });
+      QVERIFY(unheard != letters.end());
+      const QString id = unheard->id;
+      QList<QUrl> launched;
+      const UrlLauncher before = MediaOpener::setLauncher([&](const QUrl& url) {
+        launched << url;
+        return true;
+      });
+      QQuickItem* card = feed->itemForKey(id);
+      QVERIFY(app.click(lyrette::testing::findItem(card, "moreButton")));
+      QQuickItem* entry = nullptr;
+      QTRY_VERIFY((entry = lyrette::testing::findItem(
+                       card, "entry-" + QString::number(int(LibraryCardAction::openIn)))));
+      QVERIFY(app.click(entry));
+      QQuickItem* tile = nullptr;
+      QTRY_VERIFY_WITH_TIMEOUT(
+          [&] {
+            QQuickItem* tiles = app.onSheet("platformTiles");
+            if (!tiles) return false;
+            for (auto* item : tiles->childItems())
+              if (item->objectName().startsWith("platformTile_") && item->isVisible()) tile = item;
+            return tile != nullptr;
+          }(),
+          10000);
+      QVERIFY(QMetaObject::invokeMethod(tile, "activate"));
+      QTRY_COMPARE(launched.size(), 1);
+      QTRY_VERIFY_WITH_TIMEOUT(
+          [&] {
+            for (const LibraryShare& entry : app.library().entries)
+              if (entry.id == id) return entry.listened;
+            return false;
+          }(),
+          10000);
+      MediaOpener::setLauncher(before);
+      QTRY_VERIFY(!app.onSheet("platformTiles"));
+    }
 
     // "from:" and the start of a sender's name offer that sender; Tab takes it as a chip.
     const LibraryShare& someone = *std::find_if(letters.begin(), letters.end(), [](const auto& l) {

@@ -10,8 +10,14 @@ DepartingRow {
     required property LibraryScreenState screenState
     required property string key
     // The row as last listed: a letter that has left keeps its last look while it goes.
-    readonly property var liveRow: { feedRow.screenState.revision; return feedRow.screenState.rowOf(feedRow.key); }
-    property var row: feedRow.screenState.rowOf(feedRow.key)
+    // (No state while the screen is being torn down.)
+    readonly property var liveRow: {
+        if (!feedRow.screenState)
+            return ({});
+        feedRow.screenState.revision;
+        return feedRow.screenState.rowOf(feedRow.key);
+    }
+    property var row: feedRow.screenState ? feedRow.screenState.rowOf(feedRow.key) : ({})
     onLiveRowChanged: {
         if (feedRow.liveRow.key !== undefined)
             feedRow.row = feedRow.liveRow;
@@ -35,7 +41,7 @@ DepartingRow {
             height: implicitHeight
             Loader {
                 width: parent.width
-                sourceComponent: feedRow.screenState.archiveView ? archived : library
+                sourceComponent: feedRow.screenState && feedRow.screenState.archiveView ? archived : library
             }
         }
         ContentColumn {

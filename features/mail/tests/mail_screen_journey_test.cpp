@@ -4,18 +4,12 @@
 // technology reads for it.
 
 #include "core/app/push/push_scope.h"
+#include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/mail/mail_scope.h"
-#include "features/mail/widgets/mail_row_list_model.h"
-#include "features/mail/widgets/mail_screen_state.h"
+#include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/routes.h"
-#include "features/shell/shell_scopes.h"
-#include "tests/support/mock_app.h"
-#include "tests/support/testing.h"
 
-#include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
@@ -26,73 +20,18 @@ using lyrette::testing::run;
 
 namespace {
 
-// What assistive technology reads as the item's name.
-QString accessibleNameOf(const QQuickItem* item) {
-  for (QObject* child : item->children()) {
-    if (child->inherits("QQuickAccessibleAttached")) return child->property("name").toString();
-  }
-  return {};
-}
+using namespace lyrette::testing;
 
-// Whether assistive technology skips the item.
-bool ignoredByAccessibility(const QQuickItem* item) {
-  for (QObject* child : item->children()) {
-    if (child->inherits("QQuickAccessibleAttached")) return child->property("ignored").toBool();
-  }
-  return false;
-}
-
-// The mail row (a button) on screen and named name, or null.
-QQuickItem* rowNamed(QQuickItem* item, const QString& name) {
-  if (!item || !item->isVisible()) return nullptr;
-  if (item->objectName() == "mailRowButton" && accessibleNameOf(item) == name) {
-    return ignoredByAccessibility(item) ? nullptr : item;
-  }
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = rowNamed(child, name)) return found;
-  }
-  return nullptr;
-}
-
-MailScreenState* screenIn(QQuickItem* item) {
-  if (!item) return nullptr;
-  if (auto* found = qobject_cast<MailScreenState*>(item)) return found;
-  for (QQuickItem* child : item->childItems()) {
-    if (MailScreenState* found = screenIn(child)) return found;
-  }
-  return nullptr;
-}
-
-QPoint centreOf(QQuickItem* item) {
-  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-struct MailJourney : lyrette::testing::MockApp {
-  MailJourney()
-      : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
-
-  QQuickWindow& window() { return *host.root()->window(); }
-  QQuickItem* shell() { return find("shellBackRule"); }
-  MailScreenState* screen() {
-    return screenIn(find("mailListPage"));
-  }
-  MailState mail() { return MailScope::stateOf(shell()); }
-  QString shownName(const Correspondent& row) { return row.name.isEmpty() ? row.username : row.name; }
-  int rowIndexOf(const QString& id) { return screen()->rows()->indexOf(id); }
-  void type(const QString& text) {
-    for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
-  }
-
-  bool openMailTab() {
-    window().resize(480, 800);
-    if (!QTest::qWaitFor([&] { return shell() != nullptr; })) return false;
-    window().requestActivate();
-    if (!QTest::qWaitForWindowActive(&window())) return false;
-    QTest::keyClick(&window(), Qt::Key_2, Qt::ControlModifier);
-    return QTest::qWaitFor([&] {
-      return BottomBarScope::maybeOf(shell())->tab() == ShellTab::mail && screen() &&
-             mail().friends.size() > 2 && screen()->rows()->count() == mail().friends.size();
-    });
+struct MailListJourney : MailJourney {
+  // The item of that name on the topmost sheet that holds one, or null.
+  QQuickItem* onSheet(const QString& name) {
+    SheetStack* stack = SheetStack::of(shell());
+    if (!stack) return nullptr;
+    for (auto route = stack->routes().rbegin(); route != stack->routes().rend(); ++route) {
+      if (!route->item) continue;
+      if (QQuickItem* found = findItem(route->item, name)) return found;
+    }
+    return nullptr;
   }
 
   // Shows the row's menu entries and presses the one with glyph.
@@ -125,7 +64,7 @@ class MailScreenJourneyTest : public QObject {
 
  private Q_SLOTS:
   void listsSearchesAndOpens() {
-    MailJourney app;
+    MailListJourney app;
     QVERIFY(app.mounted);
     QVERIFY(app.openMailTab());
     auto* spaces = ShellSpacesScope::maybeOf(app.shell());
@@ -147,6 +86,14 @@ class MailScreenJourneyTest : public QObject {
     // second Escape lets go.
     QQuickItem* search = app.find("mailSearchField");
     QVERIFY(search && search->isVisible());
+
+    // The invite glyph at the line's end opens the invites sheet on its home card.
+    QQuickItem* invite = nullptr;
+    QTRY_VERIFY((invite = findItem(search, "invite")) && invite->width() > 0);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(invite));
+    QTRY_VERIFY(app.onSheet("invitesHomeCard"));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_COMPARE(SheetStack::of(app.shell())->depth(), 0);
     QQuickItem* input = findItem(search, "input");
     input->forceActiveFocus();
     const Correspondent target = order.last();
@@ -194,7 +141,7 @@ class MailScreenJourneyTest : public QObject {
   }
 
   void visitsAndTheNotificationOffer() {
-    MailJourney app;
+    MailListJourney app;
     QVERIFY(app.mounted);
     QVERIFY(app.openMailTab());
     // Coming back to the mail tab begins a visit: one fresh read of the list (the first display
@@ -225,7 +172,7 @@ class MailScreenJourneyTest : public QObject {
   }
 
   void pinsAndBlocks() {
-    MailJourney app;
+    MailListJourney app;
     QVERIFY(app.mounted);
     QVERIFY(app.openMailTab());
     // Declined, the notification offer goes for good.

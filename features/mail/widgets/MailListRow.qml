@@ -26,6 +26,13 @@ TappableArea {
     // Extra accessible children (the row's actions).
     default property alias extra: extras.data
 
+    // The theme is read here once: each item below that asked for it itself would keep its own
+    // watch over every ancestor, a cost paid again by every row the list builds.
+    readonly property var colors: AppThemeContext.colors
+    readonly property var timeStyle: AppThemeContext.textMuted.labelSmall
+    readonly property color ground: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : AppThemeContext.colors.surface
+    readonly property real rowHeight: Math.max(72, AppThemeContext.tapZone + 16)
+    readonly property string pinnedLabel: LocaleScope.texts.mailRowPinnedLabel
     readonly property var titleStyle: row.emphasized ? AppThemeContext.textTheme.titleSmall : AppThemeContext.textTheme.bodyLarge
     readonly property var lineStyle: row.emphasized ? AppThemeContext.textTheme.bodyMedium : AppThemeContext.textMuted.bodyMedium
 
@@ -37,12 +44,13 @@ TappableArea {
     Item {
         id: body
         width: row.width
-        height: Math.max(72, AppThemeContext.tapZone + 16)
+        height: row.rowHeight
 
         Rectangle {
+            visible: row.selected
             anchors.fill: parent
             radius: 16
-            color: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : "transparent"
+            color: row.ground
         }
 
         // The person's avatar at row size; the self row shows its own glyph, no picture and no
@@ -64,13 +72,16 @@ TappableArea {
                 Accessible.ignored: true
             }
 
-            StatusDot {
-                objectName: "newDot"
-                visible: row.newDot
-                x: parent.width - width - 1
+            // The marks few rows carry are built only for those.
+            Loader {
+                active: row.newDot
+                x: parent.width - 8
                 y: 1
-                fill: AppThemeContext.colors.primary
-                borderColor: AppThemeContext.colors.surface
+                sourceComponent: StatusDot {
+                    objectName: "newDot"
+                    fill: row.colors.primary
+                    borderColor: row.colors.surface
+                }
             }
         }
 
@@ -95,21 +106,24 @@ TappableArea {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: row.titleStyle.font
-                    color: row.emphasized ? AppThemeContext.colors.onSurface : row.titleStyle.color
+                    color: row.emphasized ? row.colors.onSurface : row.titleStyle.color
                 }
 
-                IconGlyph {
+                Loader {
                     id: pin
-                    objectName: "pinMark"
-                    visible: row.pinned
+                    active: row.pinned
+                    visible: active
                     x: titleText.width + 6
                     anchors.verticalCenter: titleText.verticalCenter
-                    name: "push_pin"
-                    size: 14
-                    color: AppThemeContext.colors.onSurfaceVariant
-                    Accessible.ignored: false
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: LocaleScope.texts.mailRowPinnedLabel
+                    sourceComponent: IconGlyph {
+                        objectName: "pinMark"
+                        name: "push_pin"
+                        size: 14
+                        color: row.colors.onSurfaceVariant
+                        Accessible.ignored: false
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: row.pinnedLabel
+                    }
                 }
 
                 Text {
@@ -120,8 +134,8 @@ TappableArea {
                     anchors.baseline: titleText.baseline
                     text: row.time
                     textFormat: Text.PlainText
-                    font: AppThemeContext.textMuted.labelSmall.font
-                    color: AppThemeContext.textMuted.labelSmall.color
+                    font: row.timeStyle.font
+                    color: row.timeStyle.color
                 }
             }
 
@@ -131,13 +145,16 @@ TappableArea {
                 width: parent.width
                 height: subtitleText.implicitHeight
 
-                IconGlyph {
+                Loader {
                     id: glyph
-                    visible: row.eventGlyph !== ""
+                    active: row.eventGlyph !== ""
+                    visible: active
                     anchors.verticalCenter: subtitleText.verticalCenter
-                    name: row.eventGlyph
-                    size: row.lineStyle.font.pixelSize > 0 ? row.lineStyle.font.pixelSize : 14
-                    color: row.eventAccent ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
+                    sourceComponent: IconGlyph {
+                        name: row.eventGlyph
+                        size: row.lineStyle.font.pixelSize > 0 ? row.lineStyle.font.pixelSize : 14
+                        color: row.eventAccent ? row.colors.primary : row.colors.onSurfaceVariant
+                    }
                 }
 
                 Text {
@@ -150,7 +167,7 @@ TappableArea {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: row.lineStyle.font
-                    color: row.emphasized ? AppThemeContext.colors.onSurface : row.lineStyle.color
+                    color: row.emphasized ? row.colors.onSurface : row.lineStyle.color
                 }
 
                 // Built only for a row with news.
@@ -164,7 +181,7 @@ TappableArea {
                         objectName: "rowBadge"
                         count: row.badgeCount
                         reaction: row.badgeReaction
-                        ground: row.selected ? AppThemeContext.selected(AppThemeContext.colors.surface) : AppThemeContext.colors.surface
+                        ground: row.ground
                     }
                 }
             }

@@ -36,8 +36,12 @@ QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
       return QString();
     case EventAccentRole:
       return row->subtitle.accent;
-    case TimeRole:
-      return row->timeAt && _stampOf ? _stampOf(*row->timeAt) : QString();
+    case TimeRole: {
+      if (!row->timeAt || !_stampOf) return QString();
+      auto stamp = _stamps.constFind(*row->timeAt);
+      if (stamp == _stamps.constEnd()) stamp = _stamps.insert(*row->timeAt, _stampOf(*row->timeAt));
+      return *stamp;
+    }
     case PinnedRole:
       return row->pinned;
     case SelectedRole:

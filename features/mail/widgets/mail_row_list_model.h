@@ -38,7 +38,10 @@ class MailRowListModel : public KeyedListModel {
 
   void setRows(const QList<MailRow>& rows);
   // How a row's time reads (the list time stamp); asked only for the rows a view draws.
-  void setStampOf(std::function<QString(const QDateTime&)> stampOf) { _stampOf = std::move(stampOf); }
+  void setStampOf(std::function<QString(const QDateTime&)> stampOf) {
+    _stampOf = std::move(stampOf);
+    _stamps.clear();
+  }
   // The row of id, or none.
   const MailRow* rowOf(const QString& id) const;
 
@@ -48,6 +51,8 @@ class MailRowListModel : public KeyedListModel {
  private:
   QHash<QString, MailRow> _rows;
   std::function<QString(const QDateTime&)> _stampOf;
+  // Each time as the list reads it, formatted once: a view asks again whenever a row is built.
+  mutable QHash<QDateTime, QString> _stamps;
 };
 
 }  // namespace lyrette

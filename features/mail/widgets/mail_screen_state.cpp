@@ -53,18 +53,10 @@ QCoro::Task<> enabling(QPointer<MailScreenState> screen, PushStateController* pu
   }
 }
 
-QCoro::Task<> offering(BlockAction block, QJSValue resolve) {
-  bool blocked = false;
-  if (block) {
-    auto running = block();
-    blocked = co_await std::move(running);
-  }
-  resolve.call({blocked});
-}
-
 }  // namespace
 
-MailScreenState::MailScreenState(QQuickItem* parent) : QQuickItem(parent) {
+MailScreenState::MailScreenState(QQuickItem* parent)
+    : QQuickItem(parent), _offers(new BlockOffers(this)) {
   new AncestorWatch(
       this, [this] { resolveScopes(); }, this);
 }
@@ -213,63 +205,7 @@ void MailScreenState::openInvites(int door) {
 }
 
 MailActionPorts MailScreenState::actionPorts() {
-  MailActionPorts ports;
-  const QPointer<MailScope> mail = _mail;
-  const QPointer<MailScreenState> self(this);
-  ports.mailState = [mail] { return mail ? mail->state() : MailState{}; };
-  ports.togglePin = [mail](QString id) -> QCoro::Task<bool> {
-    if (!mail) return []() -> QCoro::Task<bool> { co_return false; }();
-    return mail->togglePin(std::move(id));
-  };
-  ports.blockCorrespondent = [mail](QString id) -> QCoro::Task<bool> {
-    if (!mail) return []() -> QCoro::Task<bool> { co_return false; }();
-    return mail->blockCorrespondent(std::move(id));
-  };
-  ports.confirmBlock = [self](QString person) {
-    return ModerationViews::confirmBlockOf(QPointer<QQuickItem>(self.data()), std::move(person));
-  };
-  const ToastSpeaker speaker = ToastSpeaker::of(this);
-  ports.errorToast = [speaker](QString text) { speaker.error(text); };
-  ports.mounted = [self] { return self && self->parentItem(); };
-  ports.showReportSheet = [self](ReportTargetKind kind, QString person, QString targetId,
-                                 BlockAction block) {
-    if (!self || !qmlEngine(self)) return;
-    QJSValue offer;
-    if (block) {
-      const int token = self->_nextOffer++;
-      self->_blockOffers.insert(token, std::move(block));
-      QQmlEngine* engine = qmlEngine(self);
-      QJSEngine::setObjectOwnership(self.data(), QJSEngine::CppOwnership);
-      // The sheet awaits a promise of the answer.
-      offer = engine
-                  ->evaluate(QStringLiteral(
-                      "(function (state, token) { return function () { return new Promise("
-                      "function (resolve) { state.runBlockOffer(token, resolve); }); }; })"))
-                  .call({engine->newQObject(self.data()), token});
-    }
-    ModerationViews views;
-    views.showReportSheet(self, kind == ReportTargetKind::user ? QStringLiteral("user")
-                                                               : QStringLiteral("share"),
-                          offer, person, targetId);
-  };
-  if (_port) {
-    const QPointer<MailShellPort> port = _port;
-    ports.openConversationId = [port] {
-      return port ? port->openConversationId() : std::nullopt;
-    };
-    ports.resetMailSpace = [port] {
-      if (port) port->resetToRoot();
-    };
-  }
-  if (auto* library = LibraryScope::maybeScopeControllerOf(this)) {
-    const QPointer<LibraryScopeState> held(library);
-    ports.refreshLibrary = [held] {
-      // Its failure is already in the library's state; it never becomes a crash report.
-      if (held) detachQuietly(held->refresh(), context);
-    };
-  }
-  ports.catalog = &LocaleScope::catalogOf(this);
-  return ports;
+  return mailActionPortsOf(this, _mail, _port, _offers);
 }
 
 QList<ContextMenuAction> MailScreenState::actionsFor(const QString& id) {
@@ -299,7 +235,7 @@ void MailScreenState::runAction(const QString& id, int index) {
 }
 
 void MailScreenState::runBlockOffer(int token, const QJSValue& resolve) {
-  detach(offering(_blockOffers.take(token), resolve), context);
+  _offers->run(token, resolve);
 }
 
 void MailScreenState::enableNotifications() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/mail/widgets/correspondent_actions.h"
+#include "features/mail/widgets/mail_action_ports.h"
 #include "features/mail/widgets/mail_row_list_model.h"
 #include "features/mail/widgets/mail_shell_port.h"
 
@@ -138,8 +139,7 @@ class MailScreenState : public QQuickItem {
     std::optional<QString> openId;
   };
   std::optional<Sample> _sample;
-  QHash<int, BlockAction> _blockOffers;
-  int _nextOffer = 1;
+  BlockOffers* _offers;
 };
 
 }  // namespace lyrette

@@ -65,4 +65,9 @@ ProfileStateController* ProfileScopeAttached::controller() const {
   return _scope() ? _scope()->controller() : nullptr;
 }
 
+QString ProfileScopeAttached::primaryPlatform() const {
+  const auto profile = state().profile;
+  return profile ? profile->primaryPlatformId.value_or(QString()) : QString();
+}
+
 }  // namespace lyrette

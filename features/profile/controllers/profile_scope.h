@@ -56,6 +56,8 @@ class ProfileScopeAttached : public ScopeAttached {
   QML_ANONYMOUS
   Q_PROPERTY(lyrette::ProfileState state READ state NOTIFY stateChanged)
   Q_PROPERTY(lyrette::ProfileStateController* controller READ controller NOTIFY controllerChanged)
+  // The profile's primary platform id; empty without a profile or a platform.
+  Q_PROPERTY(QString primaryPlatform READ primaryPlatform NOTIFY stateChanged)
 
  public:
   explicit ProfileScopeAttached(QQuickItem* item);
@@ -63,6 +65,7 @@ class ProfileScopeAttached : public ScopeAttached {
   // The state without a profile, and no controller, while no scope is above.
   ProfileState state() const;
   ProfileStateController* controller() const;
+  QString primaryPlatform() const;
 
  Q_SIGNALS:
   void stateChanged();

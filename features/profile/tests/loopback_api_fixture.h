@@ -84,6 +84,14 @@ class LoopbackApiFixture : public ::testing::Test {
     return run(std::move(watched));
   }
 
+  // How many requests "<METHOD> <target>" reached the server.
+  int requestsTo(const QByteArray& key) const {
+    int count = 0;
+    for (const auto& request : server.requests())
+      if (request.method + ' ' + request.target == key) ++count;
+    return count;
+  }
+
   QList<QByteArray> bodiesOf(const QByteArray& method) const {
     QList<QByteArray> bodies;
     for (const auto& request : server.requests()) {

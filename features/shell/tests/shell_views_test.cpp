@@ -126,6 +126,38 @@ class ShellViewsTest : public QObject {
     QCOMPARE(navigator->depth(), 1);
   }
 
+  void onlyTheTopPageTakesInputWhilePagesSlide() {
+    PageFiles files;
+    Scene scene(R"(AppNavigator { objectName: "nav"; anchors.fill: parent; focus: true })");
+    auto* navigator = scene.find<AppNavigator>("nav");
+    const Page root = files.retained("root");
+    navigator->configure({root}, {});
+    QTRY_VERIFY(navigator->topItem());
+    QQuickItem* rootItem = navigator->topItem();
+    const auto push = [&](const QString& name) {
+      navigator->state()->change([&](PageList pages) {
+        pages.append(files.retained(name));
+        return pages;
+      });
+    };
+
+    // While a page slides in, the page under it still shows but takes no press.
+    push("a");
+    QQuickItem* a = navigator->topItem();
+    QVERIFY(a != rootItem);
+    QVERIFY(rootItem->isVisible());
+    QVERIFY(!rootItem->isEnabled());
+    QVERIFY(a->isEnabled());
+
+    // The page on its way out takes none either; the page uncovered takes them at once.
+    QTRY_VERIFY(!rootItem->isVisible());
+    navigator->popPage();
+    QVERIFY(a->isVisible());
+    QVERIFY(!a->isEnabled());
+    QVERIFY(rootItem->isEnabled());
+    QTRY_COMPARE(navigator->depth(), 1);
+  }
+
   void anInterceptorOfTheCurrentPageTakesTheBackFirst() {
     PageFiles files;
     Scene scene(R"(AppNavigator { objectName: "nav"; anchors.fill: parent; focus: true })");

@@ -134,3 +134,31 @@ TEST(GlassUniformMirror, AnalyticAndBoxBlocks) {
   EXPECT_FLOAT_EQ(boxes[113], 0.1F);
   EXPECT_FLOAT_EQ(boxes[120], 0.2F);
 }
+
+TEST(GlassFrost, SplitBetweenProgramAndBlur) {
+  struct Case {
+    bool blursOwn;
+    double dpr, dispersion, sigma;
+    GlassFrost expected;
+  };
+  const Case cases[] = {
+      {false, 2, 0, 0.5, {.filterSigma = 0, .shaderSigma = 0, .tiny = true}},
+      {false, 2, 0, 2, {.filterSigma = 0, .shaderSigma = 4, .tiny = false}},
+      // With dispersion the half-resolution sigma (2.859) would exceed 1.12 x 2: kept.
+      {false, 2, 0.1, 2, {.filterSigma = 2, .shaderSigma = 0, .tiny = false}},
+      {false, 2, 0, 5, {.filterSigma = 5, .shaderSigma = 0, .tiny = false}},
+      {true, 1, 0, 3, {.filterSigma = 3, .shaderSigma = 0, .tiny = false}},
+      {false, 1, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GlassFrost::of(c.blursOwn, c.dpr, c.dispersion, c.sigma), c.expected) << c.sigma << " at " << c.dpr;
+  }
+  // Raised by about 10 % to reach the half-resolution blur.
+  EXPECT_NEAR(GlassFrost::of(false, 2, 0.1, 2.6).filterSigma, 2.85897, 1e-4);
+}
+
+TEST(GlassFrost, BlurReach) {
+  const std::pair<std::pair<double, double>, double> cases[] = {
+      {{0, 2}, 2.0}, {{2, 2}, 5.5}, {{5, 2}, 12.0}, {{10, 1}, 23.0}, {{1000, 1}, 164.0}};
+  for (const auto& [in, reach] : cases) EXPECT_DOUBLE_EQ(halcyBlurReach(in.first, in.second), reach) << in.first;
+}

@@ -6,7 +6,9 @@
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid/shader_variants.h"
+#include "halcy/liquid/tests/glass_scene.h"
 #include "halcy/liquid/tests/recording_renderer.h"
 #include "halcy/src/halcy_error.h"
 #include "halcy/tests/quick_frames.h"
@@ -28,70 +30,10 @@ using namespace halcy;
 using halcy::testing::RecordingRenderer;
 using halcy::testing::TestRendererFactory;
 using halcy::testing::runUntil;
+using halcy::testing::GlassScene;
+using halcy::testing::frameOf;
 
 namespace {
-
-LiquidGlassShapeFrame frameOf(LiquidShape shape, double visibility = 1) {
-  LiquidGlassShapeFrame frame;
-  frame.shape = shape;
-  frame.appearance = LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
-  frame.appearance.visibility = visibility;
-  return frame;
-}
-
-// A scene from QML in a 400 x 300 window; every program the layers ask for is in the cache.
-struct GlassScene {
-  QQmlEngine engine;
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  QStringList reports;
-
-  explicit GlassScene(const QByteArray& qml) {
-    setHalcyErrorReporter([this](const HalcyError& error, const QString& context) {
-      reports << context + u':' + error.summary();
-    });
-    QStringList keys = ShaderKeys::liquidGlassRenders() + ShaderKeys::liquidGlassAnalyticRenders() +
-                       ShaderKeys::liquidGlassAnalyticFusedRenders();
-    MultiShaderBuilder::precacheShaders(keys, [](bool) {}, [](const QString& key, MultiShaderBuilder::Done done) {
-      done(key.toUtf8(), {});
-    });
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Halcy.Liquid\n" + qml, QUrl());
-    root.reset(qobject_cast<QQuickItem*>(component.create()));
-    EXPECT_TRUE(root) << component.errorString().toStdString();
-    window->resize(400, 300);
-    window->setColor(Qt::white);
-    if (root) root->setParentItem(window->contentItem());
-    window->show();
-    EXPECT_TRUE(runUntil([this] { return window->isExposed(); }));
-  }
-  ~GlassScene() {
-    root.reset();
-    window.reset();
-    setHalcyErrorReporter({});
-  }
-  template <typename T>
-  T* find(const char* name) {
-    if (root->objectName() == QLatin1String(name)) return qobject_cast<T*>(root.get());
-    return root->findChild<T*>(QString::fromLatin1(name));
-  }
-  // Renders frames until `count` more were swapped: the layer's compositing turns have run.
-  bool renderFrames(int count) {
-    int swapped = 0;
-    auto connection = QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
-      ++swapped;
-      window->update();
-    });
-    window->update();
-    const bool done = runUntil([&] { return swapped >= count; });
-    QObject::disconnect(connection);
-    return done;
-  }
-  bool gpu() const {
-    return QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());
-  }
-};
 
 constexpr const char* kScrolledLayer = R"(
 Item {
@@ -522,4 +464,34 @@ TEST(LiquidGlassItems, HiddenShapesLeaveAnIdleFrame) {
   const int encodes = scene.layer->encodeCount();
   GlassGeometryFlags::invalidations().bump();
   EXPECT_TRUE(runUntil([&] { return scene.layer->encodeCount() == encodes + 1; }));
+}
+
+TEST(LiquidGlassProbe, FailsAtOnceWithoutAGpuAndChecksEveryProgram) {
+  GlassScene scene("Item {}");
+  int probes = 0;
+  const LiquidCapability::Probe probe = liquidGlassProbe(scene.window.get());
+  LiquidCapability capability([&](auto done) {
+    ++probes;
+    probe(std::move(done));
+  });
+  capability.precache();
+  capability.precache();
+  EXPECT_TRUE(capability.isResolved());
+  EXPECT_EQ(probes, 1);
+  if (!scene.gpu()) {
+    EXPECT_FALSE(capability.value());
+    EXPECT_EQ(capability.failureReason(),
+              QStringLiteral("Unsupported operation: the graphics API software is not GPU-accelerated."));
+    return;
+  }
+  EXPECT_TRUE(capability.value()) << capability.failureReason().value_or(QString()).toStdString();
+
+  // A program that is not there: a failed probe that says which.
+  const QString missing = ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/missing.frag.qsb");
+  LiquidCapability lacking(liquidGlassProbe(scene.window.get(), liquidGlassProgramKeys() << missing));
+  lacking.precache();
+  EXPECT_FALSE(lacking.value());
+  EXPECT_EQ(lacking.failureReason(), QStringLiteral("the program %1 is missing").arg(missing));
+  // Every program the layers draw with is there, of its stage, with the layout's block.
+  for (const QString& key : liquidGlassProgramKeys()) EXPECT_EQ(liquidGlassProgramFault(key), std::nullopt) << key.toStdString();
 }

@@ -3,10 +3,22 @@
 #include "halcy/src/widgets/glass_painter.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace halcy {
+
+namespace {
+
+// Glass failures that leave flat glass in use: worth a line in the log, no more.
+void reportGlassInfo(const QString& text, const QString& context) {
+  qInfo().noquote() << text << "(" + context + ")";
+}
+
+}  // namespace
 
 void LiquidCapability::precache(std::function<void()> whenDone) {
   if (_resolved) {
@@ -24,14 +36,38 @@ void LiquidCapability::resolve(std::optional<QString> failure) {
   _resolved = true;
   if (failure) {
     _failure = std::move(failure);
-    qInfo().noquote() << "Liquid glass is unavailable; halcy is using flat glass. Reason:"
-                      << *_failure << "(while initializing the liquid glass tier)";
+    reportGlassInfo(QStringLiteral("Liquid glass is unavailable; halcy is using flat glass. Reason: ") + *_failure,
+                    QStringLiteral("while initializing the liquid glass tier"));
   } else {
     _available = true;
   }
   std::vector<std::function<void()>> waiting = std::move(_waiting);
   if (_available) notifyListeners();
   for (const auto& done : waiting) done();
+}
+
+void halcyWithinBudget(HalcyGlassWork work, std::function<void()> done, int budgetMs) {
+  // The timer's connection keeps the wait alive until it completes, even when the work drops
+  // its callback; completing cuts that tie.
+  struct Wait : std::enable_shared_from_this<Wait> {
+    QTimer timer;
+    std::function<void()> done;
+    void complete() {
+      const auto self = shared_from_this();
+      timer.stop();
+      timer.disconnect();
+      if (auto d = std::exchange(done, nullptr)) d();
+    }
+  };
+  auto wait = std::make_shared<Wait>();
+  wait->done = std::move(done);
+  wait->timer.setSingleShot(true);
+  QObject::connect(&wait->timer, &QTimer::timeout, [wait] { wait->complete(); });
+  wait->timer.start(budgetMs);
+  work([wait](std::optional<QString> failure) {
+    wait->complete();
+    if (failure) reportGlassInfo(*failure, QStringLiteral("while warming the glass pipelines"));
+  });
 }
 
 HalcyGlassPlatform& halcyGlassPlatform() {

@@ -45,6 +45,12 @@ class LiquidCapability final : public HalcyNotifier, public HalcyValueListenable
   std::vector<std::function<void()>> _waiting;
 };
 
+// Waits for preparation work at most `budget`: done runs once, when the work finishes or the
+// budget is spent, whichever comes first. A failure is reported at info level, also when it
+// comes after the budget.
+using HalcyGlassWork = std::function<void(std::function<void(std::optional<QString> failure)> finished)>;
+void halcyWithinBudget(HalcyGlassWork work, std::function<void()> done, int budgetMs = 1000);
+
 // The process-wide platform answers (no shader backend until the items install theirs).
 HalcyGlassPlatform& halcyGlassPlatform();
 // The process-wide capability, made on first use with the probe below.

@@ -28,7 +28,12 @@ LocaleScope::LocaleScope(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemIsFocusScope);
 }
 
-LocaleScope::~LocaleScope() = default;
+LocaleScope::~LocaleScope() {
+  // The views below go while the catalogue objects they read still exist: taking them off
+  // here, rather than in the base destructor, keeps their last bindings off freed texts.
+  const QList<QQuickItem*> children = childItems();
+  for (QQuickItem* child : children) child->setParentItem(nullptr);
+}
 
 void LocaleScope::setController(LocaleController* controller) {
   if (_controller == controller) return;

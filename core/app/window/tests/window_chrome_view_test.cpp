@@ -222,6 +222,18 @@ OrvantaApp {
                 anchors.fill: parent
                 acceptedButtons: Qt.AllButtons
                 onPressed: presses++
+
+                // A control placed in the strip keeps its own presses.
+                MouseArea {
+                    objectName: "stripControl"
+                    readonly property bool titleStripControl: true
+                    property int presses: 0
+                    x: 300
+                    y: 8
+                    width: 80
+                    height: 40
+                    onPressed: presses++
+                }
             }
             WindowDragRegion {}
         }
@@ -233,6 +245,9 @@ OrvantaApp {
     QTRY_VERIFY(below && find(app.host, "windowDragRegion")->isVisible());
     QTest::mouseClick(&app.host.window(), Qt::LeftButton, {}, QPoint(200, 20));
     QTest::mouseClick(&app.host.window(), Qt::RightButton, {}, QPoint(220, 20));
+    QCOMPARE(below->property("presses").toInt(), 0);
+    QTest::mouseClick(&app.host.window(), Qt::LeftButton, {}, QPoint(340, 28));
+    QTRY_COMPARE(find(app.host, "stripControl")->property("presses").toInt(), 1);
     QCOMPARE(below->property("presses").toInt(), 0);
     // Below the strip the content gets its presses as usual.
     QTest::mouseClick(&app.host.window(), Qt::LeftButton, {}, QPoint(200, 200));

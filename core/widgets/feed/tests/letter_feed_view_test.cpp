@@ -233,6 +233,32 @@ class LetterFeedViewTest : public QObject {
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
   }
 
+  // A delegate sized by its parent's width (text that wraps, a column of cards) measures at
+  // the feed's width from its first layout, also in a feed that was hidden (no height) until
+  // its letters came: the feed builds its cache area, not every letter.
+  void delegatesSizedByTheirParentsWidthFillOnlyTheCache() {
+    Scene scene(R"(
+        LetterFeed {
+            objectName: "feed"
+            width: parent.width
+            height: 0
+            keyRole: "key"
+            delegate: Item {
+                width: parent ? parent.width : 0
+                height: width / 4
+            }
+        })",
+                {400, 600});
+    auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+    const auto model = letters(5000);
+    feed->setModel(model.get());
+    feed->ensurePolished();  // laid out while it has no height
+    feed->setHeight(600);
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("k0")));
+    QCOMPARE(feed->itemForKey(QStringLiteral("k0"))->height(), 100.0);
+    QVERIFY2(feed->delegatesAlive() <= 12, qPrintable(QString::number(feed->delegatesAlive())));
+  }
+
   void aModelThatLearnsItsRolesLateStillFillsTheFeed() {
     Scene scene(R"(
         LetterFeed {

@@ -49,7 +49,14 @@ struct Picker {
     return bar->mapToScene({(index + 0.5) * bar->width() / 6, bar->height() / 2 + dy}).toPoint();
   }
   bool settle() {
-    return QTest::qWaitFor([this] { return !bar->animating(); }, 5000);
+    if (QTest::qWaitFor([this] { return !bar->animating(); }, 15000)) return true;
+    // What kept it moving, for a failure seen only under load.
+    const VibeInkMotion& m = bar->logic().axis().motion();
+    qWarning() << "still animating: motion" << m.ticking() << "body" << bar->logic().body().ticking()
+               << "settling" << m.settling << "carrying" << m.carrying << "pressed" << m.pressed
+               << "lift" << m.liftWidth << m.liftHeight << "squash" << m.squash << "position"
+               << m.position << m.target << m.velocity;
+    return false;
   }
   // Until the carried blob has caught up with the finger, lifted in full; a loaded machine may
   // give few frames.
@@ -119,10 +126,14 @@ class VibePickerViewTest : public QObject {
     }
     QVERIFY(p.caughtUp(1));
     QVERIFY2(p.bar->animating(), "held: the ink keeps its frames");
-    const QImage image = w.grabWindow();
-    // The lifted blob stands on calm in its colour; elsewhere the line is thin.
-    QVERIFY2(near(image.pixelColor(p.stop(1, -18)), ink("peacefulness")),
-             qPrintable(describe(image.pixelColor(p.stop(1, -18)))));
+    // The lifted blob stands on calm in its colour (its ink blends over from joy's as it goes,
+    // over however few frames a loaded machine gives); elsewhere the line is thin.
+    QImage image;
+    const bool calm = QTest::qWaitFor([&] {
+      image = w.grabWindow();
+      return near(image.pixelColor(p.stop(1, -18)), ink("peacefulness"));
+    }, 5000);
+    QVERIFY2(calm, qPrintable(describe(image.pixelColor(p.stop(1, -18)))));
     QVERIFY(near(image.pixelColor(p.stop(4, -18)), image.pixelColor(p.stop(4, -40))));
     QVERIFY(p.reports().isEmpty());
     QTest::mouseRelease(&w, Qt::LeftButton, {}, p.stop(1));

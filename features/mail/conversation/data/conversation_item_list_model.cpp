@@ -27,6 +27,7 @@ QVariant ConversationItemListModel::data(const QModelIndex& index, int role) con
   const MediaCore& media = item.media.core();
   switch (role) {
     case IdRole:
+    case KeyRole:
       return item.id;
     case SentRole:
       return item.direction == ConversationDirection::sent;
@@ -91,7 +92,8 @@ QHash<int, QByteArray> ConversationItemListModel::roleNames() const {
           {RootIdRole, "rootId"},
           {SeqRole, "seq"},
           {InboxSeqRole, "inboxSeq"},
-          {ReactionUnreadRole, "reactionUnread"}};
+          {ReactionUnreadRole, "reactionUnread"},
+          {KeyRole, "key"}};
 }
 
 }  // namespace lyrette

@@ -33,6 +33,8 @@ class ConversationItemListModel : public KeyedListModel {
     SeqRole,
     InboxSeqRole,
     ReactionUnreadRole,
+    // The letter's id again, under a name a delegate can declare.
+    KeyRole,
   };
 
   using KeyedListModel::KeyedListModel;

@@ -1,0 +1,143 @@
+// A menu opening and closing over the shell screen, frame by frame at 60 Hz, against the shell
+// alone; and the cost of the first frame after the press.
+
+#include "halcy/menu_layer/menu_still.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+using namespace halcy;
+
+namespace {
+
+constexpr int kFrames = 600;  // ten seconds: eight opens and closes
+constexpr double kFrame = 1.0 / 60;
+constexpr double kCycle = 1.2;
+
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+const QByteArray shellQml = R"(
+import QtQuick
+import Lyrette.Shell
+ShellScreen {}
+)";
+
+QVariantList entries() {
+  QVariantList rows;
+  const char* titles[] = {"Send a track", "Pin", "Mute", "Copy link", "Report", "Block"};
+  for (const char* title : titles)
+    rows.append(QVariantMap{{"title", QString::fromLatin1(title)}, {"icon", "push_pin"}});
+  return rows;
+}
+
+struct Scene {
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QObject> shell;
+  std::unique_ptr<HalcyMenuStill> menu;
+
+  Scene() {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    window.resize(480, 800);
+    window.show();
+    QQmlComponent component(&engine);
+    component.setData(shellQml, QUrl(QStringLiteral("qrc:/bench.qml")));
+    shell.reset(component.create());
+    if (!shell) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    auto* item = qobject_cast<QQuickItem*>(shell.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    window.grabWindow();
+  }
+
+  void addMenu() {
+    menu = std::make_unique<HalcyMenuStill>();
+    menu->setParentItem(window.contentItem());
+    menu->setSize(window.size());
+    menu->setEntries(entries());
+    menu->setSourceRect({416, 12, 44, 44});
+    menu->menuCommand([](HalcyMenuMotion& motion, double now) { motion.close(now); });
+    window.grabWindow();
+  }
+
+  // One frame at time t: the menu opens at the start of every cycle and closes halfway.
+  void frame(double t) {
+    if (menu) {
+      const double inCycle = std::fmod(t, kCycle);
+      menu->setTime(t);
+      if (inCycle < kFrame / 2)
+        menu->menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
+      else if (std::abs(inCycle - kCycle / 2) < kFrame / 2)
+        menu->menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
+    }
+    QCoreApplication::processEvents();
+    window.grabWindow();
+  }
+
+  double cpuPerFrame() {
+    for (int i = 0; i < 30; ++i) frame(i * kFrame);
+    const double start = threadCpuMs();
+    for (int i = 30; i < 30 + kFrames; ++i) frame(i * kFrame);
+    return (threadCpuMs() - start) / kFrames;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+    qputenv("QT_QUICK_BACKEND", "software");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+
+  Scene scene;
+  const double shellAlone = scene.cpuPerFrame();
+  scene.addMenu();
+  const double withMenu = scene.cpuPerFrame();
+
+  // The first frame after the press: the open command, a fresh snapshot, and the render.
+  std::vector<double> firsts;
+  for (int run = 0; run < 9; ++run) {
+    const double t = 100 + run * kCycle;
+    scene.menu->setTime(t);
+    scene.menu->menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
+    scene.menu->setTime(t + 1);
+    scene.window.grabWindow();
+    QElapsedTimer timer;
+    timer.start();
+    scene.menu->menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
+    scene.menu->setTime(t + 1 + kFrame);
+    scene.window.grabWindow();
+    firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  const double first = firsts[firsts.size() / 2];
+
+  std::printf("menu over the shell (%s, 480x800, %d frames)\n",
+              qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? "software scene graph"
+                                                                    : "RHI",
+              kFrames);
+  std::printf("  cpu per frame    shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
+              shellAlone, withMenu, withMenu / shellAlone);
+  std::printf("  first frame after the press  %6.2f ms (frame interval %.2f ms)  %s\n", first,
+              kFrame * 1e3, first <= kFrame * 1e3 ? "within" : "OVER");
+  return 0;
+}

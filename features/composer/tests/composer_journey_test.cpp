@@ -1,0 +1,156 @@
+// Composing a letter in the real app on the mock environment: Ctrl+N opens the composer layer,
+// a track is picked from the catalogue search, "@" and a name address a friend, a note, and
+// Ctrl+Enter sends it: the layer seals and closes and the letter is in that friend's
+// conversation. A link the catalogue refuses shows the refusal line.
+
+#include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
+#include "features/composer/composer_scope.h"
+#include "features/composer/views/token_composer_hints.h"
+#include "features/composer/widgets/token_composer_model.h"
+#include "features/shell/shell_scopes.h"
+#include "features/shell/shell_spaces.h"
+#include "tests/support/mock_app.h"
+#include "tests/support/testing.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::findItem;
+using lyrette::testing::run;
+
+namespace {
+
+QPoint centreOf(QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The hint row whose title is title, on screen; null while there is none.
+QQuickItem* hintTitled(QQuickItem* item, const QString& title) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->objectName() == "hintTrack" && item->property("title").toString() == title) {
+    return item;
+  }
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = hintTitled(child, title)) return found;
+  }
+  return nullptr;
+}
+
+struct ComposerJourney : lyrette::testing::MockApp {
+  ComposerJourney()
+      : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
+
+  QQuickWindow& window() { return *host.root()->window(); }
+  QQuickItem* shell() { return find("shellBackRule"); }
+  QQuickItem* composer() { return find("tokenComposer"); }
+  ComposerScope* scope() { return composer() ? &ComposerScope::scopeControllerOf(composer()) : nullptr; }
+  TokenComposerModel* editor() {
+    return qvariant_cast<TokenComposerModel*>(composer()->property("editor"));
+  }
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
+  }
+
+  bool openComposer() {
+    window().resize(900, 800);
+    if (!QTest::qWaitFor([&] { return shell() != nullptr; })) return false;
+    window().requestActivate();
+    if (!QTest::qWaitForWindowActive(&window())) return false;
+    QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
+    return QTest::qWaitFor([&] {
+      return composer() && composer()->isVisible() && scope()->state().hasData();
+    });
+  }
+};
+
+}  // namespace
+
+class ComposerJourneyTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void composesAndSendsALetter() {
+    ComposerJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openComposer());
+    // The layer holds the compose place: Ctrl+N again opens no second composer.
+    ShellSpaces* spaces = ShellSpacesScope::maybeOf(app.shell());
+    QVERIFY(spaces && spaces->composePlace() && spaces->composePlace()->layer);
+    QQuickItem* input = findItem(app.composer(), "input");
+    QTRY_VERIFY(input && input->hasActiveFocus());
+    QTest::keyClick(&app.window(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(app.host.root()->findChildren<TokenComposerModel*>().size(), 1);
+
+    // A track from the catalogue search, taken with a tap.
+    const QString title = MockCatalog::trackNames().first();
+    app.type(title);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = hintTitled(app.composer(), title)));
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_VERIFY(app.editor()->letterStage());
+    QTRY_COMPARE(findItem(app.composer(), "answerTitle")->property("text").toString(), title);
+
+    // "@" and the start of a friend's name: the friend is lit, Enter addresses the letter.
+    Correspondent friendTo;
+    for (const Correspondent& person : app.scope()->state().recipients) {
+      if (!person.isSelf && !person.name.isEmpty()) {
+        friendTo = person;
+        break;
+      }
+    }
+    QVERIFY(!friendTo.id.isEmpty());
+    QQuickItem* field = findItem(app.composer(), "composerField");
+    input = qvariant_cast<QQuickItem*>(field->property("input"));
+    QTRY_VERIFY(input->hasActiveFocus());
+    app.type("@" + friendTo.username.left(4));
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_VERIFY(app.scope()->state().selectedRecipientIds.contains(friendTo.id));
+    QCOMPARE(app.editor()->text(), QString());
+
+    // A note, then Ctrl+Enter: the letter goes, the layer seals, closes and lets the place go.
+    app.type("for the long drive");
+    QTest::keyClick(&app.window(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(app.composer() == nullptr);
+    QVERIFY(!spaces->composePlace() || !spaces->composePlace()->layer);
+    // The server holds the letter, sent to that friend with its note.
+    const MockWorld& world = app.dependencies().scenario.get()->world();
+    QTRY_VERIFY(std::any_of(world.outbox().cbegin(), world.outbox().cend(), [&](const auto& letter) {
+      return letter.sentTo.id == friendTo.id && letter.yourMessage == QStringLiteral("for the long drive") &&
+             letter.track.core().name == title;
+    }));
+  }
+
+  void aRefusedLinkShowsTheRefusalLine() {
+    ComposerJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openComposer());
+    QQuickItem* input = findItem(app.composer(), "input");
+    QTRY_VERIFY(input && input->hasActiveFocus());
+    // Pasted with the paste button: the whole text arrives as one change.
+    QGuiApplication::clipboard()->setText(QStringLiteral("listen https://example.com/not-music"));
+    QQuickItem* paste = findItem(app.composer(), "composerPaste");
+    QVERIFY(paste && paste->isVisible());
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(paste));
+    QQuickItem* line = nullptr;
+    QTRY_VERIFY((line = findItem(app.composer(), "refusalLine")) && line->isVisible());
+    // The refused link is put back into the text, and is not tried again while it stays.
+    QTRY_COMPARE(app.editor()->text(), QStringLiteral("listen https://example.com/not-music"));
+    QVERIFY(app.scope()->state().error);
+    // Escape first clears the text; with nothing left to undo the next one closes the layer.
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_COMPARE(app.editor()->text(), QString());
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(app.composer() == nullptr);
+  }
+};
+
+QTEST_MAIN(ComposerJourneyTest)
+#include "composer_journey_test.moc"

@@ -1,0 +1,388 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Composer
+
+// The letter editor under a ComposerScope: the panel of hints and lines above the field card
+// (the chosen item, the field and its button), bottom-aligned. Docked in a conversation or in
+// the composer layer (openComposer). The host may call focusField().
+FocusScope {
+    id: composer
+
+    // Docked at the bottom of a conversation (outside taps remove the focus; no autofocus).
+    property bool docked: false
+    // The composer layer covers the whole window: the hint list may fill the height.
+    property bool wholeWindow: false
+    // Called after a send that succeeded while the editor is still here.
+    property var onSent: null
+    // Called with the field card's height after each layout.
+    property var onHeight: null
+    // Top inset of a whole-window hint list, so its rows clear the title strip.
+    property real chromeTop: 0
+
+    readonly property ComposerScope composerScope: ComposerScope.scope
+    readonly property var state: ComposerScope.state
+    readonly property var texts: LocaleScope.texts
+    readonly property bool letterStage: editor.letterStage
+    readonly property int mediaStatus: ComposerViews.mediaStatus(composer.state)
+    readonly property bool mediaLocked: composer.state.mediaLocked
+    readonly property bool resolving: composer.state.isResolvingMedia
+    readonly property bool fieldFocused: field.input.activeFocus
+    readonly property bool libraryOpen: ComposerViews.libraryOpen(composer.state)
+    readonly property bool libraryOffered: !composer.letterStage && ComposerViews.libraryOffered(composer.state, editor.text)
+    readonly property string replyName: ComposerViews.replyName(composer.state)
+    readonly property bool refusalShown: editor.refusalShown
+    readonly property bool refusalRetryable: editor.refusalRetryable
+    readonly property string refusalText: editor.refusalText
+    readonly property bool lockedShown: composer.state.recipientsLocked && !composer.docked
+    readonly property real rowHeight: MusicViews.artSide(1) + 16
+    readonly property alias editor: editor
+    readonly property alias hints: hints
+    readonly property alias field: field
+
+    function focusField() {
+        field.forceActiveFocus();
+    }
+
+    implicitWidth: 480
+    implicitHeight: stack.implicitHeight
+    Accessible.role: Accessible.Grouping
+    Accessible.name: composer.letterStage ? composer.texts.composerNoteHint : composer.texts.composerFieldHint
+
+    TokenComposerModel {
+        id: editor
+        scope: composer.composerScope
+        onTextWritten: text => {
+            field.text = text;
+            field.input.cursorPosition = field.input.length;
+        }
+        onFocusRequested: field.forceActiveFocus()
+    }
+
+    TokenComposerHints {
+        id: hints
+        editor: editor
+        docked: composer.docked
+        onSendRequested: actions.send()
+        onInviteRequested: actions.invite()
+        onUnfocusRequested: composer.unfocus()
+    }
+
+    TokenComposerActions {
+        id: actions
+        view: composer
+        editor: editor
+        hints: hints
+        field: field.input
+        docked: composer.docked
+        onSent: {
+            if (typeof composer.onSent === "function")
+                composer.onSent();
+        }
+        onUnfocusRequested: composer.unfocus()
+    }
+
+    function unfocus() {
+        field.focus = false;
+        field.input.focus = false;
+    }
+
+    // "Sent", read out once the letter is sealed.
+    Text {
+        objectName: "sealAnnouncement"
+        width: 0
+        height: 0
+        opacity: 0
+        text: actions.announcement
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: actions.announcement
+        Accessible.ignored: actions.announcement === ""
+    }
+
+    Column {
+        id: stack
+        anchors.bottom: parent.bottom
+        width: parent.width
+        spacing: 8
+
+        // The panel: the reply line, the hints (bottom-up) and the lines below them.
+        Rectangle {
+            id: panel
+            objectName: "composerPanel"
+            // Hint rows, or lines: the refusal, the fixed recipients, the docked library chip, and
+            // in the letter stage the vibe (the earlier-sends note comes with it).
+            readonly property bool linesShown: composer.refusalShown || composer.lockedShown || (composer.docked && composer.libraryOffered) || composer.letterStage
+            readonly property bool hasContent: hints.count > 0 || composer.replyName !== "" || panel.linesShown
+            readonly property bool open: panel.hasContent && (composer.letterStage || !composer.docked || composer.fieldFocused || composer.libraryOpen || composer.refusalShown || composer.resolving)
+            // "tracks", "letter" or "closed": a change cross-fades.
+            readonly property string key: !panel.open ? "closed" : composer.letterStage ? "letter" : "tracks"
+            readonly property real maxListHeight: composer.wholeWindow ? Math.max(composer.rowHeight, composer.height - card.height - stack.spacing - lines.height - replyLine.height - 24 - composer.chromeTop) : 6.5 * composer.rowHeight
+
+            width: parent.width
+            height: panel.open ? panelColumn.implicitHeight + 16 : 0
+            visible: height > 0
+            clip: true
+            radius: 32
+            color: composer.wholeWindow ? "transparent" : AppThemeContext.colors.surfaceContainer
+            border.width: composer.wholeWindow ? 0 : 1
+            border.color: AppThemeContext.colors.outlineVariant
+            opacity: panel.open ? 1 : 0
+            Behavior on height {
+                NumberAnimation {
+                    duration: 300
+                    easing.type: Easing.OutCubic
+                }
+            }
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: 300
+                    easing.type: panel.open ? Easing.OutCubic : Easing.InCubic
+                }
+            }
+
+            Column {
+                id: panelColumn
+                x: 8
+                y: 8
+                width: parent.width - 16
+
+                ReplyContextLine {
+                    id: replyLine
+                    objectName: "composerReply"
+                    visible: composer.replyName !== ""
+                    width: parent.width
+                    height: visible ? implicitHeight : 0
+                    mediaName: composer.replyName
+                    onDrop: () => actions.dropReply()
+                }
+
+                ListView {
+                    id: hintList
+                    objectName: "composerHints"
+                    width: parent.width
+                    height: Math.min(contentHeight, panel.maxListHeight)
+                    visible: hints.count > 0
+                    clip: true
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    verticalLayoutDirection: ListView.BottomToTop
+                    model: hints
+                    // The library chip sits next to the field of a layer's editor.
+                    footer: composer.libraryOffered && !composer.docked ? libraryChip : null
+                    delegate: TokenComposerRow {
+                        width: hintList.width
+                        focused: composer.fieldFocused
+                        onTapped: hints.keyboardMode = false
+                    }
+                    Accessible.role: Accessible.List
+                }
+
+                Column {
+                    id: lines
+                    objectName: "composerLines"
+                    width: parent.width
+                    spacing: 8
+                    topPadding: panel.linesShown && hints.count > 0 ? 8 : 0
+
+                    Loader {
+                        objectName: "composerRefusal"
+                        active: composer.refusalShown
+                        visible: active
+                        width: parent.width
+                        sourceComponent: composer.refusalRetryable ? refusalRetry : refusalPlain
+                    }
+                    LockedRecipient {
+                        width: parent.width
+                        visible: composer.lockedShown
+                    }
+                    Loader {
+                        active: composer.docked && composer.libraryOffered
+                        visible: active
+                        sourceComponent: libraryChip
+                    }
+                    DuplicateNote {
+                        width: parent.width
+                        visible: composer.letterStage && !(composer.state.recipientsLocked && !composer.docked) && shown
+                    }
+                    VibeZone {
+                        objectName: "composerVibe"
+                        width: parent.width
+                        visible: composer.letterStage
+                    }
+                }
+            }
+        }
+
+        // The field card.
+        Rectangle {
+            id: card
+            objectName: "composerCard"
+            width: parent.width
+            height: cardColumn.implicitHeight
+            radius: 32
+            color: AppThemeContext.colors.surfaceContainer
+            border.width: 1
+            border.color: AppThemeContext.colors.outlineVariant
+            clip: true
+            onHeightChanged: {
+                if (typeof composer.onHeight === "function")
+                    composer.onHeight(card.height);
+            }
+            Behavior on height {
+                NumberAnimation {
+                    duration: 300
+                    easing.type: Easing.OutCubic
+                }
+            }
+
+            Column {
+                id: cardColumn
+                width: parent.width
+
+                // The chosen item in its frame; the frame takes the selected look while armed.
+                Item {
+                    visible: composer.letterStage
+                    width: parent.width
+                    height: visible ? armed.height + 12 : 0
+
+                    Rectangle {
+                        id: armed
+                        objectName: "composerArmed"
+                        x: 6
+                        y: 6
+                        width: parent.width - 12
+                        height: answer.implicitHeight + 12
+                        radius: 24
+                        color: hints.armed ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : AppThemeContext.colors.surfaceContainer
+                        Behavior on color {
+                            ColorAnimation {
+                                duration: 200
+                            }
+                        }
+
+                        TokenComposerAnswer {
+                            id: answer
+                            x: 6
+                            y: 6
+                            width: parent.width - 12
+                            media: ComposerViews.mediaOf(composer.state)
+                            mediaId: ComposerViews.mediaId(composer.state)
+                            status: composer.mediaStatus
+                            vibe: ComposerViews.vibeOf(composer.state)
+                            sealed: editor.sealed
+                            locked: composer.mediaLocked
+                            onRetry: actions.retryMedia()
+                            onRemove: actions.removeTrack()
+                        }
+                    }
+                }
+
+                Hairline {
+                    visible: composer.letterStage
+                    width: parent.width
+                }
+
+                Item {
+                    width: parent.width
+                    height: Math.max(field.implicitHeight, AppThemeContext.tapZone) + 8
+
+                    AppTextField {
+                        id: field
+                        objectName: "composerField"
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 24 - (button.visible ? button.width + 4 : 0)
+                        inlineStyle: true
+                        focus: !composer.docked
+                        hint: composer.letterStage ? composer.texts.composerNoteHint : composer.texts.composerFieldHint
+                        maximumLines: composer.letterStage ? 4 : 1
+                        submitted: function (text) {
+                            actions.submitted();
+                        }
+                        onTextEdited: text => editor.input(text, field.input.inputMethodComposing === true)
+                        Component.onCompleted: field.text = editor.text
+                    }
+
+                    Item {
+                        id: button
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: composer.letterStage || !composer.mediaLocked
+                        width: composer.letterStage ? arrow.width : AppThemeContext.tapZone
+                        height: AppThemeContext.tapZone
+
+                        GlyphButton {
+                            id: paste
+                            objectName: "composerPaste"
+                            visible: !composer.letterStage
+                            anchors.fill: parent
+                            variant: "ghost"
+                            icon: composer.resolving ? "" : "content_paste"
+                            tooltip: composer.texts.commonPasteFromClipboard
+                            action: composer.resolving ? null : function () {
+                                actions.paste();
+                            }
+                            WaveformLoader {
+                                anchors.centerIn: parent
+                                visible: composer.resolving
+                                size: 16
+                                animate: visible
+                            }
+                        }
+
+                        SendArrow {
+                            id: arrow
+                            objectName: "composerSend"
+                            visible: composer.letterStage
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            outcome: editor.sealed ? 0 : -1
+                            onSend: () => actions.send()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: libraryChip
+        ModeChip {
+            objectName: "composerLibraryChip"
+            label: composer.texts.navLibrary
+            glyph: "library_music"
+            selected: composer.libraryOpen
+            action: function () {
+                actions.toggleLibrary(!composer.libraryOpen);
+            }
+        }
+    }
+
+    Component {
+        id: refusalRetry
+        RefusalLine {
+            objectName: "refusalLine"
+            message: composer.refusalText
+            retry: function () {
+                editor.retryRefused();
+            }
+        }
+    }
+
+    Component {
+        id: refusalPlain
+        Text {
+            objectName: "refusalLine"
+            text: composer.refusalText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font: AppThemeContext.textDestructive.labelMedium.font
+            color: AppThemeContext.textDestructive.labelMedium.color
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+    }
+}

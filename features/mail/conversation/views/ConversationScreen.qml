@@ -1,0 +1,354 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Reads
+import Lyrette.Composer
+import Lyrette.Mail
+
+// The thread with one correspondent, newest letter at the bottom, under its floating chrome:
+// the back button, the context capsule, the floating day label, the jump-to-latest button and
+// the docked composer field. It mounts the conversation's scope and a composer scope addressed
+// to the correspondent; every decision is taken by its ConversationScreenState.
+FocusScope {
+    id: screen
+
+    // The route's arguments: the Correspondent, and the reply context (read by the shell).
+    property var correspondent
+    property var reply
+    // Whether the mail space is shown (the visit boundary's verdict).
+    property bool visiting: true
+    // The docked field, made inside the composer scope once its composer is built: a view with
+    // `docked`, `onHeight` (called with its field's height), `onSent` and `focusField()`.
+    property Component composerField: Component {
+        TokenComposer {
+            objectName: "tokenComposer"
+        }
+    }
+    readonly property ConversationScreenState screenState: uiState
+    readonly property Item field: fieldLoader.item
+    readonly property real chromeContentTop: screen.WindowChromeScope.contentTop
+    readonly property real chromeControlTop: screen.WindowChromeScope.controlTop
+
+    function focusField() {
+        const field = fieldLoader.item;
+        if (!field)
+            return;
+        if (typeof field.focusField === "function")
+            field.focusField();
+        else
+            field.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    objectName: "conversationScreen"
+    Accessible.role: Accessible.Pane
+    Accessible.name: uiState.title
+
+    ConversationScreenState {
+        id: uiState
+        objectName: "conversationScreenState"
+        correspondent: screen.correspondent
+        conversation: conversationScope
+        composer: composerScope
+        seen: seenAtRest
+        visiting: screen.visiting
+        fieldHeight: fieldLoader.item ? fieldLoader.fieldHeight : 0
+        onFocusFieldRequested: screen.focusField()
+        onReactionSheetRequested: id => uiState.SheetStack.showAppSheet(reactionSheet, {
+                "screenState": uiState,
+                "letterId": id
+            })
+    }
+
+    Component {
+        id: reactionSheet
+        ReactionSheet {
+        }
+    }
+
+    ConversationScope {
+        id: conversationScope
+        anchors.fill: parent
+        correspondentId: uiState.correspondentId
+
+        ConversationComposerScope {
+            id: composerScope
+            anchors.fill: parent
+            recipientId: uiState.correspondentId
+            toSelf: uiState.isSelf
+
+            LetterFeedSeen {
+                id: feedSeen
+                controller: uiState.feed
+            }
+
+            SeenAtRest {
+                id: seenAtRest
+                feed: feedSeen
+                visiting: screen.visiting
+            }
+
+            FollowTail {
+                controller: uiState.feed
+                enabled: uiState.following
+            }
+
+            ScrollScaffold {
+                id: scaffold
+                objectName: "conversationScaffold"
+                anchors.fill: parent
+                keyboardRoom: 1
+                embedded: screen.ContentAreaScope.masterDetail
+                feedController: uiState.block === "letters" ? uiState.feed : null
+                reversed: true
+                leading: Component {
+                    ScreenHeaderBackButton {
+                        Accessible.name: LocaleScope.texts.commonBack
+                        backAction: () => uiState.back()
+                    }
+                }
+
+                LoadingState {
+                    objectName: "conversationLoading"
+                    visible: uiState.block === "loading"
+                    anchors.centerIn: parent
+                }
+
+                StatePane {
+                    objectName: "conversationErrorPane"
+                    visible: uiState.block === "error"
+                    anchors.fill: parent
+
+                    ErrorState {
+                        objectName: "conversationError"
+                        width: parent.width
+                        message: LocaleScope.texts.conversationErrorLoading
+                        retry: () => uiState.retry()
+                    }
+                }
+
+                // No letters yet: pull to refresh over the empty block, above the field.
+                Flickable {
+                    id: emptyView
+                    objectName: "conversationEmpty"
+                    visible: uiState.block === "empty"
+                    anchors.fill: parent
+                    topMargin: screen.chromeContentTop
+                    contentHeight: Math.max(height - screen.chromeContentTop, emptyBlock.implicitHeight + uiState.keptBelow)
+                    boundsBehavior: Flickable.DragAndOvershootBounds
+
+                    EmptyState {
+                        id: emptyBlock
+                        y: Math.max(0, (emptyView.height - screen.chromeContentTop - uiState.keptBelow - implicitHeight) / 2)
+                        width: emptyView.width
+                        illustration: uiState.isSelf ? 3 : 2
+                        title: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyTitle : LocaleScope.texts.conversationEmptyTitle
+                        body: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyDescription : ""
+                        action: Component {
+                            StateAction {
+                                label: uiState.isSelf ? LocaleScope.texts.mailSelfSendAction : LocaleScope.texts.commonSendTrack
+                                action: () => screen.focusField()
+                            }
+                        }
+                    }
+                }
+
+                WaveformRefreshControl {
+                    objectName: "conversationRefresh"
+                    visible: uiState.block === "empty"
+                    flickable: uiState.block === "empty" ? emptyView : null
+                    action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+                }
+
+                LetterFeed {
+                    id: feed
+                    objectName: "conversationFeed"
+                    readonly property bool active: uiState.block === "letters"
+                    visible: active
+                    x: 16
+                    width: parent.width - 32
+                    height: parent.height
+                    title: uiState.title
+                    controller: uiState.feed
+                    reverse: true
+                    model: active ? uiState.rows : null
+                    keyRole: "key"
+                    seqRole: "seq"
+                    leadingInset: uiState.keptBelow
+                    trailingOcclusion: screen.chromeContentTop
+                    focus: true
+                    onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
+                    delegate: ThreadItem {
+                        screenState: uiState
+                    }
+                }
+            }
+
+            // The capsule in the title strip, with the correspondent's menu entries below it.
+            Item {
+                objectName: "capsuleArea"
+                readonly property real spanLeft: screen.WindowChromeScope.lineSpanLeft
+                readonly property real spanRight: screen.WindowChromeScope.lineSpanRight
+                x: spanLeft + Math.max(0, (parent.width - spanLeft - spanRight - capsule.width) / 2)
+                y: screen.chromeControlTop
+                width: capsule.width
+                height: capsule.height
+                z: 3
+
+                ConversationCapsule {
+                    id: capsule
+                    objectName: "conversationCapsule"
+                    property bool menuOpen: false
+                    title: uiState.name
+                    username: uiState.username
+                    avatarUrl: uiState.avatarUrl
+                    isSelf: uiState.isSelf
+                    inChain: uiState.inChain
+                    onInChainChanged: if (capsule.inChain)
+                        capsule.menuOpen = false
+                    Keys.onEscapePressed: event => {
+                        event.accepted = capsule.menuOpen;
+                        capsule.menuOpen = false;
+                    }
+                }
+                // Functions held by properties whose names read like signal handlers.
+                Component.onCompleted: {
+                    capsule.onExitChain = () => uiState.exitChain();
+                    capsule.onOpenMenu = () => {
+                        capsule.menuOpen = !capsule.menuOpen;
+                    };
+                }
+
+                Column {
+                    objectName: "capsuleMenu"
+                    visible: capsule.menuOpen
+                    y: capsule.height + 8
+                    anchors.horizontalCenter: capsule.horizontalCenter
+                    spacing: 4
+
+                    Repeater {
+                        model: capsule.menuOpen ? uiState.capsuleMenu() : []
+
+                        TappableArea {
+                            required property var modelData
+                            required property int index
+                            objectName: "capsuleAction-" + modelData.glyph
+                            width: entryRow.implicitWidth + 24
+                            height: entryRow.implicitHeight + 12
+                            radius: height / 2
+                            accessibleName: modelData.label
+                            activeFocusOnTab: true
+                            action: () => {
+                                capsule.menuOpen = false;
+                                uiState.runCapsuleMenu(index);
+                            }
+
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: height / 2
+                                color: AppThemeContext.colors.surfaceContainerHigh
+                                border.color: AppThemeContext.colors.outlineVariant
+                                border.width: 1
+                            }
+                            Row {
+                                id: entryRow
+                                x: 12
+                                y: 6
+                                spacing: 8
+                                IconGlyph {
+                                    name: modelData.glyph
+                                    size: 16
+                                    color: modelData.destructive ? AppThemeContext.colors.error : AppThemeContext.colors.onSurface
+                                }
+                                Text {
+                                    text: modelData.label
+                                    textFormat: Text.PlainText
+                                    color: modelData.destructive ? AppThemeContext.colors.error : AppThemeContext.colors.onSurface
+                                    font: AppThemeContext.textTheme.labelLarge.font
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            FloatingDay {
+                id: floatingDay
+                objectName: "floatingDay"
+                visible: uiState.block === "letters"
+                y: screen.chromeContentTop
+                width: parent.width
+                height: 64
+                z: 2
+                shown: uiState.floatingDay.shown
+                contentShown: uiState.floatingDay.contentShown
+                label: uiState.floatingDay.label
+                pushUp: uiState.floatingDay.pushUp
+                gap: uiState.floatingDay.gap
+            }
+            Binding {
+                target: uiState.floatingDay
+                property: "chipHeight"
+                value: floatingDay.chipHeight
+            }
+            Binding {
+                target: uiState.floatingDay
+                property: "borderInset"
+                value: floatingDay.borderInset
+            }
+
+            JumpToLatestButton {
+                id: jump
+                objectName: "jumpToLatest"
+                visible: uiState.block === "letters" && opacity > 0
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                y: parent.height - bottomOffset - height
+                z: 2
+                bottomOffset: uiState.keptBelow
+                shown: uiState.jumpShown
+                unseen: uiState.jumpUnseen
+                reaction: uiState.jumpReaction
+            }
+            Component.onCompleted: jump.onPressed = () => uiState.jumpToLatest()
+
+            // The docked field: at most 560 px wide, bottom-centred 12 px above the chrome.
+            Item {
+                id: dock
+                objectName: "composerDock"
+                x: 16
+                y: screen.chromeContentTop
+                width: parent.width - 32
+                height: Math.max(0, parent.height - screen.chromeContentTop - 12 - uiState.bottomChrome)
+                z: 4
+
+                Loader {
+                    id: fieldLoader
+
+                    // The field's own height as it reports it, else the whole view's.
+                    property real reportedHeight: -1
+                    readonly property real fieldHeight: reportedHeight >= 0 ? reportedHeight : (item ? item.height : 0)
+
+                    objectName: "composerField"
+                    width: Math.min(560, dock.width)
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    // Made once the composer is built; it goes as soon as the screen leaves
+                    // its window, while the scopes it reads are still whole.
+                    active: composerScope.controller !== null && screen.Window.window !== null
+                    sourceComponent: screen.composerField
+                    onLoaded: {
+                        const field = fieldLoader.item;
+                        if ("docked" in field)
+                            field.docked = true;
+                        // Functions held by properties whose names read like signal handlers.
+                        if ("onHeight" in field)
+                            field.onHeight = height => {
+                                fieldLoader.reportedHeight = height;
+                            };
+                        if ("onSent" in field)
+                            field.onSent = () => uiState.fieldSent();
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,230 @@
+// The conversation screen in a real (offscreen, software) window over threads handed to its
+// state: the body's blocks, the thread drawn newest at the bottom from its tail, the opening at
+// the unread letters once the field's height is known, chains dimming the letters outside them,
+// and a reaction sheet following its letter.
+
+#include "core/widgets/tests/view_scene.h"
+#include "features/mail/conversation/screen/conversation_screen_state.h"
+#include "features/mail/conversation/screen/reaction_sheet_model.h"
+#include "tests/support/testing.h"
+
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ComposerPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
+
+using namespace lyrette;
+using Scene = lyrette::testing::ViewScene;
+using Dir = ConversationDirection;
+
+namespace {
+
+ConversationItem letter(const QString& id, Dir direction, int seq, int day) {
+  Track track;
+  track.id = "t-" + id;
+  track.status = MediaStatus::ready;
+  track.name = "Song " + id;
+  track.artistName = QStringLiteral("Artist");
+  ConversationItem item;
+  item.id = id;
+  item.direction = direction;
+  item.media = track;
+  item.seq = seq;
+  if (direction == Dir::received) item.inboxSeq = 100 + seq;
+  item.timestamp = QDateTime(QDate(2026, 3, day), QTime(10, seq));
+  return item;
+}
+
+// Newest first: two unread received letters on the 12th, a sent reply and older letters.
+QList<ConversationItem> sampleThread() {
+  ConversationItem reply = letter("c6", Dir::sent, 6, 11);
+  reply.replyToShareId = QStringLiteral("c2");
+  reply.rootId = QStringLiteral("c2");
+  QList<ConversationItem> out{letter("c8", Dir::received, 8, 12), letter("c7", Dir::received, 7, 12),
+                              reply,
+                              letter("c5", Dir::received, 5, 11),
+                              letter("c4", Dir::sent, 4, 11),
+                              letter("c3", Dir::received, 3, 10),
+                              letter("c2", Dir::received, 2, 10),
+                              letter("c1", Dir::sent, 1, 10)};
+  return out;
+}
+
+// Received letters up to inbox number 105 are seen.
+ReadMarksState marks() {
+  return ReadMarksState{.stateType = StateType::success,
+                        .marks = ReadMarks(SeqRanges::of({101, 102, 103, 104, 105}), {})};
+}
+
+ConversationState stateOf(StateType type, QList<ConversationItem> items = {}) {
+  ConversationState state;
+  state.stateType = type;
+  state.items = std::move(items);
+  return state;
+}
+
+QVariant maya() {
+  Correspondent row;
+  row.id = QStringLiteral("maya");
+  row.name = QStringLiteral("Maya");
+  row.username = QStringLiteral("maya");
+  return QVariant::fromValue(row);
+}
+
+struct ScreenScene : Scene {
+  explicit ScreenScene(QSize size = {480, 800})
+      : Scene("Loader { objectName: 'host'; anchors.fill: parent; source: "
+              "'qrc:/Lyrette/Mail/conversation/views/ConversationScreen.qml' }",
+              size) {
+    QQuickItem* screen = find("host")->property("item").value<QQuickItem*>();
+    if (!screen) qFatal("the screen did not load");
+    screen->setProperty("visiting", false);
+    screen->setProperty("correspondent", maya());
+    state = screen->findChild<ConversationScreenState*>("conversationScreenState");
+    if (!state) qFatal("no screen state");
+  }
+  QQuickItem* feed() { return find("conversationFeed"); }
+  QQuickItem* itemOf(const QString& id) {
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(feed(), "itemForKey", Q_RETURN_ARG(QQuickItem*, item),
+                              Q_ARG(QString, id));
+    return item;
+  }
+  double bottomOf(QQuickItem* item) { return item->mapToScene(QPointF(0, item->height())).y(); }
+
+  ConversationScreenState* state = nullptr;
+};
+
+}  // namespace
+
+class ConversationScreenViewTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void theBodyShowsEachBlock() {
+    ScreenScene scene;
+    struct Case {
+      ConversationState state;
+      QString block;
+      QString shown;
+    };
+    const QList<Case> cases{
+        {stateOf(StateType::loading), "loading", "conversationLoading"},
+        {stateOf(StateType::idle), "loading", "conversationLoading"},
+        {stateOf(StateType::failure), "error", "conversationErrorPane"},
+        {stateOf(StateType::success), "empty", "conversationEmpty"},
+        {stateOf(StateType::success, sampleThread()), "letters", "conversationFeed"},
+        // A failure with letters at hand still shows them.
+        {stateOf(StateType::failure, sampleThread()), "letters", "conversationFeed"},
+    };
+    for (const Case& c : cases) {
+      scene.state->showSample(c.state, marks());
+      QCOMPARE(scene.state->block(), c.block);
+      QTRY_VERIFY2(scene.find(c.shown)->isVisible(), qPrintable(c.shown));
+    }
+    // The error names what failed.
+    scene.state->showSample(stateOf(StateType::failure), marks());
+    QTRY_VERIFY(scene.find("conversationError")->isVisible());
+  }
+
+  void theThreadGrowsUpFromItsTailWithDayLabels() {
+    // Shorter than the thread.
+    ScreenScene scene({480, 360});
+    scene.state->showSample(stateOf(StateType::success, sampleThread()), marks());
+    QTRY_VERIFY(scene.itemOf("c8") && scene.itemOf("c7"));
+    QTRY_VERIFY(scene.bottomOf(scene.itemOf("c8")) > scene.bottomOf(scene.itemOf("c7")));
+    QTRY_VERIFY(scene.state->feed()->geometry().atTail());
+    // The newest letter stands clear of the space kept below it.
+    QVERIFY(scene.bottomOf(scene.itemOf("c8")) <= 360 - scene.state->keptBelow() + 1);
+    QVERIFY(scene.bottomOf(scene.itemOf("c8")) > 360 - scene.state->keptBelow() - 40);
+    // One day label above the oldest letter of each day; the others have a gap.
+    const QStringList labelled{"c7", "c4", "c1"};
+    for (const ConversationItem& l : sampleThread()) {
+      const QVariantMap row = scene.state->rowOf(l.id);
+      QCOMPARE(!row.value("dayLabel").toString().isEmpty(), labelled.contains(l.id));
+      QCOMPARE(row.value("gap").toBool(), !labelled.contains(l.id));
+    }
+    // No field has reported its height: no opening, no divider.
+    QVERIFY(scene.state->unreadFrom().isEmpty());
+  }
+
+  void opensAtTheUnreadLettersOnceTheFieldIsMeasured() {
+    ScreenScene scene;
+    scene.state->showSample(stateOf(StateType::success, sampleThread()), marks());
+    scene.state->setFieldHeight(64);
+    // The oldest of the newest run of unread received letters carries the divider.
+    QCOMPARE(scene.state->unreadFrom(), QString("c7"));
+    QVariantMap row = scene.state->rowOf("c7");
+    QVERIFY(row.value("unreadDivider").toBool());
+    QVERIFY(!row.value("gap").toBool());
+    QVERIFY(!scene.state->rowOf("c8").value("unreadDivider").toBool());
+    QQuickItem* divider = nullptr;
+    QTRY_VERIFY((divider = lyrette::testing::findItem(scene.itemOf("c7"), "unreadDivider")) &&
+                divider->isVisible());
+    QCOMPARE(scene.state->keptBelow(), 64.0 + 24);
+  }
+
+  void aChainDimsTheLettersOutsideIt() {
+    ScreenScene scene;
+    scene.state->showSample(stateOf(StateType::success, sampleThread()), marks());
+    QTRY_VERIFY(scene.itemOf("c6"));
+    scene.state->setVisiting(true);
+    QVERIFY(scene.state->following());
+    scene.state->enterChain("c6");
+    QVERIFY(scene.state->inChain());
+    QVERIFY(!scene.state->following());
+    QVERIFY(!scene.state->jumpShown());
+    for (const ConversationItem& l : sampleThread())
+      QCOMPARE(scene.state->rowOf(l.id).value("dimmed").toBool(), l.id != "c6" && l.id != "c2");
+    // The root is revealed and highlighted.
+    QCOMPARE(scene.state->highlighted(), QString("c2"));
+    QTRY_VERIFY(scene.find("conversationCapsule")->property("inChain").toBool());
+    // A dimmed letter offers no menu.
+    QVERIFY(scene.state->menuOf("c8").isEmpty());
+    QVERIFY(!scene.state->menuOf("c6").isEmpty());
+    // Entering the chain shown leaves it.
+    scene.state->enterChain("c6");
+    QVERIFY(!scene.state->inChain());
+    QVERIFY(!scene.state->rowOf("c8").value("dimmed").toBool());
+    // A letter with neither root nor reply target does nothing.
+    scene.state->enterChain("c8");
+    QVERIFY(!scene.state->inChain());
+  }
+
+  void aReactionSheetFollowsItsLetter() {
+    ScreenScene scene;
+    QList<ConversationItem> letters = sampleThread();
+    letters[0].reaction = Reaction::good;
+    letters[0].reactionMessage = QStringLiteral("first");
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    ReactionSheetModel sheet;
+    scene.state->attachSheet(&sheet, "c8");
+    QCOMPARE(sheet.messageText(), QString("first"));
+    QVERIFY(sheet.showsMessageField());
+    // A new message from the thread shows, unless the user is typing in the field.
+    letters[0].reactionMessage = QStringLiteral("second");
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    QCOMPARE(sheet.messageText(), QString("second"));
+    sheet.setFieldFocused(true);
+    sheet.setMessageText(QStringLiteral("typing"));
+    letters[0].reactionMessage = QStringLiteral("third");
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    QCOMPARE(sheet.messageText(), QString("typing"));
+    // A letter that left the thread leaves the sheet with the one it had.
+    letters.removeFirst();
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    QCOMPARE(sheet.letter()->id, QString("c8"));
+    // Sent letters and the self thread open no sheet.
+    QSignalSpy requested(scene.state, &ConversationScreenState::reactionSheetRequested);
+    scene.state->openReactionSheet("c6");
+    scene.state->openReactionSheet("c7");
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.first().first().toString(), QString("c7"));
+  }
+};
+
+QTEST_MAIN(ConversationScreenViewTest)
+#include "conversation_screen_view_test.moc"

@@ -1,0 +1,87 @@
+#pragma once
+
+// The mail tab of the real app on the mock environment, signed in on the "lived" scenario, and
+// how a journey finds its rows: by the name assistive technology reads for them.
+
+#include "features/mail/mail_scope.h"
+#include "features/mail/widgets/mail_row_list_model.h"
+#include "features/mail/widgets/mail_screen_state.h"
+#include "features/shell/shell_scopes.h"
+#include "tests/support/mock_app.h"
+#include "tests/support/testing.h"
+
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace lyrette::testing {
+
+// What assistive technology reads as the item's name.
+inline QString accessibleNameOf(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (child->inherits("QQuickAccessibleAttached")) return child->property("name").toString();
+  }
+  return {};
+}
+
+// Whether assistive technology skips the item.
+inline bool ignoredByAccessibility(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (child->inherits("QQuickAccessibleAttached")) return child->property("ignored").toBool();
+  }
+  return false;
+}
+
+// The mail row (a button) on screen and named name, or null.
+inline QQuickItem* rowNamed(QQuickItem* item, const QString& name) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->objectName() == "mailRowButton" && accessibleNameOf(item) == name) {
+    return ignoredByAccessibility(item) ? nullptr : item;
+  }
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = rowNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+template <typename T>
+T* itemOfType(QQuickItem* item) {
+  if (!item) return nullptr;
+  if (auto* found = qobject_cast<T*>(item)) return found;
+  for (QQuickItem* child : item->childItems()) {
+    if (T* found = itemOfType<T>(child)) return found;
+  }
+  return nullptr;
+}
+
+inline QPoint centreOf(QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+struct MailJourney : MockApp {
+  MailJourney()
+      : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
+
+  QQuickWindow& window() { return *host.root()->window(); }
+  QQuickItem* shell() { return find("shellBackRule"); }
+  MailScreenState* screen() { return itemOfType<MailScreenState>(find("mailListPage")); }
+  MailState mail() { return MailScope::stateOf(shell()); }
+  QString shownName(const Correspondent& row) { return row.name.isEmpty() ? row.username : row.name; }
+  int rowIndexOf(const QString& id) { return screen()->rows()->indexOf(id); }
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
+  }
+
+  bool openMailTab(QSize size = {480, 800}) {
+    window().resize(size);
+    if (!QTest::qWaitFor([&] { return shell() != nullptr; })) return false;
+    window().requestActivate();
+    if (!QTest::qWaitForWindowActive(&window())) return false;
+    QTest::keyClick(&window(), Qt::Key_2, Qt::ControlModifier);
+    return QTest::qWaitFor([&] {
+      return BottomBarScope::maybeOf(shell())->tab() == ShellTab::mail && screen() &&
+             mail().friends.size() > 2 && screen()->rows()->count() == mail().friends.size();
+    });
+  }
+};
+
+}  // namespace lyrette::testing

@@ -1,0 +1,57 @@
+#include "features/profile/widgets/about_model.h"
+#include "core/app/l10n/app_localizations.h"
+
+#include <gtest/gtest.h>
+
+using namespace lyrette;
+
+namespace {
+
+const AppLocalizations& aboutTexts() { return AppLocalizations::lookup(QLocale(QLocale::English)); }
+
+TEST(AboutModelTest, UpdatesRowForEachUpdaterState) {
+  struct Case {
+    const char* name;
+    UpdatesState state;
+    AboutModel::UpdatesRow row;
+  };
+  const QString current = "1.4.0";
+  const Case cases[] = {
+      {"idle", {.version = current}, {"Check for updates", current, false, false}},
+      {"checking", {.version = current, .stateType = StateType::loading},
+       {"Checking for updates", current, true, false}},
+      {"up to date", {.version = current, .stateType = StateType::success},
+       {"You're up to date", current, false, false}},
+      {"failed", {.version = current, .stateType = StateType::failure},
+       {"Couldn't update", current, false, false}},
+      {"downloading", {.version = current, .stateType = StateType::loading,
+                       .offer = UpdateOffer{"1.5.0"}, .progress = 42},
+       {"Downloading update", "42%", true, false}},
+      {"ready", {.version = current, .stateType = StateType::success,
+                 .offer = UpdateOffer{"1.5.0"}, .ready = true},
+       {"Restart to update", "1.5.0", false, true}},
+      // A ready flag without an offer is not a restart.
+      {"ready without offer", {.version = current, .stateType = StateType::success, .ready = true},
+       {"You're up to date", current, false, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AboutModel::updatesRowOf(c.state, aboutTexts()), c.row) << c.name;
+}
+
+TEST(AboutModelTest, BuildLine) {
+  const QString commit = "0123456789abcdef0123456789abcdef01234567";
+  // No build information: no line.
+  EXPECT_EQ(AboutModel::buildLineOf(AppBuild{}, aboutTexts(), false), std::nullopt);
+  // A time that cannot be read: the short commit alone.
+  EXPECT_EQ(AboutModel::buildLineOf(AppBuild{commit, "not a time"}, aboutTexts(), false),
+            QString("0123456"));
+  const AppBuild built{commit, "2026-03-01T10:05:00Z"};
+  const QDateTime local = *built.builtAtLocal();
+  const QString twelve = *AboutModel::buildLineOf(built, aboutTexts(), false);
+  const QString twentyFour = *AboutModel::buildLineOf(built, aboutTexts(), true);
+  EXPECT_TRUE(twelve.startsWith("0123456, Mar ")) << twelve.toStdString();
+  EXPECT_EQ(twelve.split(", ").size(), 3);
+  EXPECT_TRUE(twelve.endsWith("M")) << twelve.toStdString();  // AM or PM
+  EXPECT_TRUE(twentyFour.endsWith(local.toString("HH:mm"))) << twentyFour.toStdString();
+}
+
+}  // namespace

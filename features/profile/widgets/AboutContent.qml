@@ -1,0 +1,140 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Profile
+
+// The About page: support, licences, keyboard shortcuts, the version with its build line, the
+// updates tile, and the developer group that two long presses on the version show or hide.
+SettingsBody {
+    id: page
+
+    objectName: "aboutContent"
+
+    // The shell's hands: the page finds them on its frame.
+    function frame() {
+        for (let item = page.parent; item; item = item.parent) {
+            if (item.isSettingsPageScope === true)
+                return item;
+        }
+        return null;
+    }
+
+    AboutModel {
+        id: about
+    }
+
+    SettingsGroup {
+        SettingsDoor {
+            objectName: "aboutSupport"
+            label: LocaleScope.texts.supportWriteUs
+            value: about.supportAddress
+            leading: Component {
+                IconGlyph {
+                    name: "mail_outline"
+                }
+            }
+            action: () => about.contactSupport()
+        }
+        SettingsDoor {
+            objectName: "aboutLicenses"
+            label: LocaleScope.texts.profileLicenses
+            leading: Component {
+                IconGlyph {
+                    name: "description"
+                }
+            }
+            action: () => {
+                const frame = page.frame();
+                if (frame && frame.navigator)
+                    frame.navigator.pushRoute("profileLicenses");
+            }
+        }
+        SettingsDoor {
+            objectName: "aboutShortcuts"
+            label: LocaleScope.texts.shortcutsTitle
+            leading: Component {
+                IconGlyph {
+                    name: "keyboard"
+                }
+            }
+            action: () => {
+                const frame = page.frame();
+                if (frame && typeof frame.openShortcuts === "function")
+                    frame.openShortcuts();
+            }
+        }
+        SettingsTile {
+            id: version
+            objectName: "aboutVersion"
+            title: LocaleScope.texts.profileVersion
+            subtitle: about.buildLine
+            accessibleDescription: about.version + (about.buildLine !== "" ? ", " + about.buildLine : "")
+            leading: Component {
+                IconGlyph {
+                    name: "info"
+                }
+            }
+            trailing: Component {
+                Row {
+                    spacing: 12
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: about.version
+                        textFormat: Text.PlainText
+                        font: AppThemeContext.textMuted.bodyMedium.font
+                        color: AppThemeContext.textMuted.bodyMedium.color
+                    }
+                    IconGlyph {
+                        visible: about.buildLine !== ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "content_copy"
+                        color: AppThemeContext.textMuted.bodyMedium.color
+                    }
+                }
+            }
+            action: about.buildLine !== "" ? () => about.copyBuild() : null
+
+            // The long press knocks, with or without build information.
+            TapHandler {
+                onLongPressed: about.knock()
+            }
+        }
+        SettingsTile {
+            objectName: "aboutUpdates"
+            visible: about.updatesShown
+            height: visible ? implicitHeight : 0
+            title: about.updatesTitle
+            leading: Component {
+                Item {
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    WaveformLoader {
+                        visible: about.updatesBusy
+                        anchors.centerIn: parent
+                        size: 20
+                        amplitude: 1
+                        animate: visible
+                    }
+                    IconGlyph {
+                        visible: !about.updatesBusy
+                        anchors.centerIn: parent
+                        name: about.updatesReady ? "restart_alt" : "system_update"
+                    }
+                }
+            }
+            trailing: Component {
+                Text {
+                    text: about.updatesDetail
+                    textFormat: Text.PlainText
+                    font: AppThemeContext.textMuted.bodyMedium.font
+                    color: AppThemeContext.textMuted.bodyMedium.color
+                }
+            }
+            enabled: !about.updatesBusy
+            action: () => about.pressUpdates()
+        }
+    }
+
+    DebugGroup {
+        objectName: "debugGroupSlot"
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import Lyrette.Core
+
+// One choice among a few: ticked when selected; pressing an unselected one selects it.
+SettingsTile {
+    id: choice
+
+    property string glyph
+    property string label
+    property string description
+    property var onSelect: null
+
+    title: choice.label
+    subtitle: choice.description
+    leading: choice.glyph !== "" ? glyphView : null
+    trailing: choice.selected ? check : null
+    action: () => {
+        if (!choice.selected && typeof choice.onSelect === "function")
+            choice.onSelect();
+    }
+    Accessible.checkable: true
+    Accessible.checked: choice.selected
+
+    Component {
+        id: glyphView
+        IconGlyph {
+            name: choice.glyph
+        }
+    }
+    Component {
+        id: check
+        IconGlyph {
+            objectName: "choiceCheck"
+            name: "check"
+            color: AppThemeContext.colors.primary
+        }
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Profile
+
+// The open-source licences: one row per package, each opening its licence texts.
+SettingsBody {
+    id: page
+
+    objectName: "licensesContent"
+
+    function frame() {
+        for (let item = page.parent; item; item = item.parent) {
+            if (item.isSettingsPageScope === true)
+                return item;
+        }
+        return null;
+    }
+
+    LicensesModel {
+        id: licenses
+    }
+
+    Item {
+        visible: licenses.phase !== "ready"
+        height: Math.max(120, page.height - 120)
+        LoadingState {
+            visible: licenses.phase === "loading"
+            anchors.centerIn: parent
+        }
+        ErrorState {
+            objectName: "licensesFailed"
+            visible: licenses.phase === "failed"
+            anchors.centerIn: parent
+            width: parent.width
+            message: LocaleScope.texts.profileLicensesLoadFailed
+            retry: () => licenses.retry()
+        }
+    }
+
+    Column {
+        visible: licenses.phase === "ready"
+
+        Text {
+            width: parent.width
+            bottomPadding: 16
+            text: LocaleScope.texts.profileLicensesIntro
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: AppThemeContext.textMuted.bodyMedium.font
+            color: AppThemeContext.textMuted.bodyMedium.color
+        }
+        Repeater {
+            model: licenses.groups
+            delegate: Column {
+                id: row
+                required property var modelData
+                required property int index
+                width: parent.width
+
+                Hairline {
+                    visible: row.index > 0
+                    width: parent.width
+                }
+                SettingsTile {
+                    objectName: "license-" + row.modelData.name
+                    width: parent.width
+                    title: row.modelData.name
+                    trailing: Component {
+                        Row {
+                            spacing: 8
+                            Text {
+                                visible: row.modelData.count > 1
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: LocaleScope.texts.profileLicensesCount(row.modelData.count)
+                                textFormat: Text.PlainText
+                                font: AppThemeContext.textMuted.bodyMedium.font
+                                color: AppThemeContext.textMuted.bodyMedium.color
+                            }
+                            IconGlyph {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chevron_right"
+                                size: 16
+                            }
+                        }
+                    }
+                    action: () => {
+                        const frame = page.frame();
+                        if (frame && frame.navigator)
+                            frame.navigator.pushLicense(row.modelData.name, row.modelData);
+                    }
+                }
+            }
+        }
+    }
+}

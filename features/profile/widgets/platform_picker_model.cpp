@@ -1,0 +1,156 @@
+#include "features/profile/widgets/platform_picker_model.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/app/lens/track_lens_controller.h"
+#include "core/data/models/profile_records.h"
+#include "core/widgets/toasts/toaster.h"
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/async/detach.h"
+#include "features/profile/controllers/profile_scope.h"
+#include "features/profile/controllers/profile_state_controller.h"
+#include "features/profile/widgets/settings_kit.h"
+
+namespace lyrette {
+
+PlatformPickerModel::PlatformPickerModel(QQuickItem* parent) : QQuickItem(parent) {}
+
+PlatformPickerModel::~PlatformPickerModel() {
+  *_alive = false;
+}
+
+void PlatformPickerModel::setControllers(ProfileStateController* profile,
+                                         std::shared_ptr<TrackLensController> lens,
+                                         const AppLocalizations* texts) {
+  _profile = profile;
+  _lens = std::move(lens);
+  _texts = texts;
+  if (_profile)
+    connect(_profile, &ProfileStateController::stateChanged, this, &PlatformPickerModel::changed);
+  if (_lens)
+    connect(_lens.get(), &TrackLensController::platformChanged, this, &PlatformPickerModel::changed);
+  Q_EMIT changed();
+}
+
+void PlatformPickerModel::componentComplete() {
+  QQuickItem::componentComplete();
+  const AppLocalizations* texts = followCatalog(this, [this](const AppLocalizations* next) {
+    _texts = next;
+    Q_EMIT changed();
+  });
+  if (!findScope<DependencyInherited>(this)) return;
+  Dependencies& dependencies = DependencyInherited::of(this);
+  if (dependencies.api.isSet()) _api = dependencies.api.get();
+  setControllers(findScope<ProfileScope>(this) ? &ProfileScope::controllerOf(this) : nullptr,
+                 dependencies.trackLensController.isSet() ? dependencies.trackLensController.get()
+                                                          : nullptr,
+                 texts);
+  load();
+}
+
+void PlatformPickerModel::load() {
+  detach(_load(), QStringLiteral("PlatformPickerModel.load"));
+}
+
+QCoro::Task<> PlatformPickerModel::_load() {
+  _loadState = 0;
+  Q_EMIT changed();
+  const std::shared_ptr<bool> alive = _alive;
+  QList<Platform> platforms;
+  bool ok = false;
+  if (_api) {
+    try {
+      auto loading = _api->getPlatforms();
+      platforms = co_await std::move(loading);
+      ok = true;
+    } catch (const std::exception&) {
+    }
+  }
+  if (!*alive) co_return;
+  _platforms.clear();
+  for (const Platform& platform : platforms)
+    _platforms.append(QVariantMap{
+        {"id", platform.id}, {"name", platform.name}, {"logoUrl", platform.logoUrl}});
+  _loadState = ok && !_platforms.isEmpty() ? 2 : 1;
+  Q_EMIT changed();
+}
+
+void PlatformPickerModel::pick(const QString& platformId) {
+  detach(_pick(platformId), QStringLiteral("PlatformPickerModel.pick"));
+}
+
+QCoro::Task<> PlatformPickerModel::_pick(QString platformId) {
+  const std::shared_ptr<bool> alive = _alive;
+  auto selecting = select(platformId);
+  const bool saved = co_await std::move(selecting);
+  if (saved && *alive) Q_EMIT this->saved(platformId);
+}
+
+void PlatformPickerModel::setAxis(int axis) {
+  if (axis == _axis || (axis != listening && axis != covers)) return;
+  _axis = axis;
+  Q_EMIT changed();
+}
+
+std::optional<QString> PlatformPickerModel::_primary() const {
+  const auto& profile = _profile ? _profile->profile() : std::optional<UserProfile>();
+  return profile ? profile->primaryPlatformId : std::nullopt;
+}
+
+QString PlatformPickerModel::selectedId() const {
+  if (_axis == covers) {
+    const std::optional<QString> override = _lens ? _lens->platform() : std::nullopt;
+    return override.value_or(_primary().value_or(QString()));
+  }
+  return _pending.value_or(_primary().value_or(QString()));
+}
+
+QCoro::Task<bool> PlatformPickerModel::select(QString platformId) {
+  if (_axis == covers) {
+    auto setting = _selectCovers(platformId);
+    co_await std::move(setting);
+    co_return false;
+  }
+  auto saving = _selectListening(platformId);
+  co_return co_await std::move(saving);
+}
+
+QCoro::Task<> PlatformPickerModel::_selectCovers(QString platformId) {
+  if (!_lens) co_return;
+  // The primary platform itself clears the override rather than repeating it.
+  std::optional<QString> id = platformId;
+  if (id == _primary()) id.reset();
+  if (_lens->platform() == id) co_return;
+  auto setting = _lens->setPlatform(id);
+  co_await std::move(setting);
+}
+
+QCoro::Task<bool> PlatformPickerModel::_selectListening(QString platformId) {
+  const std::optional<QString> current = _pending ? _pending : _primary();
+  if (_saving || !_profile || current == platformId) co_return false;
+  _pending = platformId;
+  _saving = true;
+  Q_EMIT changed();
+  const std::shared_ptr<bool> alive = _alive;
+  const AppLocalizations* texts = _texts;
+  std::exception_ptr failure;
+  try {
+    auto writing = _profile->writeProfile(UpdateProfileRequest{.primaryPlatformId = platformId});
+    co_await std::move(writing);
+  } catch (const std::exception&) {
+    failure = std::current_exception();
+  }
+  if (!*alive) co_return false;
+  _pending.reset();
+  _saving = false;
+  Q_EMIT changed();
+  if (failure) {
+    if (texts)
+      Q_EMIT failed(Toasts::errorText(*texts, texts->profilePlatformUpdateFailed(), failure));
+    co_return false;
+  }
+  co_return true;
+}
+
+}  // namespace lyrette

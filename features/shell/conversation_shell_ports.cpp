@@ -1,0 +1,63 @@
+#include "features/shell/conversation_shell_ports.h"
+
+#include "features/shell/app_navigator.h"
+#include "features/shell/routes.h"
+#include "features/shell/shell_compose.h"
+#include "features/shell/shell_ports.h"
+#include "features/shell/shell_scopes.h"
+
+namespace lyrette {
+
+ConversationShellPorts::~ConversationShellPorts() = default;
+
+void ConversationShellPorts::setScreen(ConversationScreenState* screen) {
+  if (screen == _screen) return;
+  _screen = screen;
+  _apply();
+  Q_EMIT screenChanged();
+}
+
+void ConversationShellPorts::setReply(const QVariant& reply) {
+  _reply = reply;
+  _apply();
+  Q_EMIT screenChanged();
+}
+
+void ConversationShellPorts::_apply() {
+  if (!_screen) return;
+  if (_reply.metaType() == QMetaType::fromType<ConversationReply>()) {
+    const ConversationReply reply = _reply.value<ConversationReply>();
+    _screen->setReply(reply.mediaName, reply.shareId);
+  }
+  const QPointer<ConversationScreenState> context(_screen.data());
+  ConversationScreenPorts ports;
+  ports.openComposer = [context](ComposerIntent intent) -> QCoro::Task<> {
+    if (!context) co_return;
+    co_await openComposerFromShell(shellComposePortsOf(context), std::move(intent));
+  };
+  // The slot is one place per screen, named by the screen; it is released from the spaces it
+  // was held in, which the screen can no longer find while it is being destroyed.
+  const QObject* owner = _screen.data();
+  auto heldIn = std::make_shared<QPointer<ShellSpaces>>();
+  ports.holdComposeHere = [context, owner, heldIn](ComposeHereSlot slot) {
+    ShellSpaces* spaces = context ? ShellSpacesScope::maybeOf(context) : nullptr;
+    if (!spaces) return;
+    *heldIn = spaces;
+    spaces->holdComposeHere(
+        ComposePlace{.compose = ComposeAction{owner, QStringLiteral("focusField"), slot.focus},
+                     .layer = false,
+                     .bring = slot.takeLink,
+                     .to = slot.to,
+                     .at = slot.at});
+  };
+  ports.releaseComposeHere = [owner, heldIn] {
+    if (*heldIn) (*heldIn)->releaseComposeHere(ComposeAction{owner, QStringLiteral("focusField"), {}});
+  };
+  ports.barShowsMail = [context] { return !context || BottomBarScope::shows(context, ShellTab::mail); };
+  ports.back = [context] {
+    if (context) AppNavigator::pop(context);
+  };
+  _screen->setPorts(std::move(ports));
+}
+
+}  // namespace lyrette

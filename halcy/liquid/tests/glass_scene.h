@@ -1,0 +1,85 @@
+#pragma once
+
+// A glass scene from QML in a real window, for the items' tests and the pixel checks.
+
+#include "halcy/liquid/liquid_glass.h"
+#include "halcy/liquid/multi_shader_builder.h"
+#include "halcy/liquid/shader_variants.h"
+#include "halcy/src/halcy_error.h"
+#include "halcy/tests/quick_frames.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace halcy::testing {
+
+inline LiquidGlassShapeFrame frameOf(LiquidShape shape, double visibility = 1) {
+  LiquidGlassShapeFrame frame;
+  frame.shape = shape;
+  frame.appearance = LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
+  frame.appearance.visibility = visibility;
+  return frame;
+}
+
+// A scene from QML in a 400 x 300 window; every program the layers ask for is in the cache.
+struct GlassScene {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<QQuickItem> root;
+  QStringList reports;
+
+  explicit GlassScene(const QByteArray& qml) {
+    setHalcyErrorReporter([this](const HalcyError& error, const QString& context) {
+      reports << context + u':' + error.summary();
+    });
+    QStringList keys = ShaderKeys::liquidGlassRenders() + ShaderKeys::liquidGlassAnalyticRenders() +
+                       ShaderKeys::liquidGlassAnalyticFusedRenders();
+    MultiShaderBuilder::precacheShaders(keys, [](bool) {}, [](const QString& key, MultiShaderBuilder::Done done) {
+      done(key.toUtf8(), {});
+    });
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Halcy.Liquid\n" + qml, QUrl());
+    root.reset(qobject_cast<QQuickItem*>(component.create()));
+    EXPECT_TRUE(root) << component.errorString().toStdString();
+    window->resize(400, 300);
+    window->setColor(Qt::white);
+    if (root) root->setParentItem(window->contentItem());
+    window->show();
+    EXPECT_TRUE(runUntil([this] { return window->isExposed(); }));
+  }
+  ~GlassScene() {
+    root.reset();
+    window.reset();
+    setHalcyErrorReporter({});
+  }
+  template <typename T>
+  T* find(const char* name) {
+    if (root->objectName() == QLatin1String(name)) return qobject_cast<T*>(root.get());
+    return root->findChild<T*>(QString::fromLatin1(name));
+  }
+  // Renders frames until `count` more were swapped: the layer's compositing turns have run.
+  bool renderFrames(int count) {
+    int swapped = 0;
+    auto connection = QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
+      ++swapped;
+      window->update();
+    });
+    window->update();
+    const bool done = runUntil([&] { return swapped >= count; });
+    QObject::disconnect(connection);
+    return done;
+  }
+  bool gpu() const {
+    return QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());
+  }
+};
+
+}  // namespace halcy::testing

@@ -1,0 +1,410 @@
+// Liquid glass drawn for real (OpenGL on llvmpipe under Xvfb): structural pixel checks against
+// a grab of the same scene without glass, and the final-pass programs on their own.
+
+#include "halcy/liquid/glass_final_pass.h"
+#include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid/tests/glass_scene.h"
+#include "halcy/liquid/tests/recording_renderer.h"
+
+#include <QImage>
+#include <QSGGeometryNode>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
+
+using namespace halcy;
+using halcy::testing::GlassScene;
+using halcy::testing::RecordingRenderer;
+using halcy::testing::TestRendererFactory;
+using halcy::testing::runUntil;
+
+namespace {
+
+// Black stripes 4 px wide every 8 px on white, under a plane whose layer holds one shape.
+constexpr const char* kStripes = R"(
+GlassPlane {
+  width: 400; height: 300
+  backdrop: stripes
+  Rectangle {
+    id: stripes
+    anchors.fill: parent
+    color: "white"
+    Repeater {
+      model: 50
+      Rectangle { x: index * 8; width: 4; height: 300; color: "black" }
+    }
+  }
+  LiquidGlassLayer {
+    objectName: "layer"
+    anchors.fill: parent
+    LiquidGlass { objectName: "shape"; x: 100; y: 80; width: 200; height: 120 }
+  }
+}
+)";
+
+constexpr int kTolerance = 3;
+// llvmpipe compiles each program on first use; a loaded machine takes its time.
+constexpr int kPatienceMs = 20000;
+const QRectF kShape(100, 80, 200, 120);
+
+int channelDifference(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                   std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Warnings of the scene graph and of shaders fail the checks.
+struct WarningTrap {
+  static inline QStringList warnings;
+  QtMessageHandler previous;
+  WarningTrap() {
+    warnings.clear();
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+      if (type == QtWarningMsg || type == QtCriticalMsg) warnings << text;
+    });
+  }
+  ~WarningTrap() { qInstallMessageHandler(previous); }
+};
+
+// Clear glass: no tint, no frost, no shrink, no light, so that only refraction changes pixels.
+LiquidGlassSettings plainGlass() {
+  LiquidGlassSettings settings;
+  settings.refractionHeight = 20;
+  settings.refractionAmount = 30;
+  return settings;
+}
+
+LiquidGlassShapeFrame plainFrame(double visibility = 1) {
+  LiquidGlassShapeFrame frame;
+  frame.shape = LiquidShape::roundedRectangle(16);
+  frame.appearance.visibility = visibility;
+  return frame;
+}
+
+struct StripedScene {
+  TestRendererFactory factory;
+  std::shared_ptr<RecordingRenderer> renderer = std::make_shared<RecordingRenderer>();
+  std::unique_ptr<GlassScene> scene;
+  LiquidGlassLayer* layer = nullptr;
+  LiquidGlass* shape = nullptr;
+
+  StripedScene() {
+    factory.cached = renderer;
+    scene = std::make_unique<GlassScene>(kStripes);
+    layer = scene->find<LiquidGlassLayer>("layer");
+    shape = scene->find<LiquidGlass>("shape");
+    layer->setSettings(plainGlass());
+  }
+  // A grab once the layer drew the frame it was given.
+  QImage grabDrawn() {
+    EXPECT_TRUE(runUntil([this] {
+      const auto frame = layer->renderedFrame().frame;
+      return frame && frame->state == GlassFrameState::active;
+    }, kPatienceMs));
+    return scene->window->grabWindow();
+  }
+  QImage grabWithout() {
+    layer->setVisible(false);
+    scene->renderFrames(1);
+    QImage image = scene->window->grabWindow();
+    layer->setVisible(true);
+    return image;
+  }
+};
+
+// A quad drawn by one final-pass material, over a transparent 1 x 1 backdrop, matte and material.
+class ProgramQuad : public QQuickItem {
+ public:
+  using Make = std::function<GlassFinalMaterial*()>;
+  ProgramQuad(QQuickItem* parent, Make make, std::array<float, GlassUniformMirror::kFloats> floats)
+      : QQuickItem(parent), _make(std::move(make)), _floats(floats) {
+    setFlag(ItemHasContents);
+  }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+    if (old) return old;
+    QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    auto* node = new Node(window()->createTextureFromImage(clear));
+    QSGGeometry::updateRectGeometry(node->geometry(), QRectF(0, 0, width(), height()));
+    GlassFinalMaterial* material = _make();
+    material->inputs.floats = _floats;
+    material->inputs.dpr = static_cast<float>(window()->effectiveDevicePixelRatio());
+    material->inputs.backdrop = material->inputs.matte = material->inputs.material = node->blank;
+    node->setMaterial(material);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
+  }
+
+ private:
+  struct Node : QSGGeometryNode {
+    explicit Node(QSGTexture* texture) : quad(QSGGeometry::defaultAttributes_Point2D(), 4), blank(texture) {
+      setGeometry(&quad);
+    }
+    ~Node() override { delete blank; }
+    QSGGeometry quad;
+    QSGTexture* blank;
+  };
+  Make _make;
+  std::array<float, GlassUniformMirror::kFloats> _floats;
+};
+
+// A window of program quads in a row, 20 x 20 each.
+struct ProgramRow {
+  QQuickWindow window;
+  std::vector<ProgramQuad*> quads;
+  explicit ProgramRow(const std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>& programs) {
+    window.resize(static_cast<int>(programs.size()) * 20, 20);
+    window.setColor(Qt::white);
+    for (const auto& [make, floats] : programs) {
+      auto* quad = new ProgramQuad(window.contentItem(), make, floats);
+      quad->setSize(QSizeF(20, 20));
+      quad->setX(20.0 * static_cast<double>(quads.size()));
+      quads.push_back(quad);
+    }
+    window.show();
+    EXPECT_TRUE(runUntil([this] { return window.isExposed(); }, kPatienceMs));
+  }
+  bool gpu() const { return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi()); }
+  QRgb centreOf(const QImage& image, int index) const {
+    const double dpr = image.devicePixelRatio();
+    return image.pixel(static_cast<int>((20 * index + 10) * dpr), static_cast<int>(10 * dpr));
+  }
+};
+
+}  // namespace
+
+TEST(LiquidGlassPixels, EchoedUniformsSitAtTheirIndices) {
+  WarningTrap trap;
+  // Each float holds its own index as a colour value, so that an echo names where it read.
+  std::array<float, GlassUniformMirror::kFloats> floats{};
+  for (int i = 0; i < GlassUniformMirror::kFloats; ++i) floats[static_cast<std::size_t>(i)] = float(i % 251) / 255.0F;
+  const std::vector<int> starts = {2, 6, 34, 44, 47, 55, 63, 69, 81, 89, 185, 281, 377, 409, 418, 450, 463};
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
+  for (int start : starts) programs.push_back({[start] { return GlassFinalMaterial::echo(start); }, floats});
+  ProgramRow row(programs);
+  if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage image = row.window.grabWindow();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const int start = starts[i];
+    const QRgb pixel = row.centreOf(image, static_cast<int>(i));
+    EXPECT_NEAR(qRed(pixel), start % 251, 1) << "index " << start;
+    EXPECT_NEAR(qGreen(pixel), (start + 1) % 251, 1) << "index " << start;
+    EXPECT_NEAR(qBlue(pixel), (start + 2) % 251, 1) << "index " << start;
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, EveryProgramRendersWithoutWarnings) {
+  WarningTrap trap;
+  // One rounded rectangle of 12 x 12 device px at the quad's centre, opaque black tint.
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
+  for (LiquidShaderVariant variant : allLiquidShaderVariants()) {
+    GlassUniformMirror mirror;
+    LiquidGlassSettings settings;
+    LiquidGlassAppearance appearance;
+    appearance.tint = Qt::black;
+    mirror.writeCommon({.settings = settings, .appearance = appearance, .dpr = 1});
+    GlassShapePack pack;
+    GlassGeometryEncoder::writeAnalyticScalars(pack, settings, 1);
+    pack.count = 1;
+    pack.shapeRows = {3, 12, 12, 3, 1, 0, 0, 1, 10, 10, 1, -1};
+    pack.rseRows.assign(12, 0);
+    pack.bounds = {4, 4, 16, 16};
+    pack.basisRatios = {0.7};
+    pack.tints = {0, 0, 0, 1};
+    mirror.writeAnalytic(pack, liquidShaderFlags(variant).usesTint);
+    mirror.writeMapping({}, std::nullopt, 1);
+    programs.push_back({[variant] { return new GlassFinalMaterial(variant); }, mirror.values()});
+  }
+  ProgramRow row(programs);
+  if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  if (row.window.effectiveDevicePixelRatio() != 1) GTEST_SKIP() << "the rows are written for 1 device px per px";
+  const QImage image = row.window.grabWindow();
+  for (std::size_t i = 0; i < allLiquidShaderVariants().size(); ++i) {
+    const LiquidShaderVariant variant = allLiquidShaderVariants()[i];
+    const QRgb centre = row.centreOf(image, static_cast<int>(i));
+    // The analytic programs draw the shape; the others find no coverage in a blank matte.
+    if (liquidShaderFlags(variant).isAnalytic) {
+      EXPECT_LT(qRed(centre), 40) << toString(variant).toStdString();
+    } else {
+      EXPECT_EQ(qRed(centre), 255) << toString(variant).toStdString();
+    }
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, RefractionBendsTheRimAndLeavesTheRestAlone) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  s.shape->setFrame(plainFrame());
+  const QImage with = s.grabDrawn();
+  ASSERT_EQ(with.size(), without.size());
+  const double dpr = with.devicePixelRatio();
+
+  // Beyond the glass (and its antialiased edge) nothing changed.
+  int outsideDiffers = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const QPointF p(x / dpr, y / dpr);
+      if (kShape.adjusted(-3, -3, 3, 3).contains(p)) continue;
+      if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > kTolerance) ++outsideDiffers;
+    }
+  }
+  EXPECT_EQ(outsideDiffers, 0);
+
+  // Across the middle row: the band along the left and right edges shows shifted stripes, the
+  // centre (deeper than the band) shows the backdrop as it is.
+  const int row = static_cast<int>((kShape.center().y()) * dpr);
+  int rimDiffers = 0;
+  int centreDiffers = 0;
+  for (int x = static_cast<int>((kShape.left() + 2) * dpr); x < (kShape.left() + 18) * dpr; ++x) {
+    if (channelDifference(with.pixel(x, row), without.pixel(x, row)) > 40) ++rimDiffers;
+  }
+  for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr; ++x) {
+    if (channelDifference(with.pixel(x, row), without.pixel(x, row)) > kTolerance) ++centreDiffers;
+  }
+  EXPECT_GE(rimDiffers, 3);
+  EXPECT_EQ(centreDiffers, 0);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, InvisibleGlassShowsTheBackdrop) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  // Fading out: visible glass first, then visibility 0 over the same shape.
+  s.shape->setFrame(plainFrame());
+  s.grabDrawn();
+  s.shape->setFrame(plainFrame(0));
+  ASSERT_TRUE(runUntil([&] {
+    const auto frame = s.layer->renderedFrame().frame;
+    return frame && frame->state != GlassFrameState::active;
+  }, kPatienceMs));
+  s.scene->renderFrames(1);
+  const QImage with = s.scene->window->grabWindow();
+  int differs = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > kTolerance) ++differs;
+    }
+  }
+  EXPECT_EQ(differs, 0);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  LiquidGlassSettings frosted = plainGlass();
+  frosted.frost = 3;
+  s.layer->setSettings(frosted);
+  s.shape->setFrame(plainFrame());
+  const QImage with = s.grabDrawn();
+  // The variance of the centre row's inner part, where refraction leaves the stripes alone.
+  auto variance = [&](const QImage& image) {
+    const double dpr = image.devicePixelRatio();
+    const int y = static_cast<int>(kShape.center().y() * dpr);
+    std::vector<double> values;
+    for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr; ++x) {
+      values.push_back(qGray(image.pixel(x, y)));
+    }
+    double mean = 0;
+    for (double v : values) mean += v / static_cast<double>(values.size());
+    double sum = 0;
+    for (double v : values) sum += (v - mean) * (v - mean);
+    return sum / static_cast<double>(values.size());
+  };
+  EXPECT_LT(variance(with), variance(without) * 0.5);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  s.shape->setFrame(plainFrame());
+  const QImage before = s.grabDrawn();
+  // Five stripe periods to the right: the same backdrop under the glass, so the same picture.
+  constexpr int kShift = 40;
+  s.shape->setX(s.shape->x() + kShift);
+  // Moved by a compositor translation or encoded again: either way drawn at the new place.
+  ASSERT_TRUE(runUntil([&] {
+    const GlassRenderedFrame& drawn = s.layer->renderedFrame();
+    return drawn.frame && std::abs((drawn.frame->glassBounds.center() + drawn.compositorTranslation).x() -
+                                   (kShape.center().x() + kShift)) < 0.5;
+  }, kPatienceMs));
+  const QImage after = s.scene->window->grabWindow();
+  const double dpr = after.devicePixelRatio();
+  int differs = 0;
+  for (int y = static_cast<int>(kShape.top() * dpr); y < kShape.bottom() * dpr; ++y) {
+    for (int x = static_cast<int>(kShape.left() * dpr); x < kShape.right() * dpr; ++x) {
+      const int moved = x + static_cast<int>(kShift * dpr);
+      if (channelDifference(before.pixel(x, y), after.pixel(moved, y)) > kTolerance) ++differs;
+    }
+  }
+  EXPECT_EQ(differs, 0);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
+  WarningTrap trap;
+  TestRendererFactory factory;
+  factory.cached = std::make_shared<RecordingRenderer>();
+  const int before = LiquidGlassLayer::liveBackdropCaptures.load();
+  {
+    GlassScene scene(R"(
+      GlassPlane {
+        width: 400; height: 300
+        backdrop: stripes
+        Rectangle { id: stripes; anchors.fill: parent; color: "white"
+          Repeater { model: 50; Rectangle { x: index * 8; width: 4; height: 300; color: "black" } } }
+        LiquidGlassLayer { objectName: "top"; x: 0; y: 0; width: 400; height: 150
+          LiquidGlass { objectName: "a"; x: 100; y: 40; width: 200; height: 80 } }
+        LiquidGlassLayer { objectName: "bottom"; x: 0; y: 150; width: 400; height: 150
+          LiquidGlass { objectName: "b"; x: 100; y: 40; width: 200; height: 80 } }
+      })");
+    if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+    auto* top = scene.find<LiquidGlassLayer>("top");
+    auto* bottom = scene.find<LiquidGlassLayer>("bottom");
+    for (auto* layer : {top, bottom}) layer->setSettings(plainGlass());
+    const QImage without = scene.window->grabWindow();
+    scene.find<LiquidGlass>("a")->setFrame(plainFrame());
+    scene.find<LiquidGlass>("b")->setFrame(plainFrame());
+    ASSERT_TRUE(runUntil([&] {
+      for (auto* layer : {top, bottom}) {
+        const auto frame = layer->renderedFrame().frame;
+        if (!frame || frame->state != GlassFrameState::active) return false;
+      }
+      return true;
+    }, kPatienceMs));
+    const QImage with = scene.window->grabWindow();
+    EXPECT_EQ(LiquidGlassLayer::liveBackdropCaptures.load(), before + 1);
+    // Both bend the stripes along their left edge.
+    const double dpr = with.devicePixelRatio();
+    for (int centreY : {80, 230}) {
+      int rim = 0;
+      for (int x = static_cast<int>(102 * dpr); x < 118 * dpr; ++x) {
+        const int y = static_cast<int>(centreY * dpr);
+        if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > 40) ++rim;
+      }
+      EXPECT_GE(rim, 3) << "row " << centreY;
+    }
+  }
+  // The capture goes with its last reader.
+  EXPECT_TRUE(runUntil([&] { return LiquidGlassLayer::liveBackdropCaptures.load() == before; }, kPatienceMs));
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}

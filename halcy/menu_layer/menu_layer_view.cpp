@@ -1,0 +1,499 @@
+#include "menu_layer_view.h"
+
+#include "halcy/menus/menu_host.h"
+#include "halcy/menus/menu_source.h"
+#include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/press.h"
+#include "halcy/src/widgets/touch_listener.h"
+
+#include <QQuickWindow>
+#include <QSGClipNode>
+#include <QSGImageNode>
+#include <QSGOpacityNode>
+#include <QSGRectangleNode>
+#include <QSGTransformNode>
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace halcy {
+
+namespace {
+
+// Menu controllers create this motion model, and menu flights carry this layer.
+const bool kMenusInstalled = (halcyUseMenuMotion(), halcyInstallMenuLayer(), true);
+
+bool softwareScene(const QQuickWindow* window) {
+  return window && window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+}
+
+}  // namespace
+
+// The render side's nodes, made once and re-driven from each snapshot.
+struct HalcyMenuLayerView::Painted {
+  QSGClipNode* window = nullptr;
+  QSGTransformNode* content = nullptr;
+  QSGOpacityNode* fade = nullptr;
+  QSGClipNode* card = nullptr;
+  QSGTransformNode* scroll = nullptr;
+  QSGImageNode* rows = nullptr;
+  QSGRectangleNode* thumb = nullptr;
+  QSGTransformNode* glyph = nullptr;
+  QSGOpacityNode* glyphFade = nullptr;
+  QSGImageNode* glyphImage = nullptr;
+  HalcyRoundedRect clipShape;
+};
+
+// A menu controller seen as the layer's host: its motion, style and commands, and its motion
+// ticks driving the layer's snapshots.
+class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
+ public:
+  ControllerHost(HalcyMenuLayerView& view, std::shared_ptr<HalcyMenuController> controller)
+      : _view(view), _controller(std::move(controller)) {
+    _ticks = _controller->motionTicks().addListener([this] { _view.tick(); });
+    _glows = _controller->glowTicks().addListener([this] { _view.tick(); });
+  }
+  ~ControllerHost() override {
+    _controller->motionTicks().removeListener(_ticks);
+    _controller->glowTicks().removeListener(_glows);
+  }
+
+  HalcyMenuMotion* menuMotion() override {
+    return dynamic_cast<HalcyMenuMotion*>(_controller->motion());
+  }
+  const HalcyMenuAppearance& menuStyle() override {
+    _style = _controller->menuStyle();
+    return _style ? *_style : *HalcyMenuAppearance::light();
+  }
+  bool menuSourceFadesSurface() override { return _controller->menuSourceFadesSurface(); }
+  bool menuRtl() override { return _controller->menuContent().rtl(); }
+  QString menuGlyph() override { return _controller->menuGlyph().toString(); }
+  void menuPointerDown(const Pointer& p) override {
+    _controller->menuPointerDown(event(HalcyMenuPointerPhase::down, p));
+  }
+  void menuPointerMove(const Pointer& p) override {
+    _controller->menuPointerMove(event(HalcyMenuPointerPhase::move, p));
+  }
+  void menuPointerUp(const Pointer& p) override {
+    _controller->menuPointerUp(event(HalcyMenuPointerPhase::up, p));
+  }
+  void menuPointerCancel(const Pointer& p) override {
+    _controller->menuPointerCancel(event(HalcyMenuPointerPhase::cancel, p));
+  }
+  void menuCommand(const Command& command) override {
+    _controller->menuCommand([&command](HalcyMenuMotionPort& port, double t) {
+      if (auto* motion = dynamic_cast<HalcyMenuMotion*>(&port)) command(*motion, t);
+    });
+  }
+  void menuWake() override { _controller->menuWake(); }
+
+ private:
+  static HalcyMenuPointerEvent event(HalcyMenuPointerPhase phase, const Pointer& p) {
+    HalcyMenuPointerEvent e;
+    e.phase = phase;
+    e.pointer = HalcyTouchListener::kMousePointer;
+    e.globalPosition = p.scenePosition;
+    e.buttons = p.buttons;
+    e.timestamp = p.timestamp;
+    return e;
+  }
+
+  HalcyMenuLayerView& _view;
+  std::shared_ptr<HalcyMenuController> _controller;
+  std::shared_ptr<const HalcyMenuAppearance> _style;
+  HalcyListenerId _ticks{};
+  HalcyListenerId _glows{};
+};
+
+HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
+    : QQuickItem(parent) {
+  setFlag(ItemHasContents);
+  setFlag(ItemIsFocusScope);
+  _glass = std::make_unique<HalcyGlassHost>(this);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  // Below the rows: the layer's own nodes draw over children with a negative z.
+  _glass->setZ(-1);
+  _glass->setMode(HalcyGlassMode::layer);
+  _glass->setFrames([this] { return glassFrame(); }, &_glassFrames);
+  // The flight's content layer carries the menu's label.
+  if (auto* accessible = halcyAccessibleOf(this)) accessible->setRole(QAccessible::PopupMenu);
+}
+
+HalcyMenuLayerView::~HalcyMenuLayerView() = default;
+
+void HalcyMenuLayerView::setHost(HalcyMenuLayerHost* host) {
+  _controllerHost.reset();
+  _host = host;
+  tick();
+}
+
+void HalcyMenuLayerView::setController(std::shared_ptr<HalcyMenuController> controller) {
+  _host = nullptr;
+  _controllerHost.reset();
+  if (controller) _controllerHost = std::make_unique<ControllerHost>(*this, std::move(controller));
+  _host = _controllerHost.get();
+  tick();
+}
+
+HalcyMenuLayerHost::Pointer HalcyMenuLayerView::pointerOf(QMouseEvent* event) {
+  // As the menu source hands pointer events over: scene positions, stamps in microseconds.
+  _lastPointer = {event->position(), event->scenePosition(), event->buttons(),
+                  static_cast<qint64>(event->timestamp()) * 1000};
+  return _lastPointer;
+}
+
+void HalcyMenuLayerView::setDark(bool dark) {
+  if (_dark == dark) return;
+  _dark = dark;
+  tick();
+}
+
+void HalcyMenuLayerView::tick() {
+  polish();
+  update();
+}
+
+void HalcyMenuLayerView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  _glass->setSize(newGeometry.size());
+}
+
+void HalcyMenuLayerView::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  // The open menu takes the keyboard as soon as it is shown.
+  if (change == ItemSceneChange && data.window) forceActiveFocus(Qt::PopupFocusReason);
+}
+
+QPointF HalcyMenuLayerView::contentOrigin() const {
+  if (!_frame) return {};
+  return _frame->blob.rect.topLeft() + _frame->at - QPointF(0, _rootScroll * _frame->scale);
+}
+
+void HalcyMenuLayerView::updatePolish() {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!motion) {
+    _frame.reset();
+    _structure.reset();
+    _glassFrames.bump();
+    update();
+    return;
+  }
+  const HalcyMenuAppearance& appearance = _host->menuStyle();
+  const HalcyBrightness brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
+  _frame = std::make_shared<const HalcyMenuLayerFrame>(
+      HalcyMenuLayerFrame::from(*motion, brightness, false));
+  _rootScroll = motion->rootScroll;
+  _shadowed = motion->phase() == HalcyMenuMotion::Phase::opening && motion->still();
+  auto key = HalcyMenuLayerStructure::from(*motion, _frame->rootHeight, &appearance,
+                                           _host->menuSourceFadesSurface());
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  HalcyMenuRowsPicture picture{motion->root().get(), &appearance, key.highlightRow,
+                               _host->menuRtl(), dpr};
+  if (!_structure || !(*_structure == key) || !(picture == _picture)) {
+    _structure = std::move(key);
+    _picture = picture;
+    _rows = _picture.paint();
+    _layoutHeight = motion->root()->height;
+    _rowsChanged = true;
+    ++_rebuilds;
+    syncAccessibleRows();
+  }
+  // The source's glyph, drawn once per glyph, look and pixel ratio.
+  const QString glyph = _host->menuGlyph();
+  const double glyphSize = std::max(12.0, std::round(motion->sourceRect().height() * 0.5));
+  const QColor ink = appearance.titleStyle.color.value_or(appearance.titleColor);
+  if (glyph != _glyph || _glyphImage.isNull() != glyph.isEmpty() ||
+      (!glyph.isEmpty() && (_glyphImage.devicePixelRatio() != dpr ||
+                            _glyphImage.width() != static_cast<int>(std::ceil(glyphSize * dpr)) ||
+                            _glyphInk != ink))) {
+    _glyph = glyph;
+    _glyphInk = ink;
+    _glyphImage = glyph.isEmpty() ? QImage() : halcyMenuGlyphImage(glyph, glyphSize, ink, dpr);
+    _glyphChanged = true;
+  }
+  const QPointF origin = contentOrigin();
+  const double sx = _frame->scale * _frame->stretch.x();
+  const double sy = _frame->scale * _frame->stretch.y();
+  const auto& targets = motion->root()->targets;
+  for (std::size_t i = 0; i < _accessibleRows.size() && i < targets.size(); ++i) {
+    const QRectF& r = targets[i].rect;
+    _accessibleRows[i]->setPosition(origin + QPointF(r.left() * sx, r.top() * sy));
+    _accessibleRows[i]->setSize({r.width() * sx, r.height() * sy});
+  }
+  _glassFrames.bump();
+  update();
+}
+
+void HalcyMenuLayerView::syncAccessibleRows() {
+  for (QQuickItem* row : _accessibleRows) delete row;
+  _accessibleRows.clear();
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!motion) return;
+  const auto& targets = motion->root()->targets;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    auto* row = new QQuickItem(this);
+    const HalcyMenuItem* item = targets[i].entry ? targets[i].entry->asItem() : nullptr;
+    if (auto* accessible = halcyAccessibleOf(row); accessible && item) {
+      accessible->setRole(QAccessible::MenuItem);
+      accessible->setName(item->title);
+      accessible->setDescription(item->subtitle.value_or(QString()));
+      if (item->state != HalcyMenuState::off) {
+        accessible->set_checkable(true);
+        accessible->set_checked(item->state == HalcyMenuState::on);
+      }
+      accessible->set_focused(motion->highlightRow() == static_cast<int>(i));
+    }
+    _accessibleRows.push_back(row);
+  }
+}
+
+HalcyGlassFrame HalcyMenuLayerView::glassFrame() const {
+  if (!_frame || !_host) return HalcyGlassFrame();
+  const HalcyMenuAppearance& look = _host->menuStyle();
+  const HalcyMenuShapes& shapes = _frame->shapes;
+  // Both surfaces fade in while the source's glyph fades out.
+  const double opacity = _host->menuSourceFadesSurface() ? 1 - shapes.glyphFade.opacity : 1.0;
+  const auto surface = [&](HalcyGlassKind kind, const HalcyRoundedRect& shape) {
+    HalcyGlassSurface s;
+    s.kind = kind;
+    s.shape = shape;
+    s.color = look.surfaceColor;
+    s.blur = 10;
+    s.tint = QColor(Qt::transparent);
+    s.brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
+    s.opacity = opacity;
+    // The fused body's shadow, as a raised card's: soft and a little below. Blurring it is the
+    // dearest part of a frame, so it is drawn once the open menu rests, not while it moves.
+    if (_shadowed) s.shadows = std::vector<HalcyBoxShadow>{{look.shadowColor, QPointF(0, 6), 24, 0}};
+    return s;
+  };
+  std::vector<HalcyGlassSurface> surfaces;
+  if (shapes.buttonShape) surfaces.push_back(surface(HalcyGlassKind::button, *shapes.buttonShape));
+  HalcyGlassSurface menu = surface(HalcyGlassKind::menu, shapes.menuShape);
+  menu.glow = _frame->glow;
+  surfaces.push_back(menu);
+  return HalcyGlassFrame(std::move(surfaces), shapes.silhouette);
+}
+
+QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QSGNode* root = old ? old : new QSGNode;
+  if (!_frame || !window()) {
+    while (QSGNode* child = root->firstChild()) {
+      root->removeChildNode(child);
+      delete child;
+    }
+    _painted.reset();
+    return root;
+  }
+  const bool software = softwareScene(window());
+  if (!_painted) {
+    _painted = std::make_unique<Painted>();
+    Painted& p = *_painted;
+    p.window = new QSGClipNode;
+    p.content = new QSGTransformNode;
+    p.fade = new QSGOpacityNode;
+    p.card = new QSGClipNode;
+    p.card->setIsRectangular(true);
+    p.scroll = new QSGTransformNode;
+    p.rows = window()->createImageNode();
+    p.rows->setOwnsTexture(true);
+    p.rows->setFiltering(QSGTexture::Linear);
+    p.thumb = window()->createRectangleNode();
+    root->appendChildNode(p.window);
+    p.window->appendChildNode(p.content);
+    p.content->appendChildNode(p.fade);
+    p.fade->appendChildNode(p.card);
+    p.card->appendChildNode(p.scroll);
+    p.scroll->appendChildNode(p.rows);
+    p.fade->appendChildNode(p.thumb);
+    p.glyph = new QSGTransformNode;
+    p.glyphFade = new QSGOpacityNode;
+    p.glyphImage = window()->createImageNode();
+    p.glyphImage->setOwnsTexture(true);
+    p.glyphImage->setFiltering(QSGTexture::Linear);
+    root->appendChildNode(p.glyph);
+    p.glyph->appendChildNode(p.glyphFade);
+    _rowsChanged = true;
+    _glyphChanged = true;
+  }
+  Painted& p = *_painted;
+  const HalcyMenuLayerFrame& frame = *_frame;
+
+  // The window: clipped to the menu blob (rounded where the renderer can clip a shape).
+  const HalcyRoundedRect shape = frame.blob.rrect();
+  p.window->setClipRect(shape.outerRect());
+  if (software) {
+    p.window->setIsRectangular(true);
+  } else if (!(shape == p.clipShape) || p.window->isRectangular()) {
+    p.window->setIsRectangular(false);
+    p.window->setGeometry(halcyClipGeometry(shape.path()));
+    p.window->setFlag(QSGNode::OwnsGeometry);
+    p.window->markDirty(QSGNode::DirtyGeometry);
+  }
+  p.clipShape = shape;
+
+  QTransform content;
+  const QPointF at = frame.blob.rect.topLeft() + frame.at;
+  content.translate(at.x(), at.y());
+  content.scale(frame.scale * frame.stretch.x(), frame.scale * frame.stretch.y());
+  p.content->setMatrix(QMatrix4x4(content));
+  p.fade->setOpacity(std::clamp(frame.faded.opacity, 0.0, 1.0));
+
+  p.card->setClipRect(QRectF(0, 0, 250, frame.rootHeight));
+  if (software) {
+    // The software renderer works out its nodes' clips when a node under the clip changes,
+    // not when the clip itself moves.
+    p.window->markDirty(QSGNode::DirtyMatrix);
+  }
+  QMatrix4x4 scroll;
+  scroll.translate(0, -_rootScroll);
+  p.scroll->setMatrix(scroll);
+
+  if (_rowsChanged) {
+    _rowsChanged = false;
+    p.rows->setTexture(window()->createTextureFromImage(_rows));
+  }
+  p.rows->setRect(QRectF(0, 0, 250, _layoutHeight));
+
+  // A thin thumb while the rows overflow the card.
+  const bool scrolls = _structure && _structure->rootScrolls;
+  if (scrolls && _layoutHeight > 0) {
+    const double track = std::max(0.0, frame.rootHeight - 32);
+    const double thumb = track * std::min(1.0, frame.rootHeight / _layoutHeight);
+    const double range = std::max(1.0, _layoutHeight - frame.rootHeight);
+    const double y = 16 + (track - thumb) * std::clamp(_rootScroll / range, 0.0, 1.0);
+    p.thumb->setRect(QRectF(250 - 4 - 3, y, 3, thumb));
+    p.thumb->setColor(_host ? _host->menuStyle().secondaryColor : QColor());
+  } else {
+    p.thumb->setRect(QRectF());
+  }
+  // The glyph over the button blob: stretched as the menu grows out of it, fading out ahead of
+  // the content. Context menus show none.
+  const bool glyphShown = !_glyphImage.isNull() && frame.shapes.buttonShape;
+  if (_glyphChanged) {
+    _glyphChanged = false;
+    if (p.glyphImage->parent()) p.glyphFade->removeChildNode(p.glyphImage);
+    if (!_glyphImage.isNull()) {
+      p.glyphImage->setTexture(window()->createTextureFromImage(_glyphImage));
+      p.glyphFade->appendChildNode(p.glyphImage);
+    }
+  }
+  if (glyphShown) {
+    const double side = _glyphImage.width() / _glyphImage.devicePixelRatio();
+    const QPointF centre = frame.shapes.buttonRect.center();
+    QTransform glyph;
+    glyph.translate(centre.x(), centre.y());
+    glyph.scale(frame.shapes.buttonScale * frame.shapes.glyphStretch, frame.shapes.buttonScale);
+    p.glyph->setMatrix(QMatrix4x4(glyph));
+    p.glyphImage->setRect(QRectF(-side / 2, -side / 2, side, side));
+    p.glyphFade->setOpacity(std::clamp(frame.shapes.glyphFade.opacity, 0.0, 1.0));
+  } else {
+    p.glyphFade->setOpacity(0);
+  }
+  return root;
+}
+
+bool HalcyMenuLayerView::takesInput() const {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  return motion && motion->phase() == HalcyMenuMotion::Phase::opening;
+}
+
+void HalcyMenuLayerView::mousePressEvent(QMouseEvent* event) {
+  // A closing menu takes no input.
+  if (!takesInput()) {
+    event->ignore();
+    return;
+  }
+  forceActiveFocus(Qt::MouseFocusReason);
+  _host->menuPointerDown(pointerOf(event));
+  event->accept();
+}
+
+void HalcyMenuLayerView::mouseMoveEvent(QMouseEvent* event) {
+  if (!_host) return;
+  _host->menuPointerMove(pointerOf(event));
+}
+
+void HalcyMenuLayerView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!_host) return;
+  _host->menuPointerUp(pointerOf(event));
+}
+
+void HalcyMenuLayerView::mouseUngrabEvent() {
+  // A lost grab has no event of its own: it happens where and when the pointer last was.
+  if (_host) _host->menuPointerCancel(_lastPointer);
+}
+
+void HalcyMenuLayerView::wheelEvent(QWheelEvent* event) {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!takesInput() || !_structure || !_structure->rootScrolls) {
+    event->ignore();
+    return;
+  }
+  const double range = std::max(0.0, motion->root()->height - motion->rootHeight());
+  const double delta = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 42
+                                                    : event->pixelDelta().y();
+  motion->rootScroll = std::clamp(motion->rootScroll - delta, 0.0, range);
+  tick();
+}
+
+void HalcyMenuLayerView::keyPressEvent(QKeyEvent* event) {
+  HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
+  if (!takesInput()) {
+    event->ignore();
+    return;
+  }
+  const std::optional<int> current =
+      motion->highlightCard() == 0 ? motion->highlightRow() : std::nullopt;
+  const HalcyMenuKeyAction action =
+      halcyMenuKeyAction(*motion->root(), current, event->key(), _host->menuRtl());
+  using Kind = HalcyMenuKeyAction::Kind;
+  switch (action.kind) {
+    case Kind::highlight:
+      _host->menuCommand([target = action.target](HalcyMenuMotion& m, double now) {
+        m.highlight(target, now);
+      });
+      _host->menuWake();
+      event->accept();
+      return;
+    case Kind::select:
+      _host->menuCommand(
+          [target = action.target](HalcyMenuMotion& m, double now) { m.select(target, now); });
+      _host->menuWake();
+      event->accept();
+      return;
+    case Kind::back: {
+      bool handled = false;
+      _host->menuCommand([&handled](HalcyMenuMotion& m, double now) { handled = m.back(now); });
+      if (handled) {
+        _host->menuWake();
+        event->accept();
+      } else {
+        event->ignore();
+      }
+      return;
+    }
+    case Kind::ignore:
+      event->ignore();
+      return;
+  }
+}
+
+void halcyInstallMenuLayer() {
+  HalcyMenuViews views = HalcyMenuViews::current();
+  views.layer = [](HalcyMenuController& controller, HalcyFlightHandle*, QQuickItem* parent) {
+    auto* layer = new HalcyMenuLayerView(parent);
+    // The layer covers the overlay the flight flies in, so its coordinates are the overlay's.
+    const auto fill = [layer, parent] { layer->setSize(parent->size()); };
+    fill();
+    QObject::connect(parent, &QQuickItem::widthChanged, layer, fill);
+    QObject::connect(parent, &QQuickItem::heightChanged, layer, fill);
+    layer->setController(controller.shared_from_this());
+    return layer;
+  };
+  HalcyMenuViews::install(std::move(views));
+}
+
+}  // namespace halcy

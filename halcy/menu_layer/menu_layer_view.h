@@ -1,0 +1,128 @@
+#pragma once
+
+#include "halcy/menu_layer/menu_layer_frame.h"
+#include "halcy/menu_layer/menu_rows_picture.h"
+#include "halcy/src/live/listenable.h"
+
+#include <QImage>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace halcy {
+
+class HalcyGlassHost;
+class HalcyMenuController;
+
+// What the layer reads from its menu's controller and what it hands back to it.
+class HalcyMenuLayerHost {
+ public:
+  using Command = std::function<void(HalcyMenuMotion& motion, double now)>;
+  virtual ~HalcyMenuLayerHost() = default;
+
+  virtual HalcyMenuMotion* menuMotion() = 0;
+  virtual const HalcyMenuAppearance& menuStyle() = 0;
+  virtual bool menuSourceFadesSurface() { return true; }
+  virtual bool menuRtl() { return false; }
+  // The source's glyph (an icon name) shown in the button blob while the menu grows.
+  virtual QString menuGlyph() { return {}; }
+  // The position in the overlay's coordinates and in the scene's; the controller stamps the
+  // event with its clock.
+  struct Pointer {
+    QPointF position;
+    QPointF scenePosition;
+    Qt::MouseButtons buttons;
+    // Microseconds on the event's own base.
+    qint64 timestamp = 0;
+  };
+  virtual void menuPointerDown(const Pointer& pointer) = 0;
+  virtual void menuPointerMove(const Pointer& pointer) = 0;
+  virtual void menuPointerUp(const Pointer& pointer) = 0;
+  virtual void menuPointerCancel(const Pointer& pointer) = 0;
+  // Brings the motion up to the clock, runs the command at that time and delivers its events.
+  virtual void menuCommand(const Command& command) = 0;
+  // Asks the clock for frames.
+  virtual void menuWake() = 0;
+};
+
+// One open menu drawn in the window's overlay: the flat glass of button and menu, then the
+// root card's rows clipped to the menu's shape, moved, scaled and faded as the motion says.
+// Each polish takes one immutable snapshot of the motion; the scene graph only applies it,
+// and the rows are drawn again only when the structure key changes.
+class HalcyMenuLayerView : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("A menu layer is mounted by its menu's controller.")
+
+ public:
+  explicit HalcyMenuLayerView(QQuickItem* parent = nullptr);
+  ~HalcyMenuLayerView() override;
+
+  void setHost(HalcyMenuLayerHost* host);
+  // The layer of a controller's menu: it follows the controller's motion ticks.
+  void setController(std::shared_ptr<HalcyMenuController> controller);
+  HalcyMenuLayerHost* host() const { return _host; }
+  void setDark(bool dark);
+  // The motion moved: a new snapshot is taken before the next frame.
+  void tick();
+
+  const std::shared_ptr<const HalcyMenuLayerFrame>& frame() const { return _frame; }
+  const std::optional<HalcyMenuLayerStructure>& structure() const { return _structure; }
+  // How often the rows were drawn again.
+  int rebuilds() const { return _rebuilds; }
+  // The rows picture as last drawn, and where its top-left is in layer coordinates now.
+  const QImage& rowsImage() const { return _rows; }
+  QPointF contentOrigin() const;
+
+ protected:
+  void updatePolish() override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct Painted;
+  using Pointer = HalcyMenuLayerHost::Pointer;
+  HalcyGlassFrame glassFrame() const;
+  bool takesInput() const;
+  void syncAccessibleRows();
+
+  class ControllerHost;
+  HalcyMenuLayerHost::Pointer pointerOf(QMouseEvent* event);
+
+  HalcyMenuLayerHost* _host = nullptr;
+  std::unique_ptr<ControllerHost> _controllerHost;
+  HalcyMenuLayerHost::Pointer _lastPointer;
+  bool _dark = false;
+  HalcyCounter _glassFrames;
+  std::unique_ptr<HalcyGlassHost> _glass;
+  std::shared_ptr<const HalcyMenuLayerFrame> _frame;
+  std::optional<HalcyMenuLayerStructure> _structure;
+  HalcyMenuRowsPicture _picture;
+  QImage _rows;
+  bool _rowsChanged = false;
+  double _rootScroll = 0;
+  bool _shadowed = false;
+  double _layoutHeight = 0;
+  QString _glyph;
+  QImage _glyphImage;
+  bool _glyphChanged = false;
+  QColor _glyphInk;
+  int _rebuilds = 0;
+  std::vector<QQuickItem*> _accessibleRows;
+  std::unique_ptr<Painted> _painted;
+};
+
+// Makes menu flights carry a HalcyMenuLayerView over their controller.
+void halcyInstallMenuLayer();
+
+}  // namespace halcy

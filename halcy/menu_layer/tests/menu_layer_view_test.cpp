@@ -1,0 +1,289 @@
+// An open menu on a real window, grabbed at fixed motion times: the card's bounds and the
+// highlighted row against the motion's and the layout's numbers, and its keys.
+
+#include "halcy/menu_layer/menu_layer_frame.h"
+#include "halcy/menu_layer/menu_layer_view.h"
+#include "halcy/menu_layer/menu_rows_picture.h"
+#include "halcy/menu_layer/menu_still.h"
+#include "halcy/tests/quick_frames.h"
+
+#include <QImage>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace halcy;
+using halcy::testing::runUntil;
+
+namespace {
+
+const QColor kBackground(0, 0, 255);
+
+QVariantList sampleEntries() {
+  const auto row = [](QString title, QString icon = {}) {
+    return QVariantMap{{"title", title}, {"icon", icon}};
+  };
+  QVariantMap checked = row("Newest first");
+  checked.insert("state", "on");
+  return {row("Reply", "reply"), row("Forward", "forward"), row("Copy link", "link"),
+          QVariantMap{{"section", "Sort"}, {"items", QVariantList{checked, row("Oldest first")}}}};
+}
+
+struct MenuWindow {
+  QQuickWindow window;
+  HalcyMenuStill still;
+
+  MenuWindow() {
+    window.setColor(kBackground);
+    window.resize(400, 420);
+    still.setParentItem(window.contentItem());
+    still.setSize({400, 420});
+    still.setEntries(sampleEntries());
+    still.setSourceRect({20, 20, 44, 44});
+    still.setHighlightRow(1);
+    window.show();
+    EXPECT_TRUE(runUntil([this] { return window.isExposed(); }));
+  }
+
+  QImage at(double t) {
+    still.setTime(t);
+    QImage image;
+    // The glass host builds its frame in its own polish; grab until two grabs agree.
+    EXPECT_TRUE(runUntil([&] {
+      QImage next = window.grabWindow();
+      const bool same = !image.isNull() && next == image;
+      image = next;
+      return same;
+    }));
+    return image.convertToFormat(QImage::Format_RGB32);
+  }
+
+  HalcyMenuMotion& motion() { return *still.menuMotion(); }
+};
+
+int distance(QRgb a, QColor b) {
+  return std::max({std::abs(qRed(a) - b.red()), std::abs(qGreen(a) - b.green()),
+                   std::abs(qBlue(a) - b.blue())});
+}
+
+// The bounds of every pixel that differs from the background by more than threshold.
+QRect inkBounds(const QImage& image, int threshold) {
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (distance(image.pixel(x, y), kBackground) > threshold) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+}  // namespace
+
+TEST(HalcyMenuLayerView, GrabbedAtFixedMotionTimes) {
+  MenuWindow w;
+
+  {
+    SCOPED_TRACE("at the press nothing shows yet but a trace of the content");
+    const QImage image = w.at(0);
+    EXPECT_TRUE(inkBounds(image, 40).isNull()) << "bounds " << inkBounds(image, 40).x();
+  }
+  {
+    SCOPED_TRACE("0.1 s: the glass is growing out of the button");
+    const QImage image = w.at(0.1);
+    const QRectF menu = w.motion().rootBlob().rect;
+    const QRectF button = w.motion().buttonBlob().rect;
+    ASSERT_GT(w.motion().progress(), 0.2);
+    ASSERT_LT(w.motion().progress(), 0.95);
+    const QRect ink = inkBounds(image, 40);
+    const QRectF both = menu.united(button);
+    EXPECT_NEAR(ink.left(), both.left(), 3);
+    // Near a fusion radius of 20 the button's small blob has melted into the menu's glass.
+    ASSERT_GT(w.motion().fusionRadius(), 15);
+    ASSERT_LT(button.height(), 30);
+    EXPECT_NEAR(ink.top(), menu.top(), 3);
+    EXPECT_NEAR(ink.right() + 1, both.right(), 3);
+    EXPECT_NEAR(ink.bottom() + 1, both.bottom(), 3);
+  }
+  {
+    SCOPED_TRACE("0.5 s: the card and the highlighted row where the layout puts them");
+    const QImage image = w.at(0.5);
+    const QRectF menu = w.motion().rootBlob().rect;
+    const QRect ink = inkBounds(image, 40);
+    EXPECT_NEAR(ink.left(), menu.left(), 3);
+    EXPECT_NEAR(ink.top(), menu.top(), 3);
+    EXPECT_NEAR(ink.right() + 1, menu.right(), 3);
+    EXPECT_NEAR(ink.bottom() + 1, menu.bottom(), 3);
+    EXPECT_NEAR(menu.width(), 250, 4);
+
+    const auto pill = halcyMenuHighlightPill(*w.motion().root(), 1);
+    ASSERT_TRUE(pill);
+    const QPointF origin = w.still.layer()->contentOrigin();
+    const double scale = w.motion().contentScale();
+    const auto place = [&](QPointF p) { return (origin + p * scale).toPoint(); };
+    const QRectF r = pill->rect;
+    // Left of the titles: inside the pill, then beside it on the card, then the row above.
+    const QPoint inPill = place({r.left() + 6, r.center().y()});
+    const QPoint beside = place({r.left() - 5, r.center().y()});
+    const QPoint above = place({r.left() + 6, r.top() - 8});
+    const QColor card = image.pixelColor(beside);
+    EXPECT_GT(distance(image.pixel(inPill), card), 8);
+    EXPECT_LE(distance(image.pixel(above), card), 3);
+    // The pill's top and bottom edges fall where the layout says (past the corner's curve,
+    // above and below the icon).
+    const QPoint topEdge = place({r.left() + 22, r.top() + 2});
+    const QPoint bottomEdge = place({r.left() + 22, r.bottom() - 2});
+    EXPECT_LE(distance(image.pixel(place({r.left() + 22, r.top() - 2})), card), 3);
+    EXPECT_LE(distance(image.pixel(place({r.left() + 22, r.bottom() + 2})), card), 3);
+    EXPECT_GT(distance(image.pixel(topEdge), card), 8);
+    EXPECT_GT(distance(image.pixel(bottomEdge), card), 8);
+  }
+}
+
+TEST(HalcyMenuLayerView, TheSourceGlyphShowsAtThePressAndFadesAsTheMenuGrows) {
+  MenuWindow w;
+  w.still.setGlyph(QStringLiteral("more_horiz"));
+  const QRect atPress = inkBounds(w.at(0), 40);
+  ASSERT_FALSE(atPress.isNull());
+  EXPECT_TRUE(QRect(20, 20, 44, 44).contains(atPress));
+  w.at(0.5);
+  EXPECT_EQ(w.still.layer()->frame()->shapes.glyphFade.opacity, 0);
+}
+
+TEST(HalcyMenuLayerView, KeysMoveTheHighlightAndChoose) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  ASSERT_TRUE(runUntil([&] { return w.still.layer()->hasActiveFocus(); }));
+  const int rebuilds = w.still.layer()->rebuilds();
+  QTest::keyClick(&w.window, Qt::Key_Down);
+  EXPECT_EQ(w.motion().highlightRow(), 0);
+  QTest::keyClick(&w.window, Qt::Key_Up);
+  EXPECT_EQ(w.motion().highlightRow(), 0);
+  QTest::keyClick(&w.window, Qt::Key_Down);
+  QTest::keyClick(&w.window, Qt::Key_Down);
+  EXPECT_EQ(w.motion().highlightRow(), 2);
+  EXPECT_TRUE(runUntil([&] { return w.still.layer()->rebuilds() > rebuilds; }));
+  QTest::keyClick(&w.window, Qt::Key_Return);
+  w.still.setTime(1.1);
+  EXPECT_EQ(w.motion().phase(), HalcyMenuMotion::Phase::closing);
+  // A closing menu takes no keys.
+  QTest::keyClick(&w.window, Qt::Key_Up);
+  EXPECT_EQ(w.motion().highlightRow(), 2);
+}
+
+TEST(HalcyMenuLayerView, MovingWithinARowDoesNotRedrawTheRows) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  const QPointF origin = w.still.layer()->contentOrigin();
+  const QRectF row = w.motion().root()->targets[1].rect;
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, (origin + row.center()).toPoint());
+  EXPECT_EQ(w.motion().highlightRow(), 1);
+  ASSERT_TRUE(runUntil([&] { return !w.still.layer()->structure() ||
+                                    w.still.layer()->structure()->highlightRow == 1; }));
+  w.window.grabWindow();
+  const int rebuilds = w.still.layer()->rebuilds();
+  QTest::mouseMove(&w.window, (origin + row.center() + QPointF(40, 4)).toPoint());
+  w.window.grabWindow();
+  EXPECT_EQ(w.still.layer()->rebuilds(), rebuilds);
+  QTest::mouseMove(&w.window, (origin + w.motion().root()->targets[2].rect.center()).toPoint());
+  w.window.grabWindow();
+  EXPECT_EQ(w.motion().highlightRow(), 2);
+  EXPECT_GT(w.still.layer()->rebuilds(), rebuilds);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {},
+                      (origin + w.motion().root()->targets[2].rect.center()).toPoint());
+}
+
+TEST(HalcyMenuLayerView, WithoutAMotionTheLayerIsEmpty) {
+  QQuickWindow window;
+  window.setColor(kBackground);
+  window.resize(200, 200);
+  HalcyMenuLayerView layer(window.contentItem());
+  layer.setSize({200, 200});
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return window.isExposed(); }));
+  EXPECT_TRUE(inkBounds(window.grabWindow().convertToFormat(QImage::Format_RGB32), 3).isNull());
+  EXPECT_FALSE(layer.frame());
+}
+
+TEST(HalcyMenuLayerView, KeysTheLayerLeavesToOthers) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  const auto accepted = [&](int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(layer, &press);
+    return press.isAccepted();
+  };
+  EXPECT_FALSE(accepted(Qt::Key_Escape)) << "there is no card to go back from";
+  EXPECT_FALSE(accepted(Qt::Key_Return)) << "nothing is highlighted";
+  EXPECT_FALSE(accepted(Qt::Key_Right));
+  EXPECT_TRUE(accepted(Qt::Key_Down));
+  EXPECT_TRUE(accepted(Qt::Key_Return));
+}
+
+TEST(HalcyMenuRowsPicture, MarksColoursAndTheHighlight) {
+  const auto item = [](QString title, HalcyMenuState state, bool destructive) {
+    return std::make_shared<const HalcyMenuItem>(std::move(title), std::nullopt, QString(),
+                                                 HalcyMenuIconVisibility::automatic, true,
+                                                 destructive, false, state);
+  };
+  const HalcyMenuEntries entries = {item("Checked", HalcyMenuState::on, false),
+                                    item("Unchecked", HalcyMenuState::off, false),
+                                    item("Delete", HalcyMenuState::mixed, true)};
+  const auto layout = HalcyMenuLayout::build(entries, false, false,
+                                             [](const QString&, double, int) { return 1; });
+  const HalcyMenuAppearance& look = *HalcyMenuAppearance::light();
+  const QImage rows =
+      HalcyMenuRowsPicture{layout.get(), &look, 1, false, 1.0}.paint().convertToFormat(
+          QImage::Format_ARGB32);
+  ASSERT_EQ(rows.size(), QSize(250, 146));
+  const auto inked = [&](QRect area, auto&& test) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (test(rows.pixelColor(x, y))) return true;
+    return false;
+  };
+  const auto dark = [](QColor c) { return c.alpha() > 128 && c.lightness() < 100; };
+  const auto red = [](QColor c) { return c.alpha() > 128 && c.red() > 200 && c.green() < 120; };
+  // Mark columns: a tick on the checked row, nothing on the unchecked one, a red capsule on
+  // the mixed destructive one.
+  EXPECT_TRUE(inked(QRect(20, 10, 16, 42), dark));
+  EXPECT_FALSE(inked(QRect(20, 52, 16, 42), [](QColor c) { return c.alpha() > 60; }));
+  EXPECT_TRUE(inked(QRect(20, 94, 16, 42), red));
+  // The destructive title is red; the others are not.
+  EXPECT_TRUE(inked(QRect(52, 94, 120, 42), red));
+  EXPECT_FALSE(inked(QRect(52, 10, 120, 42), red));
+  // The pill of row 1: inset 10 on each side, not beyond.
+  EXPECT_GT(rows.pixelColor(12, 73).alpha(), 0);
+  EXPECT_EQ(rows.pixelColor(8, 73).alpha(), 0);
+  EXPECT_EQ(rows.pixelColor(12, 30).alpha(), 0);
+}
+
+TEST(HalcyMenuRowsPicture, OnlyASelectedPaletteCellHasItsSquare) {
+  const auto cell = [](HalcyMenuState state) {
+    return std::make_shared<const HalcyMenuItem>(QStringLiteral("Cell"), std::nullopt, QString(),
+                                                 HalcyMenuIconVisibility::automatic, true, false,
+                                                 false, state);
+  };
+  for (const bool palette : {true, false}) {
+    SCOPED_TRACE(palette ? "palette" : "small");
+    const HalcyMenuEntries entries = {std::make_shared<const HalcyMenuSection>(
+        HalcyMenuEntries{cell(HalcyMenuState::on), cell(HalcyMenuState::off)}, std::nullopt,
+        palette, HalcyMenuElementSize::small)};
+    const auto layout = HalcyMenuLayout::build(entries, false, false,
+                                               [](const QString&, double, int) { return 1; });
+    const QImage rows = HalcyMenuRowsPicture{layout.get(), HalcyMenuAppearance::light().get(),
+                                             std::nullopt, false, 1.0}
+                            .paint()
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(layout->placed.size(), 2u);
+    // Inside the square's corner, clear of the (empty) icon.
+    const QPointF selected = layout->placed[0].rect.center() + QPointF(-15, -15);
+    const QPointF plain = layout->placed[1].rect.center() + QPointF(-15, -15);
+    EXPECT_EQ(rows.pixelColor(selected.toPoint()).alpha() > 0, palette);
+    EXPECT_EQ(rows.pixelColor(plain.toPoint()).alpha(), 0);
+  }
+}
