@@ -1,0 +1,45 @@
+#pragma once
+
+#include "halcy/liquid_tier/content_copy_geometry.h"
+#include "halcy/src/live/live_binding.h"
+#include "halcy/src/live/listenable.h"
+
+#include <QPointer>
+#include <QQuickItem>
+
+#include <memory>
+
+namespace halcy {
+
+// Inside a lifted lens, the control's content as seen through the glass: the content's own
+// picture (rendered into a layer of its own), enlarged band by band to match the glass's
+// backdrop shrink and magnified slot by slot about each label's centre, clipped to the lens.
+// Drawn on the GPU scene graphs, where liquid glass runs; nothing on the software one.
+class HalcyGlassContentCopy : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  HalcyGlassContentCopy(QQuickItem* content,
+                        std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> frame,
+                        QQuickItem* parent = nullptr);
+  ~HalcyGlassContentCopy() override;
+
+  const HalcyGlassCopyFrame& copyFrame() const { return _frame; }
+  double grow() const { return _frame.grow; }
+  // Magnification last drawn (after the glyph tracker's snapping).
+  double drawnMagnification() const { return _drawnMagnification; }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  QPointer<QQuickItem> _content;
+  std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> _source;
+  HalcyLiveBinding _binding;
+  HalcyGlassCopyFrame _frame;
+  std::unique_ptr<HalcyGlyphTracker> _glyphs;
+  double _drawnMagnification = 1;
+};
+
+}  // namespace halcy

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "halcy/liquid_tier/liquid_composition.h"
+#include "halcy/src/widgets/glyph_scale.h"
+
+#include <QMatrix4x4>
+#include <QSizeF>
+#include <QTransform>
+
+#include <optional>
+#include <vector>
+
+namespace halcy {
+
+// A glyph drawn into captured content: whether it was pixel aligned, its box, and the transform
+// from that box into the capturing content's coordinates.
+struct HalcyGlassGlyphRecord {
+  bool aligned = false;
+  QSizeF size;
+  QMatrix4x4 transform;
+};
+
+// One band of the copy inside a lens: the caps of a capsule are enlarged about their own
+// centres, its straight middle only across the lens.
+struct HalcyCopyBand {
+  QRectF clip;
+  QPointF anchor;
+  double scaleX = 1;
+  double scaleY = 1;
+  bool operator==(const HalcyCopyBand&) const = default;
+};
+
+// One band for a lens without a straight part, three otherwise.
+std::vector<HalcyCopyBand> halcyContentCopyBands(const HalcyGlassCopyFrame& frame);
+// The content slots that overlap the lens (touching an edge is not overlapping); all of the
+// painted area when the frame has none.
+std::vector<QRectF> halcyContentCopySlots(const HalcyGlassCopyFrame& frame, QSizeF painted);
+// A scale of (sx, sy) about a point.
+QTransform halcyScaleAbout(QPointF point, double sx, double sy);
+// Aligned glyphs are placed only under a plain translate-and-scale screen transform.
+bool halcyAlignedDrawingApplies(bool aligned, const QMatrix4x4& screen);
+// The first aligned record whose centre lies in the slot (right and bottom edges excluded).
+const HalcyGlassGlyphRecord* halcyAlignedGlyphIn(const std::vector<HalcyGlassGlyphRecord>& records,
+                                                 const QRectF& slot);
+
+struct HalcyGlyphMagnification {
+  double magnification = 1;
+  bool aligned = false;
+};
+// The magnification of the copy at a screen scale: snapped by the tracker while the scale
+// moves, unless the content holds aligned glyphs. A scale that is not a positive number leaves
+// the magnification as it is.
+HalcyGlyphMagnification halcyGlyphMagnification(const HalcyGlassCopyFrame& frame,
+                                                bool snapshotAligned, HalcyGlyphTracker& tracker,
+                                                double screenScale, double devicePixelRatio);
+
+// The canvas change of one slot holding aligned glyphs: a per-axis scale about the slot's
+// centre that lands the glyphs on the tracker's grid, then a horizontal shift that puts the
+// record's origin on a whole device pixel.
+QTransform halcyAlignedSlotTransform(const QRectF& slot, const HalcyGlassGlyphRecord& record,
+                                     const QMatrix4x4& screen, QPointF anchor,
+                                     double magnification, double grow, double bandScaleX,
+                                     double bandScaleY, double devicePixelRatio,
+                                     HalcyGlyphTracker& tracker);
+
+}  // namespace halcy

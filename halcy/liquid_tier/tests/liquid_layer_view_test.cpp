@@ -1,0 +1,258 @@
+// The liquid layer's views in a real window: built once per composition, fed by the channel.
+
+#include "halcy/liquid/liquid_glass.h"
+#include "halcy/liquid_tier/content_copy.h"
+#include "halcy/liquid_tier/liquid_layer_view.h"
+#include "halcy/liquid_tier/liquid_tier_host.h"
+#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
+#include "halcy/src/widgets/glass_outline.h"
+#include "halcy/tests/quick_frames.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQuick/private/qquickrectangle_p.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace halcy;
+using halcy::test::glassSurface;
+using halcy::testing::runUntil;
+
+namespace {
+
+// Rendering on llvmpipe under a loaded machine can take a while.
+constexpr int kPixelWaitMs = 10000;
+
+// A tab bar's glass: the track as a plain fill, the bar, and the lens at a lift.
+HalcyGlassFramePtr tabFrame(double lift, double lensX = 10) {
+  HalcyGlassSurface track = glassSurface(HalcyGlassKind::track, {0, 0, 300, 62}, 0, 31);
+  track.glass = false;
+  track.color = QColor(20, 40, 200);
+  const HalcyGlassSurface bar = glassSurface(HalcyGlassKind::bar, {0, 0, 300, 62}, 0, 31);
+  HalcyGlassSurface lens = glassSurface(HalcyGlassKind::lens, {lensX, 4, 90, 54}, lift, 27);
+  lens.color = QColor(255, 0, 0, 255);
+  lens.shadows = std::vector<HalcyBoxShadow>{};
+  return std::make_shared<const HalcyGlassFrame>(
+      std::vector<HalcyGlassSurface>{track, bar, lens}, nullptr,
+      std::vector<QRectF>{{0, 0, 100, 62}, {100, 0, 100, 62}, {200, 0, 100, 62}});
+}
+
+struct LayerScene {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  HalcyGlassChannel channel;
+  HalcyLiquidLayerView* view;
+  QQuickItem* content;
+
+  explicit LayerScene(HalcyGlassFramePtr frame, HalcyGlassMode mode = HalcyGlassMode::layer)
+      : channel(std::move(frame)) {
+    window->resize(320, 80);
+    window->setColor(Qt::white);
+    view = new HalcyLiquidLayerView(window->contentItem());
+    view->setSize({300, 62});
+    content = new QQuickItem;
+    view->setSource(&channel, GlassBuiltInPainter{}, content, mode);
+    window->show();
+  }
+  ~LayerScene() {
+    delete view;
+    delete content;
+  }
+};
+
+}  // namespace
+
+TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) {
+  LayerScene scene(tabFrame(0.1));
+  HalcyLiquidLayerView& view = *scene.view;
+  EXPECT_EQ(view.rebuilds(), 1);
+
+  auto* fill = qobject_cast<HalcyLiquidFlatBox*>(view.viewOf({"fill", 0}));
+  auto* separate = qobject_cast<LiquidGlassLayer*>(view.viewOf({"separate"}));
+  auto* platter = qobject_cast<HalcyLiquidFlatBox*>(view.viewOf({"platter", 0}));
+  auto* glass = qobject_cast<LiquidGlassLayer*>(view.viewOf({"glass", 0}));
+  ASSERT_TRUE(fill && separate && platter && glass);
+  auto* copy = qobject_cast<HalcyGlassContentCopy*>(view.viewOf({"copy", 0}));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->copyFrame().magnification, 1 + 0.16 * 0.1);
+  EXPECT_EQ(separate->read(), LiquidGlassLayer::Read::Own);  // a bar is chrome
+  EXPECT_EQ(glass->read(), LiquidGlassLayer::Read::Lifted);
+  EXPECT_EQ(separate->reach(), 24);
+  // Paint order: children of the stack in composition order.
+  const QList<QQuickItem*> children = view.stack()->childItems();
+  EXPECT_LT(children.indexOf(fill), children.indexOf(separate));
+  EXPECT_LT(children.indexOf(separate), children.indexOf(platter));
+  EXPECT_LT(children.indexOf(platter), children.indexOf(glass));
+
+  // The lifted lens's layer: one glass shape at the lens, settings with the tab bar's shrink.
+  ASSERT_TRUE(runUntil([&] { return glass->currentSettings().backdropShrink > 0; }));
+  EXPECT_DOUBLE_EQ(glass->currentSettings().backdropShrink, 0.16 * 0.1);
+  EXPECT_EQ(glass->currentSettings().backdropShrinkRim, 0.75);
+  const auto shapes = glass->findChildren<LiquidGlass*>();
+  ASSERT_EQ(shapes.size(), 1);
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->x() == 10 && shapes[0]->width() == 90; }));
+  EXPECT_DOUBLE_EQ(shapes[0]->appearance().visibility, 0.4);
+  EXPECT_NEAR(platter->decoration().color.alphaF(), 0.6, 1e-3);
+
+  // A lens that slides and lifts a little more: same structure, no rebuild.
+  scene.channel.push(tabFrame(0.2, 60));
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->x() == 60; }));
+  EXPECT_EQ(view.rebuilds(), 1);
+  EXPECT_NEAR(platter->decoration().color.alphaF(), 0.2, 1e-3);
+  EXPECT_DOUBLE_EQ(shapes[0]->appearance().visibility, 0.8);
+
+  // Fully glass: the platter goes, which is a new structure.
+  scene.channel.push(tabFrame(0.5, 60));
+  EXPECT_EQ(view.rebuilds(), 2);
+  EXPECT_EQ(view.viewOf({"platter", 0}), nullptr);
+  ASSERT_NE(view.viewOf({"glass", 0}), nullptr);
+
+  // Back to rest: only the platter, no lifted glass and the content not cut.
+  scene.channel.push(tabFrame(0));
+  EXPECT_EQ(view.rebuilds(), 3);
+  EXPECT_EQ(view.viewOf({"glass", 0}), nullptr);
+  EXPECT_EQ(view.viewOf({"content"}), scene.content);
+}
+
+TEST(HalcyLiquidLayerView, DrawsFillsAndPlatters) {
+  LayerScene scene(tabFrame(0));
+  QImage image;
+  // The track's blue everywhere but under the resting lens's opaque red platter.
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return image.pixelColor(200, 31) == QColor(20, 40, 200) &&
+           image.pixelColor(55, 31) == QColor(255, 0, 0);
+  }, kPixelWaitMs)) << image.pixelColor(200, 31).name().toStdString() << " "
+      << image.pixelColor(55, 31).name().toStdString();
+  // Half glass: the platter fades to half.
+  scene.channel.push(tabFrame(0.125));
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    const QColor under = image.pixelColor(55, 31);
+    return std::abs(under.red() - (255 + 20) / 2) <= 3 && std::abs(under.blue() - (200 + 0) / 2) <= 3;
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+}
+
+TEST(HalcyLiquidLayerView, SurfaceAndBodyModes) {
+  // Surface mode: the first surface alone, in its own coordinates; a menu reads its own backdrop.
+  HalcyGlassSurface menu = glassSurface(HalcyGlassKind::menu, {50, 20, 120, 200}, 0, 24);
+  LayerScene surface(std::make_shared<const HalcyGlassFrame>(std::vector<HalcyGlassSurface>{menu}),
+                     HalcyGlassMode::surface);
+  auto* layer = qobject_cast<LiquidGlassLayer*>(surface.view->viewOf({"surface"}));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->read(), LiquidGlassLayer::Read::Own);
+  const auto shapes = layer->findChildren<LiquidGlass*>();
+  ASSERT_EQ(shapes.size(), 1);
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->width() == 120; }));
+  EXPECT_EQ(shapes[0]->position(), QPointF(0, 0));
+  EXPECT_DOUBLE_EQ(layer->currentSettings().frost, 2.0);
+
+  // Body mode over fused boxes: the shadow beside glass drawn exactly from the boxes.
+  const HalcyGlassSurface a = glassSurface(HalcyGlassKind::button, {0, 0, 40, 40}, 0, 20);
+  const HalcyGlassSurface b = glassSurface(HalcyGlassKind::button, {30, 0, 40, 40}, 0, 20);
+  LayerScene fused(std::make_shared<const HalcyGlassFrame>(
+                       std::vector<HalcyGlassSurface>{a, b},
+                       halcyGlassContainerOutline({a.shape, b.shape})),
+                   HalcyGlassMode::body);
+  auto* shadow = qobject_cast<HalcyLiquidBodyBox*>(fused.view->viewOf({"body shadow"}));
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->bodyPaint().shadows.size(), 1u);
+  EXPECT_EQ(shadow->bodyPaint().fill.alpha(), 0);
+  auto* body = qobject_cast<LiquidGlassLayer*>(fused.view->viewOf({"body"}));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->findChildren<LiquidGlass*>().size(), 2);
+
+  // An outline with neither field nor boxes: the body is drawn flat, without glass.
+  auto plain = std::make_shared<HalcyGlassOutline>();
+  plain->outlinePath = std::make_shared<const QPainterPath>(a.shape.path());
+  LayerScene flat(std::make_shared<const HalcyGlassFrame>(std::vector<HalcyGlassSurface>{a}, plain),
+                  HalcyGlassMode::body);
+  EXPECT_EQ(flat.view->viewOf({"body"}), nullptr);
+  auto* flatBody = qobject_cast<HalcyLiquidBodyBox*>(flat.view->viewOf({"body shadow"}));
+  ASSERT_NE(flatBody, nullptr);
+  EXPECT_EQ(flatBody->bodyPaint().fill, a.color);
+}
+
+TEST(HalcyLiquidTierHost, DrawsFlatUntilLiquidGlassIsAvailable) {
+  std::function<void(std::optional<QString>)> answer;
+  LiquidCapability capability([&answer](auto done) { answer = std::move(done); });
+  HalcyCounter frames;
+  double lensX = 10;
+
+  QQuickWindow window;
+  window.resize(320, 80);
+  auto* scope = new HalcyGlassScope(window.contentItem());
+  scope->setSize({320, 80});
+  scope->setPainter(GlassBuiltInPainter{});  // liquid, as a theme that asks for it
+  auto* host = new HalcyLiquidTierHost;
+  host->setCapability(&capability);
+  host->setParentItem(scope);
+  host->setSize({300, 62});
+  auto* content = new QQuickItem;
+  host->setContent(content);
+  host->setFrames([&] { return *tabFrame(0.5, lensX); }, &frames);
+  window.show();
+
+  // Until the capability answers, glass is flat.
+  EXPECT_EQ(host->drawnTier(), HalcyGlassTier::flat);
+  ASSERT_NE(host->flatHost(), nullptr);
+  ASSERT_TRUE(answer);
+  answer(std::nullopt);
+  EXPECT_EQ(host->drawnTier(), HalcyGlassTier::liquid);
+  EXPECT_EQ(host->flatHost(), nullptr);
+  HalcyLiquidLayerView* view = host->liquidView();
+  ASSERT_NE(view, nullptr);
+  auto* glass = qobject_cast<LiquidGlassLayer*>(view->viewOf({"glass", 0}));
+  ASSERT_NE(glass, nullptr);
+
+  // Frames reach the liquid views through the host's channel.
+  lensX = 80;
+  frames.bump();
+  const auto shapes = glass->findChildren<LiquidGlass*>();
+  ASSERT_EQ(shapes.size(), 1);
+  ASSERT_TRUE(runUntil([&] { return shapes[0]->x() == 80; }));
+  EXPECT_EQ(view->rebuilds(), 1);
+
+  // A theme that turns to flat glass: the flat host again, the content above it.
+  scope->setPainter(GlassBuiltInPainter().copyWith(HalcyGlassTier::flat));
+  EXPECT_EQ(host->drawnTier(), HalcyGlassTier::flat);
+  ASSERT_NE(host->flatHost(), nullptr);
+  EXPECT_EQ(content->parentItem(), host);
+  delete host;
+  delete content;
+}
+
+TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
+  // Content: a red label in the first slot. The lens, lifted, covers the label; the content is
+  // cut away under the lens, so red inside it can only come from the copy.
+  LayerScene scene(tabFrame(1, 10));
+  auto* red = new QQuickRectangle(scene.content);
+  red->setColor(Qt::red);
+  red->setPosition({40, 21});
+  red->setSize({30, 20});
+  const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+  QImage image;
+  // Outside the lens the content shows as it is: a second label at x 220.
+  auto* other = new QQuickRectangle(scene.content);
+  other->setColor(Qt::red);
+  other->setPosition({220, 21});
+  other->setSize({30, 20});
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return image.pixelColor(235, 31) == QColor(Qt::red);
+  }, kPixelWaitMs));
+  if (!gpu) {
+    // No copy on the software scene graph: under the lens the label is cut away.
+    EXPECT_NE(image.pixelColor(55, 31), QColor(Qt::red));
+    return;
+  }
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return image.pixelColor(55, 31).red() > 200 && image.pixelColor(55, 31).green() < 60;
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  // Magnified 1.16 about the slot's centre (50, 31), then the cap band grown 1 / 0.84 about its
+  // centre (41.5, 31): the label's left edge at 40 lands at about 37.8.
+  EXPECT_GT(image.pixelColor(38, 31).red(), 200);
+}
