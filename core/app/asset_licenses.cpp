@@ -33,12 +33,31 @@ QString readAsset(const QString& path) {
 }
 }  // namespace
 
+QList<LinkedLibrary> linkedLibraries() {
+  // One line per library: name, licence file and the covered files, separated by tabs.
+  QList<LinkedLibrary> libraries;
+  const QString index = readAsset(QStringLiteral(":/assets/licenses/index.txt"));
+  for (const QString& line : index.split(u'\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split(u'\t');
+    if (fields.size() != 3) {
+      logWarning(QStringLiteral("[Licenses] Malformed index line %1").arg(line));
+      continue;
+    }
+    libraries.append({fields[0], QStringLiteral(":/assets/licenses/") + fields[1],
+                      fields[2].split(u' ', Qt::SkipEmptyParts)});
+  }
+  return libraries;
+}
+
 void registerAssetLicenses() {
   LicenseRegistry::addCollector([] {
-    return QList<LicenseEntry>{
+    QList<LicenseEntry> entries{
         {{QStringLiteral("Source Code Pro")}, readAsset(QStringLiteral(":/assets/fonts/OFL.txt"))},
         {{QStringLiteral("Material Icons")}, readAsset(QStringLiteral(":/assets/icons/LICENSE.txt"))},
     };
+    for (const LinkedLibrary& library : linkedLibraries())
+      entries.append({{library.name}, readAsset(library.licensePath)});
+    return entries;
   });
 }
 

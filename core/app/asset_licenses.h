@@ -27,8 +27,18 @@ class LicenseRegistry {
   static QList<Collector>& collectors();
 };
 
-// Registers the licences of the fonts shipped with the application: the monospace font,
-// then the icon font.
+// A library the application links and its licence file installed with the application.
+struct LinkedLibrary {
+  QString name;
+  QString licensePath;  // a resource path
+  QStringList files;    // the linked files it covers, named up to ".so"; none when header-only
+};
+
+// The libraries whose licences the build installs, in the index's order.
+QList<LinkedLibrary> linkedLibraries();
+
+// Registers the licences shipped with the application: the monospace font, the icon font,
+// then every linked library's.
 void registerAssetLicenses();
 
 // Adds the shipped fonts to the font database; returns the families that loaded.

@@ -1,10 +1,86 @@
+#include "core/app/asset_licenses.h"
 #include "features/profile/widgets/oss_licenses.h"
 
+#include <QFile>
+#include <QHash>
+
 #include <gtest/gtest.h>
+
+#include <elf.h>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace lyrette;
 
 namespace {
+
+// The shared libraries an ELF64 executable names as needed, read from its dynamic section.
+QStringList neededLibraries(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  const auto read = [&bytes](auto& value, quint64 offset) {
+    if (offset + sizeof value > quint64(bytes.size())) return false;
+    std::memcpy(&value, bytes.constData() + offset, sizeof value);
+    return true;
+  };
+  Elf64_Ehdr header;
+  if (!read(header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+      header.e_ident[EI_CLASS] != ELFCLASS64)
+    return {};
+  QStringList needed;
+  for (int i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr dynamic;
+    Elf64_Shdr strings;
+    if (!read(dynamic, header.e_shoff + quint64(i) * header.e_shentsize) ||
+        dynamic.sh_type != SHT_DYNAMIC ||
+        !read(strings, header.e_shoff + quint64(dynamic.sh_link) * header.e_shentsize))
+      continue;
+    for (quint64 at = dynamic.sh_offset; at < dynamic.sh_offset + dynamic.sh_size;
+         at += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn entry;
+      if (!read(entry, at) || entry.d_tag == DT_NULL) break;
+      const quint64 name = strings.sh_offset + entry.d_un.d_val;
+      if (entry.d_tag == DT_NEEDED && name < quint64(bytes.size()))
+        needed << QString::fromLatin1(bytes.constData() + name);
+    }
+  }
+  return needed;
+}
+
+// Every library the built program links is named by a licence read from the installed files,
+// so a new library without its licence fails here. The C and C++ runtimes come with the system.
+TEST(OssLicensesTest, EveryLinkedLibraryHasItsLicence) {
+  const QString app = qEnvironmentVariable("LYRETTE_APP_PATH");
+  const QStringList needed = neededLibraries(app);
+  ASSERT_FALSE(needed.isEmpty()) << "no needed libraries read from " << app.toStdString();
+
+  LicenseRegistry::reset();
+  registerAssetLicenses();
+  QHash<QString, QString> textOf;
+  for (const LicenseEntry& entry : LicenseRegistry::entries())
+    for (const QString& package : entry.packages) textOf[package] += entry.text;
+  LicenseRegistry::reset();
+
+  const QList<LinkedLibrary> libraries = linkedLibraries();
+  ASSERT_FALSE(libraries.isEmpty());
+  for (const LinkedLibrary& library : libraries)
+    EXPECT_GT(textOf.value(library.name).size(), 100) << library.name.toStdString();
+
+  const QStringList system{"libc", "libm", "libstdc++", "libgcc_s", "libpthread", "libdl", "librt"};
+  QStringList unlicensed;
+  for (const QString& soname : needed) {
+    const QString file = soname.left(soname.indexOf(QLatin1String(".so")));
+    if (system.contains(file) || file.startsWith(QLatin1String("ld-linux"))) continue;
+    const bool covered = std::any_of(libraries.begin(), libraries.end(), [&](const auto& library) {
+      return library.files.contains(file) && !textOf.value(library.name).isEmpty();
+    });
+    if (!covered) unlicensed << soname;
+  }
+  EXPECT_TRUE(unlicensed.isEmpty()) << "linked without a licence: "
+                                    << unlicensed.join(", ").toStdString();
+}
 
 TEST(OssLicensesTest, GroupsByPackageInAsciiCaseInsensitiveOrder) {
   const LicenseEntry shared{{"b", "A"}, "shared"};
