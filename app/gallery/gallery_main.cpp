@@ -17,6 +17,7 @@ Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   lyrette::loadBundledFonts();
+  lyrette::registerAssetLicenses();
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/gallery");
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
