@@ -224,7 +224,10 @@ void LetterFeedView::_bindDelegateRoles(QObject* object) {
   const QMetaObject* meta = object->metaObject();
   const auto names = _model->roleNames();
   for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
-    if (meta->indexOfProperty(it.value().constData()) >= 0) bound.emplace_back(it.key(), it.value());
+    // A read-only property of the delegate keeps its own binding: writing the role would
+    // freeze it at the row's first value.
+    const int at = meta->indexOfProperty(it.value().constData());
+    if (at >= 0 && meta->property(at).isWritable()) bound.emplace_back(it.key(), it.value());
   }
   _hasIndexProperty = meta->indexOfProperty("index") >= 0;
   _boundRoles = std::move(bound);

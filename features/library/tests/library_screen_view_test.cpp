@@ -112,8 +112,8 @@ TEST_F(LibraryScreenViewTest, TheFeedShowsTheLettersUnderTheHeader) {
   EXPECT_FALSE(rowOf("a")->property("first").toBool());
 }
 
-// A new letter joins the rows already shown: the others keep their delegates, and only the row
-// that was first is reported changed.
+// A new letter joins the rows already shown: the others keep their delegates, and the row that
+// was first, the only one reported changed, hands its hairline to the newcomer.
 TEST_F(LibraryScreenViewTest, ANewLetterKeepsTheOtherRowsDelegates) {
   library = {letter("a", 1), letter("b", 2)};
   show();
@@ -135,6 +135,7 @@ TEST_F(LibraryScreenViewTest, ANewLetterKeepsTheOtherRowsDelegates) {
   // Only b changed: it gave up being first.
   ASSERT_EQ(changes.count(), 1);
   EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), screen().rows()->indexOf("b"));
+  EXPECT_FALSE(b->property("first").toBool());
 }
 
 TEST_F(LibraryScreenViewTest, AFailedFirstLoadShowsOnlyTheErrorPane) {
