@@ -1,5 +1,7 @@
 #include "core/utils/models/keyed_list_model.h"
 
+#include <algorithm>
+
 namespace lyrette {
 
 int KeyedListModel::rowCount(const QModelIndex& parent) const {
@@ -9,6 +11,19 @@ int KeyedListModel::rowCount(const QModelIndex& parent) const {
 void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& changed) {
   const int before = count();
   const QSet<QString> kept(next.begin(), next.end());
+  const bool unrelated = !_keys.isEmpty() && !next.isEmpty() &&
+                         std::none_of(_keys.begin(), _keys.end(),
+                                      [&kept](const QString& key) { return kept.contains(key); });
+  _applying = true;
+  if (unrelated) {
+    beginResetModel();
+    _keys = next;
+    _reindex();
+    _applying = false;
+    endResetModel();
+    if (count() != before) Q_EMIT countChanged();
+    return;
+  }
   // Runs of neighbouring rows leave and arrive together: one signal each, not one per row.
   for (int row = int(_keys.size()) - 1; row >= 0; --row) {
     if (kept.contains(_keys[row])) continue;
@@ -32,19 +47,29 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
     int last = row;
     while (last + 1 < next.size() && !present.contains(next[last + 1])) ++last;
     beginInsertRows({}, row, last);
+    // One shift of the rows after the run, not one per row.
+    _keys.insert(row, last - row + 1, QString());
     for (int at = row; at <= last; ++at) {
-      _keys.insert(at, next[at]);
+      _keys[at] = next[at];
       present.insert(next[at]);
     }
     endInsertRows();
     row = last;
   }
+  _reindex();
+  _applying = false;
   for (int row = 0; row < _keys.size(); ++row) {
     if (!changed.contains(_keys[row])) continue;
     const QModelIndex at = index(row);
     Q_EMIT dataChanged(at, at);
   }
   if (count() != before) Q_EMIT countChanged();
+}
+
+void KeyedListModel::_reindex() {
+  _indexOf.clear();
+  _indexOf.reserve(_keys.size());
+  for (int row = 0; row < _keys.size(); ++row) _indexOf.insert(_keys[row], row);
 }
 
 }  // namespace lyrette

@@ -21,7 +21,10 @@ class KeyedListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int count() const { return int(_keys.size()); }
   // The row of the key, or -1.
-  Q_INVOKABLE int indexOf(const QString& key) const { return int(_keys.indexOf(key)); }
+  Q_INVOKABLE int indexOf(const QString& key) const {
+    // Views may ask from the signals of a change, while the lookup is behind the rows.
+    return _applying ? int(_keys.indexOf(key)) : _indexOf.value(key, -1);
+  }
   const QStringList& keys() const { return _keys; }
 
  Q_SIGNALS:
@@ -29,7 +32,9 @@ class KeyedListModel : public QAbstractListModel {
 
  protected:
   // Brings the rows to next (keys must be unique); rows whose key is in changed and stays
-  // are reported as changed.
+  // are reported as changed. A next list that shares no key with a non-empty current one
+  // resets the model: every delegate goes either way, and one reset is cheaper than a
+  // removal and an insertion of everything.
   void applyKeys(const QStringList& next, const QSet<QString>& changed);
 
   // Replaces the values kept by key with rows (the first row of a key wins) and applies the
@@ -53,7 +58,11 @@ class KeyedListModel : public QAbstractListModel {
   }
 
  private:
+  void _reindex();
+
   QStringList _keys;
+  QHash<QString, int> _indexOf;
+  bool _applying = false;
 };
 
 }  // namespace lyrette

@@ -175,10 +175,13 @@ void LetterFeedView::_keysChanged() {
 void LetterFeedView::_dataChanged(const QModelIndex& from, const QModelIndex& to,
                                   const QList<int>& roles) {
   if (roles.isEmpty() || roles.contains(_keyRole)) _keysDirty = true;
-  for (auto& delegate : _pool) {
-    if (delegate.index >= from.row() && delegate.index <= to.row()) {
-      _writeRoles(delegate.item, delegate.index);
-    }
+  // A change right after rows came or went names rows by their new places, while the pool's
+  // places catch up only at the next layout: delegates are found by key.
+  for (auto it = _pool.begin(); it != _pool.end(); ++it) {
+    const int row = indexOfKey(it.key());
+    if (row < from.row() || row > to.row()) continue;
+    it->index = row;
+    _writeRoles(it->item, row);
   }
   polish();
 }
@@ -221,7 +224,10 @@ void LetterFeedView::_bindDelegateRoles(QObject* object) {
   const QMetaObject* meta = object->metaObject();
   const auto names = _model->roleNames();
   for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
-    if (meta->indexOfProperty(it.value().constData()) >= 0) bound.emplace_back(it.key(), it.value());
+    // A read-only property of the delegate keeps its own binding: writing the role would
+    // freeze it at the row's first value.
+    const int at = meta->indexOfProperty(it.value().constData());
+    if (at >= 0 && meta->property(at).isWritable()) bound.emplace_back(it.key(), it.value());
   }
   _hasIndexProperty = meta->indexOfProperty("index") >= 0;
   _boundRoles = std::move(bound);

@@ -12,13 +12,11 @@ QString keyOf(const LibraryRow& row) {
 
 }  // namespace
 
-int LibraryRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(_rows.size());
-}
-
 QVariant LibraryRowsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= _rows.size()) return {};
-  const LibraryRow& row = _rows[index.row()];
+  if (!index.isValid() || index.row() >= count()) return {};
+  const auto shown = _rows.constFind(keys().at(index.row()));
+  if (shown == _rows.constEnd()) return {};
+  const LibraryRow& row = shown->row;
   const LibraryShare& letter = row.letter;
   switch (role) {
     case KeyRole:
@@ -28,7 +26,7 @@ QVariant LibraryRowsModel::data(const QModelIndex& index, int role) const {
     case AnchorableRole:
       return !row.header && !row.departing;
     case HeaderRole:
-      return _labels[index.row()];
+      return shown->label;
     case FirstRole:
       return row.first;
     case DepartingRole:
@@ -64,24 +62,25 @@ QHash<int, QByteArray> LibraryRowsModel::roleNames() const {
           {ArchivedRole, "archived"}};
 }
 
-void LibraryRowsModel::setRows(QList<LibraryRow> rows,
+void LibraryRowsModel::setRows(const QList<LibraryRow>& rows,
                                const std::function<QString(RelativeDateBucket)>& labelOf) {
-  beginResetModel();
-  _rows = std::move(rows);
-  _labels.clear();
-  _indexOf.clear();
-  _labels.reserve(_rows.size());
-  _indexOf.reserve(_rows.size());
-  for (qsizetype i = 0; i < _rows.size(); ++i) {
-    _labels.append(_rows[i].header ? labelOf(*_rows[i].header) : QString());
-    _indexOf.insert(keyOf(_rows[i]), int(i));
-  }
-  endResetModel();
+  QList<Shown> shown;
+  shown.reserve(rows.size());
+  for (const LibraryRow& row : rows)
+    shown.append({row, row.header ? labelOf(*row.header) : QString()});
+  replaceRows(_rows, shown, [](const Shown& each) { return keyOf(each.row); });
+}
+
+QList<LibraryRow> LibraryRowsModel::rows() const {
+  QList<LibraryRow> rows;
+  rows.reserve(count());
+  for (const QString& key : keys()) rows.append(_rows.value(key).row);
+  return rows;
 }
 
 const LibraryShare* LibraryRowsModel::letter(const QString& id) const {
-  const int at = indexOf(id);
-  return at < 0 || _rows[at].header ? nullptr : &_rows[at].letter;
+  const auto shown = _rows.constFind(id);
+  return shown == _rows.constEnd() || shown->row.header ? nullptr : &shown->row.letter;
 }
 
 }  // namespace lyrette

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QtQml/qqmlregistration.h>
 
+#include "core/utils/models/keyed_list_model.h"
 #include "features/library/screen/library_screen_choices.h"
 
 namespace lyrette {
 
-// The library screen's rows keyed by letter identifier (a day header by its bucket), so a
-// letter's delegate keeps its state when letters above it come or go. The index lookup is
-// built once per change of rows.
-class LibraryRowsModel : public QAbstractListModel {
+// The library screen's rows keyed by letter identifier (a day header by its bucket): a new
+// list moves, inserts and removes rows and reports the rows whose data changed, so a letter's
+// delegate keeps its state when letters above it come or go.
+class LibraryRowsModel : public KeyedListModel {
   Q_OBJECT
   QML_ANONYMOUS
 
@@ -30,23 +30,27 @@ class LibraryRowsModel : public QAbstractListModel {
     ArchivedRole,
   };
 
-  using QAbstractListModel::QAbstractListModel;
+  using KeyedListModel::KeyedListModel;
 
-  int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  // Replaces the rows; the labels of day headers come from labelOf.
-  void setRows(QList<LibraryRow> rows, const std::function<QString(RelativeDateBucket)>& labelOf);
-  const QList<LibraryRow>& rows() const { return _rows; }
-  // -1 when the key names no row.
-  Q_INVOKABLE int indexOf(const QString& key) const { return _indexOf.value(key, -1); }
+  // Brings the rows to rows; the labels of day headers come from labelOf.
+  void setRows(const QList<LibraryRow>& rows,
+               const std::function<QString(RelativeDateBucket)>& labelOf);
+  QList<LibraryRow> rows() const;
   const LibraryShare* letter(const QString& id) const;
 
  private:
-  QList<LibraryRow> _rows;
-  QStringList _labels;
-  QHash<QString, int> _indexOf;
+  // A row as shown: a header's label is part of it, so a new language reaches the header.
+  struct Shown {
+    LibraryRow row;
+    QString label;
+
+    bool operator==(const Shown&) const = default;
+  };
+
+  QHash<QString, Shown> _rows;
 };
 
 }  // namespace lyrette

@@ -66,6 +66,8 @@ struct LibraryRow {
   LibraryShare letter{};
   bool first = false;  // the first letter of its list or day group: hairline below the card
   bool departing = false;
+
+  bool operator==(const LibraryRow&) const = default;
 };
 
 // The rows of the shown list: the library's letters in order, or the archive's grouped by day

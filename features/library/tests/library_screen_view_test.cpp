@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -108,6 +110,32 @@ TEST_F(LibraryScreenViewTest, TheFeedShowsTheLettersUnderTheHeader) {
   // Newest first: the first row carries its hairline below the card.
   EXPECT_TRUE(rowOf("b")->property("first").toBool());
   EXPECT_FALSE(rowOf("a")->property("first").toBool());
+}
+
+// A new letter joins the rows already shown: the others keep their delegates, and the row that
+// was first, the only one reported changed, hands its hairline to the newcomer.
+TEST_F(LibraryScreenViewTest, ANewLetterKeepsTheOtherRowsDelegates) {
+  library = {letter("a", 1), letter("b", 2)};
+  show();
+  settle([&] { return rowOf("b") != nullptr && rowOf("a") != nullptr; });
+  const QPointer<QQuickItem> a = rowOf("a");
+  const QPointer<QQuickItem> b = rowOf("b");
+  QSignalSpy resets(screen().rows(), &QAbstractItemModel::modelReset);
+  QSignalSpy changes(screen().rows(), &QAbstractItemModel::dataChanged);
+
+  library = {letter("a", 1), letter("b", 2), letter("c", 3)};
+  auto* scope = qobject_cast<LibraryScope*>(find("scope"));
+  run(scope->scopeState()->controller().refresh());
+  settle([&] { return rowOf("c") != nullptr; });
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_TRUE(a && b);
+  EXPECT_EQ(rowOf("a"), a.data());
+  EXPECT_EQ(rowOf("b"), b.data());
+  EXPECT_TRUE(rowOf("c")->property("first").toBool());
+  // Only b changed: it gave up being first.
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), screen().rows()->indexOf("b"));
+  EXPECT_FALSE(b->property("first").toBool());
 }
 
 TEST_F(LibraryScreenViewTest, AFailedFirstLoadShowsOnlyTheErrorPane) {

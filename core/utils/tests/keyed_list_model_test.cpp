@@ -1,0 +1,126 @@
+#include "core/utils/models/keyed_list_model.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace lyrette;
+
+namespace {
+
+struct Row {
+  QString key;
+  QString value;
+
+  bool operator==(const Row&) const = default;
+};
+
+class Rows : public KeyedListModel {
+ public:
+  void setRows(const QList<Row>& rows) {
+    replaceRows(_rows, rows, [](const Row& row) { return row.key; });
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return _rows.value(keys().at(index.row())).value;
+  }
+
+ private:
+  QHash<QString, Row> _rows;
+};
+
+// A view's copy of the rows, kept only from the model's signals, and the signals as they came.
+struct Watcher {
+  explicit Watcher(Rows& model) : model(model) {
+    for (int row = 0; row < model.rowCount(); ++row) shown << read(row);
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int first, int last) {
+      shown.remove(first, last - first + 1);
+      heard << QStringLiteral("remove %1-%2").arg(first).arg(last);
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int first, int last) {
+      for (int row = first; row <= last; ++row) shown.insert(row, read(row));
+      heard << QStringLiteral("insert %1-%2").arg(first).arg(last);
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                     [this](const QModelIndex&, int start, int end, const QModelIndex&, int to) {
+                       EXPECT_EQ(start, end);
+                       shown.move(start, to < start ? to : to - 1);
+                       heard << QStringLiteral("move %1>%2").arg(start).arg(to);
+                     });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [this](const QModelIndex& from, const QModelIndex& to) {
+      for (int row = from.row(); row <= to.row(); ++row) shown[row] = read(row);
+      heard << QStringLiteral("change %1").arg(from.row());
+    });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [this] {
+      shown.clear();
+      for (int row = 0; row < this->model.rowCount(); ++row) shown << read(row);
+      heard << QStringLiteral("reset");
+    });
+  }
+
+  QString read(int row) const {
+    return model.keys().at(row) + "=" + model.data(model.index(row), Qt::DisplayRole).toString();
+  }
+
+  Rows& model;
+  QStringList shown;
+  QStringList heard;
+};
+
+QList<Row> rowsOf(const QString& spec) {
+  QList<Row> rows;
+  for (const QString& each : spec.split(' ', Qt::SkipEmptyParts)) {
+    const QStringList parts = each.split('=');
+    rows.append({parts[0], parts.value(1, QStringLiteral("1"))});
+  }
+  return rows;
+}
+
+TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
+  struct Case {
+    const char* name;
+    QString from;
+    QString to;
+    std::optional<QStringList> heard;  // none: only the view's copy is checked
+  };
+  const QList<Case> cases = {
+      {"insert at top", "a b c", "n a b c", QStringList{"insert 0-0"}},
+      {"insert a run", "a b", "a x y b", QStringList{"insert 1-2"}},
+      {"remove one", "a b c", "a c", QStringList{"remove 1-1"}},
+      {"remove runs", "a b c d e", "a d", QStringList{"remove 4-4", "remove 1-2"}},
+      {"move to top", "a b c", "c a b", QStringList{"move 2>0"}},
+      {"same list", "a b c", "a b c", QStringList()},
+      {"data of one row", "a b=1 c", "a b=2 c", QStringList{"change 1"}},
+      {"moved and changed", "a b=1", "b=2 a", QStringList{"move 1>0", "change 0"}},
+      {"from nothing", "", "a b", QStringList{"insert 0-1"}},
+      {"to nothing", "a b", "", QStringList{"remove 0-1"}},
+      {"an unrelated list", "a b", "x y z", QStringList{"reset"}},
+      {"everything at once", "a b c d e f", "f x a=2 d y c", std::nullopt},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Rows model;
+    model.setRows(rowsOf(each.from));
+    Watcher watcher(model);
+    model.setRows(rowsOf(each.to));
+    QStringList expected;
+    for (const Row& row : rowsOf(each.to)) expected << row.key + "=" + row.value;
+    EXPECT_EQ(watcher.shown, expected);
+    EXPECT_EQ(model.count(), expected.size());
+    if (each.heard) {
+      EXPECT_EQ(watcher.heard, *each.heard);
+    }
+    for (int row = 0; row < expected.size(); ++row)
+      EXPECT_EQ(model.indexOf(expected[row].section('=', 0, 0)), row);
+    EXPECT_EQ(model.indexOf("gone"), -1);
+  }
+}
+
+TEST(KeyedListModelTest, TheFirstOfTwoRowsWithOneKeyWins) {
+  Rows model;
+  model.setRows(rowsOf("a=1 b a=2"));
+  EXPECT_EQ(model.keys(), QStringList({"a", "b"}));
+  EXPECT_EQ(model.data(model.index(0), Qt::DisplayRole).toString(), "1");
+}
+
+}  // namespace
