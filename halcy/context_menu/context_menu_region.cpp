@@ -102,6 +102,26 @@ HalcyContextMenuRegion::~HalcyContextMenuRegion() {
   _flightDone.complete();
 }
 
+QQuickItem* HalcyContextMenuRegion::scopeContext() const {
+  return _tag;
+}
+
+void HalcyContextMenuRegion::followScope() {
+  if (!window()) return;
+  const bool scopeAbove = HalcyScope::maybeOf(parentItem()) != nullptr;
+  if (!scopeAbove && !_ownScope) {
+    _ownScope = new HalcyScope(this);
+    _ownScope->setObjectName(QStringLiteral("contextMenuRegionScope"));
+    _ownScope->setSize(size());
+    _tag->setParentItem(_ownScope);
+  } else if (scopeAbove && _ownScope && !(_flight && !_flight->isFinalized())) {
+    _tag->setParentItem(this);
+    _holdClock.reset();
+    delete _ownScope;
+    _ownScope = nullptr;
+  }
+}
+
 void HalcyContextMenuRegion::setEntriesBuilder(const QJSValue& builder) {
   _entriesBuilder = builder;
   _cppBuilder = nullptr;
@@ -160,6 +180,7 @@ double HalcyContextMenuRegion::now() const {
 
 void HalcyContextMenuRegion::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (_ownScope) _ownScope->setSize(size());
   _tag->setSize(size());
   _holder->fit();
 }
@@ -170,6 +191,7 @@ void HalcyContextMenuRegion::itemChange(ItemChange change, const ItemChangeData&
     _hold.setEnabled(isEnabled());
     applyScale();
   }
+  if (change == ItemSceneChange || change == ItemParentHasChanged) followScope();
 }
 
 void HalcyContextMenuRegion::open() {
@@ -273,7 +295,7 @@ void HalcyContextMenuRegion::observe(QPointerEvent* event) {
 
 void HalcyContextMenuRegion::startHoldClock() {
   if (_holdClock && _holdClock->isActive()) return;
-  HalcyScope* scope = HalcyScope::maybeOf(this);
+  HalcyScope* scope = HalcyScope::maybeOf(scopeContext());
   if (!scope) return;
   _holdClock = scope->createTicker([this](HalcyMicros) {
     const double time = now();
@@ -353,7 +375,7 @@ std::shared_ptr<HalcyFlight> HalcyContextMenuRegion::launchFlight() {
   HalcyContextMenuDriver* driver = _driver.get();
   QPointer<HalcyContextMenuRegion> self = this;
   HalcyFlightHandle* flight = showHalcy(
-      this,
+      scopeContext(),
       [view, placement, withMenu, driver, self](HalcyFlightHandle* handle,
                                                 QQuickItem* parent) -> QQuickItem* {
         auto* content = new QQuickItem(parent);

@@ -18,6 +18,7 @@
 
 namespace halcy {
 
+class HalcyScope;
 class HalcyTag;
 
 // Wraps a view so that holding it (780 ms by default), a secondary click, the Menu key or
@@ -107,6 +108,11 @@ class HalcyContextMenuRegion : public QQuickItem {
   void reportPresented();
   void applyScale();
   void startHoldClock();
+  // Brings the region's own scope when none is above it, and gives it up when one is.
+  void followScope();
+  // What the flight and the hold clock look up their scope from: the tag, inside the region's
+  // own scope when it has one.
+  QQuickItem* scopeContext() const;
 
   HalcyContextMenuHold _hold;
   int _holdDuration = 780;
@@ -116,6 +122,8 @@ class HalcyContextMenuRegion : public QQuickItem {
   HalcyMenuEntryList _entries;
   qint64 _lastStampMicros = 0;
   HalcyTag* _tag = nullptr;
+  // Between the region and its tag while no scope is above the region.
+  HalcyScope* _ownScope = nullptr;
   std::unique_ptr<HalcyContentSlot> _holder;
   std::unique_ptr<HalcyContextMenuDriver> _driver;
   std::unique_ptr<HalcyTicker> _holdClock;

@@ -9,7 +9,10 @@
 #include <QtQuick/private/qquickrectangle_p.h>
 #include <QtQuick/private/qquickshadereffectsource_p.h>
 
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -276,4 +279,82 @@ TEST_F(RegionItems, DismissedWhileOpeningTheMenuClosesFirst) {
   QTest::keyPress(&window, Qt::Key_Escape);
   steps(60);
   EXPECT_FALSE(flying());
+}
+
+namespace {
+
+// A region straight in a window, with no scope above it, as a list row of the app is; the
+// region belongs to no item of the window, as a list's delegate does not.
+struct ScopelessRegion : ::testing::Test {
+  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
+  std::unique_ptr<HalcyContextMenuRegion> region = std::make_unique<HalcyContextMenuRegion>();
+  halcy::testing::PressCatcher* row = nullptr;
+  std::vector<QString> reported;
+  std::vector<QString> chosen;
+
+  void SetUp() override {
+    setHalcyErrorReporter(
+        [this](const HalcyError& error, const QString&) { reported.push_back(error.summary()); });
+    window->resize(300, 300);
+    region->setParentItem(window->contentItem());
+    region->setPosition({40, 100});
+    region->setSize({100, 40});
+    row = new halcy::testing::PressCatcher(region->contentItem());
+    row->setSize({100, 40});
+    giveEntries(region.get(), chosen);
+    window->show();
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    row->forceActiveFocus();
+  }
+  void TearDown() override { setHalcyErrorReporter(nullptr); }
+
+  bool flying() const { return region->flight() && !region->flight()->isFinalized(); }
+};
+
+}  // namespace
+
+TEST_F(ScopelessRegion, BringsItsOwnScopeAndGivesFocusBackOnEscape) {
+  QTest::keyClick(window.get(), Qt::Key_Menu);
+  ASSERT_TRUE(flying()) << (reported.empty() ? QString() : reported.front()).toStdString();
+  EXPECT_TRUE(region->tag()->isHidden());
+  QTRY_VERIFY(window->contentItem()->findChild<HalcyMenuLayerView*>());
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!flying(), 5000);
+  EXPECT_FALSE(region->tag()->isHidden());
+  EXPECT_TRUE(row->hasActiveFocus()) << window->activeFocusItem();
+  EXPECT_TRUE(chosen.empty());
+  EXPECT_TRUE(reported.empty());
+}
+
+// Leaving the app: the window goes with the preview in the air, and the region after it; or
+// the region goes first. Neither reaches into what has gone.
+TEST_F(ScopelessRegion, AWindowOrRegionGoingWhileLiftedTakesItsViewAlong) {
+  QTest::keyClick(window.get(), Qt::Key_Menu);
+  ASSERT_TRUE(flying());
+  QPointer<QQuickItem> tag = region->tag();
+  QPointer<QQuickItem> view = row;
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(flying());
+  EXPECT_EQ(region->window(), nullptr);
+  region.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(tag);
+  EXPECT_FALSE(view);
+}
+
+TEST_F(ScopelessRegion, ARegionGoingWhileLiftedLeavesTheWindowWhole) {
+  QTest::keyClick(window.get(), Qt::Key_Menu);
+  ASSERT_TRUE(flying());
+  QPointer<QQuickItem> tag = region->tag();
+  region.reset();
+  EXPECT_FALSE(tag);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QTest::qWait(50);
+  window->update();
+  QTest::qWait(50);
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
