@@ -23,6 +23,7 @@ class GalleryTest : public QObject {
  private Q_SLOTS:
   void rendersEveryViewInEveryAppearance() {
     loadBundledFonts();
+    registerAssetLicenses();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     // From the test's environment (ctest sets it), so that no build path is compiled in.
