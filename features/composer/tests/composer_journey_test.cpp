@@ -53,7 +53,8 @@ struct ComposerJourney : lyrette::testing::MockApp {
   QQuickItem* composer() { return find("tokenComposer"); }
   ComposerScope* scope() { return composer() ? &ComposerScope::scopeControllerOf(composer()) : nullptr; }
   TokenComposerModel* editor() {
-    return qvariant_cast<TokenComposerModel*>(composer()->property("editor"));
+    QQuickItem* view = composer();
+    return view ? qvariant_cast<TokenComposerModel*>(view->property("editor")) : nullptr;
   }
   void type(const QString& text) {
     for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
@@ -92,10 +93,30 @@ class ComposerJourneyTest : public QObject {
     // A track from the catalogue search, taken with a tap.
     const QString title = MockCatalog::trackNames().first();
     app.type(title);
+    // Search answers may still be arriving and moving the rows: tap the row once it has stayed
+    // put for half a second.
     QQuickItem* row = nullptr;
-    QTRY_VERIFY((row = hintTitled(app.composer(), title)));
+    QPoint lastSeen;
+    int stillPolls = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          QQuickItem* found = hintTitled(app.composer(), title);
+          if (!found) return false;
+          const QPoint at = centreOf(found);
+          stillPolls = found == row && at == lastSeen ? stillPolls + 1 : 0;
+          row = found;
+          lastSeen = at;
+          return stillPolls >= 10;
+        }(),
+        15000);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
-    QTRY_VERIFY(app.editor()->letterStage());
+    if (!QTest::qWaitFor([&] { return app.editor() && app.editor()->letterStage(); }, 15000)) {
+      const ComposerState st = app.scope() ? app.scope()->state() : ComposerState{};
+      qWarning() << "after the tap: composer shown" << (app.composer() != nullptr) << "media" << st.hasMedia()
+                 << "resolving" << st.isResolvingMedia << "query" << st.query << "editorText"
+                 << (app.editor() ? app.editor()->text() : QString("-"));
+      QFAIL("no letter stage");
+    }
     QTRY_COMPARE(findItem(app.composer(), "answerTitle")->property("text").toString(), title);
 
     // "@" and the start of a friend's name: the friend is lit, Enter addresses the letter.
