@@ -34,7 +34,10 @@ Item {
     Accessible.name: gesture.label
     Accessible.description: LocaleScope.texts.cardOpenInSection
     Accessible.focusable: true
-    Accessible.onPressAction: gesture.open()
+    // The role offers the press action; a handler would list it a second time.
+    function accessiblePressAction() {
+        gesture.open();
+    }
 
     Keys.onPressed: event => {
         const choosing = event.key === Qt.Key_Menu || ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ShiftModifier));

@@ -158,6 +158,7 @@ Item {
             width: column.width
             height: Math.max(cover.height, info.height)
             media: feedItem.card.media
+            label: view.title
             onOpened: feedItem.opened()
             onHover: inside => feedItem.hovered = inside
 

@@ -50,7 +50,10 @@ Column {
                     Accessible.name: picker.labels[index]
                     Accessible.selectable: true
                     Accessible.selected: bar.active === index
-                    Accessible.onPressAction: bar.select(index)
+                    // The role offers the press action; a handler would list it a second time.
+                    function accessiblePressAction() {
+                        bar.select(index);
+                    }
                 }
             }
         }

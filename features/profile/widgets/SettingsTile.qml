@@ -38,7 +38,10 @@ FocusScope {
     Accessible.description: tile.accessibleDescription
     Accessible.selected: tile.selected
     Accessible.selectable: true
-    Accessible.onPressAction: tile.activate()
+    // The role offers the press action; a handler would list it a second time.
+    function accessiblePressAction() {
+        tile.activate();
+    }
     Keys.onReturnPressed: tile.activate()
     Keys.onEnterPressed: tile.activate()
     Keys.onSpacePressed: tile.activate()
