@@ -219,6 +219,11 @@ TEST_F(CacheDatabaseTest, AnEmptyPathIsRefusedRatherThanOpenedInMemory) {
   CacheDatabase db{QString()};
   EXPECT_THROW(userVersion(db), SqlException);
   EXPECT_EQ(QFileInfo(workingDir).permissions(), modeBefore);
+  // A wipe has no file to leave its mark beside: nothing lands in the working folder.
+  const QStringList before = QDir(workingDir).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_FALSE(run(db.markWipePending(CacheDatabase::Table::httpCacheEntries)));
+  EXPECT_FALSE(run(db.markWipePending(CacheDatabase::Table::draftEntries)));
+  EXPECT_EQ(QDir(workingDir).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 TEST_F(CacheDatabaseTest, APendingWipeMarkEmptiesItsTableAtTheNextOpening) {
