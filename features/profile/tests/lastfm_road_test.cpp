@@ -2,19 +2,14 @@
 // the completions asked for on every return to the app while an approval is awaited, and the
 // toasts the page shows, against a loopback server on a manual clock.
 
-#include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
-#include "core/widgets/media/media_opener.h"
-#include "core/widgets/toasts/toaster.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/widgets/media/media_opener.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/tests/lastfm_test_routes.h"
-#include "features/profile/tests/loopback_api_fixture.h"
+#include "features/profile/tests/page_scope_fixture.h"
 
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
 using namespace lyrette;
 using lyrette::testing::run;
@@ -25,16 +20,9 @@ using lyrette::testing::kLastfmStart;
 
 namespace {
 
-class LastfmRoadTest : public lyrette::testing::LoopbackApiFixture {
+class LastfmRoadTest : public lyrette::testing::PageScopeFixture {
  protected:
   LastfmRoadTest() {
-    preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
-    dependencies->api.set(api);
-    dependencies->localStorage.set(preferences);
-    QObject::connect(toasts->toaster(), &QAbstractItemModel::rowsInserted, toasts,
-                     [this](const QModelIndex&, int first, int) {
-                       shownToasts << toasts->toaster()->textAt(first);
-                     });
     previousLauncher = MediaOpener::setLauncher([this](const QUrl& url) {
       opened << url;
       return browserOpens;
@@ -52,29 +40,11 @@ class LastfmRoadTest : public lyrette::testing::LoopbackApiFixture {
     page = new QQuickItem(scope);
   }
 
-  // Runs the loop and the manual clock until the condition holds.
-  bool settle(const std::function<bool()>& condition) {
-    for (int slice = 0; slice < 2000; ++slice) {
-      if (condition()) return true;
-      QEventLoop loop;
-      QTimer::singleShot(5, &loop, &QEventLoop::quit);
-      loop.exec();
-      clock.advance(std::chrono::milliseconds(50));
-    }
-    return condition();
-  }
-
-  QTemporaryDir dir;
-  std::shared_ptr<PreferenceStore> preferences;
-  std::shared_ptr<Dependencies> dependencies = std::make_shared<Dependencies>(ProcessRole::app);
-  DependencyInherited root{dependencies};
-  ToasterScope* toasts = new ToasterScope(&root);
   LastfmScope* scope = nullptr;
   QQuickItem* page = nullptr;
   UrlLauncher previousLauncher;
   QList<QUrl> opened;
   bool browserOpens = true;
-  QStringList shownToasts;
 };
 
 TEST_F(LastfmRoadTest, TheRoadStepByStep) {
