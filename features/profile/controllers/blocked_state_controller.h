@@ -84,7 +84,10 @@ class BlockedScope : public FeatureScope {
   ~BlockedScope() override;
 
   BlockedStateController* controller() const { return _controller.get(); }
-  BlockedState state() const { return _controller ? _controller->state() : BlockedState{}; }
+  BlockedState state() const {
+    if (_sample) return *_sample;
+    return _controller ? _controller->state() : BlockedState{};
+  }
 
   static BlockedState stateOf(const QQuickItem* context);
   static BlockedScope& scopeControllerOf(const QQuickItem* context);
@@ -95,6 +98,9 @@ class BlockedScope : public FeatureScope {
   // The row's press: a light tick, the unblock, and on failure a warning and, while the page
   // still exists, the error toast.
   Q_INVOKABLE void unblockFrom(QQuickItem* page, const QString& userId);
+  // A loaded list shown without a server, for the gallery and the benchmarks: one map per
+  // person with "id", "username", "name" and optionally "avatarUrl".
+  Q_INVOKABLE void showSample(const QVariantList& people);
 
   static BlockedScopeAttached* qmlAttachedProperties(QObject* object);
 
@@ -105,6 +111,7 @@ class BlockedScope : public FeatureScope {
   BlockedStateController& _required() const;
 
   std::unique_ptr<BlockedStateController> _controller;
+  std::optional<BlockedState> _sample;
 };
 
 class BlockedScopeAttached : public ScopeAttached {
