@@ -114,8 +114,10 @@ QCoro::Task<> BlockedStateController::unblock(QString userId) {
   if (failure) std::rethrow_exception(failure);
 }
 
-BlockedScope::BlockedScope(QQuickItem* parent) : FeatureScope(parent) {
+BlockedScope::BlockedScope(QQuickItem* parent)
+    : FeatureScope(parent), _rows(new BlockedRowsModel(this)) {
   setFlag(ItemIsFocusScope);
+  QObject::connect(this, &FeatureScope::stateChanged, this, [this] { _rows->show(state().rows()); });
 }
 
 BlockedScope::~BlockedScope() {

@@ -6,6 +6,7 @@
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/controllers/state_type.h"
 #include "core/utils/patch.h"
+#include "features/profile/widgets/blocked_rows_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
@@ -78,12 +79,15 @@ class BlockedScope : public FeatureScope {
   QML_ELEMENT
   QML_ATTACHED(BlockedScopeAttached)
   Q_PROPERTY(lyrette::BlockedState state READ state NOTIFY stateChanged)
+  // The rows of the list, following the state.
+  Q_PROPERTY(lyrette::BlockedRowsModel* rows READ rows CONSTANT)
 
  public:
   explicit BlockedScope(QQuickItem* parent = nullptr);
   ~BlockedScope() override;
 
   BlockedStateController* controller() const { return _controller.get(); }
+  BlockedRowsModel* rows() const { return _rows; }
   BlockedState state() const {
     if (_sample) return *_sample;
     return _controller ? _controller->state() : BlockedState{};
@@ -112,6 +116,7 @@ class BlockedScope : public FeatureScope {
 
   std::unique_ptr<BlockedStateController> _controller;
   std::optional<BlockedState> _sample;
+  BlockedRowsModel* _rows;
 };
 
 class BlockedScopeAttached : public ScopeAttached {

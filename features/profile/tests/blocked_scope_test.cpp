@@ -8,6 +8,7 @@
 #include "features/profile/tests/page_scope_fixture.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 
 using namespace lyrette;
 using lyrette::testing::run;
@@ -106,6 +107,38 @@ TEST_F(BlockedScopeTest, UnblockOutcomes) {
   }
   // Both refusals reach the controllers' observer.
   EXPECT_EQ(recorder.errors.filter("BlockedStateController").size(), 2);
+}
+
+TEST_F(BlockedScopeTest, TheListChangesOneRowAtATime) {
+  answers["GET /api/mail/v1/blocks"] = {200, R"({"items":[
+    {"id":"u1","username":"ann","name":"Ann","blockedAt":"2026-03-01T10:00:00Z"},
+    {"id":"u2","username":"bo","name":"","blockedAt":"2026-03-02T10:00:00Z"}]})"};
+  answers["DELETE /api/mail/v1/blocks/u1"] = {204, {}};
+  scope = new BlockedScope();
+  scope->setParentItem(toasts);
+  BlockedRowsModel* rows = scope->rows();
+  ASSERT_TRUE(settle([&] { return rows->count() == 2; }));
+  const auto role = [&](int row, const char* name) {
+    return rows->data(rows->index(row), rows->roleNames().key(name));
+  };
+  EXPECT_EQ(role(0, "title"), "Ann");
+  EXPECT_EQ(role(0, "subtitle"), "@ann");
+  EXPECT_EQ(role(1, "title"), "bo");
+  EXPECT_EQ(role(1, "subtitle"), "");
+
+  QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(rows, &QAbstractItemModel::dataChanged);
+  QSignalSpy removals(rows, &QAbstractItemModel::rowsRemoved);
+  scope->unblockFrom(scope, "u1");
+  // The pressed row turns busy alone; confirmed, it leaves and the other row stays.
+  ASSERT_TRUE(settle([&] { return !changes.isEmpty(); }));
+  EXPECT_EQ(changes.first().at(0).toModelIndex().row(), 0);
+  EXPECT_EQ(changes.first().at(1).toModelIndex().row(), 0);
+  EXPECT_TRUE(role(0, "unblocking").toBool());
+  ASSERT_TRUE(settle([&] { return rows->count() == 1; }));
+  EXPECT_EQ(removals.size(), 1);
+  EXPECT_EQ(role(0, "title"), "bo");
+  EXPECT_TRUE(resets.isEmpty());
 }
 
 }  // namespace

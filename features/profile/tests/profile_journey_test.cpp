@@ -296,7 +296,15 @@ class ProfileJourneyTest : public QObject {
     app.showProfile();
     app.click("door-profileBlocked");
     QTRY_VERIFY(app.find("blocked-" + blocked.id));
-    app.click("unblock-" + blocked.id);
+    // From the keyboard: Tab reaches the person's Unblock button, Space presses it.
+    const QString unblock = "unblock-" + blocked.id;
+    for (int tab = 0; tab < 12 && !(app.window().activeFocusItem() &&
+                                    app.window().activeFocusItem()->objectName() == unblock);
+         ++tab)
+      QTest::keyClick(&app.window(), Qt::Key_Tab);
+    QVERIFY2(app.window().activeFocusItem()->objectName() == unblock,
+             qPrintable(app.window().activeFocusItem()->objectName()));
+    QTest::keyClick(&app.window(), Qt::Key_Space);
     QTRY_VERIFY(!app.find("blocked-" + blocked.id));
     app.backToRoot();
     app.showMail();
