@@ -114,8 +114,10 @@ QCoro::Task<> BlockedStateController::unblock(QString userId) {
   if (failure) std::rethrow_exception(failure);
 }
 
-BlockedScope::BlockedScope(QQuickItem* parent) : FeatureScope(parent) {
+BlockedScope::BlockedScope(QQuickItem* parent)
+    : FeatureScope(parent), _rows(new BlockedRowsModel(this)) {
   setFlag(ItemIsFocusScope);
+  QObject::connect(this, &FeatureScope::stateChanged, this, [this] { _rows->show(state().rows()); });
 }
 
 BlockedScope::~BlockedScope() {
@@ -171,6 +173,21 @@ QCoro::Task<> unblockThen(QPointer<BlockedScope> scope, QPointer<QQuickItem> pag
 
 void BlockedScope::unblockFrom(QQuickItem* page, const QString& userId) {
   if (_controller) detach(unblockThen(QPointer(this), page, userId), QStringLiteral("BlockedScope"));
+}
+
+void BlockedScope::showSample(const QVariantList& people) {
+  QList<BlockedUser> list;
+  for (const QVariant& each : people) {
+    const QVariantMap person = each.toMap();
+    const QString avatar = person.value(QStringLiteral("avatarUrl")).toString();
+    list << BlockedUser{.id = person.value(QStringLiteral("id")).toString(),
+                        .username = person.value(QStringLiteral("username")).toString(),
+                        .name = person.value(QStringLiteral("name")).toString(),
+                        .avatarUrl = avatar.isEmpty() ? std::nullopt : std::optional(avatar),
+                        .blockedAt = QDateTime::currentDateTime()};
+  }
+  _sample = BlockedState{.stateType = StateType::success, .blocked = std::move(list)};
+  Q_EMIT stateChanged();
 }
 
 BlockedScopeAttached* BlockedScope::qmlAttachedProperties(QObject* object) {

@@ -6,6 +6,7 @@
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/controllers/state_type.h"
 #include "core/utils/patch.h"
+#include "features/profile/widgets/blocked_rows_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
@@ -78,13 +79,19 @@ class BlockedScope : public FeatureScope {
   QML_ELEMENT
   QML_ATTACHED(BlockedScopeAttached)
   Q_PROPERTY(lyrette::BlockedState state READ state NOTIFY stateChanged)
+  // The rows of the list, following the state.
+  Q_PROPERTY(lyrette::BlockedRowsModel* rows READ rows CONSTANT)
 
  public:
   explicit BlockedScope(QQuickItem* parent = nullptr);
   ~BlockedScope() override;
 
   BlockedStateController* controller() const { return _controller.get(); }
-  BlockedState state() const { return _controller ? _controller->state() : BlockedState{}; }
+  BlockedRowsModel* rows() const { return _rows; }
+  BlockedState state() const {
+    if (_sample) return *_sample;
+    return _controller ? _controller->state() : BlockedState{};
+  }
 
   static BlockedState stateOf(const QQuickItem* context);
   static BlockedScope& scopeControllerOf(const QQuickItem* context);
@@ -95,6 +102,9 @@ class BlockedScope : public FeatureScope {
   // The row's press: a light tick, the unblock, and on failure a warning and, while the page
   // still exists, the error toast.
   Q_INVOKABLE void unblockFrom(QQuickItem* page, const QString& userId);
+  // A loaded list shown without a server, for the gallery and the benchmarks: one map per
+  // person with "id", "username", "name" and optionally "avatarUrl".
+  Q_INVOKABLE void showSample(const QVariantList& people);
 
   static BlockedScopeAttached* qmlAttachedProperties(QObject* object);
 
@@ -105,6 +115,8 @@ class BlockedScope : public FeatureScope {
   BlockedStateController& _required() const;
 
   std::unique_ptr<BlockedStateController> _controller;
+  std::optional<BlockedState> _sample;
+  BlockedRowsModel* _rows;
 };
 
 class BlockedScopeAttached : public ScopeAttached {

@@ -156,6 +156,21 @@ void LastfmScope::disconnectFrom(QQuickItem* page) {
   if (_controller) detach(disconnectThen(this, page), QStringLiteral("LastfmScope"));
 }
 
+void LastfmScope::showSample(const QVariantMap& sample) {
+  const QString username = sample.value(QStringLiteral("username")).toString();
+  const QDateTime at =
+      QDateTime::fromString(sample.value(QStringLiteral("connectedAt")).toString(), Qt::ISODate);
+  _sample = LastfmState{
+      .stateType = StateType::success,
+      .connection = LastfmConnection{
+          .connected = sample.value(QStringLiteral("connected")).toBool(),
+          .username = username.isEmpty() ? std::nullopt : std::optional(username),
+          .connectedAt = at.isValid() ? std::optional(at.toLocalTime()) : std::nullopt},
+      .awaiting = sample.value(QStringLiteral("awaiting")).toBool(),
+      .expired = sample.value(QStringLiteral("expired")).toBool()};
+  Q_EMIT stateChanged();
+}
+
 QString LastfmScope::connectedSince(QQuickItem* context) const {
   const QDateTime at = state().connectedAt();
   if (!at.isValid() || !context) return {};

@@ -35,7 +35,10 @@ class LastfmScope : public FeatureScope {
   ~LastfmScope() override;
 
   LastfmStateController* controller() const { return _controller.get(); }
-  LastfmState state() const { return _controller ? _controller->state() : LastfmState{}; }
+  LastfmState state() const {
+    if (_sample) return *_sample;
+    return _controller ? _controller->state() : LastfmState{};
+  }
 
   // Lookups from a view: the scope error naming LastfmScope when none is above context.
   static LastfmState stateOf(const QQuickItem* context);
@@ -57,6 +60,9 @@ class LastfmScope : public FeatureScope {
   Q_INVOKABLE void disconnectFrom(QQuickItem* page);
   Q_INVOKABLE void startLoad();
   Q_INVOKABLE void startCancel() { cancel(); }
+  // A connection shown without a server, for the gallery: "connected", "username",
+  // "connectedAt" (ISO 8601), "awaiting" and "expired".
+  Q_INVOKABLE void showSample(const QVariantMap& sample);
   // "Connected since <date>" in the language of context; empty when the time is not known.
   Q_INVOKABLE QString connectedSince(QQuickItem* context) const;
 
@@ -73,6 +79,7 @@ class LastfmScope : public FeatureScope {
   LastfmStateController& _required() const;
 
   std::unique_ptr<LastfmStateController> _controller;
+  std::optional<LastfmState> _sample;
   std::optional<QString> _linkedAs;  // the last link told to the notifier
 };
 

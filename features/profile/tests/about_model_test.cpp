@@ -1,5 +1,10 @@
 #include "features/profile/widgets/about_model.h"
 #include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/widgets/toasts/toaster.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +57,29 @@ TEST(AboutModelTest, BuildLine) {
   EXPECT_EQ(twelve.split(", ").size(), 3);
   EXPECT_TRUE(twelve.endsWith("M")) << twelve.toStdString();  // AM or PM
   EXPECT_TRUE(twentyFour.endsWith(local.toString("HH:mm"))) << twentyFour.toStdString();
+}
+
+TEST(AboutModelTest, CopyPutsTheWholeCommitOnTheClipboardAndSaysSo) {
+  ToasterScope toasts;
+  QStringList shown;
+  QObject::connect(toasts.toaster(), &QAbstractItemModel::rowsInserted, &toasts,
+                   [&](const QModelIndex&, int first, int) {
+                     shown << toasts.toaster()->textAt(first);
+                   });
+  auto* about = new AboutModel(&toasts);
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+  // Without build information the tile has no copy action: nothing is copied or said.
+  about->setBuild(AppBuild{});
+  about->copyBuild();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+  EXPECT_TRUE(shown.isEmpty());
+
+  const QString commit = "0123456789abcdef0123456789abcdef01234567";
+  about->setBuild(AppBuild{commit, "2026-03-01T10:05:00Z"});
+  about->copyBuild();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), commit);  // the whole identifier, not 7
+  EXPECT_EQ(shown, QStringList{LocaleScope::catalogOf(&toasts).profileVersionCopied()});
 }
 
 }  // namespace

@@ -1,19 +1,19 @@
 #include "features/profile/controllers/lastfm_state_controller.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/logging/logger.h"
+#include "features/profile/tests/lastfm_test_routes.h"
 #include "features/profile/tests/loopback_api_fixture.h"
 
 #include <QTemporaryDir>
 
 using namespace lyrette;
 using lyrette::testing::run;
+using lyrette::testing::kLastfmComplete;
+using lyrette::testing::kLastfmConnection;
+using lyrette::testing::kLastfmDisconnect;
+using lyrette::testing::kLastfmStart;
 
 namespace {
-
-const QByteArray kConnection = "GET /api/lastfm/v1/connection";
-const QByteArray kStart = "POST /api/lastfm/v1/auth/start";
-const QByteArray kComplete = "POST /api/lastfm/v1/auth/complete";
-const QByteArray kDisconnect = "DELETE /api/lastfm/v1/connection";
 
 const QByteArray kConnected =
     R"({"connected":true,"username":"ann_fm","connectedAt":"2026-03-01T10:00:00Z"})";
@@ -72,8 +72,8 @@ TEST_F(LastfmStateControllerTest, PhasesFollowTheStateInTheirOrder) {
 }
 
 TEST_F(LastfmStateControllerTest, ConnectOpensTheApprovalPageThenACheckCompletes) {
-  answers[kConnection] = {200, kNotConnected};
-  answers[kStart] = {200, R"({"authUrl":"https://www.last.fm/api/auth?token=secret-token"})"};
+  answers[kLastfmConnection] = {200, kNotConnected};
+  answers[kLastfmStart] = {200, R"({"authUrl":"https://www.last.fm/api/auth?token=secret-token"})"};
   auto controller = make();
   drive(controller->load());
   EXPECT_EQ(controller->state().phase(), LastfmPhase::invitation);
@@ -86,17 +86,17 @@ TEST_F(LastfmStateControllerTest, ConnectOpensTheApprovalPageThenACheckCompletes
   // A second press while the approval is awaited starts nothing.
   drive(controller->connect());
   EXPECT_EQ(opened.size(), 1);
-  EXPECT_EQ(requestsTo(kStart), 1);
+  EXPECT_EQ(requestsTo(kLastfmStart), 1);
 
   // Not approved yet: nothing changes, the wait goes on.
-  answers[kComplete] = {409, problem(409, "LASTFM_AUTH_PENDING")};
+  answers[kLastfmComplete] = {409, problem(409, "LASTFM_AUTH_PENDING")};
   const LastfmState before = controller->state();
   EXPECT_EQ(drive(controller->check()), LastfmCheck::pending);
   EXPECT_EQ(controller->state().awaiting, true);
   EXPECT_EQ(controller->state().expired, before.expired);
   EXPECT_FALSE(controller->state().error);
 
-  answers[kComplete] = {200, kConnected};
+  answers[kLastfmComplete] = {200, kConnected};
   EXPECT_EQ(drive(controller->check()), LastfmCheck::connected);
   EXPECT_EQ(controller->state().phase(), LastfmPhase::connected);
   EXPECT_EQ(controller->state().username(), "ann_fm");
@@ -107,10 +107,10 @@ TEST_F(LastfmStateControllerTest, ConnectOpensTheApprovalPageThenACheckCompletes
 }
 
 TEST_F(LastfmStateControllerTest, AnApprovalPageThatIsNotHttpsWithAHostIsRefusedUnopened) {
-  answers[kConnection] = {200, kNotConnected};
+  answers[kLastfmConnection] = {200, kNotConnected};
   for (const char* url : {"http://www.last.fm/api/auth?token=t1", "file:///etc/passwd?token=t1",
                           "https:/no-host?token=t1", "javascript:alert(1)"}) {
-    answers[kStart] = {200, QStringLiteral(R"({"authUrl":"%1"})").arg(url).toUtf8()};
+    answers[kLastfmStart] = {200, QStringLiteral(R"({"authUrl":"%1"})").arg(url).toUtf8()};
     auto controller = make();
     drive(controller->load());
     bool refused = false;
@@ -130,8 +130,8 @@ TEST_F(LastfmStateControllerTest, AnApprovalPageThatIsNotHttpsWithAHostIsRefused
 }
 
 TEST_F(LastfmStateControllerTest, ABrowserThatDoesNotOpenEndsTheRoad) {
-  answers[kConnection] = {200, kNotConnected};
-  answers[kStart] = {200, R"({"authUrl":"https://www.last.fm/api/auth?token=t"})"};
+  answers[kLastfmConnection] = {200, kNotConnected};
+  answers[kLastfmStart] = {200, R"({"authUrl":"https://www.last.fm/api/auth?token=t"})"};
   browserOpens = false;
   auto controller = make();
   drive(controller->load());
@@ -163,8 +163,8 @@ TEST_F(LastfmStateControllerTest, CompletionOutcomesTable) {
   };
   for (const Case& c : cases) {
     run(preferences->setBool("lastfm.awaiting", true));
-    answers[kConnection] = {200, kNotConnected};
-    answers[kComplete] = {c.status, c.body};
+    answers[kLastfmConnection] = {200, kNotConnected};
+    answers[kLastfmComplete] = {c.status, c.body};
     auto controller = make();
     EXPECT_TRUE(controller->state().awaiting) << c.name;  // read from the preference
     drive(controller->load());
@@ -180,8 +180,8 @@ TEST_F(LastfmStateControllerTest, CompletionOutcomesTable) {
 
 TEST_F(LastfmStateControllerTest, CancelAndDisconnect) {
   run(preferences->setBool("lastfm.awaiting", true));
-  answers[kConnection] = {200, kConnected};
-  answers[kDisconnect] = {204, {}};
+  answers[kLastfmConnection] = {200, kConnected};
+  answers[kLastfmDisconnect] = {204, {}};
   auto controller = make();
   drive(controller->load());
   // Awaiting wins over the connection the server reports, until cancelled.
@@ -191,23 +191,23 @@ TEST_F(LastfmStateControllerTest, CancelAndDisconnect) {
   lyrette::testing::waitUntil([&] { return !storedAwaiting(); });
 
   drive(controller->disconnect());
-  EXPECT_EQ(requestsTo(kDisconnect), 1);
+  EXPECT_EQ(requestsTo(kLastfmDisconnect), 1);
   EXPECT_EQ(controller->state().phase(), LastfmPhase::invitation);
   EXPECT_EQ(controller->state().connection, LastfmConnection{});
   // Not connected any more: a second disconnect calls nobody.
   drive(controller->disconnect());
-  EXPECT_EQ(requestsTo(kDisconnect), 1);
+  EXPECT_EQ(requestsTo(kLastfmDisconnect), 1);
 }
 
 TEST_F(LastfmStateControllerTest, AFailedFirstLoadShowsTheFailedPhaseEvenWhileAwaiting) {
   run(preferences->setBool("lastfm.awaiting", true));
-  answers[kConnection] = {500, problem(500, "INTERNAL")};
+  answers[kLastfmConnection] = {500, problem(500, "INTERNAL")};
   auto controller = make();
   drive(controller->load());
   EXPECT_EQ(controller->state().phase(), LastfmPhase::failed);
   EXPECT_TRUE(controller->state().awaiting);
 
-  answers[kConnection] = {200, kNotConnected};
+  answers[kLastfmConnection] = {200, kNotConnected};
   drive(controller->load());
   EXPECT_EQ(controller->state().phase(), LastfmPhase::awaiting);
   EXPECT_FALSE(controller->state().error);

@@ -1,6 +1,9 @@
 // The real app on the mock environment, signed in: the profile tab's list with its door values;
 // the appearance page switches the theme to light and the language page the app to German,
 // and the whole app follows; a narrow window shows the back button, a wide one the selection.
+// Last.fm connected from its page fills the composer's shelf with recent plays; a friend
+// blocked from the mail list is found on the Blocked page and comes back to mail once
+// unblocked; About leads to the licences and the shortcuts sheet.
 
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/lens/track_lens_scope.h"
@@ -14,6 +17,11 @@
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/widgets/media/media_opener.h"
+#include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
+#include "features/composer/composer_scope.h"
+#include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
@@ -24,12 +32,37 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
+using lyrette::testing::accessibleNameOf;
+using lyrette::testing::centreOf;
+using lyrette::testing::findItem;
+using lyrette::testing::ignoredByAccessibility;
+using lyrette::testing::rowNamed;
 using lyrette::testing::run;
 
 namespace {
+
+// The first item on screen, at or under item, that matches; null when none does.
+QQuickItem* shownWhere(QQuickItem* item, const std::function<bool(QQuickItem*)>& matches) {
+  if (!item || !item->isVisible() || item->opacity() <= 0) return nullptr;
+  if (item->width() > 0 && matches(item)) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = shownWhere(child, matches)) return found;
+  }
+  return nullptr;
+}
+
+// The item on screen that assistive technology reads as name: a row's action strip and a
+// context menu's rows are both found this way.
+QQuickItem* shownNamed(QQuickItem* item, const QString& name) {
+  return shownWhere(item, [&](QQuickItem* each) {
+    return accessibleNameOf(each) == name && !ignoredByAccessibility(each);
+  });
+}
 
 struct SignedIn : lyrette::testing::MockApp {
   SignedIn() : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
@@ -49,6 +82,34 @@ struct SignedIn : lyrette::testing::MockApp {
     const QPoint centre =
         item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centre);
+  }
+  // Presses the item once it has come to rest on screen (a sheet slides in before it stays).
+  void clickWhenStill(QQuickItem* item) {
+    QPoint last(-1, -1);
+    int still = 0;
+    QTRY_VERIFY([&] {
+      const QPoint at = centreOf(item);
+      still = at == last ? still + 1 : 0;
+      last = at;
+      return item->isVisible() && still >= 5;
+    }());
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, last);
+  }
+  QQuickItem* composer() { return find("tokenComposer"); }
+  // Ctrl+N: the composer layer, its shelf read.
+  void openComposer() {
+    QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(composer() && composer()->isVisible() &&
+                ComposerScope::scopeControllerOf(composer()).state().hasData());
+  }
+  void closeComposer() {
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    QTRY_VERIFY(!composer());
+  }
+  // The Mail tab, its list loaded.
+  void showMail() {
+    QTest::keyClick(&window(), Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(find("mailListPage") && find("mailListPage")->isVisible());
   }
   // The Profile tab at its root, from the keyboard.
   void showProfile() {
@@ -183,6 +244,20 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(lastfm->state().connected());
     app.backToRoot();
     QTRY_COMPARE(app.doorValue("profileLastfm"), lastfm->state().username());
+
+    // The composer's shelf offers the account's recent plays.
+    const QString played =
+        MockCatalog::track(MockCatalog::recentPlayTitles().first()).name.value_or(QString());
+    app.openComposer();
+    QTRY_VERIFY(!ComposerScope::scopeControllerOf(app.composer()).state().recentTracks.isEmpty());
+    QCOMPARE(ComposerScope::scopeControllerOf(app.composer()).state().recentTracks.first().trackName,
+             played);
+    QTRY_VERIFY(shownWhere(app.composer(), [&](QQuickItem* each) {
+      return each->objectName() == "hintTrack" && each->property("title").toString() == played;
+    }));
+    app.closeComposer();
+
+    // Disconnect from the page.
     app.click("door-profileLastfm");
     QTRY_VERIFY(app.find("lastfmDisconnect"));
     app.click("confirmTileRow");
@@ -191,16 +266,51 @@ class ProfileJourneyTest : public QObject {
     app.backToRoot();
     QTRY_COMPARE(app.doorValue("profileLastfm"), QString("Not connected"));
 
-    // Blocked: a friend blocked from mail is listed, and unblocked from the page.
-    Dependencies& dependencies = app.dependencies();
-    const QString friendId =
-        dependencies.scenario.get()->world().friendsDirectory().first().id;
-    run(dependencies.api.get()->blockUser(friendId));
+    // Blocked from the mail list: the row's Block entry (found by the name a screen reader
+    // reads), confirmed, and the row departs.
+    app.showMail();
+    QQuickItem* shell = app.find("shellBackRule");
+    Correspondent blocked;
+    QTRY_VERIFY([&] {
+      const QList<Correspondent> living = MailScope::stateOf(shell).living();
+      if (living.isEmpty()) return false;
+      blocked = living.first();
+      return true;
+    }());
+    const QString shown = blocked.name.isEmpty() ? blocked.username : blocked.name;
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), shown)));
+    row->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&app.window(), Qt::Key_Menu);
+    const QString blockLabel = LocaleScope::catalogOf(row).mailBlockAction();
+    QQuickItem* entry = nullptr;
+    QTRY_VERIFY((entry = shownNamed(app.window().contentItem(), blockLabel)));
+    app.clickWhenStill(entry);
+    QQuickItem* confirm = nullptr;
+    QTRY_VERIFY((confirm = app.find("blockConfirmBlock")) && confirm->isVisible());
+    app.clickWhenStill(confirm);
+    QTRY_VERIFY(!MailScope::stateOf(shell).friendById(blocked.id));
+    QTRY_VERIFY(!rowNamed(app.host.root(), shown));
+
+    // The Blocked page lists them; unblocked there, they are back in mail.
+    app.showProfile();
     app.click("door-profileBlocked");
-    QTRY_VERIFY(app.find("blocked-" + friendId));
-    app.click("unblock-" + friendId);
-    QTRY_VERIFY(!app.find("blocked-" + friendId));
+    QTRY_VERIFY(app.find("blocked-" + blocked.id));
+    // From the keyboard: Tab reaches the person's Unblock button, Space presses it.
+    const QString unblock = "unblock-" + blocked.id;
+    for (int tab = 0; tab < 12 && !(app.window().activeFocusItem() &&
+                                    app.window().activeFocusItem()->objectName() == unblock);
+         ++tab)
+      QTest::keyClick(&app.window(), Qt::Key_Tab);
+    QVERIFY2(app.window().activeFocusItem()->objectName() == unblock,
+             qPrintable(app.window().activeFocusItem()->objectName()));
+    QTest::keyClick(&app.window(), Qt::Key_Space);
+    QTRY_VERIFY(!app.find("blocked-" + blocked.id));
     app.backToRoot();
+    app.showMail();
+    QTRY_VERIFY(MailScope::stateOf(shell).friendById(blocked.id));
+    QTRY_VERIFY(rowNamed(app.host.root(), shown));
+    app.showProfile();
 
     // About: the licences of what the app ships (registered at start-up, as main does), then
     // the shortcuts sheet.

@@ -9,14 +9,15 @@ BlockedScope {
     objectName: "blockedContent"
     anchors.fill: parent
 
+    // The loading, error and empty states fill the room below the heading.
     SettingsBody {
         id: page
 
         readonly property var blocked: scope.state
 
-        // The error, loading and empty states fill the room below the heading.
+        visible: page.blocked.view !== "list"
+
         Item {
-            visible: page.blocked.view !== "list"
             height: Math.max(state.implicitHeight, page.height - 120)
 
             Loader {
@@ -26,37 +27,85 @@ BlockedScope {
                 sourceComponent: page.blocked.view === "failed" ? failed : page.blocked.view === "empty" ? empty : page.blocked.view === "loading" ? loading : null
             }
         }
+    }
 
-        SettingsGroup {
-            visible: page.blocked.view === "list"
-            Repeater {
-                model: page.blocked.rows
-                delegate: SettingsTile {
-                    required property var modelData
-                    objectName: "blocked-" + modelData.id
-                    title: modelData.title
-                    subtitle: modelData.subtitle
-                    leading: Component {
-                        UserAvatar {
-                            name: modelData.name
-                            image: modelData.avatarUrl
-                            size: UserAvatarSize.Inline
-                        }
+    // The people, one group of rows built only where they are seen.
+    ListView {
+        id: list
+
+        readonly property real sideInset: SettingsMetrics.sideInset(list.width)
+
+        objectName: "blockedList"
+        anchors.fill: parent
+        visible: page.blocked.view === "list"
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        model: scope.rows
+        header: SettingsPageHeading {
+            width: list.width
+            inset: list.sideInset
+        }
+        footer: Item {
+            width: list.width
+            height: 56  // the group's own 24 and the scroll scaffold's bottom air
+        }
+
+        delegate: Item {
+            id: row
+
+            required property int index
+            required property var model
+            readonly property bool first: row.index === 0
+            readonly property bool last: row.index === list.count - 1
+
+            x: list.sideInset
+            width: list.width - 2 * list.sideInset
+            height: tile.implicitHeight
+
+            // The group's rounded box, cut so that only its first and last rows round off.
+            Item {
+                anchors.fill: parent
+                clip: true
+                Rectangle {
+                    y: row.first ? 0 : -16
+                    width: parent.width
+                    height: row.height + (row.first ? 0 : 16) + (row.last ? 0 : 16)
+                    radius: 16
+                    color: AppThemeContext.colors.surfaceContainer
+                }
+            }
+
+            SettingsTile {
+                id: tile
+                objectName: "blocked-" + row.model.id
+                width: parent.width
+                title: row.model.title
+                subtitle: row.model.subtitle
+                // Keyboard focus brings the row into view, so the next one is built.
+                onActiveFocusChanged: if (activeFocus)
+                    list.positionViewAtIndex(row.index, ListView.Contain)
+                leading: Component {
+                    UserAvatar {
+                        name: row.model.name
+                        image: row.model.avatarUrl
+                        size: UserAvatarSize.Inline
                     }
-                    trailing: Component {
-                        KitButton {
-                            objectName: "unblock-" + modelData.id
-                            variant: "outline"
-                            accessibleName: LocaleScope.texts.profileUnblockAction + ", " + modelData.title
-                            action: modelData.unblocking ? null : () => scope.unblockFrom(page, modelData.id)
+                }
+                trailing: Component {
+                    KitButton {
+                        objectName: "unblock-" + row.model.id
+                        variant: "outline"
+                        accessibleName: LocaleScope.texts.profileUnblockAction + ", " + row.model.title
+                        action: row.model.unblocking ? null : () => scope.unblockFrom(list, row.model.id)
+                        onActiveFocusChanged: if (activeFocus)
+                            list.positionViewAtIndex(row.index, ListView.Contain)
 
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: LocaleScope.texts.profileUnblockAction
-                                textFormat: Text.PlainText
-                                color: AppThemeContext.colors.onSurface
-                                font: AppThemeContext.textTheme.labelLarge.font
-                            }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: LocaleScope.texts.profileUnblockAction
+                            textFormat: Text.PlainText
+                            color: AppThemeContext.colors.onSurface
+                            font: AppThemeContext.textTheme.labelLarge.font
                         }
                     }
                 }

@@ -27,10 +27,22 @@ Column {
 
         Column {
             id: box
+
+            // Each row is bound once: a long repeater adds its rows one at a time, and binding
+            // every row again on each addition made a list of n rows cost n² bindings.
+            property var bound: new Set()
+
             width: parent.width
             onChildrenChanged: {
-                for (let i = 0; i < box.children.length; ++i)
-                    box.children[i].width = Qt.binding(() => box.width);
+                if (box.bound.size > 2 * box.children.length + 8)
+                    box.bound = new Set();
+                for (let i = 0; i < box.children.length; ++i) {
+                    const row = box.children[i];
+                    if (!box.bound.has(row)) {
+                        box.bound.add(row);
+                        row.width = Qt.binding(() => box.width);
+                    }
+                }
             }
         }
     }
