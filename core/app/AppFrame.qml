@@ -39,7 +39,7 @@ AppDensityScope {
                 objectName: "toasterScope"
                 anchors.fill: parent
 
-                HalcyThemeScope {
+                HalcyTheme {
                     id: halcyTheme
                     objectName: "halcyTheme"
                     anchors.fill: parent

@@ -15,6 +15,7 @@
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/widgets/media/media_opener.h"
 #include "features/profile/controllers/lastfm_scope.h"
+#include "features/profile/tests/signed_in_app.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -31,33 +32,7 @@ using lyrette::testing::run;
 
 namespace {
 
-struct SignedIn : lyrette::testing::MockApp {
-  SignedIn() : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
-  QQuickWindow& window() { return *host.root()->window(); }
-  void resize(int width) {
-    window().resize(width, 800);
-    QTRY_COMPARE(host.root()->width(), qreal(width));
-  }
-  void click(const QString& name) {
-    QQuickItem* item = find(name);
-    QVERIFY2(item, qPrintable(name));
-    QTRY_VERIFY(item->isVisible() && item->width() > 0);
-    // A frame drawn since it showed: its column has placed it, so the press lands on it alone.
-    QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
-    window().update();
-    QTRY_VERIFY(!frames.isEmpty());
-    const QPoint centre =
-        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, centre);
-  }
-  // The Profile tab at its root, from the keyboard.
-  void showProfile() {
-    window().requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window()));
-    QTRY_VERIFY(find("shellBackRule"));
-    QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
-    QTRY_VERIFY(find("profileRoot") && find("profileRoot")->isVisible());
-  }
+struct SignedIn : lyrette::testing::SignedInApp {
   void backToRoot() {
     auto* navigator = qvariant_cast<SpaceNavigator*>(find("profileRoot")->property("navigator"));
     QVERIFY(navigator);

@@ -1,0 +1,105 @@
+// The real app on OpenGL, signed in, narrow: choosing Liquid glass on the appearance page
+// turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
+// change), and choosing Flat again brings the flat bar back.
+
+#include "core/app/theme/theme_state_controller.h"
+#include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/glass_tier.h"
+#include "features/profile/tests/signed_in_app.h"
+#include "tests/support/mock_app.h"
+#include "tests/support/testing.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::run;
+
+namespace {
+
+struct GlassApp : lyrette::testing::SignedInApp {
+  // The floating tab bar as the window shows it now.
+  QImage tabBar() {
+    QQuickItem* bar = find("shellTabBar");
+    if (!bar) return {};
+    const QRect rect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).toRect();
+    return window().grabWindow().copy(rect);
+  }
+  // Glass hosts under the tab bar that draw liquid views.
+  int liquidHosts() {
+    QQuickItem* bar = find("shellTabBar");
+    int liquid = 0;
+    if (bar) {
+      for (auto* host : bar->findChildren<halcy::HalcyGlassHost*>()) liquid += host->liquidView() != nullptr;
+    }
+    return liquid;
+  }
+};
+
+// Pixels whose colour differs by more than a rounding step.
+int differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return -1;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  int count = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+      if (std::abs(qRed(p) - qRed(q)) > 6 || std::abs(qGreen(p) - qGreen(q)) > 6 ||
+          std::abs(qBlue(p) - qBlue(q)) > 6)
+        ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+class ProfileGlassPixelsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void liquidGlassFromTheAppearancePageAndBack() {
+    GlassApp app;
+    QVERIFY(app.mounted);
+    QVERIFY(QSGRendererInterface::isApiRhiBased(app.window().rendererInterface()->graphicsApi()));
+    app.resize(480);
+    app.showProfile();
+    QTRY_VERIFY(app.find("shellTabBar") && app.find("shellTabBar")->isVisible());
+    app.click("door-profileAppearance");
+    QTRY_VERIFY(app.find("appearanceContent"));
+
+    // The default is flat, and flat asks nothing of the liquid renderer.
+    Dependencies& dependencies = app.dependencies();
+    QCOMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::flat);
+    QCOMPARE(app.liquidHosts(), 0);
+    const QImage flat = app.tabBar();
+    QVERIFY(!flat.isNull());
+
+    app.click("glass-1");
+    QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::liquid);
+    QTRY_VERIFY(halcy::halcyLiquidCapability().isResolved());
+    QVERIFY2(halcy::halcyLiquidCapability().value(),
+             qPrintable(halcy::halcyLiquidCapability().failureReason().value_or(QString())));
+    QTRY_VERIFY(app.liquidHosts() > 0);
+    // A good part of the bar looks different on liquid glass.
+    const int area = flat.width() * flat.height();
+    QTRY_VERIFY2(differing(app.tabBar(), flat) > area / 5,
+                 qPrintable(QString::number(differing(app.tabBar(), flat))));
+    const int liquid = differing(app.tabBar(), flat);
+
+    app.click("glass-0");
+    QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::flat);
+    QTRY_COMPARE(app.liquidHosts(), 0);
+    // The flat bar blurs the live page behind it, so a few pixels may differ from the first.
+    QTRY_VERIFY2(differing(app.tabBar(), flat) < liquid / 8,
+                 qPrintable(QString::number(differing(app.tabBar(), flat))));
+  }
+};
+
+QTEST_MAIN(ProfileGlassPixelsTest)
+#include "profile_glass_pixels_test.moc"
