@@ -1,6 +1,6 @@
 // The real app on OpenGL, signed in, narrow: choosing Liquid glass on the appearance page
 // turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
-// change), and choosing Flat again brings the flat bar back.
+// change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
 
 #include "core/app/theme/theme_state_controller.h"
 #include "halcy/src/widgets/glass_host.h"
@@ -98,6 +98,11 @@ class ProfileGlassPixelsTest : public QObject {
     // The flat bar blurs the live page behind it, so a few pixels may differ from the first.
     QTRY_VERIFY2(differing(app.tabBar(), flat) < liquid / 8,
                  qPrintable(QString::number(differing(app.tabBar(), flat))));
+
+    // Automatic: this device (OpenGL on llvmpipe, mipmapped framebuffers) takes liquid glass.
+    app.click("glass-2");
+    QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::automatic);
+    QTRY_VERIFY(app.liquidHosts() > 0);
   }
 };
 
