@@ -4,6 +4,7 @@
 
 #include "core/app/theme/theme_state_controller.h"
 #include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/glass_tier.h"
 #include "features/profile/tests/signed_in_app.h"
 #include "tests/support/mock_app.h"
@@ -20,6 +21,9 @@ using namespace lyrette;
 using lyrette::testing::run;
 
 namespace {
+
+// llvmpipe on a loaded machine draws slowly.
+constexpr int kWaitMs = 20000;
 
 struct GlassApp : lyrette::testing::SignedInApp {
   // The floating tab bar as the window shows it now.
@@ -77,32 +81,42 @@ class ProfileGlassPixelsTest : public QObject {
     Dependencies& dependencies = app.dependencies();
     QCOMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::flat);
     QCOMPARE(app.liquidHosts(), 0);
-    const QImage flat = app.tabBar();
-    QVERIFY(!flat.isNull());
+    // The page slides in behind the bar, which blurs it: the flat picture is taken at rest.
+    QImage flat;
+    const auto settled = [&] {
+      const QImage before = flat;
+      flat = app.tabBar();
+      return !flat.isNull() && flat == before;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
 
     app.click("glass-1");
     QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::liquid);
-    QTRY_VERIFY(halcy::halcyLiquidCapability().isResolved());
+    QTRY_VERIFY_WITH_TIMEOUT(halcy::halcyLiquidCapability().isResolved(), kWaitMs);
     QVERIFY2(halcy::halcyLiquidCapability().value(),
              qPrintable(halcy::halcyLiquidCapability().failureReason().value_or(QString())));
-    QTRY_VERIFY(app.liquidHosts() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    // Menus and flights open in the frame's overlay, under the same liquid painter.
+    const halcy::GlassBuiltInPainter* overlayPainter = halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
+    QVERIFY(overlayPainter);
+    QCOMPARE(overlayPainter->effectiveTier(), halcy::HalcyGlassTier::liquid);
     // A good part of the bar looks different on liquid glass.
     const int area = flat.width() * flat.height();
-    QTRY_VERIFY2(differing(app.tabBar(), flat) > area / 5,
-                 qPrintable(QString::number(differing(app.tabBar(), flat))));
+    QTRY_VERIFY2_WITH_TIMEOUT(differing(app.tabBar(), flat) > area / 5,
+                              qPrintable(QString::number(differing(app.tabBar(), flat))), kWaitMs);
     const int liquid = differing(app.tabBar(), flat);
 
     app.click("glass-0");
     QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::flat);
     QTRY_COMPARE(app.liquidHosts(), 0);
     // The flat bar blurs the live page behind it, so a few pixels may differ from the first.
-    QTRY_VERIFY2(differing(app.tabBar(), flat) < liquid / 8,
-                 qPrintable(QString::number(differing(app.tabBar(), flat))));
+    QTRY_VERIFY2_WITH_TIMEOUT(differing(app.tabBar(), flat) < liquid / 8,
+                              qPrintable(QString::number(differing(app.tabBar(), flat))), kWaitMs);
 
     // Automatic: this device (OpenGL on llvmpipe, mipmapped framebuffers) takes liquid glass.
     app.click("glass-2");
     QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::automatic);
-    QTRY_VERIFY(app.liquidHosts() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
   }
 };
 
