@@ -1,6 +1,7 @@
 // A menu opening and closing over the shell screen, frame by frame at 60 Hz, against the shell
 // alone; and the cost of the first frame after the press.
 
+#include "bench/window_scene.h"
 #include "halcy/menu_layer/menu_still.h"
 
 #include <QElapsedTimer>
@@ -55,16 +56,7 @@ struct Scene {
     engine.addImportPath(QStringLiteral("qrc:/"));
     window.resize(480, 800);
     window.show();
-    QQmlComponent component(&engine);
-    component.setData(shellQml, QUrl(QStringLiteral("qrc:/bench.qml")));
-    shell.reset(component.create());
-    if (!shell) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    auto* item = qobject_cast<QQuickItem*>(shell.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
+    shell = benchFillWindow(engine, window, shellQml);
     window.grabWindow();
   }
 

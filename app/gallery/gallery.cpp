@@ -1,5 +1,8 @@
 #include "app/gallery/gallery.h"
 
+#include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/src/widgets/glass_tier.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QQmlComponent>
@@ -43,6 +46,7 @@ LocaleScope {
     required property Component view
     required property int mode
     required property int densityIndex
+    required property int glass
     AppThemeScope {
         anchors.fill: parent
         themeMode: scope.mode
@@ -51,6 +55,7 @@ LocaleScope {
         AppFrame {
             anchors.fill: parent
             density: scope.densityIndex
+            glass: scope.glass
             Loader { objectName: "sample"; anchors.fill: parent; sourceComponent: scope.view }
         }
     }
@@ -59,24 +64,31 @@ LocaleScope {
 
 }  // namespace
 
-QStringList renderGallery(QQmlEngine& engine, const QString& outDir) {
+namespace {
+
+// glass: the app's control style (0 flat, 1 liquid); only: the views to render (all if empty).
+QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const QStringList& only) {
   QDir().mkpath(outDir);
   const auto list = create(engine, QByteArrayLiteral("import Lyrette.Gallery\nGalleryViews {}\n"));
   QQmlListReference views(list.get(), "views");
   QStringList written;
   QQuickWindow window;
   window.resize(width, height);
+  if (glass != 0) halcy::halcyInstallLiquidTier(&window);
   window.show();
   for (qsizetype i = 0; i < views.count(); ++i) {
     auto* view = qobject_cast<QQmlComponent*>(views.at(i));
     const std::pair<int, const char*> modes[] = {{2, "dark"}, {1, "light"}};
     const std::pair<int, const char*> densities[] = {{0, "comfortable"}, {1, "compact"}};
+    bool skipped = false;
     for (const auto& [mode, modeName] : modes) {
       for (const auto& [density, densityName] : densities) {
+        if (skipped) break;
         auto frame = create(engine, frameQml,
                             {{QStringLiteral("view"), QVariant::fromValue(view)},
                              {QStringLiteral("mode"), mode},
-                             {QStringLiteral("densityIndex"), density}});
+                             {QStringLiteral("densityIndex"), density},
+                             {QStringLiteral("glass"), glass}});
         auto* item = qobject_cast<QQuickItem*>(frame.get());
         item->setParentItem(window.contentItem());
         item->setSize(QSizeF(width, height));
@@ -87,12 +99,27 @@ QStringList renderGallery(QQmlEngine& engine, const QString& outDir) {
           throw std::runtime_error(
               "Gallery: every view's root needs the view's name as its objectName");
         }
+        if (!only.isEmpty() && !only.contains(root->objectName())) {
+          item->setParentItem(nullptr);
+          skipped = true;
+          break;
+        }
         const QString file = QDir(outDir).filePath(
             QStringLiteral("%1-%2-%3.png").arg(root->objectName(), modeName, densityName));
-        // Entrances and drawn marks settle within 500 ms.
+        // Entrances and drawn marks settle within 500 ms; liquid glass loads after the first
+        // frame of its window.
         QEventLoop settle;
         QTimer::singleShot(settleMs, &settle, &QEventLoop::quit);
         settle.exec();
+        if (glass != 0) {
+          halcy::LiquidCapability& capability = halcy::halcyLiquidCapability();
+          if (!capability.value()) {
+            throw std::runtime_error(
+                ("Gallery: liquid glass cannot run: " +
+                 capability.failureReason().value_or(QStringLiteral("it has not loaded")))
+                    .toStdString());
+          }
+        }
         const QImage image = window.grabWindow();
         if (image.isNull() || !image.save(file))
           throw std::runtime_error(("Gallery: cannot write " + file).toStdString());
@@ -102,6 +129,25 @@ QStringList renderGallery(QQmlEngine& engine, const QString& outDir) {
     }
   }
   return written;
+}
+
+}  // namespace
+
+QStringList renderGallery(QQmlEngine& engine, const QString& outDir) {
+  return render(engine, outDir, 0, {});
+}
+
+const QStringList& liquidGalleryViews() {
+  static const QStringList views{
+      QStringLiteral("HalcyGlassButton"),  QStringLiteral("HalcySegmentedControl"),
+      QStringLiteral("HalcyTabBar"),       QStringLiteral("HalcyGlassLayer"),
+      QStringLiteral("AppSheetCard"),      QStringLiteral("HalcyMenuLayerView"),
+      QStringLiteral("ShellTabBar"),       QStringLiteral("ReactionPanel")};
+  return views;
+}
+
+QStringList renderLiquidGallery(QQmlEngine& engine, const QString& outDir) {
+  return render(engine, outDir, 1, liquidGalleryViews());
 }
 
 }  // namespace lyrette

@@ -12,4 +12,12 @@ namespace lyrette {
 // written; throws std::runtime_error when a view cannot be built.
 QStringList renderGallery(QQmlEngine& engine, const QString& outDir);
 
+// The glass views (controls, a sheet, an open menu, the shell's bar) rendered the same way
+// with the app's "Liquid glass" control style, once liquid glass has loaded in the gallery's
+// window. Needs a GPU scene graph; throws std::runtime_error when liquid glass cannot run.
+QStringList renderLiquidGallery(QQmlEngine& engine, const QString& outDir);
+
+// The views of the liquid gallery.
+const QStringList& liquidGalleryViews();
+
 }  // namespace lyrette

@@ -1,4 +1,5 @@
-// Renders the view gallery into PNG files: lyrette_gallery [<output folder>] (build/gallery).
+// Renders the view gallery into PNG files: lyrette_gallery [--liquid] [<output folder>]
+// (build/gallery); --liquid renders the glass views on liquid glass (a GPU scene graph only).
 
 #include "app/gallery/gallery.h"
 #include "core/app/asset_licenses.h"
@@ -18,12 +19,17 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   lyrette::loadBundledFonts();
   lyrette::registerAssetLicenses();
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/gallery");
+  QStringList arguments = application.arguments().mid(1);
+  const bool liquid = arguments.removeAll(QStringLiteral("--liquid")) > 0;
+  const QString out = !arguments.isEmpty() ? arguments.first()
+                      : liquid             ? QStringLiteral("build/gallery-liquid")
+                                           : QStringLiteral("build/gallery");
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   lyrette::installImageLoader(engine);
   try {
-    const QStringList files = lyrette::renderGallery(engine, out);
+    const QStringList files =
+        liquid ? lyrette::renderLiquidGallery(engine, out) : lyrette::renderGallery(engine, out);
     QTextStream(stdout) << "gallery: " << files.size() << " images in " << out << "\n";
   } catch (const std::exception& error) {
     QTextStream(stderr) << error.what() << "\n";

@@ -39,7 +39,7 @@ AppDensityScope {
                 objectName: "toasterScope"
                 anchors.fill: parent
 
-                HalcyThemeScope {
+                HalcyTheme {
                     id: halcyTheme
                     objectName: "halcyTheme"
                     anchors.fill: parent
@@ -55,37 +55,44 @@ AppDensityScope {
                         dismissLabel: LocaleScope.texts.commonDismiss
                         inProgressLabel: LocaleScope.texts.commonLoading
 
-                        WindowButtonsLayer {
+                        // Menus and flights open here, inside the theme and its glass scope,
+                        // so that they draw the glass the theme chose.
+                        HalcyOverlay {
+                            objectName: "frameOverlay"
                             anchors.fill: parent
-                            zone: frame.windowChrome ? frame.windowChrome.zone : null
-                            controller: frame.windowChrome
-                            texts: LocaleScope.texts
 
-                            LiveKeyboard {
-                                id: keyboard
-                                objectName: "liveKeyboard"
+                            WindowButtonsLayer {
                                 anchors.fill: parent
+                                zone: frame.windowChrome ? frame.windowChrome.zone : null
+                                controller: frame.windowChrome
+                                texts: LocaleScope.texts
 
-                                Item {
-                                    id: page
+                                LiveKeyboard {
+                                    id: keyboard
+                                    objectName: "liveKeyboard"
                                     anchors.fill: parent
-                                }
 
-                                SheetStack {
-                                    id: sheets
-                                    objectName: "sheets"
-                                    anchors.fill: parent
-                                    routeDelegate: Component {
-                                        SheetRoute {
+                                    Item {
+                                        id: page
+                                        anchors.fill: parent
+                                    }
+
+                                    SheetStack {
+                                        id: sheets
+                                        objectName: "sheets"
+                                        anchors.fill: parent
+                                        routeDelegate: Component {
+                                            SheetRoute {
+                                            }
                                         }
                                     }
                                 }
                             }
-                        }
 
-                        ToastLayer {
-                            anchors.fill: parent
-                            toaster: toasts.toaster
+                            ToastLayer {
+                                anchors.fill: parent
+                                toaster: toasts.toaster
+                            }
                         }
                     }
                 }

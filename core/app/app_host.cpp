@@ -2,6 +2,7 @@
 
 #include "core/app/window/window_chrome_host.h"
 #include "core/widgets/images/slot_image.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -10,9 +11,10 @@
 
 #include <stdexcept>
 
-// The frame's QML imports the design system and the keyboard metrics: every program that
-// shows views through the host gets their static modules.
+// The frame's QML imports the design system (with its liquid glass planes) and the keyboard
+// metrics: every program that shows views through the host gets their static modules.
 Q_IMPORT_QML_PLUGIN(HalcyPlugin)
+Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 Q_IMPORT_QML_PLUGIN(KeyboardMetricsPlugin)
 
 namespace lyrette {
@@ -27,6 +29,8 @@ AppHost::AppHost()
   _window->resize(1024, 720);
   _window->setColor(QColor(0x0A, 0x0A, 0x0A));
   _chromeHost = new WindowChromeHost(*_window);
+  // Glass turns liquid where the theme asks for it and the window's scene graph can draw it.
+  halcy::halcyInstallLiquidTier(_window.get());
 }
 
 AppHost::~AppHost() {

@@ -18,9 +18,10 @@ lyrette_library(halcy_liquid_tier_items
   SOURCES liquid_tier/content_copy.cpp liquid_tier/content_copy.h
     liquid_tier/liquid_layer_view.cpp liquid_tier/liquid_layer_view.h
     liquid_tier/liquid_tier_host.cpp liquid_tier/liquid_tier_host.h
+    liquid_tier/liquid_tier_install.cpp liquid_tier/liquid_tier_install.h
   LINKS halcy_liquid_tier halcy_liquid_items halcy_quick Qt6::Core Qt6::Gui Qt6::Quick)
 # The content copy renders the content into a layer of its own, which only the private scene
-# graph headers offer in Qt 6.4.
-target_link_libraries(halcy_liquid_tier_items PRIVATE Qt6::QuickPrivate)
+# graph headers offer in Qt 6.4; the device's features are asked of QRhi, private too.
+target_link_libraries(halcy_liquid_tier_items PRIVATE Qt6::QuickPrivate Qt6::GuiPrivate)
 
 add_subdirectory(liquid_tier/tests)

@@ -365,17 +365,38 @@ TEST(LiquidCapability, ProbeRunsOnceAndFailureKeepsItFalse) {
   EXPECT_EQ(manual.probes, 1);
 }
 
-TEST(LiquidCapability, ThisBuildIsNotCapable) {
-  // Without a shader backend, and with one too: the liquid renderer is not built yet.
-  for (bool shaders : {false, true}) {
+TEST(LiquidCapability, ProcessProbeAsksTheInstalledLiquidProbe) {
+  // shader backend, installed probe's answer (none: no probe installed) -> available
+  struct Case {
+    bool shaders;
+    std::optional<std::optional<QString>> installed;
+    bool available;
+  };
+  const Case cases[] = {
+      {false, std::nullopt, false},
+      {true, std::nullopt, false},
+      {false, std::optional<QString>(), false},  // the probe is not asked without shaders
+      {true, std::optional<QString>(QStringLiteral("no programs")), false},
+      {true, std::optional<QString>(), true},
+  };
+  for (const Case& c : cases) {
     HalcyGlassPlatform platform;
-    platform.shaderBackend = [shaders] { return shaders; };
+    platform.shaderBackend = [&c] { return c.shaders; };
+    int asked = 0;
+    if (c.installed) {
+      platform.liquidProbe = [&c, &asked](auto done) {
+        ++asked;
+        done(*c.installed);
+      };
+    }
     LiquidCapability capability(halcyLiquidCapabilityProbe(platform));
     capability.precache();
     EXPECT_TRUE(capability.isResolved());
-    EXPECT_FALSE(capability.value());
-    EXPECT_TRUE(capability.failureReason().has_value());
+    EXPECT_EQ(capability.value(), c.available);
+    EXPECT_EQ(capability.failureReason().has_value(), !c.available);
+    EXPECT_EQ(asked, c.installed && c.shaders ? 1 : 0);
   }
+  // The unit suite installs no probe: the process-wide capability stays flat.
   EXPECT_FALSE(halcyLiquidGlassAvailable());
   EXPECT_EQ(GlassBuiltInPainter::bestTier(), HalcyGlassTier::flat);
 }

@@ -2,7 +2,7 @@
 // and the images show the theme's own surface.
 
 #include "app/gallery/gallery.h"
-#include "core/app/asset_licenses.h"
+#include "app/gallery/tests/gallery_fixture.h"
 #include "core/app/theme/app_palette.h"
 
 #include <QImage>
@@ -22,14 +22,10 @@ class GalleryTest : public QObject {
 
  private Q_SLOTS:
   void rendersEveryViewInEveryAppearance() {
-    loadBundledFonts();
-    registerAssetLicenses();
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    // From the test's environment (ctest sets it), so that no build path is compiled in.
-    const QString out = qEnvironmentVariable("LYRETTE_GALLERY_DIR");
+    lyrette::testing::GalleryFixture gallery;
+    const QString& out = gallery.out;
     QVERIFY2(!out.isEmpty(), "LYRETTE_GALLERY_DIR must name the gallery's folder");
-    const QStringList files = renderGallery(engine, out);
+    const QStringList files = renderGallery(gallery.engine, out);
     QVERIFY(files.size() >= 4 * 12);
     QVERIFY(files.size() % 4 == 0);
     for (const QString& file : files) {

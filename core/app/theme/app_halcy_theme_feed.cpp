@@ -28,7 +28,16 @@ void AppHalcyThemeFeed::setGlass(int glass) {
 void AppHalcyThemeFeed::feed() {
   // The scope tells its dependents only when the record differs.
   if (auto* scope = qobject_cast<halcy::HalcyThemeScope*>(_scope.data())) {
-    scope->setData(AppHalcyTheme::of(_theme->colors(), static_cast<AppGlassMode>(_glass)));
+    const auto mode = static_cast<AppGlassMode>(_glass);
+    halcy::HalcyThemeData data = AppHalcyTheme::of(_theme->colors(), mode);
+    if (mode == AppGlassMode::flat) {
+      // Flat keeps the controls' own flat faces: no glass scope, so nothing waits for the
+      // liquid renderer.
+      data.glass.reset();
+      data.borders.reset();
+      data.liquidBorders.reset();
+    }
+    scope->setData(data);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "features/composer/composer_scope.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"
+#include "features/profile/tests/signed_in_app.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -64,25 +65,7 @@ QQuickItem* shownNamed(QQuickItem* item, const QString& name) {
   });
 }
 
-struct SignedIn : lyrette::testing::MockApp {
-  SignedIn() : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
-  QQuickWindow& window() { return *host.root()->window(); }
-  void resize(int width) {
-    window().resize(width, 800);
-    QTRY_COMPARE(host.root()->width(), qreal(width));
-  }
-  void click(const QString& name) {
-    QQuickItem* item = find(name);
-    QVERIFY2(item, qPrintable(name));
-    QTRY_VERIFY(item->isVisible() && item->width() > 0);
-    // A frame drawn since it showed: its column has placed it, so the press lands on it alone.
-    QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
-    window().update();
-    QTRY_VERIFY(!frames.isEmpty());
-    const QPoint centre =
-        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, centre);
-  }
+struct SignedIn : lyrette::testing::SignedInApp {
   // Presses the item once it has come to rest on screen (a sheet slides in before it stays).
   void clickWhenStill(QQuickItem* item) {
     QPoint last(-1, -1);
@@ -110,14 +93,6 @@ struct SignedIn : lyrette::testing::MockApp {
   void showMail() {
     QTest::keyClick(&window(), Qt::Key_2, Qt::ControlModifier);
     QTRY_VERIFY(find("mailListPage") && find("mailListPage")->isVisible());
-  }
-  // The Profile tab at its root, from the keyboard.
-  void showProfile() {
-    window().requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window()));
-    QTRY_VERIFY(find("shellBackRule"));
-    QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
-    QTRY_VERIFY(find("profileRoot") && find("profileRoot")->isVisible());
   }
   void backToRoot() {
     auto* navigator = qvariant_cast<SpaceNavigator*>(find("profileRoot")->property("navigator"));

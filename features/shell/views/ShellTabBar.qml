@@ -1,5 +1,6 @@
 import QtQuick
 import Halcy
+import Halcy.Liquid
 import Lyrette.Core
 import Lyrette.Shell
 
@@ -55,10 +56,12 @@ Item {
             height: parent.height
             spacing: 12
 
-            Item {
+            // Liquid glass on the bar refracts the tab spaces behind it, captured once.
+            GlassPlane {
                 id: tabSlot
                 width: row.width - 12 - 62
                 height: 62
+                backdrop: floatingBar.backdrop
 
                 HalcyTabBar {
                     id: tabBar

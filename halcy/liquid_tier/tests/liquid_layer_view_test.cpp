@@ -4,6 +4,7 @@
 #include "halcy/liquid_tier/content_copy.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
 #include "halcy/liquid_tier/liquid_tier_host.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
 #include "halcy/src/widgets/glass_outline.h"
@@ -11,6 +12,7 @@
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QtQuick/private/qquickrectangle_p.h>
 
 #include <gtest/gtest.h>
@@ -255,4 +257,30 @@ TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
   // Magnified 1.16 about the slot's centre (50, 31), then the cap band grown 1 / 0.84 about its
   // centre (41.5, 31): the label's left edge at 40 lands at about 37.8.
   EXPECT_GT(image.pixelColor(38, 31).red(), 200);
+}
+
+TEST(HalcyLiquidProbeAfterFirstFrame, FailsAtOnceOnSoftwareAndAnswersAfterAFrameOnTheGpu) {
+  QQuickWindow window;
+  window.resize(64, 64);
+  const bool gpu = QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi());
+  std::optional<std::optional<QString>> answer;
+  halcyLiquidProbeAfterFirstFrame(&window)([&answer](std::optional<QString> failure) {
+    ASSERT_FALSE(answer) << "answered twice";
+    answer = std::move(failure);
+  });
+  if (!gpu) {
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_TRUE((*answer)->contains(QStringLiteral("not GPU-accelerated"))) << (*answer)->toStdString();
+    return;
+  }
+  // Nothing is asked of the programs before the window has drawn: its first frame is not held.
+  EXPECT_FALSE(answer);
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return answer.has_value(); }, kPixelWaitMs));
+  EXPECT_FALSE(answer->has_value()) << answer->value_or(QString()).toStdString();
+  // Later frames do not answer again.
+  window.update();
+  QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+  ASSERT_TRUE(runUntil([&] { return !frames.isEmpty(); }, kPixelWaitMs));
 }

@@ -149,6 +149,17 @@ QPainterPath bandOf(const HalcyBorderStroke& stroke) {
 
 }  // namespace
 
+namespace {
+HalcyGlassHost::LiquidViewFactory& liquidViewFactory() {
+  static HalcyGlassHost::LiquidViewFactory factory;
+  return factory;
+}
+}  // namespace
+
+void HalcyGlassHost::setLiquidViewFactory(LiquidViewFactory factory) {
+  liquidViewFactory() = std::move(factory);
+}
+
 struct HalcyGlassHost::Drawn {
   std::vector<Piece> pieces;
   bool operator==(const Drawn&) const = default;
@@ -157,9 +168,14 @@ struct HalcyGlassHost::Drawn {
 HalcyGlassHost::HalcyGlassHost(QQuickItem* parent)
     : QQuickItem(parent), _drawn(std::make_unique<Drawn>()), _onNodes(std::make_unique<Drawn>()) {
   setFlag(ItemHasContents);
+  // A parent given here was set before this class could hear of it: the scope above changes
+  // the tier (flat until liquid glass has loaded) and must be followed from the start.
+  if (parent) followScope();
 }
 
 HalcyGlassHost::~HalcyGlassHost() {
+  // The liquid views read the channel: they go before it.
+  delete _liquidView;
   if (_capabilityListener) halcyLiquidCapability().removeListener(*_capabilityListener);
 }
 
@@ -196,6 +212,11 @@ void HalcyGlassHost::itemChange(ItemChange change, const ItemChangeData& data) {
   }
   if (change == ItemSceneChange || change == ItemParentHasChanged) followScope();
   QQuickItem::itemChange(change, data);
+}
+
+void HalcyGlassHost::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (_liquidView) _liquidView->setSize(newGeometry.size());
 }
 
 void HalcyGlassHost::followScope() {
@@ -303,7 +324,22 @@ void HalcyGlassHost::build() {
   _builtPainter = painter;
   _structure = std::move(key);
   ++_rebuilds;
+  placeLiquidView(painter);
   redraw();
+}
+
+void HalcyGlassHost::placeLiquidView(const GlassBuiltInPainter& painter) {
+  delete _liquidView;
+  _liquidView = nullptr;
+  if (!window() || painter.effectiveTier() != HalcyGlassTier::liquid || !liquidViewFactory()) {
+    return;
+  }
+  _liquidView = liquidViewFactory()(*this, painter);
+  if (!_liquidView) return;
+  _liquidView->setParentItem(this);
+  // Under the host's own nodes, which keep the borders on top of the glass.
+  _liquidView->setZ(-1);
+  _liquidView->setSize(size());
 }
 
 void HalcyGlassHost::redraw() {
@@ -354,7 +390,8 @@ void HalcyGlassHost::collect(Drawn& drawn) const {
     });
     if (lit != surfaces.end()) glowOver(*lit, *outline.path());
   };
-  switch (_mode) {
+  // Liquid views draw the surfaces; only the borders stay here.
+  if (!_liquidView) switch (_mode) {
     case HalcyGlassMode::surface:
     case HalcyGlassMode::fill: {
       if (frame.surfaces().empty()) break;

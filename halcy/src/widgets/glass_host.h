@@ -33,6 +33,16 @@ class HalcyGlassHost : public QQuickItem {
                  HalcyListenable* glows = nullptr);
 
   HalcyGlassChannel* channel() const { return _channel.get(); }
+  HalcyGlassMode mode() const { return _mode; }
+
+  // Makes the liquid views of a host whose painter is liquid: they read the host's channel and
+  // are a child of it. The program that links the liquid tier installs one; without it every
+  // tier is drawn flat.
+  using LiquidViewFactory =
+      std::function<QQuickItem*(HalcyGlassHost& host, const GlassBuiltInPainter& painter)>;
+  static void setLiquidViewFactory(LiquidViewFactory factory);
+  // The liquid views in use, or none while the glass is drawn flat.
+  QQuickItem* liquidView() const { return _liquidView; }
   // Reseeds of the channel: new structures, not frames.
   int rebuilds() const { return _rebuilds; }
   int repaints() const { return _repaints; }
@@ -43,6 +53,7 @@ class HalcyGlassHost : public QQuickItem {
   // Stops listening; an owner whose listenables die before this base calls it first.
   void releaseFrames();
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void updatePolish() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
@@ -59,6 +70,7 @@ class HalcyGlassHost : public QQuickItem {
   GlassBuiltInPainter currentPainter() const;
   void redraw();
   void collect(Drawn& drawn) const;
+  void placeLiquidView(const GlassBuiltInPainter& painter);
 
   HalcyGlassMode _mode = HalcyGlassMode::layer;
   std::function<HalcyGlassFrame()> _builder;
@@ -69,6 +81,7 @@ class HalcyGlassHost : public QQuickItem {
   std::optional<GlassBuiltInPainter> _builtPainter;
   QMetaObject::Connection _scopeConnection;
   std::optional<HalcyListenerId> _capabilityListener;
+  QQuickItem* _liquidView = nullptr;
   std::unique_ptr<Drawn> _drawn;
   // What the nodes show, so that a frame touches only the nodes whose piece changed.
   std::unique_ptr<Drawn> _onNodes;

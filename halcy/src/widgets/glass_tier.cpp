@@ -81,6 +81,10 @@ LiquidCapability::Probe halcyLiquidCapabilityProbe(const HalcyGlassPlatform& pla
       done(QStringLiteral("Unsupported operation: shader filters are unavailable."));
       return;
     }
+    if (platform.liquidProbe) {
+      platform.liquidProbe(std::move(done));
+      return;
+    }
     done(QStringLiteral("the liquid glass renderer is not part of this build."));
   };
 }

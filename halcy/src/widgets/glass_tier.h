@@ -18,6 +18,9 @@ struct GlassBuiltInPainter;
 struct HalcyGlassPlatform {
   std::function<bool()> shaderBackend = [] { return false; };
   std::function<bool()> mipmappedFramebuffers = [] { return false; };
+  // Whether the liquid renderer runs, installed by the program that links it; none means this
+  // build has no liquid renderer.
+  std::function<void(std::function<void(std::optional<QString> failure)> done)> liquidProbe;
 };
 
 // Whether liquid glass can run: false until its probe succeeds, then true for good.
@@ -55,7 +58,8 @@ void halcyWithinBudget(HalcyGlassWork work, std::function<void()> done, int budg
 HalcyGlassPlatform& halcyGlassPlatform();
 // The process-wide capability, made on first use with the probe below.
 LiquidCapability& halcyLiquidCapability();
-// Fails without the shader backend; with it, fails too while this build has no liquid renderer.
+// Fails without the shader backend; with it, asks the platform's liquid probe (and fails
+// without one).
 LiquidCapability::Probe halcyLiquidCapabilityProbe(const HalcyGlassPlatform& platform);
 HalcyGlassDeviceClass halcyProbeGlassDeviceClass(const HalcyGlassPlatform& platform,
                                                  bool capability);

@@ -1,0 +1,120 @@
+// The shell screen under a liquid glass theme while the floating bar's lens slides from tab to
+// tab, frame by frame at 60 Hz, against the same shell under a flat glass theme. CPU of the
+// whole process, so that the render thread and llvmpipe's workers count.
+
+#include "bench/window_scene.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/glass_tier.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int kFrames = 600;  // ten seconds; a new tab every half second
+constexpr int kSwitchEvery = 30;
+
+double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+QByteArray shellQml(const char* glass) {
+  return QByteArray(R"(
+import QtQuick
+import Halcy
+import Lyrette.Shell
+HalcyTheme {
+    glass: HalcyTheme.)") + glass + R"(
+    ShellScreen { anchors.fill: parent }
+}
+)";
+}
+
+struct Scene {
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QObject> shell;
+  QQuickItem* tabBar = nullptr;
+
+  explicit Scene(const char* glass) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    window.resize(480, 800);
+    halcy::halcyInstallLiquidTier(&window);
+    window.show();
+    QQmlComponent component(&engine);
+    component.setData(shellQml(glass), QUrl(QStringLiteral("qrc:/bench.qml")));
+    shell.reset(component.create());
+    if (!shell) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    auto* item = qobject_cast<QQuickItem*>(shell.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    tabBar = item->findChild<QQuickItem*>(QStringLiteral("tabBar"));
+    if (!tabBar) {
+      std::fprintf(stderr, "no tab bar in the shell\n");
+      std::exit(1);
+    }
+    // Liquid glass loads after the window's first frame.
+    for (int i = 0; i < 200 && !halcy::halcyLiquidCapability().isResolved(); ++i) frame(i);
+  }
+
+  int liquidHosts() const {
+    int liquid = 0;
+    for (auto* host : tabBar->findChildren<halcy::HalcyGlassHost*>()) liquid += host->liquidView() != nullptr;
+    return liquid;
+  }
+
+  void frame(int i) {
+    if (i % kSwitchEvery == 0) tabBar->setProperty("selectedIndex", (i / kSwitchEvery) % 3);
+    QCoreApplication::processEvents();
+    window.grabWindow();
+  }
+
+  double cpuPerFrame() {
+    for (int i = 0; i < 60; ++i) frame(i);
+    const double start = processCpuMs();
+    for (int i = 60; i < 60 + kFrames; ++i) frame(i);
+    return (processCpuMs() - start) / kFrames;
+  }
+};
+
+}  // namespace
+
+// Liquid glass needs a GPU scene graph: run it under the gpu wrapper (it says so when it did
+// not load).
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+
+  double flat = 0, liquid = 0;
+  int liquidViews = 0;
+  {
+    Scene scene("Liquid");
+    liquid = scene.cpuPerFrame();
+    liquidViews = scene.liquidHosts();
+  }
+  {
+    Scene scene("Flat");
+    flat = scene.cpuPerFrame();
+  }
+  const halcy::LiquidCapability& capability = halcy::halcyLiquidCapability();
+  std::printf("shell switching tabs (480x800, %d frames, liquid glass %s, %d liquid hosts on the bar)\n",
+              kFrames, capability.value() ? "loaded" : "unavailable", liquidViews);
+  if (!capability.value()) {
+    std::printf("  liquid glass did not load: %s\n",
+                qPrintable(capability.failureReason().value_or(QStringLiteral("no answer"))));
+  }
+  std::printf("  cpu per frame    flat %6.2f ms   liquid %6.2f ms   ratio %.2fx\n", flat, liquid,
+              liquid / flat);
+  return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// A QML item made from source and filling a window, for benchmarks that measure whole screens.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// Exits with the engine's message when the source does not build.
+inline std::unique_ptr<QObject> benchFillWindow(QQmlEngine& engine, QQuickWindow& window,
+                                                const QByteArray& qml) {
+  QQmlComponent component(&engine);
+  component.setData(qml, QUrl(QStringLiteral("qrc:/bench.qml")));
+  std::unique_ptr<QObject> object(component.create());
+  auto* item = qobject_cast<QQuickItem*>(object.get());
+  if (!item) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  item->setParentItem(window.contentItem());
+  item->setSize(window.size());
+  return object;
+}

@@ -1,0 +1,124 @@
+// The real app on OpenGL, signed in, narrow: choosing Liquid glass on the appearance page
+// turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
+// change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
+
+#include "core/app/theme/theme_state_controller.h"
+#include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/src/widgets/glass_tier.h"
+#include "features/profile/tests/signed_in_app.h"
+#include "tests/support/mock_app.h"
+#include "tests/support/testing.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using lyrette::testing::run;
+
+namespace {
+
+// llvmpipe on a loaded machine draws slowly.
+constexpr int kWaitMs = 20000;
+
+struct GlassApp : lyrette::testing::SignedInApp {
+  // The floating tab bar as the window shows it now.
+  QImage tabBar() {
+    QQuickItem* bar = find("shellTabBar");
+    if (!bar) return {};
+    const QRect rect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).toRect();
+    return window().grabWindow().copy(rect);
+  }
+  // Glass hosts under the tab bar that draw liquid views.
+  int liquidHosts() {
+    QQuickItem* bar = find("shellTabBar");
+    int liquid = 0;
+    if (bar) {
+      for (auto* host : bar->findChildren<halcy::HalcyGlassHost*>()) liquid += host->liquidView() != nullptr;
+    }
+    return liquid;
+  }
+};
+
+// Pixels whose colour differs by more than a rounding step.
+int differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return -1;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  int count = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    for (int col = 0; col < x.width(); ++col) {
+      const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+      if (std::abs(qRed(p) - qRed(q)) > 6 || std::abs(qGreen(p) - qGreen(q)) > 6 ||
+          std::abs(qBlue(p) - qBlue(q)) > 6)
+        ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+class ProfileGlassPixelsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void liquidGlassFromTheAppearancePageAndBack() {
+    GlassApp app;
+    QVERIFY(app.mounted);
+    QVERIFY(QSGRendererInterface::isApiRhiBased(app.window().rendererInterface()->graphicsApi()));
+    app.resize(480);
+    app.showProfile();
+    QTRY_VERIFY(app.find("shellTabBar") && app.find("shellTabBar")->isVisible());
+    app.click("door-profileAppearance");
+    QTRY_VERIFY(app.find("appearanceContent"));
+
+    // The default is flat, and flat asks nothing of the liquid renderer.
+    Dependencies& dependencies = app.dependencies();
+    QCOMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::flat);
+    QCOMPARE(app.liquidHosts(), 0);
+    // The page slides in behind the bar, which blurs it: the flat picture is taken at rest.
+    QImage flat;
+    const auto settled = [&] {
+      const QImage before = flat;
+      flat = app.tabBar();
+      return !flat.isNull() && flat == before;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+
+    app.click("glass-1");
+    QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::liquid);
+    QTRY_VERIFY_WITH_TIMEOUT(halcy::halcyLiquidCapability().isResolved(), kWaitMs);
+    QVERIFY2(halcy::halcyLiquidCapability().value(),
+             qPrintable(halcy::halcyLiquidCapability().failureReason().value_or(QString())));
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    // Menus and flights open in the frame's overlay, under the same liquid painter.
+    const halcy::GlassBuiltInPainter* overlayPainter = halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
+    QVERIFY(overlayPainter);
+    QCOMPARE(overlayPainter->effectiveTier(), halcy::HalcyGlassTier::liquid);
+    // A good part of the bar looks different on liquid glass.
+    const int area = flat.width() * flat.height();
+    QTRY_VERIFY2_WITH_TIMEOUT(differing(app.tabBar(), flat) > area / 5,
+                              qPrintable(QString::number(differing(app.tabBar(), flat))), kWaitMs);
+    const int liquid = differing(app.tabBar(), flat);
+
+    app.click("glass-0");
+    QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::flat);
+    QTRY_COMPARE(app.liquidHosts(), 0);
+    // The flat bar blurs the live page behind it, so a few pixels may differ from the first.
+    QTRY_VERIFY2_WITH_TIMEOUT(differing(app.tabBar(), flat) < liquid / 8,
+                              qPrintable(QString::number(differing(app.tabBar(), flat))), kWaitMs);
+
+    // Automatic: this device (OpenGL on llvmpipe, mipmapped framebuffers) takes liquid glass.
+    app.click("glass-2");
+    QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::automatic);
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+  }
+};
+
+QTEST_MAIN(ProfileGlassPixelsTest)
+#include "profile_glass_pixels_test.moc"

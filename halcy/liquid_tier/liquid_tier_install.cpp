@@ -1,0 +1,73 @@
+#include "halcy/liquid_tier/liquid_tier_install.h"
+
+#include "halcy/liquid/liquid_probe.h"
+#include "halcy/liquid_tier/liquid_layer_view.h"
+#include "halcy/src/widgets/glass_host.h"
+
+#include <QtGui/private/qrhi_p.h>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <memory>
+#include <stdexcept>
+
+namespace halcy {
+
+namespace {
+
+bool gpuScene(const QQuickWindow* window) {
+  return window && QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());
+}
+
+}  // namespace
+
+LiquidCapability::Probe halcyLiquidProbeAfterFirstFrame(QQuickWindow* window) {
+  QPointer<QQuickWindow> target = window;
+  return [target](std::function<void(std::optional<QString>)> done) {
+    if (!target) {
+      done(QStringLiteral("the window closed before liquid glass was probed."));
+      return;
+    }
+    if (!gpuScene(target)) {
+      liquidGlassProbe(target)(std::move(done));
+      return;
+    }
+    // frameSwapped may come from the render thread, and more than once before the queued call
+    // runs: the first call answers, the others find the connection gone.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        target, &QQuickWindow::frameSwapped, target,
+        [target, connection, done = std::move(done)] {
+          if (!*connection) return;
+          QObject::disconnect(*connection);
+          *connection = {};
+          liquidGlassProbe(target)(done);
+        },
+        Qt::QueuedConnection);
+    target->update();
+  };
+}
+
+void halcyInstallLiquidTier(QQuickWindow* window) {
+  QPointer<QQuickWindow> target = window;
+  HalcyGlassPlatform& platform = halcyGlassPlatform();
+  platform.shaderBackend = [target] { return gpuScene(target); };
+  platform.mipmappedFramebuffers = [target] {
+    QRhi* rhi = target ? static_cast<QRhi*>(target->rendererInterface()->getResource(
+                             target, QSGRendererInterface::RhiResource))
+                       : nullptr;
+    if (!rhi) throw std::runtime_error("the window has no GPU device yet");
+    return rhi->isFeatureSupported(QRhi::RenderToNonBaseMipLevel);
+  };
+  platform.liquidProbe = halcyLiquidProbeAfterFirstFrame(window);
+  HalcyGlassHost::setLiquidViewFactory(
+      [](HalcyGlassHost& host, const GlassBuiltInPainter& painter) -> QQuickItem* {
+        auto* view = new HalcyLiquidLayerView;
+        view->setParent(&host);
+        view->setSource(host.channel(), painter, nullptr, host.mode());
+        return view;
+      });
+}
+
+}  // namespace halcy

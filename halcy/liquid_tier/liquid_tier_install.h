@@ -1,0 +1,21 @@
+#pragma once
+
+#include "halcy/src/widgets/glass_tier.h"
+
+class QQuickWindow;
+
+namespace halcy {
+
+// Lets the process draw liquid glass where a glass scope chooses it: the process-wide
+// capability asks the window's scene graph and programs (see the probe below), glass hosts
+// whose painter is liquid draw the liquid tier's views, and the platform's answers (shader
+// backend, mipmapped framebuffers) come from the window. Until the probe answers, and for good
+// when it fails, glass is flat.
+void halcyInstallLiquidTier(QQuickWindow* window);
+
+// The liquid probe for a window that need not hold back its first frame: on a scene graph that
+// is not GPU-accelerated it fails at once; on a GPU one it checks the programs once the window
+// has shown a frame, so the first frame is drawn flat and the glass turns liquid after it.
+LiquidCapability::Probe halcyLiquidProbeAfterFirstFrame(QQuickWindow* window);
+
+}  // namespace halcy
