@@ -160,7 +160,10 @@ FocusScope {
                     id: hintList
                     objectName: "composerHints"
                     width: parent.width
-                    height: Math.min(contentHeight, panel.maxListHeight)
+                    // Folds away with an on-screen keyboard dragged down beside a docked field;
+                    // the rows next to the field stay longest.
+                    height: Math.min(contentHeight, panel.maxListHeight) * actions.hintFold
+                    opacity: actions.hintFold
                     visible: hints.count > 0
                     clip: true
                     interactive: contentHeight > height
