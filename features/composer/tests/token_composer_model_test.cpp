@@ -481,6 +481,31 @@ TEST_F(TokenComposerHintsTest, TypingThroughAMentionMovesRowsByKey) {
   EXPECT_EQ(resets, 0);
 }
 
+// A stage change keeps the rows being left, as they were, for the view's cross-fade.
+TEST_F(TokenComposerHintsTest, TheRowsOfTheStageLeftStayUntilTheyHaveFaded) {
+  TrackSearchResult found;
+  found.name = "Lumen";
+  found.artistName = "Aster";
+  ops.state.query = "lumen";
+  ops.state.searchResults = {found};
+  ops.state.searchSettled = true;
+  TokenComposerHints panel(clock);
+  panel.setEditor(model.get());
+  type("lumen");
+  ASSERT_EQ(panel.count(), 1);
+  EXPECT_EQ(panel.leaving()->count(), 0);
+
+  letterStage();  // the track was taken
+  ASSERT_EQ(panel.leaving()->count(), 1);
+  EXPECT_EQ(panel.leaving()->data(panel.leaving()->index(0), TokenComposerHints::TitleRole),
+            QVariant("Lumen"));
+  EXPECT_NE(panel.data(panel.index(0), TokenComposerHints::TitleRole), QVariant("Lumen"));
+  type("so");  // typing on leaves them as they were
+  EXPECT_EQ(panel.leaving()->count(), 1);
+  panel.dropLeaving();
+  EXPECT_EQ(panel.leaving()->count(), 0);
+}
+
 TEST_F(TokenComposerHintsTest, TheFieldsKeysTakeHintsAndSendThroughThePanel) {
   letterStage();
   TokenComposerHints panel(clock);

@@ -449,6 +449,10 @@ void TokenComposerHints::refresh() {
     _builtRefused = refused;
     _builtState = state;
     next = hintsOf(*_editor, state, text, _editor->texts(), &_peopleMemo);
+    // The rows of the stage being left fade out while the new stage's rows come in.
+    const bool letterStage = state.media.has_value();
+    if (letterStage != _builtLetterStage && !_list.rows.isEmpty()) _leaving.setRows(_list.rows);
+    _builtLetterStage = letterStage;
   } else {
     _builtState.reset();
   }
@@ -620,43 +624,85 @@ void TokenComposerHints::removeTrack() {
   _editor->ops()->clearSearch();
 }
 
-QVariant TokenComposerHints::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= count()) return {};
-  const HintRow& row = rowAt(index.row());
+namespace {
+
+// One role of a row as the delegates read it, for the panel and for the rows it is leaving.
+QVariant roleOf(const HintRow& row, int role, bool lit) {
   switch (role) {
-    case KindRole:
+    case TokenComposerHints::KindRole:
       return static_cast<int>(row.kind);
-    case TitleRole:
+    case TokenComposerHints::TitleRole:
       return row.title;
-    case SubtitleRole:
+    case TokenComposerHints::SubtitleRole:
       return row.subtitle;
-    case ArtworkRole:
+    case TokenComposerHints::ArtworkRole:
       return row.artworkUrl;
-    case AvatarRole:
+    case TokenComposerHints::AvatarRole:
       return row.avatarUrl;
-    case VibeRole:
+    case TokenComposerHints::VibeRole:
       return row.vibeOf ? enumNameText(*row.vibeOf) : QString();
-    case SelfRole:
+    case TokenComposerHints::SelfRole:
       return row.self;
-    case ChosenRole:
+    case TokenComposerHints::ChosenRole:
       return row.chosen;
-    case BusyRole:
+    case TokenComposerHints::BusyRole:
       return row.busy;
-    case SelectableRole:
+    case TokenComposerHints::SelectableRole:
       return row.selectable;
-    case RetryRole:
+    case TokenComposerHints::RetryRole:
       return row.retryable;
-    case LitRole:
-      return !_litKey.isEmpty() && row.key == _litKey;
+    case TokenComposerHints::LitRole:
+      return lit;
   }
   return {};
 }
 
+const QHash<int, QByteArray>& hintRoleNames() {
+  static const QHash<int, QByteArray> names{
+      {TokenComposerHints::KindRole, "kind"},         {TokenComposerHints::TitleRole, "title"},
+      {TokenComposerHints::SubtitleRole, "subtitle"}, {TokenComposerHints::ArtworkRole, "artworkUrl"},
+      {TokenComposerHints::AvatarRole, "avatarUrl"},  {TokenComposerHints::VibeRole, "vibe"},
+      {TokenComposerHints::SelfRole, "self"},         {TokenComposerHints::ChosenRole, "chosen"},
+      {TokenComposerHints::BusyRole, "busy"},         {TokenComposerHints::SelectableRole, "selectable"},
+      {TokenComposerHints::LitRole, "lit"},           {TokenComposerHints::RetryRole, "retryable"}};
+  return names;
+}
+
+}  // namespace
+
+QVariant TokenComposerHints::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= count()) return {};
+  const HintRow& row = rowAt(index.row());
+  return roleOf(row, role, !_litKey.isEmpty() && row.key == _litKey);
+}
+
 QHash<int, QByteArray> TokenComposerHints::roleNames() const {
-  return {{KindRole, "kind"},         {TitleRole, "title"},   {SubtitleRole, "subtitle"},
-          {ArtworkRole, "artworkUrl"}, {AvatarRole, "avatarUrl"}, {VibeRole, "vibe"},
-          {SelfRole, "self"},         {ChosenRole, "chosen"}, {BusyRole, "busy"},
-          {SelectableRole, "selectable"}, {LitRole, "lit"},   {RetryRole, "retryable"}};
+  return hintRoleNames();
+}
+
+void TokenComposerHints::dropLeaving() {
+  _leaving.setRows({});
+}
+
+int LeavingHints::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant LeavingHints::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= _rows.size()) return {};
+  return roleOf(_rows.at(index.row()), role, false);
+}
+
+QHash<int, QByteArray> LeavingHints::roleNames() const {
+  return hintRoleNames();
+}
+
+void LeavingHints::setRows(QList<HintRow> rows) {
+  if (rows.isEmpty() && _rows.isEmpty()) return;
+  beginResetModel();
+  _rows = std::move(rows);
+  endResetModel();
+  Q_EMIT countChanged();
 }
 
 }  // namespace lyrette

@@ -84,6 +84,29 @@ void takeHint(TokenComposerModel& editor, const HintRow& row, const std::functio
 // The error row's retry: the people are loaded again.
 void retryHint(TokenComposerModel& editor, const HintRow& row);
 
+// The rows of the stage the panel is leaving (the track stage's picks as a letter begins, or the
+// letter's hints as it ends), fixed as they were, while they fade out.
+class LeavingHints : public QAbstractListModel {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int count() const { return int(_rows.size()); }
+  void setRows(QList<HintRow> rows);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  QList<HintRow> _rows;
+};
+
 // The panel's rows for QML, bottom-up (row 0 is next to the field), keyed so that a keystroke
 // moves, inserts and removes rows instead of resetting the list; with the key table of the
 // field: the view forwards every key press to handleKey and accepts it when that returns true.
@@ -97,6 +120,8 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   Q_PROPERTY(bool keyboardMode READ keyboardMode WRITE setKeyboardMode NOTIFY litChanged)
   Q_PROPERTY(int lit READ lit NOTIFY litChanged)
   Q_PROPERTY(bool armed READ armed NOTIFY litChanged)
+  // The rows of the stage just left, until the view has faded them out (dropLeaving).
+  Q_PROPERTY(lyrette::LeavingHints* leaving READ leaving CONSTANT)
 
  public:
   enum Role { KindRole = Qt::UserRole + 1, TitleRole, SubtitleRole, ArtworkRole, AvatarRole,
@@ -115,6 +140,8 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   int lit() const { return _fieldFocused ? _keys.lit() : -1; }
   bool armed() const { return _keys.armed(); }
   const HintList& list() const { return _list; }
+  LeavingHints* leaving() { return &_leaving; }
+  Q_INVOKABLE void dropLeaving();
   void setFieldFocused(bool focused);
   void setDocked(bool docked) { _docked = docked; }
 
@@ -174,6 +201,8 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   std::optional<ComposerState> _builtState;
   QStringList _builtRefused;
   PeopleRowsMemo _peopleMemo;
+  bool _builtLetterStage = false;
+  LeavingHints _leaving;
   QString _seenText;
   bool _docked = false;
   bool _fieldFocused = true;
