@@ -45,8 +45,17 @@ FocusScope {
         }
 
         TapHandler {
-            onTapped: route.stack.pop(route)
+            // A press where the page just was (it grew or moved meanwhile) was aimed at it.
+            onTapped: eventPoint => {
+                if (!trail.aimedAtPage(eventPoint.scenePressPosition))
+                    route.stack.pop(route);
+            }
         }
+    }
+
+    SheetPageTrail {
+        id: trail
+        target: placed
     }
 
     // Whole window: the floating-surface colour, the page and a close button.

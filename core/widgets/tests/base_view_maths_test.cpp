@@ -4,6 +4,7 @@
 
 #include "core/widgets/layout/content_area.h"
 #include "core/widgets/scroll/scroll_metrics.h"
+#include "core/widgets/sheets/sheet_page_trail.h"
 #include "core/widgets/sheets/sheet_placement.h"
 #include "core/widgets/waveform/waveform_math.h"
 
@@ -214,4 +215,32 @@ TEST(SmallControlsTest, BadgeAndCeiling) {
   EXPECT_EQ(SmallControls::badgeText(0, "99+"), "0");
   EXPECT_EQ(SmallControls::ceilingScale(2.0), 1.3);
   EXPECT_EQ(SmallControls::ceilingScale(0.9), 0.9);
+}
+
+// A barrier tap where the page lay up to half a second ago was aimed at the page: the rows grew
+// while the pointer went down. Elsewhere, or later, it dismisses.
+TEST(PageTrailTest, APressWhereThePageJustWasIsAimedAtIt) {
+  ManualClock clock;
+  PageTrail trail(clock);
+  trail.moved({-300, -200, 400, 800});  // laid out before its first frame: never seen there
+  trail.moved({100, 500, 400, 200});     // the layer, low in the window
+  trail.shown();
+  EXPECT_FALSE(trail.aimedAt({-100, 0}));
+  EXPECT_TRUE(trail.aimedAt({300, 550}));
+  EXPECT_FALSE(trail.aimedAt({300, 300}));
+
+  // Rows arrive: the page grows upwards, then settles lower again.
+  clock.advance(std::chrono::milliseconds(50));
+  trail.moved({100, 300, 400, 400});
+  trail.shown();
+  clock.advance(std::chrono::milliseconds(100));
+  trail.moved({100, 600, 400, 100});
+  trail.shown();
+  EXPECT_TRUE(trail.aimedAt({300, 350}));  // where a row was 100 ms ago
+  EXPECT_TRUE(trail.aimedAt({300, 550}));
+  EXPECT_FALSE(trail.aimedAt({50, 350}));  // beside it all along
+
+  clock.advance(PageTrail::memory + std::chrono::milliseconds(1));
+  EXPECT_FALSE(trail.aimedAt({300, 350}));
+  EXPECT_TRUE(trail.aimedAt({300, 650}));  // where it lies now
 }

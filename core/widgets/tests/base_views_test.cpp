@@ -290,6 +290,33 @@ class BaseViewsTest : public QObject {
     }
   }
 
+  // A tap on the barrier closes a layer, unless it lands where the layer's page just was: the
+  // page shrank under a pointer aimed at it.
+  void aTapWhereTheLayerJustWasKeepsItOpen() {
+    Scene scene(R"(
+      Component { id: layerView; Item { objectName: "layerContent"; property real rows: 6; implicitHeight: rows * 60 } }
+      Item { objectName: "page"; property Component layerView: layerView }
+    )",
+                {800, 800});
+    QQuickItem* page = scene.find("page");
+    SheetStack* stack = SheetStack::of(page);
+    stack->showAppLayer(page, page->property("layerView").value<QQmlComponent*>(), false);
+    QQuickItem* content = nullptr;
+    QTRY_VERIFY((content = findItem(scene.root(), "layerContent")) && content->height() > 300);
+    QQuickItem* placed = scene.find("sheetPage");
+    QTRY_COMPARE(placed->opacity(), 1.0);
+    // Just inside the top of the page, then the page shrinks to one row.
+    const QPoint aimed = scenePoint(placed, {placed->width() / 2, 10});
+    content->setProperty("rows", 1);
+    QTRY_VERIFY(placed->mapToScene({0, 0}).y() > aimed.y());
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, aimed);
+    QCoreApplication::processEvents();
+    QCOMPARE(stack->depth(), 1);
+    // Far from anywhere the page was.
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_COMPARE(stack->depth(), 0);
+  }
+
   void completeSheetFlowClosesTheChainAndResultsArrive() {
     Scene scene(R"(
       Component { id: card; Item { objectName: "content"; implicitHeight: 200 } }

@@ -1,36 +1,40 @@
 // Composing a letter in the real app on the mock environment: Ctrl+N opens the composer layer,
 // a track is picked from the catalogue search, "@" and a name address a friend, a note, and
 // Ctrl+Enter sends it: the layer seals and closes and the letter is in that friend's
-// conversation. A link the catalogue refuses shows the refusal line.
+// conversation. A link the catalogue refuses shows the refusal line; one that fails while the
+// network is down offers Retry, which brings its card once the network is back. Text an input
+// method is still composing changes nothing until it is committed.
 
+#include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/views/token_composer_hints.h"
 #include "features/composer/widgets/token_composer_model.h"
+#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/shell_spaces.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
-using lyrette::testing::findItem;
-using lyrette::testing::run;
+using namespace lyrette::testing;
 
 namespace {
-
-QPoint centreOf(QQuickItem* item) {
-  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 // The hint row whose title is title, on screen; null while there is none.
 QQuickItem* hintTitled(QQuickItem* item, const QString& title) {
@@ -44,9 +48,36 @@ QQuickItem* hintTitled(QQuickItem* item, const QString& title) {
   return nullptr;
 }
 
+// The item find gives once it has stayed put on screen for half a second: rows and lines move
+// while answers arrive and the panel grows. Null when it never settles.
+QQuickItem* whenStill(const std::function<QQuickItem*()>& find) {
+  QQuickItem* seen = nullptr;
+  QPoint lastSeen;
+  int stillPolls = 0;
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        QQuickItem* found = find();
+        if (!found || !found->isVisible()) return false;
+        const QPoint at = centreOf(found);
+        stillPolls = found == seen && at == lastSeen ? stillPolls + 1 : 0;
+        seen = found;
+        lastSeen = at;
+        return stillPolls >= 10;
+      },
+      15000);
+  return settled ? seen : nullptr;
+}
+
 struct ComposerJourney : lyrette::testing::MockApp {
   ComposerJourney()
       : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
+  // The start-up's wipe of a fresh profile's traces ends before the app goes: a short journey
+  // on a loaded machine could leave it running into the next app.
+  ~ComposerJourney() {
+    if (!mounted) return;
+    const auto store = dependencies().localStorage.get();
+    QTest::qWaitFor([&] { return store->getString(LocalTraces::ownerKey()).has_value(); }, 15000);
+  }
 
   QQuickWindow& window() { return *host.root()->window(); }
   QQuickItem* shell() { return find("shellBackRule"); }
@@ -93,22 +124,9 @@ class ComposerJourneyTest : public QObject {
     // A track from the catalogue search, taken with a tap.
     const QString title = MockCatalog::trackNames().first();
     app.type(title);
-    // Search answers may still be arriving and moving the rows: tap the row once it has stayed
-    // put for half a second.
-    QQuickItem* row = nullptr;
-    QPoint lastSeen;
-    int stillPolls = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          QQuickItem* found = hintTitled(app.composer(), title);
-          if (!found) return false;
-          const QPoint at = centreOf(found);
-          stillPolls = found == row && at == lastSeen ? stillPolls + 1 : 0;
-          row = found;
-          lastSeen = at;
-          return stillPolls >= 10;
-        }(),
-        15000);
+    // Search answers may still be arriving and moving the rows: tap the row once it stays put.
+    QQuickItem* row = whenStill([&] { return hintTitled(app.composer(), title); });
+    QVERIFY(row);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
     if (!QTest::qWaitFor([&] { return app.editor() && app.editor()->letterStage(); }, 15000)) {
       const ComposerState st = app.scope() ? app.scope()->state() : ComposerState{};
@@ -147,6 +165,22 @@ class ComposerJourneyTest : public QObject {
       return letter.sentTo.id == friendTo.id && letter.yourMessage == QStringLiteral("for the long drive") &&
              letter.track.core().name == title;
     }));
+
+    // The mail tab: the friend's conversation shows the letter, sent, with its note.
+    QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    QQuickItem* mailRow = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((mailRow = rowNamed(app.host.root(), friendTo.name)), 15000);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(mailRow));
+    const auto letterShown = [&] {
+      auto* conversation = itemOfType<ConversationScope>(app.find("conversationScreen"));
+      if (!conversation) return false;
+      const auto items = conversation->state().items;
+      return std::any_of(items.cbegin(), items.cend(), [&](const ConversationItem& item) {
+        return item.direction == ConversationDirection::sent && item.media.core().name == title &&
+               item.note == QStringLiteral("for the long drive");
+      });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(letterShown(), 15000);
   }
 
   void aRefusedLinkShowsTheRefusalLine() {
@@ -170,6 +204,60 @@ class ComposerJourneyTest : public QObject {
     QTRY_COMPARE(app.editor()->text(), QString());
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(app.composer() == nullptr);
+  }
+
+  void aLinkThatFailedOfflineIsRetriedFromTheRefusalLine() {
+    ComposerJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openComposer());
+    QQuickItem* input = findItem(app.composer(), "input");
+    QTRY_VERIFY(input && input->hasActiveFocus());
+    MockLinkController& link = app.dependencies().scenario.get()->link();
+    run(link.select(MockLink::offline));
+
+    const QString title = MockCatalog::trackNames().at(1);
+    const QString url = MockCatalog::track(title).links.first().url;
+    QGuiApplication::clipboard()->setText(url);
+    QQuickItem* paste = findItem(app.composer(), "composerPaste");
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(paste));
+    // The link comes back into the text and the line offers Retry.
+    QQuickItem* line = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((line = findItem(app.composer(), "refusalLine")) && line->isVisible(), 30000);
+    QCOMPARE(app.editor()->text(), url);
+    QVERIFY(app.editor()->refusalRetryable());
+    QQuickItem* retry = whenStill([&] { return findItem(app.composer(), "refusalRetry"); });
+    QVERIFY(retry);
+
+    run(link.select(MockLink::healthy));
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(retry));
+    QTRY_VERIFY_WITH_TIMEOUT(app.editor()->letterStage(), 15000);
+    QTRY_COMPARE(findItem(app.composer(), "answerTitle")->property("text").toString(), title);
+    QCOMPARE(app.editor()->text(), QString());
+    QVERIFY(!app.scope()->state().error);
+  }
+
+  void textAnInputMethodIsComposingWaitsForItsCommit() {
+    ComposerJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openComposer());
+    QQuickItem* input = findItem(app.composer(), "input");
+    QTRY_VERIFY(input && input->hasActiveFocus());
+    const QString title = MockCatalog::trackNames().first();
+
+    QInputMethodEvent composing(title.left(3), {});
+    QCoreApplication::sendEvent(input, &composing);
+    QCoreApplication::processEvents();
+    QCOMPARE(app.editor()->text(), QString());
+    QCOMPARE(app.scope()->state().query, QString());
+    QVERIFY(!app.scope()->state().isSearching);
+
+    QInputMethodEvent commit;
+    commit.setCommitString(title);
+    QCoreApplication::sendEvent(input, &commit);
+    QCOMPARE(app.editor()->text(), title);
+    QTRY_COMPARE(app.scope()->state().query, title);
+    // The search follows after the pause, and its row comes up.
+    QTRY_VERIFY_WITH_TIMEOUT(hintTitled(app.composer(), title) != nullptr, 15000);
   }
 };
 

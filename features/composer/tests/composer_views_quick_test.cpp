@@ -8,6 +8,7 @@
 #include "features/composer/compose_here.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/tests/composer_mock_fixture.h"
+#include "keyboard_metrics/interactive_keyboard.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -266,6 +267,64 @@ TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapO
   EXPECT_TRUE(input->hasActiveFocus());
   mouse(QEvent::MouseButtonPress, {20, 20});
   mouse(QEvent::MouseButtonRelease, {22, 22});
+  EXPECT_FALSE(input->hasActiveFocus());
+}
+
+// A layer's editor takes the focus back when it goes to a bare focus scope (a sheet above it
+// closing, a click on nothing), not when another field takes it, not while the user dragged an
+// on-screen keyboard away, and never when docked.
+TEST_F(ComposerViewsQuickTest, ALayersEditorTakesItsFocusBackUnlessSomethingElseHoldsIt) {
+  DependencyInherited root(composerDependencies());
+  auto* scope = load(root, R"(
+    TokenComposer { objectName: "composer"; width: 400; height: 300 }
+    FocusScope { objectName: "bare"; y: 300; width: 10; height: 10 }
+    TextInput { objectName: "other"; y: 320; width: 100; height: 20 })");
+  ASSERT_TRUE(scope);
+  window.requestActivate();
+  const auto settle = [&](const std::function<bool()>& condition) {
+    return lyrette::testing::waitUntil([&] {
+      clock.advance(10ms);
+      return condition();
+    });
+  };
+  ASSERT_TRUE(settle([&] { return window.isActive() && scope->state().hasData(); }));
+  auto* composer = lyrette::testing::findItem(scope, "composer");
+  auto* input = lyrette::testing::findItem(lyrette::testing::findItem(composer, "composerField"), "input");
+  auto* bare = lyrette::testing::findItem(scope, "bare");
+  auto* other = lyrette::testing::findItem(scope, "other");
+  ASSERT_TRUE(input && bare && other);
+  // A few turns of the event loop: what the editor would do after the change has settled.
+  const auto turns = [] {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  };
+
+  input->forceActiveFocus();
+  bare->forceActiveFocus();
+  EXPECT_FALSE(input->hasActiveFocus());
+  ASSERT_TRUE(settle([&] { return input->hasActiveFocus(); }));
+
+  other->forceActiveFocus();
+  turns();
+  EXPECT_TRUE(other->hasActiveFocus());
+  EXPECT_FALSE(input->hasActiveFocus());
+
+  // An on-screen keyboard dragged away keeps the focus away until the keyboard is open again.
+  auto& keyboard = keyboard_metrics::InteractiveKeyboard::instance();
+  input->forceActiveFocus();
+  keyboard.setMetrics({.height = 120, .openHeight = 300, .dragging = true});
+  bare->forceActiveFocus();
+  turns();
+  EXPECT_FALSE(input->hasActiveFocus());
+  keyboard.setMetrics({.height = 300, .openHeight = 300});
+  keyboard.setMetrics({});
+  input->forceActiveFocus();
+  bare->forceActiveFocus();
+  ASSERT_TRUE(settle([&] { return input->hasActiveFocus(); }));
+
+  composer->setProperty("docked", true);
+  input->forceActiveFocus();
+  bare->forceActiveFocus();
+  turns();
   EXPECT_FALSE(input->hasActiveFocus());
 }
 

@@ -1,4 +1,5 @@
 #include "core/utils/clock.h"
+#include "features/composer/views/token_composer_actions.h"
 #include "features/composer/views/token_composer_keys.h"
 
 #include <gtest/gtest.h>
@@ -173,3 +174,26 @@ TEST_F(TokenComposerKeysTest, EscapeUndoesOneThingAtATime) {
 }
 
 }  // namespace
+
+// The hint list beside an on-screen keyboard: whole unless a docked editor is used by pointer
+// while a keyboard with a known open height is part-way closed.
+TEST(TokenComposerFoldTest, TheHintListFoldsWithAKeyboardDraggedAwayFromADockedField) {
+  struct Case {
+    bool keys;
+    bool docked;
+    keyboard_metrics::KeyboardMetrics metrics;
+    double fold;
+  };
+  const Case cases[] = {
+      {false, true, {.height = 150, .openHeight = 300, .dragging = true}, 0.5},
+      {false, true, {.height = 0, .openHeight = 300}, 0},
+      {false, true, {.height = 300, .openHeight = 300}, 1},
+      {true, true, {.height = 150, .openHeight = 300, .dragging = true}, 1},   // keyboard mode
+      {false, false, {.height = 150, .openHeight = 300, .dragging = true}, 1},  // a layer
+      {false, true, {}, 1},  // no on-screen keyboard (a desktop)
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(hintListFold(c.keys, c.docked, c.metrics), c.fold)
+        << c.keys << c.docked << c.metrics.toString().toStdString();
+  }
+}

@@ -303,12 +303,14 @@ class TokenComposerHintsTest : public TokenComposerModelTest {
  protected:
   HintList hints(const QString& text) {
     ops.state = ComposerState(ops.state);  // a fresh value: its matches are read anew
-    return hintsOf(*model, ops.state, text, AppLocalizations::lookup(QLocale(QLocale::English)),
-                   [this] { ops.calls << "invite"; });
+    return hintsOf(*model, ops.state, text, AppLocalizations::lookup(QLocale(QLocale::English)));
+  }
+  void take(const HintRow& row) {
+    takeHint(*model, row, [this] { ops.calls << "invite"; });
   }
   static QStringList titles(const HintList& list) {
     QStringList out;
-    for (const auto& row : list.rows) out << (row.take ? "" : "*") + row.title + (row.subtitle.isEmpty() ? "" : " " + row.subtitle);
+    for (const auto& row : list.rows) out << (row.selectable ? "" : "*") + row.title + (row.subtitle.isEmpty() ? "" : " " + row.subtitle);
     return out;
   }
   void letterStage() {
@@ -343,7 +345,7 @@ TEST_F(TokenComposerHintsTest, TrackStageOffersRecentLibraryAndCatalogInThatOrde
   EXPECT_EQ(several.selectable(), 3);
   EXPECT_EQ(several.defaultLit, -1);  // nothing lit until an arrow key
 
-  several.selectableAt(1)->take();
+  take(*several.selectableAt(1));
   EXPECT_EQ(ops.calls.last(), "pickSearchResult zzz two");
 
   ops.state.searchResults.clear();
@@ -392,7 +394,7 @@ TEST_F(TokenComposerHintsTest, VibeAndNameSuggestionsForTheLastWord) {
   EXPECT_EQ(happy.rows.first().title, "Vibe: happy");
   EXPECT_TRUE(happy.rows.first().eager);
   EXPECT_EQ(happy.defaultLit, 0);
-  happy.rows.first().take();
+  take(happy.rows.first());
   EXPECT_TRUE(ops.calls.contains("setVibe joy"));
   EXPECT_EQ(model->text(), "so ");
 
@@ -412,7 +414,7 @@ TEST_F(TokenComposerHintsTest, ALinkInANoteOffersOnlyReplaceTrack) {
   settle();
   auto replace = hints(model->text());
   EXPECT_EQ(titles(replace), QStringList{"Replace track"});
-  replace.rows.first().take();
+  take(replace.rows.first());
   settle();
   EXPECT_EQ(model->text(), "also");
   EXPECT_TRUE(ops.calls.contains("setUrl https://x/b"));
@@ -430,12 +432,79 @@ TEST_F(TokenComposerHintsTest, RecipientsThatFailToLoadOfferARetryRow) {
   ops.state.stateType = StateType::failure;
   auto failed = hints("");
   EXPECT_EQ(titles(failed), QStringList{"*Couldn't load recipients"});
-  failed.rows.first().retry();
+  retryHint(*model, failed.rows.first());
   EXPECT_EQ(ops.calls.last(), "loadReferences");
   ops.state.stateType = StateType::loading;
   EXPECT_EQ(titles(hints("")), QStringList{"*"});
 }
 
+
+// Typing through a mention narrows the rows by key: the rows that stay keep their place in the
+// view (no reset), the light follows its row, and a name that matches the same people changes
+// no row at all.
+TEST_F(TokenComposerHintsTest, TypingThroughAMentionMovesRowsByKey) {
+  letterStage();
+  TokenComposerHints panel(clock);
+  panel.setEditor(model.get());
+  int resets = 0;
+  int removed = 0;
+  int changed = 0;
+  QObject::connect(&panel, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject::connect(&panel, &QAbstractItemModel::rowsRemoved,
+                   [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+  QObject::connect(&panel, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+  const auto titles = [&panel] {
+    QStringList out;
+    for (int i = 0; i < panel.count(); ++i) {
+      out << panel.data(panel.index(i), TokenComposerHints::TitleRole).toString() +
+                 (panel.data(panel.index(i), TokenComposerHints::LitRole).toBool() ? "*" : "");
+    }
+    return out;
+  };
+
+  type("hi @");
+  EXPECT_EQ(titles(), (QStringList{"You*", "Ana", "Anatoly", "Bo", "Bo"}));
+  resets = 0;
+  removed = 0;
+  type("hi @an");
+  EXPECT_EQ(titles(), (QStringList{"Ana*", "Anatoly"}));
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(removed, 3);
+  // Arrow Up lights the next row away from the field, by key.
+  EXPECT_TRUE(panel.handleKey(Qt::Key_Up, Qt::NoModifier, false));
+  EXPECT_EQ(titles(), (QStringList{"Ana", "Anatoly*"}));
+
+  changed = 0;
+  type("hi @ana");  // the same two people: nothing to tell the view but the light's return
+  EXPECT_EQ(titles(), (QStringList{"Ana*", "Anatoly"}));
+  EXPECT_LE(changed, 2);
+  EXPECT_EQ(resets, 0);
+}
+
+// A stage change keeps the rows being left, as they were, for the view's cross-fade.
+TEST_F(TokenComposerHintsTest, TheRowsOfTheStageLeftStayUntilTheyHaveFaded) {
+  TrackSearchResult found;
+  found.name = "Lumen";
+  found.artistName = "Aster";
+  ops.state.query = "lumen";
+  ops.state.searchResults = {found};
+  ops.state.searchSettled = true;
+  TokenComposerHints panel(clock);
+  panel.setEditor(model.get());
+  type("lumen");
+  ASSERT_EQ(panel.count(), 1);
+  EXPECT_EQ(panel.leaving()->count(), 0);
+
+  letterStage();  // the track was taken
+  ASSERT_EQ(panel.leaving()->count(), 1);
+  EXPECT_EQ(panel.leaving()->data(panel.leaving()->index(0), TokenComposerHints::TitleRole),
+            QVariant("Lumen"));
+  EXPECT_NE(panel.data(panel.index(0), TokenComposerHints::TitleRole), QVariant("Lumen"));
+  type("so");  // typing on leaves them as they were
+  EXPECT_EQ(panel.leaving()->count(), 1);
+  panel.dropLeaving();
+  EXPECT_EQ(panel.leaving()->count(), 0);
+}
 
 TEST_F(TokenComposerHintsTest, TheFieldsKeysTakeHintsAndSendThroughThePanel) {
   letterStage();

@@ -116,6 +116,11 @@ FocusScope {
             readonly property bool open: panel.hasContent && (composer.letterStage || !composer.docked || composer.fieldFocused || composer.libraryOpen || composer.refusalShown || composer.resolving)
             // "tracks", "letter" or "closed": a change cross-fades.
             readonly property string key: !panel.open ? "closed" : composer.letterStage ? "letter" : "tracks"
+            // The cross-fade between the stages' rows: 0 to 1 over 300 ms, the new rows eased
+            // out, the old ones eased in.
+            property real fade: 1
+            readonly property real fadeIn: 1 - Math.pow(1 - panel.fade, 3)
+            readonly property real fadeOut: 1 - Math.pow(panel.fade, 3)
             readonly property real maxListHeight: composer.wholeWindow ? Math.max(composer.rowHeight, composer.height - card.height - stack.spacing - lines.height - replyLine.height - 24 - composer.chromeTop) : 6.5 * composer.rowHeight
 
             width: parent.width
@@ -140,6 +145,45 @@ FocusScope {
                 }
             }
 
+            NumberAnimation {
+                id: stageFade
+                target: panel
+                property: "fade"
+                from: 0
+                to: 1
+                duration: 300
+                onFinished: hints.dropLeaving()
+            }
+            Connections {
+                target: hints.leaving
+                function onCountChanged() {
+                    if (hints.leaving.count > 0)
+                        stageFade.restart();
+                }
+            }
+
+            // The rows of the stage just left, still, on the bottom of the list's place.
+            ListView {
+                id: leavingList
+                objectName: "composerLeavingHints"
+                x: panelColumn.x
+                y: panelColumn.y + hintList.y + hintList.height - height
+                z: 1
+                width: panelColumn.width
+                height: Math.min(contentHeight, panel.maxListHeight)
+                visible: hints.leaving.count > 0
+                enabled: false
+                interactive: false
+                opacity: panel.fadeOut
+                verticalLayoutDirection: ListView.BottomToTop
+                model: hints.leaving
+                delegate: TokenComposerRow {
+                    width: leavingList.width
+                    focused: false
+                }
+                Accessible.ignored: true
+            }
+
             Column {
                 id: panelColumn
                 x: 8
@@ -160,7 +204,10 @@ FocusScope {
                     id: hintList
                     objectName: "composerHints"
                     width: parent.width
-                    height: Math.min(contentHeight, panel.maxListHeight)
+                    // Folds away with an on-screen keyboard dragged down beside a docked field;
+                    // the rows next to the field stay longest.
+                    height: Math.min(contentHeight, panel.maxListHeight) * actions.hintFold
+                    opacity: actions.hintFold
                     visible: hints.count > 0
                     clip: true
                     interactive: contentHeight > height

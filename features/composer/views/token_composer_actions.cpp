@@ -13,6 +13,7 @@
 #include "features/composer/send_flow.h"
 #include "features/composer/views/token_composer_hints.h"
 #include "features/composer/widgets/token_composer_model.h"
+#include "keyboard_metrics/live_keyboard.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -59,7 +60,17 @@ bool isEnter(int key) {
 
 }  // namespace
 
-TokenComposerActions::TokenComposerActions(QObject* parent) : QObject(parent) {}
+double hintListFold(bool keyboardMode, bool docked,
+                    const keyboard_metrics::KeyboardMetrics& metrics) {
+  if (keyboardMode || !docked || metrics.openHeight <= 0) return 1;
+  return metrics.progress();
+}
+
+TokenComposerActions::TokenComposerActions(QObject* parent) : QObject(parent) {
+  connect(&keyboard_metrics::InteractiveKeyboard::instance(),
+          &keyboard_metrics::InteractiveKeyboard::metricsChanged, this,
+          &TokenComposerActions::_onKeyboard);
+}
 
 TokenComposerActions::~TokenComposerActions() {
   if (_field) _field->removeEventFilter(this);
@@ -75,14 +86,99 @@ void TokenComposerActions::setField(QQuickItem* field) {
   if (_field) _field->removeEventFilter(this);
   _field = field;
   if (field) field->installEventFilter(this);
+  _watchKeyboard();
   Q_EMIT changed();
+}
+
+void TokenComposerActions::setHints(TokenComposerHints* hints) {
+  if (hints == _hints) return;
+  disconnect(_hintsLit);
+  _hints = hints;
+  // The fold follows the keyboard mode, which the hints' light follows.
+  if (hints) {
+    _hintsLit = connect(hints, &TokenComposerHints::litChanged, this,
+                        &TokenComposerActions::hintFoldChanged);
+  }
+  Q_EMIT changed();
+  Q_EMIT hintFoldChanged();
 }
 
 void TokenComposerActions::setDocked(bool docked) {
   if (docked == _docked) return;
   _docked = docked;
   _watchWindow();
+  _watchKeyboard();
   Q_EMIT changed();
+  Q_EMIT hintFoldChanged();
+}
+
+void TokenComposerActions::_watchKeyboard() {
+  QQuickItem* keyboard = nullptr;
+  for (QQuickItem* at = _view; at && !keyboard; at = at->parentItem()) {
+    keyboard = qobject_cast<keyboard_metrics::LiveKeyboard*>(at);
+  }
+  if (keyboard == _keyboard) return;
+  disconnect(_keyboardChanged);
+  _keyboard = keyboard;
+  if (keyboard) {
+    _keyboardChanged =
+        connect(static_cast<keyboard_metrics::LiveKeyboard*>(keyboard),
+                &keyboard_metrics::LiveKeyboard::metricsChanged, this,
+                &TokenComposerActions::hintFoldChanged);
+  }
+  Q_EMIT hintFoldChanged();
+}
+
+double TokenComposerActions::hintFold() const {
+  const auto metrics = _keyboard ? static_cast<keyboard_metrics::LiveKeyboard*>(_keyboard.data())->metrics()
+                                 : keyboard_metrics::KeyboardMetrics{};
+  return hintListFold(_hints && _hints->keyboardMode(), _docked, metrics);
+}
+
+void TokenComposerActions::_onKeyboard() {
+  const auto metrics = keyboard_metrics::InteractiveKeyboard::instance().metrics();
+  if (metrics.dragging) {
+    _keyboardDismissed = true;
+  } else if (metrics.openHeight > 0 && metrics.height >= metrics.openHeight) {
+    _keyboardDismissed = false;
+  }
+}
+
+bool TokenComposerActions::_inCurrentRoute() const {
+  SheetStack* stack = _view ? SheetStack::of(_view) : nullptr;
+  if (!stack) return true;
+  const auto& routes = stack->routes();
+  for (const QQuickItem* at = _view; at; at = at->parentItem()) {
+    for (size_t i = 0; i < routes.size(); ++i) {
+      if (routes[i].item == at) return i + 1 == routes.size();
+    }
+  }
+  return true;  // outside every route: a page's editor
+}
+
+RefocusCheck TokenComposerActions::refocusCheck() const {
+  QQuickWindow* window = _view ? _view->window() : nullptr;
+  QQuickItem* holder = window ? window->activeFocusItem() : nullptr;
+  return RefocusCheck{
+      .mounted = _field && window,
+      .focused = _field && _field->hasActiveFocus(),
+      .docked = _docked,
+      .keyboardDismissed = _keyboardDismissed,
+      .otherHolder = holder && holder != _field && !(holder->flags() & QQuickItem::ItemIsFocusScope),
+      // A closing layer is disabled; an inactive window gives the focus back itself.
+      .onScreen = window && window->isVisible() && window->isActive() && _view->isVisible() &&
+                  _view->isEnabled(),
+      .currentRoute = _inCurrentRoute()};
+}
+
+void TokenComposerActions::_refocusLater() {
+  // After the change that took the focus has settled (a click, a closing sheet).
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (refocusCheck().takesFocusBack()) _field->forceActiveFocus(Qt::OtherFocusReason);
+      },
+      Qt::QueuedConnection);
 }
 
 void TokenComposerActions::_watchWindow() {
@@ -131,8 +227,13 @@ bool TokenComposerActions::eventFilter(QObject* watched, QEvent* event) {
         if (_hints) _hints->setKeyboardMode(false);
         break;
       case QEvent::FocusIn:
+        _keyboardDismissed = false;
+        _watchWindow();
+        _watchKeyboard();
+        break;
       case QEvent::FocusOut:
         _watchWindow();
+        if (!_docked) _refocusLater();
         break;
       default:
         break;

@@ -11,19 +11,34 @@
 #include "features/composer/widgets/token_composer_model.h"
 
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
 
 namespace lyrette {
 
+bool HintRow::operator==(const HintRow& other) const {
+  const bool sameItem =
+      item == other.item || (item && other.item && *item == *other.item);
+  return kind == other.kind && key == other.key && title == other.title &&
+         subtitle == other.subtitle && artworkUrl == other.artworkUrl &&
+         avatarUrl == other.avatarUrl && vibeOf == other.vibeOf && self == other.self &&
+         chosen == other.chosen && busy == other.busy && eager == other.eager &&
+         selectable == other.selectable && retryable == other.retryable &&
+         personId == other.personId && link == other.link && sameItem;
+}
+
 int HintList::selectable() const {
   int count = 0;
-  for (const auto& row : rows) count += row.take ? 1 : 0;
+  for (const auto& row : rows) count += row.selectable ? 1 : 0;
   return count;
 }
 
 const HintRow* HintList::selectableAt(int index) const {
   if (index < 0) return nullptr;
   for (const auto& row : rows) {
-    if (!row.take) continue;
+    if (!row.selectable) continue;
     if (index-- == 0) return &row;
   }
   return nullptr;
@@ -31,33 +46,43 @@ const HintRow* HintList::selectableAt(int index) const {
 
 const HintRow* HintList::firstEager() const {
   for (const auto& row : rows) {
-    if (row.take && row.eager) return &row;
+    if (row.selectable && row.eager) return &row;
   }
   return nullptr;
 }
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using Person = TokenComposerModel::Person;
 
+// Keys of rows that are not a friend's: a friend's row is keyed by the friend's id alone (no
+// text to build per row), the others by a name no server id starts with.
+QString ownKey(QLatin1StringView name) {
+  return QChar(u'\x1d') + name;
+}
+
+QString ownKey(QLatin1StringView kind, const QString& value) {
+  return QChar(u'\x1d') + kind + value;
+}
+
 HintRow loadingRow() {
-  return HintRow{.kind = HintRow::loading};
+  return HintRow{.kind = HintRow::loading, .key = ownKey("loading"_L1)};
 }
 
 HintRow noteRow(const QString& text) {
-  return HintRow{.kind = HintRow::note, .title = text};
+  return HintRow{.kind = HintRow::note, .key = ownKey("note"_L1), .title = text};
 }
 
-// Several people sharing one shown name show their handles.
-QString shownOf(const Person& person, const AppLocalizations& texts) {
-  return person ? PersonName::shown(person->name, person->username) : texts.mailSelfTitle();
+QString shownOf(const Correspondent& person) {
+  return PersonName::shown(person.name, person.username);
 }
 
 class Builder {
  public:
-  Builder(TokenComposerModel& editor, const ComposerState& state, const QString& text,
-          const AppLocalizations& texts, std::function<void()> invite)
-      : _editor(editor), _state(state), _text(text), _texts(texts), _invite(std::move(invite)) {}
+  Builder(const TokenComposerModel& editor, const ComposerState& state, const QString& text,
+          const AppLocalizations& texts, PeopleRowsMemo* memo)
+      : _editor(editor), _state(state), _text(text), _texts(texts), _memo(memo) {}
 
   HintList build() {
     const auto at = TokenComposerModel::atTail().match(_text);
@@ -73,7 +98,7 @@ class Builder {
           _state.catalogMatches().size() > 1) {
         _defaultLit = -1;
       }
-      return {_trackHints(), _defaultLit};
+      return {_unique(_trackHints()), _defaultLit};
     }
     QList<HintRow> rows;
     if (!mention) {
@@ -87,6 +112,17 @@ class Builder {
   }
 
  private:
+  // The same track may come twice (two library letters of one item): its later rows are told
+  // apart by their position.
+  static QList<HintRow> _unique(QList<HintRow> rows) {
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      if (seen.contains(rows[i].key)) rows[i].key += QLatin1Char('#') + QString::number(i);
+      seen.insert(rows[i].key);
+    }
+    return rows;
+  }
+
   QList<HintRow> _trackHints() {
     QList<HintRow> rows;
     const ComposerShelf shelf = _state.shelf();
@@ -94,54 +130,37 @@ class Builder {
       QString subtitle = track.artistName;
       if (track.nowPlaying) subtitle = FactsLine::join({track.artistName, _texts.composerNowPlaying()});
       rows << HintRow{.kind = HintRow::track,
+                      .key = ownKey("recent:"_L1, track.url),
                       .title = track.trackName,
                       .subtitle = subtitle,
                       .artworkUrl = track.artworkUrl.value_or(QString()),
                       .busy = _state.busyRecentUrl == track.url,
-                      .take = [editor = QPointer(&_editor), track] {
-                        if (!editor || !editor->ops()) return;
-                        editor->write(QString());
-                        editor->afterPick();
-                        detach(_pickRecent(editor, track), QStringLiteral("[TokenComposer] recent"));
-                      }};
+                      .selectable = true,
+                      .item = std::make_shared<const HintItem>(track)};
     }
     for (const auto& entry : shelf.library) {
       const auto& core = entry.media.core();
       rows << HintRow{.kind = HintRow::track,
+                      .key = ownKey("library:"_L1, core.id),
                       .title = MediaDisplay::title(entry.media, _texts),
                       .subtitle = MediaDisplay::subtitle(entry.media, _texts),
                       .artworkUrl = core.artworkUrl.value_or(QString()),
-                      .take = [editor = QPointer(&_editor), entry] {
-                        if (!editor || !editor->ops()) return;
-                        editor->write(QString());
-                        editor->afterPick();
-                        editor->ops()->pickFromLibrary(entry);
-                      }};
+                      .selectable = true,
+                      .item = std::make_shared<const HintItem>(entry)};
     }
     for (const auto& result : shelf.catalog) {
       rows << HintRow{.kind = HintRow::track,
+                      .key = ownKey("catalog:"_L1,
+                                    TrackSearchResult::matchKeyOf(result.name, result.artistName)),
                       .title = result.name,
                       .subtitle = result.artistName,
                       .artworkUrl = result.artworkUrl.value_or(QString()),
-                      .take = [editor = QPointer(&_editor), result] {
-                        if (!editor || !editor->ops()) return;
-                        editor->write(QString());
-                        editor->afterPick();
-                        // Its failure shows in the state.
-                        detach(editor->ops()->pickSearchResult(result),
-                               QStringLiteral("[TokenComposer] pick"));
-                      }};
+                      .selectable = true,
+                      .item = std::make_shared<const HintItem>(result)};
     }
     if (_state.query.size() >= 2 && _state.isSearching && rows.isEmpty()) rows << loadingRow();
     if (_state.searchMissed()) rows << noteRow(_texts.librarySearchEmptyTitle());
     return rows;
-  }
-
-  static QCoro::Task<> _pickRecent(QPointer<TokenComposerModel> editor, LastfmRecentTrack track) {
-    const auto query = co_await editor->ops()->pickRecentTrack(track);
-    if (!editor || !query) co_return;
-    editor->write(*query);
-    editor->afterPick();
   }
 
   bool _offersInvite() const { return _state.letterReady() && _state.invites; }
@@ -153,13 +172,9 @@ class Builder {
     }
     if (!_state.hasData() && _state.stateType == StateType::failure) {
       return {HintRow{.kind = HintRow::error,
+                      .key = ownKey("error"_L1),
                       .title = _texts.composerErrorLoading(),
-                      .retry = [editor = QPointer(&_editor)] {
-                        if (editor && editor->ops()) {
-                          detach(editor->ops()->loadReferences(),
-                                 QStringLiteral("[TokenComposer] references"));
-                        }
-                      }}};
+                      .retryable = true}};
     }
     const auto people = _editor.peopleAt(_state, typed.value_or(QString()));
     if (!typed) _defaultLit = -1;
@@ -167,21 +182,25 @@ class Builder {
     if (people.isEmpty()) {
       _defaultLit = -1;
       QList<HintRow> rows{noteRow(_texts.composerNoPeople())};
-      if (invite) rows << _inviteHint(typed.has_value());
+      if (invite) rows << _inviteHint();
       return rows;
     }
+    PeopleRowsMemo look{.recipients = _state.recipients,
+                        .selected = _state.selectedRecipientIds,
+                        .selfSelected = _state.selfSelected,
+                        .invite = invite,
+                        .typed = typed.has_value(),
+                        .people = people,
+                        .texts = &_texts};
+    // The same people for the next letter of a name: the rows are the last ones.
+    if (_memo && _memo->sameAs(look)) return _memo->rows;
     const QString you = _texts.mailSelfTitle();
-    const auto shownAt = [&](qsizetype at) {
-      if (at < 0) return you;
-      const Correspondent& person = _state.recipients[at];
-      return PersonName::shown(person.name, person.username);
-    };
     QStringList shownNames;
     shownNames.reserve(people.size());
     QHash<QString, int> shownCount;
     shownCount.reserve(people.size());
     for (const qsizetype at : people) {
-      shownNames << shownAt(at);
+      shownNames << (at < 0 ? you : shownOf(_state.recipients[at]));
       ++shownCount[shownNames.last()];
     }
     QList<HintRow> rows;
@@ -189,40 +208,32 @@ class Builder {
     for (qsizetype i = 0; i < people.size(); ++i) {
       const Correspondent* person = people[i] < 0 ? nullptr : &_state.recipients[people[i]];
       const bool sameName = shownCount.value(shownNames[i]) > 1;
-      // The take keeps only whom it toggles: the user themself, or a friend's id.
-      Person whom = std::nullopt;
-      if (person) {
-        Correspondent friendId;
-        friendId.id = person->id;
-        whom = std::move(friendId);
-      }
-      const bool chosen = TokenComposerModel::chosen(_state, whom);
-      rows.emplaceBack(HintRow{.kind = HintRow::person,
-                      .title = shownNames[i],
-                      .subtitle = person && sameName ? "@" + person->username : QString(),
-                      .avatarUrl = person ? person->avatarUrl.value_or(QString()) : QString(),
-                      .self = !person,
-                      .chosen = chosen,
-                      .take = [editor = QPointer(&_editor), whom = std::move(whom)] {
-                        if (!editor) return;
-                        editor->dropTail(TokenComposerModel::atTail());
-                        editor->toggle(whom);
-                        editor->afterPick();
-                      }});
+      const bool chosen = person ? _state.selectedRecipientIds.contains(person->id)
+                                 : _state.selfSelected;
+      rows.emplaceBack(HintRow{
+          .kind = HintRow::person,
+          .key = person ? person->id : ownKey("self"_L1),
+          .title = shownNames[i],
+          .subtitle = person && sameName ? "@" + person->username : QString(),
+          .avatarUrl = person ? person->avatarUrl.value_or(QString()) : QString(),
+          .self = !person,
+          .chosen = chosen,
+          .selectable = true,
+          .personId = person ? person->id : QString()});
     }
-    if (!typed && invite) rows.insert(rows.first().self ? 1 : 0, _inviteHint(false));
+    if (!typed && invite) rows.insert(rows.first().self ? 1 : 0, _inviteHint());
+    if (_memo) {
+      look.rows = rows;
+      *_memo = std::move(look);
+    }
     return rows;
   }
 
-  HintRow _inviteHint(bool typed) {
-    Q_UNUSED(typed);
+  HintRow _inviteHint() {
     return HintRow{.kind = HintRow::invite,
+                   .key = ownKey("invite"_L1),
                    .title = _texts.composerSomeoneNew(),
-                   .take = [editor = QPointer(&_editor), invite = _invite] {
-                     if (!editor) return;
-                     editor->dropTail(TokenComposerModel::atTail());
-                     if (invite) invite();
-                   }};
+                   .selectable = true};
   }
 
   QString _lastWord() const {
@@ -236,15 +247,11 @@ class Builder {
     for (const Vibe vibe : VibeWords::matching(_lastWord(), vocabulary)) {
       if (_state.vibe == vibe) continue;
       rows << HintRow{.kind = HintRow::vibe,
+                      .key = ownKey("vibe:"_L1, enumNameText(vibe)),
                       .title = _texts.composerVibeSuggestion(localizedLabel(vibe, vocabulary)),
                       .vibeOf = vibe,
                       .eager = true,
-                      .take = [editor = QPointer(&_editor), vibe] {
-                        if (!editor || !editor->ops()) return;
-                        editor->dropTail(TokenComposerModel::lastWord());
-                        editor->ops()->setVibe(vibe);
-                        editor->afterPick();
-                      }};
+                      .selectable = true};
     }
     return rows;
   }
@@ -254,49 +261,122 @@ class Builder {
     const QString word = _lastWord();
     if (word.size() < 3) return {};
     QList<HintRow> rows;
-    const auto people = _editor.people(_state, word).mid(0, 2);
-    for (const auto& person : people) {
-      if (!person || TokenComposerModel::chosen(_state, person)) continue;
+    const auto people = _editor.peopleAt(_state, word).mid(0, 2);
+    for (const qsizetype at : people) {
+      if (at < 0) continue;  // never "You"
+      const Correspondent& person = _state.recipients[at];
+      if (_state.selectedRecipientIds.contains(person.id)) continue;
       rows << HintRow{.kind = HintRow::name,
-                      .title = _texts.composerToSuggestion(shownOf(person, _texts)),
-                      .avatarUrl = person->avatarUrl.value_or(QString()),
+                      .key = ownKey("name:"_L1, person.id),
+                      .title = _texts.composerToSuggestion(shownOf(person)),
+                      .avatarUrl = person.avatarUrl.value_or(QString()),
                       .eager = true,
-                      .take = [editor = QPointer(&_editor), person] {
-                        if (!editor) return;
-                        editor->dropTail(TokenComposerModel::lastWord());
-                        editor->toggle(person);
-                        editor->afterPick();
-                      }};
+                      .selectable = true,
+                      .personId = person.id};
     }
     return rows;
   }
 
   HintRow _replaceHint(const QString& link) {
     return HintRow{.kind = HintRow::replace,
+                   .key = ownKey("replace"_L1),
                    .title = _texts.composerReplaceTrack(),
-                   .take = [editor = QPointer(&_editor), link] {
-                     if (!editor || !editor->ops()) return;
-                     const QString rest = TokenComposerModel::without(editor->text(), {link});
-                     editor->write(rest);
-                     editor->ops()->setNote(rest);
-                     editor->afterPick();
-                     editor->resolve({link});
-                   }};
+                   .selectable = true,
+                   .link = link};
   }
 
-  TokenComposerModel& _editor;
+  const TokenComposerModel& _editor;
   const ComposerState& _state;
   const QString& _text;
   const AppLocalizations& _texts;
-  std::function<void()> _invite;
+  PeopleRowsMemo* _memo;
   int _defaultLit = 0;
 };
 
+QCoro::Task<> pickRecent(QPointer<TokenComposerModel> editor, LastfmRecentTrack track) {
+  const auto query = co_await editor->ops()->pickRecentTrack(track);
+  if (!editor || !query) co_return;
+  editor->write(*query);
+  editor->afterPick();
+}
+
+// The person a row addresses: a friend by id, or the user themself.
+Person personOf(const HintRow& row) {
+  if (row.personId.isEmpty()) return std::nullopt;
+  Correspondent person;
+  person.id = row.personId;
+  return person;
+}
+
 }  // namespace
 
-HintList hintsOf(TokenComposerModel& editor, const ComposerState& state, const QString& text,
-                 const AppLocalizations& texts, std::function<void()> invite) {
-  return Builder(editor, state, text, texts, std::move(invite)).build();
+bool PeopleRowsMemo::sameAs(const PeopleRowsMemo& other) const {
+  // The book is shared from state to state while it stays the same.
+  return recipients.isSharedWith(other.recipients) && selected == other.selected &&
+         selfSelected == other.selfSelected && invite == other.invite && typed == other.typed &&
+         people == other.people && texts == other.texts;
+}
+
+HintList hintsOf(const TokenComposerModel& editor, const ComposerState& state, const QString& text,
+                 const AppLocalizations& texts, PeopleRowsMemo* memo) {
+  return Builder(editor, state, text, texts, memo).build();
+}
+
+void takeHint(TokenComposerModel& editor, const HintRow& row, const std::function<void()>& invite) {
+  ComposerOps* ops = editor.ops();
+  if (!row.selectable || !ops) return;
+  switch (row.kind) {
+    case HintRow::track: {
+      if (!row.item) return;
+      editor.write(QString());
+      editor.afterPick();
+      if (const auto* track = std::get_if<LastfmRecentTrack>(row.item.get())) {
+        detach(pickRecent(QPointer(&editor), *track), QStringLiteral("[TokenComposer] recent"));
+      } else if (const auto* entry = std::get_if<LibraryShare>(row.item.get())) {
+        ops->pickFromLibrary(*entry);
+      } else if (const auto* result = std::get_if<TrackSearchResult>(row.item.get())) {
+        // Its failure shows in the state.
+        detach(ops->pickSearchResult(*result), QStringLiteral("[TokenComposer] pick"));
+      }
+      return;
+    }
+    case HintRow::person:
+    case HintRow::name:
+      // A person row replaces the typed mention, a name suggestion the last word.
+      editor.dropTail(row.kind == HintRow::person ? TokenComposerModel::atTail()
+                                                  : TokenComposerModel::lastWord());
+      editor.toggle(personOf(row));
+      editor.afterPick();
+      return;
+    case HintRow::invite:
+      editor.dropTail(TokenComposerModel::atTail());
+      if (invite) invite();
+      return;
+    case HintRow::vibe:
+      if (!row.vibeOf) return;
+      editor.dropTail(TokenComposerModel::lastWord());
+      ops->setVibe(*row.vibeOf);
+      editor.afterPick();
+      return;
+    case HintRow::replace: {
+      const QString rest = TokenComposerModel::without(editor.text(), {row.link});
+      editor.write(rest);
+      ops->setNote(rest);
+      editor.afterPick();
+      editor.resolve({row.link});
+      return;
+    }
+    case HintRow::loading:
+    case HintRow::note:
+    case HintRow::error:
+      return;
+  }
+}
+
+void retryHint(TokenComposerModel& editor, const HintRow& row) {
+  if (row.retryable && editor.ops()) {
+    detach(editor.ops()->loadReferences(), QStringLiteral("[TokenComposer] references"));
+  }
 }
 
 }  // namespace lyrette
@@ -309,7 +389,7 @@ TokenComposerHints::TokenComposerHints(QObject* parent)
     : TokenComposerHints(Clock::system(), parent) {}
 
 TokenComposerHints::TokenComposerHints(const Clock& clock, QObject* parent)
-    : QAbstractListModel(parent), _keys(*this, clock) {}
+    : KeyedListModel(parent), _keys(*this, clock) {}
 
 TokenComposerHints::~TokenComposerHints() = default;
 
@@ -318,6 +398,7 @@ void TokenComposerHints::setEditor(TokenComposerModel* editor) {
   for (const auto& connection : _connections) disconnect(connection);
   _connections.clear();
   _editor = editor;
+  _builtState.reset();
   if (editor) {
     _connections << connect(editor, &TokenComposerModel::rebuilt, this, &TokenComposerHints::refresh)
                  << connect(editor, &TokenComposerModel::textWritten, this,
@@ -325,8 +406,10 @@ void TokenComposerHints::setEditor(TokenComposerModel* editor) {
                               _seenText = _editor->text();
                               _keys.textChanged();
                             })
-                 << connect(editor, &TokenComposerModel::scopeChanged, this,
-                            &TokenComposerHints::refresh);
+                 << connect(editor, &TokenComposerModel::scopeChanged, this, [this] {
+                      _builtState.reset();
+                      refresh();
+                    });
   }
   Q_EMIT editorChanged();
   refresh();
@@ -344,17 +427,6 @@ void TokenComposerHints::setFieldFocused(bool focused) {
   rebuild();
 }
 
-namespace {
-// Rows that look the same keep their delegates; only their takes are renewed.
-bool sameLook(const HintRow& a, const HintRow& b) {
-  return a.kind == b.kind && a.title == b.title && a.subtitle == b.subtitle &&
-         a.artworkUrl == b.artworkUrl && a.avatarUrl == b.avatarUrl && a.vibeOf == b.vibeOf &&
-         a.self == b.self && a.chosen == b.chosen && a.busy == b.busy &&
-         static_cast<bool>(a.take) == static_cast<bool>(b.take) &&
-         static_cast<bool>(a.retry) == static_cast<bool>(b.retry);
-}
-}  // namespace
-
 void TokenComposerHints::refresh() {
   ComposerOps* ops = _editor ? _editor->ops() : nullptr;
   // Any text change disarms and drops the arrow keys' choice.
@@ -364,51 +436,98 @@ void TokenComposerHints::refresh() {
   }
   HintList next;
   if (ops) {
-    QPointer<TokenComposerHints> self(this);
-    next = hintsOf(*_editor, ops->composerState(), _editor->text(), _editor->texts(), [self] {
-      if (self) Q_EMIT self->inviteRequested();
-    });
+    const ComposerState& state = ops->composerState();
+    const QString& text = _editor->text();
+    const QStringList refused = _editor->refusedLinks();
+    // A change of the note alone (every keystroke of a letter) or a second look in the same
+    // turn builds nothing again.
+    if (_builtState && _builtText == text && _builtRefused == refused && *_builtState == state) {
+      rebuild();
+      return;
+    }
+    _builtText = text;
+    _builtRefused = refused;
+    _builtState = state;
+    next = hintsOf(*_editor, state, text, _editor->texts(), &_peopleMemo);
+    // The rows of the stage being left fade out while the new stage's rows come in.
+    const bool letterStage = state.media.has_value();
+    if (letterStage != _builtLetterStage && !_list.rows.isEmpty()) _leaving.setRows(_list.rows);
+    _builtLetterStage = letterStage;
+  } else {
+    _builtState.reset();
   }
   _keys.setDefaultLit(next.defaultLit);
-  if (next.rows.size() == _list.rows.size()) {
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < next.rows.size(); ++i) {
-      if (sameLook(next.rows[i], _list.rows[i])) continue;
-      if (first < 0) first = i;
-      last = i;
-    }
-    _list = std::move(next);
-    if (first >= 0) Q_EMIT dataChanged(index(int(first)), index(int(last)));
+
+  // The same rows in the same order (a keystroke that changes no hint): only rows that look
+  // different are reported, without finding rows by key.
+  if (next.rows.isSharedWith(_list.rows)) {
     rebuild();
     return;
   }
-  beginResetModel();
+  const bool sameKeys = next.rows.size() == _list.rows.size() &&
+                        std::equal(next.rows.cbegin(), next.rows.cend(), _list.rows.cbegin(),
+                                   [](const HintRow& a, const HintRow& b) { return a.key == b.key; });
+  if (sameKeys) {
+    std::swap(_list, next);
+    for (int i = 0; i < int(_list.rows.size()); ++i) {
+      if (_list.rows.at(i) == next.rows.at(i)) continue;
+      int last = i;
+      while (last + 1 < int(_list.rows.size()) && !(_list.rows.at(last + 1) == next.rows.at(last + 1))) {
+        ++last;
+      }
+      Q_EMIT dataChanged(index(i), index(last));
+      i = last;
+    }
+    rebuild();
+    return;
+  }
+  QStringList keys;
+  keys.reserve(next.rows.size());
+  QHash<QString, int> positions;
+  positions.reserve(next.rows.size());
+  QSet<QString> changed;
+  for (int i = 0; i < int(next.rows.size()); ++i) {
+    const HintRow& row = next.rows.at(i);
+    keys << row.key;
+    positions.insert(row.key, i);
+    const auto old = _positionOf.constFind(row.key);
+    if (old != _positionOf.cend() && !(_list.rows.at(*old) == row)) changed.insert(row.key);
+  }
   _list = std::move(next);
-  _litRow = litRow();
-  endResetModel();
-  Q_EMIT rowsChanged();
-  Q_EMIT litChanged();
+  _positionOf = std::move(positions);
+  applyKeys(keys, changed);
+  rebuild();
+}
+
+const HintRow& TokenComposerHints::rowAt(int row) const {
+  static const HintRow leaving;
+  // A row on its way out is no longer in the list.
+  const auto at = _positionOf.constFind(keys()[row]);
+  return at == _positionOf.cend() ? leaving : _list.rows.at(*at);
 }
 
 int TokenComposerHints::litRow() const {
   const int position = lit();
   if (position < 0) return -1;
   int selectable = 0;
-  for (int i = 0; i < count(); ++i) {
-    if (!_list.rows[i].take) continue;
+  for (int i = 0; i < int(_list.rows.size()); ++i) {
+    if (!_list.rows.at(i).selectable) continue;
     if (selectable++ == position) return i;
   }
   return -1;
 }
 
 void TokenComposerHints::rebuild() {
-  // Only the rows that stop or start being lit change.
+  // Only the rows that stop or start being lit change; the light follows its row by key.
   const int now = litRow();
-  for (const int row : {_litRow, now}) {
-    if (row >= 0 && row < count()) Q_EMIT dataChanged(index(row), index(row), {LitRole});
+  const QString key = now >= 0 ? _list.rows.at(now).key : QString();
+  if (key != _litKey) {
+    const QString before = std::exchange(_litKey, key);
+    for (const QString& changed : {before, key}) {
+      const int row = changed.isEmpty() ? -1 : indexOf(changed);
+      if (row >= 0) Q_EMIT dataChanged(index(row), index(row), {LitRole});
+    }
   }
-  _litRow = now;
   Q_EMIT litChanged();
 }
 
@@ -417,19 +536,23 @@ bool TokenComposerHints::handleKey(int key, int modifiers, bool isRepeat) {
   return _keys.handleKey(key, modifiers, isRepeat);
 }
 
+void TokenComposerHints::_take(const HintRow& chosen) {
+  const HintRow row = chosen;  // the list is rebuilt while it is taken
+  _keys.afterPick();
+  QPointer<TokenComposerHints> self(this);
+  lyrette::takeHint(*_editor, row, [self] {
+    if (self) Q_EMIT self->inviteRequested();
+  });
+}
+
 void TokenComposerHints::takeHint(int index) {
   const HintRow* row = index >= 0 ? _list.selectableAt(index) : _list.firstEager();
-  if (!row) return;
-  const auto take = row->take;  // the list is rebuilt while it runs
-  _keys.afterPick();
-  take();
+  if (row && _editor) _take(*row);
 }
 
 void TokenComposerHints::take(int row) {
-  if (row < 0 || row >= count() || !_list.rows[row].take) return;
-  const auto take = _list.rows[row].take;
-  _keys.afterPick();
-  take();
+  if (row < 0 || row >= count() || !_editor || !rowAt(row).selectable) return;
+  _take(rowAt(row));
 }
 
 bool TokenComposerHints::takeLit() {
@@ -439,11 +562,10 @@ bool TokenComposerHints::takeLit() {
 }
 
 void TokenComposerHints::retry(int row) {
-  if (row < 0 || row >= count() || !_list.rows[row].retry) return;
-  const auto retry = _list.rows[row].retry;
-  retry();
+  if (row < 0 || row >= count() || !_editor) return;
+  const HintRow chosen = rowAt(row);
+  lyrette::retryHint(*_editor, chosen);
 }
-
 void TokenComposerHints::send() {
   const ComposerState& state = _editor->ops()->composerState();
   if (!state.canSend()) return;
@@ -502,47 +624,85 @@ void TokenComposerHints::removeTrack() {
   _editor->ops()->clearSearch();
 }
 
-int TokenComposerHints::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : count();
-}
+namespace {
 
-QVariant TokenComposerHints::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= count()) return {};
-  const HintRow& row = _list.rows[index.row()];
+// One role of a row as the delegates read it, for the panel and for the rows it is leaving.
+QVariant roleOf(const HintRow& row, int role, bool lit) {
   switch (role) {
-    case KindRole:
+    case TokenComposerHints::KindRole:
       return static_cast<int>(row.kind);
-    case TitleRole:
+    case TokenComposerHints::TitleRole:
       return row.title;
-    case SubtitleRole:
+    case TokenComposerHints::SubtitleRole:
       return row.subtitle;
-    case ArtworkRole:
+    case TokenComposerHints::ArtworkRole:
       return row.artworkUrl;
-    case AvatarRole:
+    case TokenComposerHints::AvatarRole:
       return row.avatarUrl;
-    case VibeRole:
+    case TokenComposerHints::VibeRole:
       return row.vibeOf ? enumNameText(*row.vibeOf) : QString();
-    case SelfRole:
+    case TokenComposerHints::SelfRole:
       return row.self;
-    case ChosenRole:
+    case TokenComposerHints::ChosenRole:
       return row.chosen;
-    case BusyRole:
+    case TokenComposerHints::BusyRole:
       return row.busy;
-    case SelectableRole:
-      return static_cast<bool>(row.take);
-    case RetryRole:
-      return static_cast<bool>(row.retry);
-    case LitRole:
-      return index.row() == _litRow;
+    case TokenComposerHints::SelectableRole:
+      return row.selectable;
+    case TokenComposerHints::RetryRole:
+      return row.retryable;
+    case TokenComposerHints::LitRole:
+      return lit;
   }
   return {};
 }
 
+const QHash<int, QByteArray>& hintRoleNames() {
+  static const QHash<int, QByteArray> names{
+      {TokenComposerHints::KindRole, "kind"},         {TokenComposerHints::TitleRole, "title"},
+      {TokenComposerHints::SubtitleRole, "subtitle"}, {TokenComposerHints::ArtworkRole, "artworkUrl"},
+      {TokenComposerHints::AvatarRole, "avatarUrl"},  {TokenComposerHints::VibeRole, "vibe"},
+      {TokenComposerHints::SelfRole, "self"},         {TokenComposerHints::ChosenRole, "chosen"},
+      {TokenComposerHints::BusyRole, "busy"},         {TokenComposerHints::SelectableRole, "selectable"},
+      {TokenComposerHints::LitRole, "lit"},           {TokenComposerHints::RetryRole, "retryable"}};
+  return names;
+}
+
+}  // namespace
+
+QVariant TokenComposerHints::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= count()) return {};
+  const HintRow& row = rowAt(index.row());
+  return roleOf(row, role, !_litKey.isEmpty() && row.key == _litKey);
+}
+
 QHash<int, QByteArray> TokenComposerHints::roleNames() const {
-  return {{KindRole, "kind"},         {TitleRole, "title"},   {SubtitleRole, "subtitle"},
-          {ArtworkRole, "artworkUrl"}, {AvatarRole, "avatarUrl"}, {VibeRole, "vibe"},
-          {SelfRole, "self"},         {ChosenRole, "chosen"}, {BusyRole, "busy"},
-          {SelectableRole, "selectable"}, {LitRole, "lit"},   {RetryRole, "retryable"}};
+  return hintRoleNames();
+}
+
+void TokenComposerHints::dropLeaving() {
+  _leaving.setRows({});
+}
+
+int LeavingHints::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant LeavingHints::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= _rows.size()) return {};
+  return roleOf(_rows.at(index.row()), role, false);
+}
+
+QHash<int, QByteArray> LeavingHints::roleNames() const {
+  return hintRoleNames();
+}
+
+void LeavingHints::setRows(QList<HintRow> rows) {
+  if (rows.isEmpty() && _rows.isEmpty()) return;
+  beginResetModel();
+  _rows = std::move(rows);
+  endResetModel();
+  Q_EMIT countChanged();
 }
 
 }  // namespace lyrette

@@ -1,38 +1,51 @@
 #pragma once
 
 #include "core/data/models/vibe.h"
+#include "core/utils/models/keyed_list_model.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/views/token_composer_keys.h"
 #include "features/composer/widgets/token_composer_model.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <variant>
 
 namespace lyrette {
 
 class AppLocalizations;
 
-// One row of the panel above the field; a row without take can't be selected.
+// The music item a track row picks.
+using HintItem = std::variant<LastfmRecentTrack, LibraryShare, TrackSearchResult>;
+
+// One row of the panel: what it shows and what taking it acts on, as plain values, so that a
+// new list is compared with the last one row by row and only what changed reaches the view.
 struct HintRow {
   enum Kind { loading, note, error, track, person, invite, vibe, name, replace };
   Kind kind = note;
+  QString key;  // unique in its list: the row keeps its delegate while the list changes
   QString title;
   QString subtitle;
   QString artworkUrl;
   QString avatarUrl;
   std::optional<Vibe> vibeOf;
-  bool self = false;    // the "You" row
-  bool chosen = false;  // the person is addressed
-  bool busy = false;    // the recent track being looked up
-  bool eager = false;   // taken by Enter or Tab when nothing is lit
-  std::function<void()> take;
-  std::function<void()> retry;  // the error row's retry
+  bool self = false;        // the "You" row
+  bool chosen = false;      // the person is addressed
+  bool busy = false;        // the recent track being looked up
+  bool eager = false;       // taken by Enter or Tab when nothing is lit
+  bool selectable = false;  // a loading row, a note or an error row can't be taken
+  bool retryable = false;   // the error row's retry
+  QString personId;         // person and name rows; empty for "You"
+  QString link;             // the replace row's link
+  std::shared_ptr<const HintItem> item;  // track rows
+
+  bool operator==(const HintRow& other) const;
 };
 
 // The hints the text and the composer state call for, and the lit one by default (0, or -1
@@ -47,14 +60,57 @@ struct HintList {
   const HintRow* firstEager() const;
 };
 
-// Builds the hints for the editor's text; the takes act through the editor and its composer,
-// and invite sends the letter to someone new.
-HintList hintsOf(TokenComposerModel& editor, const ComposerState& state, const QString& text,
-                 const AppLocalizations& texts, std::function<void()> invite);
+// The people rows of the last list and what they were made from, so that typing on through a
+// name that matches the same people builds no row again.
+struct PeopleRowsMemo {
+  QList<Correspondent> recipients;
+  QStringList selected;
+  bool selfSelected = false;
+  bool invite = false;
+  bool typed = false;
+  QList<qsizetype> people;
+  const AppLocalizations* texts = nullptr;
+  QList<HintRow> rows;
 
-// The panel's rows for QML, bottom-up (row 0 is next to the field), with the key table of the
+  bool sameAs(const PeopleRowsMemo& other) const;
+};
+
+// Builds the hints for the editor's text; memo (may be null) keeps the last people rows.
+HintList hintsOf(const TokenComposerModel& editor, const ComposerState& state, const QString& text,
+                 const AppLocalizations& texts, PeopleRowsMemo* memo = nullptr);
+// Takes a selectable row through the editor and its composer; invite sends the letter to
+// someone new.
+void takeHint(TokenComposerModel& editor, const HintRow& row, const std::function<void()>& invite);
+// The error row's retry: the people are loaded again.
+void retryHint(TokenComposerModel& editor, const HintRow& row);
+
+// The rows of the stage the panel is leaving (the track stage's picks as a letter begins, or the
+// letter's hints as it ends), fixed as they were, while they fade out.
+class LeavingHints : public QAbstractListModel {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  int count() const { return int(_rows.size()); }
+  void setRows(QList<HintRow> rows);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+ Q_SIGNALS:
+  void countChanged();
+
+ private:
+  QList<HintRow> _rows;
+};
+
+// The panel's rows for QML, bottom-up (row 0 is next to the field), keyed so that a keystroke
+// moves, inserts and removes rows instead of resetting the list; with the key table of the
 // field: the view forwards every key press to handleKey and accepts it when that returns true.
-class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
+class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(lyrette::TokenComposerModel* editor READ editor WRITE setEditor NOTIFY editorChanged)
@@ -64,7 +120,8 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   Q_PROPERTY(bool keyboardMode READ keyboardMode WRITE setKeyboardMode NOTIFY litChanged)
   Q_PROPERTY(int lit READ lit NOTIFY litChanged)
   Q_PROPERTY(bool armed READ armed NOTIFY litChanged)
-  Q_PROPERTY(int count READ count NOTIFY rowsChanged)
+  // The rows of the stage just left, until the view has faded them out (dropLeaving).
+  Q_PROPERTY(lyrette::LeavingHints* leaving READ leaving CONSTANT)
 
  public:
   enum Role { KindRole = Qt::UserRole + 1, TitleRole, SubtitleRole, ArtworkRole, AvatarRole,
@@ -82,8 +139,9 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   // The lit position among the selectable rows while the field has focus, else -1.
   int lit() const { return _fieldFocused ? _keys.lit() : -1; }
   bool armed() const { return _keys.armed(); }
-  int count() const { return static_cast<int>(_list.rows.size()); }
   const HintList& list() const { return _list; }
+  LeavingHints* leaving() { return &_leaving; }
+  Q_INVOKABLE void dropLeaving();
   void setFieldFocused(bool focused);
   void setDocked(bool docked) { _docked = docked; }
 
@@ -98,13 +156,11 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   // Reads the editor's text and the composer's state again.
   Q_INVOKABLE void refresh();
 
-  int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  Q_SIGNALS:
   void editorChanged();
-  void rowsChanged();
   void litChanged();
   // Ctrl+Enter, or Enter with nothing to take, while the letter can go and no mention is typed.
   void sendRequested();
@@ -131,15 +187,26 @@ class TokenComposerHints : public QAbstractListModel, private TokenKeysPort {
   void rebuild() override;
   // The row (among all rows) that is lit, or -1.
   int litRow() const;
+  // The row shown at a position of the view, also while the rows move.
+  const HintRow& rowAt(int row) const;
+  void _take(const HintRow& row);
 
   QPointer<TokenComposerModel> _editor;
   QList<QMetaObject::Connection> _connections;
   TokenComposerKeys _keys;
   HintList _list;
+  QHash<QString, int> _positionOf;  // key -> position in _list
+  // What the last list was built from: the same text, state and refusals give the same rows.
+  QString _builtText;
+  std::optional<ComposerState> _builtState;
+  QStringList _builtRefused;
+  PeopleRowsMemo _peopleMemo;
+  bool _builtLetterStage = false;
+  LeavingHints _leaving;
   QString _seenText;
   bool _docked = false;
   bool _fieldFocused = true;
-  int _litRow = -1;
+  QString _litKey;
 };
 
 }  // namespace lyrette
