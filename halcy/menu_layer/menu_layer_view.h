@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,10 @@ class HalcyMenuLayerHost {
   virtual void menuCommand(const Command& command) = 0;
   // Asks the clock for frames.
   virtual void menuWake() = 0;
+  // The rows begun before the menu opened, when the host keeps any.
+  virtual HalcyMenuRowsBuild* menuRowsBuild() { return nullptr; }
+  // This frame's blur of the menu's content, for whoever follows it.
+  virtual void menuContentBlur(double) {}
 };
 
 // One open menu drawn in the window's overlay: the flat glass of button and menu, then the
@@ -75,6 +80,10 @@ class HalcyMenuLayerView : public QQuickItem {
   int rebuilds() const { return _rebuilds; }
   // The rows picture as last drawn, and where its top-left is in layer coordinates now.
   const QImage& rowsImage() const { return _rows; }
+  // The picture drawn this frame: the rows, or the rows blurred by the content's fade.
+  const QImage& shownRowsImage() const { return _shown; }
+  // The sigma of that blur in the rows' own units (0: sharp).
+  double shownBlur() const { return _shownLevel / 2.0; }
   QPointF contentOrigin() const;
 
  protected:
@@ -94,6 +103,8 @@ class HalcyMenuLayerView : public QQuickItem {
   using Pointer = HalcyMenuLayerHost::Pointer;
   HalcyGlassFrame glassFrame() const;
   bool takesInput() const;
+  HalcyMenuMotion* motion() const;
+  void dragScroll(double y);
   void syncAccessibleRows();
 
   class ControllerHost;
@@ -110,6 +121,13 @@ class HalcyMenuLayerView : public QQuickItem {
   HalcyMenuRowsPicture _picture;
   QImage _rows;
   bool _rowsChanged = false;
+  // The rows as shown: sharp, or blurred at a sigma of level / 2, each level made once per
+  // picture.
+  QImage _shown;
+  int _shownLevel = 0;
+  std::map<int, QImage> _blurred;
+  HalcyMenuDragScroll _drag;
+  bool _pressed = false;
   double _rootScroll = 0;
   bool _shadowed = false;
   double _layoutHeight = 0;

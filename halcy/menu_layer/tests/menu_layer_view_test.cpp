@@ -7,8 +7,10 @@
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/tests/quick_frames.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -285,5 +287,105 @@ TEST(HalcyMenuRowsPicture, OnlyASelectedPaletteCellHasItsSquare) {
     const QPointF plain = layout->placed[1].rect.center() + QPointF(-15, -15);
     EXPECT_EQ(rows.pixelColor(selected.toPoint()).alpha() > 0, palette);
     EXPECT_EQ(rows.pixelColor(plain.toPoint()).alpha(), 0);
+  }
+}
+
+TEST(HalcyMenuLayerView, TheClosingFadeBlursTheRows) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  EXPECT_EQ(layer->shownBlur(), 0);
+  EXPECT_EQ(layer->shownRowsImage().cacheKey(), layer->rowsImage().cacheKey());
+  w.still.menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
+  w.at(1.05);
+  const HalcyMenuFade faded = layer->frame()->faded;
+  ASSERT_TRUE(faded.blurs()) << faded.blur << " " << faded.opacity;
+  EXPECT_EQ(layer->shownBlur(), std::round(faded.blur * 2) / 2);
+  // The rows' crisp strokes are spread out: no pixel keeps the full ink.
+  const auto maxAlpha = [](const QImage& image) {
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
+    return most;
+  };
+  EXPECT_LT(maxAlpha(layer->shownRowsImage()), maxAlpha(layer->rowsImage()) * 0.8);
+  // Back to an open menu: the sharp picture again, not drawn anew.
+  w.still.menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
+  w.at(2.5);
+  EXPECT_EQ(layer->shownBlur(), 0);
+  EXPECT_EQ(layer->shownRowsImage().cacheKey(), layer->rowsImage().cacheKey());
+}
+
+TEST(HalcyMenuLayerView, DraggingALongMenuScrollsItAndChoosesNothing) {
+  MenuWindow w;
+  QVariantList rows;
+  for (int i = 0; i < 16; ++i) rows.append(QVariantMap{{"title", QString("Row %1").arg(i)}});
+  w.still.setEntries(rows);
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  ASSERT_TRUE(layer->structure() && layer->structure()->rootScrolls);
+  const int slop = QGuiApplication::styleHints()->startDragDistance();
+  const auto rowPoint = [&](int row) {
+    return (layer->contentOrigin() + w.motion().root()->targets[row].rect.center()).toPoint();
+  };
+
+  // A press that moves less than the threshold still chooses its row.
+  QPoint press = rowPoint(3);
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, press);
+  EXPECT_EQ(w.motion().highlightRow(), 3) << "pressed";
+  QTest::mouseMove(&w.window, press - QPoint(0, slop / 2));
+  EXPECT_EQ(w.motion().highlightRow(), 3) << "moved";
+  EXPECT_EQ(w.motion().rootScroll, 0);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, press - QPoint(0, slop / 2));
+  EXPECT_EQ(w.motion().highlightRow(), 3);
+
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  press = rowPoint(3);
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, press);
+  EXPECT_EQ(w.motion().highlightRow(), 3);
+  QTest::mouseMove(&w.window, press - QPoint(0, slop + 2));
+  EXPECT_EQ(w.motion().rootScroll, 0) << "the card starts moving where the drag is";
+  QTest::mouseMove(&w.window, press - QPoint(0, slop + 42));
+  EXPECT_NEAR(w.motion().rootScroll, 40, 0.5);
+  ASSERT_TRUE(w.motion().pointer());
+  EXPECT_TRUE(w.motion().pointer()->passive);
+  EXPECT_EQ(w.motion().highlightRow(), std::nullopt);
+  // The picture moves with the scroll; the release over another row chooses nothing.
+  w.window.grabWindow();
+  EXPECT_NEAR(layer->contentOrigin().y(), w.motion().contentRect().top() - 40, 0.5);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, press - QPoint(0, slop + 42));
+  EXPECT_EQ(w.motion().highlightRow(), std::nullopt);
+  // Dragging past the end stops at the last row.
+  const double range = w.motion().root()->height - w.motion().rootHeight();
+  press = rowPoint(6);
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, press);
+  QTest::mouseMove(&w.window, press - QPoint(0, slop + 1));
+  QTest::mouseMove(&w.window, press - QPoint(0, 2000));
+  EXPECT_NEAR(w.motion().rootScroll, range, 1e-6);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, press - QPoint(0, 2000));
+}
+
+TEST(HalcyMenuRowsPicture, BlurSpreadsInkAsAGaussianAndKeepsIt) {
+  QImage dot(101, 41, QImage::Format_ARGB32_Premultiplied);
+  dot.fill(Qt::transparent);
+  dot.setPixel(50, 20, qRgba(255, 255, 255, 255));
+  EXPECT_EQ(halcyMenuBlurred(dot, 0.3), dot) << "too small a sigma to show";
+  for (const double sigma : {1.0, 2.5, 4.0}) {
+    const QImage blurred = halcyMenuBlurred(dot, sigma);
+    double total = 0;
+    double spread = 0;
+    for (int x = 0; x < blurred.width(); ++x) {
+      for (int y = 0; y < blurred.height(); ++y) {
+        const int a = qAlpha(blurred.pixel(x, y));
+        total += a;
+        spread += a * (x - 50.0) * (x - 50.0);
+      }
+      EXPECT_EQ(qAlpha(blurred.pixel(x, 20)), qAlpha(blurred.pixel(100 - x, 20))) << sigma;
+    }
+    EXPECT_NEAR(total, 255, 255 * 0.15) << sigma;
+    EXPECT_NEAR(std::sqrt(spread / total), sigma, sigma * 0.2) << sigma;
   }
 }

@@ -2,6 +2,7 @@
 // overlay as a layer drawn where the motion puts it, a click on a row runs its callback, the
 // arrow keys and Return choose the highlighted entry, and Escape closes with focus given back.
 
+#include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menus/menu_source.h"
 #include "halcy/tests/quick_frames.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(HalcyPlugin)
@@ -42,6 +44,17 @@ constexpr const char* kScene = R"(
           { title: "Pin", icon: "push_pin", onSelected: function() { pinned++ } },
           { title: "Block", destructive: true, onSelected: function() { picked++ } }
         ]
+      }
+      Rectangle { anchors.fill: parent; color: "gray" }
+    }
+    HalcyMenuSource {
+      objectName: "long"
+      x: 300; y: 40; width: 44; height: 44
+      label: "All"
+      entriesBuilder: function() {
+        var rows = []
+        for (var i = 0; i < 14; ++i) rows.push({ title: "Row " + i })
+        return rows
       }
       Rectangle { anchors.fill: parent; color: "gray" }
     }
@@ -195,4 +208,49 @@ TEST_F(SourceLayerWindow, EscapeClosesWithoutChoosingAndGivesFocusBack) {
 
   // A click on the source opens it again.
   EXPECT_TRUE(clickOpen());
+}
+
+TEST_F(SourceLayerWindow, RowsBuiltWhileTheSourceIsHeldAreTheOnesTheMenuOpensWith) {
+  auto* source = root->findChild<HalcyMenuSource*>(QStringLiteral("long"));
+  ASSERT_TRUE(source);
+  HalcyMenuController& controller = source->host();
+  // What was built before each frame's step: the rows come six a frame, not at once.
+  std::vector<int> before;
+  const HalcyListenerId listener = controller.prebuildRequest().addListener(
+      [&] { before.push_back(controller.rowsKey() ? controller.rowsKey()->painted : 0); });
+  const QPoint centre = source->mapToScene({22, 22}).toPoint();
+  QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+  HalcyMenuLayerView* layer = nullptr;
+  // Held: the menu opens by itself.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        layer = layerIn(window->contentItem());
+        return layer && layer->frame();
+      },
+      kWait));
+  controller.prebuildRequest().removeListener(listener);
+  const int total = static_cast<int>(controller.motion()->root()->placed.size());
+  ASSERT_TRUE(controller.rowsKey());
+  EXPECT_EQ(controller.rowsKey()->painted, total);
+  EXPECT_TRUE(std::find(before.begin(), before.end(), 6) != before.end());
+  EXPECT_EQ(layer->rowsImage().cacheKey(), controller.rowsKey()->image.cacheKey())
+      << "the layer takes the picture built offstage";
+  QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+}
+
+TEST_F(SourceLayerWindow, WhileTheMenuLandsTheSourceDrawsItsGlassFollowingTheMotion) {
+  ASSERT_TRUE(clickOpen());
+  source->host().close();
+  ASSERT_TRUE(runUntil([this] { return source->landing(); }, kWait));
+  auto* face = qobject_cast<HalcyMenuLandingFace*>(source->landingFace());
+  ASSERT_TRUE(face);
+  ASSERT_TRUE(runUntil([&] { return face->shapes().buttonShape.has_value(); }, kWait));
+  // In the source's own coordinates (the source sits at 40, 40 in the overlay): the button blob
+  // shrinks back over the 44 px face.
+  const QPointF off = face->shapes().buttonRect.center() - QPointF(22, 22);
+  EXPECT_LT(std::hypot(off.x(), off.y()), 8) << off.x() << ", " << off.y();
+  EXPECT_GT(face->shapes().buttonScale, 0.5);
+  EXPECT_EQ(face->shapes().glyphStretch, 1);
+  ASSERT_TRUE(runUntil([this] { return closed(); }, kWait));
+  EXPECT_FALSE(source->landingFace());
 }
