@@ -201,8 +201,12 @@ void HalcyMenuLayerView::updatePolish() {
   const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
   HalcyMenuRowsPicture picture{motion->root().get(), &appearance, key.highlightRow,
                                _host->menuRtl(), dpr};
-  if (!_structure || !(*_structure == key) || !(picture == _picture)) {
+  if (!_structure || !(*_structure == key)) {
     _structure = std::move(key);
+    syncAccessibleRows();
+  }
+  // The phase flipping between opening and closing changes the key but not the picture.
+  if (!(picture == _picture) || _rows.isNull()) {
     _picture = picture;
     HalcyMenuRowsBuild* build = _host->menuRowsBuild();
     _rows = build ? build->take(_picture) : _picture.paint();
@@ -210,7 +214,6 @@ void HalcyMenuLayerView::updatePolish() {
     _shownLevel = -1;
     _layoutHeight = motion->root()->height;
     ++_rebuilds;
-    syncAccessibleRows();
   }
   // The content's fade blurs the rows: each half pixel of sigma is drawn once per picture.
   const int level = _frame->faded.blurs() ? static_cast<int>(std::lround(_frame->faded.blur * 2)) : 0;
@@ -221,7 +224,7 @@ void HalcyMenuLayerView::updatePolish() {
     } else {
       auto found = _blurred.find(level);
       if (found == _blurred.end()) {
-        found = _blurred.emplace(level, halcyMenuBlurred(_rows, level / 2.0 * dpr)).first;
+        found = _blurred.emplace(level, halcyMenuBlurredSmall(_rows, level / 2.0 * dpr)).first;
       }
       _shown = found->second;
     }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -280,6 +281,17 @@ QImage halcyMenuBlurred(const QImage& source, double sigma) {
     for (int x = 0; x < w; ++x) boxLine(b + x, a + x, h, rowStride, radius);
   }
   return image;
+}
+
+
+QImage halcyMenuBlurredSmall(const QImage& image, double sigma) {
+  // One pixel of the small picture per two sigma of the large one, at most a quarter the size.
+  const int factor = std::clamp(static_cast<int>(std::floor(sigma / 2)), 1, 4);
+  if (factor == 1 || image.isNull()) return halcyMenuBlurred(image, sigma);
+  const QSize small((image.width() + factor - 1) / factor, (image.height() + factor - 1) / factor);
+  QImage reduced = image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  reduced.setDevicePixelRatio(image.devicePixelRatio() / factor);
+  return halcyMenuBlurred(reduced, sigma / factor);
 }
 
 }  // namespace halcy

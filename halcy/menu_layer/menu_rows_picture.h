@@ -44,6 +44,9 @@ struct HalcyMenuRowsBuild {
 // The picture blurred by a Gaussian of this sigma in its own pixels (three box passes each way),
 // transparent beyond its edges.
 QImage halcyMenuBlurred(const QImage& image, double sigma);
+// The same blur made at a fraction of the size where the sigma allows it (a picture blurred this
+// much loses nothing when it is drawn scaled up again); its pixel ratio says how far.
+QImage halcyMenuBlurredSmall(const QImage& image, double sigma);
 
 // The source's glyph (an icon name) at a pixel size, in a colour.
 QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& color, double dpr);

@@ -297,6 +297,7 @@ TEST(HalcyMenuLayerView, TheClosingFadeBlursTheRows) {
   HalcyMenuLayerView* layer = w.still.layer();
   EXPECT_EQ(layer->shownBlur(), 0);
   EXPECT_EQ(layer->shownRowsImage().cacheKey(), layer->rowsImage().cacheKey());
+  const int drawn = layer->rebuilds();
   w.still.menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
   w.at(1.05);
   const HalcyMenuFade faded = layer->frame()->faded;
@@ -310,11 +311,12 @@ TEST(HalcyMenuLayerView, TheClosingFadeBlursTheRows) {
     return most;
   };
   EXPECT_LT(maxAlpha(layer->shownRowsImage()), maxAlpha(layer->rowsImage()) * 0.8);
-  // Back to an open menu: the sharp picture again, not drawn anew.
+  // Back to an open menu: the sharp picture again; closing and reopening drew no rows anew.
   w.still.menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
   w.at(2.5);
   EXPECT_EQ(layer->shownBlur(), 0);
   EXPECT_EQ(layer->shownRowsImage().cacheKey(), layer->rowsImage().cacheKey());
+  EXPECT_EQ(layer->rebuilds(), drawn);
 }
 
 TEST(HalcyMenuLayerView, DraggingALongMenuScrollsItAndChoosesNothing) {
