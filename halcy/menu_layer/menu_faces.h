@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <map>
 #include <memory>
 
 namespace halcy {
@@ -25,6 +26,8 @@ struct HalcyMenuGlassLook {
   std::optional<HalcyGlassGlow> glow;
   bool shadowed = false;
 };
+// The menu's shadow, as a raised card's: soft and a little below.
+HalcyBoxShadow halcyMenuShadow(const HalcyMenuAppearance& appearance);
 // The button surface (when the shapes have one) and the menu surface, fused by the silhouette.
 HalcyGlassFrame halcyMenuGlassFrame(const HalcyMenuShapes& shapes,
                                     const HalcyMenuAppearance& appearance,
@@ -90,6 +93,57 @@ class HalcyMenuLandingFace : public QQuickItem {
   QString _glyph;
   QImage _glyphImage;
   bool _glyphChanged = false;
+};
+
+// The shadow of a moving menu: one rounded rect's shadow blurred once per radius level and
+// colour, drawn as eight pieces stretched along the menu's edges each frame (the blur of the exact
+// fused outline is made only once the menu rests). The inside of the shape stays clear.
+struct HalcyMenuShadowSprite {
+  // The corner radius it was made for, and how far the shadow reaches past the shape.
+  double radius = 0;
+  double pad = 0;
+  QImage image;
+};
+// The radius levels sprites are made for: the smallest level that is not below the radius.
+double halcyMenuShadowLevel(double radius);
+HalcyMenuShadowSprite halcyMenuShadowSprite(double radius, const HalcyBoxShadow& shadow,
+                                            double dpr);
+
+// One stretched piece: where it goes (logical) and what of the sprite it shows (its pixels).
+struct HalcyMenuShadowPiece {
+  QRectF target;
+  QRectF source;
+  bool operator==(const HalcyMenuShadowPiece&) const = default;
+};
+// The four corners and four edges of the sprite around a shape's bounds; corners shrink
+// together where the shape is too small for them.
+std::vector<HalcyMenuShadowPiece> halcyMenuShadowPieces(const QRectF& shape,
+                                                        const HalcyMenuShadowSprite& sprite);
+
+class HalcyMenuMovingShadow : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit HalcyMenuMovingShadow(QQuickItem* parent);
+  ~HalcyMenuMovingShadow() override;
+
+  // Shows the shadow of the shape at this opacity; none hides it.
+  void show(const std::optional<HalcyRoundedRect>& shape, double opacity,
+            const HalcyBoxShadow& shadow);
+  bool shown() const { return _shape.has_value(); }
+  const HalcyMenuShadowSprite& sprite() const { return _sprite; }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private:
+  std::optional<HalcyRoundedRect> _shape;
+  double _opacity = 1;
+  HalcyBoxShadow _shadow;
+  HalcyMenuShadowSprite _sprite;
+  // Each level is blurred once per shadow and pixel ratio.
+  std::map<double, HalcyMenuShadowSprite> _sprites;
+  bool _spriteChanged = false;
 };
 
 }  // namespace halcy

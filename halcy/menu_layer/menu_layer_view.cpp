@@ -126,6 +126,8 @@ HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
   _glass->setZ(-1);
   _glass->setMode(HalcyGlassMode::layer);
   _glass->setFrames([this] { return glassFrame(); }, &_glassFrames);
+  _movingShadow = new HalcyMenuMovingShadow(this);
+  _movingShadow->setZ(-2);
   // The flight's content layer carries the menu's label.
   if (auto* accessible = halcyAccessibleOf(this)) accessible->setRole(QAccessible::PopupMenu);
 }
@@ -185,6 +187,7 @@ void HalcyMenuLayerView::updatePolish() {
   if (!motion) {
     _frame.reset();
     _structure.reset();
+    _movingShadow->show(std::nullopt, 0, {});
     _glassFrames.bump();
     update();
     return;
@@ -195,6 +198,11 @@ void HalcyMenuLayerView::updatePolish() {
       HalcyMenuLayerFrame::from(*motion, brightness, false));
   _rootScroll = motion->rootScroll;
   _shadowed = motion->phase() == HalcyMenuMotion::Phase::opening && motion->still();
+  const bool moving = !_shadowed && motion->phase() != HalcyMenuMotion::Phase::idle;
+  const double surfaceOpacity =
+      _host->menuSourceFadesSurface() ? 1 - _frame->shapes.glyphFade.opacity : 1.0;
+  _movingShadow->show(moving ? std::optional(_frame->shapes.menuShape) : std::nullopt,
+                      surfaceOpacity, halcyMenuShadow(appearance));
   _host->menuContentBlur(motion->contentBlur());
   auto key = HalcyMenuLayerStructure::from(*motion, _frame->rootHeight, &appearance,
                                            _host->menuSourceFadesSurface());

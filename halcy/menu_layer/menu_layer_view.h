@@ -17,6 +17,7 @@ namespace halcy {
 
 class HalcyGlassHost;
 class HalcyMenuController;
+class HalcyMenuMovingShadow;
 
 // What the layer reads from its menu's controller and what it hands back to it.
 class HalcyMenuLayerHost {
@@ -80,6 +81,8 @@ class HalcyMenuLayerView : public QQuickItem {
   int rebuilds() const { return _rebuilds; }
   // The rows picture as last drawn, and where its top-left is in layer coordinates now.
   const QImage& rowsImage() const { return _rows; }
+  // The shadow drawn while the menu moves (the glass draws the exact one once it rests).
+  const HalcyMenuMovingShadow& movingShadow() const { return *_movingShadow; }
   // The picture drawn this frame: the rows, or the rows blurred by the content's fade.
   const QImage& shownRowsImage() const { return _shown; }
   // The sigma of that blur in the rows' own units (0: sharp).
@@ -116,6 +119,7 @@ class HalcyMenuLayerView : public QQuickItem {
   bool _dark = false;
   HalcyCounter _glassFrames;
   std::unique_ptr<HalcyGlassHost> _glass;
+  HalcyMenuMovingShadow* _movingShadow = nullptr;
   std::shared_ptr<const HalcyMenuLayerFrame> _frame;
   std::optional<HalcyMenuLayerStructure> _structure;
   HalcyMenuRowsPicture _picture;

@@ -1,6 +1,7 @@
 // An open menu on a real window, grabbed at fixed motion times: the card's bounds and the
 // highlighted row against the motion's and the layout's numbers, and its keys.
 
+#include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
@@ -390,4 +391,50 @@ TEST(HalcyMenuRowsPicture, BlurSpreadsInkAsAGaussianAndKeepsIt) {
     EXPECT_NEAR(total, 255, 255 * 0.15) << sigma;
     EXPECT_NEAR(std::sqrt(spread / total), sigma, sigma * 0.2) << sigma;
   }
+}
+
+TEST(HalcyMenuLayerView, AMovingMenuCastsItsShadowAndTheRestingGlassTakesItOver) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  const QImage moving = w.at(0.1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  ASSERT_TRUE(layer->movingShadow().shown());
+  const QRectF card = layer->frame()->shapes.menuShape.outerRect();
+  // Just below the card's bottom edge the background is shaded; far below it is not.
+  const QPoint below(static_cast<int>(card.center().x()), static_cast<int>(card.bottom()) + 6);
+  EXPECT_GT(distance(moving.pixel(below), kBackground), 2);
+  EXPECT_LT(qBlue(moving.pixel(below)), 255);
+  EXPECT_EQ(distance(moving.pixel(below + QPoint(0, 80)), kBackground), 0);
+  w.at(1.5);
+  EXPECT_FALSE(layer->movingShadow().shown()) << "at rest the glass draws the exact shadow";
+}
+
+TEST(HalcyMenuRowsPicture, ShadowPiecesStretchTheEdgesAndKeepTheCorners) {
+  const HalcyMenuShadowSprite sprite =
+      halcyMenuShadowSprite(16, {QColor(0, 0, 0, 80), QPointF(0, 6), 24, 0}, 2);
+  const double corner = sprite.radius + sprite.pad;
+  ASSERT_EQ(sprite.image.width(), static_cast<int>(std::ceil((34 + 2 * sprite.pad) * 2)));
+  // Clear inside the shape: no shadow under the glass.
+  const int middle = sprite.image.width() / 2;
+  EXPECT_EQ(qAlpha(sprite.image.pixel(middle, middle)), 0);
+  EXPECT_GT(qAlpha(sprite.image.pixel(middle, static_cast<int>((sprite.pad + 34 + 4) * 2))), 0);
+
+  const QRectF shape(100, 100, 250, 300);
+  const auto pieces = halcyMenuShadowPieces(shape, sprite);
+  ASSERT_EQ(pieces.size(), 8u);
+  QRectF covered;
+  for (const auto& piece : pieces) covered |= piece.target;
+  EXPECT_EQ(covered, shape.adjusted(-sprite.pad, -sprite.pad, sprite.pad, sprite.pad));
+  // The top-left corner keeps the sprite's size; the top edge stretches its middle pixels.
+  EXPECT_EQ(pieces[0].target.size(), QSizeF(corner, corner));
+  EXPECT_EQ(pieces[0].source, QRectF(0, 0, corner * 2, corner * 2));
+  EXPECT_EQ(pieces[1].target.width(), shape.width() + 2 * sprite.pad - 2 * corner);
+  EXPECT_EQ(pieces[1].source.width(), 4);
+
+  // A shape smaller than two corners: the corners shrink to meet, the edges vanish.
+  const auto small = halcyMenuShadowPieces(QRectF(0, 0, 20, 20), sprite);
+  ASSERT_EQ(small.size(), 4u);
+  const double half = (20 + 2 * sprite.pad) / 2;
+  for (const auto& piece : small) EXPECT_EQ(piece.target.size(), QSizeF(half, half));
+  EXPECT_TRUE(halcyMenuShadowPieces(QRectF(), sprite).empty());
 }
