@@ -5,6 +5,7 @@
 #include "halcy/src/widgets/glass_host.h"
 
 #include <QPainter>
+#include <QtQuick/private/qquickshadereffectsource_p.h>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
@@ -51,6 +52,31 @@ HalcyMenuRowsPicture halcyMenuRowsPictureOf(HalcyMenuController& controller,
   picture.rtl = controller.menuContent().rtl();
   picture.devicePixelRatio = window ? window->effectiveDevicePixelRatio() : 1.0;
   return picture;
+}
+
+void HalcyMenuLookCopy::follow(QQuickItem* owner, const QVariant& glyph) {
+  auto* item = qobject_cast<QQuickItem*>(glyph.value<QObject*>());
+  if (item == _item && (!item || _copy)) return;
+  delete _copy;
+  _item = item;
+  if (!item) return;
+  auto* copy = new QQuickShaderEffectSource(owner);
+  copy->setSourceItem(item);
+  copy->setLive(true);
+  copy->setSmooth(true);
+  copy->setTransformOrigin(QQuickItem::Center);
+  // Above the view's own drawing.
+  copy->setZ(1);
+  _copy = copy;
+}
+
+void HalcyMenuLookCopy::place(const QRectF& buttonRect, double scale, double opacity) {
+  if (!_copy || !_item) return;
+  _copy->setSize(_item->size());
+  _copy->setScale(scale);
+  _copy->setOpacity(std::clamp(opacity, 0.0, 1.0));
+  _copy->setVisible(opacity > 0);
+  _copy->setPosition(buttonRect.center() - QPointF(_item->width(), _item->height()) / 2);
 }
 
 // The prebuilt rows.
@@ -128,6 +154,8 @@ void HalcyMenuLandingFace::updatePolish() {
   if (motion) _shapes = halcyMenuLandingShapes(*motion, false, _outline);
   _style = _controller->menuStyle();
   const QVariant glyph = _controller->menuGlyph();
+  _look.follow(this, glyph);
+  _look.place(_shapes.buttonRect, _shapes.buttonScale, 1);
   const QString name = glyph.typeId() == QMetaType::QString ? glyph.toString() : QString();
   if (name != _glyph && _style) {
     _glyph = name;

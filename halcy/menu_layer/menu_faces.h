@@ -37,6 +37,20 @@ HalcyGlassFrame halcyMenuGlassFrame(const HalcyMenuShapes& shapes,
 HalcyMenuRowsPicture halcyMenuRowsPictureOf(HalcyMenuController& controller,
                                             const QQuickWindow* window);
 
+// A live copy of the source's own look (an item the source hides while its menu is out), drawn
+// by a menu view in the button blob: centred in it and scaled with it.
+class HalcyMenuLookCopy {
+ public:
+  // Follows the glyph when it is an item; none otherwise.
+  void follow(QQuickItem* owner, const QVariant& glyph);
+  void place(const QRectF& buttonRect, double scale, double opacity);
+  QQuickItem* copy() const { return _copy; }
+
+ private:
+  QPointer<QQuickItem> _item;
+  QPointer<QQuickItem> _copy;
+};
+
 // The first rows of a menu about to open, drawn offstage a few at a time into its controller's
 // rows build as the controller asks (six more per frame of the press), so that the open menu's
 // first frame finds them drawn. It shows nothing itself.
@@ -71,6 +85,8 @@ class HalcyMenuLandingFace : public QQuickItem {
   ~HalcyMenuLandingFace() override;
 
   const HalcyMenuShapes& shapes() const { return _shapes; }
+  // The copy of the source's own look, when the glyph is one.
+  QQuickItem* look() const { return _look.copy(); }
   void setDark(bool dark);
 
  protected:
@@ -93,6 +109,7 @@ class HalcyMenuLandingFace : public QQuickItem {
   QString _glyph;
   QImage _glyphImage;
   bool _glyphChanged = false;
+  HalcyMenuLookCopy _look;
 };
 
 // The shadow of a moving menu: one rounded rect's shadow blurred once per radius level and

@@ -73,7 +73,11 @@ class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
   }
   bool menuSourceFadesSurface() override { return _controller->menuSourceFadesSurface(); }
   bool menuRtl() override { return _controller->menuContent().rtl(); }
-  QString menuGlyph() override { return _controller->menuGlyph().toString(); }
+  QString menuGlyph() override {
+    const QVariant glyph = _controller->menuGlyph();
+    return glyph.typeId() == QMetaType::QString ? glyph.toString() : QString();
+  }
+  QVariant menuGlyphItem() override { return _controller->menuGlyph(); }
   void menuPointerDown(const Pointer& p) override {
     _controller->menuPointerDown(event(HalcyMenuPointerPhase::down, p));
   }
@@ -126,6 +130,7 @@ HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
   _glass->setZ(-1);
   _glass->setMode(HalcyGlassMode::layer);
   _glass->setFrames([this] { return glassFrame(); }, &_glassFrames);
+  _look = std::make_unique<HalcyMenuLookCopy>();
   _movingShadow = new HalcyMenuMovingShadow(this);
   _movingShadow->setZ(-2);
   // The flight's content layer carries the menu's label.
@@ -176,6 +181,8 @@ void HalcyMenuLayerView::itemChange(ItemChange change, const ItemChangeData& dat
   // The open menu takes the keyboard as soon as it is shown.
   if (change == ItemSceneChange && data.window) forceActiveFocus(Qt::PopupFocusReason);
 }
+
+QQuickItem* HalcyMenuLayerView::look() const { return _look->copy(); }
 
 QPointF HalcyMenuLayerView::contentOrigin() const {
   if (!_frame) return {};
@@ -238,6 +245,11 @@ void HalcyMenuLayerView::updatePolish() {
     }
     _rowsChanged = true;
   }
+  // A source whose glyph is its own look: the look over the button blob, scaled with it (not
+  // stretched) and fading out ahead of the content. Context menus show none.
+  _look->follow(this, _host->menuGlyphItem());
+  _look->place(_frame->shapes.buttonRect, _frame->shapes.buttonScale,
+               _frame->shapes.buttonShape ? _frame->shapes.glyphFade.opacity : 0.0);
   // The source's glyph, drawn once per glyph, look and pixel ratio.
   const QString glyph = _host->menuGlyph();
   const double glyphSize = std::max(12.0, std::round(motion->sourceRect().height() * 0.5));

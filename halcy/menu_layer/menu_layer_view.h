@@ -17,6 +17,7 @@ namespace halcy {
 
 class HalcyGlassHost;
 class HalcyMenuController;
+class HalcyMenuLookCopy;
 class HalcyMenuMovingShadow;
 
 // What the layer reads from its menu's controller and what it hands back to it.
@@ -31,6 +32,8 @@ class HalcyMenuLayerHost {
   virtual bool menuRtl() { return false; }
   // The source's glyph (an icon name) shown in the button blob while the menu grows.
   virtual QString menuGlyph() { return {}; }
+  // Or the source's own look: an item.
+  virtual QVariant menuGlyphItem() { return {}; }
   // The position in the overlay's coordinates and in the scene's; the controller stamps the
   // event with its clock.
   struct Pointer {
@@ -83,6 +86,8 @@ class HalcyMenuLayerView : public QQuickItem {
   const QImage& rowsImage() const { return _rows; }
   // The shadow drawn while the menu moves (the glass draws the exact one once it rests).
   const HalcyMenuMovingShadow& movingShadow() const { return *_movingShadow; }
+  // The copy of the source's own look over the button blob, when the source's glyph is an item.
+  QQuickItem* look() const;
   // The picture drawn this frame: the rows, or the rows blurred by the content's fade.
   const QImage& shownRowsImage() const { return _shown; }
   // The sigma of that blur in the rows' own units (0: sharp).
@@ -120,6 +125,7 @@ class HalcyMenuLayerView : public QQuickItem {
   HalcyCounter _glassFrames;
   std::unique_ptr<HalcyGlassHost> _glass;
   HalcyMenuMovingShadow* _movingShadow = nullptr;
+  std::unique_ptr<HalcyMenuLookCopy> _look;
   std::shared_ptr<const HalcyMenuLayerFrame> _frame;
   std::optional<HalcyMenuLayerStructure> _structure;
   HalcyMenuRowsPicture _picture;

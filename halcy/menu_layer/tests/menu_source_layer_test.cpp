@@ -5,6 +5,7 @@
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menus/menu_source.h"
+#include "halcy/src/scope.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQmlComponent>
@@ -251,6 +252,39 @@ TEST_F(SourceLayerWindow, WhileTheMenuLandsTheSourceDrawsItsGlassFollowingTheMot
   EXPECT_LT(std::hypot(off.x(), off.y()), 8) << off.x() << ", " << off.y();
   EXPECT_GT(face->shapes().buttonScale, 0.5);
   EXPECT_EQ(face->shapes().glyphStretch, 1);
+  // The source's own look is hidden in its place and drawn by the face, scaled with the blob:
+  // the button does not vanish while the menu lands.
+  ASSERT_TRUE(face->look());
+  EXPECT_EQ(source->tag()->contentItem()->opacity(), 0);
+  const QImage landing = window->grabWindow();
+  if (source->landing()) {
+    const QColor centre = landing.pixelColor(source->mapToScene({22, 22}).toPoint());
+    EXPECT_EQ(centre, QColor("gray")) << centre.name().toStdString();
+  }
   ASSERT_TRUE(runUntil([this] { return closed(); }, kWait));
   EXPECT_FALSE(source->landingFace());
+}
+
+TEST_F(SourceLayerWindow, TheSourcesLookStaysOverTheButtonBlobAndFadesAsTheMenuGrows) {
+  // A press held on the source: the menu opens by itself and its first frames are the press's.
+  const QPoint centre = source->mapToScene({22, 22}).toPoint();
+  QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
+  HalcyMenuLayerView* layer = nullptr;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        layer = layerIn(window->contentItem());
+        return layer && layer->frame() && layer->look();
+      },
+      kWait));
+  // The source hides its own face while the menu is out; the layer draws it in the blob.
+  EXPECT_EQ(source->tag()->contentItem()->opacity(), 0);
+  const QImage first = window->grabWindow();
+  // Gray over blue, as much as the look has not faded yet (blue with a faint glass without it).
+  if (layer->look()->opacity() > 0.8) {
+    EXPECT_GT(first.pixelColor(centre).red(), 90) << first.pixelColor(centre).name().toStdString();
+  }
+  ASSERT_TRUE(runUntil([&] { return motion()->still(); }, kWait));
+  window->grabWindow();
+  EXPECT_FALSE(layer->look()->isVisible()) << "faded out once the menu is open";
+  QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
 }
