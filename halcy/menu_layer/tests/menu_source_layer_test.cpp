@@ -118,6 +118,18 @@ struct SourceLayerWindow : ::testing::Test {
         kWait);
     return open ? layer : nullptr;
   }
+  // Presses at a point and holds: the menu opens by itself; its layer once it has a frame.
+  HalcyMenuLayerView* holdOpen(QPoint at) {
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+    HalcyMenuLayerView* layer = nullptr;
+    const bool open = runUntil(
+        [&] {
+          layer = layerIn(window->contentItem());
+          return layer && layer->frame();
+        },
+        kWait);
+    return open ? layer : nullptr;
+  }
   // The menu is gone: the presentation ended, the flight took its layer away and the source
   // has finished drawing it shrinking back (a click before that reopens the same session).
   bool closed() {
@@ -220,15 +232,8 @@ TEST_F(SourceLayerWindow, RowsBuiltWhileTheSourceIsHeldAreTheOnesTheMenuOpensWit
   const HalcyListenerId listener = controller.prebuildRequest().addListener(
       [&] { before.push_back(controller.rowsKey() ? controller.rowsKey()->painted : 0); });
   const QPoint centre = source->mapToScene({22, 22}).toPoint();
-  QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
-  HalcyMenuLayerView* layer = nullptr;
-  // Held: the menu opens by itself.
-  ASSERT_TRUE(runUntil(
-      [&] {
-        layer = layerIn(window->contentItem());
-        return layer && layer->frame();
-      },
-      kWait));
+  HalcyMenuLayerView* layer = holdOpen(centre);
+  ASSERT_TRUE(layer);
   controller.prebuildRequest().removeListener(listener);
   const int total = static_cast<int>(controller.motion()->root()->placed.size());
   ASSERT_TRUE(controller.rowsKey());
@@ -268,14 +273,9 @@ TEST_F(SourceLayerWindow, WhileTheMenuLandsTheSourceDrawsItsGlassFollowingTheMot
 TEST_F(SourceLayerWindow, TheSourcesLookStaysOverTheButtonBlobAndFadesAsTheMenuGrows) {
   // A press held on the source: the menu opens by itself and its first frames are the press's.
   const QPoint centre = source->mapToScene({22, 22}).toPoint();
-  QTest::mousePress(window.get(), Qt::LeftButton, {}, centre);
-  HalcyMenuLayerView* layer = nullptr;
-  ASSERT_TRUE(runUntil(
-      [&] {
-        layer = layerIn(window->contentItem());
-        return layer && layer->frame() && layer->look();
-      },
-      kWait));
+  HalcyMenuLayerView* layer = holdOpen(centre);
+  ASSERT_TRUE(layer);
+  ASSERT_TRUE(layer->look());
   // The source hides its own face while the menu is out; the layer draws it in the blob.
   EXPECT_EQ(source->tag()->contentItem()->opacity(), 0);
   const QImage first = window->grabWindow();
