@@ -1,6 +1,7 @@
 #include "menu_faces.h"
 
 #include "halcy/menus/menu_host.h"
+#include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/glass_body_shadow.h"
 #include "halcy/src/widgets/glass_host.h"
 
@@ -137,12 +138,6 @@ HalcyMenuLandingFace::~HalcyMenuLandingFace() {
   _controller->motionTicks().removeListener(_ticks);
 }
 
-void HalcyMenuLandingFace::setDark(bool dark) {
-  if (_dark == dark) return;
-  _dark = dark;
-  polish();
-}
-
 void HalcyMenuLandingFace::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   _glass->setSize(newGeometry.size());
@@ -153,6 +148,7 @@ void HalcyMenuLandingFace::updatePolish() {
   _hasShapes = motion != nullptr;
   if (motion) _shapes = halcyMenuLandingShapes(*motion, false, _outline);
   _style = _controller->menuStyle();
+  _dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
   const QVariant glyph = _controller->menuGlyph();
   _look.follow(this, glyph);
   _look.place(_shapes.buttonRect, _shapes.buttonScale, 1);

@@ -87,7 +87,6 @@ class HalcyMenuLandingFace : public QQuickItem {
   const HalcyMenuShapes& shapes() const { return _shapes; }
   // The copy of the source's own look, when the glyph is one.
   QQuickItem* look() const { return _look.copy(); }
-  void setDark(bool dark);
 
  protected:
   void updatePolish() override;

@@ -4,6 +4,7 @@
 
 #include "halcy/menus/menu_host.h"
 #include "halcy/menus/menu_source.h"
+#include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/press.h"
@@ -150,6 +151,8 @@ void HalcyMenuLayerView::setController(std::shared_ptr<HalcyMenuController> cont
   _controllerHost.reset();
   if (controller) _controllerHost = std::make_unique<ControllerHost>(*this, std::move(controller));
   _host = _controllerHost.get();
+  // A controller's menu is as bright as the theme it is shown in.
+  _followsTheme = _host != nullptr;
   tick();
 }
 
@@ -161,6 +164,7 @@ HalcyMenuLayerHost::Pointer HalcyMenuLayerView::pointerOf(QMouseEvent* event) {
 }
 
 void HalcyMenuLayerView::setDark(bool dark) {
+  _followsTheme = false;
   if (_dark == dark) return;
   _dark = dark;
   tick();
@@ -200,6 +204,7 @@ void HalcyMenuLayerView::updatePolish() {
     return;
   }
   const HalcyMenuAppearance& appearance = _host->menuStyle();
+  if (_followsTheme) _dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
   const HalcyBrightness brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
   _frame = std::make_shared<const HalcyMenuLayerFrame>(
       HalcyMenuLayerFrame::from(*motion, brightness, false));

@@ -74,7 +74,9 @@ class HalcyMenuLayerView : public QQuickItem {
   // The layer of a controller's menu: it follows the controller's motion ticks.
   void setController(std::shared_ptr<HalcyMenuController> controller);
   HalcyMenuLayerHost* host() const { return _host; }
+  // Fixes the brightness; a controller's layer otherwise follows its theme.
   void setDark(bool dark);
+  bool dark() const { return _dark; }
   // The motion moved: a new snapshot is taken before the next frame.
   void tick();
 
@@ -122,6 +124,7 @@ class HalcyMenuLayerView : public QQuickItem {
   std::unique_ptr<ControllerHost> _controllerHost;
   HalcyMenuLayerHost::Pointer _lastPointer;
   bool _dark = false;
+  bool _followsTheme = false;
   HalcyCounter _glassFrames;
   std::unique_ptr<HalcyGlassHost> _glass;
   HalcyMenuMovingShadow* _movingShadow = nullptr;

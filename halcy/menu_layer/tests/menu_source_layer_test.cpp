@@ -35,6 +35,9 @@ constexpr const char* kScene = R"(
     property int picked: 0
     property int pinned: 0
     HalcyMenuPresentationController { id: presentation; objectName: "presentation" }
+    HalcyThemeScope {
+    objectName: "theme"
+    anchors.fill: parent
     HalcyMenuSource {
       objectName: "source"
       x: 40; y: 40; width: 44; height: 44
@@ -58,6 +61,7 @@ constexpr const char* kScene = R"(
         return rows
       }
       Rectangle { anchors.fill: parent; color: "gray" }
+    }
     }
   }
 )";
@@ -287,4 +291,16 @@ TEST_F(SourceLayerWindow, TheSourcesLookStaysOverTheButtonBlobAndFadesAsTheMenuG
   window->grabWindow();
   EXPECT_FALSE(layer->look()->isVisible()) << "faded out once the menu is open";
   QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+}
+
+TEST_F(SourceLayerWindow, TheMenuIsAsBrightAsTheThemeItOpensIn) {
+  HalcyMenuLayerView* layer = clickOpen();
+  ASSERT_TRUE(layer);
+  EXPECT_FALSE(layer->dark());
+  source->host().close();
+  ASSERT_TRUE(runUntil([this] { return closed(); }, kWait));
+  root->findChild<QQuickItem*>(QStringLiteral("theme"))->setProperty("dark", true);
+  layer = clickOpen();
+  ASSERT_TRUE(layer);
+  EXPECT_TRUE(layer->dark());
 }
