@@ -26,11 +26,19 @@ constexpr int kFrames = 600;  // ten seconds: eight opens and closes
 constexpr double kFrame = 1.0 / 60;
 constexpr double kCycle = 1.2;
 
-double threadCpuMs() {
+double cpuMs(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
+double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
+// The UI thread and every worker (the silhouettes made ahead of time).
+double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+
+struct Cost {
+  double ui = 0;
+  double all = 0;
+};
 
 const QByteArray shellQml = R"(
 import QtQuick
@@ -84,11 +92,12 @@ struct Scene {
     window.grabWindow();
   }
 
-  double cpuPerFrame() {
+  Cost cpuPerFrame() {
     for (int i = 0; i < 30; ++i) frame(i * kFrame);
     const double start = threadCpuMs();
+    const double startAll = processCpuMs();
     for (int i = 30; i < 30 + kFrames; ++i) frame(i * kFrame);
-    return (threadCpuMs() - start) / kFrames;
+    return {(threadCpuMs() - start) / kFrames, (processCpuMs() - startAll) / kFrames};
   }
 };
 
@@ -101,9 +110,9 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
 
   Scene scene;
-  const double shellAlone = scene.cpuPerFrame();
+  const Cost shellAlone = scene.cpuPerFrame();
   scene.addMenu();
-  const double withMenu = scene.cpuPerFrame();
+  const Cost withMenu = scene.cpuPerFrame();
 
   // The first frame after the press: the open command, a fresh snapshot, and the render.
   std::vector<double> firsts;
@@ -127,8 +136,10 @@ int main(int argc, char** argv) {
               qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? "software scene graph"
                                                                     : "RHI",
               kFrames);
-  std::printf("  cpu per frame    shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
-              shellAlone, withMenu, withMenu / shellAlone);
+  std::printf("  cpu per frame, ui thread     shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
+              shellAlone.ui, withMenu.ui, withMenu.ui / shellAlone.ui);
+  std::printf("  cpu per frame, all threads  shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
+              shellAlone.all, withMenu.all, withMenu.all / shellAlone.all);
   std::printf("  first frame after the press  %6.2f ms (frame interval %.2f ms)  %s\n", first,
               kFrame * 1e3, first <= kFrame * 1e3 ? "within" : "OVER");
   return 0;

@@ -13,6 +13,7 @@ add_subdirectory(menu_layer/tests)
 target_sources(halcy_quick PRIVATE
   menu_layer/menu_rows_picture.cpp menu_layer/menu_rows_picture.h
   menu_layer/menu_layer_view.cpp menu_layer/menu_layer_view.h
+  menu_layer/menu_faces.cpp menu_layer/menu_faces.h
   menu_layer/menu_still.cpp menu_layer/menu_still.h)
 # The QML type registrations include the headers by file name.
 target_include_directories(halcy_quick PRIVATE ${CMAKE_CURRENT_LIST_DIR})

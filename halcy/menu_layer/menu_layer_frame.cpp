@@ -3,6 +3,7 @@
 #include <Qt>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace halcy {
@@ -36,6 +37,51 @@ HalcyMenuLayerFrame HalcyMenuLayerFrame::from(HalcyMenuMotion& motion, HalcyBrig
   frame.faded = {motion.contentBlur() / frame.scale, motion.contentOpacityAt(motion.now())};
   frame.glow = motion.glowAt(brightness);
   return frame;
+}
+
+HalcyGlassOutlinePtr HalcyMenuShiftedOutline::of(const HalcyGlassOutlinePtr& outline,
+                                                 QPointF shift) {
+  if (!outline) return nullptr;
+  if (outline != source || shift != by) {
+    source = outline;
+    by = shift;
+    shifted = outline->shift(shift);
+  }
+  return shifted;
+}
+
+HalcyMenuShapes halcyMenuLandingShapes(HalcyMenuMotion& motion, bool shadesOutlines,
+                                       HalcyMenuShiftedOutline& outline) {
+  const QPointF shift = -motion.sourceRect().topLeft();
+  HalcyMenuShapes shapes;
+  shapes.glyphFade = {0, 1};
+  shapes.glyphStretch = 1;
+  shapes.menuShape = motion.blobFor(motion.menu()).rrect().shifted(shift);
+  shapes.silhouette = outline.of(motion.silhouetteFor(shadesOutlines), shift);
+  const HalcyMenuBlob button = motion.buttonBlob();
+  shapes.buttonShape = button.rrect().shifted(shift);
+  shapes.buttonRect = button.localRect().translated(shift);
+  shapes.buttonScale = button.scale;
+  return shapes;
+}
+
+void HalcyMenuDragScroll::press(double y, double scroll) {
+  pressY = y;
+  pressScroll = scroll;
+  dragging = false;
+}
+
+std::optional<double> HalcyMenuDragScroll::move(double y, double range, double threshold) {
+  if (!pressY) return std::nullopt;
+  const double dy = y - *pressY;
+  if (!dragging && std::abs(dy) < threshold) return std::nullopt;
+  if (!dragging) {
+    // The card starts moving from where the drag passed the threshold, not with a jump.
+    dragging = true;
+    pressY = y;
+    return std::clamp(pressScroll, 0.0, std::max(0.0, range));
+  }
+  return std::clamp(pressScroll - dy, 0.0, std::max(0.0, range));
 }
 
 HalcyMenuLayerStructure HalcyMenuLayerStructure::from(const HalcyMenuMotion& motion,

@@ -48,6 +48,33 @@ struct HalcyMenuLayerFrame {
                                   bool shadesOutlines);
 };
 
+// The shapes a source draws in its own place while its menu lands, in the source's coordinates:
+// the button and menu blobs and their silhouette, the glyph neither faded nor stretched.
+// The shifted silhouette is kept while the motion hands back the same outline and the shift is
+// the same, so that what is drawn from it is not made again.
+struct HalcyMenuShiftedOutline {
+  HalcyGlassOutlinePtr source;
+  HalcyGlassOutlinePtr shifted;
+  QPointF by;
+  HalcyGlassOutlinePtr of(const HalcyGlassOutlinePtr& outline, QPointF shift);
+};
+HalcyMenuShapes halcyMenuLandingShapes(HalcyMenuMotion& motion, bool shadesOutlines,
+                                       HalcyMenuShiftedOutline& outline);
+
+// A press on an overflowing card that moves far enough scrolls it instead of choosing: the card
+// follows the pointer, clamped to its range.
+struct HalcyMenuDragScroll {
+  std::optional<double> pressY;
+  double pressScroll = 0;
+  bool dragging = false;
+
+  void press(double y, double scroll);
+  // The card's new scroll for the pointer at y, once the drag has gone past the threshold;
+  // none before that and without a press.
+  std::optional<double> move(double y, double range, double threshold);
+  void release() { *this = {}; }
+};
+
 // What decides whether the layer's drawing must be rebuilt rather than only moved.
 struct HalcyMenuLayerStructure {
   const HalcyMenuMotion* motion = nullptr;

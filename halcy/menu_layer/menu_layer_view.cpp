@@ -1,13 +1,18 @@
 #include "menu_layer_view.h"
 
+#include "menu_faces.h"
+
 #include "halcy/menus/menu_host.h"
 #include "halcy/menus/menu_source.h"
+#include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/press.h"
 #include "halcy/src/widgets/touch_listener.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QSGClipNode>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
@@ -69,7 +74,11 @@ class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
   }
   bool menuSourceFadesSurface() override { return _controller->menuSourceFadesSurface(); }
   bool menuRtl() override { return _controller->menuContent().rtl(); }
-  QString menuGlyph() override { return _controller->menuGlyph().toString(); }
+  QString menuGlyph() override {
+    const QVariant glyph = _controller->menuGlyph();
+    return glyph.typeId() == QMetaType::QString ? glyph.toString() : QString();
+  }
+  QVariant menuGlyphItem() override { return _controller->menuGlyph(); }
   void menuPointerDown(const Pointer& p) override {
     _controller->menuPointerDown(event(HalcyMenuPointerPhase::down, p));
   }
@@ -88,6 +97,11 @@ class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
     });
   }
   void menuWake() override { _controller->menuWake(); }
+  HalcyMenuRowsBuild* menuRowsBuild() override {
+    if (!_controller->rowsKey()) _controller->rowsKey() = std::make_shared<HalcyMenuRowsBuild>();
+    return _controller->rowsKey().get();
+  }
+  void menuContentBlur(double blur) override { _controller->contentBlur().setValue(blur); }
 
  private:
   static HalcyMenuPointerEvent event(HalcyMenuPointerPhase phase, const Pointer& p) {
@@ -117,6 +131,9 @@ HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
   _glass->setZ(-1);
   _glass->setMode(HalcyGlassMode::layer);
   _glass->setFrames([this] { return glassFrame(); }, &_glassFrames);
+  _look = std::make_unique<HalcyMenuLookCopy>();
+  _movingShadow = new HalcyMenuMovingShadow(this);
+  _movingShadow->setZ(-2);
   // The flight's content layer carries the menu's label.
   if (auto* accessible = halcyAccessibleOf(this)) accessible->setRole(QAccessible::PopupMenu);
 }
@@ -134,6 +151,8 @@ void HalcyMenuLayerView::setController(std::shared_ptr<HalcyMenuController> cont
   _controllerHost.reset();
   if (controller) _controllerHost = std::make_unique<ControllerHost>(*this, std::move(controller));
   _host = _controllerHost.get();
+  // A controller's menu is as bright as the theme it is shown in.
+  _followsTheme = _host != nullptr;
   tick();
 }
 
@@ -145,6 +164,7 @@ HalcyMenuLayerHost::Pointer HalcyMenuLayerView::pointerOf(QMouseEvent* event) {
 }
 
 void HalcyMenuLayerView::setDark(bool dark) {
+  _followsTheme = false;
   if (_dark == dark) return;
   _dark = dark;
   tick();
@@ -166,6 +186,8 @@ void HalcyMenuLayerView::itemChange(ItemChange change, const ItemChangeData& dat
   if (change == ItemSceneChange && data.window) forceActiveFocus(Qt::PopupFocusReason);
 }
 
+QQuickItem* HalcyMenuLayerView::look() const { return _look->copy(); }
+
 QPointF HalcyMenuLayerView::contentOrigin() const {
   if (!_frame) return {};
   return _frame->blob.rect.topLeft() + _frame->at - QPointF(0, _rootScroll * _frame->scale);
@@ -176,30 +198,63 @@ void HalcyMenuLayerView::updatePolish() {
   if (!motion) {
     _frame.reset();
     _structure.reset();
+    _movingShadow->show(std::nullopt, 0, {});
     _glassFrames.bump();
     update();
     return;
   }
   const HalcyMenuAppearance& appearance = _host->menuStyle();
+  if (_followsTheme) _dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
   const HalcyBrightness brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
   _frame = std::make_shared<const HalcyMenuLayerFrame>(
       HalcyMenuLayerFrame::from(*motion, brightness, false));
   _rootScroll = motion->rootScroll;
   _shadowed = motion->phase() == HalcyMenuMotion::Phase::opening && motion->still();
+  const bool moving = !_shadowed && motion->phase() != HalcyMenuMotion::Phase::idle;
+  const double surfaceOpacity =
+      _host->menuSourceFadesSurface() ? 1 - _frame->shapes.glyphFade.opacity : 1.0;
+  _movingShadow->show(moving ? std::optional(_frame->shapes.menuShape) : std::nullopt,
+                      surfaceOpacity, halcyMenuShadow(appearance));
+  _host->menuContentBlur(motion->contentBlur());
   auto key = HalcyMenuLayerStructure::from(*motion, _frame->rootHeight, &appearance,
                                            _host->menuSourceFadesSurface());
   const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
   HalcyMenuRowsPicture picture{motion->root().get(), &appearance, key.highlightRow,
                                _host->menuRtl(), dpr};
-  if (!_structure || !(*_structure == key) || !(picture == _picture)) {
+  if (!_structure || !(*_structure == key)) {
     _structure = std::move(key);
-    _picture = picture;
-    _rows = _picture.paint();
-    _layoutHeight = motion->root()->height;
-    _rowsChanged = true;
-    ++_rebuilds;
     syncAccessibleRows();
   }
+  // The phase flipping between opening and closing changes the key but not the picture.
+  if (!(picture == _picture) || _rows.isNull()) {
+    _picture = picture;
+    HalcyMenuRowsBuild* build = _host->menuRowsBuild();
+    _rows = build ? build->take(_picture) : _picture.paint();
+    _blurred.clear();
+    _shownLevel = -1;
+    _layoutHeight = motion->root()->height;
+    ++_rebuilds;
+  }
+  // The content's fade blurs the rows: each half pixel of sigma is drawn once per picture.
+  const int level = _frame->faded.blurs() ? static_cast<int>(std::lround(_frame->faded.blur * 2)) : 0;
+  if (level != _shownLevel) {
+    _shownLevel = level;
+    if (level == 0) {
+      _shown = _rows;
+    } else {
+      auto found = _blurred.find(level);
+      if (found == _blurred.end()) {
+        found = _blurred.emplace(level, halcyMenuBlurredSmall(_rows, level / 2.0 * dpr)).first;
+      }
+      _shown = found->second;
+    }
+    _rowsChanged = true;
+  }
+  // A source whose glyph is its own look: the look over the button blob, scaled with it (not
+  // stretched) and fading out ahead of the content. Context menus show none.
+  _look->follow(this, _host->menuGlyphItem());
+  _look->place(_frame->shapes.buttonRect, _frame->shapes.buttonScale,
+               _frame->shapes.buttonShape ? _frame->shapes.glyphFade.opacity : 0.0);
   // The source's glyph, drawn once per glyph, look and pixel ratio.
   const QString glyph = _host->menuGlyph();
   const double glyphSize = std::max(12.0, std::round(motion->sourceRect().height() * 0.5));
@@ -251,30 +306,15 @@ void HalcyMenuLayerView::syncAccessibleRows() {
 
 HalcyGlassFrame HalcyMenuLayerView::glassFrame() const {
   if (!_frame || !_host) return HalcyGlassFrame();
-  const HalcyMenuAppearance& look = _host->menuStyle();
-  const HalcyMenuShapes& shapes = _frame->shapes;
-  // Both surfaces fade in while the source's glyph fades out.
-  const double opacity = _host->menuSourceFadesSurface() ? 1 - shapes.glyphFade.opacity : 1.0;
-  const auto surface = [&](HalcyGlassKind kind, const HalcyRoundedRect& shape) {
-    HalcyGlassSurface s;
-    s.kind = kind;
-    s.shape = shape;
-    s.color = look.surfaceColor;
-    s.blur = 10;
-    s.tint = QColor(Qt::transparent);
-    s.brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
-    s.opacity = opacity;
-    // The fused body's shadow, as a raised card's: soft and a little below. Blurring it is the
-    // dearest part of a frame, so it is drawn once the open menu rests, not while it moves.
-    if (_shadowed) s.shadows = std::vector<HalcyBoxShadow>{{look.shadowColor, QPointF(0, 6), 24, 0}};
-    return s;
-  };
-  std::vector<HalcyGlassSurface> surfaces;
-  if (shapes.buttonShape) surfaces.push_back(surface(HalcyGlassKind::button, *shapes.buttonShape));
-  HalcyGlassSurface menu = surface(HalcyGlassKind::menu, shapes.menuShape);
-  menu.glow = _frame->glow;
-  surfaces.push_back(menu);
-  return HalcyGlassFrame(std::move(surfaces), shapes.silhouette);
+  HalcyMenuGlassLook look;
+  look.fadesSurface = _host->menuSourceFadesSurface();
+  look.brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
+  look.blur = 10;
+  look.glow = _frame->glow;
+  // Blurring the shadow is the dearest part of a frame, so it is drawn once the open menu
+  // rests, not while it moves.
+  look.shadowed = _shadowed;
+  return halcyMenuGlassFrame(_frame->shapes, _host->menuStyle(), look);
 }
 
 QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
@@ -353,7 +393,7 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
 
   if (_rowsChanged) {
     _rowsChanged = false;
-    p.rows->setTexture(window()->createTextureFromImage(_rows));
+    p.rows->setTexture(window()->createTextureFromImage(_shown));
   }
   p.rows->setRect(QRectF(0, 0, 250, _layoutHeight));
 
@@ -395,6 +435,10 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
   return root;
 }
 
+HalcyMenuMotion* HalcyMenuLayerView::motion() const {
+  return _host ? _host->menuMotion() : nullptr;
+}
+
 bool HalcyMenuLayerView::takesInput() const {
   HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
   return motion && motion->phase() == HalcyMenuMotion::Phase::opening;
@@ -407,6 +451,9 @@ void HalcyMenuLayerView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   forceActiveFocus(Qt::MouseFocusReason);
+  _pressed = true;
+  _drag.release();
+  if (_structure && _structure->rootScrolls) _drag.press(event->position().y(), motion()->rootScroll);
   _host->menuPointerDown(pointerOf(event));
   event->accept();
 }
@@ -414,16 +461,35 @@ void HalcyMenuLayerView::mousePressEvent(QMouseEvent* event) {
 void HalcyMenuLayerView::mouseMoveEvent(QMouseEvent* event) {
   if (!_host) return;
   _host->menuPointerMove(pointerOf(event));
+  dragScroll(event->position().y());
+}
+
+void HalcyMenuLayerView::dragScroll(double y) {
+  HalcyMenuMotion* m = motion();
+  if (!m || !takesInput()) return;
+  const double range = std::max(0.0, m->root()->height - m->rootHeight());
+  const auto scroll = _drag.move(y, range, QGuiApplication::styleHints()->startDragDistance());
+  if (!scroll || *scroll == m->rootScroll) return;
+  m->rootScroll = *scroll;
+  // The entries moved under the finger: releasing it chooses nothing.
+  _host->menuCommand([](HalcyMenuMotion& menu, double now) { menu.pointerScrolled(now); });
+  _host->menuWake();
+  tick();
 }
 
 void HalcyMenuLayerView::mouseReleaseEvent(QMouseEvent* event) {
   if (!_host) return;
+  _drag.release();
+  _pressed = false;
   _host->menuPointerUp(pointerOf(event));
 }
 
 void HalcyMenuLayerView::mouseUngrabEvent() {
-  // A lost grab has no event of its own: it happens where and when the pointer last was.
-  if (_host) _host->menuPointerCancel(_lastPointer);
+  _drag.release();
+  // The grab also ends after a release; only a press still under way is cancelled. A lost grab
+  // has no event of its own: it happens where and when the pointer last was.
+  if (_host && _pressed) _host->menuPointerCancel(_lastPointer);
+  _pressed = false;
 }
 
 void HalcyMenuLayerView::wheelEvent(QWheelEvent* event) {
@@ -492,6 +558,14 @@ void halcyInstallMenuLayer() {
     QObject::connect(parent, &QQuickItem::heightChanged, layer, fill);
     layer->setController(controller.shared_from_this());
     return layer;
+  };
+  views.prebuiltRows = [](HalcyMenuController& controller, QQuickItem* parent) -> QQuickItem* {
+    if (!controller.motion()) return nullptr;
+    return new HalcyMenuPrebuiltRows(controller.shared_from_this(), parent);
+  };
+  views.landingFace = [](HalcyMenuController& controller, QQuickItem* parent) -> QQuickItem* {
+    if (!controller.motion()) return nullptr;
+    return new HalcyMenuLandingFace(controller.shared_from_this(), parent);
   };
   HalcyMenuViews::install(std::move(views));
 }

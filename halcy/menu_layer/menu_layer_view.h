@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,8 @@ namespace halcy {
 
 class HalcyGlassHost;
 class HalcyMenuController;
+class HalcyMenuLookCopy;
+class HalcyMenuMovingShadow;
 
 // What the layer reads from its menu's controller and what it hands back to it.
 class HalcyMenuLayerHost {
@@ -29,6 +32,8 @@ class HalcyMenuLayerHost {
   virtual bool menuRtl() { return false; }
   // The source's glyph (an icon name) shown in the button blob while the menu grows.
   virtual QString menuGlyph() { return {}; }
+  // Or the source's own look: an item.
+  virtual QVariant menuGlyphItem() { return {}; }
   // The position in the overlay's coordinates and in the scene's; the controller stamps the
   // event with its clock.
   struct Pointer {
@@ -46,6 +51,10 @@ class HalcyMenuLayerHost {
   virtual void menuCommand(const Command& command) = 0;
   // Asks the clock for frames.
   virtual void menuWake() = 0;
+  // The rows begun before the menu opened, when the host keeps any.
+  virtual HalcyMenuRowsBuild* menuRowsBuild() { return nullptr; }
+  // This frame's blur of the menu's content, for whoever follows it.
+  virtual void menuContentBlur(double) {}
 };
 
 // One open menu drawn in the window's overlay: the flat glass of button and menu, then the
@@ -65,7 +74,9 @@ class HalcyMenuLayerView : public QQuickItem {
   // The layer of a controller's menu: it follows the controller's motion ticks.
   void setController(std::shared_ptr<HalcyMenuController> controller);
   HalcyMenuLayerHost* host() const { return _host; }
+  // Fixes the brightness; a controller's layer otherwise follows its theme.
   void setDark(bool dark);
+  bool dark() const { return _dark; }
   // The motion moved: a new snapshot is taken before the next frame.
   void tick();
 
@@ -75,6 +86,14 @@ class HalcyMenuLayerView : public QQuickItem {
   int rebuilds() const { return _rebuilds; }
   // The rows picture as last drawn, and where its top-left is in layer coordinates now.
   const QImage& rowsImage() const { return _rows; }
+  // The shadow drawn while the menu moves (the glass draws the exact one once it rests).
+  const HalcyMenuMovingShadow& movingShadow() const { return *_movingShadow; }
+  // The copy of the source's own look over the button blob, when the source's glyph is an item.
+  QQuickItem* look() const;
+  // The picture drawn this frame: the rows, or the rows blurred by the content's fade.
+  const QImage& shownRowsImage() const { return _shown; }
+  // The sigma of that blur in the rows' own units (0: sharp).
+  double shownBlur() const { return _shownLevel / 2.0; }
   QPointF contentOrigin() const;
 
  protected:
@@ -94,6 +113,8 @@ class HalcyMenuLayerView : public QQuickItem {
   using Pointer = HalcyMenuLayerHost::Pointer;
   HalcyGlassFrame glassFrame() const;
   bool takesInput() const;
+  HalcyMenuMotion* motion() const;
+  void dragScroll(double y);
   void syncAccessibleRows();
 
   class ControllerHost;
@@ -103,13 +124,23 @@ class HalcyMenuLayerView : public QQuickItem {
   std::unique_ptr<ControllerHost> _controllerHost;
   HalcyMenuLayerHost::Pointer _lastPointer;
   bool _dark = false;
+  bool _followsTheme = false;
   HalcyCounter _glassFrames;
   std::unique_ptr<HalcyGlassHost> _glass;
+  HalcyMenuMovingShadow* _movingShadow = nullptr;
+  std::unique_ptr<HalcyMenuLookCopy> _look;
   std::shared_ptr<const HalcyMenuLayerFrame> _frame;
   std::optional<HalcyMenuLayerStructure> _structure;
   HalcyMenuRowsPicture _picture;
   QImage _rows;
   bool _rowsChanged = false;
+  // The rows as shown: sharp, or blurred at a sigma of level / 2, each level made once per
+  // picture.
+  QImage _shown;
+  int _shownLevel = 0;
+  std::map<int, QImage> _blurred;
+  HalcyMenuDragScroll _drag;
+  bool _pressed = false;
   double _rootScroll = 0;
   bool _shadowed = false;
   double _layoutHeight = 0;

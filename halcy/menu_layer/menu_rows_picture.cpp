@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace halcy {
@@ -62,13 +64,24 @@ QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& colo
 }
 
 QImage HalcyMenuRowsPicture::paint() const {
+  QImage image = blank();
+  paintElements(image, 0, elements());
+  return image;
+}
+
+QImage HalcyMenuRowsPicture::blank() const {
   const double height = layout ? std::max(1.0, layout->height) : 1.0;
   const QSize pixels(static_cast<int>(std::ceil(kWidth * devicePixelRatio)),
                      static_cast<int>(std::ceil(height * devicePixelRatio)));
   QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(devicePixelRatio);
   image.fill(Qt::transparent);
-  if (!layout || !appearance) return image;
+  return image;
+}
+
+void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const {
+  to = std::min(to, elements());
+  if (!layout || !appearance || from >= to) return;
   const HalcyMenuAppearance& look = *appearance;
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -80,12 +93,14 @@ QImage HalcyMenuRowsPicture::paint() const {
   };
   const int leading = rtl ? Qt::AlignRight : Qt::AlignLeft;
 
-  if (const auto pill = halcyMenuHighlightPill(*layout, highlightRow)) {
+  const auto pill = from == 0 ? halcyMenuHighlightPill(*layout, highlightRow) : std::nullopt;
+  if (pill) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.highlightColor);
     painter.drawRoundedRect(pill->rect, pill->radius, pill->radius);
   }
-  for (const HalcyMenuPlaced& placed : layout->placed) {
+  for (int i = from; i < to; ++i) {
+    const HalcyMenuPlaced& placed = layout->placed[static_cast<std::size_t>(i)];
     switch (placed.kind) {
       case HalcyMenuPlacedKind::separator:
         painter.fillRect(placed.rect, look.separatorColor);
@@ -189,7 +204,94 @@ QImage HalcyMenuRowsPicture::paint() const {
         break;
     }
   }
+}
+
+void HalcyMenuRowsBuild::advance(const HalcyMenuRowsPicture& wanted, int limit) {
+  if (!(wanted == picture) || image.isNull()) {
+    picture = wanted;
+    image = wanted.blank();
+    painted = 0;
+  }
+  const int to = std::min(limit, wanted.elements());
+  if (to <= painted) return;
+  wanted.paintElements(image, painted, to);
+  painted = to;
+}
+
+QImage HalcyMenuRowsBuild::take(const HalcyMenuRowsPicture& wanted) {
+  advance(wanted, wanted.elements());
   return image;
+}
+
+namespace {
+
+// Box widths of three passes whose sum approximates a Gaussian of this sigma.
+std::array<int, 3> boxesFor(double sigma) {
+  const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+  int lower = static_cast<int>(std::floor(ideal));
+  if (lower % 2 == 0) --lower;
+  const int upper = lower + 2;
+  const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) /
+                              (-4.0 * lower - 4));
+  std::array<int, 3> boxes{};
+  for (int i = 0; i < 3; ++i) boxes[static_cast<std::size_t>(i)] = i < m ? lower : upper;
+  return boxes;
+}
+
+// One box pass along a line of `count` pixels `stride` apart; outside the line is transparent.
+void boxLine(const quint32* in, quint32* out, int count, int stride, int radius) {
+  const int width = 2 * radius + 1;
+  int sum[4] = {0, 0, 0, 0};
+  const auto add = [&](int index, int sign) {
+    if (index < 0 || index >= count) return;
+    const quint32 p = in[index * stride];
+    sum[0] += sign * static_cast<int>(p & 0xff);
+    sum[1] += sign * static_cast<int>((p >> 8) & 0xff);
+    sum[2] += sign * static_cast<int>((p >> 16) & 0xff);
+    sum[3] += sign * static_cast<int>(p >> 24);
+  };
+  for (int i = -radius; i < radius; ++i) add(i, 1);
+  for (int x = 0; x < count; ++x) {
+    add(x + radius, 1);
+    const auto channel = [&](int c) {
+      return static_cast<quint32>((sum[c] + width / 2) / width);
+    };
+    out[x * stride] = channel(0) | (channel(1) << 8) | (channel(2) << 16) | (channel(3) << 24);
+    add(x - radius, -1);
+  }
+}
+
+}  // namespace
+
+QImage halcyMenuBlurred(const QImage& source, double sigma) {
+  QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (sigma < 0.5 || image.isNull()) return image;
+  image.detach();
+  const int w = image.width();
+  const int h = image.height();
+  QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
+  scratch.setDevicePixelRatio(image.devicePixelRatio());
+  auto* a = reinterpret_cast<quint32*>(image.bits());
+  auto* b = reinterpret_cast<quint32*>(scratch.bits());
+  const int rowStride = static_cast<int>(image.bytesPerLine() / 4);
+  for (const int box : boxesFor(sigma)) {
+    const int radius = (box - 1) / 2;
+    if (radius <= 0) continue;
+    for (int y = 0; y < h; ++y) boxLine(a + y * rowStride, b + y * rowStride, w, 1, radius);
+    for (int x = 0; x < w; ++x) boxLine(b + x, a + x, h, rowStride, radius);
+  }
+  return image;
+}
+
+
+QImage halcyMenuBlurredSmall(const QImage& image, double sigma) {
+  // One pixel of the small picture per two sigma of the large one, at most a quarter the size.
+  const int factor = std::clamp(static_cast<int>(std::floor(sigma / 2)), 1, 4);
+  if (factor == 1 || image.isNull()) return halcyMenuBlurred(image, sigma);
+  const QSize small((image.width() + factor - 1) / factor, (image.height() + factor - 1) / factor);
+  QImage reduced = image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  reduced.setDevicePixelRatio(image.devicePixelRatio() / factor);
+  return halcyMenuBlurred(reduced, sigma / factor);
 }
 
 }  // namespace halcy

@@ -19,8 +19,34 @@ struct HalcyMenuRowsPicture {
   double devicePixelRatio = 1;
 
   QImage paint() const;
+  // A transparent picture of the card's size, and its elements [from, to) drawn into it (the
+  // highlight pill with the first).
+  QImage blank() const;
+  void paintElements(QImage& image, int from, int to) const;
+  int elements() const { return layout ? static_cast<int>(layout->placed.size()) : 0; }
   bool operator==(const HalcyMenuRowsPicture&) const = default;
 };
+
+// Rows drawn a few elements at a time before the menu opens, so that the open menu's first frame
+// finds its picture made. A controller holds one; its layer takes the picture when it is the one
+// it would draw.
+struct HalcyMenuRowsBuild {
+  HalcyMenuRowsPicture picture;
+  QImage image;
+  int painted = 0;
+
+  // Draws up to the first `limit` elements of `wanted`, starting again when it is another picture.
+  void advance(const HalcyMenuRowsPicture& wanted, int limit);
+  // The whole picture of `wanted`: what was built, finished, or drawn now.
+  QImage take(const HalcyMenuRowsPicture& wanted);
+};
+
+// The picture blurred by a Gaussian of this sigma in its own pixels (three box passes each way),
+// transparent beyond its edges.
+QImage halcyMenuBlurred(const QImage& image, double sigma);
+// The same blur made at a fraction of the size where the sigma allows it (a picture blurred this
+// much loses nothing when it is drawn scaled up again); its pixel ratio says how far.
+QImage halcyMenuBlurredSmall(const QImage& image, double sigma);
 
 // The source's glyph (an icon name) at a pixel size, in a colour.
 QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& color, double dpr);

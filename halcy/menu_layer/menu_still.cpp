@@ -73,7 +73,12 @@ void HalcyMenuStill::setTime(double time) {
     restart();
     return;
   }
-  if (_motion) _motion->advance(_time);
+  if (_motion) {
+    // As a controller's clock does: the frame's time lets the motion make the next frames'
+    // silhouettes ahead, off this thread where it can.
+    _motion->setFrameTime(_time, 1.0 / 60);
+    _motion->advance(_time);
+  }
   moved();
 }
 

@@ -18,6 +18,7 @@
 namespace halcy {
 
 class HalcyMenuController;
+struct HalcyMenuRowsBuild;
 
 enum class HalcyMenuPointerPhase { down, move, up, cancel };
 
@@ -121,6 +122,9 @@ class HalcyMenuController : public std::enable_shared_from_this<HalcyMenuControl
   HalcyCounter& glowTicks() { return _glowTicks; }
   HalcyValueNotifier<PrebuildRequest>& prebuildRequest() { return _prebuildRequest; }
   HalcyValueNotifier<double>& contentBlur() { return _contentBlur; }
+  // The rows the menu layer draws, begun offstage by the prebuilt rows before the menu opens
+  // and taken by the layer when it opens. Made and read by the layer's views.
+  std::shared_ptr<HalcyMenuRowsBuild>& rowsKey() { return _rowsKey; }
 
   // Commands. Those of the host do nothing once it has gone; menuCommand, updateEntries and
   // beginReopenSession act regardless.
@@ -197,6 +201,7 @@ class HalcyMenuController : public std::enable_shared_from_this<HalcyMenuControl
   HalcyCounter _glowTicks;
   HalcyValueNotifier<PrebuildRequest> _prebuildRequest{PrebuildRequest{0, nullptr}};
   HalcyValueNotifier<double> _contentBlur{0};
+  std::shared_ptr<HalcyMenuRowsBuild> _rowsKey;
 
   // Motions are told apart by serial: a new one may take a dropped one's address.
   std::uint64_t _motionSerial = 0;

@@ -140,3 +140,62 @@ TEST(HalcyMenuLayerFrame, KeysMoveThroughTargetsInReadingOrder) {
     EXPECT_EQ(halcyMenuKeyAction(*c.layout, c.current, c.key, c.rtl), c.action) << c.name;
 }
 
+
+TEST(HalcyMenuLayerFrame, LandingShapesAreTheSourcesOwnAndKeepTheirSilhouette) {
+  MenuFixture f;
+  f.motion.open(0);
+  runFrames(f.motion, 0, 1);
+  f.motion.close(1);
+  runFrames(f.motion, 1, 1.1);
+  HalcyMenuShiftedOutline outline;
+  const HalcyMenuShapes shapes = halcyMenuLandingShapes(f.motion, false, outline);
+  // In the source's coordinates: the source sits at (20, 100) in the overlay.
+  const QPointF shift(-20, -100);
+  EXPECT_EQ(shapes.menuShape, f.motion.rootBlob().rrect().shifted(shift));
+  ASSERT_TRUE(shapes.buttonShape);
+  EXPECT_EQ(*shapes.buttonShape, f.motion.buttonBlob().rrect().shifted(shift));
+  EXPECT_EQ(shapes.buttonRect, f.motion.buttonBlob().localRect().translated(shift));
+  // The glyph lands as it is: neither faded nor stretched.
+  EXPECT_EQ(shapes.glyphFade, (HalcyMenuFade{0, 1}));
+  EXPECT_EQ(shapes.glyphStretch, 1);
+  ASSERT_TRUE(shapes.silhouette);
+  const HalcyGlassOutlinePtr source = outline.source;
+  ASSERT_TRUE(source);
+  EXPECT_EQ(shapes.silhouette->path()->boundingRect(),
+            source->path()->boundingRect().translated(shift));
+  // The same outline asked again is the same shifted object; another one is shifted anew.
+  EXPECT_EQ(outline.of(source, shift), shapes.silhouette);
+  EXPECT_NE(outline.of(source, shift + QPointF(1, 0)), shapes.silhouette);
+}
+
+TEST(HalcyMenuLayerFrame, DragScrollFollowsThePointerPastTheThreshold) {
+  struct Step {
+    double y;
+    std::optional<double> scroll;
+  };
+  struct Case {
+    const char* name;
+    double pressScroll;
+    std::vector<Step> steps;
+  };
+  // Pressed at y = 300 over a card that scrolls 0..200, threshold 10.
+  const std::vector<Case> cases = {
+      {"within the threshold nothing moves", 0, {{295, {}}, {309, {}}}},
+      {"past it the card starts where the drag is, then follows",
+       0,
+       {{295, {}}, {280, 0.0}, {250, 30.0}, {270, 10.0}}},
+      {"clamped at the end", 150, {{280, 150.0}, {100, 200.0}}},
+      {"clamped at the start", 50, {{320, 50.0}, {400, 0.0}}},
+  };
+  for (const Case& c : cases) {
+    HalcyMenuDragScroll drag;
+    drag.press(300, c.pressScroll);
+    for (const Step& step : c.steps) {
+      EXPECT_EQ(drag.move(step.y, 200, 10), step.scroll) << c.name << " at " << step.y;
+    }
+    drag.release();
+    EXPECT_EQ(drag.move(0, 200, 10), std::nullopt) << c.name << ": released";
+  }
+  HalcyMenuDragScroll unpressed;
+  EXPECT_EQ(unpressed.move(500, 200, 10), std::nullopt);
+}

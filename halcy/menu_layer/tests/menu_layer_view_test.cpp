@@ -1,14 +1,17 @@
 // An open menu on a real window, grabbed at fixed motion times: the card's bounds and the
 // highlighted row against the motion's and the layout's numbers, and its keys.
 
+#include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/tests/quick_frames.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -286,4 +289,152 @@ TEST(HalcyMenuRowsPicture, OnlyASelectedPaletteCellHasItsSquare) {
     EXPECT_EQ(rows.pixelColor(selected.toPoint()).alpha() > 0, palette);
     EXPECT_EQ(rows.pixelColor(plain.toPoint()).alpha(), 0);
   }
+}
+
+TEST(HalcyMenuLayerView, TheClosingFadeBlursTheRows) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  EXPECT_EQ(layer->shownBlur(), 0);
+  EXPECT_EQ(layer->shownRowsImage().cacheKey(), layer->rowsImage().cacheKey());
+  const int drawn = layer->rebuilds();
+  w.still.menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
+  w.at(1.05);
+  const HalcyMenuFade faded = layer->frame()->faded;
+  ASSERT_TRUE(faded.blurs()) << faded.blur << " " << faded.opacity;
+  EXPECT_EQ(layer->shownBlur(), std::round(faded.blur * 2) / 2);
+  // The rows' crisp strokes are spread out: no pixel keeps the full ink.
+  const auto maxAlpha = [](const QImage& image) {
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) most = std::max(most, qAlpha(image.pixel(x, y)));
+    return most;
+  };
+  EXPECT_LT(maxAlpha(layer->shownRowsImage()), maxAlpha(layer->rowsImage()) * 0.8);
+  // Back to an open menu: the sharp picture again; closing and reopening drew no rows anew.
+  w.still.menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
+  w.at(2.5);
+  EXPECT_EQ(layer->shownBlur(), 0);
+  EXPECT_EQ(layer->shownRowsImage().cacheKey(), layer->rowsImage().cacheKey());
+  EXPECT_EQ(layer->rebuilds(), drawn);
+}
+
+TEST(HalcyMenuLayerView, DraggingALongMenuScrollsItAndChoosesNothing) {
+  MenuWindow w;
+  QVariantList rows;
+  for (int i = 0; i < 16; ++i) rows.append(QVariantMap{{"title", QString("Row %1").arg(i)}});
+  w.still.setEntries(rows);
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  ASSERT_TRUE(layer->structure() && layer->structure()->rootScrolls);
+  const int slop = QGuiApplication::styleHints()->startDragDistance();
+  const auto rowPoint = [&](int row) {
+    return (layer->contentOrigin() + w.motion().root()->targets[row].rect.center()).toPoint();
+  };
+
+  // A press that moves less than the threshold still chooses its row.
+  QPoint press = rowPoint(3);
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, press);
+  EXPECT_EQ(w.motion().highlightRow(), 3) << "pressed";
+  QTest::mouseMove(&w.window, press - QPoint(0, slop / 2));
+  EXPECT_EQ(w.motion().highlightRow(), 3) << "moved";
+  EXPECT_EQ(w.motion().rootScroll, 0);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, press - QPoint(0, slop / 2));
+  EXPECT_EQ(w.motion().highlightRow(), 3);
+
+  w.still.setHighlightRow(-1);
+  w.at(1);
+  press = rowPoint(3);
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, press);
+  EXPECT_EQ(w.motion().highlightRow(), 3);
+  QTest::mouseMove(&w.window, press - QPoint(0, slop + 2));
+  EXPECT_EQ(w.motion().rootScroll, 0) << "the card starts moving where the drag is";
+  QTest::mouseMove(&w.window, press - QPoint(0, slop + 42));
+  EXPECT_NEAR(w.motion().rootScroll, 40, 0.5);
+  ASSERT_TRUE(w.motion().pointer());
+  EXPECT_TRUE(w.motion().pointer()->passive);
+  EXPECT_EQ(w.motion().highlightRow(), std::nullopt);
+  // The picture moves with the scroll; the release over another row chooses nothing.
+  w.window.grabWindow();
+  EXPECT_NEAR(layer->contentOrigin().y(), w.motion().contentRect().top() - 40, 0.5);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, press - QPoint(0, slop + 42));
+  EXPECT_EQ(w.motion().highlightRow(), std::nullopt);
+  // Dragging past the end stops at the last row.
+  const double range = w.motion().root()->height - w.motion().rootHeight();
+  press = rowPoint(6);
+  QTest::mousePress(&w.window, Qt::LeftButton, {}, press);
+  QTest::mouseMove(&w.window, press - QPoint(0, slop + 1));
+  QTest::mouseMove(&w.window, press - QPoint(0, 2000));
+  EXPECT_NEAR(w.motion().rootScroll, range, 1e-6);
+  QTest::mouseRelease(&w.window, Qt::LeftButton, {}, press - QPoint(0, 2000));
+}
+
+TEST(HalcyMenuRowsPicture, BlurSpreadsInkAsAGaussianAndKeepsIt) {
+  QImage dot(101, 41, QImage::Format_ARGB32_Premultiplied);
+  dot.fill(Qt::transparent);
+  dot.setPixel(50, 20, qRgba(255, 255, 255, 255));
+  EXPECT_EQ(halcyMenuBlurred(dot, 0.3), dot) << "too small a sigma to show";
+  for (const double sigma : {1.0, 2.5, 4.0}) {
+    const QImage blurred = halcyMenuBlurred(dot, sigma);
+    double total = 0;
+    double spread = 0;
+    for (int x = 0; x < blurred.width(); ++x) {
+      for (int y = 0; y < blurred.height(); ++y) {
+        const int a = qAlpha(blurred.pixel(x, y));
+        total += a;
+        spread += a * (x - 50.0) * (x - 50.0);
+      }
+      EXPECT_EQ(qAlpha(blurred.pixel(x, 20)), qAlpha(blurred.pixel(100 - x, 20))) << sigma;
+    }
+    EXPECT_NEAR(total, 255, 255 * 0.15) << sigma;
+    EXPECT_NEAR(std::sqrt(spread / total), sigma, sigma * 0.2) << sigma;
+  }
+}
+
+TEST(HalcyMenuLayerView, AMovingMenuCastsItsShadowAndTheRestingGlassTakesItOver) {
+  MenuWindow w;
+  w.still.setHighlightRow(-1);
+  const QImage moving = w.at(0.1);
+  HalcyMenuLayerView* layer = w.still.layer();
+  ASSERT_TRUE(layer->movingShadow().shown());
+  const QRectF card = layer->frame()->shapes.menuShape.outerRect();
+  // Just below the card's bottom edge the background is shaded; far below it is not.
+  const QPoint below(static_cast<int>(card.center().x()), static_cast<int>(card.bottom()) + 6);
+  EXPECT_GT(distance(moving.pixel(below), kBackground), 2);
+  EXPECT_LT(qBlue(moving.pixel(below)), 255);
+  EXPECT_EQ(distance(moving.pixel(below + QPoint(0, 80)), kBackground), 0);
+  w.at(1.5);
+  EXPECT_FALSE(layer->movingShadow().shown()) << "at rest the glass draws the exact shadow";
+}
+
+TEST(HalcyMenuRowsPicture, ShadowPiecesStretchTheEdgesAndKeepTheCorners) {
+  const HalcyMenuShadowSprite sprite =
+      halcyMenuShadowSprite(16, {QColor(0, 0, 0, 80), QPointF(0, 6), 24, 0}, 2);
+  const double corner = sprite.radius + sprite.pad;
+  ASSERT_EQ(sprite.image.width(), static_cast<int>(std::ceil((34 + 2 * sprite.pad) * 2)));
+  // Clear inside the shape: no shadow under the glass.
+  const int middle = sprite.image.width() / 2;
+  EXPECT_EQ(qAlpha(sprite.image.pixel(middle, middle)), 0);
+  EXPECT_GT(qAlpha(sprite.image.pixel(middle, static_cast<int>((sprite.pad + 34 + 4) * 2))), 0);
+
+  const QRectF shape(100, 100, 250, 300);
+  const auto pieces = halcyMenuShadowPieces(shape, sprite);
+  ASSERT_EQ(pieces.size(), 8u);
+  QRectF covered;
+  for (const auto& piece : pieces) covered |= piece.target;
+  EXPECT_EQ(covered, shape.adjusted(-sprite.pad, -sprite.pad, sprite.pad, sprite.pad));
+  // The top-left corner keeps the sprite's size; the top edge stretches its middle pixels.
+  EXPECT_EQ(pieces[0].target.size(), QSizeF(corner, corner));
+  EXPECT_EQ(pieces[0].source, QRectF(0, 0, corner * 2, corner * 2));
+  EXPECT_EQ(pieces[1].target.width(), shape.width() + 2 * sprite.pad - 2 * corner);
+  EXPECT_EQ(pieces[1].source.width(), 4);
+
+  // A shape smaller than two corners: the corners shrink to meet, the edges vanish.
+  const auto small = halcyMenuShadowPieces(QRectF(0, 0, 20, 20), sprite);
+  ASSERT_EQ(small.size(), 4u);
+  const double half = (20 + 2 * sprite.pad) / 2;
+  for (const auto& piece : small) EXPECT_EQ(piece.target.size(), QSizeF(half, half));
+  EXPECT_TRUE(halcyMenuShadowPieces(QRectF(), sprite).empty());
 }

@@ -2,8 +2,10 @@
 // overlay as a layer drawn where the motion puts it, a click on a row runs its callback, the
 // arrow keys and Return choose the highlighted entry, and Escape closes with focus given back.
 
+#include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menus/menu_source.h"
+#include "halcy/src/scope.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQmlComponent>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(HalcyPlugin)
@@ -32,6 +35,9 @@ constexpr const char* kScene = R"(
     property int picked: 0
     property int pinned: 0
     HalcyMenuPresentationController { id: presentation; objectName: "presentation" }
+    HalcyThemeScope {
+    objectName: "theme"
+    anchors.fill: parent
     HalcyMenuSource {
       objectName: "source"
       x: 40; y: 40; width: 44; height: 44
@@ -44,6 +50,18 @@ constexpr const char* kScene = R"(
         ]
       }
       Rectangle { anchors.fill: parent; color: "gray" }
+    }
+    HalcyMenuSource {
+      objectName: "long"
+      x: 300; y: 40; width: 44; height: 44
+      label: "All"
+      entriesBuilder: function() {
+        var rows = []
+        for (var i = 0; i < 14; ++i) rows.push({ title: "Row " + i })
+        return rows
+      }
+      Rectangle { anchors.fill: parent; color: "gray" }
+    }
     }
   }
 )";
@@ -100,6 +118,18 @@ struct SourceLayerWindow : ::testing::Test {
           layer = layerIn(window->contentItem());
           return layer && layer->hasActiveFocus() && motion() &&
                  motion()->phase() == HalcyMenuPhase::opening && layer->frame();
+        },
+        kWait);
+    return open ? layer : nullptr;
+  }
+  // Presses at a point and holds: the menu opens by itself; its layer once it has a frame.
+  HalcyMenuLayerView* holdOpen(QPoint at) {
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+    HalcyMenuLayerView* layer = nullptr;
+    const bool open = runUntil(
+        [&] {
+          layer = layerIn(window->contentItem());
+          return layer && layer->frame();
         },
         kWait);
     return open ? layer : nullptr;
@@ -195,4 +225,82 @@ TEST_F(SourceLayerWindow, EscapeClosesWithoutChoosingAndGivesFocusBack) {
 
   // A click on the source opens it again.
   EXPECT_TRUE(clickOpen());
+}
+
+TEST_F(SourceLayerWindow, RowsBuiltWhileTheSourceIsHeldAreTheOnesTheMenuOpensWith) {
+  auto* source = root->findChild<HalcyMenuSource*>(QStringLiteral("long"));
+  ASSERT_TRUE(source);
+  HalcyMenuController& controller = source->host();
+  // What was built before each frame's step: the rows come six a frame, not at once.
+  std::vector<int> before;
+  const HalcyListenerId listener = controller.prebuildRequest().addListener(
+      [&] { before.push_back(controller.rowsKey() ? controller.rowsKey()->painted : 0); });
+  const QPoint centre = source->mapToScene({22, 22}).toPoint();
+  HalcyMenuLayerView* layer = holdOpen(centre);
+  ASSERT_TRUE(layer);
+  controller.prebuildRequest().removeListener(listener);
+  const int total = static_cast<int>(controller.motion()->root()->placed.size());
+  ASSERT_TRUE(controller.rowsKey());
+  EXPECT_EQ(controller.rowsKey()->painted, total);
+  EXPECT_TRUE(std::find(before.begin(), before.end(), 6) != before.end());
+  EXPECT_EQ(layer->rowsImage().cacheKey(), controller.rowsKey()->image.cacheKey())
+      << "the layer takes the picture built offstage";
+  QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+}
+
+TEST_F(SourceLayerWindow, WhileTheMenuLandsTheSourceDrawsItsGlassFollowingTheMotion) {
+  ASSERT_TRUE(clickOpen());
+  source->host().close();
+  ASSERT_TRUE(runUntil([this] { return source->landing(); }, kWait));
+  auto* face = qobject_cast<HalcyMenuLandingFace*>(source->landingFace());
+  ASSERT_TRUE(face);
+  ASSERT_TRUE(runUntil([&] { return face->shapes().buttonShape.has_value(); }, kWait));
+  // In the source's own coordinates (the source sits at 40, 40 in the overlay): the button blob
+  // shrinks back over the 44 px face.
+  const QPointF off = face->shapes().buttonRect.center() - QPointF(22, 22);
+  EXPECT_LT(std::hypot(off.x(), off.y()), 8) << off.x() << ", " << off.y();
+  EXPECT_GT(face->shapes().buttonScale, 0.5);
+  EXPECT_EQ(face->shapes().glyphStretch, 1);
+  // The source's own look is hidden in its place and drawn by the face, scaled with the blob:
+  // the button does not vanish while the menu lands.
+  ASSERT_TRUE(face->look());
+  EXPECT_EQ(source->tag()->contentItem()->opacity(), 0);
+  const QImage landing = window->grabWindow();
+  if (source->landing()) {
+    const QColor centre = landing.pixelColor(source->mapToScene({22, 22}).toPoint());
+    EXPECT_EQ(centre, QColor("gray")) << centre.name().toStdString();
+  }
+  ASSERT_TRUE(runUntil([this] { return closed(); }, kWait));
+  EXPECT_FALSE(source->landingFace());
+}
+
+TEST_F(SourceLayerWindow, TheSourcesLookStaysOverTheButtonBlobAndFadesAsTheMenuGrows) {
+  // A press held on the source: the menu opens by itself and its first frames are the press's.
+  const QPoint centre = source->mapToScene({22, 22}).toPoint();
+  HalcyMenuLayerView* layer = holdOpen(centre);
+  ASSERT_TRUE(layer);
+  ASSERT_TRUE(layer->look());
+  // The source hides its own face while the menu is out; the layer draws it in the blob.
+  EXPECT_EQ(source->tag()->contentItem()->opacity(), 0);
+  const QImage first = window->grabWindow();
+  // Gray over blue, as much as the look has not faded yet (blue with a faint glass without it).
+  if (layer->look()->opacity() > 0.8) {
+    EXPECT_GT(first.pixelColor(centre).red(), 90) << first.pixelColor(centre).name().toStdString();
+  }
+  ASSERT_TRUE(runUntil([&] { return motion()->still(); }, kWait));
+  window->grabWindow();
+  EXPECT_FALSE(layer->look()->isVisible()) << "faded out once the menu is open";
+  QTest::mouseRelease(window.get(), Qt::LeftButton, {}, centre);
+}
+
+TEST_F(SourceLayerWindow, TheMenuIsAsBrightAsTheThemeItOpensIn) {
+  HalcyMenuLayerView* layer = clickOpen();
+  ASSERT_TRUE(layer);
+  EXPECT_FALSE(layer->dark());
+  source->host().close();
+  ASSERT_TRUE(runUntil([this] { return closed(); }, kWait));
+  root->findChild<QQuickItem*>(QStringLiteral("theme"))->setProperty("dark", true);
+  layer = clickOpen();
+  ASSERT_TRUE(layer);
+  EXPECT_TRUE(layer->dark());
 }
