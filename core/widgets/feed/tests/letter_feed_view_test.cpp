@@ -259,6 +259,43 @@ class LetterFeedViewTest : public QObject {
     QVERIFY2(feed->delegatesAlive() <= 12, qPrintable(QString::number(feed->delegatesAlive())));
   }
 
+  // A feed made together with its letters and a placement, before its first layout, as a
+  // screen opens at a kept place: the first frames show that place, reversed or not, in the
+  // middle of the list or near its far end (where only a scroll near the end shows it).
+  void aPlacementMadeBeforeTheFirstFrameHolds() {
+    struct Case {
+      bool reverse;
+      int index;
+    };
+    for (const Case c : {Case{false, 100}, Case{true, 100}, Case{false, 195}, Case{true, 195}}) {
+      const QString name = QStringLiteral("reverse %1, letter %2").arg(c.reverse).arg(c.index);
+      Scene scene(controller + R"(
+          Loader {
+              objectName: "loader"
+              anchors.fill: parent
+              active: false
+              sourceComponent: )" + feed + "}",
+                  {400, 600});
+      const auto model = letters(200);
+      auto* controller =
+          scene.root()->findChild<LetterFeedController*>(QStringLiteral("controller"));
+      QQuickItem* loader = scene.find(QStringLiteral("loader"));
+      loader->setProperty("active", true);
+      auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+      QVERIFY(feed);
+      // The loaded feed's own property shadows the scene's id.
+      feed->setController(controller);
+      feed->setReverse(c.reverse);
+      feed->setModel(model.get());
+      // 30 px into the letter at the band's centre; seq counts down from 200.
+      controller->place(FeedPlacement(c.index, 0, 30.0));
+      QTRY_VERIFY2(controller->geometry().centerBand().has_value(), qPrintable(name));
+      QCOMPARE(controller->geometry().centerBand()->seq, 200 - c.index);
+      QCOMPARE(controller->geometry().centerBand()->offset, 30.0);
+      QVERIFY(!controller->geometry().atTail());
+    }
+  }
+
   void aModelThatLearnsItsRolesLateStillFillsTheFeed() {
     Scene scene(R"(
         LetterFeed {

@@ -101,6 +101,7 @@ FocusScope {
                     spacing: 12
 
                     TappableArea {
+                        objectName: "replyQuote"
                         visible: letter.isReply
                         width: content.width
                         height: visible ? quote.implicitHeight : 0
