@@ -6,6 +6,7 @@
 // go to the server once, and a screen reader meets its parts in reading order.
 
 #include "core/app/app_exit.h"
+#include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
@@ -306,6 +307,10 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(atClose);
     QCOMPARE(atClose->seq, left->seq);
     QCOMPARE(atClose->offset, left->offset);
+    // Shown again, so that the app's own work still under way ends before it goes.
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    QTRY_VERIFY(app.dependencies().localStorage.get()->getString(LocalTraces::ownerKey()));
   }
 
   void aTrackSentFromTheDockedFieldLandsAtTheTail() {

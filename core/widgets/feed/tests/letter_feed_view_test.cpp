@@ -296,6 +296,52 @@ class LetterFeedViewTest : public QObject {
     }
   }
 
+  // Views of letters that leave the cache are handed the letters that come: scrolling the
+  // whole list makes only a cache's worth of views, and each shows its own letter.
+  void viewsThatLeaveAreHandedTheLettersThatCome() {
+    Scene scene(controller + R"(
+        LetterFeed {
+            id: feed
+            objectName: "feed"
+            anchors.fill: parent
+            controller: controller
+            keyRole: "key"
+            property int made: 0
+            property int handed: 0
+            delegate: Rectangle {
+                required property string key
+                required property int tall
+                property bool recycling: false
+                onRecyclingChanged: if (recycling) feed.handed++
+                Component.onCompleted: feed.made++
+                width: feed.width
+                height: tall
+            }
+        })",
+                {400, 600});
+    auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+    const auto model = letters(200);
+    feed->setModel(model.get());
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("k0")));
+    // Down the list in steps shorter than the cache, so that letters come and go each time.
+    for (double offset = 0; offset < 6000; offset += 200) {
+      feed->setScrollOffset(offset);
+      feed->ensurePolished();
+    }
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("k70")));
+    QVERIFY2(feed->property("made").toInt() <= 30, qPrintable(feed->property("made").toString()));
+    QVERIFY(feed->property("handed").toInt() > 30);
+    for (int i = 0; i < 200; ++i) {
+      const QString key = QStringLiteral("k%1").arg(i);
+      QQuickItem* view = feed->itemForKey(key);
+      if (!view) continue;
+      QCOMPARE(view->property("key").toString(), key);
+      QCOMPARE(view->height(), double(60 + 30 * (i % 3)));
+      QVERIFY(view->isVisible());
+      QVERIFY(!view->property("recycling").toBool());
+    }
+  }
+
   void aModelThatLearnsItsRolesLateStillFillsTheFeed() {
     Scene scene(R"(
         LetterFeed {
