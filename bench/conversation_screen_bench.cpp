@@ -136,9 +136,7 @@ struct ScreenScene {
     view.completeCreate();
     auto* state = page->findChild<ConversationScreenState*>("conversationScreenState");
     if (!state) qFatal("no screen state");
-    // The page shows before its thread arrives, as in the app.
-    QCoreApplication::processEvents();
-    window.grabWindow();
+    // The thread the scope already holds and the remembered place, both before the first frame.
     state->showSample(ConversationState{.stateType = StateType::success, .items = letters},
                       std::nullopt);
     // The remembered place's placement: the letter's point 120 px in at the band's centre.

@@ -1,5 +1,6 @@
 #include "core/app/startup.h"
 
+#include "core/app/app_exit.h"
 #include "core/app/app_host.h"
 #include "core/app/asset_licenses.h"
 #include "core/app/guarded_application.h"
@@ -136,6 +137,8 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   // toolkit's graphics start-up instead of queueing behind it.
   detach(start(host));
   host.show();
+  // Closing the window lets the screens write down what they keep first.
+  AppExit::process().watch(&host.window());
   if (links) {
     QObject::connect(links.get(), &LinkChannel::knocked, &host.window(), [&host] {
       host.window().show();

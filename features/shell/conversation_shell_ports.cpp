@@ -6,9 +6,27 @@
 #include "features/shell/shell_ports.h"
 #include "features/shell/shell_scopes.h"
 
+#include <QTimer>
+
 namespace lyrette {
 
-ConversationShellPorts::~ConversationShellPorts() = default;
+ConversationShellPorts::~ConversationShellPorts() {
+  AppNavigator::removeBackInterceptor(this, _backInterceptor);
+}
+
+void ConversationShellPorts::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemSceneChange || !data.window || _backInterceptor) return;
+  // The navigator lists the page once it has placed it.
+  QTimer::singleShot(0, this, &ConversationShellPorts::_holdBack);
+}
+
+void ConversationShellPorts::_holdBack() {
+  if (_backInterceptor || !window()) return;
+  const QPointer<ConversationScreenState> screen(_screen.data());
+  _backInterceptor = AppNavigator::addBackInterceptor(
+      this, [screen] { return screen && screen->leaveChain(); });
+}
 
 void ConversationShellPorts::setScreen(ConversationScreenState* screen) {
   if (screen == _screen) return;

@@ -11,7 +11,8 @@ namespace lyrette {
 
 // Hands the conversation screen what it reaches in the shell: the composer from the shell,
 // the compose-here slot of the shell's spaces, whether the bar shows the mail space, back to
-// the page below, and the route's reply context.
+// the page below, and the route's reply context. A back request (Escape) on the page leaves a
+// reply chain before it leaves the page.
 class ConversationShellPorts : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -32,11 +33,16 @@ class ConversationShellPorts : public QQuickItem {
  Q_SIGNALS:
   void screenChanged();
 
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
  private:
   void _apply();
+  void _holdBack();
 
   QPointer<ConversationScreenState> _screen;
   QVariant _reply;
+  int _backInterceptor = 0;
 };
 
 }  // namespace lyrette

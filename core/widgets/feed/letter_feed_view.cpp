@@ -19,6 +19,8 @@ namespace {
 constexpr int maxPasses = 10;
 // A wheel that has not turned for this long has stopped.
 constexpr std::chrono::milliseconds wheelRest{150};
+// Views kept for reuse; a fling drops and takes a few per frame.
+constexpr qsizetype spareLimit = 8;
 
 }  // namespace
 
@@ -153,6 +155,8 @@ QQuickItem* LetterFeedView::itemForKey(const QString& key) const {
 // The model ---------------------------------------------------------------------------------
 
 void LetterFeedView::_resolveRoles() {
+  // Spares were made for the roles known so far.
+  _clearSpares();
   _keyRole = _seqRole = _anchorableRole = -1;
   if (!_model) return;
   const auto names = _model->roleNames();
@@ -230,6 +234,7 @@ void LetterFeedView::_bindDelegateRoles(QObject* object) {
     if (at >= 0 && meta->property(at).isWritable()) bound.emplace_back(it.key(), it.value());
   }
   _hasIndexProperty = meta->indexOfProperty("index") >= 0;
+  _hasRecyclingProperty = meta->indexOfProperty("recycling") >= 0;
   _boundRoles = std::move(bound);
 }
 
@@ -242,6 +247,17 @@ void LetterFeedView::_writeRoles(QQuickItem* item, int index) {
 
 QQuickItem* LetterFeedView::_createDelegate(int index) {
   if (!_delegate || !_model) return nullptr;
+  if (!_spares.isEmpty() && _boundRoles) {
+    // "recycling" is set while the view takes another letter, so that it can keep its
+    // animations from playing the change.
+    QQuickItem* item = _spares.takeLast();
+    item->setProperty("recycling", true);
+    _writeRoles(item, index);
+    item->setProperty("recycling", false);
+    item->setWidth(width());
+    item->ensurePolished();
+    return item;
+  }
   QQmlContext* context = _delegate->creationContext();
   if (!context) context = qmlContext(this);
   if (!context) return nullptr;
@@ -290,13 +306,29 @@ void LetterFeedView::dropChild(const QString& key) {
   QQuickItem* item = it->item;
   _pool.erase(it);
   item->setVisible(false);
+  // Only a delegate that declares "recycling" is handed other letters. A view that holds the
+  // keyboard focus goes, so that the focus does not stay on a hidden one.
+  if (_hasRecyclingProperty && _boundRoles && _spares.size() < spareLimit &&
+      !item->hasActiveFocus()) {
+    _spares.append(item);
+    return;
+  }
   item->setParentItem(nullptr);
   // Gone with the feed at the latest, never after the engine that made it.
   item->setParent(this);
   item->deleteLater();
 }
 
+void LetterFeedView::_clearSpares() {
+  for (QQuickItem* item : std::as_const(_spares)) {
+    item->setParentItem(nullptr);
+    delete item;
+  }
+  _spares.clear();
+}
+
 void LetterFeedView::_clearPool() {
+  _clearSpares();
   for (const Delegate& delegate : std::as_const(_pool)) {
     delegate.item->setParentItem(nullptr);
     delete delegate.item;

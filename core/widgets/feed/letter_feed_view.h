@@ -157,6 +157,7 @@ class LetterFeedView : public QQuickItem,
   void _keysChanged();
   void _dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
   void _clearPool();
+  void _clearSpares();
   void _runAfterFrame();
   // Moves by a visual distance (positive: content goes up on screen).
   void _scrollBy(double visual);
@@ -186,6 +187,11 @@ class LetterFeedView : public QQuickItem,
   mutable QHash<QString, int> _rowOfKey;
   mutable bool _keysDirty = true;
   QHash<QString, Delegate> _pool;
+  // Views of letters that left the cache, hidden, to be handed the next letters that come
+  // (for a delegate that declares a "recycling" property): making and destroying a view costs
+  // far more than writing another letter's roles into it.
+  QList<QQuickItem*> _spares;
+  bool _hasRecyclingProperty = false;
   // The delegates sit at their layout offsets in here; a scroll moves only this item.
   QQuickItem* _content = nullptr;
   qreal _cacheExtent = 250;

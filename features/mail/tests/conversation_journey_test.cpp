@@ -1,13 +1,30 @@
 // The conversation screen in the real app on the mock environment: opened from the mail tab,
 // the thread reads newest at the bottom, a reaction made in the reaction sheet is read back
-// after a refresh, and the jump button shows once scrolled away and brings the tail back.
+// after a refresh, the jump button shows once scrolled away and brings the tail back, a place
+// left mid-thread (by going back or by closing the app) is there on return, a track sent from
+// the docked field lands at the tail, Escape leaves a reply chain, the read marks of a thread
+// go to the server once, and a screen reader meets its parts in reading order.
 
+#include "core/app/app_exit.h"
+#include "core/data/sources/local/local_traces.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/utils/logging/logger.h"
+#include "features/composer/composer_scope.h"
+#include "features/composer/widgets/token_composer_model.h"
 #include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/data/reading_places.h"
+#include "features/reads/controllers/read_marks_state_controller.h"
+#include "features/reads/read_marks_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/routes.h"
 
+#include <QAccessible>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
@@ -35,6 +52,38 @@ struct ConversationJourney : MailJourney {
     return item->mapToScene(QPointF(0, item->height())).y();
   }
 
+  std::optional<ReadingPlace> placeOf(const QString& id) {
+    return ReadingPlaces(dependencies().localStorage.get()).placeOf(id);
+  }
+  // Turns the wheel over the feed by notches (up is away from the tail) until done holds.
+  void wheelUntil(int angle, const std::function<bool()>& done) {
+    const QPoint inside = centreOf(feed());
+    for (int i = 0; i < 40 && !done(); ++i) {
+      QWheelEvent wheel(inside, window().mapToGlobal(inside), {}, QPoint(0, angle), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(&window(), &wheel);
+      QTest::qWait(20);
+    }
+  }
+  double scrollOffset() { return feed()->property("scrollOffset").toDouble(); }
+  // Scrolled up past the jump distance and come to rest there; the centre of the band then.
+  std::optional<FeedCenterBand> scrollUpAndRest() {
+    wheelUntil(120, [&] { return scrollOffset() > ConversationScreenState::awayDistance + 200; });
+    ConversationScreenState* screen = conversation();
+    if (!QTest::qWaitFor([&] {
+          return screen->feed()->isIdle() && !screen->feed()->geometry().atTail() &&
+                 screen->feed()->geometry().centerBand();
+        }))
+      return std::nullopt;
+    return screen->feed()->geometry().centerBand();
+  }
+  bool leave() {
+    QQuickItem* back = findItem(find("conversationScreen"), "backButton");
+    if (!back) return false;
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(back));
+    return QTest::qWaitFor([&] { return ShellSpacesScope::maybeOf(shell())->mail().atRoot(); });
+  }
+
   // Opens the conversation of the friend shown as name by a click on the row.
   bool open(const QString& name) {
     QQuickItem* row = nullptr;
@@ -43,7 +92,7 @@ struct ConversationJourney : MailJourney {
     return QTest::qWaitFor([&] {
       ConversationScreenState* screen = conversation();
       return screen && screen->isVisible() && screen->block() == "letters" && feed() &&
-             feed()->isVisible() && itemOf(thread().items.first().id) != nullptr;
+             feed()->isVisible() && feed()->property("delegatesAlive").toInt() > 0;
     });
   }
 };
@@ -76,7 +125,7 @@ class ConversationJourneyTest : public QObject {
     QQuickItem* capsule = app.find("conversationCapsule");
     QVERIFY(capsule && capsule->isVisible());
     QCOMPARE(capsule->property("shownTitle").toString(), QString("Maya"));
-    QQuickItem* back = findItem(app.find("conversationScaffold"), "backButton");
+    QQuickItem* back = findItem(app.find("conversationScreen"), "backButton");
     QVERIFY(back);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(back));
     QTRY_VERIFY(spaces->mail().atRoot());
@@ -187,6 +236,280 @@ class ConversationJourneyTest : public QObject {
     QTRY_VERIFY(feed->property("scrollOffset").toDouble() < 1);
     QTRY_VERIFY(screen->feed()->geometry().atTail());
     QTRY_VERIFY(!screen->jumpShown());
+  }
+
+  void aPlaceLeftMidThreadIsThereOnReturn() {
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab({480, 520}));
+    QVERIFY(app.open("Maya"));
+    ConversationScreenState* screen = app.conversation();
+    const QString id = screen->correspondentId();
+    QTRY_VERIFY(screen->fieldHeight() > 0 && screen->feed()->isIdle());
+    const std::optional<FeedCenterBand> left = app.scrollUpAndRest();
+    QVERIFY(left);
+    // Leaving away from the tail writes the place down.
+    QVERIFY(app.leave());
+    QTRY_VERIFY(app.placeOf(id).has_value());
+    QCOMPARE(app.placeOf(id)->seq, left->seq);
+    QCOMPARE(app.placeOf(id)->offset, left->offset);
+
+    // The mock friends react to a letter when the list is read: any reaction on Maya's letters
+    // is taken as seen (as the mail list shows it), so that the opening has nothing newer to
+    // show than the remembered place.
+    MockWorld& world = app.dependencies().scenario.get()->world();
+    world.correspondents();
+    QStringList reacted;
+    for (const auto& letter : world.outbox())
+      if (letter.sentTo.id == id && letter.friendReaction) reacted << letter.id;
+    ReadMarksScope::maybeScopeControllerOf(app.shell())->seeConversation(id, SeqRanges{}, reacted);
+
+    // Back in the thread: the same point of the same letter at the middle of the band.
+    QVERIFY(app.open("Maya"));
+    screen = app.conversation();
+    QTRY_VERIFY(screen->feed()->geometry().centerBand() &&
+                screen->feed()->geometry().centerBand()->seq == left->seq);
+    QVERIFY(qAbs(screen->feed()->geometry().centerBand()->offset - left->offset) < 1);
+    QVERIFY(!screen->feed()->geometry().atTail());
+
+    // Scrolled back to the newest letter and left there, the place is forgotten and the next
+    // opening starts at the tail.
+    app.wheelUntil(-120, [&] { return screen->feed()->geometry().atTail(); });
+    QTRY_VERIFY(screen->feed()->isIdle() && screen->feed()->geometry().atTail());
+    QVERIFY(app.leave());
+    QTRY_VERIFY(!app.placeOf(id).has_value());
+  }
+
+  void closingTheAppKeepsThePlace() {
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab({480, 520}));
+    QVERIFY(app.open("Maya"));
+    ConversationScreenState* screen = app.conversation();
+    const QString maya = screen->correspondentId();
+    QTRY_VERIFY(screen->fieldHeight() > 0 && screen->feed()->geometry().atTail());
+    const std::optional<FeedCenterBand> left = app.scrollUpAndRest();
+    QVERIFY(left);
+    QVERIFY(!app.placeOf(maya));
+    // The window closes with the thread still on screen: the place is written before it goes.
+    AppExit::process().watch(&app.window());
+    std::optional<ReadingPlace> atClose;
+    bool closed = false;
+    QObject::connect(&app.window(), &QWindow::visibleChanged, &app.window(), [&](bool visible) {
+      if (visible || closed) return;
+      closed = true;
+      atClose = app.placeOf(maya);
+    });
+    app.window().close();
+    QTRY_VERIFY(closed);
+    AppExit::process().watch(nullptr);
+    QVERIFY(atClose);
+    QCOMPARE(atClose->seq, left->seq);
+    QCOMPARE(atClose->offset, left->offset);
+    // Shown again, so that the app's own work still under way ends before it goes.
+    app.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&app.window()));
+    QTRY_VERIFY(app.dependencies().localStorage.get()->getString(LocalTraces::ownerKey()));
+  }
+
+  void aTrackSentFromTheDockedFieldLandsAtTheTail() {
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab({480, 800}));
+    QVERIFY(app.open("Maya"));
+    ConversationScreenState* screen = app.conversation();
+    const QString maya = screen->correspondentId();
+    QQuickItem* field = findItem(app.find("composerDock"), "tokenComposer");
+    QVERIFY(field);
+    auto* editor = qvariant_cast<TokenComposerModel*>(field->property("editor"));
+    QVERIFY(editor);
+    QQuickItem* input = findItem(field, "input");
+    QVERIFY(input);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(input));
+    QTRY_VERIFY(input->hasActiveFocus());
+    // A track from the catalogue search: its hint row is tapped once it has stopped moving.
+    const QString title = MockCatalog::trackNames().at(1);
+    app.type(title);
+    QQuickItem* row = nullptr;
+    QPoint lastSeen;
+    int stillPolls = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          QQuickItem* found = nullptr;
+          std::function<QQuickItem*(QQuickItem*)> hint = [&](QQuickItem* item) -> QQuickItem* {
+            if (!item || !item->isVisible()) return nullptr;
+            if (item->objectName() == "hintTrack" && item->property("title").toString() == title)
+              return item;
+            for (QQuickItem* child : item->childItems())
+              if (QQuickItem* in = hint(child)) return in;
+            return nullptr;
+          };
+          found = hint(app.host.root());
+          if (!found) return false;
+          const QPoint at = centreOf(found);
+          stillPolls = found == row && at == lastSeen ? stillPolls + 1 : 0;
+          row = found;
+          lastSeen = at;
+          return stillPolls >= 10;
+        }(),
+        15000);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_VERIFY_WITH_TIMEOUT(editor->letterStage(), 15000);
+    input = qvariant_cast<QQuickItem*>(findItem(field, "composerField")->property("input"));
+    QTRY_VERIFY(input && input->hasActiveFocus());
+    QTest::keyClick(&app.window(), Qt::Key_Return, Qt::ControlModifier);
+    // The letter is in the thread, newest, drawn at the tail above the field.
+    QTRY_VERIFY_WITH_TIMEOUT(!app.thread().items.isEmpty() &&
+                                 app.thread().items.first().media.core().name == title &&
+                                 app.thread().items.first().direction == ConversationDirection::sent,
+                             10000);
+    const QString sent = app.thread().items.first().id;
+    QTRY_VERIFY(screen->feed()->geometry().atTail() && app.itemOf(sent));
+    QTRY_VERIFY(app.sceneBottomOf(app.itemOf(sent)) <=
+                app.window().height() - screen->keptBelow() + 1);
+    QTRY_VERIFY(app.sceneBottomOf(app.itemOf(sent)) > 0);
+    // The field is cleared for the next letter and still writes to Maya.
+    QTRY_VERIFY(!editor->letterStage());
+    const MockWorld& world = app.dependencies().scenario.get()->world();
+    QVERIFY(std::any_of(world.outbox().cbegin(), world.outbox().cend(), [&](const auto& letter) {
+      return letter.sentTo.id == maya && letter.track.core().name == title;
+    }));
+  }
+
+  void escapeLeavesAReplyChain() {
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab({480, 800}));
+    QVERIFY(app.open("Maya"));
+    ConversationScreenState* screen = app.conversation();
+    // The newest letter that answers another one.
+    std::optional<ConversationItem> reply;
+    for (const ConversationItem& letter : app.thread().items)
+      if (letter.replyToShareId && !reply) reply = letter;
+    QVERIFY2(reply, "the thread holds no reply");
+    const int index = int(std::find_if(app.thread().items.cbegin(), app.thread().items.cend(),
+                                       [&](const auto& l) { return l.id == reply->id; }) -
+                          app.thread().items.cbegin());
+    screen->feed()->reveal(index);
+    QQuickItem* quote = nullptr;
+    QTRY_VERIFY(screen->feed()->isIdle() && app.itemOf(reply->id) &&
+                (quote = findItem(app.itemOf(reply->id), "replyQuote")) && quote->isVisible() &&
+                centreOf(quote).y() > 80 && centreOf(quote).y() < 600);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(quote));
+    QTRY_VERIFY(screen->inChain());
+    QVERIFY(app.find("conversationCapsule")->property("inChain").toBool());
+    // Letters outside the chain are dimmed.
+    for (const ConversationItem& letter : app.thread().items) {
+      const bool inChain = letter.id == reply->id || letter.id == *reply->replyToShareId ||
+                           (reply->rootId && (letter.id == *reply->rootId ||
+                                              letter.rootId == reply->rootId));
+      if (!inChain) {
+        QVERIFY(screen->rowOf(letter.id).value("dimmed").toBool());
+        break;
+      }
+    }
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!screen->inChain());
+    QVERIFY(app.conversation() == screen);
+    QTRY_VERIFY(!app.find("conversationCapsule")->property("inChain").toBool());
+    for (const ConversationItem& letter : app.thread().items)
+      QVERIFY(!screen->rowOf(letter.id).value("dimmed").toBool());
+    // With no chain shown, Escape goes back to the mail list.
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(ShellSpacesScope::maybeOf(app.shell())->mail().atRoot());
+  }
+
+  void readMarksOfAThreadGoToTheServerOnce() {
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    std::optional<Correspondent> unread;
+    std::optional<Correspondent> other;
+    for (const Correspondent& row : app.mail().friends) {
+      if (row.isSelf) continue;
+      if (row.unreadCount > 0 && !unread) unread = row;
+      else if (!other) other = row;
+    }
+    QVERIFY(unread && other);
+    QHash<QString, int> writes;
+    const QString path = QStringLiteral("/reads/v1/conversations/");
+    const int listening = Logger::instance().addListener([&](const LogMessage& message) {
+      const qsizetype at = message.text.indexOf(path);
+      if (at >= 0) ++writes[message.text.mid(at + path.size()).section(u' ', 0, 0)];
+    });
+    QVERIFY(app.open(app.shownName(*unread)));
+    ConversationScreenState* screen = app.conversation();
+    QTRY_VERIFY(!screen->unreadFrom().isEmpty());
+    // The unread letters are in view: once at rest they are reported and written (after the
+    // opening's own mark of the thread, when that went out before the feed came to rest).
+    const MockWorld& world = app.dependencies().scenario.get()->world();
+    const QList<ConversationItem> letters = app.thread().items;
+    const qint64 oldestUnread = screen->rowOf(screen->unreadFrom()).isEmpty()
+                                    ? 0
+                                    : std::find_if(letters.cbegin(), letters.cend(), [&](const auto& l) {
+                                        return l.id == screen->unreadFrom();
+                                      })->seq;
+    QVERIFY(oldestUnread > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(world.conversationRead(unread->id) &&
+                                 world.conversationRead(unread->id)->contains(oldestUnread) &&
+                                 world.conversationRead(unread->id)->contains(letters.first().seq),
+                             10000);
+    const int written = writes.value(unread->id);
+    QVERIFY(written >= 1 && written <= 2);
+    // Moving within what was read reports it again, which writes nothing new.
+    app.wheelUntil(120, [&] { return app.scrollOffset() > 30; });
+    app.wheelUntil(-120, [&] { return screen->feed()->geometry().atTail(); });
+    QTRY_VERIFY(screen->feed()->isIdle());
+    // Another thread's write comes after anything still queued for this one.
+    QVERIFY(app.leave());
+    QVERIFY(app.open(app.shownName(*other)));
+    QTRY_VERIFY_WITH_TIMEOUT(writes.value(other->id) >= 1, 10000);
+    Logger::instance().removeListener(listening);
+    QCOMPARE(writes.value(unread->id), written);
+  }
+
+  void aScreenReaderMeetsThePartsInReadingOrder() {
+    QAccessible::setActive(true);
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab({480, 520}));
+    QVERIFY(app.open("Maya"));
+    ConversationScreenState* screen = app.conversation();
+    QTRY_VERIFY(screen->fieldHeight() > 0);
+    // The jump button shows once away from the tail.
+    QVERIFY(app.scrollUpAndRest());
+    QTRY_VERIFY(app.find("jumpToLatest")->isVisible());
+    QQuickItem* page = app.find("conversationScreen");
+    QList<QObject*> met;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+      if (!node) return;
+      met << node->object();
+      for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(page));
+    const auto firstMeeting = [&](QQuickItem* part) {
+      for (qsizetype i = 0; i < met.size(); ++i) {
+        auto* item = qobject_cast<QQuickItem*>(met.at(i));
+        if (item && (item == part || part->isAncestorOf(item))) return int(i);
+      }
+      return -1;
+    };
+    const QList<QPair<QString, QQuickItem*>> parts{
+        {"back", findItem(page, "backButton")},
+        {"capsule", app.find("conversationCapsule")},
+        {"thread", app.feed()},
+        {"latest", findItem(app.find("jumpToLatest"), "jumpButton")},
+        {"field", findItem(app.find("composerDock"), "input")},
+    };
+    int previous = -1;
+    for (const auto& [name, part] : parts) {
+      QVERIFY2(part, qPrintable(name));
+      const int at = firstMeeting(part);
+      QVERIFY2(at > previous, qPrintable(name + " met at " + QString::number(at)));
+      previous = at;
+    }
+    QAccessible::setActive(false);
   }
 };
 

@@ -167,6 +167,33 @@ class ConversationScreenViewTest : public QObject {
     QCOMPARE(scene.state->keptBelow(), 64.0 + 24);
   }
 
+  // The thread and a remembered place handed over before the screen's first frame, as a
+  // thread the scope already holds: the first frames show that place.
+  void aPlaceGivenBeforeTheFirstFrameIsShown() {
+    Scene scene("Loader { objectName: 'host'; anchors.fill: parent; active: false; source: "
+                "'qrc:/Lyrette/Mail/conversation/views/ConversationScreen.qml' }",
+                {480, 360});
+    QQuickItem* host = scene.find("host");
+    host->setProperty("active", true);
+    QQuickItem* screen = host->property("item").value<QQuickItem*>();
+    QVERIFY(screen);
+    screen->setProperty("visiting", false);
+    screen->setProperty("correspondent", maya());
+    auto* state = screen->findChild<ConversationScreenState*>("conversationScreenState");
+    QList<ConversationItem> letters;
+    for (int i = 0; i < 40; ++i)
+      letters.append(letter(QStringLiteral("c%1").arg(i), i % 3 ? Dir::received : Dir::sent, 40 - i,
+                            1 + i / 4));
+    state->showSample(stateOf(StateType::success, letters), std::nullopt);
+    state->feed()->place(FeedPlacement(20, 0, 30.0));
+    QTRY_VERIFY(state->feed()->geometry().centerBand().has_value());
+    QCOMPARE(state->feed()->geometry().centerBand()->seq, 20);
+    QCOMPARE(state->feed()->geometry().centerBand()->offset, 30.0);
+    // And it stays there once the frames have settled.
+    QTest::qWait(100);
+    QCOMPARE(state->feed()->geometry().centerBand()->seq, 20);
+  }
+
   void aChainDimsTheLettersOutsideIt() {
     ScreenScene scene;
     scene.state->showSample(stateOf(StateType::success, sampleThread()), marks());

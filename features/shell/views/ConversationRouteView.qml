@@ -22,6 +22,8 @@ VisitBoundary {
         focus: true
         correspondent: boundary.correspondent
         visiting: boundary.visiting
+        // The floating tab bar stays over the space's pages.
+        bottomChrome: boundary.ShellSpacesScope.bottomPadding
     }
 
     ConversationShellPorts {

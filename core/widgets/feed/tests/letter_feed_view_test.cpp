@@ -259,6 +259,89 @@ class LetterFeedViewTest : public QObject {
     QVERIFY2(feed->delegatesAlive() <= 12, qPrintable(QString::number(feed->delegatesAlive())));
   }
 
+  // A feed made together with its letters and a placement, before its first layout, as a
+  // screen opens at a kept place: the first frames show that place, reversed or not, in the
+  // middle of the list or near its far end (where only a scroll near the end shows it).
+  void aPlacementMadeBeforeTheFirstFrameHolds() {
+    struct Case {
+      bool reverse;
+      int index;
+    };
+    for (const Case c : {Case{false, 100}, Case{true, 100}, Case{false, 195}, Case{true, 195}}) {
+      const QString name = QStringLiteral("reverse %1, letter %2").arg(c.reverse).arg(c.index);
+      Scene scene(controller + R"(
+          Loader {
+              objectName: "loader"
+              anchors.fill: parent
+              active: false
+              sourceComponent: )" + feed + "}",
+                  {400, 600});
+      const auto model = letters(200);
+      auto* controller =
+          scene.root()->findChild<LetterFeedController*>(QStringLiteral("controller"));
+      QQuickItem* loader = scene.find(QStringLiteral("loader"));
+      loader->setProperty("active", true);
+      auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+      QVERIFY(feed);
+      // The loaded feed's own property shadows the scene's id.
+      feed->setController(controller);
+      feed->setReverse(c.reverse);
+      feed->setModel(model.get());
+      // 30 px into the letter at the band's centre; seq counts down from 200.
+      controller->place(FeedPlacement(c.index, 0, 30.0));
+      QTRY_VERIFY2(controller->geometry().centerBand().has_value(), qPrintable(name));
+      QCOMPARE(controller->geometry().centerBand()->seq, 200 - c.index);
+      QCOMPARE(controller->geometry().centerBand()->offset, 30.0);
+      QVERIFY(!controller->geometry().atTail());
+    }
+  }
+
+  // Views of letters that leave the cache are handed the letters that come: scrolling the
+  // whole list makes only a cache's worth of views, and each shows its own letter.
+  void viewsThatLeaveAreHandedTheLettersThatCome() {
+    Scene scene(controller + R"(
+        LetterFeed {
+            id: feed
+            objectName: "feed"
+            anchors.fill: parent
+            controller: controller
+            keyRole: "key"
+            property int made: 0
+            property int handed: 0
+            delegate: Rectangle {
+                required property string key
+                required property int tall
+                property bool recycling: false
+                onRecyclingChanged: if (recycling) feed.handed++
+                Component.onCompleted: feed.made++
+                width: feed.width
+                height: tall
+            }
+        })",
+                {400, 600});
+    auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+    const auto model = letters(200);
+    feed->setModel(model.get());
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("k0")));
+    // Down the list in steps shorter than the cache, so that letters come and go each time.
+    for (double offset = 0; offset < 6000; offset += 200) {
+      feed->setScrollOffset(offset);
+      feed->ensurePolished();
+    }
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("k70")));
+    QVERIFY2(feed->property("made").toInt() <= 30, qPrintable(feed->property("made").toString()));
+    QVERIFY(feed->property("handed").toInt() > 30);
+    for (int i = 0; i < 200; ++i) {
+      const QString key = QStringLiteral("k%1").arg(i);
+      QQuickItem* view = feed->itemForKey(key);
+      if (!view) continue;
+      QCOMPARE(view->property("key").toString(), key);
+      QCOMPARE(view->height(), double(60 + 30 * (i % 3)));
+      QVERIFY(view->isVisible());
+      QVERIFY(!view->property("recycling").toBool());
+    }
+  }
+
   void aModelThatLearnsItsRolesLateStillFillsTheFeed() {
     Scene scene(R"(
         LetterFeed {

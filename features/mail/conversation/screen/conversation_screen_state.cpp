@@ -1,5 +1,6 @@
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 
+#include "core/app/app_exit.h"
 #include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
@@ -43,6 +44,10 @@ QVariantList entriesOf(const QList<ContextMenuAction>& actions) {
                                {QStringLiteral("glyph"), action.glyph},
                                {QStringLiteral("destructive"), action.destructive}});
   return entries;
+}
+
+QCoro::Task<> rememberBeforeExit(QPointer<ConversationScreenState> screen) {
+  if (screen) co_await screen->rememberPlace();
 }
 
 void runEntry(const QList<ContextMenuAction>& actions, int index) {
@@ -92,6 +97,7 @@ void ConversationScreenState::_dispose() {
   if (_disposed) return;
   _disposed = true;
   *_alive = false;
+  _exit.reset();
   // The place is read at once; it is written after the page has gone.
   detachQuietly(rememberPlace(), context);
   _releaseComposeHere();
@@ -192,6 +198,9 @@ void ConversationScreenState::componentComplete() {
 void ConversationScreenState::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change == ItemParentHasChanged && isComponentComplete()) _attach();
+  // A page leaving its window is being closed: its feed lets go of the last layout next.
+  if (change == ItemSceneChange && !data.window && _started && !_disposed)
+    detachQuietly(rememberPlace(), context);
 }
 
 void ConversationScreenState::_attach() {
@@ -285,6 +294,9 @@ void ConversationScreenState::_updateJump() {
 void ConversationScreenState::_start() {
   if (_disposed || _started || _sample) return;
   _started = true;
+  _exit = std::make_unique<AppExitListener>([self = QPointer<ConversationScreenState>(this)] {
+    return rememberBeforeExit(self);
+  });
   if (!_ports.barShowsMail || _ports.barShowsMail()) _claimComposeHere();
   if (auto* marks = ReadMarksScope::maybeScopeControllerOf(this))
     marks->seeConversation(_correspondent.id, SeqRanges{});
@@ -516,6 +528,12 @@ void ConversationScreenState::exitChain() {
   ++_revision;
   Q_EMIT changed();
   _updateJump();
+}
+
+bool ConversationScreenState::leaveChain() {
+  if (!inChain()) return false;
+  exitChain();
+  return true;
 }
 
 void ConversationScreenState::jumpToLatest() {

@@ -31,6 +31,7 @@
 
 namespace lyrette {
 
+class AppExitListener;
 class MailShellPort;
 class ReadingPlaces;
 
@@ -158,6 +159,9 @@ class ConversationScreenState : public QQuickItem {
   Q_INVOKABLE void forward(const QString& id);
   Q_INVOKABLE void enterChain(const QString& id);
   Q_INVOKABLE void exitChain();
+  // Escape or a back request leaves a shown reply chain first; false when none is shown, so
+  // the request goes on to the page.
+  Q_INVOKABLE bool leaveChain();
   Q_INVOKABLE void jumpToLatest();
   Q_INVOKABLE void retry();
   // For the pull-to-refresh control: resolve() after a refresh, reject(message) on failure.
@@ -228,6 +232,8 @@ class ConversationScreenState : public QQuickItem {
   FloatingDayModel* _floatingDay;
   BlockOffers* _offers;
   ConversationPage _page;
+  // Asks to remember the reading place before the application exits.
+  std::unique_ptr<AppExitListener> _exit;
   std::unique_ptr<ReadingPlaces> _places;
   std::unique_ptr<ConversationReading> _readingRules;
   std::optional<ConversationState> _sample;

@@ -16,6 +16,8 @@ FocusScope {
     property var reply
     // Whether the mail space is shown (the visit boundary's verdict).
     property bool visiting: true
+    // What the shell keeps over the bottom of the page (the floating tab bar, say).
+    property real bottomChrome: 0
     // The docked field, made inside the composer scope once its composer is built: a view with
     // `docked`, `onHeight` (called with its field's height), `onSent` and `focusField()`.
     property Component composerField: Component {
@@ -41,6 +43,9 @@ FocusScope {
     objectName: "conversationScreen"
     Accessible.role: Accessible.Pane
     Accessible.name: uiState.title
+    Keys.onEscapePressed: event => {
+        event.accepted = uiState.leaveChain();
+    }
 
     ConversationScreenState {
         id: uiState
@@ -50,6 +55,7 @@ FocusScope {
         composer: composerScope
         seen: seenAtRest
         visiting: screen.visiting
+        bottomChrome: screen.bottomChrome
         fieldHeight: fieldLoader.item ? fieldLoader.fieldHeight : 0
         onFocusFieldRequested: screen.focusField()
         onReactionSheetRequested: id => uiState.SheetStack.showAppSheet(reactionSheet, {
@@ -99,12 +105,7 @@ FocusScope {
                 embedded: screen.ContentAreaScope.masterDetail
                 feedController: uiState.block === "letters" ? uiState.feed : null
                 reversed: true
-                leading: Component {
-                    ScreenHeaderBackButton {
-                        Accessible.name: LocaleScope.texts.commonBack
-                        backAction: () => uiState.back()
-                    }
-                }
+                ConversationReadingSlot.part: "thread"
 
                 LoadingState {
                     objectName: "conversationLoading"
@@ -182,9 +183,23 @@ FocusScope {
                 }
             }
 
+            // The back button where the scaffold would put it, at its own reading place.
+            FloatingTopControls {
+                objectName: "backControls"
+                z: 3
+                ConversationReadingSlot.part: "back"
+                leading: Component {
+                    ScreenHeaderBackButton {
+                        Accessible.name: LocaleScope.texts.commonBack
+                        backAction: () => uiState.back()
+                    }
+                }
+            }
+
             // The capsule in the title strip, with the correspondent's menu entries below it.
             Item {
                 objectName: "capsuleArea"
+                ConversationReadingSlot.part: "capsule"
                 readonly property real spanLeft: screen.WindowChromeScope.lineSpanLeft
                 readonly property real spanRight: screen.WindowChromeScope.lineSpanRight
                 x: spanLeft + Math.max(0, (parent.width - spanLeft - spanRight - capsule.width) / 2)
@@ -298,6 +313,7 @@ FocusScope {
             JumpToLatestButton {
                 id: jump
                 objectName: "jumpToLatest"
+                ConversationReadingSlot.part: "latest"
                 visible: uiState.block === "letters" && opacity > 0
                 anchors.right: parent.right
                 anchors.rightMargin: 16
@@ -314,6 +330,7 @@ FocusScope {
             Item {
                 id: dock
                 objectName: "composerDock"
+                ConversationReadingSlot.part: "field"
                 x: 16
                 y: screen.chromeContentTop
                 width: parent.width - 32

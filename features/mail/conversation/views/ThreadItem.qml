@@ -10,6 +10,8 @@ Column {
 
     required property string key
     property ConversationScreenState screenState: null
+    // Set by the feed while it hands this view another letter.
+    property bool recycling: false
     readonly property var liveRow: {
         if (!item.screenState)
             return {};
@@ -72,6 +74,7 @@ Column {
         id: letter
 
         objectName: "threadLetter"
+        recycling: item.recycling
         width: item.width
         height: implicitHeight
         sent: !!item.row.sent

@@ -43,10 +43,13 @@ FocusScope {
         return letter.highlighted ? Qt.tint(c, Qt.rgba(primary.r, primary.g, primary.b, 0.16)) : c
     }
     property bool menuOpen: false
+    // While the view is handed another letter nothing animates and no menu stays open.
+    property bool recycling: false
+    onRecyclingChanged: if (letter.recycling) letter.menuOpen = false
 
     implicitHeight: column.implicitHeight
     opacity: letter.dimmed ? 0.15 : 1
-    Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+    Behavior on opacity { enabled: !letter.recycling; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
     Accessible.name: letter.mediaName + (letter.artistName.length > 0 ? ", " + letter.artistName : "")
@@ -93,7 +96,7 @@ FocusScope {
                 height: bubble.height
                 radius: 24
                 color: letter.bubbleColor
-                Behavior on color { ColorAnimation { duration: 300 } }
+                Behavior on color { enabled: !letter.recycling; ColorAnimation { duration: 300 } }
                 Column {
                     id: content
                     x: 12; y: 12
@@ -101,6 +104,7 @@ FocusScope {
                     spacing: 12
 
                     TappableArea {
+                        objectName: "replyQuote"
                         visible: letter.isReply
                         width: content.width
                         height: visible ? quote.implicitHeight : 0
@@ -283,7 +287,7 @@ FocusScope {
     // The chip pops when the reaction changes to another one.
     property string _lastReaction: letter.reaction
     onReactionChanged: {
-        if (letter.reaction.length > 0 && letter.reaction !== letter._lastReaction) popAnimation.restart()
+        if (letter.reaction.length > 0 && letter.reaction !== letter._lastReaction && !letter.recycling) popAnimation.restart()
         letter._lastReaction = letter.reaction
     }
     QtObject { id: pop; property real value: 1 }
