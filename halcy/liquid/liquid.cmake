@@ -8,6 +8,8 @@ add_library(halcy_liquid STATIC
   liquid/glass_frost.cpp liquid/glass_frost.h
   liquid/geometry_records.cpp liquid/geometry_records.h
   liquid/glass_fields.cpp liquid/glass_fields.h
+  liquid/gpu_geometry_renderer.cpp liquid/gpu_geometry_renderer.h
+  liquid/matte_textures.cpp liquid/matte_textures.h liquid/uniform_arena.h
   liquid/liquid_appearance.cpp liquid/liquid_appearance.h
   liquid/liquid_settings.cpp liquid/liquid_settings.h
   liquid/liquid_shape.cpp liquid/liquid_shape.h
