@@ -1,6 +1,7 @@
 #include "halcy/liquid/liquid_glass_layer.h"
 
 #include "halcy/liquid/glass_final_pass.h"
+#include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/shader_variants.h"
@@ -131,6 +132,9 @@ class GlassPassNode : public QSGGeometryNode {
     LiquidShaderVariant variant = LiquidShaderVariant::direct;
     GlassUniformMirror uniforms;
     GlassBackdropMapping mapping;
+    GlassTargetTexturePtr matte;
+    GlassTargetTexturePtr material;
+    QQuickWindow* window = nullptr;
   };
 
   void sync(Sync sync) {
@@ -140,6 +144,9 @@ class GlassPassNode : public QSGGeometryNode {
       _capture = BackdropCapture::forKey(_key, sync.context);
     }
     _capture->request(this, sync.backdrop, sync.around, sync.dpr);
+    _targets.prune();
+    _matte = _targets.textureOf(sync.matte, sync.context, sync.window);
+    _material = _targets.textureOf(sync.material, sync.context, sync.window);
     if (sync.quad != _quad) {
       _quad = sync.quad;
       QSGGeometry::Point2D* v = _geometry.vertexDataAsPoint2D();
@@ -162,6 +169,8 @@ class GlassPassNode : public QSGGeometryNode {
   // After every reader's sync, before the frame's own pass: the capture now knows everything
   // asked of it, so the texture coordinates and sample bounds are taken from it here.
   void preprocess() override {
+    // The matte passes first: the frame's own pass samples what they drew.
+    _targets.render();
     const QRectF captured = _capture->update();
     auto* current = static_cast<GlassFinalMaterial*>(material());
     _sync.uniforms.writeMapping(_sync.mapping, _sync.toBackdrop.inverted().mapRect(captured), _sync.dpr);
@@ -173,8 +182,8 @@ class GlassPassNode : public QSGGeometryNode {
     current->inputs.toBackdrop.scale(static_cast<float>(1 / _sync.dpr));
     current->inputs.dpr = static_cast<float>(_sync.dpr);
     current->inputs.backdrop = _capture->texture();
-    current->inputs.matte = _blank;
-    current->inputs.material = _blank;
+    current->inputs.matte = _matte ? _matte : _blank;
+    current->inputs.material = _material ? _material : _blank;
     markDirty(DirtyMaterial);
   }
 
@@ -185,6 +194,9 @@ class GlassPassNode : public QSGGeometryNode {
   std::shared_ptr<BackdropCapture> _capture;
   QRectF _quad;
   Sync _sync;
+  GlassMatteTargets _targets;
+  QSGTexture* _matte = nullptr;
+  QSGTexture* _material = nullptr;
 };
 
 }  // namespace
@@ -318,6 +330,7 @@ bool LiquidGlassLayer::glassActive() const {
 
 void LiquidGlassLayer::takeCachedRenderer() {
   if (_rendererAttempted || !gpuBackend()) return;
+  ensureGpuGeometryRendererFactory();
   GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
   if (!factory) return;
   if (auto renderer = factory->tryCreateCached(ShaderKeys::gpuGeometryShaderBundle())) {
@@ -334,6 +347,7 @@ void LiquidGlassLayer::scheduleRendererCreation() {
     _rendererScheduled = false;
     if (!window() || _rendererAttempted) return;
     _rendererAttempted = true;
+    ensureGpuGeometryRendererFactory();
     GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
     if (!factory) return;
     std::weak_ptr<bool> alive = _alive;
@@ -515,7 +529,11 @@ void LiquidGlassLayer::updatePolish() {
   const std::optional<QRectF> bounds = collectFrameGeometry(frame);
   commitFrameGeometry(std::move(frame));
   _frameState = classifyFrame(_frameGeometry);
-  paintFrame(bounds);
+  {
+    // Matte passes recorded now wait for the scene graph's sync.
+    const QsgGlassMatteBackend::FrameScope building;
+    paintFrame(bounds);
+  }
 
   auto snapshot = std::make_shared<GlassFrameSnapshot>();
   snapshot->state = _frameState;
@@ -607,7 +625,9 @@ void LiquidGlassLayer::encodeAndAdopt(const QRectF& bounds) {
   _analytic = false;
   try {
     const GlassGeometry geometry = _encoder.encode(
-        _frameGeometry, bounds, {.analyticEnabled = true, .capsules = false, .resting = _rest.resting()},
+        _frameGeometry, bounds, {.analyticEnabled = _encodingPath != EncodingPath::matte,
+         .capsules = false,
+         .resting = _rest.resting() && _encodingPath != EncodingPath::analytic},
         passTransform());
     ++_encoding;
     adopt(geometry, bounds);
@@ -712,7 +732,7 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   _rendered.glow = LiquidGlassGlow::uniformsOf(_glow, _dpr);
   const GlassFrameSnapshot* frame = _snapshot.get();
   if (!frame || frame->state != GlassFrameState::active || !_captured || !gpuBackend() ||
-      frame->glassBounds.isEmpty() || !analyticallyDrawable(*frame)) {
+      frame->glassBounds.isEmpty() || !drawable(*frame)) {
     delete old;
     return nullptr;
   }
@@ -725,16 +745,14 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   }
   const double dpr = _dpr;
   const GlassAppearanceClass kind = classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
-  // A matte frame's rows are complete too; the analytic program draws them from the rows.
-  GlassShapePack shapes = frame->shapes;
-  if (!frame->analytic) GlassGeometryEncoder::writeAnalyticScalars(shapes, frame->settings, dpr);
+  const GlassShapePack& shapes = frame->shapes;
   const LiquidGlassAppearance appearance = kind.shared.value_or(frame->defaultAppearance);
   // The blur in front of the program (filterSigma) is not drawn yet: only the program frosts.
   const GlassFrost frost =
       GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
-  const LiquidShaderVariant variant = variantFor({.analytic = true,
-                                                  .fused = shapes.boxCount >= 1,
-                                                  .boxes = false,
+  const LiquidShaderVariant variant = variantFor({.analytic = frame->analytic,
+                                                  .fused = frame->analytic && shapes.boxCount >= 1,
+                                                  .boxes = shapes.fusedBoxes,
                                                   .frosted = frost.shaderSigma > 0,
                                                   .regular = appearance.colorModel.shaderCode() != 0,
                                                   .tint = kind.mixed,
@@ -762,12 +780,24 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
                              .materialShortSide = _encoder.materialShortSide(),
                              .frost = frost,
                              .glow = _glow});
-  sync.uniforms.writeGeometry(frame->geometryBounds, frame->pixelSize, std::nullopt, frame->geometryCenter, dpr);
-  sync.uniforms.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
+  const auto* matte = dynamic_cast<const GlassMatteImage*>(frame->matte.get());
+  const auto* material = dynamic_cast<const GlassMatteImage*>(frame->material.get());
+  sync.uniforms.writeGeometry(frame->geometryBounds, frame->pixelSize,
+                              material ? std::optional(material->size()) : std::nullopt, frame->geometryCenter, dpr);
+  if (frame->analytic) {
+    sync.uniforms.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
+  } else {
+    if (liquidShaderFlags(variant).usesBoxes) sync.uniforms.writeFusedTints(shapes);
+    sync.matte = matte->texture();
+    if (material) sync.material = material->texture();
+  }
+  sync.window = window();
   // The program works in the layer's device pixels; a compositor translation moves the rows.
   sync.mapping.ox = -shift.x() * dpr;
   sync.mapping.oy = -shift.y() * dpr;
 
+  // Passes recorded in polish reach the render side now, with the layer in the scene.
+  flushGlassMattePasses();
   auto* node = static_cast<GlassPassNode*>(old);
   if (!node) {
     QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -778,14 +808,9 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   return node;
 }
 
-bool LiquidGlassLayer::analyticallyDrawable(const GlassFrameSnapshot& frame) const {
-  if (frame.analytic) return true;
-  // Mattes come from a renderer this build does not have: a matte frame is drawn by the
-  // analytic programs where they can take it (few shapes, no fused field, one look or tints).
-  if (frame.shapes.count < 1 || frame.shapes.count > GlassGeometryEncoder::kMaxAnalyticShapes) return false;
-  if (hasField(_field) && !boxFieldOf(_field)) return false;
-  const GlassAppearanceClass kind = classifyGlassAppearances(frame.appearances, frame.defaultAppearance);
-  return !kind.mixed || kind.compatible;
+bool LiquidGlassLayer::drawable(const GlassFrameSnapshot& frame) {
+  // A matte frame needs the matte renderer's texture.
+  return frame.analytic || dynamic_cast<const GlassMatteImage*>(frame.matte.get());
 }
 
 void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
@@ -856,6 +881,11 @@ void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
   _lastTrackedTransform.reset();
   // The window's animations have run and its items are placed: a compositing turn.
   if (window) _afterAnimating = connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
+  // The matte textures age by the frames of windows with glass: one counter per window.
+  if (window && !window->property("halcyGlassFrames").toBool()) {
+    window->setProperty("halcyGlassFrames", true);
+    connect(window, &QQuickWindow::afterAnimating, window, [] { QsgGlassMatteBackend::shared()->frameSent(); });
+  }
 }
 
 void LiquidGlassLayer::onCompositing() {

@@ -124,6 +124,11 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   // Whether a renderer was asked of the factory (once per layer; a failure is not retried).
   bool rendererAttempted() const { return _rendererAttempted; }
 
+  // Which encodings the layer makes: both as usual, or (for tests comparing the two paths) only
+  // mattes, or analytic rows wherever they can take the frame, also at rest.
+  enum class EncodingPath { automatic, matte, analytic };
+  void setEncodingPath(EncodingPath path) { _encodingPath = path; }
+
   GeometryRenderLink& link() { return _link; }
   GlassBackdropKey* backdropKey() const;
   bool blursOwnBackdrop() const { return _read == Read::Lifted; }
@@ -220,7 +225,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   // The plane's backdrop that this layer may read, or none.
   QQuickItem* readableBackdrop() const;
   void captureBackdrop(QQuickItem* backdrop);
-  bool analyticallyDrawable(const GlassFrameSnapshot& frame) const;
+  static bool drawable(const GlassFrameSnapshot& frame);
 
   Read _read = Read::Plane;
   double _reach = 24;
@@ -232,6 +237,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   GlassBackdropKey* _ownRead;
   double _dpr = 1;
   bool _rendererAttempted = false;
+  EncodingPath _encodingPath = EncodingPath::automatic;
   bool _rendererScheduled = false;
 
   GeometryRenderLink _link;

@@ -4,7 +4,6 @@
 #include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid/tests/glass_scene.h"
-#include "halcy/liquid/tests/recording_renderer.h"
 
 #include <QImage>
 #include <QSGGeometryNode>
@@ -22,8 +21,6 @@ Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
 using namespace halcy;
 using halcy::testing::GlassScene;
-using halcy::testing::RecordingRenderer;
-using halcy::testing::TestRendererFactory;
 using halcy::testing::runUntil;
 
 namespace {
@@ -88,16 +85,14 @@ LiquidGlassShapeFrame plainFrame(double visibility = 1) {
   return frame;
 }
 
+// Drawn by the real matte renderer whenever the layer rests or is told to skip analytic frames.
 struct StripedScene {
-  TestRendererFactory factory;
-  std::shared_ptr<RecordingRenderer> renderer = std::make_shared<RecordingRenderer>();
   std::unique_ptr<GlassScene> scene;
   LiquidGlassLayer* layer = nullptr;
   LiquidGlass* shape = nullptr;
 
-  StripedScene() {
-    factory.cached = renderer;
-    scene = std::make_unique<GlassScene>(kStripes);
+  explicit StripedScene(const char* qml = kStripes) {
+    scene = std::make_unique<GlassScene>(qml);
     layer = scene->find<LiquidGlassLayer>("layer");
     shape = scene->find<LiquidGlass>("shape");
     layer->setSettings(plainGlass());
@@ -362,8 +357,6 @@ TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
 
 TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
   WarningTrap trap;
-  TestRendererFactory factory;
-  factory.cached = std::make_shared<RecordingRenderer>();
   const int before = LiquidGlassLayer::liveBackdropCaptures.load();
   {
     GlassScene scene(R"(
@@ -406,5 +399,70 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
   }
   // The capture goes with its last reader.
   EXPECT_TRUE(runUntil([&] { return LiquidGlassLayer::liveBackdropCaptures.load() == before; }, kPatienceMs));
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, AnalyticAndMatteFramesAgree) {
+  WarningTrap trap;
+  // Two shapes of different kinds, one of them turned: both paths draw from the same rows.
+  const QByteArray qml = QByteArray(kStripes).replace(
+      "LiquidGlass { objectName: \"shape\"",
+      "LiquidGlass { objectName: \"oval\"; x: 40; y: 200; width: 80; height: 60; rotation: 20 }\n"
+      "    LiquidGlass { objectName: \"shape\"");
+  QImage without;
+  auto draw = [&](bool analytic) -> std::optional<QImage> {
+    StripedScene s(qml.constData());
+    if (!s.scene->gpu()) return std::nullopt;
+    if (without.isNull()) without = s.grabWithout();
+    s.layer->setEncodingPath(analytic ? LiquidGlassLayer::EncodingPath::analytic
+                                      : LiquidGlassLayer::EncodingPath::matte);
+    LiquidGlassShapeFrame oval = plainFrame();
+    oval.shape = LiquidShape::oval();
+    s.scene->find<LiquidGlass>("oval")->setFrame(oval);
+    s.shape->setFrame(plainFrame());
+    auto drawnAs = [&] {
+      const auto frame = s.layer->renderedFrame().frame;
+      return frame && frame->state == GlassFrameState::active && frame->analytic == analytic &&
+             frame->shapes.count == 2;
+    };
+    // A layer at rest encodes a matte again: keep the grab only while the frame is the one asked for.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      EXPECT_TRUE(runUntil(drawnAs, kPatienceMs));
+      QImage image = s.scene->window->grabWindow();
+      if (drawnAs()) return image;
+    }
+    const auto frame = s.layer->renderedFrame().frame;
+    ADD_FAILURE() << "no steady frame of the asked kind: " << (frame ? frame->analytic : -1) << " "
+                  << (frame ? frame->shapes.count : -1) << " " << (frame ? int(frame->state) : -1);
+    return QImage();
+  };
+  const std::optional<QImage> analytic = draw(true);
+  if (!analytic) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage matte = *draw(false);
+  ASSERT_EQ(analytic->size(), matte.size());
+  double sum = 0;
+  int strong = 0;
+  for (int y = 0; y < matte.height(); ++y) {
+    for (int x = 0; x < matte.width(); ++x) {
+      const int d = channelDifference(analytic->pixel(x, y), matte.pixel(x, y));
+      sum += d;
+      if (d > 128) ++strong;
+    }
+  }
+  const int pixels = matte.width() * matte.height();
+  // Both drew glass: the stripes bend along the rectangle's left rim.
+  for (const QImage* image : {&*analytic, &matte}) {
+    int rim = 0;
+    const int y = static_cast<int>(kShape.center().y() * image->devicePixelRatio());
+    for (int x = static_cast<int>((kShape.left() + 2) * image->devicePixelRatio());
+         x < (kShape.left() + 18) * image->devicePixelRatio(); ++x) {
+      if (channelDifference(image->pixel(x, y), without.pixel(x, y)) > 40) ++rim;
+    }
+    EXPECT_GE(rim, 3);
+  }
+  // The matte is sampled per pixel where the analytic pass evaluates exactly: a few rim pixels
+  // may land a stripe apart, the picture as a whole may not.
+  EXPECT_LT(sum / pixels, 1.0);
+  EXPECT_LT(strong, pixels / 200);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
