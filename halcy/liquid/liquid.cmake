@@ -28,6 +28,7 @@ lyrette_library(halcy_liquid_items
     liquid/glass_final_pass.cpp liquid/glass_final_pass.h
     liquid/glass_matte_backend.cpp liquid/glass_matte_backend.h
     liquid/glass_plane.cpp liquid/glass_plane.h
+    liquid/glass_shadow_caster.cpp liquid/glass_shadow_caster.h
     liquid/liquid_glass.cpp liquid/liquid_glass.h
     liquid/liquid_glass_layer.cpp liquid/liquid_glass_layer.h
     liquid/liquid_probe.cpp liquid/liquid_probe.h

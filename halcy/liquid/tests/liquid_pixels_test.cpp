@@ -466,3 +466,41 @@ TEST(LiquidGlassPixels, AnalyticAndMatteFramesAgree) {
   EXPECT_LT(strong, pixels / 200);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
+
+TEST(LiquidGlassPixels, ShadowsDarkenOnlyTheirReachOutsideTheGlass) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  LiquidGlassShapeFrame frame = plainFrame();
+  HalcyBoxShadow shadow;
+  shadow.color = QColor(0, 0, 0, 160);
+  shadow.offset = QPointF(0, 10);
+  shadow.blurRadius = 12;
+  frame.shadows = {shadow};
+  s.shape->setFrame(frame);
+  const QImage with = s.grabDrawn();
+  ASSERT_EQ(with.size(), without.size());
+  const double dpr = with.devicePixelRatio();
+  const QRectF reach = s.shape->shadowBounds().translated(kShape.topLeft());
+  EXPECT_GT(reach.bottom(), kShape.bottom() + 20);
+
+  int outsideDiffers = 0;
+  int darkened = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const QPointF p(x / dpr, y / dpr);
+      const int d = channelDifference(with.pixel(x, y), without.pixel(x, y));
+      if (!reach.adjusted(-3, -3, 3, 3).contains(p)) {
+        if (d > kTolerance) ++outsideDiffers;
+      } else if (p.y() > kShape.bottom() + 2 && p.y() < kShape.bottom() + 12 && p.x() > kShape.left() + 20 &&
+                 p.x() < kShape.right() - 20 && qRed(without.pixel(x, y)) == 255) {
+        // White stripes under the shadow's band below the glass come out darker.
+        if (qRed(with.pixel(x, y)) < 235) ++darkened;
+      }
+    }
+  }
+  EXPECT_EQ(outsideDiffers, 0);
+  EXPECT_GT(darkened, 100);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
