@@ -198,6 +198,14 @@ TEST(LiquidGlassPixels, EchoedUniformsSitAtTheirIndices) {
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
+TEST(LiquidGlassPixels, RunsOnTheGraphicsApiTheSuiteAsksFor) {
+  // A smoke run that fell back to another backend would prove nothing.
+  GlassScene scene("Item {}");
+  const bool vulkan = qEnvironmentVariable("LYRETTE_RHI_BACKEND") == u"vulkan";
+  EXPECT_EQ(scene.window->rendererInterface()->graphicsApi(),
+            vulkan ? QSGRendererInterface::Vulkan : QSGRendererInterface::OpenGL);
+}
+
 TEST(LiquidGlassPixels, EveryProgramRendersWithoutWarnings) {
   WarningTrap trap;
   // One rounded rectangle of 12 x 12 device px at the quad's centre, opaque black tint.
