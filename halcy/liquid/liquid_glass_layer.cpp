@@ -1,10 +1,12 @@
 #include "halcy/liquid/liquid_glass_layer.h"
 
+#include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/shader_variants.h"
+#include "halcy/src/glass/blur_pass.h"
 #include "halcy/src/halcy_error.h"
 
 #include <QtQuick/private/qquickitem_p.h>
@@ -12,6 +14,7 @@
 #include <QtQuick/private/qsgcontext_p.h>
 #include <QImage>
 #include <QQuickWindow>
+#include <QSGClipNode>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
 
@@ -93,16 +96,97 @@ class BackdropCapture {
     _layer->setRect(rect);
     _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)), std::max(1, qRound(rect.height() * texels))));
     _layer->setDevicePixelRatio(texels);
-    _layer->updateTexture();
+    if (_layer->updateTexture()) ++_generation;
     return rect;
   }
   QSGTexture* texture() const { return _layer; }
+  // Counts the renders of the capture, so that a reader knows when to blur it again.
+  int generation() const { return _generation; }
 
  private:
   QSGLayer* _layer;
   QSGNode* _backdrop = nullptr;
   std::map<const void*, QRectF> _requests;
   double _dpr = 1;
+  int _generation = 0;
+};
+
+// The frost in front of the final pass: the capture blurred by a separable Gaussian in two
+// passes, each into a layer of its own, at half resolution once the blur is wide enough.
+class FrostChain {
+ public:
+  explicit FrostChain(QSGRenderContext* context) {
+    for (Pass& pass : _passes) {
+      pass.layer.reset(context->sceneGraphContext()->createLayer(context));
+      pass.layer->setLive(false);
+      pass.layer->setRecursive(false);
+      pass.layer->setHasMipmaps(false);
+      pass.layer->setMirrorVertical(true);
+      pass.layer->setFiltering(QSGTexture::Linear);
+      pass.layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+      pass.layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
+      pass.geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+      pass.quad.setGeometry(&pass.geometry);
+      pass.quad.setMaterial(&pass.material);
+      pass.root.appendChildNode(&pass.quad);
+      pass.layer->setItem(&pass.root);
+    }
+    _passes[0].material.pass.texel = QVector2D(1, 0);
+    _passes[1].material.pass.texel = QVector2D(0, 1);
+    _passes[1].material.pass.texture = _passes[0].layer.get();
+  }
+  ~FrostChain() {
+    for (Pass& pass : _passes) pass.root.removeChildNode(&pass.quad);
+  }
+
+  // Blurs the capture by sigma logical px when it or the blur changed; returns the blurred
+  // texture, which covers the capture's rectangle.
+  QSGTexture* blur(const BackdropCapture& capture, const QRectF& captured, double sigma, double dpr) {
+    const QSize source = capture.texture()->textureSize();
+    const double texelsPerPx = source.width() / std::max(captured.width(), 1e-6);
+    // Past 4√2 device px the blur runs at half resolution, as the frost split plans for.
+    const double factor = halcyBlurScaled(sigma) * dpr >= 4 * M_SQRT2 ? 0.5 : 1.0;
+    const QSize texels(std::max(1, qRound(source.width() * factor)), std::max(1, qRound(source.height() * factor)));
+    const auto texelSigma = static_cast<float>(sigma * texelsPerPx * factor);
+    if (texels == _texels && texelSigma == _sigma && capture.generation() == _generation) return _passes[1].layer.get();
+    _texels = texels;
+    _sigma = texelSigma;
+    _generation = capture.generation();
+    _passes[0].material.pass.texture = capture.texture();
+    for (Pass& pass : _passes) {
+      BlurPass& p = pass.material.pass;
+      p.sigma = texelSigma;
+      p.texel = QVector2D(p.texel.x() != 0 ? 1.0f / static_cast<float>(texels.width()) : 0.0f,
+                          p.texel.y() != 0 ? 1.0f / static_cast<float>(texels.height()) : 0.0f);
+      p.uvRect = QVector4D(0, 0, 1, 1);
+      QSGGeometry::TexturedPoint2D* v = pass.geometry.vertexDataAsTexturedPoint2D();
+      const auto w = static_cast<float>(texels.width());
+      const auto h = static_cast<float>(texels.height());
+      v[0].set(0, 0, 0, 0);
+      v[1].set(0, h, 0, 1);
+      v[2].set(w, 0, 1, 0);
+      v[3].set(w, h, 1, 1);
+      pass.quad.markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
+      pass.layer->setRect(QRectF(0, 0, w, h));
+      pass.layer->setSize(texels);
+      pass.layer->scheduleUpdate();
+      pass.layer->updateTexture();
+    }
+    return _passes[1].layer.get();
+  }
+
+ private:
+  struct Pass {
+    std::unique_ptr<QSGLayer> layer;
+    QSGRootNode root;
+    QSGGeometryNode quad;
+    QSGGeometry geometry{QSGGeometry::defaultAttributes_TexturedPoint2D(), 4};
+    BlurPassMaterial material;
+  };
+  std::array<Pass, 2> _passes;
+  QSize _texels;
+  float _sigma = -1;
+  int _generation = -1;
 };
 
 // The glass quad on the render thread: the final pass's material of the frame's variant over the
@@ -135,6 +219,10 @@ class GlassPassNode : public QSGGeometryNode {
     GlassTargetTexturePtr matte;
     GlassTargetTexturePtr material;
     QQuickWindow* window = nullptr;
+    // The blur in front of the program, logical px (0: none).
+    double filterSigma = 0;
+    // Where the ancestors' clips leave the layer visible, in its coordinates.
+    std::optional<QRectF> paintClip;
   };
 
   void sync(Sync sync) {
@@ -173,7 +261,15 @@ class GlassPassNode : public QSGGeometryNode {
     _targets.render();
     const QRectF captured = _capture->update();
     auto* current = static_cast<GlassFinalMaterial*>(material());
-    _sync.uniforms.writeMapping(_sync.mapping, _sync.toBackdrop.inverted().mapRect(captured), _sync.dpr);
+    QSGTexture* backdrop = _capture->texture();
+    std::optional<QRectF> bounds = _sync.toBackdrop.inverted().mapRect(captured);
+    if (_sync.filterSigma > 0) {
+      if (!_frost) _frost = std::make_unique<FrostChain>(_sync.context);
+      backdrop = _frost->blur(*_capture, captured, _sync.filterSigma, _sync.dpr);
+      // With a blur in front, samples stay where the ancestors' clips leave the glass visible.
+      if (_sync.paintClip) bounds = bounds->intersected(*_sync.paintClip);
+    }
+    _sync.uniforms.writeMapping(_sync.mapping, bounds, _sync.dpr);
     current->inputs.floats = _sync.uniforms.values();
     QMatrix4x4 uv;
     uv.scale(static_cast<float>(1 / captured.width()), static_cast<float>(1 / captured.height()));
@@ -181,7 +277,7 @@ class GlassPassNode : public QSGGeometryNode {
     current->inputs.toBackdrop = uv * QMatrix4x4(_sync.toBackdrop);
     current->inputs.toBackdrop.scale(static_cast<float>(1 / _sync.dpr));
     current->inputs.dpr = static_cast<float>(_sync.dpr);
-    current->inputs.backdrop = _capture->texture();
+    current->inputs.backdrop = backdrop;
     current->inputs.matte = _matte ? _matte : _blank;
     current->inputs.material = _material ? _material : _blank;
     markDirty(DirtyMaterial);
@@ -195,6 +291,7 @@ class GlassPassNode : public QSGGeometryNode {
   QRectF _quad;
   Sync _sync;
   GlassMatteTargets _targets;
+  std::unique_ptr<FrostChain> _frost;
   QSGTexture* _matte = nullptr;
   QSGTexture* _material = nullptr;
 };
@@ -404,6 +501,9 @@ std::optional<QRectF> LiquidGlassLayer::collectFrameGeometry(std::vector<GlassFr
 void LiquidGlassLayer::commitFrameGeometry(std::vector<GlassFrameEntry> frame) {
   setCompositorTranslation(QPointF());
   _frameGeometry = std::move(frame);
+  std::vector<const QQuickItem*> shapes;
+  for (const GlassFrameEntry& entry : _frameGeometry) shapes.push_back(shapeOf(entry));
+  _retainedClip.update(this, shapes);
 }
 
 GlassFrameState LiquidGlassLayer::classifyFrame(const std::vector<GlassFrameEntry>& frame) const {
@@ -747,7 +847,6 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   const GlassAppearanceClass kind = classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
   const GlassShapePack& shapes = frame->shapes;
   const LiquidGlassAppearance appearance = kind.shared.value_or(frame->defaultAppearance);
-  // The blur in front of the program (filterSigma) is not drawn yet: only the program frosts.
   const GlassFrost frost =
       GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
   const LiquidShaderVariant variant = variantFor({.analytic = frame->analytic,
@@ -761,7 +860,9 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   // The quad follows the compositor translation; the rows stay where they were encoded.
   const QPointF shift = _compositorTranslation;
   const QRectF quad = frame->glassBounds.translated(shift);
-  const double reach = 2 * frost.shaderSigma / dpr + 2;
+  // The capture reaches as far as the frost's taps or its blur read.
+  const double reach =
+      frost.filterSigma > 0 ? halcyBlurReach(frost.filterSigma, dpr) : 2 * frost.shaderSigma / dpr + 2;
   GlassPassNode::Sync sync;
   // Layers reading one plane share its capture; the others capture alone.
   sync.key = frame->backdropKey ? static_cast<const void*>(frame->backdropKey) : this;
@@ -792,20 +893,43 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     if (material) sync.material = material->texture();
   }
   sync.window = window();
+  sync.filterSigma = frost.filterSigma;
+  // The clips between the shapes and the layer: the glass is drawn here, above them.
+  const std::optional<QRectF> retained = _retainedClip.ownerBounds();
+  sync.paintClip = halcyLocalPaintClipAbove(this);
+  if (retained) sync.paintClip = sync.paintClip ? sync.paintClip->intersected(*retained) : *retained;
   // The program works in the layer's device pixels; a compositor translation moves the rows.
   sync.mapping.ox = -shift.x() * dpr;
   sync.mapping.oy = -shift.y() * dpr;
 
   // Passes recorded in polish reach the render side now, with the layer in the scene.
   flushGlassMattePasses();
-  auto* node = static_cast<GlassPassNode*>(old);
-  if (!node) {
+  auto* clip = static_cast<QSGClipNode*>(old);
+  if (!clip) {
+    clip = new QSGClipNode;
+    clip->setIsRectangular(true);
     QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);
-    node = new GlassPassNode(window()->createTextureFromImage(clear));
+    auto* pass = new GlassPassNode(window()->createTextureFromImage(clear));
+    pass->setFlag(QSGNode::OwnedByParent);
+    clip->appendChildNode(pass);
   }
-  node->sync(std::move(sync));
-  return node;
+  // Without retained clips the cut lies beyond the quad and takes nothing away.
+  const QRectF cut = retained.value_or(quad.adjusted(-reach, -reach, reach, reach));
+  if (clip->clipRect() != cut) {
+    clip->setClipRect(cut);
+    QSGGeometry* geometry = clip->geometry();
+    if (!geometry) {
+      geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4);
+      geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
+      clip->setGeometry(geometry);
+      clip->setFlag(QSGNode::OwnsGeometry);
+    }
+    QSGGeometry::updateRectGeometry(geometry, cut);
+    clip->markDirty(QSGNode::DirtyGeometry);
+  }
+  static_cast<GlassPassNode*>(clip->firstChild())->sync(std::move(sync));
+  return clip;
 }
 
 bool LiquidGlassLayer::drawable(const GlassFrameSnapshot& frame) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halcy/liquid/geometry_encoder.h"
+#include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/geometry_records.h"
 #include "halcy/liquid/geometry_render_link.h"
 #include "halcy/liquid/glass_fields.h"
@@ -164,6 +165,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   const GlassGeometryEncoder& encoder() const { return _encoder; }
   const GlassRestWatch& restWatch() const { return _rest; }
   const GlassCompositionProbe& compositionProbe() const { return _probe; }
+  const RetainedGlassClip& retainedClip() const { return _retainedClip; }
   int encodeCount() const { return _encoder.encodeCount(); }
   int reuseCount() const { return _reuseCount; }
   int polishCount() const { return _polishCount; }
@@ -244,6 +246,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   GlassGeometryEncoder _encoder{*this};
   GlassRestWatch _rest{*this};
   GlassCompositionProbe _probe;
+  RetainedGlassClip _retainedClip;
   std::unique_ptr<MultiShaderBuilder> _finalPrograms;
 
   GlassFrameState _frameState = GlassFrameState::empty;

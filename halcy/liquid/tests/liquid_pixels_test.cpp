@@ -309,29 +309,40 @@ TEST(LiquidGlassPixels, InvisibleGlassShowsTheBackdrop) {
 
 TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
   WarningTrap trap;
-  StripedScene s;
-  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
-  const QImage without = s.grabWithout();
-  LiquidGlassSettings frosted = plainGlass();
-  frosted.frost = 3;
-  s.layer->setSettings(frosted);
-  s.shape->setFrame(plainFrame());
-  const QImage with = s.grabDrawn();
-  // The variance of the centre row's inner part, where refraction leaves the stripes alone.
-  auto variance = [&](const QImage& image) {
-    const double dpr = image.devicePixelRatio();
-    const int y = static_cast<int>(kShape.center().y() * dpr);
-    std::vector<double> values;
-    for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr; ++x) {
-      values.push_back(qGray(image.pixel(x, y)));
-    }
-    double mean = 0;
-    for (double v : values) mean += v / static_cast<double>(values.size());
-    double sum = 0;
-    for (double v : values) sum += (v - mean) * (v - mean);
-    return sum / static_cast<double>(values.size());
+  // Small frost blurs in the program; wide frost, or frost with dispersion, through the blur
+  // chain in front of it.
+  struct Case {
+    double frost;
+    double dispersion;
   };
-  EXPECT_LT(variance(with), variance(without) * 0.5);
+  for (const Case c : {Case{3, 0}, Case{12, 0}, Case{3, 0.2}}) {
+    StripedScene s;
+    if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+    const QImage without = s.grabWithout();
+    LiquidGlassSettings frosted = plainGlass();
+    frosted.frost = c.frost;
+    frosted.dispersion = c.dispersion;
+    s.layer->setSettings(frosted);
+    s.shape->setFrame(plainFrame());
+    const QImage with = s.grabDrawn();
+    const GlassFrost split = GlassFrost::of(false, with.devicePixelRatio(), c.dispersion, c.frost);
+    EXPECT_EQ(split.filterSigma > 0, c.frost > 8 || c.dispersion > 0);
+    // The variance of the centre row's inner part, where refraction leaves the stripes alone.
+    auto variance = [&](const QImage& image) {
+      const double dpr = image.devicePixelRatio();
+      const int y = static_cast<int>(kShape.center().y() * dpr);
+      std::vector<double> values;
+      for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr; ++x) {
+        values.push_back(qGray(image.pixel(x, y)));
+      }
+      double mean = 0;
+      for (double v : values) mean += v / static_cast<double>(values.size());
+      double sum = 0;
+      for (double v : values) sum += (v - mean) * (v - mean);
+      return sum / static_cast<double>(values.size());
+    };
+    EXPECT_LT(variance(with), variance(without) * 0.5) << "frost " << c.frost << " dispersion " << c.dispersion;
+  }
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
@@ -510,5 +521,33 @@ TEST(LiquidGlassPixels, ShadowsDarkenOnlyTheirReachOutsideTheGlass) {
   }
   EXPECT_EQ(outsideDiffers, 0);
   EXPECT_GT(darkened, 100);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, AClipBetweenTheShapeAndTheLayerCutsTheGlass) {
+  WarningTrap trap;
+  // The shape of the striped scene, half of it outside a clipping card.
+  const QByteArray qml = QByteArray(kStripes).replace(
+      "LiquidGlass { objectName: \"shape\"; x: 100; y: 80; width: 200; height: 120 }",
+      "Item { x: 100; y: 80; width: 100; height: 120; clip: true\n"
+      "      LiquidGlass { objectName: \"shape\"; width: 200; height: 120 } }");
+  StripedScene s(qml.constData());
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  s.shape->setFrame(plainFrame());
+  const QImage with = s.grabDrawn();
+  EXPECT_EQ(s.layer->retainedClip().boxes().size(), 1u);
+  const double dpr = with.devicePixelRatio();
+  const int y = static_cast<int>(kShape.center().y() * dpr);
+  int rim = 0;
+  int beyondCard = 0;
+  for (int x = static_cast<int>((kShape.left() + 2) * dpr); x < (kShape.left() + 18) * dpr; ++x) {
+    if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > 40) ++rim;
+  }
+  for (int x = static_cast<int>((kShape.left() + 102) * dpr); x < kShape.right() * dpr; ++x) {
+    if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > kTolerance) ++beyondCard;
+  }
+  EXPECT_GE(rim, 3);
+  EXPECT_EQ(beyondCard, 0);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
