@@ -2,7 +2,9 @@
 // a grab of the same scene without glass, and the final-pass programs on their own.
 
 #include "halcy/liquid/glass_final_pass.h"
+#include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid/tests/glass_scene.h"
 
 #include <QImage>
@@ -549,5 +551,33 @@ TEST(LiquidGlassPixels, AClipBetweenTheShapeAndTheLayerCutsTheGlass) {
   }
   EXPECT_GE(rim, 3);
   EXPECT_EQ(beyondCard, 0);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, TheWarmUpDrawsEveryPipelineOnceWithoutWarnings) {
+  WarningTrap trap;
+  GlassScene scene("Item {}");
+  if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  ensureGpuGeometryRendererFactory();
+  std::shared_ptr<GpuGeometryRenderer> renderer;
+  GpuGeometryRendererFactory::instance()->fromAsset(ShaderKeys::gpuGeometryShaderBundle(),
+                                                    [&](std::shared_ptr<GpuGeometryRenderer> made) { renderer = made; });
+  ASSERT_TRUE(renderer);
+  std::weak_ptr<GpuGeometryRenderer> held = renderer;
+  bool finished = false;
+  std::optional<QString> failure;
+  halcyWarmLiquidPipelines(scene.window.get(), std::move(renderer))([&](std::optional<QString> f) {
+    finished = true;
+    failure = f;
+  });
+  // The frames go on by themselves until every program has been drawn.
+  ASSERT_TRUE(runUntil([&] {
+    scene.window->update();
+    return finished;
+  }, 120000));
+  EXPECT_FALSE(failure);
+  // The warm-up gives its renderer up once done.
+  EXPECT_TRUE(runUntil([&] { return held.expired(); }, kPatienceMs));
+  EXPECT_TRUE(scene.reports.isEmpty()) << scene.reports.join(u'\n').toStdString();
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
