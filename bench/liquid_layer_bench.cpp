@@ -84,7 +84,8 @@ struct Scene {
     sheetLayer = root->findChild<LiquidGlassLayer*>(QStringLiteral("sheetLayer"));
     if (auto* sheet = root->findChild<LiquidGlass*>(QStringLiteral("sheet"))) {
       sheet->setFrame(frameOf(28, QColor(244, 244, 248, 60)));
-      root->findChild<LiquidGlass*>(QStringLiteral("bar"))->setFrame(frameOf(31, QColor(32, 32, 36, 120)));
+      root->findChild<LiquidGlass*>(QStringLiteral("bar"))
+          ->setFrame(frameOf(31, QColor(32, 32, 36, 120)));
       static_cast<LiquidGlass*>(lens)->setFrame(frameOf(27, QColor(255, 255, 255, 40)));
     }
     window.show();
@@ -114,13 +115,18 @@ void run(benchmark::State& state, const QByteArray& qml) {
   for (auto _ : state) scene.frame(++n);
   if (scene.sheetLayer) {
     state.counters["sheetEncodesPerFrame"] =
-        static_cast<double>(scene.sheetLayer->encodeCount() - encodes) / static_cast<double>(state.iterations());
+        static_cast<double>(scene.sheetLayer->encodeCount() - encodes) /
+        static_cast<double>(state.iterations());
     state.counters["glassActive"] = scene.sheetLayer->glassActive() ? 1 : 0;
   }
 }
 
-void BM_LensDragFlatGlass(benchmark::State& state) { run(state, kFlat); }
-void BM_LensDragLiquidGlass(benchmark::State& state) { run(state, kLiquid); }
+void BM_LensDragFlatGlass(benchmark::State& state) {
+  run(state, kFlat);
+}
+void BM_LensDragLiquidGlass(benchmark::State& state) {
+  run(state, kLiquid);
+}
 BENCHMARK(BM_LensDragFlatGlass)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LensDragLiquidGlass)->Unit(benchmark::kMillisecond)->MinTime(2);
 

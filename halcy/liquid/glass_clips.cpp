@@ -10,7 +10,9 @@ namespace halcy {
 
 namespace {
 
-bool isViewport(const QQuickItem* node) { return node->inherits("QQuickFlickable"); }
+bool isViewport(const QQuickItem* node) {
+  return node->inherits("QQuickFlickable");
+}
 
 bool rectilinear(const QTransform& t) {
   return std::abs(t.m12()) < 1e-9 && std::abs(t.m21()) < 1e-9 && std::abs(t.m13()) < 1e-9 &&
@@ -22,7 +24,9 @@ void intersect(std::optional<QRectF>& into, const QRectF& rect) {
 }
 
 // A scrolling viewport, or an item that clips.
-bool clipBox(const QQuickItem* node) { return isViewport(node) || node->clip(); }
+bool clipBox(const QQuickItem* node) {
+  return isViewport(node) || node->clip();
+}
 
 }  // namespace
 
@@ -51,7 +55,8 @@ std::optional<QRectF> halcyScreenClipAbove(const QQuickItem* layer) {
 
 std::optional<QRectF> halcyLocalPaintClipAbove(const QQuickItem* layer) {
   std::optional<QRectF> result;
-  for (const QQuickItem* node = layer->parentItem(); node && node->parentItem(); node = node->parentItem()) {
+  for (const QQuickItem* node = layer->parentItem(); node && node->parentItem();
+       node = node->parentItem()) {
     const auto clip = halcyPaintClipOfAncestor(node);
     if (!clip) continue;
     bool invertible = false;
@@ -62,13 +67,15 @@ std::optional<QRectF> halcyLocalPaintClipAbove(const QQuickItem* layer) {
   return result;
 }
 
-bool RetainedGlassClip::update(const QQuickItem* owner, const std::vector<const QQuickItem*>& shapes) {
+bool RetainedGlassClip::update(const QQuickItem* owner,
+                               const std::vector<const QQuickItem*>& shapes) {
   _owner = owner;
   std::vector<const QQuickItem*> candidates;
   bool first = true;
   for (const QQuickItem* shape : shapes) {
     std::vector<const QQuickItem*> list;
-    for (const QQuickItem* node = shape->parentItem(); node && node != owner; node = node->parentItem()) {
+    for (const QQuickItem* node = shape->parentItem(); node && node != owner;
+         node = node->parentItem()) {
       if (clipBox(node)) list.push_back(node);
     }
     if (first) {
@@ -76,7 +83,9 @@ bool RetainedGlassClip::update(const QQuickItem* owner, const std::vector<const 
       candidates.assign(list.rbegin(), list.rend());
       first = false;
     } else {
-      std::erase_if(candidates, [&list](const QQuickItem* box) { return std::find(list.begin(), list.end(), box) == list.end(); });
+      std::erase_if(candidates, [&list](const QQuickItem* box) {
+        return std::find(list.begin(), list.end(), box) == list.end();
+      });
     }
   }
   if (candidates == _boxes) return false;

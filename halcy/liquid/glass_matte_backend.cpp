@@ -22,8 +22,9 @@ namespace halcy {
 
 namespace {
 
-constexpr const char* kEntries[] = {"GeometryFragment", "GeometryFieldFragment", "GeometryFusedFragment",
-                                    "MaterialGradientFragment", "MaterialTintGradientFragment"};
+constexpr const char* kEntries[] = {"GeometryFragment", "GeometryFieldFragment",
+                                    "GeometryFusedFragment", "MaterialGradientFragment",
+                                    "MaterialTintGradientFragment"};
 
 QShader readShader(const QString& path) {
   QFile file(path);
@@ -43,7 +44,8 @@ Reflected reflect(const QShader& shader, const char* blockName) {
   for (const QShaderDescription::UniformBlock& block : shader.description().uniformBlocks()) {
     if (block.blockName != blockName) continue;
     result.size = block.size;
-    for (const QShaderDescription::BlockVariable& member : block.members) result.offsets.insert(member.name, member.offset);
+    for (const QShaderDescription::BlockVariable& member : block.members)
+      result.offsets.insert(member.name, member.offset);
   }
   return result;
 }
@@ -70,7 +72,8 @@ class SizedHandle : public Base {
 
 class GlassMatteMaterial : public QSGMaterial {
  public:
-  GlassMatteMaterial(GlassMattePipeline pipeline, std::shared_ptr<const GlassBundlePrograms> programs)
+  GlassMatteMaterial(GlassMattePipeline pipeline,
+                     std::shared_ptr<const GlassBundlePrograms> programs)
       : _pipeline(pipeline), _programs(std::move(programs)) {
     setFlag(RequiresFullMatrix);
   }
@@ -111,8 +114,8 @@ class GlassMatteShader : public QSGMaterialShader {
     std::memcpy(buffer->data(), state.combinedMatrix().constData(), 64);
     return true;
   }
-  void updateSampledImage(RenderState& state, int binding, QSGTexture** texture, QSGMaterial* newMaterial,
-                          QSGMaterial*) override {
+  void updateSampledImage(RenderState& state, int binding, QSGTexture** texture,
+                          QSGMaterial* newMaterial, QSGMaterial*) override {
     auto* material = static_cast<GlassMatteMaterial*>(newMaterial);
     if (binding != material->fieldBinding || !material->field) return;
     material->field->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
@@ -128,7 +131,8 @@ QSGMaterialShader* GlassMatteMaterial::createShader(QSGRendererInterface::Render
 
 SharedGeometryResources loadGlassGeometryBundle(const QString& bundleKey) {
   if (!QDir(bundleKey).exists()) {
-    throw std::runtime_error(QStringLiteral("Unable to load the shader bundle %1.").arg(bundleKey).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Unable to load the shader bundle %1.").arg(bundleKey).toStdString());
   }
   auto programs = std::make_shared<GlassBundlePrograms>();
   programs->vertex = bundleKey + QStringLiteral("/GeometryVertex.vert.qsb");
@@ -136,7 +140,8 @@ SharedGeometryResources loadGlassGeometryBundle(const QString& bundleKey) {
   const bool vertexThere = readShader(programs->vertex).isValid();
   bool complete = vertexThere;
   for (int i = 0; i < 5; ++i) {
-    programs->fragments[i] = bundleKey + u'/' + QLatin1String(kEntries[i]) + QStringLiteral(".frag.qsb");
+    programs->fragments[i] =
+        bundleKey + u'/' + QLatin1String(kEntries[i]) + QStringLiteral(".frag.qsb");
     shaders[static_cast<size_t>(i)] = readShader(programs->fragments[i]);
     complete = complete && shaders[static_cast<size_t>(i)].isValid();
   }
@@ -194,10 +199,13 @@ QSize QsgGlassMatteBackend::viewCapacity() const {
 }
 
 void QsgGlassMatteBackend::afterFrame(std::function<void()> callback) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(callback), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(callback),
+                            Qt::QueuedConnection);
 }
 
-void QsgGlassMatteBackend::everyFrame(std::function<void()> callback) { _perFrame.push_back(std::move(callback)); }
+void QsgGlassMatteBackend::everyFrame(std::function<void()> callback) {
+  _perFrame.push_back(std::move(callback));
+}
 
 void QsgGlassMatteBackend::frameSent() {
   // Each window with glass counts its frames; with several windows textures age out sooner.
@@ -208,6 +216,8 @@ void QsgGlassMatteBackend::frameSent() {
 void QsgGlassMatteBackend::submit(GlassMattePass& pass) {
   if (!pass.target) return;
   const QMutexLocker lock(&_mutex);
+  // A pass whose target nobody holds any more (its layer never drew it) is dropped.
+  std::erase_if(_pending, [](const auto& entry) { return entry.second.target.use_count() == 1; });
   _pending[pass.target.get()] = pass;
 }
 
@@ -234,7 +244,9 @@ void ensureGpuGeometryRendererFactory() {
   if (!GpuGeometryRendererFactory::instance()) GpuGeometryRendererFactory::setInstance(&loader);
 }
 
-void flushGlassMattePasses() { sharedContext()->flushPendingSubmissions(); }
+void flushGlassMattePasses() {
+  sharedContext()->flushPendingSubmissions();
+}
 
 struct GlassMatteTargets::Target {
   std::weak_ptr<GlassTargetTexture> handle;
@@ -258,8 +270,8 @@ struct GlassMatteTargets::Target {
 GlassMatteTargets::GlassMatteTargets() = default;
 GlassMatteTargets::~GlassMatteTargets() = default;
 
-QSGTexture* GlassMatteTargets::textureOf(const GlassTargetTexturePtr& target, QSGRenderContext* context,
-                                         QQuickWindow* window) {
+QSGTexture* GlassMatteTargets::textureOf(const GlassTargetTexturePtr& target,
+                                         QSGRenderContext* context, QQuickWindow* window) {
   if (!target) return nullptr;
   std::unique_ptr<Target>& slot = _targets[target.get()];
   if (slot && slot->handle.lock() != target) slot.reset();
@@ -299,7 +311,8 @@ QSGTexture* GlassMatteTargets::textureOf(const GlassTargetTexturePtr& target, QS
         if (pass->fieldUpload && pass->fieldUpload->samples) {
           const GlassField& f = *pass->fieldUpload;
           for (int row = 0; row < f.rows; ++row) {
-            std::memcpy(image.scanLine(row), f.samples->data() + static_cast<size_t>(row) * f.cols * 4,
+            std::memcpy(image.scanLine(row),
+                        f.samples->data() + static_cast<size_t>(row) * f.cols * 4,
                         static_cast<size_t>(f.cols) * 16);
           }
         }

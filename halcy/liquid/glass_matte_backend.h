@@ -25,7 +25,9 @@ namespace halcy {
 struct GlassBundlePrograms {
   QString vertex;
   QString fragments[5];  // by GlassMattePipeline
-  const QString& fragment(GlassMattePipeline pipeline) const { return fragments[static_cast<int>(pipeline)]; }
+  const QString& fragment(GlassMattePipeline pipeline) const {
+    return fragments[static_cast<int>(pipeline)];
+  }
 };
 
 // Reads a bundle's six entries and reflects their uniform blocks; throws on a missing bundle or
@@ -80,7 +82,8 @@ class GlassMatteTargets {
   GlassMatteTargets();
   ~GlassMatteTargets();
   // At sync: the texture of a target (made on first use), taking its new pass.
-  QSGTexture* textureOf(const GlassTargetTexturePtr& target, QSGRenderContext* context, QQuickWindow* window);
+  QSGTexture* textureOf(const GlassTargetTexturePtr& target, QSGRenderContext* context,
+                        QQuickWindow* window);
   // Before the frame's own pass: renders every target that took a new pass.
   void render();
   // Forgets the textures of targets that are gone.
@@ -89,7 +92,9 @@ class GlassMatteTargets {
  private:
   struct Target;
   std::map<const GlassTargetTexture*, std::unique_ptr<Target>> _targets;
-  std::map<const GlassFieldTexture*, std::pair<std::weak_ptr<GlassFieldTexture>, std::unique_ptr<QSGTexture>>> _fields;
+  std::map<const GlassFieldTexture*,
+           std::pair<std::weak_ptr<GlassFieldTexture>, std::unique_ptr<QSGTexture>>>
+      _fields;
 };
 
 }  // namespace halcy

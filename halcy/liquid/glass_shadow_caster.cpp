@@ -10,9 +10,12 @@
 
 namespace halcy {
 
-double GlassShadowCaster::sigmaOf(double blurRadius) { return halcyShadowSigma(blurRadius, 1); }
+double GlassShadowCaster::sigmaOf(double blurRadius) {
+  return halcyShadowSigma(blurRadius, 1);
+}
 
-bool GlassShadowGeometry::fits(QSizeF s, const LiquidShape& sh, const std::vector<HalcyBoxShadow>& shadows) const {
+bool GlassShadowGeometry::fits(QSizeF s, const LiquidShape& sh,
+                               const std::vector<HalcyBoxShadow>& shadows) const {
   if (s != size || !(sh == shape) || shadows.size() != offsets.size()) return false;
   for (std::size_t i = 0; i < shadows.size(); ++i) {
     if (shadows[i].offset != offsets[i] || shadows[i].spreadRadius != spreads[i] ||
@@ -39,8 +42,8 @@ const std::optional<QPainterPath>& GlassShadowGeometry::outside() const {
   return _outside.emplace(std::move(path));
 }
 
-const GlassShadowGeometry& GlassShadowCaster::geometryFor(QSizeF size, const LiquidShape& shape,
-                                                          const std::vector<HalcyBoxShadow>& shadows) {
+const GlassShadowGeometry& GlassShadowCaster::geometryFor(
+    QSizeF size, const LiquidShape& shape, const std::vector<HalcyBoxShadow>& shadows) {
   if (_geometry && _geometry->fits(size, shape, shadows)) return *_geometry;
   ++_geometryBuilds;
   GlassShadowGeometry g;
@@ -59,10 +62,10 @@ const GlassShadowGeometry& GlassShadowCaster::geometryFor(QSizeF size, const Liq
   return *_geometry;
 }
 
-const std::vector<GlassShadowPaint>& GlassShadowCaster::paintsFor(double visibility,
-                                                                 const std::vector<HalcyBoxShadow>& shadows,
-                                                                 bool hasOutside) {
-  if (_paints && visibility == _paintedVisibility && shadows == _paintedShadows && hasOutside == _paintedOutside) {
+const std::vector<GlassShadowPaint>& GlassShadowCaster::paintsFor(
+    double visibility, const std::vector<HalcyBoxShadow>& shadows, bool hasOutside) {
+  if (_paints && visibility == _paintedVisibility && shadows == _paintedShadows &&
+      hasOutside == _paintedOutside) {
     return *_paints;
   }
   ++_paintBuilds;
@@ -70,8 +73,9 @@ const std::vector<GlassShadowPaint>& GlassShadowCaster::paintsFor(double visibil
   for (const HalcyBoxShadow& shadow : shadows) {
     QColor color = shadow.color;
     color.setAlphaF(color.alphaF() * visibility);
-    paints.push_back({color, sigmaOf(shadow.blurRadius * visibility),
-                      hasOutside ? GlassShadowPaint::Style::normal : GlassShadowPaint::Style::outer});
+    paints.push_back(
+        {color, sigmaOf(shadow.blurRadius * visibility),
+         hasOutside ? GlassShadowPaint::Style::normal : GlassShadowPaint::Style::outer});
   }
   _paints = std::move(paints);
   _paintedVisibility = visibility;
@@ -80,20 +84,22 @@ const std::vector<GlassShadowPaint>& GlassShadowCaster::paintsFor(double visibil
   return *_paints;
 }
 
-QRectF GlassShadowCaster::paintBounds(QSizeF size, const std::vector<HalcyBoxShadow>& shadows, double visibility) {
+QRectF GlassShadowCaster::paintBounds(QSizeF size, const std::vector<HalcyBoxShadow>& shadows,
+                                      double visibility) {
   const QRectF box(QPointF(0, 0), size);
   if (visibility <= 0 || shadows.empty()) return box;
   QRectF bounds = box;
   for (const HalcyBoxShadow& shadow : shadows) {
-    const double s = std::max(shadow.spreadRadius + 3 * sigmaOf(shadow.blurRadius * visibility), 0.0);
+    const double s =
+        std::max(shadow.spreadRadius + 3 * sigmaOf(shadow.blurRadius * visibility), 0.0);
     bounds = bounds.united(box.translated(shadow.offset).adjusted(-s, -s, s, s));
   }
   return bounds;
 }
 
-std::optional<GlassShadowCaster::Picture> GlassShadowCaster::paint(QSizeF size, const LiquidShape& shape,
-                                                                   const std::vector<HalcyBoxShadow>& shadows,
-                                                                   double visibility, double scale) {
+std::optional<GlassShadowCaster::Picture> GlassShadowCaster::paint(
+    QSizeF size, const LiquidShape& shape, const std::vector<HalcyBoxShadow>& shadows,
+    double visibility, double scale) {
   if (shadows.empty() || visibility <= 0 || size.isEmpty()) return std::nullopt;
   const GlassShadowGeometry& g = geometryFor(size, shape, shadows);
   const std::optional<QPainterPath>& outside = g.outside();
@@ -120,7 +126,8 @@ std::optional<GlassShadowCaster::Picture> GlassShadowCaster::paint(QSizeF size, 
     }
     if (p.style == GlassShadowPaint::Style::outer) source = mask.copy();
     halcyBlurMask(mask, p.sigma * scale);
-    halcyCompositeMask(image, mask, p.color, p.style == GlassShadowPaint::Style::outer ? &source : nullptr);
+    halcyCompositeMask(image, mask, p.color,
+                       p.style == GlassShadowPaint::Style::outer ? &source : nullptr);
   }
   if (outside) {
     // Drawn only through the area outside the shape.
@@ -134,7 +141,8 @@ std::optional<GlassShadowCaster::Picture> GlassShadowCaster::paint(QSizeF size, 
     painter.end();
     image = std::move(clipped);
   }
-  return Picture{std::move(image), QRectF(QPointF(device.topLeft()) / scale, QSizeF(device.size()) / scale)};
+  return Picture{std::move(image),
+                 QRectF(QPointF(device.topLeft()) / scale, QSizeF(device.size()) / scale)};
 }
 
 }  // namespace halcy

@@ -29,7 +29,8 @@ struct GlassShadowGeometry {
   // offset shadow. Made on first read.
   const std::optional<QPainterPath>& outside() const;
 
-  bool fits(QSizeF size, const LiquidShape& shape, const std::vector<HalcyBoxShadow>& shadows) const;
+  bool fits(QSizeF size, const LiquidShape& shape,
+            const std::vector<HalcyBoxShadow>& shadows) const;
 
  private:
   mutable std::optional<std::optional<QPainterPath>> _outside;
@@ -49,10 +50,12 @@ class GlassShadowCaster {
 
   const GlassShadowGeometry& geometryFor(QSizeF size, const LiquidShape& shape,
                                          const std::vector<HalcyBoxShadow>& shadows);
-  const std::vector<GlassShadowPaint>& paintsFor(double visibility, const std::vector<HalcyBoxShadow>& shadows,
+  const std::vector<GlassShadowPaint>& paintsFor(double visibility,
+                                                 const std::vector<HalcyBoxShadow>& shadows,
                                                  bool hasOutside);
   // The box, grown to cover every shadow at this visibility.
-  static QRectF paintBounds(QSizeF size, const std::vector<HalcyBoxShadow>& shadows, double visibility);
+  static QRectF paintBounds(QSizeF size, const std::vector<HalcyBoxShadow>& shadows,
+                            double visibility);
 
   // The shadows rasterised at `scale` device px per px, and where the picture goes; none when
   // nothing shows (no shadows, or visibility 0).
@@ -60,8 +63,9 @@ class GlassShadowCaster {
     QImage image;
     QRectF rect;
   };
-  std::optional<Picture> paint(QSizeF size, const LiquidShape& shape, const std::vector<HalcyBoxShadow>& shadows,
-                               double visibility, double scale);
+  std::optional<Picture> paint(QSizeF size, const LiquidShape& shape,
+                               const std::vector<HalcyBoxShadow>& shadows, double visibility,
+                               double scale);
 
   int geometryBuilds() const { return _geometryBuilds; }
   int paintBuilds() const { return _paintBuilds; }

@@ -9,8 +9,12 @@ namespace halcy {
 
 namespace {
 
-int roundUp(int value, int step) { return (value + step - 1) / step * step; }
-int ceilDiv(int value, int by) { return (value + by - 1) / by; }
+int roundUp(int value, int step) {
+  return (value + step - 1) / step * step;
+}
+int ceilDiv(int value, int by) {
+  return (value + by - 1) / by;
+}
 
 void checkRange(const QByteArray& block, int offset, int count) {
   if (offset < 0 || offset + count * 4 > block.size()) {
@@ -47,7 +51,8 @@ void copyFloats(QByteArray& to, int toOffset, const QByteArray& from, int fromOf
 
 // The quad's matrix: the target's region in texels onto the clip space.
 void putMatrix(QByteArray& block, int offset, int width, int height) {
-  const std::array<double, 16> m{2.0 / width, 0, 0, 0, 0, 2.0 / height, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
+  const std::array<double, 16> m{2.0 / width, 0, 0, 0, 0,  2.0 / height, 0, 0,
+                                 0,           0, 1, 0, -1, -1,           0, 1};
   putFloats(block, offset, m, 16);
 }
 
@@ -55,27 +60,34 @@ void putMatrix(QByteArray& block, int offset, int width, int height) {
 
 QString glassBundleIncompleteMessage() {
   return QStringLiteral(
-      "Liquid glass requires the graphics API's programmable pipeline: a Qt release that offers it, "
+      "Liquid glass requires the graphics API's programmable pipeline: a Qt release that offers "
+      "it, "
       "and that API enabled for this platform.");
 }
 
-GlassMatteContext::GlassMatteContext(std::shared_ptr<GlassMatteBackend> backend, GlassTexturePool& pool)
+GlassMatteContext::GlassMatteContext(std::shared_ptr<GlassMatteBackend> backend,
+                                     GlassTexturePool& pool)
     : _backend(std::move(backend)),
       _pool(pool),
       _staging([](int bytes) { return std::make_shared<QByteArray>(bytes, '\0'); },
-               [](const std::shared_ptr<QByteArray>& buffer, std::span<const std::byte> bytes, int offset) {
-                 if (offset < 0 || offset + static_cast<qsizetype>(bytes.size()) > buffer->size()) return false;
+               [](const std::shared_ptr<QByteArray>& buffer, std::span<const std::byte> bytes,
+                  int offset) {
+                 if (offset < 0 || offset + static_cast<qsizetype>(bytes.size()) > buffer->size())
+                   return false;
                  std::memcpy(buffer->data() + offset, bytes.data(), bytes.size());
                  return true;
                }),
       _gate([backend = _backend.get()](GlassMattePass& pass) { backend->submit(pass); },
             [backend = _backend.get()] { return backend->deferring(); },
-            [backend = _backend.get()](std::function<void()> callback) { backend->afterFrame(std::move(callback)); }) {}
+            [backend = _backend.get()](std::function<void()> callback) {
+              backend->afterFrame(std::move(callback));
+            }) {}
 
-HalcyUniformStaging<std::shared_ptr<QByteArray>>::View GlassMatteContext::emplaceUniforms(const QByteArray& bytes,
-                                                                                          int layoutSize) {
-  return _staging.emplace(std::as_bytes(std::span(bytes.constData(), static_cast<size_t>(bytes.size()))), layoutSize,
-                          _backend->uniformAlignment(), _backend->frameStamp());
+HalcyUniformStaging<std::shared_ptr<QByteArray>>::View GlassMatteContext::emplaceUniforms(
+    const QByteArray& bytes, int layoutSize) {
+  return _staging.emplace(
+      std::as_bytes(std::span(bytes.constData(), static_cast<size_t>(bytes.size()))), layoutSize,
+      _backend->uniformAlignment(), _backend->frameStamp());
 }
 
 void GlassMatteContext::ensureFrameCounter() {
@@ -91,16 +103,25 @@ GpuMatteRenderer::GpuMatteRenderer(std::shared_ptr<const SharedGeometryResources
       _uniformData(_shared->uniformSize, '\0'),
       _fieldUniformData(_shared->fieldUniformSize, '\0'),
       _fusedUniformData(_shared->fusedUniformSize, '\0'),
-      _fieldTextures([backend = &_context->backend()](int w, int h) { return backend->createFieldTexture(w, h); }),
-      _matteRing(false, [backend = &_context->backend()](int w, int h) { return backend->createTarget(w, h); },
-                 _context->pool()),
-      _materialRing(true, [backend = &_context->backend()](int w, int h) { return backend->createTarget(w, h); },
-                    _context->pool()) {}
+      _fieldTextures([backend = &_context->backend()](int w, int h) {
+        return backend->createFieldTexture(w, h);
+      }),
+      _matteRing(
+          false,
+          [backend = &_context->backend()](int w, int h) { return backend->createTarget(w, h); },
+          _context->pool()),
+      _materialRing(
+          true,
+          [backend = &_context->backend()](int w, int h) { return backend->createTarget(w, h); },
+          _context->pool()) {}
 
-GpuMatteRenderer::~GpuMatteRenderer() { _context->pool().forgetSpares(this); }
+GpuMatteRenderer::~GpuMatteRenderer() {
+  _context->pool().forgetSpares(this);
+}
 
 bool GpuMatteRenderer::holdsOutput() const {
-  return _matteRing.holdsTextures() || _materialRing.holdsTextures() || _matteTexture || _materialTexture;
+  return _matteRing.holdsTextures() || _materialRing.holdsTextures() || _matteTexture ||
+         _materialTexture;
 }
 
 void GpuMatteRenderer::noteSpares() {
@@ -124,7 +145,8 @@ MatteRenderResult GpuMatteRenderer::render(const MatteRenderRequest& request) {
   _matteTexture.reset();
   const int width = roundUp(std::max(request.width, 1), 64);
   const int height = roundUp(std::max(request.height, 1), 64);
-  _matteTexture = _matteRing.next(frame, height, capacity.height(), capacity.width(), width).texture;
+  _matteTexture =
+      _matteRing.next(frame, height, capacity.height(), capacity.width(), width).texture;
   _matteImage = std::make_shared<GlassMatteImage>(_matteTexture);
 
   const int columns = std::max(1, ceilDiv(width, 8));
@@ -168,9 +190,9 @@ MatteRenderResult GpuMatteRenderer::render(const MatteRenderRequest& request) {
     GlassFieldTexturePtr texture = _fieldTextures.held(field, frame);
     if (!texture) {
       // The upload travels with the pass that samples it.
-      texture = _fieldTextures.upload(field, frame, [&pass](const GlassFieldTexturePtr&, const GlassField& f) {
-        pass.fieldUpload = f;
-      });
+      texture = _fieldTextures.upload(
+          field, frame,
+          [&pass](const GlassFieldTexturePtr&, const GlassField& f) { pass.fieldUpload = f; });
     }
     pass.field = texture;
     try {
@@ -197,7 +219,8 @@ MatteRenderResult GpuMatteRenderer::render(const MatteRenderRequest& request) {
   if (request.writeMaterials) {
     GlassMattePass material;
     material.programs = _shared->programs;
-    material.pipeline = request.writeTintOnly ? GlassMattePipeline::tintMaterial : GlassMattePipeline::material;
+    material.pipeline =
+        request.writeTintOnly ? GlassMattePipeline::tintMaterial : GlassMattePipeline::material;
     material.target = _materialTexture;
     material.width = materialWidth;
     material.height = materialHeight;
@@ -214,14 +237,18 @@ MatteRenderResult GpuMatteRenderer::render(const MatteRenderRequest& request) {
   return {width, height, _matteImage, texture.width(), texture.height()};
 }
 
-void GpuMatteRenderer::packUniformData(const MatteRenderRequest& request, int materialColumns, int materialRows) {
+void GpuMatteRenderer::packUniformData(const MatteRenderRequest& request, int materialColumns,
+                                       int materialRows) {
   const GeometryBlockOffsets& o = _shared->geometry;
   const bool materials = request.writeMaterials;
   const double range = request.edgeDistanceRange.value_or(std::max(12.0, request.refractionHeight));
-  putFloats(_uniformData, o.matteDensity, std::array{request.matteDensity.first, request.matteDensity.second}, 2);
+  putFloats(_uniformData, o.matteDensity,
+            std::array{request.matteDensity.first, request.matteDensity.second}, 2);
   putFloats(_uniformData, o.offset, std::array{request.originX, request.originY}, 2);
   putFloats(_uniformData, o.textureSize,
-            std::array{request.refractionFitsShape ? 1.0 : 0.0, std::max(request.refractionAmount, 0.001)}, 2);
+            std::array{request.refractionFitsShape ? 1.0 : 0.0,
+                       std::max(request.refractionAmount, 0.001)},
+            2);
   putFloats(_uniformData, o.opticalProps,
             std::array{std::max(request.refractionHeight, 0.0), 0.5, std::max(range, 1.0),
                        static_cast<double>(request.shapeCount)},
@@ -246,10 +273,11 @@ void GpuMatteRenderer::packShapeRows(const MatteRenderRequest& request) {
   rowsInto(o.rseData + 4 * kShapeFloats, request.rseLowerData, _rseLowerFloats);
   const auto& appearance = request.appearanceData;
   if (!appearance.empty() && appearance.size() != 256) {
-    throw std::invalid_argument(QStringLiteral("Invalid argument (appearanceData.length): must contain two vec4 rows "
-                                               "for each of 32 shapes: %1")
-                                    .arg(appearance.size())
-                                    .toStdString());
+    throw std::invalid_argument(
+        QStringLiteral("Invalid argument (appearanceData.length): must contain two vec4 rows "
+                       "for each of 32 shapes: %1")
+            .arg(appearance.size())
+            .toStdString());
   }
   if (appearance.size() == 256) {
     putFloats(_uniformData, o.shapeTints, appearance, 128);
@@ -258,7 +286,8 @@ void GpuMatteRenderer::packShapeRows(const MatteRenderRequest& request) {
   const int bounds = std::min(static_cast<int>(request.boundsData.size()), kBoundsFloats);
   putFloats(_uniformData, o.shapeBounds, request.boundsData, bounds);
   static constexpr std::array<double, 4> kUnbounded{-1e9, -1e9, 1e9, 1e9};
-  for (int i = bounds; i < kBoundsFloats; ++i) putFloat(_uniformData, o.shapeBounds + 4 * i, kUnbounded[i % 4]);
+  for (int i = bounds; i < kBoundsFloats; ++i)
+    putFloat(_uniformData, o.shapeBounds + 4 * i, kUnbounded[i % 4]);
 }
 
 void GpuMatteRenderer::copyHeader(QByteArray& to, const MatteHeaderOffsets& o) const {
@@ -271,12 +300,15 @@ void GpuMatteRenderer::copyHeader(QByteArray& to, const MatteHeaderOffsets& o) c
   copyFloats(to, o.contourProps, _uniformData, g.contourProps, 4);
 }
 
-void GpuMatteRenderer::packFusedUniformData(const GlassBoxField& boxes, double mergeMinWidth, double fieldScale) {
+void GpuMatteRenderer::packFusedUniformData(const GlassBoxField& boxes, double mergeMinWidth,
+                                            double fieldScale) {
   const FusedBlockOffsets& o = _shared->fusedOffsets;
   const double s = fieldScale;
   copyHeader(_fusedUniformData, o);
-  putFloats(_fusedUniformData, o.fusedLaw,
-            std::array{static_cast<double>(boxes.boxes().size()), boxes.blend() * s, mergeMinWidth * s}, 3);
+  putFloats(
+      _fusedUniformData, o.fusedLaw,
+      std::array{static_cast<double>(boxes.boxes().size()), boxes.blend() * s, mergeMinWidth * s},
+      3);
   int slot = 0;
   for (const HalcyRoundedRect& box : boxes.boxes()) {
     const double hw = (box.right - box.left) / 2;
@@ -288,17 +320,18 @@ void GpuMatteRenderer::packFusedUniformData(const GlassBoxField& boxes, double m
   }
 }
 
-void GpuMatteRenderer::packFieldUniformData(const GlassField& field, const GlassFieldTexturePtr& texture,
+void GpuMatteRenderer::packFieldUniformData(const GlassField& field,
+                                            const GlassFieldTexturePtr& texture,
                                             double fieldScale) {
   const FieldBlockOffsets& o = _shared->fieldOffsets;
   const double s = fieldScale;
   copyHeader(_fieldUniformData, o);
-  putFloats(_fieldUniformData, o.fieldFrame, std::array{field.origin.x() * s, field.origin.y() * s, field.step * s, s},
-            4);
+  putFloats(_fieldUniformData, o.fieldFrame,
+            std::array{field.origin.x() * s, field.origin.y() * s, field.step * s, s}, 4);
   const QSize size = texture->size();
   putFloats(_fieldUniformData, o.fieldSize,
-            std::array{static_cast<double>(field.cols), static_cast<double>(field.rows), 1.0 / size.width(),
-                       1.0 / size.height()},
+            std::array{static_cast<double>(field.cols), static_cast<double>(field.rows),
+                       1.0 / size.width(), 1.0 / size.height()},
             4);
 }
 
@@ -320,10 +353,12 @@ void GpuMatteRenderer::dispose() {
   _fieldTextures.clear();
 }
 
-GpuGeometryRendererLoader::GpuGeometryRendererLoader(LoadResources load, std::shared_ptr<GlassMatteContext> context)
+GpuGeometryRendererLoader::GpuGeometryRendererLoader(LoadResources load,
+                                                     std::shared_ptr<GlassMatteContext> context)
     : _load(std::move(load)), _context(std::move(context)) {}
 
-std::shared_ptr<GpuGeometryRenderer> GpuGeometryRendererLoader::tryCreateCached(const QString& bundleKey) {
+std::shared_ptr<GpuGeometryRenderer> GpuGeometryRendererLoader::tryCreateCached(
+    const QString& bundleKey) {
   const auto it = _resolved.find(bundleKey);
   if (it == _resolved.end() || !it->second.resources) return nullptr;
   return std::make_shared<GpuMatteRenderer>(it->second.resources, _context);

@@ -102,7 +102,8 @@ class GlassMatteContext {
 
   GlassMatteBackend& backend() { return *_backend; }
   GlassTexturePool& pool() { return _pool; }
-  HalcyUniformStaging<std::shared_ptr<QByteArray>>::View emplaceUniforms(const QByteArray& bytes, int layoutSize);
+  HalcyUniformStaging<std::shared_ptr<QByteArray>>::View emplaceUniforms(const QByteArray& bytes,
+                                                                         int layoutSize);
   void submitOrDefer(GlassMattePass pass) { _gate.submitOrDefer(std::move(pass)); }
   void flushPendingSubmissions() { _gate.flushPendingSubmissions(); }
   int pendingSubmissions() const { return _gate.pending().size(); }
@@ -134,7 +135,8 @@ class GpuMatteRenderer : public GpuGeometryRenderer {
   static constexpr int kBoundsFloats = 128;
   static constexpr int kFusedBoxes = 4;
 
-  GpuMatteRenderer(std::shared_ptr<const SharedGeometryResources> shared, std::shared_ptr<GlassMatteContext> context);
+  GpuMatteRenderer(std::shared_ptr<const SharedGeometryResources> shared,
+                   std::shared_ptr<GlassMatteContext> context);
   ~GpuMatteRenderer() override;
 
   MatteRenderResult render(const MatteRenderRequest& request) override;
@@ -158,7 +160,8 @@ class GpuMatteRenderer : public GpuGeometryRenderer {
   void packUniformData(const MatteRenderRequest& request, int materialColumns, int materialRows);
   void packShapeRows(const MatteRenderRequest& request);
   void packFusedUniformData(const GlassBoxField& boxes, double mergeMinWidth, double fieldScale);
-  void packFieldUniformData(const GlassField& field, const GlassFieldTexturePtr& texture, double fieldScale);
+  void packFieldUniformData(const GlassField& field, const GlassFieldTexturePtr& texture,
+                            double fieldScale);
   void noteSpares();
   // The header members every block shares, as this render packed them.
   void copyHeader(QByteArray& to, const MatteHeaderOffsets& offsets) const;

@@ -53,7 +53,9 @@ void LiquidGlass::applyFrame() {
   setShadows(frame.shadows);
 }
 
-double LiquidGlass::shadowVisibility() const { return std::clamp(_appearance.visibility, 0.0, 1.0); }
+double LiquidGlass::shadowVisibility() const {
+  return std::clamp(_appearance.visibility, 0.0, 1.0);
+}
 
 QRectF LiquidGlass::shadowBounds() const {
   return GlassShadowCaster::paintBounds(size(), _shadows, shadowVisibility());
@@ -66,7 +68,8 @@ QSGNode* LiquidGlass::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   if (node && _shadowKey == key) return node;
   _shadowKey = key;
   // Drawn again only when the size, shape, shadows, visibility or scale changed.
-  const auto picture = _shadowCaster.paint(key.size, key.shape, key.shadows, key.visibility, key.scale);
+  const auto picture =
+      _shadowCaster.paint(key.size, key.shape, key.shadows, key.visibility, key.scale);
   if (!picture || picture->image.isNull()) {
     delete node;
     return nullptr;
@@ -169,7 +172,8 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   if (_state == LiquidGlassGeometryState::mightNeedUpdate && !structural && _cache &&
       sameMatteVisibility()) {
     // The version stays: the layer sees the geometry as unchanged.
-    _cache = std::make_shared<const GeometryCache>(GeometryCache{_cache->bounds, std::move(shapes), _cache->version});
+    _cache = std::make_shared<const GeometryCache>(
+        GeometryCache{_cache->bounds, std::move(shapes), _cache->version});
     if (_link) _link->markDirty();
     _state = LiquidGlassGeometryState::updated;
     return _cache;
@@ -177,8 +181,8 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   _cache.reset();
   _state = LiquidGlassGeometryState::updated;
   if (shapes.empty()) return nullptr;
-  _cache = std::make_shared<const GeometryCache>(
-      GeometryCache{SnapRectToPixels::snapToPixels(local, _dpr), std::move(shapes), ++_versionCounter});
+  _cache = std::make_shared<const GeometryCache>(GeometryCache{
+      SnapRectToPixels::snapToPixels(local, _dpr), std::move(shapes), ++_versionCounter});
   if (_link) _link->markDirty();
   return _cache;
 }
@@ -229,7 +233,8 @@ void LiquidGlass::findLayer() {
   QObject::disconnect(_visibilityFactor);
   for (QQuickItem* node = parentItem(); node; node = node->parentItem()) {
     if (auto* scope = qobject_cast<LiquidGlassVisibility*>(node)) {
-      _visibilityFactor = connect(scope, &LiquidGlassVisibility::factorChanged, this, [this] { applyFrame(); });
+      _visibilityFactor =
+          connect(scope, &LiquidGlassVisibility::factorChanged, this, [this] { applyFrame(); });
       break;
     }
   }
@@ -238,11 +243,12 @@ void LiquidGlass::findLayer() {
     found = qobject_cast<LiquidGlassLayer*>(node);
   }
   if (!found) {
-    halcyReportError(HalcyError(QStringLiteral("A LiquidGlass has no glass layer above it."),
-                                QStringLiteral("Glass shapes are collected and drawn by the nearest "
-                                               "LiquidGlassLayer among their ancestors."),
-                                QStringLiteral("Place the shape below a LiquidGlassLayer.")),
-                     QStringLiteral("while placing a glass shape"));
+    halcyReportError(
+        HalcyError(QStringLiteral("A LiquidGlass has no glass layer above it."),
+                   QStringLiteral("Glass shapes are collected and drawn by the nearest "
+                                  "LiquidGlassLayer among their ancestors."),
+                   QStringLiteral("Place the shape below a LiquidGlassLayer.")),
+        QStringLiteral("while placing a glass shape"));
   }
   attachToLayer(found);
 }

@@ -30,7 +30,9 @@ LiquidGlass* shapeOf(const GlassFrameEntry& entry) {
   return static_cast<LiquidGlass*>(const_cast<void*>(entry.shape));
 }
 
-bool within(double a, double b) { return std::abs(a - b) <= 1e-6; }
+bool within(double a, double b) {
+  return std::abs(a - b) <= 1e-6;
+}
 
 // The backdrop capture's longest side, in texels.
 constexpr int kMaximumCapture = 4096;
@@ -88,13 +90,16 @@ class BackdropCapture {
     QRectF around;
     for (const auto& [reader, rect] : _requests) around = around.united(rect);
     const double scale = _dpr / kCaptureBucket;
-    const QRectF rect(QPointF(std::floor(around.left() * scale) / scale, std::floor(around.top() * scale) / scale),
-                      QPointF(std::ceil(around.right() * scale) / scale, std::ceil(around.bottom() * scale) / scale));
+    const QRectF rect(QPointF(std::floor(around.left() * scale) / scale,
+                              std::floor(around.top() * scale) / scale),
+                      QPointF(std::ceil(around.right() * scale) / scale,
+                              std::ceil(around.bottom() * scale) / scale));
     double texels = _dpr;
     const double longest = std::max(rect.width(), rect.height());
     if (longest * texels > kMaximumCapture) texels = kMaximumCapture / longest;
     _layer->setRect(rect);
-    _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)), std::max(1, qRound(rect.height() * texels))));
+    _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)),
+                          std::max(1, qRound(rect.height() * texels))));
     _layer->setDevicePixelRatio(texels);
     if (_layer->updateTexture()) ++_generation;
     return rect;
@@ -141,14 +146,17 @@ class FrostChain {
 
   // Blurs the capture by sigma logical px when it or the blur changed; returns the blurred
   // texture, which covers the capture's rectangle.
-  QSGTexture* blur(const BackdropCapture& capture, const QRectF& captured, double sigma, double dpr) {
+  QSGTexture* blur(const BackdropCapture& capture, const QRectF& captured, double sigma,
+                   double dpr) {
     const QSize source = capture.texture()->textureSize();
     const double texelsPerPx = source.width() / std::max(captured.width(), 1e-6);
     // Past 4√2 device px the blur runs at half resolution, as the frost split plans for.
     const double factor = halcyBlurScaled(sigma) * dpr >= 4 * M_SQRT2 ? 0.5 : 1.0;
-    const QSize texels(std::max(1, qRound(source.width() * factor)), std::max(1, qRound(source.height() * factor)));
+    const QSize texels(std::max(1, qRound(source.width() * factor)),
+                       std::max(1, qRound(source.height() * factor)));
     const auto texelSigma = static_cast<float>(sigma * texelsPerPx * factor);
-    if (texels == _texels && texelSigma == _sigma && capture.generation() == _generation) return _passes[1].layer.get();
+    if (texels == _texels && texelSigma == _sigma && capture.generation() == _generation)
+      return _passes[1].layer.get();
     _texels = texels;
     _sigma = texelSigma;
     _generation = capture.generation();
@@ -418,7 +426,8 @@ GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
 }
 
 bool LiquidGlassLayer::gpuBackend() const {
-  return window() && QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
+  return window() &&
+         QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
 }
 
 bool LiquidGlassLayer::glassActive() const {
@@ -514,7 +523,8 @@ GlassFrameState LiquidGlassLayer::classifyFrame(const std::vector<GlassFrameEntr
     for (const ShapeGeometry& shape : entry.cache->shapes) {
       if (shape.appearance.visible()) visible = true;
     }
-    if (!entry.cache->shapes.empty() && GlassGeometryEncoder::shapeBasis(entry.transform)) drawable = true;
+    if (!entry.cache->shapes.empty() && GlassGeometryEncoder::shapeBasis(entry.transform))
+      drawable = true;
   }
   if (!visible) return GlassFrameState::idle;
   return drawable ? GlassFrameState::active : GlassFrameState::empty;
@@ -564,7 +574,8 @@ std::optional<QPointF> LiquidGlassLayer::encodedMatteDelta(const QRectF& bounds)
 }
 
 bool LiquidGlassLayer::setCompositorTranslation(QPointF offset) {
-  if (within(offset.x(), _compositorTranslation.x()) && within(offset.y(), _compositorTranslation.y())) {
+  if (within(offset.x(), _compositorTranslation.x()) &&
+      within(offset.y(), _compositorTranslation.y())) {
     return false;
   }
   _compositorTranslation = offset;
@@ -578,7 +589,8 @@ LiquidGlassLayer::PollResult LiquidGlassLayer::pollCompositorTranslation() {
   if (_polled && _frameGeometry.size() == shapes.size()) return {false, QPointF()};
   if (shapes.empty() && _frameGeometry.empty()) return {false, QPointF()};
   if (_frameGeometry.empty() || _frameGeometry.size() != shapes.size()) {
-    for (LiquidGlass* shape : std::vector<LiquidGlass*>(shapes)) shape->pollRelativeTransforms(this);
+    for (LiquidGlass* shape : std::vector<LiquidGlass*>(shapes))
+      shape->pollRelativeTransforms(this);
     return {true, std::nullopt};
   }
   bool translatable = true;
@@ -675,7 +687,8 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
       if (_geometryRequested || !hasGeometry() || _link.dirty()) {
         _link.updateAllGeometries();
         _link.markClean();
-        const bool reused = !_geometryRequested && hasGeometry() && reuseUniformlyTranslatedGeometry(*bounds);
+        const bool reused =
+            !_geometryRequested && hasGeometry() && reuseUniformlyTranslatedGeometry(*bounds);
         _geometryRequested = false;
         if (!reused) {
           _rest.noteFrame(encodedMatteDelta(*bounds).has_value());
@@ -714,7 +727,8 @@ QRectF LiquidGlassLayer::prepareGeometryAppearance(const QRectF& bounds) {
 
 void LiquidGlassLayer::setShapeAppearances(const std::vector<LiquidGlassAppearance>& appearances) {
   const GlassAppearanceClass kind = classifyGlassAppearances(appearances, _defaultAppearance);
-  if (kind.mixed == _mixed && kind.compatible == _compatible && appearances == _shapeAppearances) return;
+  if (kind.mixed == _mixed && kind.compatible == _compatible && appearances == _shapeAppearances)
+    return;
   _mixed = kind.mixed;
   _compatible = kind.compatible;
   _shapeAppearances = appearances;
@@ -724,19 +738,21 @@ void LiquidGlassLayer::setShapeAppearances(const std::vector<LiquidGlassAppearan
 void LiquidGlassLayer::encodeAndAdopt(const QRectF& bounds) {
   _analytic = false;
   try {
-    const GlassGeometry geometry = _encoder.encode(
-        _frameGeometry, bounds, {.analyticEnabled = _encodingPath != EncodingPath::matte,
-         .capsules = false,
-         .resting = _rest.resting() && _encodingPath != EncodingPath::analytic},
-        passTransform());
+    const GlassGeometry geometry =
+        _encoder.encode(_frameGeometry, bounds,
+                        {.analyticEnabled = _encodingPath != EncodingPath::matte,
+                         .capsules = false,
+                         .resting = _rest.resting() && _encodingPath != EncodingPath::analytic},
+                        passTransform());
     ++_encoding;
     adopt(geometry, bounds);
   } catch (const GlassStateError& error) {
     // Nothing is adopted: the frame draws no glass and the next change encodes again.
-    halcyReportError(HalcyError(QStringLiteral("Glass geometry could not be encoded."),
-                                QString::fromUtf8(error.what()),
-                                QStringLiteral("The layer draws no glass until its shapes change.")),
-                     QStringLiteral("while encoding glass geometry"));
+    halcyReportError(
+        HalcyError(QStringLiteral("Glass geometry could not be encoded."),
+                   QString::fromUtf8(error.what()),
+                   QStringLiteral("The layer draws no glass until its shapes change.")),
+        QStringLiteral("while encoding glass geometry"));
     clearGeometryImage();
   }
 }
@@ -798,10 +814,12 @@ QMatrix4x4 LiquidGlassLayer::passTransform() const {
   return QMatrix4x4(itemTransform(window()->contentItem(), nullptr));
 }
 
-QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry, const GlassRasterGrid& grid) const {
+QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry,
+                                           const GlassRasterGrid& grid) const {
   std::optional<QMatrix4x4> anchor;
   // The raster anchor is the nearest layer between the shape and this one (its member).
-  for (QQuickItem* node = shapeOf(entry)->parentItem(); node && node != this; node = node->parentItem()) {
+  for (QQuickItem* node = shapeOf(entry)->parentItem(); node && node != this;
+       node = node->parentItem()) {
     if (qobject_cast<LiquidGlassLayer*>(node)) {
       anchor = QMatrix4x4(node->itemTransform(const_cast<LiquidGlassLayer*>(this), nullptr));
       break;
@@ -815,7 +833,9 @@ bool LiquidGlassLayer::analyticShadersReady(bool fused) {
                                                  : ShaderKeys::liquidGlassAnalyticRenders());
 }
 
-void LiquidGlassLayer::materialShortSideChanged() { _passInputsChanged = true; }
+void LiquidGlassLayer::materialShortSideChanged() {
+  _passInputsChanged = true;
+}
 
 void LiquidGlassLayer::releaseRendererOutput() {
   if (_renderer) _renderer->releaseOutput();
@@ -844,25 +864,27 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return nullptr;
   }
   const double dpr = _dpr;
-  const GlassAppearanceClass kind = classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
+  const GlassAppearanceClass kind =
+      classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
   const GlassShapePack& shapes = frame->shapes;
   const LiquidGlassAppearance appearance = kind.shared.value_or(frame->defaultAppearance);
-  const GlassFrost frost =
-      GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
-  const LiquidShaderVariant variant = variantFor({.analytic = frame->analytic,
-                                                  .fused = frame->analytic && shapes.boxCount >= 1,
-                                                  .boxes = shapes.fusedBoxes,
-                                                  .frosted = frost.shaderSigma > 0,
-                                                  .regular = appearance.colorModel.shaderCode() != 0,
-                                                  .tint = kind.mixed,
-                                                  .compatible = kind.compatible});
+  const GlassFrost frost = GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion,
+                                          std::max(frame->settings.frost, 0.0));
+  const LiquidShaderVariant variant =
+      variantFor({.analytic = frame->analytic,
+                  .fused = frame->analytic && shapes.boxCount >= 1,
+                  .boxes = shapes.fusedBoxes,
+                  .frosted = frost.shaderSigma > 0,
+                  .regular = appearance.colorModel.shaderCode() != 0,
+                  .tint = kind.mixed,
+                  .compatible = kind.compatible});
 
   // The quad follows the compositor translation; the rows stay where they were encoded.
   const QPointF shift = _compositorTranslation;
   const QRectF quad = frame->glassBounds.translated(shift);
   // The capture reaches as far as the frost's taps or its blur read.
-  const double reach =
-      frost.filterSigma > 0 ? halcyBlurReach(frost.filterSigma, dpr) : 2 * frost.shaderSigma / dpr + 2;
+  const double reach = frost.filterSigma > 0 ? halcyBlurReach(frost.filterSigma, dpr)
+                                             : 2 * frost.shaderSigma / dpr + 2;
   GlassPassNode::Sync sync;
   // Layers reading one plane share its capture; the others capture alone.
   sync.key = frame->backdropKey ? static_cast<const void*>(frame->backdropKey) : this;
@@ -884,7 +906,8 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   const auto* matte = dynamic_cast<const GlassMatteImage*>(frame->matte.get());
   const auto* material = dynamic_cast<const GlassMatteImage*>(frame->material.get());
   sync.uniforms.writeGeometry(frame->geometryBounds, frame->pixelSize,
-                              material ? std::optional(material->size()) : std::nullopt, frame->geometryCenter, dpr);
+                              material ? std::optional(material->size()) : std::nullopt,
+                              frame->geometryCenter, dpr);
   if (frame->analytic) {
     sync.uniforms.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
   } else {
@@ -897,7 +920,8 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   // The clips between the shapes and the layer: the glass is drawn here, above them.
   const std::optional<QRectF> retained = _retainedClip.ownerBounds();
   sync.paintClip = halcyLocalPaintClipAbove(this);
-  if (retained) sync.paintClip = sync.paintClip ? sync.paintClip->intersected(*retained) : *retained;
+  if (retained)
+    sync.paintClip = sync.paintClip ? sync.paintClip->intersected(*retained) : *retained;
   // The program works in the layer's device pixels; a compositor translation moves the rows.
   sync.mapping.ox = -shift.x() * dpr;
   sync.mapping.oy = -shift.y() * dpr;
@@ -948,7 +972,8 @@ void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
 QQuickItem* LiquidGlassLayer::readableBackdrop() const {
   GlassPlane* plane = GlassPlane::nearestReadable(this);
   QQuickItem* backdrop = plane ? plane->backdrop() : nullptr;
-  if (!backdrop || backdrop->window() != window() || backdrop == this || backdrop->isAncestorOf(this)) {
+  if (!backdrop || backdrop->window() != window() || backdrop == this ||
+      backdrop->isAncestorOf(this)) {
     return nullptr;
   }
   return backdrop;
@@ -988,8 +1013,10 @@ void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data)
 void LiquidGlassLayer::listenForNewPrograms(bool listen) {
   if (listen && !_programsListener) {
     // Newly loaded programs may allow analytic encodings; invalidations ask for them outright.
-    _programsListener = MultiShaderBuilder::programsLoaded().addListener([this] { requestGeometryFrame(); });
-    _invalidationsListener = GlassGeometryFlags::invalidations().addListener([this] { requestGeometryFrame(); });
+    _programsListener =
+        MultiShaderBuilder::programsLoaded().addListener([this] { requestGeometryFrame(); });
+    _invalidationsListener =
+        GlassGeometryFlags::invalidations().addListener([this] { requestGeometryFrame(); });
   } else if (!listen && _programsListener) {
     MultiShaderBuilder::programsLoaded().removeListener(_programsListener);
     GlassGeometryFlags::invalidations().removeListener(_invalidationsListener);
@@ -1004,11 +1031,14 @@ void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
   _window = window;
   _lastTrackedTransform.reset();
   // The window's animations have run and its items are placed: a compositing turn.
-  if (window) _afterAnimating = connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
+  if (window)
+    _afterAnimating =
+        connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
   // The matte textures age by the frames of windows with glass: one counter per window.
   if (window && !window->property("halcyGlassFrames").toBool()) {
     window->setProperty("halcyGlassFrames", true);
-    connect(window, &QQuickWindow::afterAnimating, window, [] { QsgGlassMatteBackend::shared()->frameSent(); });
+    connect(window, &QQuickWindow::afterAnimating, window,
+            [] { QsgGlassMatteBackend::shared()->frameSent(); });
   }
 }
 

@@ -1,18 +1,18 @@
 #include "halcy/liquid/liquid_probe.h"
 
 #include "halcy/liquid/glass_final_pass.h"
-#include "halcy/liquid/shader_variants.h"
 #include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/gpu_geometry_renderer.h"
+#include "halcy/liquid/shader_variants.h"
 
 #include <QtGui/private/qshader_p.h>
 #include <QtQuick/private/qquickitem_p.h>
-#include <QImage>
-#include <QQuickItem>
-#include <QSGGeometryNode>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGGeometryNode>
 #include <QSGRendererInterface>
 
 namespace halcy {
@@ -37,7 +37,8 @@ QString apiName(QSGRendererInterface::GraphicsApi api) {
 
 QStringList liquidGlassProgramKeys() {
   QStringList keys{GlassFinalMaterial::vertexKey()};
-  for (LiquidShaderVariant variant : allLiquidShaderVariants()) keys << ShaderKeys::finalPass(variant);
+  for (LiquidShaderVariant variant : allLiquidShaderVariants())
+    keys << ShaderKeys::finalPass(variant);
   return keys;
 }
 
@@ -66,13 +67,16 @@ std::optional<QString> liquidGlassProgramFault(const QString& key) {
   return std::nullopt;
 }
 
-LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys, QString bundleKey) {
+LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys,
+                                         QString bundleKey) {
   QPointer<QQuickWindow> target = window;
-  return [target, keys = std::move(keys), bundleKey = std::move(bundleKey)](
-             std::function<void(std::optional<QString>)> done) {
-    const auto api = target ? target->rendererInterface()->graphicsApi() : QSGRendererInterface::Unknown;
+  return [target, keys = std::move(keys),
+          bundleKey = std::move(bundleKey)](std::function<void(std::optional<QString>)> done) {
+    const auto api =
+        target ? target->rendererInterface()->graphicsApi() : QSGRendererInterface::Unknown;
     if (!QSGRendererInterface::isApiRhiBased(api)) {
-      done(QStringLiteral("Unsupported operation: the graphics API %1 is not GPU-accelerated.").arg(apiName(api)));
+      done(QStringLiteral("Unsupported operation: the graphics API %1 is not GPU-accelerated.")
+               .arg(apiName(api)));
       return;
     }
     for (const QString& key : keys) {
@@ -84,17 +88,18 @@ LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys,
     // The matte renderer is made once to learn whether its bundle loads, then given up.
     ensureGpuGeometryRendererFactory();
     GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
-    factory->fromAsset(bundleKey, [factory, bundleKey, done](std::shared_ptr<GpuGeometryRenderer> renderer) {
-      if (!renderer) {
-        const auto* loader = dynamic_cast<GpuGeometryRendererLoader*>(factory);
-        const std::optional<QString> why = loader ? loader->failure(bundleKey) : std::nullopt;
-        done(QStringLiteral("the matte renderer could not be made: %1")
-                 .arg(why.value_or(QStringLiteral("no renderer"))));
-        return;
-      }
-      if (auto* matte = dynamic_cast<GpuMatteRenderer*>(renderer.get())) matte->dispose();
-      done(std::nullopt);
-    });
+    factory->fromAsset(
+        bundleKey, [factory, bundleKey, done](std::shared_ptr<GpuGeometryRenderer> renderer) {
+          if (!renderer) {
+            const auto* loader = dynamic_cast<GpuGeometryRendererLoader*>(factory);
+            const std::optional<QString> why = loader ? loader->failure(bundleKey) : std::nullopt;
+            done(QStringLiteral("the matte renderer could not be made: %1")
+                     .arg(why.value_or(QStringLiteral("no renderer"))));
+            return;
+          }
+          if (auto* matte = dynamic_cast<GpuMatteRenderer*>(renderer.get())) matte->dispose();
+          done(std::nullopt);
+        });
   };
 }
 
@@ -106,13 +111,16 @@ class GlassPipelineWarmer : public QQuickItem {
  public:
   GlassPipelineWarmer(QQuickWindow* window, std::shared_ptr<GpuGeometryRenderer> renderer,
                       std::function<void(std::optional<QString>)> finished)
-      : QQuickItem(window->contentItem()), _renderer(std::move(renderer)), _finished(std::move(finished)) {
+      : QQuickItem(window->contentItem()),
+        _renderer(std::move(renderer)),
+        _finished(std::move(finished)) {
     setFlag(ItemHasContents);
     // Off the visible area: drawn (the scene graph does not cull) but never seen.
     setPosition(QPointF(-64, -64));
     setSize(QSizeF(8, 8));
     dummyRenders();
-    connect(window, &QQuickWindow::frameSwapped, this, [this] { advance(); }, Qt::QueuedConnection);
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this] { advance(); }, Qt::QueuedConnection);
     update();
   }
   ~GlassPipelineWarmer() override {
@@ -134,7 +142,9 @@ class GlassPipelineWarmer : public QQuickItem {
     }
     update();
   }
-  int programCount() const { return static_cast<int>(allLiquidShaderVariants().size() + _mattes.size()); }
+  int programCount() const {
+    return static_cast<int>(allLiquidShaderVariants().size() + _mattes.size());
+  }
 
   std::shared_ptr<GpuGeometryRenderer> _renderer;
   std::function<void(std::optional<QString>)> _finished;
@@ -197,7 +207,9 @@ class WarmQuad : public QSGGeometryNode {
     QSGGeometry::updateRectGeometry(&_geometry, QRectF(0, 0, 8, 8));
     setGeometry(&_geometry);
   }
-  void preprocess() override { if (targets) targets->render(); }
+  void preprocess() override {
+    if (targets) targets->render();
+  }
   GlassMatteTargets* targets = nullptr;
 
  private:
@@ -235,7 +247,8 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
   // A few more final-pass programs per frame.
   const auto& variants = allLiquidShaderVariants();
   for (int added = 0; added < kWarmProgramsPerFrame && _shown < programCount(); ++added, ++_shown) {
-    const LiquidShaderVariant variant = variants[static_cast<size_t>(_shown - static_cast<int>(_mattes.size()))];
+    const LiquidShaderVariant variant =
+        variants[static_cast<size_t>(_shown - static_cast<int>(_mattes.size()))];
     auto* quad = new WarmQuad;
     auto* material = new GlassFinalMaterial(variant);
     material->inputs.backdrop = material->inputs.matte = material->inputs.material = root->blank;
@@ -248,10 +261,13 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
 
 }  // namespace
 
-HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window, std::shared_ptr<GpuGeometryRenderer> renderer) {
+HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window,
+                                        std::shared_ptr<GpuGeometryRenderer> renderer) {
   QPointer<QQuickWindow> target = window;
-  return [target, renderer = std::move(renderer)](std::function<void(std::optional<QString>)> finished) mutable {
-    if (!target || !QSGRendererInterface::isApiRhiBased(target->rendererInterface()->graphicsApi())) {
+  return [target, renderer = std::move(renderer)](
+             std::function<void(std::optional<QString>)> finished) mutable {
+    if (!target ||
+        !QSGRendererInterface::isApiRhiBased(target->rendererInterface()->graphicsApi())) {
       finished(std::nullopt);
       return;
     }

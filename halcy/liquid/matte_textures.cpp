@@ -11,7 +11,8 @@ GlassTexturePool& GlassTexturePool::shared() {
 
 void GlassTexturePool::advanceFrame() {
   ++_frame;
-  std::erase_if(_released, [this](const GlassRingTexture& t) { return _frame - t.frame > kMaximumAge; });
+  std::erase_if(_released,
+                [this](const GlassRingTexture& t) { return _frame - t.frame > kMaximumAge; });
   // A copy: dropping spares may change the set.
   const auto holders = _withSpares;
   for (const auto& [renderer, holder] : holders) {
@@ -27,14 +28,14 @@ void GlassTexturePool::release(GlassRingTexture texture) {
   while (static_cast<int>(_released.size()) > kMaximumReleased) _released.erase(_released.begin());
 }
 
-std::optional<GlassRingTexture> GlassTexturePool::claimReleased(long frame, int width, int height, bool exact) {
+std::optional<GlassRingTexture> GlassTexturePool::claimReleased(long frame, int width, int height,
+                                                                bool exact) {
   for (auto it = _released.begin(); it != _released.end(); ++it) {
     if (it->frame >= frame) continue;
     const int w = it->width();
     const int h = it->height();
     const bool fits = exact ? (w == width && h == height)
-                            : (w >= width && h >= height &&
-                               4LL * w * h <= 9LL * width * height);
+                            : (w >= width && h >= height && 4LL * w * h <= 9LL * width * height);
     if (!fits) continue;
     GlassRingTexture claimed = std::move(*it);
     _released.erase(it);
@@ -63,13 +64,15 @@ int GlassTextureRing::grow(int old, int need, int capacity) {
   return std::max(need, std::min((3 * old + 1) / 2, capacity));
 }
 
-const GlassRingTexture& GlassTextureRing::next(long frame, int height, int capacityHeight, int capacityWidth,
-                                               int width) {
+const GlassRingTexture& GlassTextureRing::next(long frame, int height, int capacityHeight,
+                                               int capacityWidth, int width) {
   std::optional<GlassRingTexture> taken = std::exchange(_current, std::nullopt);
   if (_width < width || _height < height) {
     _width = grow(_width, width, capacityWidth);
     _height = grow(_height, height, capacityHeight);
-    std::erase_if(_spares, [this](const GlassRingTexture& t) { return t.width() < _width || t.height() < _height; });
+    std::erase_if(_spares, [this](const GlassRingTexture& t) {
+      return t.width() < _width || t.height() < _height;
+    });
   }
   if (taken && taken->width() >= _width && taken->height() >= _height) {
     taken->frame = frame;
@@ -126,7 +129,8 @@ GlassFieldTexturePtr GlassFieldTextures::held(const GlassField& field, long fram
   return nullptr;
 }
 
-GlassFieldTexturePtr GlassFieldTextures::upload(const GlassField& field, long frame, const Upload& upload) {
+GlassFieldTexturePtr GlassFieldTextures::upload(const GlassField& field, long frame,
+                                                const Upload& upload) {
   if (auto texture = held(field, frame)) return texture;
   Entry* target = nullptr;
   for (Entry& entry : _entries) {

@@ -69,10 +69,12 @@ class GlassTextureRing {
  public:
   using Allocate = std::function<GlassTargetTexturePtr(int width, int height)>;
 
-  GlassTextureRing(bool exact, Allocate allocate, GlassTexturePool& pool = GlassTexturePool::shared())
+  GlassTextureRing(bool exact, Allocate allocate,
+                   GlassTexturePool& pool = GlassTexturePool::shared())
       : _exact(exact), _allocate(std::move(allocate)), _pool(pool) {}
 
-  const GlassRingTexture& next(long frame, int height, int capacityHeight, int capacityWidth, int width);
+  const GlassRingTexture& next(long frame, int height, int capacityHeight, int capacityWidth,
+                               int width);
   void releaseCurrent(long frame);
   void release(long frame);
   void dropSpares(const std::function<bool(const GlassRingTexture&)>& keep = {});

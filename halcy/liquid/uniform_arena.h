@@ -27,10 +27,13 @@ class HalcyUniformArena {
  public:
   static constexpr int kFrameSlots = 4;
   using Allocate = std::function<Buffer(int bytes)>;
-  using Write = std::function<bool(const Buffer& buffer, std::span<const std::byte> bytes, int offset)>;
+  using Write =
+      std::function<bool(const Buffer& buffer, std::span<const std::byte> bytes, int offset)>;
 
   HalcyUniformArena(int alignment, Allocate allocate, int blockSize, Write write)
-      : _blockSize(blockSize), _alignment(std::max(1, alignment)), _allocate(std::move(allocate)),
+      : _blockSize(blockSize),
+        _alignment(std::max(1, alignment)),
+        _allocate(std::move(allocate)),
         _write(std::move(write)) {}
 
   int blockSize() const { return _blockSize; }
@@ -73,11 +76,12 @@ class HalcyUniformArena {
  private:
   void check(const Buffer& buffer, std::span<const std::byte> bytes, int offset) {
     if (_write(buffer, bytes, offset)) return;
-    throw GlassStateError(QStringLiteral("Failed to write %1 uniform bytes at %2 into a %3-byte block.")
-                              .arg(bytes.size())
-                              .arg(offset)
-                              .arg(_blockSize)
-                              .toStdString());
+    throw GlassStateError(
+        QStringLiteral("Failed to write %1 uniform bytes at %2 into a %3-byte block.")
+            .arg(bytes.size())
+            .arg(offset)
+            .arg(_blockSize)
+            .toStdString());
   }
 
   int _blockSize;
@@ -97,7 +101,8 @@ class HalcyDeferredSubmissions {
  public:
   using Submit = std::function<void(Item&)>;
 
-  HalcyDeferredSubmissions(int threshold, Submit submit) : _threshold(threshold), _submit(std::move(submit)) {}
+  HalcyDeferredSubmissions(int threshold, Submit submit)
+      : _threshold(threshold), _submit(std::move(submit)) {}
 
   void add(Item item) {
     _queue.push_back(std::move(item));
@@ -150,7 +155,8 @@ class HalcyUniformStaging {
 
   View emplace(std::span<const std::byte> bytes, int layoutSize, int alignment, qint64 frameStamp) {
     const int needed = halcyUniformBlockSize(layoutSize, alignment);
-    if (!_arena || _arena->blockSize() < needed) _arena.emplace(alignment, _allocate, needed, _write);
+    if (!_arena || _arena->blockSize() < needed)
+      _arena.emplace(alignment, _allocate, needed, _write);
     if (!_stamp || *_stamp != frameStamp) {
       _arena->nextFrame();
       _stamp = frameStamp;
@@ -174,9 +180,12 @@ template <typename Item>
 class HalcySubmissionGate {
  public:
   static constexpr int kThreshold = 16;
-  HalcySubmissionGate(typename HalcyDeferredSubmissions<Item>::Submit submit, std::function<bool()> deferring,
+  HalcySubmissionGate(typename HalcyDeferredSubmissions<Item>::Submit submit,
+                      std::function<bool()> deferring,
                       std::function<void(std::function<void()>)> afterFrame)
-      : _submit(submit), _pending(kThreshold, std::move(submit)), _deferring(std::move(deferring)),
+      : _submit(submit),
+        _pending(kThreshold, std::move(submit)),
+        _deferring(std::move(deferring)),
         _afterFrame(std::move(afterFrame)) {}
 
   void submitOrDefer(Item item) {

@@ -44,7 +44,8 @@ TEST(GlassClips, ATurnLeavesTheScreenItsBoundingBoxAndTheLayerNothing) {
   const auto* below = scene.find<LiquidGlassLayer>("turnedBelowClip");
   EXPECT_EQ(halcyScreenClipAbove(below), QRectF(20, 200, 60, 40));
   EXPECT_FALSE(halcyLocalPaintClipAbove(below));
-  EXPECT_EQ(halcyLocalPaintClipAbove(scene.find<LiquidGlassLayer>("straight")), QRectF(-10, -5, 60, 40));
+  EXPECT_EQ(halcyLocalPaintClipAbove(scene.find<LiquidGlassLayer>("straight")),
+            QRectF(-10, -5, 60, 40));
 }
 
 TEST(GlassClips, OnlyTheBoxesEveryShapeSitsInAreRetained) {
@@ -58,7 +59,9 @@ TEST(GlassClips, OnlyTheBoxesEveryShapeSitsInAreRetained) {
         Flickable { objectName: "still"; x: 250; width: 100; height: 100; contentHeight: 50
           Item { objectName: "c"; width: 40; height: 20 } } } })");
   const auto* layer = scene.find<LiquidGlassLayer>("layer");
-  auto item = [&](const char* name) { return static_cast<const QQuickItem*>(scene.find<QQuickItem>(name)); };
+  auto item = [&](const char* name) {
+    return static_cast<const QQuickItem*>(scene.find<QQuickItem>(name));
+  };
   RetainedGlassClip clip;
   EXPECT_TRUE(clip.update(layer, {item("a"), item("b")}));
   EXPECT_EQ(clip.boxes(), (std::vector{item("list")}));

@@ -9,7 +9,8 @@
 namespace halcy {
 namespace {
 
-HalcyBoxShadow shadowOf(QPointF offset, double blur, double spread = 0, QColor color = QColor(0, 0, 0, 128)) {
+HalcyBoxShadow shadowOf(QPointF offset, double blur, double spread = 0,
+                        QColor color = QColor(0, 0, 0, 128)) {
   HalcyBoxShadow shadow;
   shadow.color = color;
   shadow.offset = offset;
@@ -54,7 +55,9 @@ TEST(GlassShadows, VisibilityFadesAlphaAndBlurAndBoundsFollowIt) {
   const std::vector<Case> cases{
       {0, {shadowOf(QPointF(0, 4), 8)}, QRectF(0, 0, 100, 40)},
       {1, {}, QRectF(0, 0, 100, 40)},
-      {1, {shadowOf(QPointF(0, 4), 8)}, QRectF(-s, 4 - s, 100 + 2 * s, 40 + 2 * s).united(QRectF(0, 0, 100, 40))},
+      {1,
+       {shadowOf(QPointF(0, 4), 8)},
+       QRectF(-s, 4 - s, 100 + 2 * s, 40 + 2 * s).united(QRectF(0, 0, 100, 40))},
       {0.5, {shadowOf(QPointF(0, 4), 8)}, QRectF(-half, 4 - half, 100 + 2 * half, 40 + 2 * half)},
       // A negative spread beyond the blur's reach adds nothing.
       {1, {shadowOf(QPointF(0, 0), 2, -20)}, QRectF(0, 0, 100, 40)},
@@ -70,7 +73,8 @@ TEST(GlassShadows, VisibilityFadesAlphaAndBlurAndBoundsFollowIt) {
   const auto& paint = caster.paintsFor(0.5, {shadowOf(QPointF(0, 4), 8)}, true).front();
   EXPECT_EQ(paint.color.alpha(), 64);
   EXPECT_NEAR(paint.sigma, GlassShadowCaster::sigmaOf(4), 1e-12);
-  EXPECT_FALSE(caster.paint(box, LiquidShape::roundedRectangle(8), {shadowOf(QPointF(0, 4), 8)}, 0, 1));
+  EXPECT_FALSE(
+      caster.paint(box, LiquidShape::roundedRectangle(8), {shadowOf(QPointF(0, 4), 8)}, 0, 1));
 }
 
 TEST(GlassShadows, AColourChangeKeepsTheGeometryAndRebuildsThePaints) {

@@ -65,9 +65,10 @@ struct WarningTrap {
   QtMessageHandler previous;
   WarningTrap() {
     warnings.clear();
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg || type == QtCriticalMsg) warnings << text;
-    });
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg || type == QtCriticalMsg) warnings << text;
+        });
   }
   ~WarningTrap() { qInstallMessageHandler(previous); }
 };
@@ -101,10 +102,12 @@ struct StripedScene {
   }
   // A grab once the layer drew the frame it was given.
   QImage grabDrawn() {
-    EXPECT_TRUE(runUntil([this] {
-      const auto frame = layer->renderedFrame().frame;
-      return frame && frame->state == GlassFrameState::active;
-    }, kPatienceMs));
+    EXPECT_TRUE(runUntil(
+        [this] {
+          const auto frame = layer->renderedFrame().frame;
+          return frame && frame->state == GlassFrameState::active;
+        },
+        kPatienceMs));
     return scene->window->grabWindow();
   }
   QImage grabWithout() {
@@ -143,7 +146,8 @@ class ProgramQuad : public QQuickItem {
 
  private:
   struct Node : QSGGeometryNode {
-    explicit Node(QSGTexture* texture) : quad(QSGGeometry::defaultAttributes_Point2D(), 4), blank(texture) {
+    explicit Node(QSGTexture* texture)
+        : quad(QSGGeometry::defaultAttributes_Point2D(), 4), blank(texture) {
       setGeometry(&quad);
     }
     ~Node() override { delete blank; }
@@ -158,7 +162,9 @@ class ProgramQuad : public QQuickItem {
 struct ProgramRow {
   QQuickWindow window;
   std::vector<ProgramQuad*> quads;
-  explicit ProgramRow(const std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>& programs) {
+  explicit ProgramRow(
+      const std::vector<
+          std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>& programs) {
     window.resize(static_cast<int>(programs.size()) * 20, 20);
     window.setColor(Qt::white);
     for (const auto& [make, floats] : programs) {
@@ -170,7 +176,9 @@ struct ProgramRow {
     window.show();
     EXPECT_TRUE(runUntil([this] { return window.isExposed(); }, kPatienceMs));
   }
-  bool gpu() const { return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi()); }
+  bool gpu() const {
+    return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi());
+  }
   QRgb centreOf(const QImage& image, int index) const {
     const double dpr = image.devicePixelRatio();
     return image.pixel(static_cast<int>((20 * index + 10) * dpr), static_cast<int>(10 * dpr));
@@ -183,10 +191,14 @@ TEST(LiquidGlassPixels, EchoedUniformsSitAtTheirIndices) {
   WarningTrap trap;
   // Each float holds its own index as a colour value, so that an echo names where it read.
   std::array<float, GlassUniformMirror::kFloats> floats{};
-  for (int i = 0; i < GlassUniformMirror::kFloats; ++i) floats[static_cast<std::size_t>(i)] = float(i % 251) / 255.0F;
-  const std::vector<int> starts = {2, 6, 34, 44, 47, 55, 63, 69, 81, 89, 185, 281, 377, 409, 418, 450, 463};
-  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
-  for (int start : starts) programs.push_back({[start] { return GlassFinalMaterial::echo(start); }, floats});
+  for (int i = 0; i < GlassUniformMirror::kFloats; ++i)
+    floats[static_cast<std::size_t>(i)] = float(i % 251) / 255.0F;
+  const std::vector<int> starts = {2,  6,   34,  44,  47,  55,  63,  69, 81,
+                                   89, 185, 281, 377, 409, 418, 450, 463};
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>
+      programs;
+  for (int start : starts)
+    programs.push_back({[start] { return GlassFinalMaterial::echo(start); }, floats});
   ProgramRow row(programs);
   if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
   const QImage image = row.window.grabWindow();
@@ -211,7 +223,8 @@ TEST(LiquidGlassPixels, RunsOnTheGraphicsApiTheSuiteAsksFor) {
 TEST(LiquidGlassPixels, EveryProgramRendersWithoutWarnings) {
   WarningTrap trap;
   // One rounded rectangle of 12 x 12 device px at the quad's centre, opaque black tint.
-  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>
+      programs;
   for (LiquidShaderVariant variant : allLiquidShaderVariants()) {
     GlassUniformMirror mirror;
     LiquidGlassSettings settings;
@@ -232,7 +245,8 @@ TEST(LiquidGlassPixels, EveryProgramRendersWithoutWarnings) {
   }
   ProgramRow row(programs);
   if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
-  if (row.window.effectiveDevicePixelRatio() != 1) GTEST_SKIP() << "the rows are written for 1 device px per px";
+  if (row.window.effectiveDevicePixelRatio() != 1)
+    GTEST_SKIP() << "the rows are written for 1 device px per px";
   const QImage image = row.window.grabWindow();
   for (std::size_t i = 0; i < allLiquidShaderVariants().size(); ++i) {
     const LiquidShaderVariant variant = allLiquidShaderVariants()[i];
@@ -293,10 +307,12 @@ TEST(LiquidGlassPixels, InvisibleGlassShowsTheBackdrop) {
   s.shape->setFrame(plainFrame());
   s.grabDrawn();
   s.shape->setFrame(plainFrame(0));
-  ASSERT_TRUE(runUntil([&] {
-    const auto frame = s.layer->renderedFrame().frame;
-    return frame && frame->state != GlassFrameState::active;
-  }, kPatienceMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        const auto frame = s.layer->renderedFrame().frame;
+        return frame && frame->state != GlassFrameState::active;
+      },
+      kPatienceMs));
   s.scene->renderFrames(1);
   const QImage with = s.scene->window->grabWindow();
   int differs = 0;
@@ -334,7 +350,8 @@ TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
       const double dpr = image.devicePixelRatio();
       const int y = static_cast<int>(kShape.center().y() * dpr);
       std::vector<double> values;
-      for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr; ++x) {
+      for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr;
+           ++x) {
         values.push_back(qGray(image.pixel(x, y)));
       }
       double mean = 0;
@@ -343,36 +360,46 @@ TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
       for (double v : values) sum += (v - mean) * (v - mean);
       return sum / static_cast<double>(values.size());
     };
-    EXPECT_LT(variance(with), variance(without) * 0.5) << "frost " << c.frost << " dispersion " << c.dispersion;
+    EXPECT_LT(variance(with), variance(without) * 0.5)
+        << "frost " << c.frost << " dispersion " << c.dispersion;
   }
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
 TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
   WarningTrap trap;
-  StripedScene s;
-  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
-  s.shape->setFrame(plainFrame());
-  const QImage before = s.grabDrawn();
-  // Five stripe periods to the right: the same backdrop under the glass, so the same picture.
-  constexpr int kShift = 40;
-  s.shape->setX(s.shape->x() + kShift);
-  // Moved by a compositor translation or encoded again: either way drawn at the new place.
-  ASSERT_TRUE(runUntil([&] {
-    const GlassRenderedFrame& drawn = s.layer->renderedFrame();
-    return drawn.frame && std::abs((drawn.frame->glassBounds.center() + drawn.compositorTranslation).x() -
-                                   (kShape.center().x() + kShift)) < 0.5;
-  }, kPatienceMs));
-  const QImage after = s.scene->window->grabWindow();
-  const double dpr = after.devicePixelRatio();
-  int differs = 0;
-  for (int y = static_cast<int>(kShape.top() * dpr); y < kShape.bottom() * dpr; ++y) {
-    for (int x = static_cast<int>(kShape.left() * dpr); x < kShape.right() * dpr; ++x) {
-      const int moved = x + static_cast<int>(kShift * dpr);
-      if (channelDifference(before.pixel(x, y), after.pixel(moved, y)) > kTolerance) ++differs;
+  // Each path on its own: a layer coming to rest would otherwise swap analytic rows for a matte
+  // between the two grabs, and the two differ by a level here and there along the rim.
+  for (const auto path :
+       {LiquidGlassLayer::EncodingPath::analytic, LiquidGlassLayer::EncodingPath::matte}) {
+    StripedScene s;
+    if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+    s.layer->setEncodingPath(path);
+    s.shape->setFrame(plainFrame());
+    const QImage before = s.grabDrawn();
+    // Five stripe periods to the right: the same backdrop under the glass, so the same picture.
+    constexpr int kShift = 40;
+    s.shape->setX(s.shape->x() + kShift);
+    // Moved by a compositor translation or encoded again: either way drawn at the new place.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const GlassRenderedFrame& drawn = s.layer->renderedFrame();
+          return drawn.frame &&
+                 std::abs((drawn.frame->glassBounds.center() + drawn.compositorTranslation).x() -
+                          (kShape.center().x() + kShift)) < 0.5;
+        },
+        kPatienceMs));
+    const QImage after = s.scene->window->grabWindow();
+    const double dpr = after.devicePixelRatio();
+    int differs = 0;
+    for (int y = static_cast<int>(kShape.top() * dpr); y < kShape.bottom() * dpr; ++y) {
+      for (int x = static_cast<int>(kShape.left() * dpr); x < kShape.right() * dpr; ++x) {
+        const int moved = x + static_cast<int>(kShift * dpr);
+        if (channelDifference(before.pixel(x, y), after.pixel(moved, y)) > kTolerance) ++differs;
+      }
     }
+    EXPECT_EQ(differs, 0) << (path == LiquidGlassLayer::EncodingPath::matte ? "matte" : "analytic");
   }
-  EXPECT_EQ(differs, 0);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
@@ -398,13 +425,15 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
     const QImage without = scene.window->grabWindow();
     scene.find<LiquidGlass>("a")->setFrame(plainFrame());
     scene.find<LiquidGlass>("b")->setFrame(plainFrame());
-    ASSERT_TRUE(runUntil([&] {
-      for (auto* layer : {top, bottom}) {
-        const auto frame = layer->renderedFrame().frame;
-        if (!frame || frame->state != GlassFrameState::active) return false;
-      }
-      return true;
-    }, kPatienceMs));
+    ASSERT_TRUE(runUntil(
+        [&] {
+          for (auto* layer : {top, bottom}) {
+            const auto frame = layer->renderedFrame().frame;
+            if (!frame || frame->state != GlassFrameState::active) return false;
+          }
+          return true;
+        },
+        kPatienceMs));
     const QImage with = scene.window->grabWindow();
     EXPECT_EQ(LiquidGlassLayer::liveBackdropCaptures.load(), before + 1);
     // Both bend the stripes along their left edge.
@@ -419,7 +448,8 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
     }
   }
   // The capture goes with its last reader.
-  EXPECT_TRUE(runUntil([&] { return LiquidGlassLayer::liveBackdropCaptures.load() == before; }, kPatienceMs));
+  EXPECT_TRUE(runUntil([&] { return LiquidGlassLayer::liveBackdropCaptures.load() == before; },
+                       kPatienceMs));
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
@@ -446,7 +476,8 @@ TEST(LiquidGlassPixels, AnalyticAndMatteFramesAgree) {
       return frame && frame->state == GlassFrameState::active && frame->analytic == analytic &&
              frame->shapes.count == 2;
     };
-    // A layer at rest encodes a matte again: keep the grab only while the frame is the one asked for.
+    // A layer at rest encodes a matte again: keep the grab only while the frame is the one asked
+    // for.
     for (int attempt = 0; attempt < 5; ++attempt) {
       EXPECT_TRUE(runUntil(drawnAs, kPatienceMs));
       QImage image = s.scene->window->grabWindow();
@@ -514,8 +545,9 @@ TEST(LiquidGlassPixels, ShadowsDarkenOnlyTheirReachOutsideTheGlass) {
       const int d = channelDifference(with.pixel(x, y), without.pixel(x, y));
       if (!reach.adjusted(-3, -3, 3, 3).contains(p)) {
         if (d > kTolerance) ++outsideDiffers;
-      } else if (p.y() > kShape.bottom() + 2 && p.y() < kShape.bottom() + 12 && p.x() > kShape.left() + 20 &&
-                 p.x() < kShape.right() - 20 && qRed(without.pixel(x, y)) == 255) {
+      } else if (p.y() > kShape.bottom() + 2 && p.y() < kShape.bottom() + 12 &&
+                 p.x() > kShape.left() + 20 && p.x() < kShape.right() - 20 &&
+                 qRed(without.pixel(x, y)) == 255) {
         // White stripes under the shadow's band below the glass come out darker.
         if (qRed(with.pixel(x, y)) < 235) ++darkened;
       }
@@ -560,8 +592,9 @@ TEST(LiquidGlassPixels, TheWarmUpDrawsEveryPipelineOnceWithoutWarnings) {
   if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
   ensureGpuGeometryRendererFactory();
   std::shared_ptr<GpuGeometryRenderer> renderer;
-  GpuGeometryRendererFactory::instance()->fromAsset(ShaderKeys::gpuGeometryShaderBundle(),
-                                                    [&](std::shared_ptr<GpuGeometryRenderer> made) { renderer = made; });
+  GpuGeometryRendererFactory::instance()->fromAsset(
+      ShaderKeys::gpuGeometryShaderBundle(),
+      [&](std::shared_ptr<GpuGeometryRenderer> made) { renderer = made; });
   ASSERT_TRUE(renderer);
   std::weak_ptr<GpuGeometryRenderer> held = renderer;
   bool finished = false;
@@ -571,10 +604,12 @@ TEST(LiquidGlassPixels, TheWarmUpDrawsEveryPipelineOnceWithoutWarnings) {
     failure = f;
   });
   // The frames go on by themselves until every program has been drawn.
-  ASSERT_TRUE(runUntil([&] {
-    scene.window->update();
-    return finished;
-  }, 120000));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        scene.window->update();
+        return finished;
+      },
+      120000));
   EXPECT_FALSE(failure);
   // The warm-up gives its renderer up once done.
   EXPECT_TRUE(runUntil([&] { return held.expired(); }, kPatienceMs));

@@ -28,7 +28,9 @@ struct ArenaFixture {
   }
 };
 
-std::vector<std::byte> bytesOf(int n) { return std::vector<std::byte>(static_cast<size_t>(n)); }
+std::vector<std::byte> bytesOf(int n) {
+  return std::vector<std::byte>(static_cast<size_t>(n));
+}
 
 TEST(UniformArena, AlignsWithinABlockAndGivesOversizedRequestsABufferOfTheirOwn) {
   ArenaFixture f;
@@ -102,7 +104,9 @@ TEST(DeferredSubmissions, TheSixteenthFlushesAndAThrowingSubmitIsReportedAndSkip
   EXPECT_TRUE(queue.isEmpty());
 
   QStringList reports;
-  setHalcyErrorReporter([&](const HalcyError& e, const QString& context) { reports << context + u':' + e.summary(); });
+  setHalcyErrorReporter([&](const HalcyError& e, const QString& context) {
+    reports << context + u':' + e.summary();
+  });
   queue.flush();
   EXPECT_TRUE(reports.isEmpty());
   submitted.clear();
@@ -112,15 +116,17 @@ TEST(DeferredSubmissions, TheSixteenthFlushesAndAThrowingSubmitIsReportedAndSkip
   queue.flush();
   setHalcyErrorReporter({});
   EXPECT_EQ(submitted, (std::vector<int>{1, 3}));
-  EXPECT_EQ(reports, QStringList{QStringLiteral("while submitting a glass geometry pass:lost device")});
+  EXPECT_EQ(reports,
+            QStringList{QStringLiteral("while submitting a glass geometry pass:lost device")});
 }
 
 TEST(DeferredSubmissions, TheGateSubmitsAtOnceOutsideAFrameAndAfterItInside) {
   std::vector<int> submitted;
   bool deferring = true;
   std::vector<std::function<void()>> afterFrame;
-  HalcySubmissionGate<int> gate([&](int& i) { submitted.push_back(i); }, [&] { return deferring; },
-                                [&](std::function<void()> f) { afterFrame.push_back(std::move(f)); });
+  HalcySubmissionGate<int> gate(
+      [&](int& i) { submitted.push_back(i); }, [&] { return deferring; },
+      [&](std::function<void()> f) { afterFrame.push_back(std::move(f)); });
   gate.submitOrDefer(1);
   gate.submitOrDefer(2);
   EXPECT_TRUE(submitted.empty());
@@ -144,9 +150,12 @@ struct RingFixture {
   int made = 0;
   GlassTextureRing ring(bool exact) {
     return GlassTextureRing(
-        exact, [this](int w, int h) { return std::make_shared<FakeTarget>(QSize(w, h), ++made); }, pool);
+        exact, [this](int w, int h) { return std::make_shared<FakeTarget>(QSize(w, h), ++made); },
+        pool);
   }
-  static int idOf(const GlassRingTexture& t) { return static_cast<FakeTarget*>(t.texture.get())->id; }
+  static int idOf(const GlassRingTexture& t) {
+    return static_cast<FakeTarget*>(t.texture.get())->id;
+  }
 };
 
 TEST(TextureRing, GrowsOnlyTheShortDimensionByHalfAgainTowardsTheCapacity) {
@@ -212,7 +221,8 @@ struct FakeField : GlassFieldTexture {
 
 GlassField fieldOf(int cols, int rows) {
   GlassField field;
-  field.samples = std::make_shared<const std::vector<float>>(static_cast<size_t>(cols * rows * 4), 0.5f);
+  field.samples =
+      std::make_shared<const std::vector<float>>(static_cast<size_t>(cols * rows * 4), 0.5f);
   field.cols = cols;
   field.rows = rows;
   field.step = 1;
@@ -250,13 +260,17 @@ struct RecordingBackend : GlassMatteBackend {
   GlassTargetTexturePtr createTarget(int w, int h) override {
     return std::make_shared<FakeTarget>(QSize(w, h), ++targets);
   }
-  GlassFieldTexturePtr createFieldTexture(int w, int h) override { return std::make_shared<FakeField>(QSize(w, h)); }
+  GlassFieldTexturePtr createFieldTexture(int w, int h) override {
+    return std::make_shared<FakeField>(QSize(w, h));
+  }
   QSize viewCapacity() const override { return {1920, 1088}; }
   int uniformAlignment() const override { return 256; }
   qint64 frameStamp() const override { return 1; }
   bool deferring() const override { return inFrame; }
   void afterFrame(std::function<void()>) override {}
-  void everyFrame(std::function<void()> callback) override { perFrame.push_back(std::move(callback)); }
+  void everyFrame(std::function<void()> callback) override {
+    perFrame.push_back(std::move(callback));
+  }
   void submit(GlassMattePass& pass) override { passes.push_back(pass); }
 };
 
@@ -283,14 +297,17 @@ struct RendererFixture {
   GlassTexturePool pool;
   std::shared_ptr<RecordingBackend> backend = std::make_shared<RecordingBackend>();
   std::shared_ptr<GlassMatteContext> context = std::make_shared<GlassMatteContext>(backend, pool);
-  GpuMatteRenderer renderer{std::make_shared<const SharedGeometryResources>(layoutForTests()), context};
+  GpuMatteRenderer renderer{std::make_shared<const SharedGeometryResources>(layoutForTests()),
+                            context};
 
   static float at(const QByteArray& block, int offset, int index = 0) {
     float f;
     std::memcpy(&f, block.constData() + offset + 4 * index, sizeof f);
     return f;
   }
-  float geometry(int offset, int index = 0) const { return at(renderer.uniformData(), offset, index); }
+  float geometry(int offset, int index = 0) const {
+    return at(renderer.uniformData(), offset, index);
+  }
 };
 
 MatteRenderRequest requestOf(int width, int height, int shapes = 1) {
@@ -407,7 +424,9 @@ TEST(MatteRenderer, PicksThePipelineByField) {
   EXPECT_EQ(RendererFixture::at(fused, o.fusedLaw, 1), 6);
   // Centre, half size and the radius clamped to the smaller half side, all scaled.
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(RendererFixture::at(fused, o.fusedBoxes, i), (std::array{40.f, 20.f, 40.f, 20.f, 20.f}[i])) << i;
+    EXPECT_EQ(RendererFixture::at(fused, o.fusedBoxes, i),
+              (std::array{40.f, 20.f, 40.f, 20.f, 20.f}[i]))
+        << i;
   }
 
   r.field = std::make_shared<const GlassField>(fieldOf(30, 17));
