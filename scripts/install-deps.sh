@@ -27,6 +27,8 @@ packages=(
   libzbar-dev
   # headless GPU (llvmpipe under Xvfb) and the secret service on a private bus
   xvfb xauth libgl1-mesa-dri libglx-mesa0 dbus dbus-daemon gnome-keyring
+  # Vulkan on the CPU (lavapipe), for the liquid glass smoke run
+  mesa-vulkan-drivers
 )
 
 # One query for all: installed packages print "<name> install ok installed".

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Suite "gpu": a real X server (Xvfb) with Mesa's llvmpipe, so shaders really run.
 set -euo pipefail
-export QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND=opengl LIBGL_ALWAYS_SOFTWARE=1
+# OpenGL unless a test asks for another backend (LYRETTE_RHI_BACKEND=vulkan runs on lavapipe).
+export QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND="${LYRETTE_RHI_BACKEND:-opengl}" LIBGL_ALWAYS_SOFTWARE=1
 unset QT_QUICK_BACKEND
 source "$(dirname "$0")/test-sandbox.sh"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$@"

@@ -35,9 +35,10 @@ struct MatteRenderRequest {
   std::vector<double> rseData;
   std::vector<double> rseLowerData;
   std::vector<double> boundsData;
-  double edgeDistanceRange = 0;
-  bool refractionFitsShape = false;
-  double contourExtent = 0;
+  // None: max(12, refraction height).
+  std::optional<double> edgeDistanceRange;
+  bool refractionFitsShape = true;
+  double contourExtent = 0.5;
   bool writeMaterials = false;
   bool writeTintOnly = false;
   std::vector<float> appearanceData;

@@ -7,15 +7,14 @@ namespace halcy {
 
 namespace {
 
-// The blur's own scaling of a sigma, after limiting it to 500.
-double scaled(double sigma) {
-  const double c = std::min(sigma, 500.0);
-  return c * (1 - 0.0034 * c + 0.0000034 * c * c);
-}
-
 constexpr double kHalfResolutionThreshold = 5.656854249492381;  // 4 * sqrt(2) device px
 
 }  // namespace
+
+double halcyBlurScaled(double sigma) {
+  const double c = std::min(sigma, 500.0);
+  return c * (1 - 0.0034 * c + 0.0000034 * c * c);
+}
 
 GlassFrost GlassFrost::of(bool blursOwnBackdrop, double dpr, double dispersion, double sigma) {
   GlassFrost frost;
@@ -32,7 +31,7 @@ GlassFrost GlassFrost::of(bool blursOwnBackdrop, double dpr, double dispersion, 
 
 double halcyHalfResolutionSigma(double sigma, double dpr) {
   if (sigma <= 0 || dpr <= 0) return sigma;
-  if (scaled(sigma) * dpr >= kHalfResolutionThreshold) return sigma;
+  if (halcyBlurScaled(sigma) * dpr >= kHalfResolutionThreshold) return sigma;
   const double k = 5.662511103741872 / dpr;
   double r = k;
   for (int i = 0; i < 4; ++i) r = k / (1 - 0.0034 * r + 0.0000034 * r * r);
@@ -40,7 +39,7 @@ double halcyHalfResolutionSigma(double sigma, double dpr) {
 }
 
 double halcyBlurReach(double sigma, double dpr) {
-  const double e = scaled(sigma) * dpr;
+  const double e = halcyBlurScaled(sigma) * dpr;
   double scale = 1;
   if (e > 4) {
     // std::round takes halves away from zero.

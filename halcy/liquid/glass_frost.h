@@ -13,6 +13,8 @@ struct GlassFrost {
   bool operator==(const GlassFrost&) const = default;
 };
 
+// The blur's own scaling of a sigma, after limiting it to 500.
+double halcyBlurScaled(double sigma);
 // A sigma raised by at most 12 % so that a blur can run at half resolution.
 double halcyHalfResolutionSigma(double sigma, double dpr);
 // How far (logical px) a blur of the sigma reaches beyond the area it blurs.

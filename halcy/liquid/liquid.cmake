@@ -8,6 +8,8 @@ add_library(halcy_liquid STATIC
   liquid/glass_frost.cpp liquid/glass_frost.h
   liquid/geometry_records.cpp liquid/geometry_records.h
   liquid/glass_fields.cpp liquid/glass_fields.h
+  liquid/gpu_geometry_renderer.cpp liquid/gpu_geometry_renderer.h
+  liquid/matte_textures.cpp liquid/matte_textures.h liquid/uniform_arena.h
   liquid/liquid_appearance.cpp liquid/liquid_appearance.h
   liquid/liquid_settings.cpp liquid/liquid_settings.h
   liquid/liquid_shape.cpp liquid/liquid_shape.h
@@ -23,8 +25,11 @@ lyrette_library(halcy_liquid_items
   QML_URI Halcy.Liquid
   SOURCES
     liquid/geometry_render_link.cpp liquid/geometry_render_link.h
+    liquid/glass_clips.cpp liquid/glass_clips.h
     liquid/glass_final_pass.cpp liquid/glass_final_pass.h
+    liquid/glass_matte_backend.cpp liquid/glass_matte_backend.h
     liquid/glass_plane.cpp liquid/glass_plane.h
+    liquid/glass_shadow_caster.cpp liquid/glass_shadow_caster.h
     liquid/liquid_glass.cpp liquid/liquid_glass.h
     liquid/liquid_glass_layer.cpp liquid/liquid_glass_layer.h
     liquid/liquid_probe.cpp liquid/liquid_probe.h
@@ -40,8 +45,14 @@ add_subdirectory(liquid/tests)
 # written at configure time and compiled to .qsb packs under :/halcy/build/shaderbundles/.
 # The echo program writes chosen uniforms out; the pixel tests use it to check the layout.
 set(_liquid_final_body ${CMAKE_CURRENT_SOURCE_DIR}/liquid/shaders/liquid_glass_final.frag.in)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_liquid_final_body})
+set(_liquid_matte_body ${CMAKE_CURRENT_SOURCE_DIR}/liquid/shaders/liquid_glass_matte.frag.in)
+set(_liquid_shapes ${CMAKE_CURRENT_SOURCE_DIR}/liquid/shaders/liquid_glass_shapes.glsl)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_liquid_final_body} ${_liquid_matte_body}
+  ${_liquid_shapes})
+# The shape distances are pasted into each body that needs them (qsb has no include path).
+file(READ ${_liquid_shapes} LIQUID_GLASS_SHAPES)
 file(READ ${_liquid_final_body} _liquid_final_source)
+file(READ ${_liquid_matte_body} _liquid_matte_source)
 set(_liquid_final_variants
   "|FROSTED" "_regular|FROSTED" "_material|MATERIAL FROSTED" "_tint|TINT FROSTED"
   "_tint_regular|TINT FROSTED" "_unfrosted|" "_regular_unfrosted|" "_tint_unfrosted|TINT"
@@ -74,6 +85,31 @@ qt_add_shaders(halcy_liquid_items "halcy_liquid_final_programs"
   GLSL "300es,150,330"
   BASE ${_liquid_final_root}
   FILES ${_liquid_final_files})
+# The matte renderer's bundle: one vertex stage and five fragment programs from one body.
+set(_liquid_bundle ${_liquid_final_root}/build/shaderbundles/halcy_glass.shaderbundle)
+set(_liquid_bundle_files)
+foreach(_entry IN ITEMS "GeometryFragment|" "GeometryFieldFragment|FIELD" "GeometryFusedFragment|FUSED"
+                        "MaterialGradientFragment|MATERIAL" "MaterialTintGradientFragment|TINT_ONLY")
+  string(REPLACE "|" ";" _parts "${_entry}")
+  list(GET _parts 0 _name)
+  list(LENGTH _parts _count)
+  set(_header "#version 440\n")
+  if(_count GREATER 1)
+    list(GET _parts 1 _macro)
+    if(_macro)
+      string(APPEND _header "#define ${_macro}\n")
+    endif()
+  endif()
+  file(CONFIGURE OUTPUT ${_liquid_bundle}/${_name}.frag CONTENT "${_header}${_liquid_matte_source}" @ONLY)
+  list(APPEND _liquid_bundle_files ${_liquid_bundle}/${_name}.frag)
+endforeach()
+configure_file(liquid/shaders/liquid_glass_geometry.vert ${_liquid_bundle}/GeometryVertex.vert COPYONLY)
+list(APPEND _liquid_bundle_files ${_liquid_bundle}/GeometryVertex.vert)
+qt_add_shaders(halcy_liquid_items "halcy_liquid_matte_programs"
+  PREFIX "/halcy"
+  GLSL "300es,150,330"
+  BASE ${_liquid_final_root}
+  FILES ${_liquid_bundle_files})
 qt_add_shaders(halcy_liquid_items "halcy_liquid_final_vertex"
   PREFIX "/halcy"
   GLSL "300es,150,330"

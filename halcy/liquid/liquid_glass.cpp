@@ -6,6 +6,7 @@
 #include "halcy/src/halcy_error.h"
 
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 namespace halcy {
 
@@ -52,7 +53,36 @@ void LiquidGlass::applyFrame() {
   setShadows(frame.shadows);
 }
 
-double LiquidGlass::shadowVisibility() const { return std::clamp(_appearance.visibility, 0.0, 1.0); }
+double LiquidGlass::shadowVisibility() const {
+  return std::clamp(_appearance.visibility, 0.0, 1.0);
+}
+
+QRectF LiquidGlass::shadowBounds() const {
+  return GlassShadowCaster::paintBounds(size(), _shadows, shadowVisibility());
+}
+
+QSGNode* LiquidGlass::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  const double scale = window() ? window()->effectiveDevicePixelRatio() : 1;
+  const ShadowKey key{size(), _shape, _shadows, shadowVisibility(), scale};
+  auto* node = static_cast<QSGImageNode*>(old);
+  if (node && _shadowKey == key) return node;
+  _shadowKey = key;
+  // Drawn again only when the size, shape, shadows, visibility or scale changed.
+  const auto picture =
+      _shadowCaster.paint(key.size, key.shape, key.shadows, key.visibility, key.scale);
+  if (!picture || picture->image.isNull()) {
+    delete node;
+    return nullptr;
+  }
+  if (!node) {
+    node = window()->createImageNode();
+    node->setOwnsTexture(true);
+  }
+  node->setTexture(window()->createTextureFromImage(picture->image));
+  node->setRect(picture->rect);
+  node->setSourceRect(QRectF(QPointF(0, 0), picture->image.size()));
+  return node;
+}
 
 void LiquidGlass::requestLayerFrame() {
   if (_link && _link->owner()) _link->owner()->requestPaint();
@@ -72,6 +102,7 @@ void LiquidGlass::setPresent(bool present) {
 void LiquidGlass::setShape(const LiquidShape& shape) {
   if (shape == _shape) return;
   _shape = shape;
+  if (!_shadows.empty()) update();
   requestLayerFrame();
   markGeometryNeedsUpdate(true);
 }
@@ -87,6 +118,7 @@ void LiquidGlass::setAppearance(const LiquidGlassAppearance& appearance) {
   if (appearance == _appearance) return;
   const bool wasVisible = _appearance.visible();
   _appearance = appearance;
+  if (!_shadows.empty()) update();
   markGeometryNeedsUpdate();
   requestLayerFrame();
   if (wasVisible != appearance.visible() && _link) _link->changed();
@@ -95,6 +127,7 @@ void LiquidGlass::setAppearance(const LiquidGlassAppearance& appearance) {
 void LiquidGlass::setShadows(std::vector<HalcyBoxShadow> shadows) {
   if (shadows == _shadows) return;
   _shadows = std::move(shadows);
+  setFlag(ItemHasContents, !_shadows.empty());
   update();
 }
 
@@ -139,7 +172,8 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   if (_state == LiquidGlassGeometryState::mightNeedUpdate && !structural && _cache &&
       sameMatteVisibility()) {
     // The version stays: the layer sees the geometry as unchanged.
-    _cache = std::make_shared<const GeometryCache>(GeometryCache{_cache->bounds, std::move(shapes), _cache->version});
+    _cache = std::make_shared<const GeometryCache>(
+        GeometryCache{_cache->bounds, std::move(shapes), _cache->version});
     if (_link) _link->markDirty();
     _state = LiquidGlassGeometryState::updated;
     return _cache;
@@ -147,8 +181,8 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   _cache.reset();
   _state = LiquidGlassGeometryState::updated;
   if (shapes.empty()) return nullptr;
-  _cache = std::make_shared<const GeometryCache>(
-      GeometryCache{SnapRectToPixels::snapToPixels(local, _dpr), std::move(shapes), ++_versionCounter});
+  _cache = std::make_shared<const GeometryCache>(GeometryCache{
+      SnapRectToPixels::snapToPixels(local, _dpr), std::move(shapes), ++_versionCounter});
   if (_link) _link->markDirty();
   return _cache;
 }
@@ -189,14 +223,18 @@ void LiquidGlass::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   markGeometryNeedsUpdate();
   // A move alone is followed by the layer's poll; a new size must be collected again.
-  if (newGeometry.size() != oldGeometry.size()) requestLayerFrame();
+  if (newGeometry.size() != oldGeometry.size()) {
+    requestLayerFrame();
+    if (!_shadows.empty()) update();
+  }
 }
 
 void LiquidGlass::findLayer() {
   QObject::disconnect(_visibilityFactor);
   for (QQuickItem* node = parentItem(); node; node = node->parentItem()) {
     if (auto* scope = qobject_cast<LiquidGlassVisibility*>(node)) {
-      _visibilityFactor = connect(scope, &LiquidGlassVisibility::factorChanged, this, [this] { applyFrame(); });
+      _visibilityFactor =
+          connect(scope, &LiquidGlassVisibility::factorChanged, this, [this] { applyFrame(); });
       break;
     }
   }
@@ -205,11 +243,12 @@ void LiquidGlass::findLayer() {
     found = qobject_cast<LiquidGlassLayer*>(node);
   }
   if (!found) {
-    halcyReportError(HalcyError(QStringLiteral("A LiquidGlass has no glass layer above it."),
-                                QStringLiteral("Glass shapes are collected and drawn by the nearest "
-                                               "LiquidGlassLayer among their ancestors."),
-                                QStringLiteral("Place the shape below a LiquidGlassLayer.")),
-                     QStringLiteral("while placing a glass shape"));
+    halcyReportError(
+        HalcyError(QStringLiteral("A LiquidGlass has no glass layer above it."),
+                   QStringLiteral("Glass shapes are collected and drawn by the nearest "
+                                  "LiquidGlassLayer among their ancestors."),
+                   QStringLiteral("Place the shape below a LiquidGlassLayer.")),
+        QStringLiteral("while placing a glass shape"));
   }
   attachToLayer(found);
 }

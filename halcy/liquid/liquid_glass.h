@@ -1,5 +1,7 @@
 #pragma once
 
+#include "halcy/liquid/glass_shadow_caster.h"
+
 #include "halcy/liquid/geometry_records.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_settings.h"
@@ -72,6 +74,9 @@ class LiquidGlass : public QQuickItem {
   double shapeDevicePixelRatio() const { return _dpr; }
   // The appearance's visibility clamped to 0..1, as the shadows read it.
   double shadowVisibility() const;
+  // The box grown to cover the shadows.
+  QRectF shadowBounds() const;
+  const GlassShadowCaster& shadowCaster() const { return _shadowCaster; }
 
   LiquidGlassLayer* layer() const { return _layer; }
   GeometryRenderLink* renderLink() const { return _link; }
@@ -97,6 +102,7 @@ class LiquidGlass : public QQuickItem {
   void setRenderLink(GeometryRenderLink* link);
 
  protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
@@ -126,6 +132,17 @@ class LiquidGlass : public QQuickItem {
   GeometryCachePtr _cache;
   int _versionCounter = 0;
   std::optional<QMatrix4x4> _lastRelativeTransform;
+  GlassShadowCaster _shadowCaster;
+  // The shadows' picture and what it was drawn for.
+  struct ShadowKey {
+    QSizeF size;
+    LiquidShape shape = LiquidShape::roundedRectangle(0);
+    std::vector<HalcyBoxShadow> shadows;
+    double visibility = 0;
+    double scale = 0;
+    bool operator==(const ShadowKey&) const = default;
+  };
+  std::optional<ShadowKey> _shadowKey;
 };
 
 }  // namespace halcy

@@ -1,9 +1,12 @@
 #include "halcy/liquid/liquid_glass_layer.h"
 
+#include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/glass_final_pass.h"
+#include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/shader_variants.h"
+#include "halcy/src/glass/blur_pass.h"
 #include "halcy/src/halcy_error.h"
 
 #include <QtQuick/private/qquickitem_p.h>
@@ -11,6 +14,7 @@
 #include <QtQuick/private/qsgcontext_p.h>
 #include <QImage>
 #include <QQuickWindow>
+#include <QSGClipNode>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
 
@@ -26,7 +30,9 @@ LiquidGlass* shapeOf(const GlassFrameEntry& entry) {
   return static_cast<LiquidGlass*>(const_cast<void*>(entry.shape));
 }
 
-bool within(double a, double b) { return std::abs(a - b) <= 1e-6; }
+bool within(double a, double b) {
+  return std::abs(a - b) <= 1e-6;
+}
 
 // The backdrop capture's longest side, in texels.
 constexpr int kMaximumCapture = 4096;
@@ -84,24 +90,111 @@ class BackdropCapture {
     QRectF around;
     for (const auto& [reader, rect] : _requests) around = around.united(rect);
     const double scale = _dpr / kCaptureBucket;
-    const QRectF rect(QPointF(std::floor(around.left() * scale) / scale, std::floor(around.top() * scale) / scale),
-                      QPointF(std::ceil(around.right() * scale) / scale, std::ceil(around.bottom() * scale) / scale));
+    const QRectF rect(QPointF(std::floor(around.left() * scale) / scale,
+                              std::floor(around.top() * scale) / scale),
+                      QPointF(std::ceil(around.right() * scale) / scale,
+                              std::ceil(around.bottom() * scale) / scale));
     double texels = _dpr;
     const double longest = std::max(rect.width(), rect.height());
     if (longest * texels > kMaximumCapture) texels = kMaximumCapture / longest;
     _layer->setRect(rect);
-    _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)), std::max(1, qRound(rect.height() * texels))));
+    _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)),
+                          std::max(1, qRound(rect.height() * texels))));
     _layer->setDevicePixelRatio(texels);
-    _layer->updateTexture();
+    if (_layer->updateTexture()) ++_generation;
     return rect;
   }
   QSGTexture* texture() const { return _layer; }
+  // Counts the renders of the capture, so that a reader knows when to blur it again.
+  int generation() const { return _generation; }
 
  private:
   QSGLayer* _layer;
   QSGNode* _backdrop = nullptr;
   std::map<const void*, QRectF> _requests;
   double _dpr = 1;
+  int _generation = 0;
+};
+
+// The frost in front of the final pass: the capture blurred by a separable Gaussian in two
+// passes, each into a layer of its own, at half resolution once the blur is wide enough.
+class FrostChain {
+ public:
+  explicit FrostChain(QSGRenderContext* context) {
+    for (Pass& pass : _passes) {
+      pass.layer.reset(context->sceneGraphContext()->createLayer(context));
+      pass.layer->setLive(false);
+      pass.layer->setRecursive(false);
+      pass.layer->setHasMipmaps(false);
+      pass.layer->setMirrorVertical(true);
+      pass.layer->setFiltering(QSGTexture::Linear);
+      pass.layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+      pass.layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
+      pass.geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
+      pass.quad.setGeometry(&pass.geometry);
+      pass.quad.setMaterial(&pass.material);
+      pass.root.appendChildNode(&pass.quad);
+      pass.layer->setItem(&pass.root);
+    }
+    _passes[0].material.pass.texel = QVector2D(1, 0);
+    _passes[1].material.pass.texel = QVector2D(0, 1);
+    _passes[1].material.pass.texture = _passes[0].layer.get();
+  }
+  ~FrostChain() {
+    for (Pass& pass : _passes) pass.root.removeChildNode(&pass.quad);
+  }
+
+  // Blurs the capture by sigma logical px when it or the blur changed; returns the blurred
+  // texture, which covers the capture's rectangle.
+  QSGTexture* blur(const BackdropCapture& capture, const QRectF& captured, double sigma,
+                   double dpr) {
+    const QSize source = capture.texture()->textureSize();
+    const double texelsPerPx = source.width() / std::max(captured.width(), 1e-6);
+    // Past 4√2 device px the blur runs at half resolution, as the frost split plans for.
+    const double factor = halcyBlurScaled(sigma) * dpr >= 4 * M_SQRT2 ? 0.5 : 1.0;
+    const QSize texels(std::max(1, qRound(source.width() * factor)),
+                       std::max(1, qRound(source.height() * factor)));
+    const auto texelSigma = static_cast<float>(sigma * texelsPerPx * factor);
+    if (texels == _texels && texelSigma == _sigma && capture.generation() == _generation)
+      return _passes[1].layer.get();
+    _texels = texels;
+    _sigma = texelSigma;
+    _generation = capture.generation();
+    _passes[0].material.pass.texture = capture.texture();
+    for (Pass& pass : _passes) {
+      BlurPass& p = pass.material.pass;
+      p.sigma = texelSigma;
+      p.texel = QVector2D(p.texel.x() != 0 ? 1.0f / static_cast<float>(texels.width()) : 0.0f,
+                          p.texel.y() != 0 ? 1.0f / static_cast<float>(texels.height()) : 0.0f);
+      p.uvRect = QVector4D(0, 0, 1, 1);
+      QSGGeometry::TexturedPoint2D* v = pass.geometry.vertexDataAsTexturedPoint2D();
+      const auto w = static_cast<float>(texels.width());
+      const auto h = static_cast<float>(texels.height());
+      v[0].set(0, 0, 0, 0);
+      v[1].set(0, h, 0, 1);
+      v[2].set(w, 0, 1, 0);
+      v[3].set(w, h, 1, 1);
+      pass.quad.markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
+      pass.layer->setRect(QRectF(0, 0, w, h));
+      pass.layer->setSize(texels);
+      pass.layer->scheduleUpdate();
+      pass.layer->updateTexture();
+    }
+    return _passes[1].layer.get();
+  }
+
+ private:
+  struct Pass {
+    std::unique_ptr<QSGLayer> layer;
+    QSGRootNode root;
+    QSGGeometryNode quad;
+    QSGGeometry geometry{QSGGeometry::defaultAttributes_TexturedPoint2D(), 4};
+    BlurPassMaterial material;
+  };
+  std::array<Pass, 2> _passes;
+  QSize _texels;
+  float _sigma = -1;
+  int _generation = -1;
 };
 
 // The glass quad on the render thread: the final pass's material of the frame's variant over the
@@ -131,6 +224,13 @@ class GlassPassNode : public QSGGeometryNode {
     LiquidShaderVariant variant = LiquidShaderVariant::direct;
     GlassUniformMirror uniforms;
     GlassBackdropMapping mapping;
+    GlassTargetTexturePtr matte;
+    GlassTargetTexturePtr material;
+    QQuickWindow* window = nullptr;
+    // The blur in front of the program, logical px (0: none).
+    double filterSigma = 0;
+    // Where the ancestors' clips leave the layer visible, in its coordinates.
+    std::optional<QRectF> paintClip;
   };
 
   void sync(Sync sync) {
@@ -140,6 +240,9 @@ class GlassPassNode : public QSGGeometryNode {
       _capture = BackdropCapture::forKey(_key, sync.context);
     }
     _capture->request(this, sync.backdrop, sync.around, sync.dpr);
+    _targets.prune();
+    _matte = _targets.textureOf(sync.matte, sync.context, sync.window);
+    _material = _targets.textureOf(sync.material, sync.context, sync.window);
     if (sync.quad != _quad) {
       _quad = sync.quad;
       QSGGeometry::Point2D* v = _geometry.vertexDataAsPoint2D();
@@ -162,9 +265,19 @@ class GlassPassNode : public QSGGeometryNode {
   // After every reader's sync, before the frame's own pass: the capture now knows everything
   // asked of it, so the texture coordinates and sample bounds are taken from it here.
   void preprocess() override {
+    // The matte passes first: the frame's own pass samples what they drew.
+    _targets.render();
     const QRectF captured = _capture->update();
     auto* current = static_cast<GlassFinalMaterial*>(material());
-    _sync.uniforms.writeMapping(_sync.mapping, _sync.toBackdrop.inverted().mapRect(captured), _sync.dpr);
+    QSGTexture* backdrop = _capture->texture();
+    std::optional<QRectF> bounds = _sync.toBackdrop.inverted().mapRect(captured);
+    if (_sync.filterSigma > 0) {
+      if (!_frost) _frost = std::make_unique<FrostChain>(_sync.context);
+      backdrop = _frost->blur(*_capture, captured, _sync.filterSigma, _sync.dpr);
+      // With a blur in front, samples stay where the ancestors' clips leave the glass visible.
+      if (_sync.paintClip) bounds = bounds->intersected(*_sync.paintClip);
+    }
+    _sync.uniforms.writeMapping(_sync.mapping, bounds, _sync.dpr);
     current->inputs.floats = _sync.uniforms.values();
     QMatrix4x4 uv;
     uv.scale(static_cast<float>(1 / captured.width()), static_cast<float>(1 / captured.height()));
@@ -172,9 +285,9 @@ class GlassPassNode : public QSGGeometryNode {
     current->inputs.toBackdrop = uv * QMatrix4x4(_sync.toBackdrop);
     current->inputs.toBackdrop.scale(static_cast<float>(1 / _sync.dpr));
     current->inputs.dpr = static_cast<float>(_sync.dpr);
-    current->inputs.backdrop = _capture->texture();
-    current->inputs.matte = _blank;
-    current->inputs.material = _blank;
+    current->inputs.backdrop = backdrop;
+    current->inputs.matte = _matte ? _matte : _blank;
+    current->inputs.material = _material ? _material : _blank;
     markDirty(DirtyMaterial);
   }
 
@@ -185,6 +298,10 @@ class GlassPassNode : public QSGGeometryNode {
   std::shared_ptr<BackdropCapture> _capture;
   QRectF _quad;
   Sync _sync;
+  GlassMatteTargets _targets;
+  std::unique_ptr<FrostChain> _frost;
+  QSGTexture* _matte = nullptr;
+  QSGTexture* _material = nullptr;
 };
 
 }  // namespace
@@ -309,7 +426,8 @@ GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
 }
 
 bool LiquidGlassLayer::gpuBackend() const {
-  return window() && QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
+  return window() &&
+         QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
 }
 
 bool LiquidGlassLayer::glassActive() const {
@@ -318,6 +436,7 @@ bool LiquidGlassLayer::glassActive() const {
 
 void LiquidGlassLayer::takeCachedRenderer() {
   if (_rendererAttempted || !gpuBackend()) return;
+  ensureGpuGeometryRendererFactory();
   GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
   if (!factory) return;
   if (auto renderer = factory->tryCreateCached(ShaderKeys::gpuGeometryShaderBundle())) {
@@ -334,6 +453,7 @@ void LiquidGlassLayer::scheduleRendererCreation() {
     _rendererScheduled = false;
     if (!window() || _rendererAttempted) return;
     _rendererAttempted = true;
+    ensureGpuGeometryRendererFactory();
     GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
     if (!factory) return;
     std::weak_ptr<bool> alive = _alive;
@@ -390,6 +510,9 @@ std::optional<QRectF> LiquidGlassLayer::collectFrameGeometry(std::vector<GlassFr
 void LiquidGlassLayer::commitFrameGeometry(std::vector<GlassFrameEntry> frame) {
   setCompositorTranslation(QPointF());
   _frameGeometry = std::move(frame);
+  std::vector<const QQuickItem*> shapes;
+  for (const GlassFrameEntry& entry : _frameGeometry) shapes.push_back(shapeOf(entry));
+  _retainedClip.update(this, shapes);
 }
 
 GlassFrameState LiquidGlassLayer::classifyFrame(const std::vector<GlassFrameEntry>& frame) const {
@@ -400,7 +523,8 @@ GlassFrameState LiquidGlassLayer::classifyFrame(const std::vector<GlassFrameEntr
     for (const ShapeGeometry& shape : entry.cache->shapes) {
       if (shape.appearance.visible()) visible = true;
     }
-    if (!entry.cache->shapes.empty() && GlassGeometryEncoder::shapeBasis(entry.transform)) drawable = true;
+    if (!entry.cache->shapes.empty() && GlassGeometryEncoder::shapeBasis(entry.transform))
+      drawable = true;
   }
   if (!visible) return GlassFrameState::idle;
   return drawable ? GlassFrameState::active : GlassFrameState::empty;
@@ -450,7 +574,8 @@ std::optional<QPointF> LiquidGlassLayer::encodedMatteDelta(const QRectF& bounds)
 }
 
 bool LiquidGlassLayer::setCompositorTranslation(QPointF offset) {
-  if (within(offset.x(), _compositorTranslation.x()) && within(offset.y(), _compositorTranslation.y())) {
+  if (within(offset.x(), _compositorTranslation.x()) &&
+      within(offset.y(), _compositorTranslation.y())) {
     return false;
   }
   _compositorTranslation = offset;
@@ -464,7 +589,8 @@ LiquidGlassLayer::PollResult LiquidGlassLayer::pollCompositorTranslation() {
   if (_polled && _frameGeometry.size() == shapes.size()) return {false, QPointF()};
   if (shapes.empty() && _frameGeometry.empty()) return {false, QPointF()};
   if (_frameGeometry.empty() || _frameGeometry.size() != shapes.size()) {
-    for (LiquidGlass* shape : std::vector<LiquidGlass*>(shapes)) shape->pollRelativeTransforms(this);
+    for (LiquidGlass* shape : std::vector<LiquidGlass*>(shapes))
+      shape->pollRelativeTransforms(this);
     return {true, std::nullopt};
   }
   bool translatable = true;
@@ -515,7 +641,11 @@ void LiquidGlassLayer::updatePolish() {
   const std::optional<QRectF> bounds = collectFrameGeometry(frame);
   commitFrameGeometry(std::move(frame));
   _frameState = classifyFrame(_frameGeometry);
-  paintFrame(bounds);
+  {
+    // Matte passes recorded now wait for the scene graph's sync.
+    const QsgGlassMatteBackend::FrameScope building;
+    paintFrame(bounds);
+  }
 
   auto snapshot = std::make_shared<GlassFrameSnapshot>();
   snapshot->state = _frameState;
@@ -557,7 +687,8 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
       if (_geometryRequested || !hasGeometry() || _link.dirty()) {
         _link.updateAllGeometries();
         _link.markClean();
-        const bool reused = !_geometryRequested && hasGeometry() && reuseUniformlyTranslatedGeometry(*bounds);
+        const bool reused =
+            !_geometryRequested && hasGeometry() && reuseUniformlyTranslatedGeometry(*bounds);
         _geometryRequested = false;
         if (!reused) {
           _rest.noteFrame(encodedMatteDelta(*bounds).has_value());
@@ -596,7 +727,8 @@ QRectF LiquidGlassLayer::prepareGeometryAppearance(const QRectF& bounds) {
 
 void LiquidGlassLayer::setShapeAppearances(const std::vector<LiquidGlassAppearance>& appearances) {
   const GlassAppearanceClass kind = classifyGlassAppearances(appearances, _defaultAppearance);
-  if (kind.mixed == _mixed && kind.compatible == _compatible && appearances == _shapeAppearances) return;
+  if (kind.mixed == _mixed && kind.compatible == _compatible && appearances == _shapeAppearances)
+    return;
   _mixed = kind.mixed;
   _compatible = kind.compatible;
   _shapeAppearances = appearances;
@@ -606,17 +738,21 @@ void LiquidGlassLayer::setShapeAppearances(const std::vector<LiquidGlassAppearan
 void LiquidGlassLayer::encodeAndAdopt(const QRectF& bounds) {
   _analytic = false;
   try {
-    const GlassGeometry geometry = _encoder.encode(
-        _frameGeometry, bounds, {.analyticEnabled = true, .capsules = false, .resting = _rest.resting()},
-        passTransform());
+    const GlassGeometry geometry =
+        _encoder.encode(_frameGeometry, bounds,
+                        {.analyticEnabled = _encodingPath != EncodingPath::matte,
+                         .capsules = false,
+                         .resting = _rest.resting() && _encodingPath != EncodingPath::analytic},
+                        passTransform());
     ++_encoding;
     adopt(geometry, bounds);
   } catch (const GlassStateError& error) {
     // Nothing is adopted: the frame draws no glass and the next change encodes again.
-    halcyReportError(HalcyError(QStringLiteral("Glass geometry could not be encoded."),
-                                QString::fromUtf8(error.what()),
-                                QStringLiteral("The layer draws no glass until its shapes change.")),
-                     QStringLiteral("while encoding glass geometry"));
+    halcyReportError(
+        HalcyError(QStringLiteral("Glass geometry could not be encoded."),
+                   QString::fromUtf8(error.what()),
+                   QStringLiteral("The layer draws no glass until its shapes change.")),
+        QStringLiteral("while encoding glass geometry"));
     clearGeometryImage();
   }
 }
@@ -678,10 +814,12 @@ QMatrix4x4 LiquidGlassLayer::passTransform() const {
   return QMatrix4x4(itemTransform(window()->contentItem(), nullptr));
 }
 
-QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry, const GlassRasterGrid& grid) const {
+QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry,
+                                           const GlassRasterGrid& grid) const {
   std::optional<QMatrix4x4> anchor;
   // The raster anchor is the nearest layer between the shape and this one (its member).
-  for (QQuickItem* node = shapeOf(entry)->parentItem(); node && node != this; node = node->parentItem()) {
+  for (QQuickItem* node = shapeOf(entry)->parentItem(); node && node != this;
+       node = node->parentItem()) {
     if (qobject_cast<LiquidGlassLayer*>(node)) {
       anchor = QMatrix4x4(node->itemTransform(const_cast<LiquidGlassLayer*>(this), nullptr));
       break;
@@ -695,7 +833,9 @@ bool LiquidGlassLayer::analyticShadersReady(bool fused) {
                                                  : ShaderKeys::liquidGlassAnalyticRenders());
 }
 
-void LiquidGlassLayer::materialShortSideChanged() { _passInputsChanged = true; }
+void LiquidGlassLayer::materialShortSideChanged() {
+  _passInputsChanged = true;
+}
 
 void LiquidGlassLayer::releaseRendererOutput() {
   if (_renderer) _renderer->releaseOutput();
@@ -712,7 +852,7 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   _rendered.glow = LiquidGlassGlow::uniformsOf(_glow, _dpr);
   const GlassFrameSnapshot* frame = _snapshot.get();
   if (!frame || frame->state != GlassFrameState::active || !_captured || !gpuBackend() ||
-      frame->glassBounds.isEmpty() || !analyticallyDrawable(*frame)) {
+      frame->glassBounds.isEmpty() || !drawable(*frame)) {
     delete old;
     return nullptr;
   }
@@ -724,26 +864,27 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return nullptr;
   }
   const double dpr = _dpr;
-  const GlassAppearanceClass kind = classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
-  // A matte frame's rows are complete too; the analytic program draws them from the rows.
-  GlassShapePack shapes = frame->shapes;
-  if (!frame->analytic) GlassGeometryEncoder::writeAnalyticScalars(shapes, frame->settings, dpr);
+  const GlassAppearanceClass kind =
+      classifyGlassAppearances(frame->appearances, frame->defaultAppearance);
+  const GlassShapePack& shapes = frame->shapes;
   const LiquidGlassAppearance appearance = kind.shared.value_or(frame->defaultAppearance);
-  // The blur in front of the program (filterSigma) is not drawn yet: only the program frosts.
-  const GlassFrost frost =
-      GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion, std::max(frame->settings.frost, 0.0));
-  const LiquidShaderVariant variant = variantFor({.analytic = true,
-                                                  .fused = shapes.boxCount >= 1,
-                                                  .boxes = false,
-                                                  .frosted = frost.shaderSigma > 0,
-                                                  .regular = appearance.colorModel.shaderCode() != 0,
-                                                  .tint = kind.mixed,
-                                                  .compatible = kind.compatible});
+  const GlassFrost frost = GlassFrost::of(frame->blursOwnBackdrop, dpr, frame->settings.dispersion,
+                                          std::max(frame->settings.frost, 0.0));
+  const LiquidShaderVariant variant =
+      variantFor({.analytic = frame->analytic,
+                  .fused = frame->analytic && shapes.boxCount >= 1,
+                  .boxes = shapes.fusedBoxes,
+                  .frosted = frost.shaderSigma > 0,
+                  .regular = appearance.colorModel.shaderCode() != 0,
+                  .tint = kind.mixed,
+                  .compatible = kind.compatible});
 
   // The quad follows the compositor translation; the rows stay where they were encoded.
   const QPointF shift = _compositorTranslation;
   const QRectF quad = frame->glassBounds.translated(shift);
-  const double reach = 2 * frost.shaderSigma / dpr + 2;
+  // The capture reaches as far as the frost's taps or its blur read.
+  const double reach = frost.filterSigma > 0 ? halcyBlurReach(frost.filterSigma, dpr)
+                                             : 2 * frost.shaderSigma / dpr + 2;
   GlassPassNode::Sync sync;
   // Layers reading one plane share its capture; the others capture alone.
   sync.key = frame->backdropKey ? static_cast<const void*>(frame->backdropKey) : this;
@@ -762,30 +903,62 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
                              .materialShortSide = _encoder.materialShortSide(),
                              .frost = frost,
                              .glow = _glow});
-  sync.uniforms.writeGeometry(frame->geometryBounds, frame->pixelSize, std::nullopt, frame->geometryCenter, dpr);
-  sync.uniforms.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
+  const auto* matte = dynamic_cast<const GlassMatteImage*>(frame->matte.get());
+  const auto* material = dynamic_cast<const GlassMatteImage*>(frame->material.get());
+  sync.uniforms.writeGeometry(frame->geometryBounds, frame->pixelSize,
+                              material ? std::optional(material->size()) : std::nullopt,
+                              frame->geometryCenter, dpr);
+  if (frame->analytic) {
+    sync.uniforms.writeAnalytic(shapes, liquidShaderFlags(variant).usesTint);
+  } else {
+    if (liquidShaderFlags(variant).usesBoxes) sync.uniforms.writeFusedTints(shapes);
+    sync.matte = matte->texture();
+    if (material) sync.material = material->texture();
+  }
+  sync.window = window();
+  sync.filterSigma = frost.filterSigma;
+  // The clips between the shapes and the layer: the glass is drawn here, above them.
+  const std::optional<QRectF> retained = _retainedClip.ownerBounds();
+  sync.paintClip = halcyLocalPaintClipAbove(this);
+  if (retained)
+    sync.paintClip = sync.paintClip ? sync.paintClip->intersected(*retained) : *retained;
   // The program works in the layer's device pixels; a compositor translation moves the rows.
   sync.mapping.ox = -shift.x() * dpr;
   sync.mapping.oy = -shift.y() * dpr;
 
-  auto* node = static_cast<GlassPassNode*>(old);
-  if (!node) {
+  // Passes recorded in polish reach the render side now, with the layer in the scene.
+  flushGlassMattePasses();
+  auto* clip = static_cast<QSGClipNode*>(old);
+  if (!clip) {
+    clip = new QSGClipNode;
+    clip->setIsRectangular(true);
     QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);
-    node = new GlassPassNode(window()->createTextureFromImage(clear));
+    auto* pass = new GlassPassNode(window()->createTextureFromImage(clear));
+    pass->setFlag(QSGNode::OwnedByParent);
+    clip->appendChildNode(pass);
   }
-  node->sync(std::move(sync));
-  return node;
+  // Without retained clips the cut lies beyond the quad and takes nothing away.
+  const QRectF cut = retained.value_or(quad.adjusted(-reach, -reach, reach, reach));
+  if (clip->clipRect() != cut) {
+    clip->setClipRect(cut);
+    QSGGeometry* geometry = clip->geometry();
+    if (!geometry) {
+      geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 4);
+      geometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);
+      clip->setGeometry(geometry);
+      clip->setFlag(QSGNode::OwnsGeometry);
+    }
+    QSGGeometry::updateRectGeometry(geometry, cut);
+    clip->markDirty(QSGNode::DirtyGeometry);
+  }
+  static_cast<GlassPassNode*>(clip->firstChild())->sync(std::move(sync));
+  return clip;
 }
 
-bool LiquidGlassLayer::analyticallyDrawable(const GlassFrameSnapshot& frame) const {
-  if (frame.analytic) return true;
-  // Mattes come from a renderer this build does not have: a matte frame is drawn by the
-  // analytic programs where they can take it (few shapes, no fused field, one look or tints).
-  if (frame.shapes.count < 1 || frame.shapes.count > GlassGeometryEncoder::kMaxAnalyticShapes) return false;
-  if (hasField(_field) && !boxFieldOf(_field)) return false;
-  const GlassAppearanceClass kind = classifyGlassAppearances(frame.appearances, frame.defaultAppearance);
-  return !kind.mixed || kind.compatible;
+bool LiquidGlassLayer::drawable(const GlassFrameSnapshot& frame) {
+  // A matte frame needs the matte renderer's texture.
+  return frame.analytic || dynamic_cast<const GlassMatteImage*>(frame.matte.get());
 }
 
 void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
@@ -799,7 +972,8 @@ void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
 QQuickItem* LiquidGlassLayer::readableBackdrop() const {
   GlassPlane* plane = GlassPlane::nearestReadable(this);
   QQuickItem* backdrop = plane ? plane->backdrop() : nullptr;
-  if (!backdrop || backdrop->window() != window() || backdrop == this || backdrop->isAncestorOf(this)) {
+  if (!backdrop || backdrop->window() != window() || backdrop == this ||
+      backdrop->isAncestorOf(this)) {
     return nullptr;
   }
   return backdrop;
@@ -839,8 +1013,10 @@ void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data)
 void LiquidGlassLayer::listenForNewPrograms(bool listen) {
   if (listen && !_programsListener) {
     // Newly loaded programs may allow analytic encodings; invalidations ask for them outright.
-    _programsListener = MultiShaderBuilder::programsLoaded().addListener([this] { requestGeometryFrame(); });
-    _invalidationsListener = GlassGeometryFlags::invalidations().addListener([this] { requestGeometryFrame(); });
+    _programsListener =
+        MultiShaderBuilder::programsLoaded().addListener([this] { requestGeometryFrame(); });
+    _invalidationsListener =
+        GlassGeometryFlags::invalidations().addListener([this] { requestGeometryFrame(); });
   } else if (!listen && _programsListener) {
     MultiShaderBuilder::programsLoaded().removeListener(_programsListener);
     GlassGeometryFlags::invalidations().removeListener(_invalidationsListener);
@@ -855,7 +1031,15 @@ void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
   _window = window;
   _lastTrackedTransform.reset();
   // The window's animations have run and its items are placed: a compositing turn.
-  if (window) _afterAnimating = connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
+  if (window)
+    _afterAnimating =
+        connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
+  // The matte textures age by the frames of windows with glass: one counter per window.
+  if (window && !window->property("halcyGlassFrames").toBool()) {
+    window->setProperty("halcyGlassFrames", true);
+    connect(window, &QQuickWindow::afterAnimating, window,
+            [] { QsgGlassMatteBackend::shared()->frameSent(); });
+  }
 }
 
 void LiquidGlassLayer::onCompositing() {

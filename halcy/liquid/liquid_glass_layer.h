@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halcy/liquid/geometry_encoder.h"
+#include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/geometry_records.h"
 #include "halcy/liquid/geometry_render_link.h"
 #include "halcy/liquid/glass_fields.h"
@@ -124,6 +125,11 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   // Whether a renderer was asked of the factory (once per layer; a failure is not retried).
   bool rendererAttempted() const { return _rendererAttempted; }
 
+  // Which encodings the layer makes: both as usual, or (for tests comparing the two paths) only
+  // mattes, or analytic rows wherever they can take the frame, also at rest.
+  enum class EncodingPath { automatic, matte, analytic };
+  void setEncodingPath(EncodingPath path) { _encodingPath = path; }
+
   GeometryRenderLink& link() { return _link; }
   GlassBackdropKey* backdropKey() const;
   bool blursOwnBackdrop() const { return _read == Read::Lifted; }
@@ -159,6 +165,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   const GlassGeometryEncoder& encoder() const { return _encoder; }
   const GlassRestWatch& restWatch() const { return _rest; }
   const GlassCompositionProbe& compositionProbe() const { return _probe; }
+  const RetainedGlassClip& retainedClip() const { return _retainedClip; }
   int encodeCount() const { return _encoder.encodeCount(); }
   int reuseCount() const { return _reuseCount; }
   int polishCount() const { return _polishCount; }
@@ -220,7 +227,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   // The plane's backdrop that this layer may read, or none.
   QQuickItem* readableBackdrop() const;
   void captureBackdrop(QQuickItem* backdrop);
-  bool analyticallyDrawable(const GlassFrameSnapshot& frame) const;
+  static bool drawable(const GlassFrameSnapshot& frame);
 
   Read _read = Read::Plane;
   double _reach = 24;
@@ -232,12 +239,14 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   GlassBackdropKey* _ownRead;
   double _dpr = 1;
   bool _rendererAttempted = false;
+  EncodingPath _encodingPath = EncodingPath::automatic;
   bool _rendererScheduled = false;
 
   GeometryRenderLink _link;
   GlassGeometryEncoder _encoder{*this};
   GlassRestWatch _rest{*this};
   GlassCompositionProbe _probe;
+  RetainedGlassClip _retainedClip;
   std::unique_ptr<MultiShaderBuilder> _finalPrograms;
 
   GlassFrameState _frameState = GlassFrameState::empty;

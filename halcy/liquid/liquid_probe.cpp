@@ -1,12 +1,18 @@
 #include "halcy/liquid/liquid_probe.h"
 
 #include "halcy/liquid/glass_final_pass.h"
+#include "halcy/liquid/glass_matte_backend.h"
+#include "halcy/liquid/gpu_geometry_renderer.h"
 #include "halcy/liquid/shader_variants.h"
 
 #include <QtGui/private/qshader_p.h>
+#include <QtQuick/private/qquickitem_p.h>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGGeometryNode>
 #include <QSGRendererInterface>
 
 namespace halcy {
@@ -31,7 +37,8 @@ QString apiName(QSGRendererInterface::GraphicsApi api) {
 
 QStringList liquidGlassProgramKeys() {
   QStringList keys{GlassFinalMaterial::vertexKey()};
-  for (LiquidShaderVariant variant : allLiquidShaderVariants()) keys << ShaderKeys::finalPass(variant);
+  for (LiquidShaderVariant variant : allLiquidShaderVariants())
+    keys << ShaderKeys::finalPass(variant);
   return keys;
 }
 
@@ -60,12 +67,16 @@ std::optional<QString> liquidGlassProgramFault(const QString& key) {
   return std::nullopt;
 }
 
-LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys) {
+LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys,
+                                         QString bundleKey) {
   QPointer<QQuickWindow> target = window;
-  return [target, keys = std::move(keys)](std::function<void(std::optional<QString>)> done) {
-    const auto api = target ? target->rendererInterface()->graphicsApi() : QSGRendererInterface::Unknown;
+  return [target, keys = std::move(keys),
+          bundleKey = std::move(bundleKey)](std::function<void(std::optional<QString>)> done) {
+    const auto api =
+        target ? target->rendererInterface()->graphicsApi() : QSGRendererInterface::Unknown;
     if (!QSGRendererInterface::isApiRhiBased(api)) {
-      done(QStringLiteral("Unsupported operation: the graphics API %1 is not GPU-accelerated.").arg(apiName(api)));
+      done(QStringLiteral("Unsupported operation: the graphics API %1 is not GPU-accelerated.")
+               .arg(apiName(api)));
       return;
     }
     for (const QString& key : keys) {
@@ -74,7 +85,193 @@ LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys)
         return;
       }
     }
-    done(std::nullopt);
+    // The matte renderer is made once to learn whether its bundle loads, then given up.
+    ensureGpuGeometryRendererFactory();
+    GpuGeometryRendererFactory* factory = GpuGeometryRendererFactory::instance();
+    factory->fromAsset(
+        bundleKey, [factory, bundleKey, done](std::shared_ptr<GpuGeometryRenderer> renderer) {
+          if (!renderer) {
+            const auto* loader = dynamic_cast<GpuGeometryRendererLoader*>(factory);
+            const std::optional<QString> why = loader ? loader->failure(bundleKey) : std::nullopt;
+            done(QStringLiteral("the matte renderer could not be made: %1")
+                     .arg(why.value_or(QStringLiteral("no renderer"))));
+            return;
+          }
+          if (auto* matte = dynamic_cast<GpuMatteRenderer*>(renderer.get())) matte->dispose();
+          done(std::nullopt);
+        });
+  };
+}
+
+namespace {
+
+// Draws the programs of a warm-up a few per frame outside the window's visible area, then
+// reports once the last of them reached the screen.
+class GlassPipelineWarmer : public QQuickItem {
+ public:
+  GlassPipelineWarmer(QQuickWindow* window, std::shared_ptr<GpuGeometryRenderer> renderer,
+                      std::function<void(std::optional<QString>)> finished)
+      : QQuickItem(window->contentItem()),
+        _renderer(std::move(renderer)),
+        _finished(std::move(finished)) {
+    setFlag(ItemHasContents);
+    // Off the visible area: drawn (the scene graph does not cull) but never seen.
+    setPosition(QPointF(-64, -64));
+    setSize(QSizeF(8, 8));
+    dummyRenders();
+    connect(
+        window, &QQuickWindow::frameSwapped, this, [this] { advance(); }, Qt::QueuedConnection);
+    update();
+  }
+  ~GlassPipelineWarmer() override {
+    if (auto* matte = dynamic_cast<GpuMatteRenderer*>(_renderer.get())) matte->dispose();
+  }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+
+ private:
+  void dummyRenders();
+  void advance() {
+    if (_done) return;
+    if (_shown >= programCount()) {
+      _done = true;
+      if (auto finished = std::exchange(_finished, nullptr)) finished(std::nullopt);
+      deleteLater();
+      return;
+    }
+    update();
+  }
+  int programCount() const {
+    return static_cast<int>(allLiquidShaderVariants().size() + _mattes.size());
+  }
+
+  std::shared_ptr<GpuGeometryRenderer> _renderer;
+  std::function<void(std::optional<QString>)> _finished;
+  // The dummy renders' images: their passes are drawn by the warmer's node.
+  std::vector<GlassImagePtr> _mattes;
+  int _shown = 0;
+  bool _done = false;
+};
+
+void GlassPipelineWarmer::dummyRenders() {
+  if (!_renderer) return;
+  try {
+    MatteRenderRequest request;
+    request.width = 8;
+    request.height = 8;
+    request.shapeCount = 1;
+    request.refractionAmount = 1;
+    request.refractionHeight = 1;
+    // Shape rows and the full material pass.
+    request.writeMaterials = true;
+    request.appearanceData.assign(256, 0.0f);
+    _mattes.push_back(_renderer->render(request).image);
+    _mattes.push_back(_renderer->materialImage());
+    // A sampled field and the tint-only material pass.
+    GlassField field;
+    field.samples = std::make_shared<const std::vector<float>>(16, 0.0f);
+    field.cols = 2;
+    field.rows = 2;
+    field.step = 1;
+    request.writeTintOnly = true;
+    request.field = std::make_shared<const GlassField>(field);
+    _mattes.push_back(_renderer->render(request).image);
+    _mattes.push_back(_renderer->materialImage());
+    // Fused boxes, which never read their samples.
+    request.writeMaterials = false;
+    request.writeTintOnly = false;
+    request.appearanceData.clear();
+    request.field = std::make_shared<const GlassBoxField>(
+        std::vector{HalcyRoundedRect::fromRect(QRectF(0, 0, 4, 4), 2)}, 1,
+        []() -> GlassField { throw GlassStateError("A fused pass reads no samples."); });
+    _mattes.push_back(_renderer->render(request).image);
+  } catch (const std::exception&) {
+    // A warm-up that cannot render leaves the first frame to pay; nothing else changes.
+  }
+  std::erase(_mattes, nullptr);
+  flushGlassMattePasses();
+}
+
+// The warmer's node: the matte passes' targets and one quad per final-pass program.
+class WarmNode : public QSGNode {
+ public:
+  GlassMatteTargets targets;
+  QSGTexture* blank = nullptr;
+  ~WarmNode() override { delete blank; }
+};
+
+class WarmQuad : public QSGGeometryNode {
+ public:
+  WarmQuad() : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4) {
+    QSGGeometry::updateRectGeometry(&_geometry, QRectF(0, 0, 8, 8));
+    setGeometry(&_geometry);
+  }
+  void preprocess() override {
+    if (targets) targets->render();
+  }
+  GlassMatteTargets* targets = nullptr;
+
+ private:
+  QSGGeometry _geometry;
+};
+
+QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* root = static_cast<WarmNode*>(old);
+  if (!root) {
+    root = new WarmNode;
+    QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    root->blank = window()->createTextureFromImage(clear);
+    // The matte passes render into their targets before the frame; one quad samples them all.
+    auto* quad = new WarmQuad;
+    quad->targets = &root->targets;
+    quad->setFlag(QSGNode::UsePreprocess);
+    auto* material = new GlassFinalMaterial(LiquidShaderVariant::material);
+    material->inputs.backdrop = root->blank;
+    QSGRenderContext* context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
+    for (const GlassImagePtr& image : _mattes) {
+      if (auto* matte = dynamic_cast<const GlassMatteImage*>(image.get())) {
+        QSGTexture* texture = root->targets.textureOf(matte->texture(), context, window());
+        if (!material->inputs.matte) material->inputs.matte = texture;
+        material->inputs.material = texture;
+      }
+    }
+    if (!material->inputs.matte) material->inputs.matte = root->blank;
+    if (!material->inputs.material) material->inputs.material = root->blank;
+    quad->setMaterial(material);
+    quad->setFlag(QSGNode::OwnsMaterial);
+    root->appendChildNode(quad);
+    _shown = static_cast<int>(_mattes.size());
+  }
+  // A few more final-pass programs per frame.
+  const auto& variants = allLiquidShaderVariants();
+  for (int added = 0; added < kWarmProgramsPerFrame && _shown < programCount(); ++added, ++_shown) {
+    const LiquidShaderVariant variant =
+        variants[static_cast<size_t>(_shown - static_cast<int>(_mattes.size()))];
+    auto* quad = new WarmQuad;
+    auto* material = new GlassFinalMaterial(variant);
+    material->inputs.backdrop = material->inputs.matte = material->inputs.material = root->blank;
+    quad->setMaterial(material);
+    quad->setFlag(QSGNode::OwnsMaterial);
+    root->appendChildNode(quad);
+  }
+  return root;
+}
+
+}  // namespace
+
+HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window,
+                                        std::shared_ptr<GpuGeometryRenderer> renderer) {
+  QPointer<QQuickWindow> target = window;
+  return [target, renderer = std::move(renderer)](
+             std::function<void(std::optional<QString>)> finished) mutable {
+    if (!target ||
+        !QSGRendererInterface::isApiRhiBased(target->rendererInterface()->graphicsApi())) {
+      finished(std::nullopt);
+      return;
+    }
+    new GlassPipelineWarmer(target, std::move(renderer), std::move(finished));
   };
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "halcy/liquid/geometry_encoder.h"
+#include "halcy/liquid/shader_variants.h"
 #include "halcy/src/widgets/glass_tier.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QQuickWindow;
@@ -18,8 +21,18 @@ QStringList liquidGlassProgramKeys();
 std::optional<QString> liquidGlassProgramFault(const QString& key);
 
 // Whether liquid glass can run in the window: it fails at once on a scene graph that is not
-// GPU-accelerated, then checks every program. It answers at once and is never retried (the
-// capability runs it once).
-LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys = liquidGlassProgramKeys());
+// GPU-accelerated, then checks every program and makes (and disposes) a matte renderer from the
+// bundle. It answers at once and is never retried (the capability runs it once).
+LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys = liquidGlassProgramKeys(),
+                                         QString bundleKey = ShaderKeys::gpuGeometryShaderBundle());
+
+// Draws every pipeline of liquid glass once in the window, off its visible area, a few programs
+// per frame, so that the first frame with glass pays for none of them: the final-pass programs,
+// and the matte renderer's five pipelines through three small renders. The renderer is disposed
+// afterwards. Wrap it in halcyWithinBudget: the first frame waits at most a second, the rest of
+// the warm-up goes on behind it.
+HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window, std::shared_ptr<GpuGeometryRenderer> renderer);
+// Programs a warm-up draws per frame: llvmpipe compiles each for a good part of a second.
+constexpr int kWarmProgramsPerFrame = 3;
 
 }  // namespace halcy

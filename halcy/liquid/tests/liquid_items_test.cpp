@@ -492,6 +492,13 @@ TEST(LiquidGlassProbe, FailsAtOnceWithoutAGpuAndChecksEveryProgram) {
   lacking.precache();
   EXPECT_FALSE(lacking.value());
   EXPECT_EQ(lacking.failureReason(), QStringLiteral("the program %1 is missing").arg(missing));
+  // A bundle that is not there: the matte renderer cannot be made, and the probe says why.
+  const QString nowhere = ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/nowhere.shaderbundle");
+  LiquidCapability bundleless(liquidGlassProbe(scene.window.get(), liquidGlassProgramKeys(), nowhere));
+  bundleless.precache();
+  EXPECT_FALSE(bundleless.value());
+  EXPECT_EQ(bundleless.failureReason(),
+            QStringLiteral("the matte renderer could not be made: Unable to load the shader bundle %1.").arg(nowhere));
   // Every program the layers draw with is there, of its stage, with the layout's block.
   for (const QString& key : liquidGlassProgramKeys()) EXPECT_EQ(liquidGlassProgramFault(key), std::nullopt) << key.toStdString();
 }

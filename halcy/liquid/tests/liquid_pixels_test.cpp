@@ -2,9 +2,10 @@
 // a grab of the same scene without glass, and the final-pass programs on their own.
 
 #include "halcy/liquid/glass_final_pass.h"
+#include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid/tests/glass_scene.h"
-#include "halcy/liquid/tests/recording_renderer.h"
 
 #include <QImage>
 #include <QSGGeometryNode>
@@ -22,8 +23,6 @@ Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
 using namespace halcy;
 using halcy::testing::GlassScene;
-using halcy::testing::RecordingRenderer;
-using halcy::testing::TestRendererFactory;
 using halcy::testing::runUntil;
 
 namespace {
@@ -66,9 +65,10 @@ struct WarningTrap {
   QtMessageHandler previous;
   WarningTrap() {
     warnings.clear();
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg || type == QtCriticalMsg) warnings << text;
-    });
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg || type == QtCriticalMsg) warnings << text;
+        });
   }
   ~WarningTrap() { qInstallMessageHandler(previous); }
 };
@@ -88,26 +88,26 @@ LiquidGlassShapeFrame plainFrame(double visibility = 1) {
   return frame;
 }
 
+// Drawn by the real matte renderer whenever the layer rests or is told to skip analytic frames.
 struct StripedScene {
-  TestRendererFactory factory;
-  std::shared_ptr<RecordingRenderer> renderer = std::make_shared<RecordingRenderer>();
   std::unique_ptr<GlassScene> scene;
   LiquidGlassLayer* layer = nullptr;
   LiquidGlass* shape = nullptr;
 
-  StripedScene() {
-    factory.cached = renderer;
-    scene = std::make_unique<GlassScene>(kStripes);
+  explicit StripedScene(const char* qml = kStripes) {
+    scene = std::make_unique<GlassScene>(qml);
     layer = scene->find<LiquidGlassLayer>("layer");
     shape = scene->find<LiquidGlass>("shape");
     layer->setSettings(plainGlass());
   }
   // A grab once the layer drew the frame it was given.
   QImage grabDrawn() {
-    EXPECT_TRUE(runUntil([this] {
-      const auto frame = layer->renderedFrame().frame;
-      return frame && frame->state == GlassFrameState::active;
-    }, kPatienceMs));
+    EXPECT_TRUE(runUntil(
+        [this] {
+          const auto frame = layer->renderedFrame().frame;
+          return frame && frame->state == GlassFrameState::active;
+        },
+        kPatienceMs));
     return scene->window->grabWindow();
   }
   QImage grabWithout() {
@@ -146,7 +146,8 @@ class ProgramQuad : public QQuickItem {
 
  private:
   struct Node : QSGGeometryNode {
-    explicit Node(QSGTexture* texture) : quad(QSGGeometry::defaultAttributes_Point2D(), 4), blank(texture) {
+    explicit Node(QSGTexture* texture)
+        : quad(QSGGeometry::defaultAttributes_Point2D(), 4), blank(texture) {
       setGeometry(&quad);
     }
     ~Node() override { delete blank; }
@@ -161,7 +162,9 @@ class ProgramQuad : public QQuickItem {
 struct ProgramRow {
   QQuickWindow window;
   std::vector<ProgramQuad*> quads;
-  explicit ProgramRow(const std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>& programs) {
+  explicit ProgramRow(
+      const std::vector<
+          std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>& programs) {
     window.resize(static_cast<int>(programs.size()) * 20, 20);
     window.setColor(Qt::white);
     for (const auto& [make, floats] : programs) {
@@ -173,7 +176,9 @@ struct ProgramRow {
     window.show();
     EXPECT_TRUE(runUntil([this] { return window.isExposed(); }, kPatienceMs));
   }
-  bool gpu() const { return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi()); }
+  bool gpu() const {
+    return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi());
+  }
   QRgb centreOf(const QImage& image, int index) const {
     const double dpr = image.devicePixelRatio();
     return image.pixel(static_cast<int>((20 * index + 10) * dpr), static_cast<int>(10 * dpr));
@@ -186,10 +191,14 @@ TEST(LiquidGlassPixels, EchoedUniformsSitAtTheirIndices) {
   WarningTrap trap;
   // Each float holds its own index as a colour value, so that an echo names where it read.
   std::array<float, GlassUniformMirror::kFloats> floats{};
-  for (int i = 0; i < GlassUniformMirror::kFloats; ++i) floats[static_cast<std::size_t>(i)] = float(i % 251) / 255.0F;
-  const std::vector<int> starts = {2, 6, 34, 44, 47, 55, 63, 69, 81, 89, 185, 281, 377, 409, 418, 450, 463};
-  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
-  for (int start : starts) programs.push_back({[start] { return GlassFinalMaterial::echo(start); }, floats});
+  for (int i = 0; i < GlassUniformMirror::kFloats; ++i)
+    floats[static_cast<std::size_t>(i)] = float(i % 251) / 255.0F;
+  const std::vector<int> starts = {2,  6,   34,  44,  47,  55,  63,  69, 81,
+                                   89, 185, 281, 377, 409, 418, 450, 463};
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>
+      programs;
+  for (int start : starts)
+    programs.push_back({[start] { return GlassFinalMaterial::echo(start); }, floats});
   ProgramRow row(programs);
   if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
   const QImage image = row.window.grabWindow();
@@ -203,10 +212,19 @@ TEST(LiquidGlassPixels, EchoedUniformsSitAtTheirIndices) {
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
+TEST(LiquidGlassPixels, RunsOnTheGraphicsApiTheSuiteAsksFor) {
+  // A smoke run that fell back to another backend would prove nothing.
+  GlassScene scene("Item {}");
+  const bool vulkan = qEnvironmentVariable("LYRETTE_RHI_BACKEND") == u"vulkan";
+  EXPECT_EQ(scene.window->rendererInterface()->graphicsApi(),
+            vulkan ? QSGRendererInterface::Vulkan : QSGRendererInterface::OpenGL);
+}
+
 TEST(LiquidGlassPixels, EveryProgramRendersWithoutWarnings) {
   WarningTrap trap;
   // One rounded rectangle of 12 x 12 device px at the quad's centre, opaque black tint.
-  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>> programs;
+  std::vector<std::pair<ProgramQuad::Make, std::array<float, GlassUniformMirror::kFloats>>>
+      programs;
   for (LiquidShaderVariant variant : allLiquidShaderVariants()) {
     GlassUniformMirror mirror;
     LiquidGlassSettings settings;
@@ -227,7 +245,8 @@ TEST(LiquidGlassPixels, EveryProgramRendersWithoutWarnings) {
   }
   ProgramRow row(programs);
   if (!row.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
-  if (row.window.effectiveDevicePixelRatio() != 1) GTEST_SKIP() << "the rows are written for 1 device px per px";
+  if (row.window.effectiveDevicePixelRatio() != 1)
+    GTEST_SKIP() << "the rows are written for 1 device px per px";
   const QImage image = row.window.grabWindow();
   for (std::size_t i = 0; i < allLiquidShaderVariants().size(); ++i) {
     const LiquidShaderVariant variant = allLiquidShaderVariants()[i];
@@ -288,10 +307,12 @@ TEST(LiquidGlassPixels, InvisibleGlassShowsTheBackdrop) {
   s.shape->setFrame(plainFrame());
   s.grabDrawn();
   s.shape->setFrame(plainFrame(0));
-  ASSERT_TRUE(runUntil([&] {
-    const auto frame = s.layer->renderedFrame().frame;
-    return frame && frame->state != GlassFrameState::active;
-  }, kPatienceMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        const auto frame = s.layer->renderedFrame().frame;
+        return frame && frame->state != GlassFrameState::active;
+      },
+      kPatienceMs));
   s.scene->renderFrames(1);
   const QImage with = s.scene->window->grabWindow();
   int differs = 0;
@@ -306,64 +327,84 @@ TEST(LiquidGlassPixels, InvisibleGlassShowsTheBackdrop) {
 
 TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
   WarningTrap trap;
-  StripedScene s;
-  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
-  const QImage without = s.grabWithout();
-  LiquidGlassSettings frosted = plainGlass();
-  frosted.frost = 3;
-  s.layer->setSettings(frosted);
-  s.shape->setFrame(plainFrame());
-  const QImage with = s.grabDrawn();
-  // The variance of the centre row's inner part, where refraction leaves the stripes alone.
-  auto variance = [&](const QImage& image) {
-    const double dpr = image.devicePixelRatio();
-    const int y = static_cast<int>(kShape.center().y() * dpr);
-    std::vector<double> values;
-    for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr; ++x) {
-      values.push_back(qGray(image.pixel(x, y)));
-    }
-    double mean = 0;
-    for (double v : values) mean += v / static_cast<double>(values.size());
-    double sum = 0;
-    for (double v : values) sum += (v - mean) * (v - mean);
-    return sum / static_cast<double>(values.size());
+  // Small frost blurs in the program; wide frost, or frost with dispersion, through the blur
+  // chain in front of it.
+  struct Case {
+    double frost;
+    double dispersion;
   };
-  EXPECT_LT(variance(with), variance(without) * 0.5);
+  for (const Case c : {Case{3, 0}, Case{12, 0}, Case{3, 0.2}}) {
+    StripedScene s;
+    if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+    const QImage without = s.grabWithout();
+    LiquidGlassSettings frosted = plainGlass();
+    frosted.frost = c.frost;
+    frosted.dispersion = c.dispersion;
+    s.layer->setSettings(frosted);
+    s.shape->setFrame(plainFrame());
+    const QImage with = s.grabDrawn();
+    const GlassFrost split = GlassFrost::of(false, with.devicePixelRatio(), c.dispersion, c.frost);
+    EXPECT_EQ(split.filterSigma > 0, c.frost > 8 || c.dispersion > 0);
+    // The variance of the centre row's inner part, where refraction leaves the stripes alone.
+    auto variance = [&](const QImage& image) {
+      const double dpr = image.devicePixelRatio();
+      const int y = static_cast<int>(kShape.center().y() * dpr);
+      std::vector<double> values;
+      for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr;
+           ++x) {
+        values.push_back(qGray(image.pixel(x, y)));
+      }
+      double mean = 0;
+      for (double v : values) mean += v / static_cast<double>(values.size());
+      double sum = 0;
+      for (double v : values) sum += (v - mean) * (v - mean);
+      return sum / static_cast<double>(values.size());
+    };
+    EXPECT_LT(variance(with), variance(without) * 0.5)
+        << "frost " << c.frost << " dispersion " << c.dispersion;
+  }
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
 TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
   WarningTrap trap;
-  StripedScene s;
-  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
-  s.shape->setFrame(plainFrame());
-  const QImage before = s.grabDrawn();
-  // Five stripe periods to the right: the same backdrop under the glass, so the same picture.
-  constexpr int kShift = 40;
-  s.shape->setX(s.shape->x() + kShift);
-  // Moved by a compositor translation or encoded again: either way drawn at the new place.
-  ASSERT_TRUE(runUntil([&] {
-    const GlassRenderedFrame& drawn = s.layer->renderedFrame();
-    return drawn.frame && std::abs((drawn.frame->glassBounds.center() + drawn.compositorTranslation).x() -
-                                   (kShape.center().x() + kShift)) < 0.5;
-  }, kPatienceMs));
-  const QImage after = s.scene->window->grabWindow();
-  const double dpr = after.devicePixelRatio();
-  int differs = 0;
-  for (int y = static_cast<int>(kShape.top() * dpr); y < kShape.bottom() * dpr; ++y) {
-    for (int x = static_cast<int>(kShape.left() * dpr); x < kShape.right() * dpr; ++x) {
-      const int moved = x + static_cast<int>(kShift * dpr);
-      if (channelDifference(before.pixel(x, y), after.pixel(moved, y)) > kTolerance) ++differs;
+  // Each path on its own: a layer coming to rest would otherwise swap analytic rows for a matte
+  // between the two grabs, and the two differ by a level here and there along the rim.
+  for (const auto path :
+       {LiquidGlassLayer::EncodingPath::analytic, LiquidGlassLayer::EncodingPath::matte}) {
+    StripedScene s;
+    if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+    s.layer->setEncodingPath(path);
+    s.shape->setFrame(plainFrame());
+    const QImage before = s.grabDrawn();
+    // Five stripe periods to the right: the same backdrop under the glass, so the same picture.
+    constexpr int kShift = 40;
+    s.shape->setX(s.shape->x() + kShift);
+    // Moved by a compositor translation or encoded again: either way drawn at the new place.
+    ASSERT_TRUE(runUntil(
+        [&] {
+          const GlassRenderedFrame& drawn = s.layer->renderedFrame();
+          return drawn.frame &&
+                 std::abs((drawn.frame->glassBounds.center() + drawn.compositorTranslation).x() -
+                          (kShape.center().x() + kShift)) < 0.5;
+        },
+        kPatienceMs));
+    const QImage after = s.scene->window->grabWindow();
+    const double dpr = after.devicePixelRatio();
+    int differs = 0;
+    for (int y = static_cast<int>(kShape.top() * dpr); y < kShape.bottom() * dpr; ++y) {
+      for (int x = static_cast<int>(kShape.left() * dpr); x < kShape.right() * dpr; ++x) {
+        const int moved = x + static_cast<int>(kShift * dpr);
+        if (channelDifference(before.pixel(x, y), after.pixel(moved, y)) > kTolerance) ++differs;
+      }
     }
+    EXPECT_EQ(differs, 0) << (path == LiquidGlassLayer::EncodingPath::matte ? "matte" : "analytic");
   }
-  EXPECT_EQ(differs, 0);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
 TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
   WarningTrap trap;
-  TestRendererFactory factory;
-  factory.cached = std::make_shared<RecordingRenderer>();
   const int before = LiquidGlassLayer::liveBackdropCaptures.load();
   {
     GlassScene scene(R"(
@@ -384,13 +425,15 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
     const QImage without = scene.window->grabWindow();
     scene.find<LiquidGlass>("a")->setFrame(plainFrame());
     scene.find<LiquidGlass>("b")->setFrame(plainFrame());
-    ASSERT_TRUE(runUntil([&] {
-      for (auto* layer : {top, bottom}) {
-        const auto frame = layer->renderedFrame().frame;
-        if (!frame || frame->state != GlassFrameState::active) return false;
-      }
-      return true;
-    }, kPatienceMs));
+    ASSERT_TRUE(runUntil(
+        [&] {
+          for (auto* layer : {top, bottom}) {
+            const auto frame = layer->renderedFrame().frame;
+            if (!frame || frame->state != GlassFrameState::active) return false;
+          }
+          return true;
+        },
+        kPatienceMs));
     const QImage with = scene.window->grabWindow();
     EXPECT_EQ(LiquidGlassLayer::liveBackdropCaptures.load(), before + 1);
     // Both bend the stripes along their left edge.
@@ -405,6 +448,171 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
     }
   }
   // The capture goes with its last reader.
-  EXPECT_TRUE(runUntil([&] { return LiquidGlassLayer::liveBackdropCaptures.load() == before; }, kPatienceMs));
+  EXPECT_TRUE(runUntil([&] { return LiquidGlassLayer::liveBackdropCaptures.load() == before; },
+                       kPatienceMs));
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, AnalyticAndMatteFramesAgree) {
+  WarningTrap trap;
+  // Two shapes of different kinds, one of them turned: both paths draw from the same rows.
+  const QByteArray qml = QByteArray(kStripes).replace(
+      "LiquidGlass { objectName: \"shape\"",
+      "LiquidGlass { objectName: \"oval\"; x: 40; y: 200; width: 80; height: 60; rotation: 20 }\n"
+      "    LiquidGlass { objectName: \"shape\"");
+  QImage without;
+  auto draw = [&](bool analytic) -> std::optional<QImage> {
+    StripedScene s(qml.constData());
+    if (!s.scene->gpu()) return std::nullopt;
+    if (without.isNull()) without = s.grabWithout();
+    s.layer->setEncodingPath(analytic ? LiquidGlassLayer::EncodingPath::analytic
+                                      : LiquidGlassLayer::EncodingPath::matte);
+    LiquidGlassShapeFrame oval = plainFrame();
+    oval.shape = LiquidShape::oval();
+    s.scene->find<LiquidGlass>("oval")->setFrame(oval);
+    s.shape->setFrame(plainFrame());
+    auto drawnAs = [&] {
+      const auto frame = s.layer->renderedFrame().frame;
+      return frame && frame->state == GlassFrameState::active && frame->analytic == analytic &&
+             frame->shapes.count == 2;
+    };
+    // A layer at rest encodes a matte again: keep the grab only while the frame is the one asked
+    // for.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      EXPECT_TRUE(runUntil(drawnAs, kPatienceMs));
+      QImage image = s.scene->window->grabWindow();
+      if (drawnAs()) return image;
+    }
+    const auto frame = s.layer->renderedFrame().frame;
+    ADD_FAILURE() << "no steady frame of the asked kind: " << (frame ? frame->analytic : -1) << " "
+                  << (frame ? frame->shapes.count : -1) << " " << (frame ? int(frame->state) : -1);
+    return QImage();
+  };
+  const std::optional<QImage> analytic = draw(true);
+  if (!analytic) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage matte = *draw(false);
+  ASSERT_EQ(analytic->size(), matte.size());
+  double sum = 0;
+  int strong = 0;
+  for (int y = 0; y < matte.height(); ++y) {
+    for (int x = 0; x < matte.width(); ++x) {
+      const int d = channelDifference(analytic->pixel(x, y), matte.pixel(x, y));
+      sum += d;
+      if (d > 128) ++strong;
+    }
+  }
+  const int pixels = matte.width() * matte.height();
+  // Both drew glass: the stripes bend along the rectangle's left rim.
+  for (const QImage* image : {&*analytic, &matte}) {
+    int rim = 0;
+    const int y = static_cast<int>(kShape.center().y() * image->devicePixelRatio());
+    for (int x = static_cast<int>((kShape.left() + 2) * image->devicePixelRatio());
+         x < (kShape.left() + 18) * image->devicePixelRatio(); ++x) {
+      if (channelDifference(image->pixel(x, y), without.pixel(x, y)) > 40) ++rim;
+    }
+    EXPECT_GE(rim, 3);
+  }
+  // The matte is sampled per pixel where the analytic pass evaluates exactly: a few rim pixels
+  // may land a stripe apart, the picture as a whole may not.
+  EXPECT_LT(sum / pixels, 1.0);
+  EXPECT_LT(strong, pixels / 200);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, ShadowsDarkenOnlyTheirReachOutsideTheGlass) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  LiquidGlassShapeFrame frame = plainFrame();
+  HalcyBoxShadow shadow;
+  shadow.color = QColor(0, 0, 0, 160);
+  shadow.offset = QPointF(0, 10);
+  shadow.blurRadius = 12;
+  frame.shadows = {shadow};
+  s.shape->setFrame(frame);
+  const QImage with = s.grabDrawn();
+  ASSERT_EQ(with.size(), without.size());
+  const double dpr = with.devicePixelRatio();
+  const QRectF reach = s.shape->shadowBounds().translated(kShape.topLeft());
+  EXPECT_GT(reach.bottom(), kShape.bottom() + 20);
+
+  int outsideDiffers = 0;
+  int darkened = 0;
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const QPointF p(x / dpr, y / dpr);
+      const int d = channelDifference(with.pixel(x, y), without.pixel(x, y));
+      if (!reach.adjusted(-3, -3, 3, 3).contains(p)) {
+        if (d > kTolerance) ++outsideDiffers;
+      } else if (p.y() > kShape.bottom() + 2 && p.y() < kShape.bottom() + 12 &&
+                 p.x() > kShape.left() + 20 && p.x() < kShape.right() - 20 &&
+                 qRed(without.pixel(x, y)) == 255) {
+        // White stripes under the shadow's band below the glass come out darker.
+        if (qRed(with.pixel(x, y)) < 235) ++darkened;
+      }
+    }
+  }
+  EXPECT_EQ(outsideDiffers, 0);
+  EXPECT_GT(darkened, 100);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, AClipBetweenTheShapeAndTheLayerCutsTheGlass) {
+  WarningTrap trap;
+  // The shape of the striped scene, half of it outside a clipping card.
+  const QByteArray qml = QByteArray(kStripes).replace(
+      "LiquidGlass { objectName: \"shape\"; x: 100; y: 80; width: 200; height: 120 }",
+      "Item { x: 100; y: 80; width: 100; height: 120; clip: true\n"
+      "      LiquidGlass { objectName: \"shape\"; width: 200; height: 120 } }");
+  StripedScene s(qml.constData());
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  const QImage without = s.grabWithout();
+  s.shape->setFrame(plainFrame());
+  const QImage with = s.grabDrawn();
+  EXPECT_EQ(s.layer->retainedClip().boxes().size(), 1u);
+  const double dpr = with.devicePixelRatio();
+  const int y = static_cast<int>(kShape.center().y() * dpr);
+  int rim = 0;
+  int beyondCard = 0;
+  for (int x = static_cast<int>((kShape.left() + 2) * dpr); x < (kShape.left() + 18) * dpr; ++x) {
+    if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > 40) ++rim;
+  }
+  for (int x = static_cast<int>((kShape.left() + 102) * dpr); x < kShape.right() * dpr; ++x) {
+    if (channelDifference(with.pixel(x, y), without.pixel(x, y)) > kTolerance) ++beyondCard;
+  }
+  EXPECT_GE(rim, 3);
+  EXPECT_EQ(beyondCard, 0);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, TheWarmUpDrawsEveryPipelineOnceWithoutWarnings) {
+  WarningTrap trap;
+  GlassScene scene("Item {}");
+  if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  ensureGpuGeometryRendererFactory();
+  std::shared_ptr<GpuGeometryRenderer> renderer;
+  GpuGeometryRendererFactory::instance()->fromAsset(
+      ShaderKeys::gpuGeometryShaderBundle(),
+      [&](std::shared_ptr<GpuGeometryRenderer> made) { renderer = made; });
+  ASSERT_TRUE(renderer);
+  std::weak_ptr<GpuGeometryRenderer> held = renderer;
+  bool finished = false;
+  std::optional<QString> failure;
+  halcyWarmLiquidPipelines(scene.window.get(), std::move(renderer))([&](std::optional<QString> f) {
+    finished = true;
+    failure = f;
+  });
+  // The frames go on by themselves until every program has been drawn.
+  ASSERT_TRUE(runUntil(
+      [&] {
+        scene.window->update();
+        return finished;
+      },
+      120000));
+  EXPECT_FALSE(failure);
+  // The warm-up gives its renderer up once done.
+  EXPECT_TRUE(runUntil([&] { return held.expired(); }, kPatienceMs));
+  EXPECT_TRUE(scene.reports.isEmpty()) << scene.reports.join(u'\n').toStdString();
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }

@@ -1,5 +1,7 @@
 #include "halcy/src/glass/backdrop_blur.h"
 
+#include "halcy/src/glass/blur_pass.h"
+
 #include "halcy/src/widgets/glass.h"
 
 #include <QtQuick/private/qquickitem_p.h>
@@ -33,77 +35,6 @@ constexpr int kMaximumTexture = 4096;
 QVector4D premultiplied(QColor color) {
   const float a = color.alphaF();
   return {color.redF() * a, color.greenF() * a, color.blueF() * a, a};
-}
-
-// One pass's inputs; the layout of the shaders' uniform block after the matrix and opacity.
-struct BlurPass {
-  QSGTexture* texture = nullptr;
-  float sigma = 0;
-  QVector2D texel;
-  QVector4D uvRect;  // origin and inverse extent of the texture in the pass's units; z 0: none
-  QVector4D fill;
-  QVector4D base;
-  QVector2D size{1, 1};
-  float radius = -1;  // negative: no cut
-  float pixel = 1;
-
-  bool operator==(const BlurPass&) const = default;
-};
-
-class BlurPassMaterial : public QSGMaterial {
- public:
-  BlurPassMaterial() { setFlag(Blending); }
-
-  QSGMaterialType* type() const override {
-    static QSGMaterialType type;
-    return &type;
-  }
-  QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
-  int compare(const QSGMaterial* other) const override {
-    // Each pass samples its own texture with its own numbers: never merged.
-    if (other == this) return 0;
-    return std::less<const QSGMaterial*>()(this, other) ? -1 : 1;
-  }
-
-  BlurPass pass;
-};
-
-class BlurPassShader : public QSGMaterialShader {
- public:
-  BlurPassShader() {
-    setShaderFileName(VertexStage, QStringLiteral(":/Halcy/shaders/backdrop_blur.vert.qsb"));
-    setShaderFileName(FragmentStage, QStringLiteral(":/Halcy/shaders/backdrop_blur.frag.qsb"));
-  }
-
-  bool updateUniformData(RenderState& state, QSGMaterial* newMaterial, QSGMaterial*) override {
-    QByteArray* buffer = state.uniformData();
-    Q_ASSERT(buffer->size() >= 144);
-    char* data = buffer->data();
-    if (state.isMatrixDirty()) std::memcpy(data, state.combinedMatrix().constData(), 64);
-    const float opacity = state.opacity();
-    std::memcpy(data + 64, &opacity, 4);
-    const BlurPass& pass = static_cast<BlurPassMaterial*>(newMaterial)->pass;
-    std::memcpy(data + 68, &pass.sigma, 4);
-    const float rest[] = {pass.texel.x(),  pass.texel.y(),  pass.uvRect.x(), pass.uvRect.y(),
-                          pass.uvRect.z(), pass.uvRect.w(), pass.fill.x(),   pass.fill.y(),
-                          pass.fill.z(),   pass.fill.w(),   pass.base.x(),   pass.base.y(),
-                          pass.base.z(),   pass.base.w(),   pass.size.x(),   pass.size.y(),
-                          pass.radius,     pass.pixel};
-    std::memcpy(data + 72, rest, sizeof(rest));
-    return true;
-  }
-
-  void updateSampledImage(RenderState& state, int binding, QSGTexture** texture,
-                          QSGMaterial* newMaterial, QSGMaterial*) override {
-    if (binding != 1) return;
-    QSGTexture* source = static_cast<BlurPassMaterial*>(newMaterial)->pass.texture;
-    source->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
-    *texture = source;
-  }
-};
-
-QSGMaterialShader* BlurPassMaterial::createShader(QSGRendererInterface::RenderMode) const {
-  return new BlurPassShader;
 }
 
 // A quad whose second attribute runs over `local` while its corners sit on `box`.

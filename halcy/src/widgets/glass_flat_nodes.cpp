@@ -120,8 +120,30 @@ QSGGeometry* coloredTriangles(int count) {
   return geometry;
 }
 
-// Separable Gaussian blur of an 8-bit mask in place.
-void blurMask(QImage& mask, double sigma) {
+}  // namespace
+
+void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color, const QImage* without) {
+  const double a = color.alphaF();
+  const double r = color.redF() * a, g = color.greenF() * a, b = color.blueF() * a;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* m = mask.constScanLine(y);
+    const uchar* cut = without ? without->constScanLine(y) : nullptr;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (m[x] == 0) continue;
+      double k = m[x] / 255.0;
+      if (cut) k *= 1 - cut[x] / 255.0;
+      const double keep = 1 - a * k;
+      const QRgb d = out[x];
+      out[x] = qRgba(static_cast<int>(std::lround(r * k * 255 + qRed(d) * keep)),
+                     static_cast<int>(std::lround(g * k * 255 + qGreen(d) * keep)),
+                     static_cast<int>(std::lround(b * k * 255 + qBlue(d) * keep)),
+                     static_cast<int>(std::lround(a * k * 255 + qAlpha(d) * keep)));
+    }
+  }
+}
+
+void halcyBlurMask(QImage& mask, double sigma) {
   if (sigma <= 0) return;
   const int radius = static_cast<int>(std::ceil(3 * sigma));
   std::vector<float> kernel(2 * radius + 1);
@@ -156,7 +178,6 @@ void blurMask(QImage& mask, double sigma) {
   }
 }
 
-}  // namespace
 
 bool HalcyFlatShadow::sameKey(const HalcyFlatShadow& other) const {
   // The paths are compared as objects: a new outline is a new path.
@@ -207,23 +228,8 @@ std::optional<HalcyFlatShadow> halcyFlatShadow(const HalcyPathPtr& outline,
       place(painter, pass.offset);
       painter.fillPath(*outline, Qt::black);
     }
-    blurMask(mask, pass.sigma * scale);
-    const double a = pass.color.alphaF();
-    const double r = pass.color.redF() * a, g = pass.color.greenF() * a, b = pass.color.blueF() * a;
-    for (int y = 0; y < device.height(); ++y) {
-      const uchar* m = mask.constScanLine(y);
-      auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < device.width(); ++x) {
-        if (m[x] == 0) continue;
-        const double k = m[x] / 255.0;
-        const double keep = 1 - a * k;
-        const QRgb d = out[x];
-        out[x] = qRgba(static_cast<int>(std::lround(r * k * 255 + qRed(d) * keep)),
-                       static_cast<int>(std::lround(g * k * 255 + qGreen(d) * keep)),
-                       static_cast<int>(std::lround(b * k * 255 + qBlue(d) * keep)),
-                       static_cast<int>(std::lround(a * k * 255 + qAlpha(d) * keep)));
-      }
-    }
+    halcyBlurMask(mask, pass.sigma * scale);
+    halcyCompositeMask(image, mask, pass.color);
   }
   {
     // Nothing of a shadow shows inside what it stays out of.
