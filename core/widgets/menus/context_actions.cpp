@@ -13,12 +13,6 @@ std::optional<QString> headingOf(const QString& title) {
 
 }  // namespace
 
-QStringList ContextMenuActionList::labels() const {
-  QStringList labels;
-  for (const ContextMenuAction& action : _actions) labels << action.label;
-  return labels;
-}
-
 QList<ContextMenuAction> ContextMenuActionList::fromBuilder(const QJSValue& builder) {
   if (!builder.isCallable()) return {};
   const QVariant built = QJSValue(builder).call().toVariant();

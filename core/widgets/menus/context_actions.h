@@ -27,7 +27,6 @@ class ContextMenuActionList {
 
   int count() const { return int(_actions.size()); }
   const QList<ContextMenuAction>& actions() const { return _actions; }
-  Q_INVOKABLE QStringList labels() const;
 
   // The actions an actions builder (a QML function returning a list) gives; none when it is not
   // a function or returns anything else.
