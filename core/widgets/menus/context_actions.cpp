@@ -26,7 +26,7 @@ ContextActionsRegion::ContextActionsRegion(QQuickItem* parent)
   setPresentationController(_own);
   setEntriesBuilder([this]() -> halcy::HalcyMenuEntryList {
     return contextMenuEntries(ContextMenuActionList::fromBuilder(_actions), headingOf(_title),
-                              _own);
+                              presentationController());
   });
 }
 
