@@ -25,12 +25,11 @@ class ContextPreview final : public QQuickItem {
  public:
   ContextPreview(QQuickItem* parent, QQuickItem* view, HalcyFlightHandle* flight,
                  HalcyContextPlacement placement)
-      : QQuickItem(parent), _flight(flight), _placement(placement),
+      : QQuickItem(parent), _flight(flight), _placement(placement), _view(view),
         _picture(new QQuickShaderEffectSource(this)) {
     setObjectName(QStringLiteral("contextMenuPreview"));
     halcyFillParent(this);
     _picture->setObjectName(QStringLiteral("contextMenuPreviewPicture"));
-    _picture->setSourceItem(view);
     _picture->setLive(true);
     _picture->setSmooth(true);
     connect(flight, &HalcyFlightHandle::frame, this, &ContextPreview::follow);
@@ -38,6 +37,7 @@ class ContextPreview final : public QQuickItem {
   }
 
   void follow() {
+    attachView();
     if (!_flight || !_flight->flight()) return;
     // The raw progress: an overshoot carries the preview past its ends.
     const double progress = _flight->flight()->controller().position();
@@ -46,9 +46,25 @@ class ContextPreview final : public QQuickItem {
     _picture->setSize(now.size());
   }
 
+  // The flight builds its content before the content is in a window. A picture given its view
+  // then holds a reference on the view's window that nothing gives back, so the view keeps
+  // pointing at its window after the window has gone: the picture takes the view only once both
+  // are in the same window.
+  void attachView() {
+    if (_picture->sourceItem() || !_view || !_picture->window()) return;
+    if (_view->window() == _picture->window()) _picture->setSourceItem(_view);
+  }
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange) attachView();
+  }
+
  private:
   QPointer<HalcyFlightHandle> _flight;
   HalcyContextPlacement _placement;
+  QPointer<QQuickItem> _view;
   QQuickShaderEffectSource* _picture;
 };
 
@@ -223,8 +239,18 @@ void HalcyContextMenuRegion::menuClosed() {
 bool HalcyContextMenuRegion::childMouseEventFilter(QQuickItem* /*item*/, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
+      _takePointer = false;
+      observe(static_cast<QPointerEvent*>(event));
+      break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
+      if (_takePointer) {
+        // Taking the grab cancels the view's press; the region follows the pointer from here.
+        _takePointer = false;
+        grabMouse();
+        observe(static_cast<QPointerEvent*>(event));
+        return true;
+      }
       observe(static_cast<QPointerEvent*>(event));
       break;
     default:
@@ -343,6 +369,9 @@ void HalcyContextMenuRegion::launch(std::optional<int> pointer) {
       }
     }
     launchFlight();
+    // The held pointer is the menu's now: the view under it must not take its release as a tap.
+    // A grab is only taken while an event is delivered, so at the pointer's next event.
+    _takePointer = pointer.has_value();
   } catch (const HalcyError& error) {
     // A region that is not laid out in a window with a scope cannot lift its view.
     halcyReportError(error, QStringLiteral("while opening a context menu"));

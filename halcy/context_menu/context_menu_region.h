@@ -133,6 +133,8 @@ class HalcyContextMenuRegion : public QQuickItem {
   QPointer<HalcyMenuPresentationController> _presentation;
   std::optional<HalcyContextPlacement> _placement;
   QPointF _stretch;
+  // The pointer that held the view open: taken from the view at its next event.
+  bool _takePointer = false;
   // The last pointer event handled, so one seen by both the filter and the region counts once.
   const QPointerEvent* _lastEvent = nullptr;
   quint64 _lastTimestamp = 0;

@@ -232,6 +232,8 @@ void HalcyMenuSource::componentComplete() {
     _ownScope = new HalcyScope(this);
     _ownScope->setSize(size());
     _press->setParentItem(_ownScope);
+    // The tag under the press was moved with it: it registers in the new scope.
+    _tag->followScope();
   }
   attachPresentation();
   host().updateEntries(std::make_shared<const HalcyMenuEntries>());

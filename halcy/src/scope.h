@@ -87,6 +87,9 @@ class HalcyTag : public QQuickItem, public HalcyTagHandle {
   void detachFace(QObject* face);
   QObject* face() const { return _face; }
 
+  // Finds the scope above again: the tag hears of its own moves only, not of an ancestor's.
+  void followScope();
+
   // The enclosing tag of item (item included), or none.
   static HalcyTag* of(const QQuickItem* item);
   // Whether the enclosing tag is hidden (false without one).
@@ -102,7 +105,6 @@ class HalcyTag : public QQuickItem, public HalcyTagHandle {
 
  private:
   class Content;
-  void followScope();
   void setHidden(bool hidden);
 
   HalcyContentSlot _slot;

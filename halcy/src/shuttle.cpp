@@ -333,13 +333,21 @@ void HalcyShuttle::dismantle() {
   // Not now: this may run inside the flight's own notification.
   deleteLater();
   QPointer<QObject> before = _focusBefore;
+  auto* beforeItem = qobject_cast<QQuickItem*>(before.data());
+  // Where the focus fell as the shuttle left.
+  QPointer<QQuickItem> fallen =
+      beforeItem && beforeItem->window() ? beforeItem->window()->activeFocusItem() : nullptr;
   QMetaObject::invokeMethod(
       qApp,
-      [before] {
+      [before, fallen] {
         auto* item = qobject_cast<QQuickItem*>(before.data());
         if (!item || !item->window() || !item->isVisible() || !item->isEnabled()) {
           return;
         }
+        // What came after the flight (a sheet an action of its menu opened) keeps the focus it
+        // took meanwhile.
+        QQuickItem* now = item->window()->activeFocusItem();
+        if (now && now != fallen && now != item->window()->contentItem()) return;
         item->forceActiveFocus(Qt::PopupFocusReason);
       },
       Qt::QueuedConnection);

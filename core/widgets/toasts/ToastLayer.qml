@@ -4,7 +4,8 @@ import Lyrette.Core
 // The toaster's view: toasts gathered at the bottom end corner, newest at the bottom; each a
 // text (destructive in the error colour) and, for an action toast, one small outline button.
 Item {
-    id: layer
+    // Not "layer": inside an item that name is the item's own layer property.
+    id: toastLayer
 
     property Toaster toaster
 
@@ -14,10 +15,10 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 16
         spacing: 8
-        width: Math.min(layer.width - 32, 360)
+        width: Math.min(toastLayer.width - 32, 360)
 
         Repeater {
-            model: layer.toaster
+            model: toastLayer.toaster
 
             Rectangle {
                 id: toast
@@ -73,7 +74,7 @@ Item {
                         accessibleName: toast.actionLabel
                         implicitHeight: 32
                         action: function () {
-                            layer.toaster.activate(toast.toastId);
+                            toastLayer.toaster.activate(toast.toastId);
                         }
 
                         ButtonLabel {

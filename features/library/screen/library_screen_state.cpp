@@ -188,16 +188,23 @@ const LibraryShare* LibraryScreenState::_letter(const QString& id) const {
   return nullptr;
 }
 
-QVariantList LibraryScreenState::trackActions(const QString& id) const {
-  QVariantList out;
+ContextMenuActionList LibraryScreenState::cardActions(const QString& id) {
   const LibraryShare* letter = _letter(id);
-  if (!letter) return out;
+  if (!letter) return {};
+  QList<ContextMenuAction> actions;
+  const QPointer<LibraryScreenState> self(this);
   for (const LibraryCardActionEntry& entry :
-       libraryTrackActions(*letter, LocaleScope::catalogOf(this)))
-    out.append(QVariantMap{{"action", int(entry.action)},
-                           {"label", entry.label},
-                           {"glyph", entry.glyph}});
-  return out;
+       libraryTrackActions(*letter, LocaleScope::catalogOf(this))) {
+    ContextMenuAction action;
+    action.label = entry.label;
+    action.glyph = entry.glyph;
+    action.action = [self, id, which = int(entry.action)]() -> QCoro::Task<> {
+      if (self) self->runAction(id, which);
+      co_return;
+    };
+    actions.append(std::move(action));
+  }
+  return ContextMenuActionList(std::move(actions));
 }
 
 void LibraryScreenState::runAction(const QString& id, int action) {

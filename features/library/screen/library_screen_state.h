@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/widgets/feed/letter_feed_controller.h"
+#include "core/widgets/menus/context_actions.h"
 #include "features/composer/data/composer_intent.h"
 #include "features/library/screen/library_card_actions.h"
 #include "features/library/screen/library_rows_model.h"
@@ -92,7 +93,8 @@ class LibraryScreenState : public QQuickItem {
   Q_INVOKABLE void openInvites();
 
   // Cards.
-  Q_INVOKABLE QVariantList trackActions(const QString& id) const;
+  // The card's "More" actions, built now for its menu; each runs as runAction does.
+  Q_INVOKABLE lyrette::ContextMenuActionList cardActions(const QString& id);
   Q_INVOKABLE void runAction(const QString& id, int action);
   Q_INVOKABLE void markListened(const QString& id);
   Q_INVOKABLE void react(const QString& id, const QString& reaction);

@@ -11,6 +11,7 @@
 #include "features/library/screen/library_screen_state.h"
 #include "features/library/screen/library_search_field_model.h"
 #include "features/profile/controllers/profile_scope.h"
+#include "tests/support/context_menu_rows.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -103,10 +104,7 @@ class LibraryJourneyTest : public QObject {
       });
       QQuickItem* card = feed->itemForKey(id);
       QVERIFY(app.click(lyrette::testing::findItem(card, "moreButton")));
-      QQuickItem* entry = nullptr;
-      QTRY_VERIFY((entry = lyrette::testing::findItem(
-                       card, "entry-" + QString::number(int(LibraryCardAction::openIn)))));
-      QVERIFY(app.click(entry));
+      QVERIFY(lyrette::testing::chooseMenuRow(app.window(), "Open in..."));
       QQuickItem* tile = nullptr;
       QTRY_VERIFY_WITH_TIMEOUT(
           [&] {
@@ -167,16 +165,34 @@ class LibraryJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!field->focused());
 
-    // Archive from the card, then Undo from the toast.
+    // Archive from the card's "More" menu, then Undo on the toast.
     const QString id = app.library().libraryEntries().first().id;
-    screen->runAction(id, int(LibraryCardAction::archive));
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY((card = feed->itemForKey(id)));
+    QQuickItem* more = lyrette::testing::findItem(card, "moreButton");
+    QVERIFY(app.click(more));
+    QVERIFY(lyrette::testing::chooseMenuRow(app.window(), "Archive"));
     Toaster* toaster = Toaster::of(screen);
     QVERIFY(toaster);
     QTRY_VERIFY_WITH_TIMEOUT(toaster->count() > 0 &&
                                  toaster->textAt(toaster->count() - 1) == "Moved to the archive",
                              10000);
     QTRY_COMPARE_WITH_TIMEOUT(screen->rows()->indexOf(id), -1, 5000);
-    toaster->activate(toaster->index(toaster->count() - 1).data(Toaster::idRole).toInt());
+    // The Undo of the archive's own toast.
+    const auto undoOf = [&]() -> QQuickItem* {
+      QQuickItem* toasts = app.find("toasts");
+      for (QQuickItem* toast : toasts ? toasts->childItems() : QList<QQuickItem*>()) {
+        QQuickItem* text = lyrette::testing::findItem(toast, "toastText");
+        QQuickItem* action = lyrette::testing::findItem(toast, "toastAction");
+        if (text && action && action->isVisible() &&
+            text->property("text").toString() == "Moved to the archive")
+          return action;
+      }
+      return nullptr;
+    };
+    QQuickItem* undo = nullptr;
+    QTRY_VERIFY((undo = undoOf()));
+    QVERIFY(app.click(undo));
     QTRY_VERIFY_WITH_TIMEOUT(screen->rows()->indexOf(id) >= 0, 10000);
 
     // The archive view and back.

@@ -18,7 +18,6 @@ Column {
         onOpened: card.screenState.markListened(card.letterId)
         trailing: [
             TrackMenuButton {
-                id: more
                 screenState: card.screenState
                 letterId: card.letterId
             }
@@ -60,10 +59,5 @@ Column {
                 }
             }
         }
-    }
-
-    TrackMenuEntries {
-        width: parent.width
-        button: more
     }
 }

@@ -50,7 +50,6 @@ Column {
         onOpened: card.screenState.markListened(card.letterId)
         trailing: [
             TrackMenuButton {
-                id: more
                 screenState: card.screenState
                 letterId: card.letterId
             }
@@ -66,10 +65,5 @@ Column {
                 sendAction: () => new Promise(resolve => card.screenState.sendMessage(card.letterId, messageText.text, resolve))
             }
         }
-    }
-
-    TrackMenuEntries {
-        width: parent.width
-        button: more
     }
 }

@@ -2,32 +2,28 @@ import QtQuick
 import Lyrette.Core
 import Lyrette.Library
 
-// A letter's "More" button. Menus come later: until then its entries open as a row of
-// buttons under the card, reachable with Tab and named for assistive technology.
-Column {
+// A letter's "More" button: a tap, Space or Return opens the letter's actions (open in, reply,
+// forward, archive, report, try again) as a menu growing out of the button; a chosen action runs
+// once the menu has closed.
+ContextActionsSource {
     id: menu
 
     required property LibraryScreenState screenState
     required property string letterId
-    property bool open: false
-    // Built anew each time the entries open.
-    property var entries: []
 
-    spacing: 4
-
-    function toggle() {
-        menu.entries = menu.open ? [] : menu.screenState.trackActions(menu.letterId);
-        menu.open = !menu.open;
+    objectName: "moreButton"
+    width: 40
+    height: 40
+    focusable: true
+    label: LocaleScope.texts.cardActionMore
+    actions: function () {
+        return menu.screenState.cardActions(menu.letterId);
     }
 
-    GlyphButton {
-        objectName: "moreButton"
-        anchors.right: parent.right
-        icon: "more_horiz"
-        tooltip: LocaleScope.texts.cardActionMore
-        variant: "ghost"
-        iconSize: 20
-        action: menu.toggle
-        Accessible.description: menu.open ? menu.entries.map(e => e.label).join(", ") : ""
+    IconGlyph {
+        anchors.centerIn: parent
+        name: "more_horiz"
+        size: 20
+        color: AppThemeContext.colors.onSurfaceVariant
     }
 }

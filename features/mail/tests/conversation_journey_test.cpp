@@ -20,6 +20,7 @@
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/routes.h"
+#include "tests/support/context_menu_rows.h"
 
 #include <QAccessible>
 #include <QtQml/QQmlExtensionPlugin>
@@ -82,6 +83,21 @@ struct ConversationJourney : MailJourney {
     if (!back) return false;
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(back));
     return QTest::qWaitFor([&] { return ShellSpacesScope::maybeOf(shell())->mail().atRoot(); });
+  }
+
+  // The newest received letter of the thread, once its bubble is on screen, with that bubble.
+  std::optional<std::pair<ConversationItem, QQuickItem*>> newestReceived() {
+    for (const ConversationItem& letter : thread().items) {
+      if (letter.direction != ConversationDirection::received) continue;
+      QQuickItem* bubble = findItem(itemOf(letter.id), "bubble");
+      if (!bubble || !QTest::qWaitFor([&] {
+            return centreOf(bubble).y() > 0 && centreOf(bubble).y() < window().height();
+          })) {
+        return std::nullopt;
+      }
+      return std::make_pair(letter, bubble);
+    }
+    return std::nullopt;
   }
 
   // Opens the conversation of the friend shown as name by a click on the row.
@@ -167,19 +183,11 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(app.open("Maya"));
     ConversationScreenState* screen = app.conversation();
     // The newest received letter opens the reaction sheet from its bubble.
-    std::optional<ConversationItem> target;
-    for (const ConversationItem& letter : app.thread().items) {
-      if (letter.direction == ConversationDirection::received) {
-        target = letter;
-        break;
-      }
-    }
-    QVERIFY(target);
+    const auto received = app.newestReceived();
+    QVERIFY(received);
+    const std::optional<ConversationItem> target = received->first;
     QSignalSpy requested(screen, &ConversationScreenState::reactionSheetRequested);
-    QQuickItem* bubble = findItem(app.itemOf(target->id), "bubble");
-    QVERIFY(bubble);
-    QTRY_VERIFY(centreOf(bubble).y() > 0 && centreOf(bubble).y() < app.window().height());
-    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(bubble));
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(received->second));
     QTRY_COMPARE(requested.size(), 1);
     QQuickItem* sheet = nullptr;
     QTRY_VERIFY((sheet = app.find("reactionSheet")) && sheet->isVisible());
@@ -204,6 +212,42 @@ class ConversationJourneyTest : public QObject {
     QTRY_VERIFY(!app.find("reactionSheet"));
     run(itemOfType<ConversationScope>(app.find("conversationScreen"))->refresh());
     QCOMPARE(reactionOf(), std::optional<Reaction>(picked));
+  }
+
+  // Held until the region lifts it, a letter shows its menu; its React opens the reaction sheet.
+  // The capsule's tap opens the correspondent's menu.
+  void holdingALetterOpensItsMenu() {
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    QVERIFY(app.open("Maya"));
+    ConversationScreenState* screen = app.conversation();
+    const auto received = app.newestReceived();
+    QVERIFY(received);
+    const ConversationItem* target = &received->first;
+    QSignalSpy requested(screen, &ConversationScreenState::reactionSheetRequested);
+    const QPoint at = centreOf(received->second);
+    QTest::mousePress(&app.window(), Qt::LeftButton, {}, at);
+    // Held: the menu opens with the pointer still down.
+    QTRY_VERIFY(menuShows(app.window(), "React"));
+    QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, at);
+    QVERIFY(menuShows(app.window(), "React"));
+    QCOMPARE(requested.size(), 0);
+    QVERIFY(chooseMenuRow(app.window(), "React"));
+    QTRY_COMPARE(requested.size(), 1);
+    QQuickItem* sheet = nullptr;
+    QTRY_VERIFY((sheet = app.find("reactionSheet")) && sheet->isVisible());
+    QCOMPARE(sheet->property("letterId").toString(), target->id);
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("reactionSheet"));
+
+    QQuickItem* capsule = findItem(app.find("conversationCapsule"), "capsuleMenu");
+    QVERIFY(capsule && capsule->isEnabled());
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(capsule));
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    QVERIFY(menuShows(app.window(), "Pin") || menuShows(app.window(), "Unpin"));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Block"));
   }
 
   void jumpButtonBringsTheTailBack() {

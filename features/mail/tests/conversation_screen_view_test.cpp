@@ -210,8 +210,8 @@ class ConversationScreenViewTest : public QObject {
     QCOMPARE(scene.state->highlighted(), QString("c2"));
     QTRY_VERIFY(scene.find("conversationCapsule")->property("inChain").toBool());
     // A dimmed letter offers no menu.
-    QVERIFY(scene.state->menuOf("c8").isEmpty());
-    QVERIFY(!scene.state->menuOf("c6").isEmpty());
+    QCOMPARE(scene.state->letterActions("c8").count(), 0);
+    QVERIFY(scene.state->letterActions("c6").count() > 0);
     // Entering the chain shown leaves it.
     scene.state->enterChain("c6");
     QVERIFY(!scene.state->inChain());

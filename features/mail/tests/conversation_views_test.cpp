@@ -2,6 +2,7 @@
 // menu and dimmed state, the capsule's looks, and the jump button's badge.
 
 #include "core/widgets/tests/view_scene.h"
+#include "halcy/context_menu/context_menu_region.h"
 #include "tests/support/testing.h"
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -37,27 +38,27 @@ class ConversationViewsTest : public QObject {
 
  private Q_SLOTS:
   void theMenuOpensFromTheKeyboardButNotWhenDimmed() {
-    Scene scene(loaded("ThreadLetter",
-                       "{ width: 460, mediaName: 'Teardrop', menuEntries: [{ label: 'Reply with a "
-                       "track', glyph: 'reply', run: function() { parent.objectName = 'replied' "
-                       "} }] }"));
+    Scene scene(loaded("ThreadLetter", "{ width: 460, mediaName: 'Teardrop' }"));
     QQuickItem* letter = viewOf(scene);
-    QQuickItem* menu = child(letter, "letterMenu");
-    QVERIFY(menu);
-    QVERIFY(!menu->isVisible());
+    auto* region = qobject_cast<halcy::HalcyContextMenuRegion*>(child(letter, "letterMenu"));
+    QVERIFY(region);
+    const auto lifted = [region] { return region->flight() && !region->flight()->isFinalized(); };
+    QVERIFY(!lifted());
     letter->forceActiveFocus();
     QTest::keyClick(&scene.window(), Qt::Key_F10, Qt::ShiftModifier);
-    QVERIFY(menu->isVisible());
+    QVERIFY(lifted());
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
-    QVERIFY(!menu->isVisible());
+    QTRY_VERIFY(!lifted());
+    QTRY_VERIFY(letter->hasActiveFocus());
     QTest::keyClick(&scene.window(), Qt::Key_Menu);
-    QVERIFY(menu->isVisible());
+    QVERIFY(lifted());
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!lifted());
 
     // A dimmed letter has no menu.
-    letter->setProperty("menuOpen", false);
     letter->setProperty("dimmed", true);
     QTest::keyClick(&scene.window(), Qt::Key_Menu);
-    QVERIFY(!menu->isVisible());
+    QVERIFY(!lifted());
     QTRY_COMPARE(letter->opacity(), 0.15);
   }
 
@@ -86,7 +87,7 @@ class ConversationViewsTest : public QObject {
     QQuickItem* capsule = viewOf(scene);
     QCOMPARE(capsule->property("shownTitle").toString(), QStringLiteral("You"));
     QVERIFY(!child(capsule, "capsuleDisclosure")->isVisible());
-    QVERIFY(!child(capsule, "capsuleIdentity")->property("active").toBool());
+    QVERIFY(!child(capsule, "capsuleMenu")->isEnabled());
 
     Scene named(loaded("ConversationCapsule", "{ title: '', username: 'ana.l', inChain: true }"));
     QQuickItem* chain = viewOf(named);

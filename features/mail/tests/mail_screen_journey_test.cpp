@@ -8,6 +8,7 @@
 #include "core/widgets/toasts/toaster.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/routes.h"
+#include "tests/support/context_menu_rows.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -34,26 +35,23 @@ struct MailListJourney : MailJourney {
     return nullptr;
   }
 
-  // Shows the row's menu entries and presses the one with glyph.
-  bool runRowAction(const Correspondent& row, const QString& glyph) {
+  enum class Opening { rightClick, menuKey };
+
+  // Opens the row's context menu and chooses the entry named label.
+  bool runRowAction(const Correspondent& row, const QString& label,
+                    Opening opening = Opening::menuKey) {
     QQuickItem* item = nullptr;
     if (!QTest::qWaitFor([&] { return (item = rowNamed(host.root(), shownName(row))); })) {
       qWarning() << "no row named" << shownName(row);
       return false;
     }
-    item->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(&window(), Qt::Key_Menu);
-    QQuickItem* entry = nullptr;
-    if (!QTest::qWaitFor([&] {
-          entry = findItem(item, "rowAction-" + glyph);
-          // Shown and laid out inside the row's end.
-          return entry && entry->isVisible() && centreOf(entry).x() < window().width() - 8;
-        })) {
-      qWarning() << "no entry" << glyph << "focus" << window().activeFocusItem();
-      return false;
+    if (opening == Opening::rightClick) {
+      QTest::mouseClick(&window(), Qt::RightButton, {}, centreOf(item));
+    } else {
+      item->forceActiveFocus(Qt::TabFocusReason);
+      QTest::keyClick(&window(), Qt::Key_Menu);
     }
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(entry));
-    return true;
+    return chooseMenuRow(window(), label);
   }
 };
 
@@ -171,6 +169,44 @@ class MailScreenJourneyTest : public QObject {
     QTRY_VERIFY(!app.find("notifyOffer")->isVisible());
   }
 
+  void theMenuKeyOpensARowsMenuAndEscapeGivesTheFocusBack() {
+    MailListJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    const Correspondent friendRow = app.mail().living().first();
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), app.shownName(friendRow))));
+    row->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&app.window(), Qt::Key_Menu);
+    // The menu names the person and offers their actions as menu items.
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    QVERIFY(menuShows(app.window(), "Send a track"));
+    QTRY_VERIFY(!row->hasActiveFocus());
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Block"));
+    QTRY_VERIFY(row->hasActiveFocus());
+    // Shift+F10 opens it too.
+    QTest::keyClick(&app.window(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(row->hasActiveFocus());
+  }
+
+  // Leaving the app while a row is lifted with its menu open takes the preview and the menu
+  // along with the window, without reaching into what has gone.
+  void leavingTheAppWithARowsMenuOpen() {
+    auto app = std::make_unique<MailListJourney>();
+    QVERIFY(app->mounted);
+    QVERIFY(app->openMailTab());
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app->host.root(), app->shownName(app->mail().living().first()))));
+    QTest::mouseClick(&app->window(), Qt::RightButton, {}, centreOf(row));
+    QTRY_VERIFY(menuShows(app->window(), "Block"));
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+
   void pinsAndBlocks() {
     MailListJourney app;
     QVERIFY(app.mounted);
@@ -188,17 +224,18 @@ class MailScreenJourneyTest : public QObject {
     QVERIFY(living.size() >= 2);
     const Correspondent mover = living[1];
     const int pinnedBefore = int(app.mail().pinned().size());
-    // Pinned: the row moves up among the pinned ones; unpinned, it goes back.
-    QVERIFY(app.runRowAction(mover, "push_pin"));
+    // Pinned from the menu a right click opens: the row moves up among the pinned ones;
+    // unpinned, it goes back.
+    QVERIFY(app.runRowAction(mover, "Pin", MailListJourney::Opening::rightClick));
     QTRY_VERIFY(app.mail().friendById(mover.id)->isPinned);
     QTRY_VERIFY(app.rowIndexOf(mover.id) < pinnedBefore + 1);
-    QVERIFY(app.runRowAction(mover, "clear"));
+    QVERIFY(app.runRowAction(mover, "Unpin"));
     QTRY_VERIFY(!app.mail().friendById(mover.id)->isPinned);
     QTRY_VERIFY(app.rowIndexOf(mover.id) >= pinnedBefore);
 
     // Block: confirmed in the sheet, the row leaves after its departure.
     const int before = app.screen()->rows()->count();
-    QVERIFY(app.runRowAction(mover, "block"));
+    QVERIFY(app.runRowAction(mover, "Block"));
     QQuickItem* confirm = nullptr;
     QTRY_VERIFY((confirm = app.find("blockConfirmBlock")) && confirm->isVisible());
     QTest::qWait(300);  // the sheet's entrance
@@ -210,7 +247,7 @@ class MailScreenJourneyTest : public QObject {
 
     // Report opens the report sheet about the person, with blocking them on offer.
     const Correspondent reported = app.mail().living().first();
-    QVERIFY(app.runRowAction(reported, "flag"));
+    QVERIFY(app.runRowAction(reported, "Report"));
     QQuickItem* card = nullptr;
     QTRY_VERIFY((card = app.find("reportCard")) && card->isVisible());
     QCOMPARE(card->property("person").toString(), app.shownName(reported));

@@ -218,20 +218,8 @@ QList<ContextMenuAction> MailScreenState::actionsFor(const QString& id) {
   });
 }
 
-QVariantList MailScreenState::actionsOf(const QString& id) {
-  QVariantList entries;
-  for (const ContextMenuAction& entry : actionsFor(id)) {
-    entries.append(QVariantMap{{QStringLiteral("label"), entry.label},
-                               {QStringLiteral("glyph"), entry.glyph},
-                               {QStringLiteral("destructive"), entry.destructive}});
-  }
-  return entries;
-}
-
-void MailScreenState::runAction(const QString& id, int index) {
-  const QList<ContextMenuAction> entries = actionsFor(id);
-  if (index < 0 || index >= entries.size()) return;
-  detach(entries.at(index).action(), context);
+ContextMenuActionList MailScreenState::contextActionsOf(const QString& id) {
+  return ContextMenuActionList(actionsFor(id));
 }
 
 void MailScreenState::runBlockOffer(int token, const QJSValue& resolve) {

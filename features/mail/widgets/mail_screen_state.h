@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/menus/context_actions.h"
 #include "features/mail/widgets/correspondent_actions.h"
 #include "features/mail/widgets/mail_action_ports.h"
 #include "features/mail/widgets/mail_row_list_model.h"
@@ -76,10 +77,8 @@ class MailScreenState : public QQuickItem {
   // 0 the invites sheet's home, 1 its create card, 2 its accept card.
   Q_INVOKABLE void openInvites(int door);
 
-  // The row's menu entries, built now: {label, glyph, destructive} each.
-  Q_INVOKABLE QVariantList actionsOf(const QString& id);
-  // Runs entry index of the row's menu, built again now.
-  Q_INVOKABLE void runAction(const QString& id, int index);
+  // The row's context actions, built now for its menu.
+  Q_INVOKABLE lyrette::ContextMenuActionList contextActionsOf(const QString& id);
   // Called by the report sheet's block offer.
   Q_INVOKABLE void runBlockOffer(int token, const QJSValue& resolve);
 

@@ -236,6 +236,36 @@ TEST_F(RegionItems, TheMenuGrowsBesideThePreviewAndAChosenItemClosesBoth) {
   EXPECT_TRUE(reported.empty());
 }
 
+// An item whose work follows the menu (a sheet that takes the focus once the preview has
+// landed) keeps that focus: the focus the preview gives back does not take it again.
+TEST_F(RegionItems, WhatTakesTheFocusAfterTheMenuKeepsIt) {
+  HalcyMenuPresentationController presentation;
+  region->setPresentationController(&presentation);
+  auto* sheet = new halcy::testing::PressCatcher(overlay);
+  sheet->setSize({50, 50});
+  region->setEntriesBuilder([&]() -> HalcyMenuEntryList {
+    HalcyMenuEntries items{std::make_shared<HalcyMenuItem>(
+        QStringLiteral("Report"), std::nullopt, QString(), HalcyMenuIconVisibility::automatic,
+        true, false, false, HalcyMenuState::off, [&] {
+          presentation.presentation().then([sheet] { sheet->forceActiveFocus(); });
+        })};
+    return std::make_shared<const HalcyMenuEntries>(
+        HalcyMenuEntries{std::make_shared<HalcyMenuSection>(std::move(items), std::nullopt)});
+  });
+  QTest::mouseClick(&window, Qt::RightButton, {}, kOnRow);
+  ASSERT_TRUE(flying());
+  steps(40);
+  HalcyMenuLayerView* layer = overlay->findChild<HalcyMenuLayerView*>();
+  ASSERT_TRUE(layer);
+  ASSERT_TRUE(halcy::testing::runUntil([&] { return layer->hasActiveFocus(); }));
+  QTest::keyClick(&window, Qt::Key_Down);
+  QTest::keyClick(&window, Qt::Key_Return);
+  steps(60);
+  EXPECT_FALSE(flying());
+  EXPECT_TRUE(sheet->hasActiveFocus()) << window.activeFocusItem();
+  region->setPresentationController(nullptr);
+}
+
 TEST_F(RegionItems, AHeldPressSlidesOntoARowAndChoosesItOnRelease) {
   std::vector<QString> chosen;
   giveEntries(region, chosen);
@@ -343,6 +373,26 @@ TEST_F(ScopelessRegion, AWindowOrRegionGoingWhileLiftedTakesItsViewAlong) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(tag);
   EXPECT_FALSE(view);
+}
+
+// The app's teardown: rows lifted before (and landed again, or still in the air) outlive the
+// window. Their views must not keep pointing at it, or deleting them reaches into it.
+TEST_F(ScopelessRegion, AViewLiftedBeforeLetsGoOfTheWindowWhenItGoes) {
+  for (int lift = 0; lift < 2; ++lift) {
+    QTest::keyClick(window.get(), Qt::Key_Menu);
+    ASSERT_TRUE(flying());
+    QTRY_VERIFY(window->contentItem()->findChild<HalcyMenuLayerView*>());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!flying(), 5000);
+  }
+  QTest::keyClick(window.get(), Qt::Key_Menu);
+  ASSERT_TRUE(flying());
+  QTRY_VERIFY(window->contentItem()->findChild<HalcyMenuLayerView*>());
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(region->contentItem()->window(), nullptr);
+  EXPECT_EQ(row->window(), nullptr);
+  region.reset();
 }
 
 TEST_F(ScopelessRegion, ARegionGoingWhileLiftedLeavesTheWindowWhole) {

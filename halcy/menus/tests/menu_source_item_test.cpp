@@ -263,3 +263,28 @@ TEST_F(SourceWindow, LandingShowsTheLandingFaceInPlaceOfTheChildWhichKeepsItsLay
   EXPECT_EQ(child->opacity(), 1);
   HalcyMenuViews::install({});
 }
+
+// Completed while already in a window, with no scope above (as a view a Loader builds in a
+// shown page): the source brings its own scope, and its tag is mounted there, where its menu's
+// flight looks for it.
+TEST(SourceInAWindow, CompletedInPlaceWithoutAScopeItOpensInItsOwn) {
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/"));
+  QQuickWindow window;
+  window.resize(400, 400);
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return window.isExposed(); }));
+  QQmlComponent component(&engine);
+  component.setData(kScene, QUrl());
+  QObject* created = component.beginCreate(engine.rootContext());
+  auto* root = qobject_cast<QQuickItem*>(created);
+  ASSERT_TRUE(root) << component.errorString().toStdString();
+  root->setParentItem(window.contentItem());
+  component.completeCreate();
+  auto* source = root->findChild<HalcyMenuSource*>(QStringLiteral("source"));
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->tag()->scope(), HalcyScope::maybeOf(source->tag()));
+  ASSERT_NE(source->tag()->scope(), nullptr);
+  EXPECT_EQ(source->tag()->scope()->registry().holderOf(source->tagId()), source->tag());
+  delete root;
+}

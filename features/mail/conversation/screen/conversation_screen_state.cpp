@@ -37,22 +37,8 @@ QString textOf(const std::optional<QString>& text) {
   return text.value_or(QString());
 }
 
-QVariantList entriesOf(const QList<ContextMenuAction>& actions) {
-  QVariantList entries;
-  for (const ContextMenuAction& action : actions)
-    entries.append(QVariantMap{{QStringLiteral("label"), action.label},
-                               {QStringLiteral("glyph"), action.glyph},
-                               {QStringLiteral("destructive"), action.destructive}});
-  return entries;
-}
-
 QCoro::Task<> rememberBeforeExit(QPointer<ConversationScreenState> screen) {
   if (screen) co_await screen->rememberPlace();
-}
-
-void runEntry(const QList<ContextMenuAction>& actions, int index) {
-  if (index < 0 || index >= actions.size() || !actions.at(index).action) return;
-  detach(actions.at(index).action(), context);
 }
 
 }  // namespace
@@ -420,19 +406,11 @@ ThreadLetterActions ConversationScreenState::_actionsFor(const ConversationItem&
   return actions;
 }
 
-QVariantList ConversationScreenState::menuOf(const QString& id) {
+ContextMenuActionList ConversationScreenState::letterActions(const QString& id) {
   const ConversationItem* letter = _letter(id);
   if (!letter || !_page.inChain(*letter)) return {};
-  return entriesOf(threadLetterMenu(*letter, _correspondent.isSelf, _actionsFor(*letter),
-                                    LocaleScope::catalogOf(this)));
-}
-
-void ConversationScreenState::runMenu(const QString& id, int index) {
-  const ConversationItem* letter = _letter(id);
-  if (!letter || !_page.inChain(*letter)) return;
-  runEntry(threadLetterMenu(*letter, _correspondent.isSelf, _actionsFor(*letter),
-                            LocaleScope::catalogOf(this)),
-           index);
+  return ContextMenuActionList(threadLetterMenu(*letter, _correspondent.isSelf,
+                                                _actionsFor(*letter), LocaleScope::catalogOf(this)));
 }
 
 MailActionPorts ConversationScreenState::_mailPorts() {
@@ -450,22 +428,12 @@ MailActionPorts ConversationScreenState::_mailPorts() {
   return ports;
 }
 
-QVariantList ConversationScreenState::capsuleMenu() {
+ContextMenuActionList ConversationScreenState::capsuleActions() {
   if (inChain() || _correspondent.isSelf) return {};
   const QPointer<ConversationScreenState> self(this);
-  return entriesOf(correspondentActions(_mailPorts(), _correspondent, [self] {
+  return ContextMenuActionList(correspondentActions(_mailPorts(), _correspondent, [self] {
     if (self) Q_EMIT self->focusFieldRequested();
   }));
-}
-
-void ConversationScreenState::runCapsuleMenu(int index) {
-  if (inChain() || _correspondent.isSelf) return;
-  const QPointer<ConversationScreenState> self(this);
-  runEntry(correspondentActions(_mailPorts(), _correspondent,
-                                [self] {
-                                  if (self) Q_EMIT self->focusFieldRequested();
-                                }),
-           index);
 }
 
 void ConversationScreenState::openReactionSheet(const QString& id) {

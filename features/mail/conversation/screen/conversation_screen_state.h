@@ -3,6 +3,7 @@
 #include "core/app/date_format.h"
 #include "core/data/models/correspondent.h"
 #include "core/widgets/feed/letter_feed_controller.h"
+#include "core/widgets/menus/context_actions.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/data/composer_intent.h"
 #include "features/mail/conversation/conversation_scope.h"
@@ -147,12 +148,10 @@ class ConversationScreenState : public QQuickItem {
 
   // One letter's look, decorations and wiring by id (empty for an unknown id).
   Q_INVOKABLE QVariantMap rowOf(const QString& id) const;
-  // The letter's menu entries ({label, glyph}); runMenu runs the one at index.
-  Q_INVOKABLE QVariantList menuOf(const QString& id);
-  Q_INVOKABLE void runMenu(const QString& id, int index);
-  // The correspondent's menu behind the capsule: send a track, pin, report, block.
-  Q_INVOKABLE QVariantList capsuleMenu();
-  Q_INVOKABLE void runCapsuleMenu(int index);
+  // The letter's context actions, built now for its menu (none outside the shown chain).
+  Q_INVOKABLE lyrette::ContextMenuActionList letterActions(const QString& id);
+  // The correspondent's actions behind the capsule: send a track, pin, report, block.
+  Q_INVOKABLE lyrette::ContextMenuActionList capsuleActions();
 
   Q_INVOKABLE void openReactionSheet(const QString& id);
   Q_INVOKABLE void replyTo(const QString& id);

@@ -1,8 +1,9 @@
 import QtQuick
 import Lyrette.Core
 
-// The capsule in the title strip naming the correspondent (its tap opens their menu); while a
-// reply chain is shown it becomes the chain pill whose tap leaves the chain.
+// The capsule in the title strip naming the correspondent (its tap opens their context menu,
+// growing out of the capsule); while a reply chain is shown it becomes the chain pill whose tap
+// leaves the chain.
 Item {
     id: capsule
 
@@ -12,7 +13,8 @@ Item {
     property bool isSelf: false
     property bool inChain: false
     property var onExitChain: null
-    property var onOpenMenu: null
+    // A function returning the correspondent's context actions, called as the menu opens.
+    property var actions: null
 
     readonly property string shownTitle: capsule.isSelf ? LocaleScope.texts.mailSelfTitle : (capsule.title.length > 0 ? capsule.title : capsule.username)
 
@@ -28,16 +30,20 @@ Item {
         border.width: 1
     }
 
-    TappableArea {
-        objectName: "capsuleIdentity"
+    ContextActionsSource {
+        id: menu
+        objectName: "capsuleMenu"
         anchors.fill: parent
-        radius: height / 2
         opacity: capsule.inChain ? 0 : 1
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
-        // The self row has no menu.
-        action: capsule.isSelf || capsule.inChain ? null : capsule.onOpenMenu
-        accessibleName: capsule.shownTitle
+        // The self capsule has no menu.
+        enabled: !capsule.isSelf && !capsule.inChain
+        focusable: true
+        label: capsule.shownTitle
+        title: capsule.shownTitle
+        actions: capsule.actions
+
         Row {
             id: identityRow
             x: 8; y: 4

@@ -196,7 +196,7 @@ FocusScope {
                 }
             }
 
-            // The capsule in the title strip, with the correspondent's menu entries below it.
+            // The capsule in the title strip, its menu growing out of it.
             Item {
                 objectName: "capsuleArea"
                 ConversationReadingSlot.part: "capsule"
@@ -211,77 +211,18 @@ FocusScope {
                 ConversationCapsule {
                     id: capsule
                     objectName: "conversationCapsule"
-                    property bool menuOpen: false
                     title: uiState.name
                     username: uiState.username
                     avatarUrl: uiState.avatarUrl
                     isSelf: uiState.isSelf
                     inChain: uiState.inChain
-                    onInChainChanged: if (capsule.inChain)
-                        capsule.menuOpen = false
-                    Keys.onEscapePressed: event => {
-                        event.accepted = capsule.menuOpen;
-                        capsule.menuOpen = false;
+                    actions: function () {
+                        return uiState.capsuleActions();
                     }
                 }
                 // Functions held by properties whose names read like signal handlers.
                 Component.onCompleted: {
                     capsule.onExitChain = () => uiState.exitChain();
-                    capsule.onOpenMenu = () => {
-                        capsule.menuOpen = !capsule.menuOpen;
-                    };
-                }
-
-                Column {
-                    objectName: "capsuleMenu"
-                    visible: capsule.menuOpen
-                    y: capsule.height + 8
-                    anchors.horizontalCenter: capsule.horizontalCenter
-                    spacing: 4
-
-                    Repeater {
-                        model: capsule.menuOpen ? uiState.capsuleMenu() : []
-
-                        TappableArea {
-                            required property var modelData
-                            required property int index
-                            objectName: "capsuleAction-" + modelData.glyph
-                            width: entryRow.implicitWidth + 24
-                            height: entryRow.implicitHeight + 12
-                            radius: height / 2
-                            accessibleName: modelData.label
-                            activeFocusOnTab: true
-                            action: () => {
-                                capsule.menuOpen = false;
-                                uiState.runCapsuleMenu(index);
-                            }
-
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: height / 2
-                                color: AppThemeContext.colors.surfaceContainerHigh
-                                border.color: AppThemeContext.colors.outlineVariant
-                                border.width: 1
-                            }
-                            Row {
-                                id: entryRow
-                                x: 12
-                                y: 6
-                                spacing: 8
-                                IconGlyph {
-                                    name: modelData.glyph
-                                    size: 16
-                                    color: modelData.destructive ? AppThemeContext.colors.error : AppThemeContext.colors.onSurface
-                                }
-                                Text {
-                                    text: modelData.label
-                                    textFormat: Text.PlainText
-                                    color: modelData.destructive ? AppThemeContext.colors.error : AppThemeContext.colors.onSurface
-                                    font: AppThemeContext.textTheme.labelLarge.font
-                                }
-                            }
-                        }
-                    }
                 }
             }
 

@@ -99,11 +99,9 @@ Column {
         reactionMessage: item.row.reactionMessage || ""
         reactionMessageRemoved: !!item.row.reactionMessageRemoved
         reactionCut: item.row.reactionCut !== false
-        menuEntries: letter.menuOpen && item.screenState ? item.screenState.menuOf(item.key).map((entry, index) => ({
-                    "label": entry.label,
-                    "glyph": entry.glyph,
-                    "run": () => item.screenState.runMenu(item.key, index)
-                })) : []
+        actions: function () {
+            return item.screenState ? item.screenState.letterActions(item.key) : undefined;
+        }
     }
 
     // The letter's actions: functions held by properties whose names read like signal

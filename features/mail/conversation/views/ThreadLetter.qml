@@ -3,8 +3,8 @@ import Lyrette.Core
 
 // One letter of a conversation thread: a bubble on the sender's side with the reply quote, the
 // track line and the note, the reaction chip hanging under it and the awaiting line. Its looks
-// and menu entries are decided in C++; this view only draws them. Shift+F10 or the menu key
-// shows the menu entries as a row of buttons for keyboard users.
+// and context actions are decided in C++; this view only draws them. A hold, a secondary click,
+// the Menu key or Shift+F10 lift the bubble and open its menu.
 FocusScope {
     id: letter
 
@@ -30,8 +30,8 @@ FocusScope {
     property string reactionMessage
     property bool reactionMessageRemoved: false
     property bool reactionCut: true
-    // Entries of the letter's menu: {label, glyph, run}.
-    property var menuEntries: []
+    // A function returning the letter's context actions, called as its menu opens.
+    property var actions: null
     property var onReact: null
     property var onOpenChain: null
     property var onExitChain: null
@@ -42,10 +42,9 @@ FocusScope {
         let c = letter.tinted ? Qt.tint(raised, Qt.rgba(primary.r, primary.g, primary.b, 0.08)) : raised
         return letter.highlighted ? Qt.tint(c, Qt.rgba(primary.r, primary.g, primary.b, 0.16)) : c
     }
-    property bool menuOpen: false
     // While the view is handed another letter nothing animates and no menu stays open.
     property bool recycling: false
-    onRecyclingChanged: if (letter.recycling) letter.menuOpen = false
+    onRecyclingChanged: if (letter.recycling) region.close()
 
     implicitHeight: column.implicitHeight
     opacity: letter.dimmed ? 0.15 : 1
@@ -55,10 +54,10 @@ FocusScope {
     Accessible.name: letter.mediaName + (letter.artistName.length > 0 ? ", " + letter.artistName : "")
     Accessible.description: letter.note
 
+    // The letter itself holds the focus, above its region: it hands the menu keys down.
     Keys.onPressed: event => {
         const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
-        if (menuKey && !letter.dimmed) { letter.menuOpen = !letter.menuOpen; event.accepted = true }
-        else if (event.key === Qt.Key_Escape && letter.menuOpen) { letter.menuOpen = false; event.accepted = true }
+        if (menuKey && !event.isAutoRepeat && region.enabled) { region.open(); event.accepted = true }
     }
 
     // A dimmed letter only leads out of the chain.
@@ -66,20 +65,20 @@ FocusScope {
         enabled: letter.dimmed
         onTapped: if (typeof letter.onExitChain === "function") letter.onExitChain()
     }
-    TapHandler {
+
+    ContextActionsRegion {
+        id: region
+        objectName: "letterMenu"
+        width: Math.min(480, letter.width - 16)
+        height: column.implicitHeight
+        x: letter.sent ? letter.width - width - 8 : 8
         enabled: !letter.dimmed
-        acceptedButtons: Qt.RightButton
-        onTapped: letter.menuOpen = !letter.menuOpen
-    }
-    TapHandler {
-        enabled: !letter.dimmed
-        onLongPressed: letter.menuOpen = !letter.menuOpen
-    }
+        label: letter.Accessible.name
+        actions: letter.actions
 
     Column {
         id: column
-        width: Math.min(480, letter.width - 16)
-        x: letter.sent ? letter.width - width - 8 : 8
+        width: region.width
         spacing: 0
 
         TappableArea {
@@ -249,39 +248,7 @@ FocusScope {
                 font: AppThemeContext.textMuted.bodySmall.font
             }
         }
-
-        // The menu's entries, for the keyboard and for a long press.
-        Flow {
-            objectName: "letterMenu"
-            visible: letter.menuOpen && !letter.dimmed
-            width: column.width
-            spacing: 8
-            topPadding: visible ? 8 : 0
-            Repeater {
-                model: letter.menuOpen ? letter.menuEntries : []
-                TappableArea {
-                    required property var modelData
-                    width: entryRow.implicitWidth + 16
-                    height: entryRow.implicitHeight + 8
-                    radius: height / 2
-                    accessibleName: modelData.label
-                    activeFocusOnTab: true
-                    action: () => { letter.menuOpen = false; modelData.run() }
-                    Row {
-                        id: entryRow
-                        x: 8; y: 4
-                        spacing: 6
-                        IconGlyph { name: modelData.glyph; size: 16 }
-                        Text {
-                            text: modelData.label
-                            textFormat: Text.PlainText
-                            color: AppThemeContext.colors.onSurface
-                            font: AppThemeContext.textTheme.labelMedium.font
-                        }
-                    }
-                }
-            }
-        }
+    }
     }
 
     // The chip pops when the reaction changes to another one.

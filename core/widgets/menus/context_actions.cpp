@@ -1,0 +1,97 @@
+#include "core/widgets/menus/context_actions.h"
+
+#include "core/widgets/menus/context_menu_entries.h"
+
+namespace lyrette {
+
+namespace {
+
+std::optional<QString> headingOf(const QString& title) {
+  if (title.isEmpty()) return std::nullopt;
+  return title;
+}
+
+}  // namespace
+
+QList<ContextMenuAction> ContextMenuActionList::fromBuilder(const QJSValue& builder) {
+  if (!builder.isCallable()) return {};
+  const QVariant built = QJSValue(builder).call().toVariant();
+  if (!built.canConvert<ContextMenuActionList>()) return {};
+  return built.value<ContextMenuActionList>().actions();
+}
+
+ContextActionsRegion::ContextActionsRegion(QQuickItem* parent)
+    : HalcyContextMenuRegion(parent), _own(new halcy::HalcyMenuPresentationController(this)) {
+  setHoldDuration(780);
+  setPresentationController(_own);
+  setEntriesBuilder([this]() -> halcy::HalcyMenuEntryList {
+    return contextMenuEntries(ContextMenuActionList::fromBuilder(_actions), headingOf(_title),
+                              presentationController());
+  });
+}
+
+ContextActionsRegion::~ContextActionsRegion() {
+  setPresentationController(nullptr);
+  _own->dispose();
+}
+
+void ContextActionsRegion::setActions(const QJSValue& builder) {
+  _actions = builder;
+  Q_EMIT actionsChanged();
+}
+
+void ContextActionsRegion::setTitle(const QString& title) {
+  if (title == _title) return;
+  _title = title;
+  Q_EMIT titleChanged();
+}
+
+ContextActionsSource::ContextActionsSource(QQuickItem* parent)
+    : HalcyMenuSource(parent), _own(new halcy::HalcyMenuPresentationController(this)) {
+  // The child (typically a button calling open()) takes the focus.
+  setFocusable(false);
+  setPresentationController(_own);
+  setEntriesBuilder([this]() -> halcy::HalcyMenuEntries {
+    return *contextMenuEntries(ContextMenuActionList::fromBuilder(_actions), headingOf(_title),
+                               controller());
+  });
+}
+
+ContextActionsSource::~ContextActionsSource() {
+  setPresentationController(nullptr);
+  if (_own) _own->dispose();
+}
+
+halcy::HalcyMenuPresentationController* ContextActionsSource::controller() const {
+  return _given ? _given.data() : _own;
+}
+
+void ContextActionsSource::setGivenController(halcy::HalcyMenuPresentationController* controller) {
+  if (controller == _given) return;
+  if (!_given && _own) {
+    _own->dispose();
+    _own->deleteLater();
+    _own = nullptr;
+  }
+  _given = controller;
+  if (!_given) _own = new halcy::HalcyMenuPresentationController(this);
+  setPresentationController(this->controller());
+  Q_EMIT givenControllerChanged();
+}
+
+void ContextActionsSource::open() {
+  if (halcy::HalcyMenuPresentationController* menu = controller()) menu->open();
+}
+
+void ContextActionsSource::setActions(const QJSValue& builder) {
+  _actions = builder;
+  Q_EMIT actionsChanged();
+}
+
+void ContextActionsSource::setTitle(const QString& title) {
+  if (title == _title) return;
+  _title = title;
+  Q_EMIT titleChanged();
+}
+
+}  // namespace lyrette
