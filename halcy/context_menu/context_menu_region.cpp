@@ -10,6 +10,7 @@
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/themes.h"
 
+#include <utility>
 #include <QtQuick/private/qquickshadereffectsource_p.h>
 
 #include <QKeyEvent>
@@ -113,6 +114,9 @@ HalcyContextMenuRegion::HalcyContextMenuRegion(QQuickItem* parent)
 }
 
 HalcyContextMenuRegion::~HalcyContextMenuRegion() {
+  // A scope of our own ends its flights while the tag they hid still exists: as a child it
+  // would go after it.
+  delete std::exchange(_ownScope, nullptr);
   if (_presentation) _presentation->detach(this);
   // Whoever waits for the presentation to end is not left waiting for a region that went.
   _flightDone.complete();

@@ -8,6 +8,7 @@
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/touch_listener.h"
 
+#include <utility>
 #include <private/qquickitem_p.h>
 #include <QQuickWindow>
 
@@ -173,6 +174,9 @@ HalcyMenuSource::HalcyMenuSource(QQuickItem* parent)
 }
 
 HalcyMenuSource::~HalcyMenuSource() {
+  // A scope of our own ends its flights while the tag and the face they hid still exist: as a
+  // child it would go after them.
+  delete std::exchange(_ownScope, nullptr);
   if (_presentation) _presentation->detach(this);
   _clock->frameTick().removeListener(_frameListener);
   // The menu may keep flying after its source has gone.

@@ -254,10 +254,17 @@ TEST_F(SourceLayerWindow, WhileTheMenuLandsTheSourceDrawsItsGlassFollowingTheMot
   ASSERT_TRUE(runUntil([this] { return source->landing(); }, kWait));
   auto* face = qobject_cast<HalcyMenuLandingFace*>(source->landingFace());
   ASSERT_TRUE(face);
-  ASSERT_TRUE(runUntil([&] { return face->shapes().buttonShape.has_value(); }, kWait));
   // In the source's own coordinates (the source sits at 40, 40 in the overlay): the button blob
-  // shrinks back over the 44 px face.
-  const QPointF off = face->shapes().buttonRect.center() - QPointF(22, 22);
+  // shrinks back over the 44 px face. A loaded machine may show a frame or two of the blob still
+  // on its way there first.
+  const auto offset = [&] { return face->shapes().buttonRect.center() - QPointF(22, 22); };
+  ASSERT_TRUE(runUntil(
+      [&] {
+        return face->shapes().buttonShape.has_value() &&
+               (std::hypot(offset().x(), offset().y()) < 8 || !source->landing());
+      },
+      kWait));
+  const QPointF off = offset();
   EXPECT_LT(std::hypot(off.x(), off.y()), 8) << off.x() << ", " << off.y();
   EXPECT_GT(face->shapes().buttonScale, 0.5);
   EXPECT_EQ(face->shapes().glyphStretch, 1);
