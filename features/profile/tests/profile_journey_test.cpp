@@ -15,10 +15,18 @@
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/widgets/media/media_opener.h"
 #include "features/profile/controllers/lastfm_scope.h"
+#include "features/profile/controllers/profile_state_controller.h"
+#include "features/profile/notifications/day_wave.h"
+#include "features/profile/photo/avatar_crop_area.h"
+#include "features/profile/photo/profile_photo_model.h"
+#include "core/data/models/profile_records.h"
+#include "core/app/push/push_scope.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
 #include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
@@ -80,6 +88,13 @@ struct SignedIn : lyrette::testing::MockApp {
     QQuickItem* door = find("door-" + route);
     return door ? door->property("value").toString() : QString();
   }
+};
+
+// The file dialog's stand-in: hands back the test's file as if the user had chosen it.
+class ChosenFile : public PhotoPickPort {
+ public:
+  QString path;
+  QCoro::Task<std::optional<QString>> pick() override { co_return path; }
 };
 
 }  // namespace
@@ -246,6 +261,122 @@ class ProfileJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Return);
     QTRY_COMPARE(profileScope->state().name(), QString("xena"));
     QTRY_VERIFY(!app.find("editTileEditor"));
+  }
+
+  // A photo from a file, moved and zoomed on the crop page and uploaded as a 1024² JPEG; the
+  // page shows it from its bytes; then it is removed.
+  void photoPickedCroppedAndRemoved() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
+    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    app.showProfile();
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("editProfileContent"));
+
+    QTemporaryDir dir;
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const QString file = dir.filePath("holiday.png");
+    QVERIFY(photo.save(file));
+    ChosenFile chosen;
+    chosen.path = file;
+    auto* model = qobject_cast<ProfilePhotoModel*>(app.find("profilePhotoModel"));
+    QVERIFY(model);
+    model->setPicker(&chosen);
+
+    app.click("changePhoto");
+    QTRY_VERIFY(app.find("avatarCropArea"));
+    auto* area = qobject_cast<AvatarCropArea*>(app.find("avatarCropArea"));
+    QTRY_VERIFY(area->diameter() > 0);
+    // The page covers the whole window: it is the root navigator's top page.
+    QTRY_COMPARE(app.find("rootNavigator")->property("topPageName").toString(),
+                 QString("profileAvatarCrop"));
+
+    // The wheel zooms in about the pointer; a drag moves the picture.
+    const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+    QWheelEvent wheel(centre, app.window().mapToGlobal(centre), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&app.window(), &wheel);
+    QTRY_VERIFY(area->zoom() > 1.1);
+    QTest::mousePress(&app.window(), Qt::LeftButton, {}, centre.toPoint());
+    for (int step = 1; step <= 8; ++step)
+      QTest::mouseMove(&app.window(), (centre + QPointF(step * 10, 0)).toPoint());
+    QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, (centre + QPointF(80, 0)).toPoint());
+    QTRY_VERIFY(area->offset().x() > 20);
+
+    app.click("cropDone");
+    QTRY_VERIFY(!app.find("avatarCropArea"));
+    QTRY_VERIFY(model->lastUpload().has_value());
+    QTRY_VERIFY(!model->busy());
+    Dependencies& dependencies = app.dependencies();
+    MockWorld& world = dependencies.scenario.get()->world();
+    const QString uploaded = model->lastUpload()->url;
+    QCOMPARE(world.me().avatarUrl, std::optional<QString>(uploaded));
+    QCOMPARE(profileScope->state().avatarUrl(), uploaded);
+    const QImage jpeg = QImage::fromData(model->lastUpload()->bytes, "JPEG");
+    QCOMPARE(jpeg.size(), QSize(1024, 1024));
+    QTRY_VERIFY(app.find("profilePhotoBytes")->isVisible());
+
+    // Removing it asks first; afterwards the page follows the profile again.
+    app.click("removePhoto");
+    QTRY_VERIFY(app.find("confirmRemovePhoto"));
+    app.click("confirmRemovePhoto");
+    QTRY_VERIFY(profileScope->state().avatarUrl() != uploaded);
+    QTRY_VERIFY(!model->busy());
+    QVERIFY(world.me().avatarUrl != std::optional<QString>(uploaded));
+    QVERIFY(!model->lastUpload());
+    QTRY_VERIFY(!app.find("profilePhotoBytes")->isVisible());
+  }
+
+  // Push switched on, then the digest hour moved with the arrow keys and saved with Enter.
+  void digestHourFromTheKeyboard() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
+    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    // Earlier, new tracks were put into the digest at 23:00.
+    run(profileScope->controller()->writeProfile(UpdateProfileRequest{
+        .notifications = NotificationPreferencesPatch{
+            .delivery = std::pair(NotificationKind::tracks, NotificationDelivery::digest)}}));
+    run(profileScope->controller()->writeProfile(
+        UpdateProfileRequest{.notifications = NotificationPreferencesPatch{.digestHour = 23}}));
+    app.showProfile();
+    app.click("door-profileNotifications");
+    QTRY_VERIFY(app.find("notificationsContent"));
+    QVERIFY(!app.find("digestHourRow") || !app.find("digestHourRow")->isVisible());
+
+    app.click("pushToggle");
+    auto* push = qobject_cast<PushScope*>(app.find("pushScope"));
+    QTRY_VERIFY(push->state().status == PushStatus::on);
+    QTRY_VERIFY(app.find("kind-tracks") && app.find("kind-tracks")->isVisible());
+    QCOMPARE(app.find("kind-tracks")->property("shownText").toString(), QString("In the digest"));
+    // The section has grown to its full height.
+    QQuickItem* kinds = app.find("notificationKinds");
+    QTRY_COMPARE(kinds->parentItem()->height(), kinds->height());
+    app.click("digestHourRow");
+    QTRY_VERIFY(app.find("digestDayWave"));
+    auto* wave = qobject_cast<DayWave*>(app.find("digestDayWave"));
+    QTRY_VERIFY(wave->hasActiveFocus());
+    QCOMPARE(wave->hour(), 23);
+
+    // Up from 23 wraps to midnight; two more steps, one back.
+    QTest::keyClick(&app.window(), Qt::Key_Up);
+    QCOMPARE(wave->hour(), 0);
+    QTest::keyClick(&app.window(), Qt::Key_Right);
+    QTest::keyClick(&app.window(), Qt::Key_Right);
+    QTest::keyClick(&app.window(), Qt::Key_Left);
+    QCOMPARE(wave->hour(), 1);
+    QCOMPARE(wave->property("value").toString(), QString("1:00\u202fAM"));
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    Dependencies& dependencies = app.dependencies();
+    MockWorld& world = dependencies.scenario.get()->world();
+    QTRY_VERIFY(!app.find("digestDayWave"));
+    QTRY_COMPARE(world.me().notifications.value_or(NotificationPreferences{}).digestHour, 1);
+    QTRY_VERIFY(app.find("digestHourRow"));
+    QCOMPARE(app.find("digestHourTile")->property("hourText").toString(), QString("1:00\u202fAM"));
   }
 };
 
