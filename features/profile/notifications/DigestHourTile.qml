@@ -66,7 +66,7 @@ StateCrossfade {
                     // The crest's clock text rides over it; its period part is muted.
                     Row {
                         id: crestLabel
-                        x: wave.rideLeft(wave.centerOf(wave.crest), width)
+                        x: wave ? wave.rideLeft(wave.centerOf(wave.crest), width) : 0
                         Accessible.ignored: true
                         Text {
                             text: wave.crestParts[0]
@@ -147,7 +147,7 @@ StateCrossfade {
                             delegate: Text {
                                 required property int index
                                 required property int modelData
-                                x: wave.rideLeft(wave.centerOf(modelData), implicitWidth)
+                                x: wave ? wave.rideLeft(wave.centerOf(modelData), implicitWidth) : 0
                                 text: wave.hourLabels[index] || ""
                                 textFormat: Text.PlainText
                                 maximumLineCount: 1

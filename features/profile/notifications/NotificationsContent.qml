@@ -8,6 +8,7 @@ SettingsBody {
     id: page
 
     objectName: "notificationsContent"
+    readonly property alias model: notifications
 
     NotificationsModel {
         id: notifications

@@ -93,9 +93,10 @@ void NotificationsModel::componentComplete() {
     _texts = next;
     Q_EMIT changed();
   });
-  PushStateController* push = PushScope::maybeControllerOf(this);
-  ProfileStateController* profile =
-      findScope<ProfileScope>(this) ? &ProfileScope::controllerOf(this) : nullptr;
+  PushStateController* push = _push ? _push.data() : PushScope::maybeControllerOf(this);
+  ProfileStateController* profile = _profile                        ? _profile.data()
+                                     : findScope<ProfileScope>(this) ? &ProfileScope::controllerOf(this)
+                                                                    : nullptr;
   setControllers(push, profile, texts);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/app/push/push_channel.h"
+#include "core/app/push/push_state.h"
+#include "features/profile/controllers/profile_state_controller.h"
 #include "core/data/models/notification_preferences.h"
 #include "core/data/models/user_profile.h"
 #include "features/profile/notifications/digest_hour_tile_model.h"
@@ -20,7 +22,6 @@ namespace lyrette {
 class AppLocalizations;
 
 class ProfileStateController;
-class PushStateController;
 struct PushState;
 
 // What the notifications page shows for a push state and a profile.
@@ -39,6 +40,11 @@ struct NotificationsSections {
 class NotificationsModel : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
+  // Found in the scopes above; a host without them (the gallery) hands them in.
+  Q_PROPERTY(lyrette::PushStateController* pushController READ pushController WRITE
+                 setPushController NOTIFY changed)
+  Q_PROPERTY(lyrette::ProfileStateController* profileController READ profileController WRITE
+                 setProfileController NOTIFY changed)
   Q_PROPERTY(bool on READ on NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(QString hint READ hint NOTIFY changed)
@@ -60,6 +66,12 @@ class NotificationsModel : public QQuickItem {
   void setControllers(PushStateController* push, ProfileStateController* profile,
                       const AppLocalizations* texts);
 
+  PushStateController* pushController() const { return _push; }
+  void setPushController(PushStateController* push) { setControllers(push, _profile, _texts); }
+  ProfileStateController* profileController() const { return _profile; }
+  void setProfileController(ProfileStateController* profile) {
+    setControllers(_push, profile, _texts);
+  }
   bool on() const;
   bool busy() const;
   QString hint() const;

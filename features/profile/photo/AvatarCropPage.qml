@@ -56,21 +56,26 @@ SettingsDetailPage {
                 }
 
                 // The area dissolves into the page's surface at its top and bottom.
+                // (A gradient stop is no item: it cannot read the theme itself.)
                 Rectangle {
+                    id: topBand
+                    readonly property color surface: AppThemeContext.colors.surface
                     width: parent.width
                     height: 48
                     gradient: Gradient {
-                        GradientStop { position: 0; color: AppThemeContext.colors.surface }
-                        GradientStop { position: 1; color: "transparent" }
+                        GradientStop { position: 0; color: topBand.surface }
+                        GradientStop { position: 1; color: Qt.rgba(topBand.surface.r, topBand.surface.g, topBand.surface.b, 0) }
                     }
                 }
                 Rectangle {
+                    id: bottomBand
+                    readonly property color surface: AppThemeContext.colors.surface
                     width: parent.width
                     height: 48
                     anchors.bottom: parent.bottom
                     gradient: Gradient {
-                        GradientStop { position: 0; color: "transparent" }
-                        GradientStop { position: 1; color: AppThemeContext.colors.surface }
+                        GradientStop { position: 0; color: Qt.rgba(bottomBand.surface.r, bottomBand.surface.g, bottomBand.surface.b, 0) }
+                        GradientStop { position: 1; color: bottomBand.surface }
                     }
                 }
             }

@@ -69,6 +69,7 @@ void AvatarCropArea::setRequest(AvatarCropRequest* request) {
   if (request == _request) return;
   _request = request;
   _image = request ? request->image() : QImage();
+  _scaled = QImage();
   _state = AvatarCropState{};
   relayout();
   Q_EMIT requestChanged();
@@ -160,7 +161,11 @@ void AvatarCropArea::paint(QPainter* painter) {
   const CropWindow& window = *_state.window;
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::SmoothPixmapTransform);
-  painter->drawImage(window.imageRect(_state.offset, _state.zoom).translated(window.centre), _image);
+  // The picture is scaled once per zoom and size; a drag only moves the scaled copy.
+  const QRectF shown = window.imageRect(_state.offset, _state.zoom).translated(window.centre);
+  const QSize side = shown.size().toSize();
+  if (_scaled.size() != side) _scaled = _image.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  painter->drawImage(shown.topLeft(), _scaled);
   QPainterPath outside;
   outside.setFillRule(Qt::OddEvenFill);
   outside.addRect(boundingRect());

@@ -96,6 +96,7 @@ class AvatarCropArea : public QQuickPaintedItem {
 
   QPointer<AvatarCropRequest> _request;
   QImage _image;
+  QImage _scaled;
   QColor _scrim = Qt::black;
   QColor _ring = Qt::gray;
   bool _busy = false;
