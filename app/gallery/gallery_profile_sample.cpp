@@ -49,9 +49,10 @@ GalleryProfileSample::GalleryProfileSample(QObject* parent)
         auto channel = std::make_shared<MockPushChannel>(PushPermission::granted, preferences);
         PushTokenServer server{[](QString, QString) -> QCoro::Task<> { co_return; },
                                [](QString) -> QCoro::Task<> { co_return; }};
-        self->_push = std::make_unique<PushStateController>(server, channel, preferences);
+        auto push = std::make_shared<PushStateController>(server, channel, preferences);
+        self->_push = push;
         Q_EMIT self->changed();
-        auto enabling = self->_push->enable();
+        auto enabling = push->enable();
         co_await std::move(enabling);
       }(self, path),
       QStringLiteral("GalleryProfileSample"));

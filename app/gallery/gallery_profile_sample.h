@@ -38,7 +38,8 @@ class GalleryProfileSample : public QObject {
  private:
   QTemporaryDir _dir;
   std::shared_ptr<PreferenceStore> _preferences;
-  std::unique_ptr<PushStateController> _push;
+  // Shared with the switching-on, which may still be writing when the sample goes.
+  std::shared_ptr<PushStateController> _push;
   std::unique_ptr<ProfileStateController> _profile;
   AvatarCropRequest* _crop;
 };

@@ -1,14 +1,15 @@
 import QtQuick
-import Halcy
 import Lyrette.Core
 import Lyrette.Profile
 
-// A setting's row that shows its value and opens a menu of every choice grown out of that
-// value; a pick shows at once while the owner saves it.
-SettingsTile {
+// A setting's row that shows its value; pressing it lists every choice under it (in place of
+// the pull-down menu, which cannot open on these pages yet). A pick shows at once while the
+// owner saves it.
+Column {
     id: tile
 
     property string icon
+    property string title
     // The stored value, and the choices in order: {value, label, detail, icon}.
     property var value
     property var choices: []
@@ -16,6 +17,7 @@ SettingsTile {
     property string hint
     // Whether picking is offered at all.
     property bool selectable: true
+    property bool open: false
     readonly property ChoiceMenuTileModel model: tileState
     readonly property string shownText: {
         if (tile.valueLabel !== "")
@@ -27,38 +29,31 @@ SettingsTile {
         return "";
     }
 
-    enabled: tile.selectable
-    subtitle: tile.hint
-    accessibleDescription: tile.shownText + (tile.hint !== "" ? ". " + tile.hint : "")
-    leading: Component {
-        IconGlyph {
-            name: tile.icon
-        }
+    width: parent ? parent.width : implicitWidth
+
+    ChoiceMenuTileModel {
+        id: tileState
+        value: tile.value
     }
-    titleView: Component {
-        TitledValue {
-            title: tile.title
-            value: tile.shownText
-            valueView: Component {
-                HalcyMenuSource {
-                    id: source
-                    objectName: "choiceMenuSource"
-                    implicitWidth: face.implicitWidth
-                    implicitHeight: face.implicitHeight
-                    label: tile.title
-                    focusable: false
-                    presentationController: presentation
-                    entriesBuilder: function () {
-                        return tile.choices.map(choice => ({
-                            title: choice.label,
-                            subtitle: choice.detail,
-                            icon: choice.icon,
-                            state: choice.value === tileState.chosen ? "on" : "off",
-                            onSelected: () => tileState.pick(choice.value)
-                        }));
-                    }
+
+    SettingsTile {
+        objectName: "choiceRow"
+        width: tile.width
+        title: tile.title
+        subtitle: tile.hint
+        enabled: tile.selectable
+        accessibleDescription: tile.shownText + (tile.hint !== "" ? ". " + tile.hint : "")
+        leading: Component {
+            IconGlyph {
+                name: tile.icon
+            }
+        }
+        titleView: Component {
+            TitledValue {
+                title: tile.title
+                value: tile.shownText
+                valueView: Component {
                     Row {
-                        id: face
                         spacing: 8
                         Text {
                             text: tile.shownText
@@ -69,7 +64,7 @@ SettingsTile {
                         }
                         IconGlyph {
                             visible: tile.selectable
-                            name: "unfold_more"
+                            name: tile.open ? "expand_less" : "unfold_more"
                             size: 18
                             color: AppThemeContext.textMuted.bodyMedium.color
                             anchors.verticalCenter: parent.verticalCenter
@@ -78,15 +73,24 @@ SettingsTile {
                 }
             }
         }
-    }
-    action: tile.selectable ? () => presentation.open() : null
-
-    HalcyMenuPresentationController {
-        id: presentation
+        action: tile.selectable ? () => tile.open = !tile.open : null
     }
 
-    ChoiceMenuTileModel {
-        id: tileState
-        value: tile.value
+    Repeater {
+        model: tile.open ? tile.choices : []
+        delegate: ChoiceTile {
+            required property var modelData
+            objectName: "choice-" + modelData.value
+            width: tile.width
+            glyph: modelData.icon
+            label: modelData.label
+            description: modelData.detail
+            selected: modelData.value === tileState.chosen
+            // Picked first: closing the list destroys this row.
+            onSelect: () => {
+                tileState.pick(modelData.value);
+                tile.open = false;
+            }
+        }
     }
 }

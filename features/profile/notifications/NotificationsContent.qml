@@ -82,14 +82,23 @@ SettingsBody {
     // Grows and shrinks as push is switched.
     Item {
         id: kindsSection
-        clip: true
-        height: notifications.kindsShown ? kindsGroup.implicitHeight : 0
+        // Clipped only while it grows or shrinks, so that an editor opening inside is never cut.
+        clip: growing.running
+        height: notifications.kindsShown ? kindsGroup.height : 0
         Behavior on height {
+            enabled: !kindsSection.settled
             NumberAnimation {
+                id: growing
                 duration: 200
                 easing.type: Easing.OutCubic
             }
         }
+
+        // Only the section's appearing and going animate, not a tile growing inside it.
+        property bool settled: false
+        property bool shown: notifications.kindsShown
+        onShownChanged: kindsSection.settled = false
+        onHeightChanged: if (kindsSection.shown && kindsSection.height === kindsGroup.height) kindsSection.settled = true
 
         SettingsGroup {
             id: kindsGroup
@@ -98,20 +107,22 @@ SettingsBody {
             visible: notifications.kindsShown
             label: LocaleScope.texts.profileNotificationsKindsLabel
 
+            // One tile per kind, kept while the rows' texts change, so a pick in flight stays.
             Repeater {
-                model: notifications.kinds
+                model: notifications.kinds.length
                 delegate: ChoiceMenuTile {
                     id: kindTile
-                    required property var modelData
-                    objectName: "kind-" + modelData.kind
+                    required property int index
+                    readonly property var row: notifications.kinds[index]
+                    objectName: "kind-" + kindTile.row.kind
                     width: kindsGroup.width
-                    icon: modelData.icon
-                    title: modelData.title
-                    value: modelData.value
-                    valueLabel: modelData.valueLabel
-                    hint: modelData.hint
+                    icon: kindTile.row.icon
+                    title: kindTile.row.title
+                    value: kindTile.row.value
+                    valueLabel: kindTile.row.valueLabel
+                    hint: kindTile.row.hint
                     choices: notifications.choices
-                    Component.onCompleted: notifications.bindKindTile(kindTile.model, modelData.kind)
+                    Component.onCompleted: notifications.bindKindTile(kindTile.model, kindTile.row.kind)
                 }
             }
             DigestHourTile {

@@ -356,6 +356,29 @@ class ProfileJourneyTest : public QObject {
     // The section has grown to its full height.
     QQuickItem* kinds = app.find("notificationKinds");
     QTRY_COMPARE(kinds->parentItem()->height(), kinds->height());
+    // Friends' news goes into the digest too, picked among the tile's choices.
+    QQuickItem* friends = app.find("kind-friends");
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {},
+                      friends->mapToScene(QPointF(friends->width() / 2, 30)).toPoint());
+    QTRY_VERIFY(lyrette::testing::findItem(friends, "choice-digest"));
+    QQuickItem* digestChoice = lyrette::testing::findItem(friends, "choice-digest");
+    QTRY_VERIFY(digestChoice->isVisible() && digestChoice->height() > 0);
+    // The page scrolls what it needs into view, as a user would.
+    auto* page = qobject_cast<QQuickItem*>(app.find("notificationsContent"));
+    const auto reveal = [&](QQuickItem* item) {
+      const QPointF inPage = item->mapToItem(page->childItems().first(), QPointF(0, 0));
+      page->setProperty("contentY", std::max(0.0, inPage.y() - 200));
+      QTRY_VERIFY(item->mapToScene(QPointF(0, item->height())).y() < app.window().height());
+    };
+    reveal(digestChoice);
+    app.click("choice-digest");  // only the friends' tile is open
+    Dependencies& seen = app.dependencies();
+    QTRY_VERIFY(seen.scenario.get()->world().me().notifications.value_or(NotificationPreferences{}).friends ==
+                std::optional(NotificationDelivery::digest));
+    QTRY_COMPARE(friends->property("shownText").toString(), QString("In the digest"));
+    QTRY_VERIFY(!lyrette::testing::findItem(friends, "choice-digest"));
+
+    reveal(app.find("digestHourRow"));
     app.click("digestHourRow");
     QTRY_VERIFY(app.find("digestDayWave"));
     auto* wave = qobject_cast<DayWave*>(app.find("digestDayWave"));
@@ -370,6 +393,28 @@ class ProfileJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Left);
     QCOMPARE(wave->hour(), 1);
     QCOMPARE(wave->property("value").toString(), QString("1:00\u202fAM"));
+
+    // A right click does nothing; a left click on noon's column chooses it, a touch tap two
+    // columns on, and the keys
+    // step back down to one o'clock.
+    const auto columnOf = [&](int hour) {
+      return wave->mapToScene(QPointF((hour + 0.5) * wave->width() / 24, wave->height() / 2)).toPoint();
+    };
+    reveal(wave);
+    QTest::mouseClick(&app.window(), Qt::RightButton, {}, columnOf(12));
+    QCOMPARE(wave->hour(), 1);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, columnOf(12));
+    QTRY_COMPARE(wave->hour(), 12);
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    QTest::touchEvent(&app.window(), touch).press(0, columnOf(14), &app.window());
+    QTest::touchEvent(&app.window(), touch).release(0, columnOf(14), &app.window());
+    QTRY_COMPARE(wave->hour(), 14);
+    QTest::keyClick(&app.window(), Qt::Key_Left);
+    QTest::keyClick(&app.window(), Qt::Key_Left);
+    QCOMPARE(wave->hour(), 12);
+    QTRY_VERIFY(wave->hasActiveFocus());
+    for (int step = 0; step < 11; ++step) QTest::keyClick(&app.window(), Qt::Key_Left);
+    QCOMPARE(wave->hour(), 1);
     QTest::keyClick(&app.window(), Qt::Key_Return);
     Dependencies& dependencies = app.dependencies();
     MockWorld& world = dependencies.scenario.get()->world();

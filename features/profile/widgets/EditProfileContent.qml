@@ -36,7 +36,9 @@ SettingsBody {
             width: avatar.width
             height: avatar.height
             radius: width / 2
-            accessibleName: LocaleScope.texts.profileEditAvatarChange
+            // Named as the photo, so that it is not a second "Change photo" beside the action.
+            accessibleName: LocaleScope.texts.profileEditCropTitle
+            Accessible.description: LocaleScope.texts.profileEditAvatarChange
             action: photo.busy ? null : () => photo.pick()
 
             Item {
