@@ -46,18 +46,31 @@ Item {
                         anchors.fill: parent
                         controller: session.authController
 
-                        // The navigator starts once the session exists, so that its first guard run
-                        // already knows whether a stored session is being checked.
-                        Loader {
-                            objectName: "navigatorPlace"
+                        // The profile photo's crop page shows on the root navigator.
+                        AvatarCropScope {
+                            id: cropScope
                             anchors.fill: parent
-                            active: session.authController !== null
                             focus: true
 
-                            sourceComponent: AppNavigator {
-                                objectName: "rootNavigator"
-                                authGuard: session.guardSource
+                            AvatarCropPresenter {
+                                scope: cropScope
+                                navigator: navigatorPlace.item
+                            }
+
+                            // The navigator starts once the session exists, so that its first guard run
+                            // already knows whether a stored session is being checked.
+                            Loader {
+                                id: navigatorPlace
+                                objectName: "navigatorPlace"
+                                anchors.fill: parent
+                                active: session.authController !== null
                                 focus: true
+
+                                sourceComponent: AppNavigator {
+                                    objectName: "rootNavigator"
+                                    authGuard: session.guardSource
+                                    focus: true
+                                }
                             }
                         }
                     }

@@ -149,8 +149,10 @@ Page Routes::license(const QString& packageName, const QVariant& group) {
   return withTitle;
 }
 
-Page Routes::avatarCrop(const QImage& image) {
-  return page(profileAvatarCrop, std::nullopt, QVariantMap{{QStringLiteral("image"), image}});
+Page Routes::avatarCrop(const QImage& image, QObject* request) {
+  QVariantMap arguments{{QStringLiteral("image"), image}};
+  if (request) arguments.insert(QStringLiteral("request"), QVariant::fromValue(request));
+  return page(profileAvatarCrop, std::nullopt, arguments);
 }
 
 Page Routes::detailPlaceholder(const QString& name, PageView view) {

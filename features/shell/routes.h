@@ -63,7 +63,8 @@ class Routes {
                            const std::optional<ConversationReply>& reply = std::nullopt);
   // The text page of one licence group, given as its package name and the group value.
   static Page license(const QString& packageName, const QVariant& group);
-  static Page avatarCrop(const QImage& image);
+  // The crop page of a picture; `request` (when given) takes its answer.
+  static Page avatarCrop(const QImage& image, QObject* request = nullptr);
   // Named and keyed "<name>-placeholder"; its view is not retained.
   static Page detailPlaceholder(const QString& name, PageView view);
 

@@ -88,23 +88,28 @@ void RoundSlotImage::reload() {
   });
 }
 
-void RoundSlotImage::paint(QPainter* painter) {
-  if (_image.isNull() || width() <= 0 || height() <= 0) return;
+void paintRoundPicture(QPainter* painter, const QImage& picture, const QRectF& box, double radius,
+                       bool contain) {
+  if (picture.isNull() || box.width() <= 0 || box.height() <= 0) return;
   // Cover the box (the shorter side fills it, the rest is cut evenly), or fit inside it.
-  const double sx = width() / _image.width(), sy = height() / _image.height();
-  const double scale = _contain ? std::min(sx, sy) : std::max(sx, sy);
+  const double sx = box.width() / picture.width(), sy = box.height() / picture.height();
+  const double scale = contain ? std::min(sx, sy) : std::max(sx, sy);
   QTransform placement;
-  placement.translate((width() - _image.width() * scale) / 2,
-                      (height() - _image.height() * scale) / 2);
+  placement.translate(box.x() + (box.width() - picture.width() * scale) / 2,
+                      box.y() + (box.height() - picture.height() * scale) / 2);
   placement.scale(scale, scale);
-  QBrush brush(_image);
+  QBrush brush(picture);
   brush.setTransform(placement);
   painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   painter->setPen(Qt::NoPen);
   painter->setBrush(brush);
-  const QRectF shown = placement.mapRect(QRectF(_image.rect())).intersected(boundingRect());
-  const double r = std::min({_radius, shown.width() / 2, shown.height() / 2});
+  const QRectF shown = placement.mapRect(QRectF(picture.rect())).intersected(box);
+  const double r = std::min({radius, shown.width() / 2, shown.height() / 2});
   painter->drawRoundedRect(shown, r, r);
+}
+
+void RoundSlotImage::paint(QPainter* painter) {
+  paintRoundPicture(painter, _image, boundingRect(), _radius, _contain);
 }
 
 }  // namespace lyrette

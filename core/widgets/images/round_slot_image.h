@@ -8,6 +8,11 @@
 
 namespace lyrette {
 
+// Draws picture into box, covering it (or fitted inside it with contain) and clipped to a
+// rounded rectangle of radius (a circle at half the side).
+void paintRoundPicture(QPainter* painter, const QImage& picture, const QRectF& box, double radius,
+                       bool contain = false);
+
 // A remote picture in its slot, clipped to a rounded rectangle (a circle at radius side / 2),
 // through the app's image loader. Painted, so the clip is smooth on every scene graph.
 // status follows Image.status: 0 null, 1 ready, 2 loading, 3 error.

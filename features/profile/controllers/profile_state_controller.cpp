@@ -1,5 +1,9 @@
 #include "features/profile/controllers/profile_state_controller.h"
 
+#include <QUrl>
+
+#include <stdexcept>
+
 #include "core/data/models/profile_records.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/utils/errors/crash_reporter.h"
@@ -53,6 +57,11 @@ QCoro::Task<> ProfileStateController::writeAvatar(QByteArray jpeg) {
     QPointer<ProfileStateController> self(this);
     auto asking = _api->getAvatarUploadUrl();
     const AvatarUploadUrl slot = co_await std::move(asking);
+    // The stored address becomes every viewer's avatar: only an https one is written.
+    const QUrl object(slot.objectUrl, QUrl::StrictMode);
+    if (!object.isValid() || object.scheme() != u"https" || object.host().isEmpty()) {
+      throw std::invalid_argument("objectUrl: an avatar is stored at an https address only");
+    }
     auto uploading = _api->uploadAvatarToPresignedUrl(jpeg, slot.uploadUrl);
     co_await std::move(uploading);
     if (!self) co_return;

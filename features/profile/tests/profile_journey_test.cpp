@@ -24,10 +24,18 @@
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/tests/signed_in_app.h"
+#include "features/profile/controllers/profile_state_controller.h"
+#include "features/profile/notifications/day_wave.h"
+#include "features/profile/photo/avatar_crop_area.h"
+#include "features/profile/photo/profile_photo_model.h"
+#include "core/data/models/profile_records.h"
+#include "core/app/push/push_scope.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
 #include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
@@ -116,6 +124,13 @@ struct SignedIn : lyrette::testing::SignedInApp {
     QQuickItem* door = find("door-" + route);
     return door ? door->property("value").toString() : QString();
   }
+};
+
+// The file dialog's stand-in: hands back the test's file as if the user had chosen it.
+class ChosenFile : public PhotoPickPort {
+ public:
+  QString path;
+  QCoro::Task<std::optional<QString>> pick() override { co_return path; }
 };
 
 }  // namespace
@@ -331,6 +346,167 @@ class ProfileJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Return);
     QTRY_COMPARE(profileScope->state().name(), QString("xena"));
     QTRY_VERIFY(!app.find("editTileEditor"));
+  }
+
+  // A photo from a file, moved and zoomed on the crop page and uploaded as a 1024² JPEG; the
+  // page shows it from its bytes; then it is removed.
+  void photoPickedCroppedAndRemoved() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
+    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    app.showProfile();
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("editProfileContent"));
+
+    QTemporaryDir dir;
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const QString file = dir.filePath("holiday.png");
+    QVERIFY(photo.save(file));
+    ChosenFile chosen;
+    chosen.path = file;
+    auto* model = qobject_cast<ProfilePhotoModel*>(app.find("profilePhotoModel"));
+    QVERIFY(model);
+    model->setPicker(&chosen);
+
+    app.click("changePhoto");
+    QTRY_VERIFY(app.find("avatarCropArea"));
+    auto* area = qobject_cast<AvatarCropArea*>(app.find("avatarCropArea"));
+    QTRY_VERIFY(area->diameter() > 0);
+    // The page covers the whole window: it is the root navigator's top page.
+    QTRY_COMPARE(app.find("rootNavigator")->property("topPageName").toString(),
+                 QString("profileAvatarCrop"));
+
+    // The wheel zooms in about the pointer; a drag moves the picture.
+    const QPointF centre = area->mapToScene(QPointF(area->width() / 2, area->height() / 2));
+    QWheelEvent wheel(centre, app.window().mapToGlobal(centre), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&app.window(), &wheel);
+    QTRY_VERIFY(area->zoom() > 1.1);
+    QTest::mousePress(&app.window(), Qt::LeftButton, {}, centre.toPoint());
+    for (int step = 1; step <= 8; ++step)
+      QTest::mouseMove(&app.window(), (centre + QPointF(step * 10, 0)).toPoint());
+    QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, (centre + QPointF(80, 0)).toPoint());
+    QTRY_VERIFY(area->offset().x() > 20);
+
+    app.click("cropDone");
+    QTRY_VERIFY(!app.find("avatarCropArea"));
+    QTRY_VERIFY(model->lastUpload().has_value());
+    QTRY_VERIFY(!model->busy());
+    Dependencies& dependencies = app.dependencies();
+    MockWorld& world = dependencies.scenario.get()->world();
+    const QString uploaded = model->lastUpload()->url;
+    QCOMPARE(world.me().avatarUrl, std::optional<QString>(uploaded));
+    QCOMPARE(profileScope->state().avatarUrl(), uploaded);
+    const QImage jpeg = QImage::fromData(model->lastUpload()->bytes, "JPEG");
+    QCOMPARE(jpeg.size(), QSize(1024, 1024));
+    QTRY_VERIFY(app.find("profilePhotoBytes")->isVisible());
+
+    // Removing it asks first; afterwards the page follows the profile again.
+    app.click("removePhoto");
+    QTRY_VERIFY(app.find("confirmRemovePhoto"));
+    app.click("confirmRemovePhoto");
+    QTRY_VERIFY(profileScope->state().avatarUrl() != uploaded);
+    QTRY_VERIFY(!model->busy());
+    QVERIFY(world.me().avatarUrl != std::optional<QString>(uploaded));
+    QVERIFY(!model->lastUpload());
+    QTRY_VERIFY(!app.find("profilePhotoBytes")->isVisible());
+  }
+
+  // Push switched on, then the digest hour moved with the arrow keys and saved with Enter.
+  void digestHourFromTheKeyboard() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
+    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    // Earlier, new tracks were put into the digest at 23:00.
+    run(profileScope->controller()->writeProfile(UpdateProfileRequest{
+        .notifications = NotificationPreferencesPatch{
+            .delivery = std::pair(NotificationKind::tracks, NotificationDelivery::digest)}}));
+    run(profileScope->controller()->writeProfile(
+        UpdateProfileRequest{.notifications = NotificationPreferencesPatch{.digestHour = 23}}));
+    app.showProfile();
+    app.click("door-profileNotifications");
+    QTRY_VERIFY(app.find("notificationsContent"));
+    QVERIFY(!app.find("digestHourRow") || !app.find("digestHourRow")->isVisible());
+
+    app.click("pushToggle");
+    auto* push = qobject_cast<PushScope*>(app.find("pushScope"));
+    QTRY_VERIFY(push->state().status == PushStatus::on);
+    QTRY_VERIFY(app.find("kind-tracks") && app.find("kind-tracks")->isVisible());
+    QCOMPARE(app.find("kind-tracks")->property("shownText").toString(), QString("In the digest"));
+    // The section has grown to its full height.
+    QQuickItem* kinds = app.find("notificationKinds");
+    QTRY_COMPARE(kinds->parentItem()->height(), kinds->height());
+    // Friends' news goes into the digest too, picked among the tile's choices.
+    QQuickItem* friends = app.find("kind-friends");
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {},
+                      friends->mapToScene(QPointF(friends->width() / 2, 30)).toPoint());
+    QTRY_VERIFY(lyrette::testing::findItem(friends, "choice-digest"));
+    QQuickItem* digestChoice = lyrette::testing::findItem(friends, "choice-digest");
+    QTRY_VERIFY(digestChoice->isVisible() && digestChoice->height() > 0);
+    // The page scrolls what it needs into view, as a user would.
+    auto* page = qobject_cast<QQuickItem*>(app.find("notificationsContent"));
+    const auto reveal = [&](QQuickItem* item) {
+      const QPointF inPage = item->mapToItem(page->childItems().first(), QPointF(0, 0));
+      page->setProperty("contentY", std::max(0.0, inPage.y() - 200));
+      QTRY_VERIFY(item->mapToScene(QPointF(0, item->height())).y() < app.window().height());
+    };
+    reveal(digestChoice);
+    app.click("choice-digest");  // only the friends' tile is open
+    Dependencies& seen = app.dependencies();
+    QTRY_VERIFY(seen.scenario.get()->world().me().notifications.value_or(NotificationPreferences{}).friends ==
+                std::optional(NotificationDelivery::digest));
+    QTRY_COMPARE(friends->property("shownText").toString(), QString("In the digest"));
+    QTRY_VERIFY(!lyrette::testing::findItem(friends, "choice-digest"));
+
+    reveal(app.find("digestHourRow"));
+    app.click("digestHourRow");
+    QTRY_VERIFY(app.find("digestDayWave"));
+    auto* wave = qobject_cast<DayWave*>(app.find("digestDayWave"));
+    QTRY_VERIFY(wave->hasActiveFocus());
+    QCOMPARE(wave->hour(), 23);
+
+    // Up from 23 wraps to midnight; two more steps, one back.
+    QTest::keyClick(&app.window(), Qt::Key_Up);
+    QCOMPARE(wave->hour(), 0);
+    QTest::keyClick(&app.window(), Qt::Key_Right);
+    QTest::keyClick(&app.window(), Qt::Key_Right);
+    QTest::keyClick(&app.window(), Qt::Key_Left);
+    QCOMPARE(wave->hour(), 1);
+    QCOMPARE(wave->property("value").toString(), QString("1:00\u202fAM"));
+
+    // A right click does nothing; a left click on noon's column chooses it, a touch tap two
+    // columns on, and the keys
+    // step back down to one o'clock.
+    const auto columnOf = [&](int hour) {
+      return wave->mapToScene(QPointF((hour + 0.5) * wave->width() / 24, wave->height() / 2)).toPoint();
+    };
+    reveal(wave);
+    QTest::mouseClick(&app.window(), Qt::RightButton, {}, columnOf(12));
+    QCOMPARE(wave->hour(), 1);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, columnOf(12));
+    QTRY_COMPARE(wave->hour(), 12);
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    QTest::touchEvent(&app.window(), touch).press(0, columnOf(14), &app.window());
+    QTest::touchEvent(&app.window(), touch).release(0, columnOf(14), &app.window());
+    QTRY_COMPARE(wave->hour(), 14);
+    QTest::keyClick(&app.window(), Qt::Key_Left);
+    QTest::keyClick(&app.window(), Qt::Key_Left);
+    QCOMPARE(wave->hour(), 12);
+    QTRY_VERIFY(wave->hasActiveFocus());
+    for (int step = 0; step < 11; ++step) QTest::keyClick(&app.window(), Qt::Key_Left);
+    QCOMPARE(wave->hour(), 1);
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    Dependencies& dependencies = app.dependencies();
+    MockWorld& world = dependencies.scenario.get()->world();
+    QTRY_VERIFY(!app.find("digestDayWave"));
+    QTRY_COMPARE(world.me().notifications.value_or(NotificationPreferences{}).digestHour, 1);
+    QTRY_VERIFY(app.find("digestHourRow"));
+    QCOMPARE(app.find("digestHourTile")->property("hourText").toString(), QString("1:00\u202fAM"));
   }
 };
 

@@ -105,6 +105,20 @@ TEST_F(ProfileStateControllerTest, WritesWithoutAProfileSendNothingAndFailuresAr
   EXPECT_TRUE(recorder.errors.first().startsWith("ProfileStateController"));
 }
 
+TEST_F(ProfileStateControllerTest, AnAvatarIsStoredOnlyAtAnHttpsAddress) {
+  controller.setProfile(profileOf("u1"));
+  for (const char* objectUrl : {"http://cdn.example/a.jpg", "file:///etc/passwd", "https:///a"}) {
+    SCOPED_TRACE(objectUrl);
+    answers["POST /api/files/v1/avatars/upload-url"] = {
+        200, QByteArray(R"({"uploadUrl": "https://uploads.example/1", "objectUrl": ")") +
+                 objectUrl + R"("})"};
+    EXPECT_THROW(run(controller.writeAvatar(QByteArray("jpeg"))), std::invalid_argument);
+  }
+  // Nothing was uploaded or written: only the three address requests reached the server.
+  EXPECT_EQ(server.requests().size(), 3);
+  EXPECT_EQ(controller.profile()->avatarUrl, QString("https://cdn.example/a.jpg"));
+}
+
 class ProfileScopeTest : public ProfileStateControllerTest {
  protected:
   QQuickItem root;

@@ -2,7 +2,7 @@ import QtQuick
 import Lyrette.Core
 import Lyrette.Profile
 
-// The account page: the name and username edited in place, the sign-in identity, signing out,
+// The account page: the photo (picked, cropped and uploaded, or removed), the name and username edited in place, the sign-in identity, signing out,
 // and deleting the account with a hold to confirm.
 SettingsBody {
     id: page
@@ -14,15 +14,137 @@ SettingsBody {
         onFailed: text => ToasterScope.showErrorToast(text)
     }
 
-    Item {
-        height: avatar.height + 24
-        UserAvatar {
-            id: avatar
+    Column {
+        id: photoSection
+        objectName: "profilePhoto"
+        spacing: 8
+        bottomPadding: 24
+
+        ProfilePhotoModel {
+            id: photo
+            objectName: "profilePhotoModel"
+            picker: photoPicker
+        }
+        PhotoFileDialog {
+            id: photoPicker
+        }
+
+        // The avatar over its glow; pressing it picks a new photo.
+        TappableArea {
+            objectName: "profilePhotoAvatar"
             anchors.horizontalCenter: parent.horizontalCenter
-            name: ProfileScope.state.name
-            image: ProfileScope.state.avatarUrl
-            size: UserAvatarSize.Hero
-            ringed: true
+            width: avatar.width
+            height: avatar.height
+            radius: width / 2
+            // Named as the photo, so that it is not a second "Change photo" beside the action.
+            accessibleName: LocaleScope.texts.profileEditCropTitle
+            Accessible.description: LocaleScope.texts.profileEditAvatarChange
+            action: photo.busy ? null : () => photo.pick()
+
+            Item {
+                width: avatar.width
+                height: avatar.height
+                ArtLight {
+                    anchors.fill: parent
+                    url: photo.showsBytes ? "" : photo.avatarUrl
+                    slot: avatar.diameter
+                    opacity: photo.busy ? 0 : 0.35
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: 300
+                            easing.type: photo.busy ? Easing.InCubic : Easing.OutCubic
+                        }
+                    }
+                }
+                UserAvatar {
+                    id: avatar
+                    name: ProfileScope.state.name
+                    image: photo.showsBytes ? "" : photo.avatarUrl
+                    size: UserAvatarSize.Hero
+                    ringed: true
+                }
+                // The photo being uploaded or just uploaded, from its own bytes.
+                RoundPhotoImage {
+                    objectName: "profilePhotoBytes"
+                    x: 2
+                    y: 2
+                    width: avatar.diameter
+                    height: avatar.diameter
+                    visible: photo.showsBytes
+                    image: photo.shownImage
+                }
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: photo.busy ? 16 : photoActions.height
+
+            WaveformLoader {
+                visible: photo.busy
+                size: 16
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            StateCrossfade {
+                id: photoActions
+                width: parent.width
+                visible: !photo.busy
+                stateKey: photoActions.content
+                content: photo.confirmingRemoval ? removalQuestion : actions
+            }
+        }
+
+        Component {
+            id: actions
+            Item {
+                implicitHeight: actionRow.implicitHeight
+                Row {
+                    id: actionRow
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 16
+                    PhotoAction {
+                        objectName: "changePhoto"
+                        label: LocaleScope.texts.profileEditAvatarChange
+                        action: () => photo.pick()
+                    }
+                    PhotoAction {
+                        objectName: "removePhoto"
+                        visible: photo.hasPicture
+                        destructive: true
+                        label: LocaleScope.texts.profileEditAvatarRemove
+                        action: () => photo.askRemoval()
+                    }
+                }
+            }
+        }
+        Component {
+            id: removalQuestion
+            Item {
+                implicitHeight: questionRow.implicitHeight
+                Row {
+                    id: questionRow
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 16
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: LocaleScope.texts.profileEditAvatarRemoveQuestion
+                        textFormat: Text.PlainText
+                        font: AppThemeContext.textMuted.bodyMedium.font
+                        color: AppThemeContext.textMuted.bodyMedium.color
+                    }
+                    PhotoAction {
+                        objectName: "cancelRemovePhoto"
+                        label: LocaleScope.texts.commonCancel
+                        action: () => photo.cancelRemoval()
+                    }
+                    PhotoAction {
+                        objectName: "confirmRemovePhoto"
+                        destructive: true
+                        label: LocaleScope.texts.profileEditAvatarRemoveConfirm
+                        action: () => photo.confirmRemoval()
+                    }
+                }
+            }
         }
     }
 

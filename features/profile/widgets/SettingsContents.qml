@@ -13,6 +13,7 @@ QtObject {
     property Component languageContent: Component { LanguageContent {} }
     property Component lastfmContent: Component { LastfmContent {} }
     property Component libraryArchiveContent: Component { LibraryArchiveContent {} }
+    property Component notificationsContent: Component { NotificationsContent {} }
     property Component licensesContent: Component { LicensesContent {} }
     property Component licenseTextContent: Component { LicenseTextContent {} }
     property Component platformPickerContent: Component { PlatformPickerContent {} }

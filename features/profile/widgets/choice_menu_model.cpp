@@ -1,5 +1,7 @@
 #include "features/profile/widgets/choice_menu_model.h"
 
+#include "core/utils/async/detach.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -41,6 +43,10 @@ QCoro::Task<> ChoiceMenuTileModel::select(QVariant value) {
     _pending.reset();
     Q_EMIT changed();
   }
+}
+
+void ChoiceMenuTileModel::pick(const QVariant& value) {
+  detach(select(value), QStringLiteral("ChoiceMenuTileModel.pick"));
 }
 
 namespace DigestWave {

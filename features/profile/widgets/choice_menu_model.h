@@ -35,6 +35,8 @@ class ChoiceMenuTileModel : public QObject {
   bool enabled() const { return bool(_selector); }
 
   QCoro::Task<> select(QVariant value);
+  // The menu's pick; the owner reports its own failures.
+  Q_INVOKABLE void pick(const QVariant& value);
 
  Q_SIGNALS:
   void changed();

@@ -37,7 +37,20 @@ QtObject {
             }
         }
     }
-    property Component avatarCropPage: Component { PendingScreen { objectName: "avatarCropPage" } }
+    property Component avatarCropPage: Component {
+        AvatarCropPage {
+            id: cropPage
+            // Pops the root navigator, which holds the page.
+            backAction: () => {
+                for (let item = cropPage.parent; item; item = item.parent) {
+                    if (item instanceof AppNavigator) {
+                        item.popPage();
+                        return;
+                    }
+                }
+            }
+        }
+    }
 
     // The root views of the three spaces (the library screen, the mail list, the profile root).
     property Component libraryView: Component { LibraryRootView { objectName: "libraryView" } }

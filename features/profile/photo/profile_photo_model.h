@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QByteArray>
+#include <QCoroTask>
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace lyrette {
+
+class AppLocalizations;
+class ProfileStateController;
+
+// The file picker the photo flow asks for one picture: the app's own opens a file dialog (its
+// QML face answers through `answer`); another implementation can hand a path straight back.
+class PhotoPickPort : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  using QQuickItem::QQuickItem;
+  ~PhotoPickPort() override;
+
+  // The chosen file's local path; none when the user cancelled.
+  virtual QCoro::Task<std::optional<QString>> pick();
+
+  // The dialog's answer: a local file, or an empty URL when it was cancelled.
+  Q_INVOKABLE void answer(const QUrl& file);
+
+ Q_SIGNALS:
+  void openRequested();
+  void answered();
+
+ private:
+  bool _waiting = false;
+  std::optional<QString> _answer;
+};
+
+// The last photo this page uploaded and the address it was stored under.
+struct UploadedPhoto {
+  QByteArray bytes;
+  QString url;
+  bool operator==(const UploadedPhoto&) const = default;
+};
+
+// The profile photo of the account page: picking a file, decoding it, cropping it on the crop
+// page and uploading the JPEG; removing the photo; and which picture shows meanwhile.
+class ProfilePhotoModel : public QQuickItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(lyrette::PhotoPickPort* picker READ picker WRITE setPicker NOTIFY pickerChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool confirmingRemoval READ confirmingRemoval NOTIFY changed)
+  // A picture shows: the bytes being uploaded or last uploaded, else the profile's address.
+  Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY changed)
+  // The bytes to show, decoded; null while the address shows.
+  Q_PROPERTY(QImage shownImage READ shownImage NOTIFY changed)
+  Q_PROPERTY(bool showsBytes READ showsBytes NOTIFY changed)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
+
+ public:
+  static constexpr qint64 kMaxFileBytes = 50 * 1024 * 1024;
+
+  explicit ProfilePhotoModel(QQuickItem* parent = nullptr);
+  ~ProfilePhotoModel() override;
+
+  // The bytes a photo shows from: the upload's preview, else the last upload while the profile
+  // still carries its address, else none (the address, or the initial, shows).
+  static std::optional<QByteArray> bytesToShow(const std::optional<QByteArray>& preview,
+                                               const std::optional<UploadedPhoto>& lastUpload,
+                                               const QString& profileAvatarUrl);
+  // A picked file's bytes, read off the UI thread; throws for a file that cannot be read or is
+  // larger than kMaxFileBytes.
+  static QCoro::Task<QByteArray> readFile(QString path);
+
+  PhotoPickPort* picker() const { return _picker; }
+  void setPicker(PhotoPickPort* picker);
+  void setProfileController(ProfileStateController* profile);
+  bool busy() const { return _busy; }
+  bool confirmingRemoval() const { return _confirming && hasPicture(); }
+  bool hasPicture() const;
+  QImage shownImage() const { return _shownImage; }
+  bool showsBytes() const { return !_shownImage.isNull(); }
+  QString avatarUrl() const;
+  std::optional<QByteArray> shownBytes() const;
+  const std::optional<UploadedPhoto>& lastUpload() const { return _lastUpload; }
+
+  Q_INVOKABLE void pick();
+  Q_INVOKABLE void askRemoval();
+  Q_INVOKABLE void cancelRemoval();
+  Q_INVOKABLE void confirmRemoval();
+
+  QCoro::Task<> pickImage();
+  QCoro::Task<> upload(QByteArray jpeg);
+  QCoro::Task<> removePhoto();
+
+ Q_SIGNALS:
+  void pickerChanged();
+  void changed();
+
+ protected:
+  void componentComplete() override;
+
+ private:
+  void refresh();
+  void setBusy(bool busy);
+  void showError(const QString& text, std::exception_ptr cause);
+
+  QPointer<PhotoPickPort> _picker;
+  ProfileStateController* _profile = nullptr;
+  const AppLocalizations* _texts = nullptr;
+  std::optional<QByteArray> _preview;
+  std::optional<UploadedPhoto> _lastUpload;
+  std::optional<QByteArray> _decodedFrom;
+  QImage _shownImage;
+  bool _busy = false;
+  bool _confirming = false;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+// A decoded picture painted round, covering its square: the photo shown from its own bytes.
+class RoundPhotoImage : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+
+ public:
+  explicit RoundPhotoImage(QQuickItem* parent = nullptr);
+  QImage image() const { return _image; }
+  void setImage(const QImage& image);
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void imageChanged();
+
+ private:
+  QImage _image;
+};
+
+}  // namespace lyrette
