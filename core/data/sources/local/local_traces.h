@@ -36,11 +36,10 @@ class LocalTraces {
   QCoro::Task<> claim(QString userId);
   // Fenced cache, drafts, trace keys, forgetters, owner: in this order, each awaited. A
   // preference that cannot be removed or a failing forgetter ends the wipe with its error.
+  // A wipe under way finishes even when these traces go before it does.
   QCoro::Task<> wipe();
 
  private:
-  QCoro::Task<> removePreference(QString key);
-
   // Held so the fence, and its generation, lives as long as the traces.
   std::shared_ptr<FencedCache> _fence;
   std::shared_ptr<DraftStore> _drafts;

@@ -8,7 +8,9 @@
 #include "core/utils/clock.h"
 #include "tests/support/testing.h"
 
+#include <QCoroSignal>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,7 @@
 using namespace lyrette;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
+using lyrette::testing::waitUntil;
 
 namespace {
 
@@ -129,6 +132,26 @@ TEST_F(LocalTracesTest, AFailingForgetterEndsTheWipeWithItsError) {
   EXPECT_FALSE(laterRan);
   EXPECT_EQ(preferences->getString("traces.owner"), "alice");  // the owner goes last
   EXPECT_FALSE(run(drafts->load("composer:new")).has_value());
+}
+
+TEST_F(LocalTracesTest, AClaimUnderWayFinishesAfterItsTracesHaveGone) {
+  // As when the app that started a wipe is torn down before the wipe ends.
+  QTimer gate;
+  gate.setSingleShot(true);
+  bool waiting = false;
+  auto owned = std::make_shared<LocalTraces>(
+      cache, drafts, preferences, LocalTraces::featureTraceKeys(),
+      std::vector<LocalTraces::Forgetter>{[&]() -> QCoro::Task<> {
+        waiting = true;
+        co_await qCoro(&gate, &QTimer::timeout);
+      }});
+  auto claiming = owned->claim("bob");
+  ASSERT_TRUE(waitUntil([&] { return waiting; }));
+  owned.reset();
+  gate.start(0);
+  run(std::move(claiming));
+  EXPECT_TRUE(everyTraceGone());
+  EXPECT_EQ(preferences->getString("traces.owner"), "bob");
 }
 
 }  // namespace
