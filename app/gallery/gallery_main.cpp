@@ -17,7 +17,7 @@ Q_IMPORT_QML_PLUGIN(Lyrette_ShareTargetPlugin)
 
 int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
-  lyrette::loadBundledFonts();
+  lyrette::useBundledFonts();
   lyrette::registerAssetLicenses();
   QStringList arguments = application.arguments().mid(1);
   const bool liquid = arguments.removeAll(QStringLiteral("--liquid")) > 0;

@@ -3,7 +3,9 @@
 #include "core/utils/logging/logger.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 namespace lyrette {
 
@@ -79,6 +81,12 @@ QStringList loadBundledFonts() {
     }
   }
   return families;
+}
+
+void useBundledFonts() {
+  if (loadBundledFonts().contains(QStringLiteral("Source Code Pro"))) {
+    QGuiApplication::setFont(QFont(QStringLiteral("Source Code Pro")));
+  }
 }
 
 }  // namespace lyrette

@@ -43,5 +43,8 @@ void registerAssetLicenses();
 
 // Adds the shipped fonts to the font database; returns the families that loaded.
 QStringList loadBundledFonts();
+// The shipped fonts loaded, and Source Code Pro the application's font where it loaded: text
+// painted in C++ (menu rows) then matches the views'.
+void useBundledFonts();
 
 }  // namespace lyrette

@@ -125,9 +125,7 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   }
   CrashReporter::install();
   registerAssetLicenses();
-  if (loadBundledFonts().contains(QStringLiteral("Source Code Pro"))) {
-    application.setFont(QFont(QStringLiteral("Source Code Pro")));
-  }
+  useBundledFonts();
   // Every controller of the process is observed from its construction on.
   static AppControllerObserver observer(expectedFailure);
   StateControllerBase::setObserver(&observer);

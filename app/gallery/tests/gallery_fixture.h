@@ -13,7 +13,7 @@ namespace lyrette::testing {
 
 struct GalleryFixture {
   GalleryFixture() {
-    loadBundledFonts();
+    useBundledFonts();
     registerAssetLicenses();
     engine.addImportPath(QStringLiteral("qrc:/"));
   }

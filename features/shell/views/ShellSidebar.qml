@@ -75,8 +75,9 @@ Rectangle {
                 required property int index
                 objectName: "sidebarItem" + index
                 // Anchored rather than bound: Qt 6.4 leaks a width binding on a repeated entry.
-                anchors.left: parent.left
-                anchors.right: parent.right
+                // The entry outlives its column for a moment when the shell goes.
+                anchors.left: parent ? parent.left : undefined
+                anchors.right: parent ? parent.right : undefined
                 fullWidth: top.width
                 sidebar: true
                 icon: panel.icons[index]
