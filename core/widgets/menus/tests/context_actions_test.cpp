@@ -5,6 +5,7 @@
 #include "core/widgets/menus/context_actions.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/src/scope.h"
+#include "halcy/src/theme/theme_scope.h"
 #include "tests/support/context_menu_rows.h"
 
 #include <QQmlComponent>
@@ -146,6 +147,41 @@ TEST_F(RegionActions, ADisabledRegionIgnoresSecondaryClicksAndTheMenuKey) {
   QQuickItem* view = region->contentItem()->childItems().front();
   EXPECT_TRUE(QTest::qWaitFor([&] { return view->hasActiveFocus(); })) << window->activeFocusItem();
   EXPECT_TRUE(ran.empty());
+}
+
+// The lifted view stays at its place (the preview pictures it there), and the menu beside it
+// sees the media settings of that place rather than the window's, following their changes.
+TEST_F(RegionActions, TheLiftedViewAndItsMenuKeepTheMediaSettingsOfTheirPlace) {
+  auto* place = new halcy::HalcyMediaScope(region->parentItem());
+  place->setSize({400, 400});
+  place->setDisableAnimations(true);
+  place->setHighContrast(true);
+  region->setParentItem(place);
+  QQuickItem* view = region->contentItem()->childItems().front();
+  QTest::mouseClick(window.get(), Qt::RightButton, {}, {90, 120});
+  ASSERT_TRUE(lifted());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu() != nullptr; }));
+  const auto* picture =
+      window->contentItem()->findChild<QQuickItem*>(QStringLiteral("contextMenuPreviewPicture"));
+  ASSERT_NE(picture, nullptr);
+  // What the preview pictures is still under its place's scope, the view within it.
+  QQuickItem* pictured = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (pictured = picture->property("sourceItem").value<QQuickItem*>()); }));
+  EXPECT_EQ(halcy::HalcyMediaScope::maybeOf(pictured), place);
+  EXPECT_TRUE(pictured == view || pictured->isAncestorOf(view));
+  const halcy::HalcyMediaScope* seen = halcy::HalcyMediaScope::maybeOf(menu());
+  ASSERT_NE(seen, nullptr);
+  EXPECT_NE(seen, place);
+  EXPECT_TRUE(seen->disableAnimations());
+  EXPECT_TRUE(seen->highContrast());
+  place->setHighContrast(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    const halcy::HalcyMediaScope* now = halcy::HalcyMediaScope::maybeOf(menu());
+    return now && !now->highContrast() && now->disableAnimations();
+  }));
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !lifted(); }));
 }
 
 namespace {
