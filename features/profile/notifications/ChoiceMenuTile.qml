@@ -2,10 +2,9 @@ import QtQuick
 import Lyrette.Core
 import Lyrette.Profile
 
-// A setting's row that shows its value; pressing it lists every choice under it (in place of
-// the pull-down menu, which cannot open on these pages yet). A pick shows at once while the
-// owner saves it.
-Column {
+// A setting's row that shows its value; pressing it, Enter or Space opens its choices as a
+// pull-down menu growing out of the row. A pick shows at once while the owner saves it.
+ContextActionsSource {
     id: tile
 
     property string icon
@@ -17,7 +16,6 @@ Column {
     property string hint
     // Whether picking is offered at all.
     property bool selectable: true
-    property bool open: false
     readonly property ChoiceMenuTileModel model: tileState
     readonly property string shownText: {
         if (tile.valueLabel !== "")
@@ -30,6 +28,14 @@ Column {
     }
 
     width: parent ? parent.width : implicitWidth
+    height: row.implicitHeight
+    implicitHeight: row.implicitHeight
+    enabled: tile.selectable
+    label: tile.title
+    title: tile.title
+    actions: function () {
+        return tileState.menuActions(tile.choices);
+    }
 
     ChoiceMenuTileModel {
         id: tileState
@@ -37,10 +43,12 @@ Column {
     }
 
     SettingsTile {
+        id: row
         objectName: "choiceRow"
         width: tile.width
         title: tile.title
         subtitle: tile.hint
+        focus: true
         enabled: tile.selectable
         accessibleDescription: tile.shownText + (tile.hint !== "" ? ". " + tile.hint : "")
         leading: Component {
@@ -64,7 +72,7 @@ Column {
                         }
                         IconGlyph {
                             visible: tile.selectable
-                            name: tile.open ? "expand_less" : "unfold_more"
+                            name: "unfold_more"
                             size: 18
                             color: AppThemeContext.textMuted.bodyMedium.color
                             anchors.verticalCenter: parent.verticalCenter
@@ -73,24 +81,6 @@ Column {
                 }
             }
         }
-        action: tile.selectable ? () => tile.open = !tile.open : null
-    }
-
-    Repeater {
-        model: tile.open ? tile.choices : []
-        delegate: ChoiceTile {
-            required property var modelData
-            objectName: "choice-" + modelData.value
-            width: tile.width
-            glyph: modelData.icon
-            label: modelData.label
-            description: modelData.detail
-            selected: modelData.value === tileState.chosen
-            // Picked first: closing the list destroys this row.
-            onSelect: () => {
-                tileState.pick(modelData.value);
-                tile.open = false;
-            }
-        }
+        action: tile.selectable ? () => tile.open() : null
     }
 }

@@ -64,6 +64,34 @@ TEST(ChoiceMenuTileTest, AFailedPickFallsBackAndWithoutAnOwnerNothingHappens) {
   EXPECT_EQ(tile.chosen(), "instant");
 }
 
+TEST(ChoiceMenuTileTest, MenuEntriesCheckTheShownChoiceAndPickTheirOwn) {
+  ChoiceMenuTileModel tile;
+  HeldOwner owner;
+  tile.setValue("instant");
+  tile.setSelector(owner.selector());
+  const auto choice = [](QString value, QString label, QString detail) {
+    return QVariantMap{{"value", value}, {"label", label}, {"detail", detail}, {"icon", "bolt"}};
+  };
+  const QVariantList choices{choice("instant", "Right away", "As it comes"),
+                             choice("digest", "In the digest", ""), choice("off", "Off", "")};
+  const QList<ContextMenuAction> actions = tile.menuActions(choices).actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[1].label, "In the digest");
+  EXPECT_EQ(actions[0].glyph, "bolt");
+  EXPECT_EQ(actions[0].detail, std::optional<QString>("As it comes"));
+  EXPECT_EQ(actions[1].detail, std::nullopt);  // no empty line under the label
+  EXPECT_TRUE(actions[0].checked);
+  EXPECT_FALSE(actions[1].checked || actions[2].checked);
+  run(actions[1].action());
+  EXPECT_EQ(owner.picks, QList<QVariant>{"digest"});
+  EXPECT_EQ(tile.chosen(), "digest");  // shown while the owner saves
+  // Reopened mid-save, the menu checks the pending pick.
+  const QList<ContextMenuAction> again = tile.menuActions(choices).actions();
+  EXPECT_TRUE(again[1].checked && !again[0].checked);
+  *owner.releases[0] = true;
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] { return owner.picks.size() == 1 && tile.chosen() == "instant"; }));
+}
+
 TEST(DigestWaveTest, PointerToHour) {
   struct Case {
     double x;

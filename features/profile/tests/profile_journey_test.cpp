@@ -30,6 +30,7 @@
 #include "features/profile/photo/profile_photo_model.h"
 #include "core/data/models/profile_records.h"
 #include "core/app/push/push_scope.h"
+#include "tests/support/context_menu_rows.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -441,27 +442,45 @@ class ProfileJourneyTest : public QObject {
     // The section has grown to its full height.
     QQuickItem* kinds = app.find("notificationKinds");
     QTRY_COMPARE(kinds->parentItem()->height(), kinds->height());
-    // Friends' news goes into the digest too, picked among the tile's choices.
+    // Friends' news goes into the digest too, picked from the tile's pull-down menu.
     QQuickItem* friends = app.find("kind-friends");
-    QTest::mouseClick(&app.window(), Qt::LeftButton, {},
-                      friends->mapToScene(QPointF(friends->width() / 2, 30)).toPoint());
-    QTRY_VERIFY(lyrette::testing::findItem(friends, "choice-digest"));
-    QQuickItem* digestChoice = lyrette::testing::findItem(friends, "choice-digest");
-    QTRY_VERIFY(digestChoice->isVisible() && digestChoice->height() > 0);
-    // The page scrolls what it needs into view, as a user would.
     auto* page = qobject_cast<QQuickItem*>(app.find("notificationsContent"));
     const auto reveal = [&](QQuickItem* item) {
       const QPointF inPage = item->mapToItem(page->childItems().first(), QPointF(0, 0));
       page->setProperty("contentY", std::max(0.0, inPage.y() - 200));
       QTRY_VERIFY(item->mapToScene(QPointF(0, item->height())).y() < app.window().height());
     };
-    reveal(digestChoice);
-    app.click("choice-digest");  // only the friends' tile is open
+    reveal(friends);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {},
+                      friends->mapToScene(QPointF(friends->width() / 2, 30)).toPoint());
+    QTRY_VERIFY(friends->property("expanded").toBool());
+    QVERIFY(lyrette::testing::chooseMenuRow(app.window(), "In the digest"));
     Dependencies& seen = app.dependencies();
     QTRY_VERIFY(seen.scenario.get()->world().me().notifications.value_or(NotificationPreferences{}).friends ==
                 std::optional(NotificationDelivery::digest));
     QTRY_COMPARE(friends->property("shownText").toString(), QString("In the digest"));
-    QTRY_VERIFY(!lyrette::testing::findItem(friends, "choice-digest"));
+    QTRY_VERIFY(!friends->property("expanded").toBool());
+    QVERIFY(!lyrette::testing::menuShows(app.window(), "In the digest"));
+
+    // From the keyboard: Space opens the menu, Escape closes it with the focus back on the tile.
+    QQuickItem* friendsRow = lyrette::testing::findItem(friends, "choiceRow");
+    friendsRow->forceActiveFocus();
+    QTest::keyClick(&app.window(), Qt::Key_Space);
+    QTRY_VERIFY(lyrette::testing::menuShows(app.window(), "In the digest"));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!friends->property("expanded").toBool());
+    QTRY_VERIFY(friendsRow->hasActiveFocus());
+    // Return opens it again; Up from no highlight reaches the last choice, Return picks it.
+    const QString offLabel = app.find("notificationsModel")
+                                 ->property("choices").toList().last().toMap().value("label").toString();
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_VERIFY(lyrette::testing::menuShows(app.window(), offLabel));
+    QTest::keyClick(&app.window(), Qt::Key_Up);
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_VERIFY(seen.scenario.get()->world().me().notifications.value_or(NotificationPreferences{}).friends ==
+                std::optional(NotificationDelivery::off));
+    QTRY_COMPARE(friends->property("shownText").toString(), offLabel);
+    QTRY_VERIFY(!friends->property("expanded").toBool());
 
     reveal(app.find("digestHourRow"));
     app.click("digestHourRow");

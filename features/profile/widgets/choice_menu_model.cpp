@@ -2,6 +2,8 @@
 
 #include "core/utils/async/detach.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -47,6 +49,27 @@ QCoro::Task<> ChoiceMenuTileModel::select(QVariant value) {
 
 void ChoiceMenuTileModel::pick(const QVariant& value) {
   detach(select(value), QStringLiteral("ChoiceMenuTileModel.pick"));
+}
+
+ContextMenuActionList ChoiceMenuTileModel::menuActions(const QVariantList& choices) {
+  QList<ContextMenuAction> actions;
+  const QPointer<ChoiceMenuTileModel> self(this);
+  for (const QVariant& entry : choices) {
+    const QVariantMap choice = entry.toMap();
+    const QVariant value = choice.value(QStringLiteral("value"));
+    ContextMenuAction action;
+    action.label = choice.value(QStringLiteral("label")).toString();
+    action.glyph = choice.value(QStringLiteral("icon")).toString();
+    const QString detail = choice.value(QStringLiteral("detail")).toString();
+    if (!detail.isEmpty()) action.detail = detail;
+    action.checked = value == chosen();
+    action.action = [self, value]() -> QCoro::Task<> {
+      if (self) self->pick(value);
+      co_return;
+    };
+    actions.append(std::move(action));
+  }
+  return ContextMenuActionList(std::move(actions));
 }
 
 namespace DigestWave {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/menus/context_actions.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
@@ -37,6 +39,9 @@ class ChoiceMenuTileModel : public QObject {
   QCoro::Task<> select(QVariant value);
   // The menu's pick; the owner reports its own failures.
   Q_INVOKABLE void pick(const QVariant& value);
+  // The menu's entries for choices given as {value, label, detail, icon}: the shown one checked,
+  // each picking its value.
+  Q_INVOKABLE lyrette::ContextMenuActionList menuActions(const QVariantList& choices);
 
  Q_SIGNALS:
   void changed();
