@@ -1,6 +1,7 @@
 #include "features/profile/widgets/edit_profile_model.h"
 
 #include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/app_vocabulary.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/tests/loopback_api_fixture.h"
 #include "features/profile/widgets/settings_kit.h"
@@ -30,6 +31,37 @@ TEST(EditProfileTextsTest, IdentityRow) {
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(subtitle, c.subtitle);
   }
+}
+
+TEST(EditProfileTextsTest, WhatModerationRemovedIsNamedWithItsRule) {
+  const QDateTime at = QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate);
+  const UserProfile plain{.id = "u1", .username = "ann", .name = "Ann", .createdAt = at,
+                          .updatedAt = at};
+  struct Case {
+    std::optional<UserProfile> profile;
+    QString photo, name, username;
+  };
+  UserProfile photo = plain;
+  photo.avatarRemoved = ModerationRule::spam;
+  UserProfile all = plain;
+  all.avatarRemoved = ModerationRule::infringement;
+  all.nameRemoved = ModerationRule::harassment;
+  all.usernameRemoved = ModerationRule::impersonation;
+  const QList<Case> cases{
+      {std::nullopt, "", "", ""},
+      {plain, "", "", ""},
+      {photo, "Photo removed: " + moderationRuleText(ModerationRule::spam, en()), "", ""},
+      {all, "Photo removed: " + moderationRuleText(ModerationRule::infringement, en()),
+       "Name removed: " + moderationRuleText(ModerationRule::harassment, en()),
+       "Username removed: " + moderationRuleText(ModerationRule::impersonation, en())},
+  };
+  for (const Case& c : cases) {
+    const auto texts = EditProfileModel::removedTexts(c.profile, en());
+    EXPECT_EQ(texts.photo, c.photo);
+    EXPECT_EQ(texts.name, c.name);
+    EXPECT_EQ(texts.username, c.username);
+  }
+  EXPECT_FALSE(moderationRuleText(ModerationRule::spam, en()).isEmpty());
 }
 
 class EditProfileModelTest : public lyrette::testing::LoopbackApiFixture {

@@ -14,6 +14,41 @@ SettingsBody {
         onFailed: text => ToasterScope.showErrorToast(text)
     }
 
+    // Where moderation removed a part of the profile: the rule, and a way to write to support.
+    component RemovedMark: Column {
+        id: mark
+        property string text
+        property bool centred: false
+        spacing: 4
+        Accessible.role: Accessible.StaticText
+        Accessible.name: mark.text
+        Text {
+            anchors.horizontalCenter: mark.centred ? parent.horizontalCenter : undefined
+            text: mark.text
+            textFormat: Text.PlainText
+            font: AppThemeContext.textMuted.bodySmall.font
+            color: AppThemeContext.textMuted.bodySmall.color
+        }
+        Text {
+            anchors.horizontalCenter: mark.centred ? parent.horizontalCenter : undefined
+            text: LocaleScope.texts.moderationObject(ModerationViews.supportAddress)
+            textFormat: Text.PlainText
+            font: AppThemeContext.textTertiary.bodySmall.font
+            color: AppThemeContext.textTertiary.bodySmall.color
+        }
+        SupportMailButton {
+            anchors.horizontalCenter: mark.centred ? parent.horizontalCenter : undefined
+        }
+    }
+    Component {
+        id: nameRemovedMark
+        RemovedMark { text: account.nameRemovedText }
+    }
+    Component {
+        id: usernameRemovedMark
+        RemovedMark { text: account.usernameRemovedText }
+    }
+
     Column {
         id: photoSection
         objectName: "profilePhoto"
@@ -94,6 +129,14 @@ SettingsBody {
             }
         }
 
+        RemovedMark {
+            objectName: "photoRemovedMark"
+            visible: account.photoRemovedText.length > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            centred: true
+            text: account.photoRemovedText
+        }
+
         Component {
             id: actions
             Item {
@@ -157,6 +200,7 @@ SettingsBody {
             label: LocaleScope.texts.profileEditNameLabel
             value: ProfileScope.state.name
             hint: LocaleScope.texts.profileEditNameRule
+            note: account.nameRemovedText.length > 0 ? nameRemovedMark : null
             Component.onCompleted: account.bindNameTile(nameTile.model)
         }
         EditTile {
@@ -168,6 +212,7 @@ SettingsBody {
             value: ProfileScope.state.username
             display: value => "@" + value
             hint: LocaleScope.texts.profileEditUsernameRule
+            note: account.usernameRemovedText.length > 0 ? usernameRemovedMark : null
             Component.onCompleted: account.bindUsernameTile(usernameTile.model)
         }
     }

@@ -1,6 +1,7 @@
 #include "features/profile/widgets/edit_profile_model.h"
 
 #include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/models/profile_records.h"
 #include "core/data/models/profile_rules.h"
@@ -154,6 +155,23 @@ QCoro::Task<> EditProfileModel::deleteAccount() {
       if (texts) Q_EMIT failed(texts->profileDeleteAccountFailed());
     }
   }
+}
+
+EditProfileModel::RemovedTexts EditProfileModel::removedTexts(
+    const std::optional<UserProfile>& profile, const AppLocalizations& texts) {
+  if (!profile) return {};
+  const auto under = [&](const std::optional<ModerationRule>& rule,
+                         QString (AppLocalizations::*text)(const QString&) const) {
+    return rule ? (texts.*text)(moderationRuleText(*rule, texts)) : QString();
+  };
+  return {under(profile->avatarRemoved, &AppLocalizations::moderationAvatarRemoved),
+          under(profile->nameRemoved, &AppLocalizations::moderationNameRemoved),
+          under(profile->usernameRemoved, &AppLocalizations::moderationUsernameRemoved)};
+}
+
+EditProfileModel::RemovedTexts EditProfileModel::removedTexts() const {
+  if (!_profile || !_texts) return {};
+  return removedTexts(_profile->profile(), *_texts);
 }
 
 bool EditProfileModel::hasIdentity() const {

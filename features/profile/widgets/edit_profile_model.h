@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/data/models/user_profile.h"
 #include "core/data/sources/auth/auth_records.h"
 #include "features/profile/widgets/settings_kit.h"
 
@@ -28,6 +29,9 @@ class EditProfileModel : public QQuickItem {
   Q_PROPERTY(QString identitySubtitle READ identitySubtitle NOTIFY changed)
   Q_PROPERTY(QString deleteHint READ deleteHint NOTIFY changed)
   Q_PROPERTY(bool deleting READ deleting NOTIFY changed)
+  Q_PROPERTY(QString photoRemovedText READ photoRemovedText NOTIFY changed)
+  Q_PROPERTY(QString nameRemovedText READ nameRemovedText NOTIFY changed)
+  Q_PROPERTY(QString usernameRemovedText READ usernameRemovedText NOTIFY changed)
 
  public:
   explicit EditProfileModel(QQuickItem* parent = nullptr);
@@ -42,6 +46,13 @@ class EditProfileModel : public QQuickItem {
   static std::pair<QString, QString> identityTexts(const AuthIdentity& identity,
                                                    const std::optional<QString>& profileEmail,
                                                    const AppLocalizations& texts);
+
+  // What moderation removed from the profile, each under its rule (empty: nothing removed).
+  struct RemovedTexts {
+    QString photo, name, username;
+  };
+  static RemovedTexts removedTexts(const std::optional<UserProfile>& profile,
+                                   const AppLocalizations& texts);
 
   QCoro::Task<std::optional<QString>> saveName(QString text);
   QCoro::Task<std::optional<QString>> saveUsername(QString text);
@@ -58,6 +69,9 @@ class EditProfileModel : public QQuickItem {
   QString identitySubtitle() const;
   QString deleteHint() const;
   bool deleting() const { return _deleting; }
+  QString photoRemovedText() const { return removedTexts().photo; }
+  QString nameRemovedText() const { return removedTexts().name; }
+  QString usernameRemovedText() const { return removedTexts().username; }
 
  Q_SIGNALS:
   void changed();
@@ -69,6 +83,7 @@ class EditProfileModel : public QQuickItem {
 
  private:
   QCoro::Task<std::optional<QString>> _write(UpdateProfileRequest request);
+  RemovedTexts removedTexts() const;
 
   ProfileStateController* _profile = nullptr;
   AuthStateController* _auth = nullptr;
