@@ -36,38 +36,6 @@ using namespace lyrette::testing;
 
 namespace {
 
-// The hint row whose title is title, on screen; null while there is none.
-QQuickItem* hintTitled(QQuickItem* item, const QString& title) {
-  if (!item || !item->isVisible()) return nullptr;
-  if (item->objectName() == "hintTrack" && item->property("title").toString() == title) {
-    return item;
-  }
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = hintTitled(child, title)) return found;
-  }
-  return nullptr;
-}
-
-// The item find gives once it has stayed put on screen for half a second: rows and lines move
-// while answers arrive and the panel grows. Null when it never settles.
-QQuickItem* whenStill(const std::function<QQuickItem*()>& find) {
-  QQuickItem* seen = nullptr;
-  QPoint lastSeen;
-  int stillPolls = 0;
-  const bool settled = QTest::qWaitFor(
-      [&] {
-        QQuickItem* found = find();
-        if (!found || !found->isVisible()) return false;
-        const QPoint at = centreOf(found);
-        stillPolls = found == seen && at == lastSeen ? stillPolls + 1 : 0;
-        seen = found;
-        lastSeen = at;
-        return stillPolls >= 10;
-      },
-      15000);
-  return settled ? seen : nullptr;
-}
-
 struct ComposerJourney : lyrette::testing::MockApp {
   ComposerJourney()
       : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}

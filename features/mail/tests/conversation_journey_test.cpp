@@ -375,29 +375,8 @@ class ConversationJourneyTest : public QObject {
     // A track from the catalogue search: its hint row is tapped once it has stopped moving.
     const QString title = MockCatalog::trackNames().at(1);
     app.type(title);
-    QQuickItem* row = nullptr;
-    QPoint lastSeen;
-    int stillPolls = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          QQuickItem* found = nullptr;
-          std::function<QQuickItem*(QQuickItem*)> hint = [&](QQuickItem* item) -> QQuickItem* {
-            if (!item || !item->isVisible()) return nullptr;
-            if (item->objectName() == "hintTrack" && item->property("title").toString() == title)
-              return item;
-            for (QQuickItem* child : item->childItems())
-              if (QQuickItem* in = hint(child)) return in;
-            return nullptr;
-          };
-          found = hint(app.host.root());
-          if (!found) return false;
-          const QPoint at = centreOf(found);
-          stillPolls = found == row && at == lastSeen ? stillPolls + 1 : 0;
-          row = found;
-          lastSeen = at;
-          return stillPolls >= 10;
-        }(),
-        15000);
+    QQuickItem* row = whenStill([&] { return hintTitled(app.host.root(), title); });
+    QVERIFY(row);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
     QTRY_VERIFY_WITH_TIMEOUT(editor->letterStage(), 15000);
     input = qvariant_cast<QQuickItem*>(findItem(field, "composerField")->property("input"));

@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
+
 namespace lyrette::testing {
 
 // What assistive technology reads as the item's name.
@@ -55,6 +57,38 @@ T* itemOfType(QQuickItem* item) {
 
 inline QPoint centreOf(QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The hint row whose title is title, on screen; null while there is none.
+inline QQuickItem* hintTitled(QQuickItem* item, const QString& title) {
+  if (!item || !item->isVisible()) return nullptr;
+  if (item->objectName() == "hintTrack" && item->property("title").toString() == title) {
+    return item;
+  }
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = hintTitled(child, title)) return found;
+  }
+  return nullptr;
+}
+
+// The item find gives once it has stayed put on screen for half a second: rows and lines move
+// while answers arrive and the panel grows. Null when it never settles.
+inline QQuickItem* whenStill(const std::function<QQuickItem*()>& find) {
+  QQuickItem* seen = nullptr;
+  QPoint lastSeen;
+  int stillPolls = 0;
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        QQuickItem* found = find();
+        if (!found || !found->isVisible()) return false;
+        const QPoint at = centreOf(found);
+        stillPolls = found == seen && at == lastSeen ? stillPolls + 1 : 0;
+        seen = found;
+        lastSeen = at;
+        return stillPolls >= 10;
+      },
+      15000);
+  return settled ? seen : nullptr;
 }
 
 struct MailJourney : MockApp {
