@@ -17,6 +17,7 @@
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/widgets/media/media_opener.h"
+#include "core/widgets/menus/context_actions.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
@@ -470,6 +471,10 @@ class ProfileJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!friends->property("expanded").toBool());
     QTRY_VERIFY(friendsRow->hasActiveFocus());
+    // A menu still closing is still presented and does not open again: wait for it to be gone.
+    auto* friendsSource = qobject_cast<lyrette::ContextActionsSource*>(friends);
+    QVERIFY(friendsSource);
+    QTRY_VERIFY(!friendsSource->controller()->isPresented());
     // Return opens it again; Up from no highlight reaches the last choice, Return picks it.
     const QString offLabel = app.find("notificationsModel")
                                  ->property("choices").toList().last().toMap().value("label").toString();
