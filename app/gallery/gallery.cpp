@@ -4,6 +4,8 @@
 #include "halcy/src/widgets/glass_tier.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,7 +15,9 @@
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 // The feature modules whose views the gallery shows.
@@ -62,70 +66,101 @@ LocaleScope {
 }
 )");
 
+void wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Only the active window shows its focused item as focused: a view that holds the focus is
+// drawn with its window active, after its focus marks have settled.
+void showFocused(QQuickWindow& window) {
+  window.requestActivate();
+  QElapsedTimer waited;
+  waited.start();
+  while (QGuiApplication::focusWindow() != &window && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QQuickItem* focused = window.activeFocusItem();
+  if (focused && focused != window.contentItem()) wait(settleMs / 2);
+}
+
 }  // namespace
 
 namespace {
 
 // glass: the app's control style (0 flat, 1 liquid); only: the views to render (all if empty).
+// A view's four appearances are shown at once, each in a window of its own, so that they settle
+// together.
 QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const QStringList& only) {
   QDir().mkpath(outDir);
   const auto list = create(engine, QByteArrayLiteral("import Lyrette.Gallery\nGalleryViews {}\n"));
   QQmlListReference views(list.get(), "views");
+  struct Appearance {
+    int mode;
+    const char* modeName;
+    int density;
+    const char* densityName;
+  };
+  static constexpr Appearance appearances[] = {{2, "dark", 0, "comfortable"},
+                                               {2, "dark", 1, "compact"},
+                                               {1, "light", 0, "comfortable"},
+                                               {1, "light", 1, "compact"}};
+  std::vector<std::unique_ptr<QQuickWindow>> windows;
+  for (size_t i = 0; i < std::size(appearances); ++i) {
+    auto window = std::make_unique<QQuickWindow>();
+    window->resize(width, height);
+    if (glass != 0) halcy::halcyInstallLiquidTier(window.get());
+    window->show();
+    windows.push_back(std::move(window));
+  }
   QStringList written;
-  QQuickWindow window;
-  window.resize(width, height);
-  if (glass != 0) halcy::halcyInstallLiquidTier(&window);
-  window.show();
   for (qsizetype i = 0; i < views.count(); ++i) {
     auto* view = qobject_cast<QQmlComponent*>(views.at(i));
-    const std::pair<int, const char*> modes[] = {{2, "dark"}, {1, "light"}};
-    const std::pair<int, const char*> densities[] = {{0, "comfortable"}, {1, "compact"}};
-    bool skipped = false;
-    for (const auto& [mode, modeName] : modes) {
-      for (const auto& [density, densityName] : densities) {
-        if (skipped) break;
-        auto frame = create(engine, frameQml,
-                            {{QStringLiteral("view"), QVariant::fromValue(view)},
-                             {QStringLiteral("mode"), mode},
-                             {QStringLiteral("densityIndex"), density},
-                             {QStringLiteral("glass"), glass}});
-        auto* item = qobject_cast<QQuickItem*>(frame.get());
-        item->setParentItem(window.contentItem());
-        item->setSize(QSizeF(width, height));
-        auto* sample = item->findChild<QQuickItem*>(QStringLiteral("sample"));
-        QQuickItem* root =
-            sample && !sample->childItems().isEmpty() ? sample->childItems().first() : nullptr;
-        if (!root || root->objectName().isEmpty()) {
-          throw std::runtime_error(
-              "Gallery: every view's root needs the view's name as its objectName");
-        }
-        if (!only.isEmpty() && !only.contains(root->objectName())) {
-          item->setParentItem(nullptr);
-          skipped = true;
-          break;
-        }
-        const QString file = QDir(outDir).filePath(
-            QStringLiteral("%1-%2-%3.png").arg(root->objectName(), modeName, densityName));
-        // Entrances and drawn marks settle within 500 ms; liquid glass loads after the first
-        // frame of its window.
-        QEventLoop settle;
-        QTimer::singleShot(settleMs, &settle, &QEventLoop::quit);
-        settle.exec();
-        if (glass != 0) {
-          halcy::LiquidCapability& capability = halcy::halcyLiquidCapability();
-          if (!capability.value()) {
-            throw std::runtime_error(
-                ("Gallery: liquid glass cannot run: " +
-                 capability.failureReason().value_or(QStringLiteral("it has not loaded")))
-                    .toStdString());
-          }
-        }
-        const QImage image = window.grabWindow();
-        if (image.isNull() || !image.save(file))
-          throw std::runtime_error(("Gallery: cannot write " + file).toStdString());
-        written << file;
-        item->setParentItem(nullptr);
+    std::vector<std::unique_ptr<QObject>> frames;
+    QString name;
+    for (size_t a = 0; a < std::size(appearances); ++a) {
+      auto frame = create(engine, frameQml,
+                          {{QStringLiteral("view"), QVariant::fromValue(view)},
+                           {QStringLiteral("mode"), appearances[a].mode},
+                           {QStringLiteral("densityIndex"), appearances[a].density},
+                           {QStringLiteral("glass"), glass}});
+      auto* item = qobject_cast<QQuickItem*>(frame.get());
+      auto* sample = item->findChild<QQuickItem*>(QStringLiteral("sample"));
+      QQuickItem* root =
+          sample && !sample->childItems().isEmpty() ? sample->childItems().first() : nullptr;
+      if (!root || root->objectName().isEmpty()) {
+        throw std::runtime_error(
+            "Gallery: every view's root needs the view's name as its objectName");
       }
+      name = root->objectName();
+      if (!only.isEmpty() && !only.contains(name)) break;
+      item->setParentItem(windows[a]->contentItem());
+      item->setSize(QSizeF(width, height));
+      frames.push_back(std::move(frame));
+    }
+    if (frames.empty()) continue;
+    // Entrances and drawn marks settle within 500 ms; liquid glass loads after the first
+    // frame of its window.
+    wait(settleMs);
+    if (glass != 0) {
+      halcy::LiquidCapability& capability = halcy::halcyLiquidCapability();
+      if (!capability.value()) {
+        throw std::runtime_error(
+            ("Gallery: liquid glass cannot run: " +
+             capability.failureReason().value_or(QStringLiteral("it has not loaded")))
+                .toStdString());
+      }
+    }
+    for (size_t a = 0; a < frames.size(); ++a) {
+      showFocused(*windows[a]);
+      const QString file = QDir(outDir).filePath(QStringLiteral("%1-%2-%3.png")
+                                                     .arg(name, appearances[a].modeName,
+                                                          appearances[a].densityName));
+      const QImage image = windows[a]->grabWindow();
+      if (image.isNull() || !image.save(file))
+        throw std::runtime_error(("Gallery: cannot write " + file).toStdString());
+      written << file;
+      qobject_cast<QQuickItem*>(frames[a].get())->setParentItem(nullptr);
     }
   }
   return written;
