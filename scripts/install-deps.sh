@@ -29,6 +29,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri libglx-mesa0 dbus dbus-daemon gnome-keyring
   # Vulkan on the CPU (lavapipe), for the liquid glass smoke run
   mesa-vulkan-drivers
+  # the accessibility audit: the tree a screen reader meets, under a private bus and Xvfb
+  at-spi2-core python3-pyatspi dbus-x11 xdotool
 )
 
 # One query for all: installed packages print "<name> install ok installed".

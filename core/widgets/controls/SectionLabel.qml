@@ -11,4 +11,6 @@ Text {
     font: AppThemeContext.textMuted.labelSmall.font
     Accessible.role: Accessible.Heading
     Accessible.name: label
+    // A group without a label has no heading to read.
+    Accessible.ignored: label === ""
 }
