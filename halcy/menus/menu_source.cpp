@@ -316,6 +316,13 @@ void HalcyMenuSource::setLabel(const QString& label) {
   Q_EMIT labelChanged();
 }
 
+void HalcyMenuSource::setDescription(const QString& description) {
+  if (description == _description) return;
+  _description = description;
+  configurePress();
+  Q_EMIT descriptionChanged();
+}
+
 void HalcyMenuSource::setFocusable(bool focusable) {
   if (focusable == _focusable) return;
   _focusable = focusable;
@@ -335,6 +342,7 @@ void HalcyMenuSource::configurePress() {
   semantics.button = true;
   semantics.enabled = isEnabled();
   semantics.label = _label;
+  semantics.description = _description;
   if (isEnabled()) semantics.onTap = [this] { openFromSemantics(); };
   config.semantics = semantics;
   _press->configure(std::move(config));

@@ -61,6 +61,8 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
       halcy::HalcyMenuPresentationController* presentationController READ presentationController
           WRITE setPresentationController NOTIFY presentationControllerChanged)
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  // What assistive technology reads after the label (e.g. the item a "More" button is for).
+  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
   Q_PROPERTY(bool focusable READ focusable WRITE setFocusable NOTIFY focusableChanged)
   // The menu is open or opening.
   Q_PROPERTY(bool expanded READ expanded NOTIFY expandedChanged)
@@ -81,6 +83,8 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   void setPresentationController(HalcyMenuPresentationController* controller);
   QString label() const { return _label; }
   void setLabel(const QString& label);
+  QString description() const { return _description; }
+  void setDescription(const QString& description);
   bool focusable() const { return _focusable; }
   void setFocusable(bool focusable);
   bool expanded() const { return _expanded; }
@@ -114,6 +118,7 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   void entriesBuilderChanged();
   void presentationControllerChanged();
   void labelChanged();
+  void descriptionChanged();
   void focusableChanged();
   void expandedChanged();
   void landingChanged();
@@ -144,6 +149,7 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
   std::function<HalcyMenuEntries()> _cppBuilder;
   QPointer<HalcyMenuPresentationController> _presentation;
   QString _label;
+  QString _description;
   bool _focusable = true;
   bool _expanded = false;
   bool _landing = false;

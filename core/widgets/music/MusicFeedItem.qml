@@ -27,6 +27,8 @@ Item {
     property bool hovered: false
     readonly property var tones: [AppThemeContext.textTheme, AppThemeContext.textMuted, AppThemeContext.textDestructive]
     readonly property string noteText: view.note
+    // The item's name as shown on the lens platform.
+    readonly property string title: view.title
     readonly property bool showsNote: view.note !== ""
     readonly property bool showsRemoval: !feedItem.showsNote && view.removedRule >= 0
 

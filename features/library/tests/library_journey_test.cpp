@@ -19,6 +19,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
@@ -170,6 +172,29 @@ class LibraryJourneyTest : public QObject {
     QQuickItem* card = nullptr;
     QTRY_VERIFY((card = feed->itemForKey(id)));
     QQuickItem* more = lyrette::testing::findItem(card, "moreButton");
+    // A screen reader hears which letter the button is for, not just "More".
+    const QString shownTitle = more->property("description").toString();
+    QVERIFY(!shownTitle.isEmpty());
+    bool described = false;
+    const std::function<void(QQuickItem*)> findNode = [&](QQuickItem* item) {
+      for (QObject* child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached") &&
+            child->property("name").toString() == "More")
+          described = described || child->property("description").toString() == shownTitle;
+      }
+      for (QQuickItem* below : item->childItems()) findNode(below);
+    };
+    findNode(more);
+    QVERIFY(described);
+    // ...and it is the title the card shows.
+    bool shown = false;
+    const std::function<void(QQuickItem*)> findTitle = [&](QQuickItem* item) {
+      shown = shown || (item->inherits("QQuickText") && item->isVisible() &&
+                        item->property("text").toString() == shownTitle);
+      for (QQuickItem* below : item->childItems()) findTitle(below);
+    };
+    findTitle(card);
+    QVERIFY(shown);
     QVERIFY(app.click(more));
     QVERIFY(lyrette::testing::chooseMenuRow(app.window(), "Archive"));
     Toaster* toaster = Toaster::of(screen);

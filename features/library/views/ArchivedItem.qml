@@ -13,6 +13,7 @@ Column {
     spacing: 8
 
     MusicFeedItem {
+        id: item
         width: parent.width
         card: card.row.card
         onOpened: card.screenState.markListened(card.letterId)
@@ -20,6 +21,7 @@ Column {
             TrackMenuButton {
                 screenState: card.screenState
                 letterId: card.letterId
+                description: item.title
             }
         ]
         footer: Component {

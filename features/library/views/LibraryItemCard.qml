@@ -52,6 +52,7 @@ Column {
             TrackMenuButton {
                 screenState: card.screenState
                 letterId: card.letterId
+                description: item.title
             }
         ]
         footer: Component {

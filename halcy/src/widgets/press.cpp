@@ -102,6 +102,7 @@ void HalcyPress::applySemantics() {
   if (!accessible) return;
   if (_config.semantics->button) accessible->setRole(QAccessible::Button);
   accessible->setName(_config.semantics->label);
+  accessible->setDescription(_config.semantics->description);
   onAccessiblePress = [this] {
     if (_config.semantics && _config.semantics->enabled && _config.semantics->onTap) {
       _config.semantics->onTap();

@@ -49,6 +49,8 @@ struct HalcyPressSemantics {
   bool button = false;
   bool enabled = true;
   QString label;
+  // Read after the label: what the control acts on, where the label alone is ambiguous.
+  QString description;
   // The tap action; none when the control cannot be activated.
   std::function<void()> onTap;
 };
