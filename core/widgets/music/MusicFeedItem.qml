@@ -103,6 +103,8 @@ Item {
                 Loader {
                     active: view.notPlayed || view.trending
                     visible: active
+                    // The words follow the card's state, not the page's visibility: a card on a
+                    // hidden page still reads them.
                     sourceComponent: Component {
                         Row {
                             objectName: "cardStatus"
@@ -112,7 +114,7 @@ Item {
                             Text {
                                 id: notPlayedText
                                 visible: view.notPlayed
-                                text: visible ? LocaleScope.texts.cardStatusNotPlayed : ""
+                                text: view.notPlayed ? LocaleScope.texts.cardStatusNotPlayed : ""
                                 textFormat: Text.PlainText
                                 font.family: AppThemeContext.textMuted.bodySmall.font.family
                                 font.pixelSize: AppThemeContext.textMuted.bodySmall.font.pixelSize
@@ -122,7 +124,7 @@ Item {
                             Text {
                                 id: dotText
                                 visible: view.notPlayed && view.trending
-                                text: visible ? " · " : ""
+                                text: view.notPlayed && view.trending ? " · " : ""
                                 textFormat: Text.PlainText
                                 font: AppThemeContext.textMuted.bodySmall.font
                                 color: AppThemeContext.textMuted.bodySmall.color
@@ -130,7 +132,7 @@ Item {
                             Text {
                                 id: trendingText
                                 visible: view.trending
-                                text: visible ? LocaleScope.texts.cardStatusTrending : ""
+                                text: view.trending ? LocaleScope.texts.cardStatusTrending : ""
                                 textFormat: Text.PlainText
                                 font: AppThemeContext.textMuted.bodySmall.font
                                 color: AppThemeContext.textMuted.bodySmall.color
