@@ -124,6 +124,19 @@ void BM_TokenComposerKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenComposerKeystroke)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
+// The editor's share of a keystroke: the same two texts handed to it without a field.
+void BM_TokenComposerModelInput(benchmark::State& state) {
+  auto& s = scene();
+  const QString longer = QStringLiteral("hi @anna");
+  const QString shorter = QStringLiteral("hi @ann");
+  for (auto _ : state) {
+    s.editor.input(longer);
+    s.editor.input(shorter);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_TokenComposerModelInput)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
 void BM_BareTextEditKeystroke(benchmark::State& state) {
   auto& s = scene();
   for (auto _ : state) s.keystrokes(s.bare);

@@ -469,6 +469,7 @@ void TokenComposerHints::refresh() {
                                    [](const HintRow& a, const HintRow& b) { return a.key == b.key; });
   if (sameKeys) {
     std::swap(_list, next);
+    _selectable = _list.selectable();
     for (int i = 0; i < int(_list.rows.size()); ++i) {
       if (_list.rows.at(i) == next.rows.at(i)) continue;
       int last = i;
@@ -494,6 +495,7 @@ void TokenComposerHints::refresh() {
     if (old != _positionOf.cend() && !(_list.rows.at(*old) == row)) changed.insert(row.key);
   }
   _list = std::move(next);
+  _selectable = _list.selectable();
   _positionOf = std::move(positions);
   applyKeys(keys, changed);
   rebuild();

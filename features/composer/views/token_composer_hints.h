@@ -168,7 +168,7 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   void unfocusRequested();
 
  private:
-  int selectableHints() const override { return _list.selectable(); }
+  int selectableHints() const override { return _selectable; }
   bool hasEagerHint() const override { return _list.firstEager() != nullptr; }
   void takeHint(int index) override;
   void send() override;
@@ -195,6 +195,7 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   QList<QMetaObject::Connection> _connections;
   TokenComposerKeys _keys;
   HintList _list;
+  int _selectable = 0;  // of _list, counted once per list: the keys ask on every keystroke
   QHash<QString, int> _positionOf;  // key -> position in _list
   // What the last list was built from: the same text, state and refusals give the same rows.
   QString _builtText;

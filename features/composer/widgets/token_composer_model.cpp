@@ -130,6 +130,7 @@ void TokenComposerModel::setSealed(bool sealed) {
 }
 
 QStringList TokenComposerModel::refusedLinks() const {
+  if (_refused.isEmpty()) return {};  // as a rule: then no keystroke reads the links
   QStringList refused;
   for (const QString& link : ComposerIntent::linksIn(_text)) {
     if (_refused.contains(link)) refused << link;
@@ -185,7 +186,8 @@ void TokenComposerModel::changed(const QString& text) {
   const QStringList present = ComposerIntent::linksIn(text);
   _refused.removeIf([&](const QString& link) { return !present.contains(link); });
 
-  const QStringList links = linksIn(text);
+  QStringList links = present;
+  links.removeIf([&](const QString& link) { return _refused.contains(link); });
   {
     const ComposerState& state = _ops->composerState();
     if (!links.isEmpty() && !state.media && !state.mediaLocked && !state.isResolvingMedia) {
@@ -271,50 +273,85 @@ QCoro::Task<> TokenComposerModel::_resolve(QStringList links) {
   _sync();
 }
 
-const QList<QStringList>& TokenComposerModel::_wordsOf(const ComposerState& state) const {
+const QList<TokenComposerModel::SearchedPerson>& TokenComposerModel::_searchedOf(
+    const ComposerState& state) const {
   // The list is shared between the states of one book, so its data names it.
   if (_wordsFor.constData() != state.recipients.constData() ||
       _wordsFor.size() != state.recipients.size()) {
     _wordsFor = state.recipients;
-    _words.clear();
-    _words.reserve(state.recipients.size());
+    _searched.clear();
+    _searched.reserve(state.recipients.size());
     for (const Correspondent& person : state.recipients) {
-      _words << FuzzyMatch::split(PersonName::shown(person.name, person.username) +
-                                  QLatin1Char(' ') + person.username);
+      QStringList words = FuzzyMatch::split(PersonName::shown(person.name, person.username) +
+                                            QLatin1Char(' ') + person.username);
+      QString joined = words.join(QLatin1Char(' '));
+      _searched << SearchedPerson{std::move(words), std::move(joined), person.isSelf};
     }
   }
-  return _words;
+  return _searched;
 }
+
+namespace {
+
+// QStringView::contains for the few letters of a typed word in a short name, without the set-up
+// of the general search: this runs for every friend on every keystroke.
+bool containsWord(QStringView text, QStringView word) {
+  const qsizetype length = word.size();
+  if (length == 0) return true;
+  const char16_t* begin = text.utf16();
+  const char16_t* rest = word.utf16() + 1;
+  const char16_t first = word.front().unicode();
+  for (const char16_t* at = begin; at + length <= begin + text.size(); ++at) {
+    if (*at != first) continue;
+    qsizetype i = 1;
+    while (i < length && at[i] == rest[i - 1]) ++i;
+    if (i == length) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 QList<qsizetype> TokenComposerModel::peopleAt(const ComposerState& state, const QString& query,
                                               bool exact) const {
   const QString folded = FuzzyMatch::fold(query);
   // FuzzyMatch::person over words split once per book: every query word must match a word of
-  // the shown name or the handle.
+  // the shown name or the handle. A query word holds no separator, so it lies within one word
+  // exactly when it lies in the words joined by spaces; only a miss looks for a typo word by word.
   QStringView typed = QStringView(query).trimmed();
   if (typed.startsWith(QLatin1Char('@'))) typed = typed.mid(1);
   const QStringList queryWords = FuzzyMatch::split(typed);
-  const auto matches = [&queryWords](const QStringList& words) {
-    return std::all_of(queryWords.begin(), queryWords.end(), [&](const QString& q) {
-      return std::any_of(words.begin(), words.end(),
-                         [&](const QString& w) { return FuzzyMatch::word(q, w); });
-    });
+  const auto matches = [&queryWords](const QStringList& words, QStringView joined) {
+    for (const QString& q : queryWords) {
+      if (containsWord(joined, q)) continue;
+      if (std::none_of(words.begin(), words.end(),
+                       [&](const QString& w) { return FuzzyMatch::word(q, w); })) {
+        return false;
+      }
+    }
+    return true;
   };
-  QList<qsizetype> found;
+  // Room for everyone, cut to the matches at the end.
+  QList<qsizetype> found(state.recipients.size() + 1);
+  qsizetype* next = found.data();
   const QString self = _texts->mailSelfTitle();
-  if (exact ? FuzzyMatch::fold(self) == folded : matches(FuzzyMatch::split(self))) {
-    found.append(-1);
+  const QStringList selfWords = exact ? QStringList() : FuzzyMatch::split(self);
+  if (exact ? FuzzyMatch::fold(self) == folded
+            : matches(selfWords, selfWords.join(QLatin1Char(' ')))) {
+    *next++ = -1;
   }
-  const QList<QStringList>& words = _wordsOf(state);
+  const QList<SearchedPerson>& searched = _searchedOf(state);
   for (qsizetype i = 0; i < state.recipients.size(); ++i) {
+    const SearchedPerson& look = searched[i];
+    if (look.self) continue;
     const Correspondent& person = state.recipients[i];
-    if (person.isSelf) continue;
     const bool hit =
         exact ? FuzzyMatch::fold(PersonName::shown(person.name, person.username)) == folded ||
                     FuzzyMatch::fold(person.username) == folded
-              : matches(words[i]);
-    if (hit) found.append(i);
+              : matches(look.words, look.joined);
+    if (hit) *next++ = i;
   }
+  found.resize(next - found.constData());
   return found;
 }
 

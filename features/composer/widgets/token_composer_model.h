@@ -63,7 +63,10 @@ class TokenComposerModel : public QObject {
 
   // The field's text changed (typing, paste, deletion); composing: an input-method composition
   // is open, so nothing is read yet.
-  Q_INVOKABLE void input(const QString& text, bool composing = false);
+  // One signature for QML: a default argument makes two methods, and every call from QML then
+  // chooses between them by their types.
+  Q_INVOKABLE void input(const QString& text, bool composing);
+  void input(const QString& text) { input(text, false); }
   // The composer's state was replaced.
   Q_INVOKABLE void composerStateChanged();
 
@@ -113,8 +116,15 @@ class TokenComposerModel : public QObject {
   void _checkShareCaption();
   void _dropShareCaption();
   void _startSearch(const QString& query);
-  // The folded words of each recipient's shown name and handle, kept while the book is the same.
-  const QList<QStringList>& _wordsOf(const ComposerState& state) const;
+  // A recipient as the people search reads them: the folded words of the shown name and the
+  // handle, and the same words joined by spaces, where a query word is looked for at once.
+  struct SearchedPerson {
+    QStringList words;
+    QString joined;
+    bool self = false;  // the user's own entry, never offered by name
+  };
+  // Kept while the book is the same.
+  const QList<SearchedPerson>& _searchedOf(const ComposerState& state) const;
 
   ComposerOps* _ops = nullptr;
   // Untyped: the scope may be part-way through its destruction when it is compared.
@@ -133,7 +143,7 @@ class TokenComposerModel : public QObject {
   bool _captionDropQueued = false;
   bool _rebuildQueued = false;
   mutable QList<Correspondent> _wordsFor;  // held, so its data can't be reused meanwhile
-  mutable QList<QStringList> _words;
+  mutable QList<SearchedPerson> _searched;
   std::optional<int> _highlight;
   QStringList _refused;  // a set
   std::exception_ptr _refusedError;
