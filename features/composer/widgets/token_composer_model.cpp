@@ -400,19 +400,29 @@ bool TokenComposerModel::paste(const QString& clipboard) {
 }
 
 bool TokenComposerModel::refusalShown() const {
-  if (!_ops) return false;
-  const ComposerState& state = _ops->composerState();
+  return _ops && refusalShown(_ops->composerState());
+}
+
+QString TokenComposerModel::refusalText() const {
+  return _ops ? refusalText(_ops->composerState()) : QString();
+}
+
+bool TokenComposerModel::refusalRetryable() const {
+  return _ops && refusalRetryable(_ops->composerState());
+}
+
+bool TokenComposerModel::refusalShown(const ComposerState& state) const {
   if (!state.error || state.isResolvingMedia) return false;
   return !state.media || state.media->core().status == MediaStatus::failed ||
          state.error == _refusedError;
 }
 
-QString TokenComposerModel::refusalText() const {
-  return refusalShown() ? composerRefusalText(_ops->composerState().error, *_texts) : QString();
+QString TokenComposerModel::refusalText(const ComposerState& state) const {
+  return refusalShown(state) ? composerRefusalText(state.error, *_texts) : QString();
 }
 
-bool TokenComposerModel::refusalRetryable() const {
-  return refusalShown() && composerRefusalRetryable(_ops->composerState().error) &&
+bool TokenComposerModel::refusalRetryable(const ComposerState& state) const {
+  return refusalShown(state) && composerRefusalRetryable(state.error) &&
          !refusedLinks().isEmpty();
 }
 

@@ -90,6 +90,10 @@ class TokenComposerModel : public QObject {
   bool refusalShown() const;
   QString refusalText() const;
   bool refusalRetryable() const;
+  // The same over an earlier state (the stage the panel is leaving).
+  bool refusalShown(const ComposerState& state) const;
+  QString refusalText(const ComposerState& state) const;
+  bool refusalRetryable(const ComposerState& state) const;
   // The refusal line's retry: the refused links still in the text are taken out and tried again.
   Q_INVOKABLE void retryRefused();
   // Resolves links again (the replace hint, a retry); not waited for.

@@ -1,0 +1,70 @@
+#include "features/composer/views/token_composer_fade.h"
+
+#include "halcy/src/theme/theme_scope.h"
+#include "halcy/src/widgets/frame_driver.h"
+
+namespace lyrette {
+
+namespace {
+
+constexpr double easeInCubic(double t) {
+  return t * t * t;
+}
+
+}  // namespace
+
+TokenComposerFade::TokenComposerFade(QQuickItem* parent)
+    : TokenComposerFade(Clock::system(), parent) {}
+
+TokenComposerFade::TokenComposerFade(Clock& clock, QQuickItem* parent)
+    : QQuickItem(parent),
+      _tween(clock),
+      _ticker(std::make_unique<halcy::HalcyItemTicker>(
+          [this](halcy::HalcyMicros, halcy::HalcyMicros) { Q_EMIT moved(); })) {}
+
+TokenComposerFade::~TokenComposerFade() = default;
+
+// Progress is 1 whenever no fade runs.
+qreal TokenComposerFade::fadeIn() const {
+  return easeOutCubic(_tween.progress());
+}
+
+qreal TokenComposerFade::fadeOut() const {
+  return 1.0 - easeInCubic(_tween.progress());
+}
+
+void TokenComposerFade::start() {
+  const auto* media = halcy::HalcyMediaScope::maybeOf(this);
+  if (media && media->disableAnimations()) {
+    // Nothing moves: the new content shows whole and what left goes after this turn.
+    const bool wasRunning = _tween.running();
+    _tween.stop();
+    _ticker->stop();
+    Q_EMIT moved();
+    if (wasRunning) Q_EMIT runningChanged();
+    QMetaObject::invokeMethod(this, &TokenComposerFade::finished, Qt::QueuedConnection);
+    return;
+  }
+  const bool wasRunning = _tween.running();
+  // The clock timer ends the run even when no frame comes (a hidden window).
+  _tween.run(0, 1, duration, [this] { _end(); });
+  _ticker->start();
+  Q_EMIT moved();
+  if (!wasRunning) Q_EMIT runningChanged();
+}
+
+void TokenComposerFade::_end() {
+  _ticker->stop();
+  Q_EMIT moved();
+  Q_EMIT runningChanged();
+  Q_EMIT finished();
+}
+
+void TokenComposerFade::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change == ItemSceneChange) {
+    _ticker->setDriver(data.window ? halcy::HalcyFrameDriver::of(data.window) : nullptr);
+  }
+}
+
+}  // namespace lyrette
