@@ -499,6 +499,13 @@ TEST_F(ComposerViewsQuickTest, TheLinesOfTheStageLeftFadeOutWithIt) {
       ASSERT_TRUE(settle([&] { return !hints->leaving()->active(); }));
       EXPECT_EQ(runs, 0);
       EXPECT_FALSE(vibe->isVisible());
+      // The panel's size follows at once too.
+      auto* panel = lyrette::testing::findItem(composer, "composerPanel");
+      ASSERT_TRUE(panel);
+      EXPECT_FALSE(fade->animated());
+      EXPECT_EQ(panel->height(), panel->property("open").toBool()
+                                     ? panel->property("contentHeight").toReal() + 16
+                                     : 0);
       continue;
     }
     ASSERT_TRUE(settle([&] { return hints->leaving()->active(); }));

@@ -129,12 +129,14 @@ FocusScope {
             border.color: AppThemeContext.colors.outlineVariant
             opacity: panel.open ? 1 : 0
             Behavior on height {
+                enabled: stageFade.animated
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.OutCubic
                 }
             }
             Behavior on opacity {
+                enabled: stageFade.animated
                 NumberAnimation {
                     duration: 300
                     easing.type: panel.open ? Easing.OutCubic : Easing.InCubic
@@ -277,6 +279,7 @@ FocusScope {
                     composer.onHeight(card.height);
             }
             Behavior on height {
+                enabled: stageFade.animated
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.OutCubic

@@ -34,8 +34,8 @@ qreal TokenComposerFade::fadeOut() const {
 }
 
 void TokenComposerFade::start() {
-  const auto* media = halcy::HalcyMediaScope::maybeOf(this);
-  if (media && media->disableAnimations()) {
+  _watchMedia();
+  if (!_animated) {
     // Nothing moves: the new content shows whole and what left goes after this turn.
     const bool wasRunning = _tween.running();
     _tween.stop();
@@ -60,10 +60,31 @@ void TokenComposerFade::_end() {
   Q_EMIT finished();
 }
 
+void TokenComposerFade::_watchMedia() {
+  const auto read = [this](const halcy::HalcyMediaScope* media) {
+    const bool animated = !media || !media->disableAnimations();
+    if (animated == _animated) return;
+    _animated = animated;
+    Q_EMIT animatedChanged();
+  };
+  auto* media = halcy::HalcyMediaScope::maybeOf(this);
+  disconnect(_media);
+  if (media) {
+    _media = connect(media, &halcy::HalcyMediaScope::changed, this, [read, media] { read(media); });
+  }
+  read(media);
+}
+
+void TokenComposerFade::componentComplete() {
+  QQuickItem::componentComplete();
+  _watchMedia();
+}
+
 void TokenComposerFade::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change == ItemSceneChange) {
     _ticker->setDriver(data.window ? halcy::HalcyFrameDriver::of(data.window) : nullptr);
+    if (isComponentComplete()) _watchMedia();
   }
 }
 

@@ -24,6 +24,9 @@ class TokenComposerFade : public QQuickItem {
   Q_PROPERTY(qreal fadeIn READ fadeIn NOTIFY moved)
   Q_PROPERTY(qreal fadeOut READ fadeOut NOTIFY moved)
   Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+  // Animations are on where the fade sits: the panel's other motion (its size, its opening)
+  // follows the same switch.
+  Q_PROPERTY(bool animated READ animated NOTIFY animatedChanged)
 
  public:
   static constexpr std::chrono::milliseconds duration{300};
@@ -35,6 +38,7 @@ class TokenComposerFade : public QQuickItem {
   qreal fadeIn() const;
   qreal fadeOut() const;
   bool running() const { return _tween.running(); }
+  bool animated() const { return _animated; }
   // A new change: the fade starts over from the beginning.
   Q_INVOKABLE void start();
 
@@ -42,12 +46,19 @@ class TokenComposerFade : public QQuickItem {
   void moved();
   void runningChanged();
   void finished();
+  void animatedChanged();
 
  protected:
+  void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
   void _end();
+  // Finds the media scope above and follows its animation switch.
+  void _watchMedia();
+
+  QMetaObject::Connection _media;
+  bool _animated = true;
 
   ClockTween _tween;
   std::unique_ptr<halcy::HalcyItemTicker> _ticker;
