@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -77,16 +76,15 @@ struct Scene {
 
   Scene() {
     hints.setEditor(&editor);
-    engine.rootContext()->setContextProperty("editor", &editor);
     QQmlComponent component(&engine);
     component.setData(
         "import QtQuick\nItem { width: 600; height: 200\n"
-        " TextEdit { objectName: \"composer\"; width: 600; height: 90; text: \"hi @ann\";"
-        "  onTextChanged: editor.input(text, inputMethodComposing) }\n"
+        " TextEdit { objectName: \"composer\"; width: 600; height: 90; text: \"hi @ann\" }\n"
         " TextEdit { objectName: \"bare\"; y: 100; width: 600; height: 90; text: \"hi @ann\" } }",
         QUrl());
     root.reset(qobject_cast<QQuickItem*>(component.create()));
     composer = root->findChild<QQuickItem*>("composer");
+    editor.setField(composer);  // as the letter editor's view hands it its field
     bare = root->findChild<QQuickItem*>("bare");
     root->setParentItem(window.contentItem());
     window.resize(600, 200);

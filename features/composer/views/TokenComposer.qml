@@ -51,6 +51,7 @@ FocusScope {
     TokenComposerModel {
         id: editor
         scope: composer.composerScope
+        field: field.input
         onTextWritten: text => {
             field.text = text;
             field.input.cursorPosition = field.input.length;
@@ -350,7 +351,6 @@ FocusScope {
                         submitted: function (text) {
                             actions.submitted();
                         }
-                        onTextEdited: text => editor.input(text, field.input.inputMethodComposing === true)
                         Component.onCompleted: field.text = editor.text
                     }
 

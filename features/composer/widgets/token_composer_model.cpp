@@ -114,6 +114,20 @@ void TokenComposerModel::setScope(ComposerScope* scope) {
   Q_EMIT scopeChanged();
 }
 
+void TokenComposerModel::setField(QQuickItem* field) {
+  if (field == _field) return;
+  disconnect(_fieldText);
+  _field = field;
+  // Both text items have this signal; an item without one is read by nobody.
+  if (field) _fieldText = connect(field, SIGNAL(textChanged()), this, SLOT(_readField()));
+  Q_EMIT fieldChanged();
+}
+
+void TokenComposerModel::_readField() {
+  if (!_field) return;
+  input(_field->property("text").toString(), _field->property("inputMethodComposing").toBool());
+}
+
 void TokenComposerModel::_attach(ComposerOps* ops) {
   _ops = ops;
   const ComposerState& state = ops->composerState();

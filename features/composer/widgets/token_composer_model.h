@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ class TokenComposerModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(lyrette::ComposerScope* scope READ scope WRITE setScope NOTIFY scopeChanged)
+  // The text item the editor reads (a TextInput or a TextEdit): each change of its text reaches
+  // input() straight from its signal, with no QML handler on the way.
+  Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
   Q_PROPERTY(QString text READ text NOTIFY textWritten)
   Q_PROPERTY(bool letterStage READ letterStage NOTIFY rebuilt)
   Q_PROPERTY(bool sealed READ sealed WRITE setSealed NOTIFY rebuilt)
@@ -51,6 +55,8 @@ class TokenComposerModel : public QObject {
 
   ComposerScope* scope() const { return qobject_cast<ComposerScope*>(_scope.data()); }
   void setScope(ComposerScope* scope);
+  QQuickItem* field() const { return _field; }
+  void setField(QQuickItem* field);
 
   const QString& text() const { return _text; }
   bool letterStage() const { return _letterStage; }
@@ -108,9 +114,13 @@ class TokenComposerModel : public QObject {
 
  Q_SIGNALS:
   void scopeChanged();
+  void fieldChanged();
   void textWritten(const QString& text);
   void rebuilt();
   void focusRequested();
+
+ private Q_SLOTS:
+  void _readField();
 
  private:
   void _attach(ComposerOps* ops);
@@ -134,6 +144,8 @@ class TokenComposerModel : public QObject {
   // Untyped: the scope may be part-way through its destruction when it is compared.
   QPointer<QObject> _scope;
   QMetaObject::Connection _scopeState;
+  QPointer<QQuickItem> _field;
+  QMetaObject::Connection _fieldText;
   const AppLocalizations* _texts;
   Clock& _clock;
 
