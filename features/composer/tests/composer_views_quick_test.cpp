@@ -257,6 +257,22 @@ TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapO
   EXPECT_EQ(editor->text(), QStringLiteral("night"));
   EXPECT_EQ(scope->state().query, QStringLiteral("night"));
 
+  // The docked library chip gives way to a mention as it is typed, and comes back after it.
+  const auto chipShown = [&] {
+    auto* chip = lyrette::testing::findItem(composer, "composerLibraryChip");
+    return chip && chip->isVisible();
+  };
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return !scope->state().libraryPicks.isEmpty() && chipShown();
+  }));
+  type(window, " @");
+  EXPECT_FALSE(chipShown());
+  press(window, Qt::Key_Backspace);
+  press(window, Qt::Key_Backspace);
+  EXPECT_EQ(editor->text(), QStringLiteral("night"));
+  EXPECT_TRUE(chipShown());
+
   // A drag that starts outside keeps the focus; a tap outside takes it away.
   const auto mouse = [&](QEvent::Type type, QPointF at) {
     QMouseEvent event(type, at, at, Qt::LeftButton,

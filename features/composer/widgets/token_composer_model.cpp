@@ -158,11 +158,15 @@ void TokenComposerModel::write(const QString& text) {
   _lastText = text;
   Q_EMIT textWritten(text);
   _writing = false;
+  Q_EMIT textChanged();
 }
 
 void TokenComposerModel::input(const QString& text, bool composing) {
   if (_writing) return;
-  _text = text;
+  if (text != _text) {
+    _text = text;
+    Q_EMIT textChanged();
+  }
   if (text == _lastText || composing) return;  // a selection change, or a composition still open
   _lastText = text;
   changed(text);

@@ -32,7 +32,8 @@ class TokenComposerModel : public QObject {
   // The text item the editor reads (a TextInput or a TextEdit): each change of its text reaches
   // input() straight from its signal, with no QML handler on the way.
   Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
-  Q_PROPERTY(QString text READ text NOTIFY textWritten)
+  // Typed or written: the lines that depend on it (a mention hides the library chip) follow.
+  Q_PROPERTY(QString text READ text NOTIFY textChanged)
   Q_PROPERTY(bool letterStage READ letterStage NOTIFY rebuilt)
   Q_PROPERTY(bool sealed READ sealed WRITE setSealed NOTIFY rebuilt)
   Q_PROPERTY(QStringList refusedLinks READ refusedLinks NOTIFY rebuilt)
@@ -116,6 +117,7 @@ class TokenComposerModel : public QObject {
   void scopeChanged();
   void fieldChanged();
   void textWritten(const QString& text);
+  void textChanged();
   void rebuilt();
   void focusRequested();
 
