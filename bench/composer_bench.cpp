@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -77,16 +76,15 @@ struct Scene {
 
   Scene() {
     hints.setEditor(&editor);
-    engine.rootContext()->setContextProperty("editor", &editor);
     QQmlComponent component(&engine);
     component.setData(
         "import QtQuick\nItem { width: 600; height: 200\n"
-        " TextEdit { objectName: \"composer\"; width: 600; height: 90; text: \"hi @ann\";"
-        "  onTextChanged: editor.input(text, inputMethodComposing) }\n"
+        " TextEdit { objectName: \"composer\"; width: 600; height: 90; text: \"hi @ann\" }\n"
         " TextEdit { objectName: \"bare\"; y: 100; width: 600; height: 90; text: \"hi @ann\" } }",
         QUrl());
     root.reset(qobject_cast<QQuickItem*>(component.create()));
     composer = root->findChild<QQuickItem*>("composer");
+    editor.setField(composer);  // as the letter editor's view hands it its field
     bare = root->findChild<QQuickItem*>("bare");
     root->setParentItem(window.contentItem());
     window.resize(600, 200);
@@ -123,6 +121,19 @@ void BM_TokenComposerKeystroke(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_TokenComposerKeystroke)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+// The editor's share of a keystroke: the same two texts handed to it without a field.
+void BM_TokenComposerModelInput(benchmark::State& state) {
+  auto& s = scene();
+  const QString longer = QStringLiteral("hi @anna");
+  const QString shorter = QStringLiteral("hi @ann");
+  for (auto _ : state) {
+    s.editor.input(longer);
+    s.editor.input(shorter);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_TokenComposerModelInput)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void BM_BareTextEditKeystroke(benchmark::State& state) {
   auto& s = scene();

@@ -27,6 +27,8 @@ std::optional<QString> firstLink(const QString& text) {
 }  // namespace
 
 QStringList ComposerIntent::linksIn(QStringView text) {
+  // Every link holds "://": most texts (each keystroke of a note) need no pattern at all.
+  if (!text.contains(QLatin1StringView("://"))) return {};
   QStringList links;
   auto matches = linkPattern().globalMatch(text);
   while (matches.hasNext()) {

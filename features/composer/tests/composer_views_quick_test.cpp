@@ -3,11 +3,13 @@
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/di/dependencies_scope.h"
 #include "features/composer/views/token_composer_actions.h"
+#include "features/composer/views/token_composer_fade.h"
 #include "features/composer/views/token_composer_hints.h"
 #include "features/composer/widgets/token_composer_model.h"
 #include "features/composer/compose_here.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/tests/composer_mock_fixture.h"
+#include "halcy/src/theme/theme_scope.h"
 #include "keyboard_metrics/interactive_keyboard.h"
 
 #include <QInputMethodEvent>
@@ -33,7 +35,7 @@ class ComposerViewsQuickTest : public lyrette::testing::ComposerMockTest {
   ComposerScope* load(DependencyInherited& root, const QByteArray& views) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     component = std::make_unique<QQmlComponent>(&engine);
-    component->setData("import QtQuick\nimport Lyrette.Core\nimport Lyrette.Composer\n"
+    component->setData("import QtQuick\nimport Halcy\nimport Lyrette.Core\nimport Lyrette.Composer\n"
                        "ComposerScope { width: 400; height: 400\n" + views + "\n}",
                        QUrl());
     created.reset(component->beginCreate(engine.rootContext()));
@@ -255,6 +257,22 @@ TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapO
   EXPECT_EQ(editor->text(), QStringLiteral("night"));
   EXPECT_EQ(scope->state().query, QStringLiteral("night"));
 
+  // The docked library chip gives way to a mention as it is typed, and comes back after it.
+  const auto chipShown = [&] {
+    auto* chip = lyrette::testing::findItem(composer, "composerLibraryChip");
+    return chip && chip->isVisible();
+  };
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] {
+    clock.advance(10ms);
+    return !scope->state().libraryPicks.isEmpty() && chipShown();
+  }));
+  type(window, " @");
+  EXPECT_FALSE(chipShown());
+  press(window, Qt::Key_Backspace);
+  press(window, Qt::Key_Backspace);
+  EXPECT_EQ(editor->text(), QStringLiteral("night"));
+  EXPECT_TRUE(chipShown());
+
   // A drag that starts outside keeps the focus; a tap outside takes it away.
   const auto mouse = [&](QEvent::Type type, QPointF at) {
     QMouseEvent event(type, at, at, Qt::LeftButton,
@@ -390,4 +408,135 @@ TEST_F(ComposerViewsQuickTest, ALayerHoldsItsComposePlaceWhileItLivesAndALockedO
   delete lyrette::testing::findItem(scope, "locked");
   ASSERT_EQ(places->held.size(), 1);
   EXPECT_EQ(places->held[0].owner, lyrette::testing::findItem(scope, "open"));
+}
+
+// ---- The panel's cross-fade between stages
+
+TEST_F(ComposerViewsQuickTest, TheStageFadeEasesBothWaysOnTheClockAndJumpsWithoutMotion) {
+  halcy::HalcyMediaScope media(window.contentItem());
+  TokenComposerFade fade(clock, &media);
+  int finished = 0;
+  QObject::connect(&fade, &TokenComposerFade::finished, [&finished] { ++finished; });
+  // At rest the new content shows whole and nothing leaves.
+  EXPECT_FALSE(fade.running());
+  EXPECT_EQ(fade.fadeIn(), 1);
+  EXPECT_EQ(fade.fadeOut(), 0);
+
+  fade.start();
+  EXPECT_TRUE(fade.running());
+  struct Step {
+    std::chrono::milliseconds after;
+    double in;   // eased out: quick at first
+    double out;  // eased in: slow at first
+  };
+  for (const Step& step : {Step{0ms, 0, 1}, Step{100ms, 1 - 8.0 / 27, 1 - 1.0 / 27},
+                           Step{100ms, 1 - 1.0 / 27, 1 - 8.0 / 27}}) {
+    clock.advance(step.after);
+    EXPECT_NEAR(fade.fadeIn(), step.in, 1e-6) << step.after.count();
+    EXPECT_NEAR(fade.fadeOut(), step.out, 1e-6) << step.after.count();
+  }
+  // A change midway starts over; the first run never finishes.
+  fade.start();
+  EXPECT_EQ(fade.fadeIn(), 0);
+  clock.advance(200ms);
+  EXPECT_EQ(finished, 0);
+  clock.advance(100ms);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(fade.running());
+  EXPECT_EQ(fade.fadeIn(), 1);
+  EXPECT_EQ(fade.fadeOut(), 0);
+
+  // Without motion nothing runs: what left goes as soon as the change has settled.
+  media.setDisableAnimations(true);
+  fade.start();
+  EXPECT_FALSE(fade.running());
+  EXPECT_EQ(fade.fadeIn(), 1);
+  EXPECT_EQ(fade.fadeOut(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(finished, 2);
+}
+
+namespace {
+
+// An editor in the letter stage of a ready track with a vibe chosen, under a media scope.
+ComposerOpening* letterOpening(const std::shared_ptr<Dependencies>& dependencies) {
+  Track track;
+  track.id = "lumen";
+  track.name = "Lumen";
+  track.artistName = "Aster";
+  track.status = MediaStatus::ready;
+  return new ComposerOpening(ComposerIntent{.media = Media(track)}, dependencies, nullptr, false);
+}
+
+}  // namespace
+
+// Removing the track: the letter's lines (the vibe as it was) fade out over the track stage's
+// and go once faded; without motion they go at once.
+TEST_F(ComposerViewsQuickTest, TheLinesOfTheStageLeftFadeOutWithIt) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    auto dependencies = composerDependencies();
+    DependencyInherited root(dependencies);
+    auto* opening = letterOpening(dependencies);
+    engine.rootContext()->setContextProperty("letterOpening", opening);
+    auto* scope = load(root, QByteArray(R"(
+      opening: letterOpening
+      HalcyMediaScope { anchors.fill: parent; disableAnimations: )") +
+                                 (reduced ? "true" : "false") + R"(
+        TokenComposer { objectName: "composer"; anchors.fill: parent } })");
+    ASSERT_TRUE(scope);
+    const auto settle = [&](const std::function<bool()>& condition) {
+      return lyrette::testing::waitUntil([&] {
+        clock.advance(10ms);
+        return condition();
+      });
+    };
+    auto* composer = lyrette::testing::findItem(scope, "composer");
+    ASSERT_TRUE(composer);
+    auto* hints = qvariant_cast<TokenComposerHints*>(composer->property("hints"));
+    auto* fade = composer->findChild<TokenComposerFade*>();
+    ASSERT_TRUE(hints && fade);
+    ASSERT_TRUE(settle([&] { return scope->state().hasData() && scope->state().media; }));
+    scope->controller()->setVibe(Vibe::joy);
+    auto* vibe = lyrette::testing::findItem(composer, "composerVibe");
+    ASSERT_TRUE(vibe);
+    // The editor came in with its letter: that change has faded.
+    ASSERT_TRUE(settle([&] {
+      return vibe->property("value").toString() == "joy" && !hints->leaving()->active();
+    }));
+    // The editor reads the state after the turn in which it changed.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    int runs = 0;
+    QObject::connect(fade, &TokenComposerFade::runningChanged, [&] { runs += fade->running(); });
+
+    scope->controller()->clearTrack();
+    ASSERT_TRUE(settle([&] { return !scope->state().media; }));
+    if (reduced) {
+      ASSERT_TRUE(settle([&] { return !hints->leaving()->active(); }));
+      EXPECT_EQ(runs, 0);
+      EXPECT_FALSE(vibe->isVisible());
+      // The panel's size follows at once too.
+      auto* panel = lyrette::testing::findItem(composer, "composerPanel");
+      ASSERT_TRUE(panel);
+      EXPECT_FALSE(fade->animated());
+      EXPECT_EQ(panel->height(), panel->property("open").toBool()
+                                     ? panel->property("contentHeight").toReal() + 16
+                                     : 0);
+      continue;
+    }
+    ASSERT_TRUE(settle([&] { return hints->leaving()->active(); }));
+    EXPECT_EQ(runs, 1);
+    auto* leaving = lyrette::testing::findItem(composer, "composerLeaving");
+    auto* leavingVibe = lyrette::testing::findItem(composer, "composerLeavingVibe");
+    ASSERT_TRUE(leaving && leavingVibe);
+    EXPECT_TRUE(leavingVibe->isVisible());
+    EXPECT_EQ(leavingVibe->property("value").toString(), "joy");
+    EXPECT_FALSE(vibe->isVisible());
+    EXPECT_TRUE(leaving->isVisible());
+    // The rows and lines still there take no input and are not read out.
+    EXPECT_FALSE(leavingVibe->isEnabled());
+    ASSERT_TRUE(settle([&] { return !hints->leaving()->active(); }));
+    EXPECT_FALSE(leaving->isVisible());
+    EXPECT_EQ(fade->fadeIn(), 1);
+  }
 }

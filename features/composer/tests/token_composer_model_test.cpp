@@ -481,7 +481,8 @@ TEST_F(TokenComposerHintsTest, TypingThroughAMentionMovesRowsByKey) {
   EXPECT_EQ(resets, 0);
 }
 
-// A stage change keeps the rows being left, as they were, for the view's cross-fade.
+// A stage change keeps the rows being left, and what the lines below them were drawn from, as
+// they were, for the view's cross-fade.
 TEST_F(TokenComposerHintsTest, TheRowsOfTheStageLeftStayUntilTheyHaveFaded) {
   TrackSearchResult found;
   found.name = "Lumen";
@@ -500,10 +501,36 @@ TEST_F(TokenComposerHintsTest, TheRowsOfTheStageLeftStayUntilTheyHaveFaded) {
   EXPECT_EQ(panel.leaving()->data(panel.leaving()->index(0), TokenComposerHints::TitleRole),
             QVariant("Lumen"));
   EXPECT_NE(panel.data(panel.index(0), TokenComposerHints::TitleRole), QVariant("Lumen"));
+  EXPECT_TRUE(panel.leaving()->active());
+  EXPECT_FALSE(panel.leaving()->state().media);  // the track stage's lines
+  EXPECT_EQ(panel.leaving()->text(), "lumen");
+  int started = 0;
+  QObject::connect(panel.leaving(), &LeavingHints::started, [&started] { ++started; });
   type("so");  // typing on leaves them as they were
   EXPECT_EQ(panel.leaving()->count(), 1);
+  EXPECT_EQ(started, 0);
   panel.dropLeaving();
   EXPECT_EQ(panel.leaving()->count(), 0);
+  EXPECT_FALSE(panel.leaving()->active());
+
+  // Leaving the letter: its vibe and the refusal it showed stay with the lines, though the
+  // state has moved on; with no rows, the lines alone leave.
+  ops.state.vibe = Vibe::joy;
+  ops.state.error = std::make_exception_ptr(std::runtime_error("refused"));
+  ops.state.media = track("m", MediaStatus::failed);
+  type("so ");
+  ops.state.media.reset();
+  ops.state.vibe.reset();
+  ops.state.error = nullptr;
+  model->composerStateChanged();
+  settle();
+  EXPECT_EQ(started, 1);
+  ASSERT_TRUE(panel.leaving()->active());
+  EXPECT_EQ(panel.leaving()->state().vibe, Vibe::joy);
+  EXPECT_TRUE(panel.leaving()->state().media);
+  EXPECT_TRUE(panel.leaving()->refusalShown());
+  EXPECT_FALSE(panel.leaving()->refusalText().isEmpty());
+  EXPECT_FALSE(model->refusalShown());
 }
 
 TEST_F(TokenComposerHintsTest, TheFieldsKeysTakeHintsAndSendThroughThePanel) {

@@ -7,8 +7,10 @@ Item {
     id: note
 
     property real inset: 0
+    // The state shown: the composer's, or an earlier one while it fades out.
+    property var composerState: ComposerScope.state
 
-    readonly property string text: ComposerViews.duplicateNote(ComposerScope.state, note)
+    readonly property string text: ComposerViews.duplicateNote(note.composerState, note)
     readonly property bool shown: note.text.length > 0
 
     implicitWidth: note.shown ? row.implicitWidth + 2 * note.inset : 0

@@ -6,7 +6,9 @@ import Lyrette.Composer
 Item {
     id: locked
 
-    readonly property string names: ComposerViews.lockedRecipients(ComposerScope.state, LocaleScope.texts)
+    // The state shown: the composer's, or an earlier one while it fades out.
+    property var composerState: ComposerScope.state
+    readonly property string names: ComposerViews.lockedRecipients(locked.composerState, LocaleScope.texts)
 
     implicitWidth: locked.names.length > 0 ? column.implicitWidth : 0
     implicitHeight: locked.names.length > 0 ? column.implicitHeight : 0
@@ -38,6 +40,7 @@ Item {
         DuplicateNote {
             width: column.width
             inset: 12
+            composerState: locked.composerState
         }
     }
 }

@@ -51,6 +51,7 @@ FocusScope {
     TokenComposerModel {
         id: editor
         scope: composer.composerScope
+        field: field.input
         onTextWritten: text => {
             field.text = text;
             field.input.cursorPosition = field.input.length;
@@ -109,22 +110,18 @@ FocusScope {
         Rectangle {
             id: panel
             objectName: "composerPanel"
-            // Hint rows, or lines: the refusal, the fixed recipients, the docked library chip, and
-            // in the letter stage the vibe (the earlier-sends note comes with it).
-            readonly property bool linesShown: composer.refusalShown || composer.lockedShown || (composer.docked && composer.libraryOffered) || composer.letterStage
+            readonly property bool linesShown: liveLines.shown
             readonly property bool hasContent: hints.count > 0 || composer.replyName !== "" || panel.linesShown
             readonly property bool open: panel.hasContent && (composer.letterStage || !composer.docked || composer.fieldFocused || composer.libraryOpen || composer.refusalShown || composer.resolving)
-            // "tracks", "letter" or "closed": a change cross-fades.
+            // "tracks", "letter" or "closed": a change of stage cross-fades what it showed.
             readonly property string key: !panel.open ? "closed" : composer.letterStage ? "letter" : "tracks"
-            // The cross-fade between the stages' rows: 0 to 1 over 300 ms, the new rows eased
-            // out, the old ones eased in.
-            property real fade: 1
-            readonly property real fadeIn: 1 - Math.pow(1 - panel.fade, 3)
-            readonly property real fadeOut: 1 - Math.pow(panel.fade, 3)
-            readonly property real maxListHeight: composer.wholeWindow ? Math.max(composer.rowHeight, composer.height - card.height - stack.spacing - lines.height - replyLine.height - 24 - composer.chromeTop) : 6.5 * composer.rowHeight
+            readonly property bool leavingShown: hints.leaving.active
+            // While the two stand stacked on their bottom, the panel holds the taller.
+            readonly property real contentHeight: Math.max(panelColumn.implicitHeight, panel.leavingShown ? leavingGroup.height : 0)
+            readonly property real maxListHeight: composer.wholeWindow ? Math.max(composer.rowHeight, composer.height - card.height - stack.spacing - liveLines.height - replyLine.height - 24 - composer.chromeTop) : 6.5 * composer.rowHeight
 
             width: parent.width
-            height: panel.open ? panelColumn.implicitHeight + 16 : 0
+            height: panel.open ? panel.contentHeight + 16 : 0
             visible: height > 0
             clip: true
             radius: 32
@@ -133,62 +130,43 @@ FocusScope {
             border.color: AppThemeContext.colors.outlineVariant
             opacity: panel.open ? 1 : 0
             Behavior on height {
+                enabled: stageFade.animated
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.OutCubic
                 }
             }
             Behavior on opacity {
+                enabled: stageFade.animated
                 NumberAnimation {
                     duration: 300
                     easing.type: panel.open ? Easing.OutCubic : Easing.InCubic
                 }
             }
 
-            NumberAnimation {
+            TokenComposerFade {
                 id: stageFade
-                target: panel
-                property: "fade"
-                from: 0
-                to: 1
-                duration: 300
+                objectName: "composerStageFade"
                 onFinished: hints.dropLeaving()
             }
             Connections {
                 target: hints.leaving
-                function onCountChanged() {
-                    if (hints.leaving.count > 0)
-                        stageFade.restart();
+                function onStarted() {
+                    // A closed panel showed nothing that could fade.
+                    if (panel.opacity === 0)
+                        hints.dropLeaving();
+                    else
+                        stageFade.start();
                 }
-            }
-
-            // The rows of the stage just left, still, on the bottom of the list's place.
-            ListView {
-                id: leavingList
-                objectName: "composerLeavingHints"
-                x: panelColumn.x
-                y: panelColumn.y + hintList.y + hintList.height - height
-                z: 1
-                width: panelColumn.width
-                height: Math.min(contentHeight, panel.maxListHeight)
-                visible: hints.leaving.count > 0
-                enabled: false
-                interactive: false
-                opacity: panel.fadeOut
-                verticalLayoutDirection: ListView.BottomToTop
-                model: hints.leaving
-                delegate: TokenComposerRow {
-                    width: leavingList.width
-                    focused: false
-                }
-                Accessible.ignored: true
             }
 
             Column {
                 id: panelColumn
                 x: 8
-                y: 8
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
                 width: parent.width - 16
+                opacity: stageFade.fadeIn
 
                 ReplyContextLine {
                     id: replyLine
@@ -224,37 +202,63 @@ FocusScope {
                     Accessible.role: Accessible.List
                 }
 
-                Column {
-                    id: lines
+                TokenComposerLines {
+                    id: liveLines
                     objectName: "composerLines"
                     width: parent.width
-                    spacing: 8
-                    topPadding: panel.linesShown && hints.count > 0 ? 8 : 0
+                    composerState: composer.state
+                    text: editor.text
+                    docked: composer.docked
+                    refusalShown: composer.refusalShown
+                    refusalText: composer.refusalText
+                    refusalRetryable: composer.refusalRetryable
+                    spaced: hints.count > 0
+                    chip: libraryChip
+                    onRetry: editor.retryRefused()
+                }
+            }
 
-                    Loader {
-                        objectName: "composerRefusal"
-                        active: composer.refusalShown
-                        visible: active
+            // What the stage just left showed, still, stacked on the same bottom, fading out.
+            Loader {
+                id: leavingGroup
+                objectName: "composerLeaving"
+                x: panelColumn.x
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
+                width: panelColumn.width
+                active: panel.leavingShown
+                visible: active
+                opacity: stageFade.fadeOut
+                sourceComponent: Column {
+                    enabled: false
+                    Accessible.ignored: true
+
+                    ListView {
+                        id: leavingList
+                        objectName: "composerLeavingHints"
                         width: parent.width
-                        sourceComponent: composer.refusalRetryable ? refusalRetry : refusalPlain
+                        height: Math.min(contentHeight, panel.maxListHeight)
+                        visible: hints.leaving.count > 0
+                        interactive: false
+                        verticalLayoutDirection: ListView.BottomToTop
+                        model: hints.leaving
+                        delegate: TokenComposerRow {
+                            width: leavingList.width
+                            focused: false
+                        }
                     }
-                    LockedRecipient {
+                    TokenComposerLines {
+                        objectName: "composerLeavingLines"
                         width: parent.width
-                        visible: composer.lockedShown
-                    }
-                    Loader {
-                        active: composer.docked && composer.libraryOffered
-                        visible: active
-                        sourceComponent: libraryChip
-                    }
-                    DuplicateNote {
-                        width: parent.width
-                        visible: composer.letterStage && !(composer.state.recipientsLocked && !composer.docked) && shown
-                    }
-                    VibeZone {
-                        objectName: "composerVibe"
-                        width: parent.width
-                        visible: composer.letterStage
+                        leaving: true
+                        composerState: hints.leaving.state
+                        text: hints.leaving.text
+                        docked: composer.docked
+                        refusalShown: hints.leaving.refusalShown
+                        refusalText: hints.leaving.refusalText
+                        refusalRetryable: hints.leaving.refusalRetryable
+                        spaced: hints.leaving.count > 0
+                        chip: libraryChip
                     }
                 }
             }
@@ -276,6 +280,7 @@ FocusScope {
                     composer.onHeight(card.height);
             }
             Behavior on height {
+                enabled: stageFade.animated
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.OutCubic
@@ -346,7 +351,6 @@ FocusScope {
                         submitted: function (text) {
                             actions.submitted();
                         }
-                        onTextEdited: text => editor.input(text, field.input.inputMethodComposing === true)
                         Component.onCompleted: field.text = editor.text
                     }
 
@@ -403,33 +407,6 @@ FocusScope {
             action: function () {
                 actions.toggleLibrary(!composer.libraryOpen);
             }
-        }
-    }
-
-    Component {
-        id: refusalRetry
-        RefusalLine {
-            objectName: "refusalLine"
-            message: composer.refusalText
-            retry: function () {
-                editor.retryRefused();
-            }
-        }
-    }
-
-    Component {
-        id: refusalPlain
-        Text {
-            objectName: "refusalLine"
-            text: composer.refusalText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-            font: AppThemeContext.textDestructive.labelMedium.font
-            color: AppThemeContext.textDestructive.labelMedium.color
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
         }
     }
 }

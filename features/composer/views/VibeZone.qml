@@ -6,6 +6,9 @@ import Lyrette.Composer
 VibePicker {
     id: zone
 
-    value: ComposerViews.vibeOf(ComposerScope.state)
+    // The state shown: the composer's, or an earlier one while it fades out.
+    property var composerState: ComposerScope.state
+
+    value: ComposerViews.vibeOf(zone.composerState)
     onChanged: vibe => ComposerViews.setVibe(zone, vibe)
 }

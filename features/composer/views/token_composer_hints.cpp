@@ -445,14 +445,21 @@ void TokenComposerHints::refresh() {
       rebuild();
       return;
     }
+    // What the stage being left showed fades out while the new stage's rows and lines come in.
+    const bool letterStage = state.media.has_value();
+    if (letterStage != _builtLetterStage && _builtState) {
+      const ComposerState& before = *_builtState;
+      _leaving.leave(_list.rows, {.state = before,
+                                  .text = _builtText,
+                                  .refusalShown = _editor->refusalShown(before),
+                                  .refusalText = _editor->refusalText(before),
+                                  .refusalRetryable = _editor->refusalRetryable(before)});
+    }
+    _builtLetterStage = letterStage;
     _builtText = text;
     _builtRefused = refused;
     _builtState = state;
     next = hintsOf(*_editor, state, text, _editor->texts(), &_peopleMemo);
-    // The rows of the stage being left fade out while the new stage's rows come in.
-    const bool letterStage = state.media.has_value();
-    if (letterStage != _builtLetterStage && !_list.rows.isEmpty()) _leaving.setRows(_list.rows);
-    _builtLetterStage = letterStage;
   } else {
     _builtState.reset();
   }
@@ -469,6 +476,7 @@ void TokenComposerHints::refresh() {
                                    [](const HintRow& a, const HintRow& b) { return a.key == b.key; });
   if (sameKeys) {
     std::swap(_list, next);
+    _selectable = _list.selectable();
     for (int i = 0; i < int(_list.rows.size()); ++i) {
       if (_list.rows.at(i) == next.rows.at(i)) continue;
       int last = i;
@@ -494,6 +502,7 @@ void TokenComposerHints::refresh() {
     if (old != _positionOf.cend() && !(_list.rows.at(*old) == row)) changed.insert(row.key);
   }
   _list = std::move(next);
+  _selectable = _list.selectable();
   _positionOf = std::move(positions);
   applyKeys(keys, changed);
   rebuild();
@@ -681,7 +690,7 @@ QHash<int, QByteArray> TokenComposerHints::roleNames() const {
 }
 
 void TokenComposerHints::dropLeaving() {
-  _leaving.setRows({});
+  _leaving.clear();
 }
 
 int LeavingHints::rowCount(const QModelIndex& parent) const {
@@ -697,10 +706,20 @@ QHash<int, QByteArray> LeavingHints::roleNames() const {
   return hintRoleNames();
 }
 
-void LeavingHints::setRows(QList<HintRow> rows) {
-  if (rows.isEmpty() && _rows.isEmpty()) return;
+void LeavingHints::leave(QList<HintRow> rows, Lines lines) {
   beginResetModel();
   _rows = std::move(rows);
+  _lines = std::move(lines);
+  endResetModel();
+  Q_EMIT countChanged();
+  Q_EMIT started();
+}
+
+void LeavingHints::clear() {
+  if (!_lines && _rows.isEmpty()) return;
+  beginResetModel();
+  _rows.clear();
+  _lines.reset();
   endResetModel();
   Q_EMIT countChanged();
 }

@@ -84,17 +84,41 @@ void takeHint(TokenComposerModel& editor, const HintRow& row, const std::functio
 // The error row's retry: the people are loaded again.
 void retryHint(TokenComposerModel& editor, const HintRow& row);
 
-// The rows of the stage the panel is leaving (the track stage's picks as a letter begins, or the
-// letter's hints as it ends), fixed as they were, while they fade out.
+// What the panel showed in the stage it is leaving (the track stage's picks and lines as a letter
+// begins, or the letter's hints and lines as it ends), fixed as it was, while it fades out: the
+// rows, and the state and text the lines below them were drawn from.
 class LeavingHints : public QAbstractListModel {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // Something is leaving.
+  Q_PROPERTY(bool active READ active NOTIFY countChanged)
+  Q_PROPERTY(lyrette::ComposerState state READ state NOTIFY countChanged)
+  Q_PROPERTY(QString text READ text NOTIFY countChanged)
+  Q_PROPERTY(bool refusalShown READ refusalShown NOTIFY countChanged)
+  Q_PROPERTY(QString refusalText READ refusalText NOTIFY countChanged)
+  Q_PROPERTY(bool refusalRetryable READ refusalRetryable NOTIFY countChanged)
 
  public:
+  struct Lines {
+    ComposerState state;
+    QString text;
+    bool refusalShown = false;
+    QString refusalText;
+    bool refusalRetryable = false;
+  };
+
   using QAbstractListModel::QAbstractListModel;
   int count() const { return int(_rows.size()); }
-  void setRows(QList<HintRow> rows);
+  bool active() const { return _lines.has_value(); }
+  ComposerState state() const { return _lines ? _lines->state : ComposerState(); }
+  QString text() const { return _lines ? _lines->text : QString(); }
+  bool refusalShown() const { return _lines && _lines->refusalShown; }
+  QString refusalText() const { return _lines ? _lines->refusalText : QString(); }
+  bool refusalRetryable() const { return _lines && _lines->refusalRetryable; }
+  // A stage was left (this replaces what was still fading out).
+  void leave(QList<HintRow> rows, Lines lines);
+  void clear();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -102,9 +126,12 @@ class LeavingHints : public QAbstractListModel {
 
  Q_SIGNALS:
   void countChanged();
+  // Every leave: the view starts its fade over.
+  void started();
 
  private:
   QList<HintRow> _rows;
+  std::optional<Lines> _lines;
 };
 
 // The panel's rows for QML, bottom-up (row 0 is next to the field), keyed so that a keystroke
@@ -120,7 +147,7 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   Q_PROPERTY(bool keyboardMode READ keyboardMode WRITE setKeyboardMode NOTIFY litChanged)
   Q_PROPERTY(int lit READ lit NOTIFY litChanged)
   Q_PROPERTY(bool armed READ armed NOTIFY litChanged)
-  // The rows of the stage just left, until the view has faded them out (dropLeaving).
+  // What the stage just left showed, until the view has faded it out (dropLeaving).
   Q_PROPERTY(lyrette::LeavingHints* leaving READ leaving CONSTANT)
 
  public:
@@ -168,7 +195,7 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   void unfocusRequested();
 
  private:
-  int selectableHints() const override { return _list.selectable(); }
+  int selectableHints() const override { return _selectable; }
   bool hasEagerHint() const override { return _list.firstEager() != nullptr; }
   void takeHint(int index) override;
   void send() override;
@@ -195,6 +222,7 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   QList<QMetaObject::Connection> _connections;
   TokenComposerKeys _keys;
   HintList _list;
+  int _selectable = 0;  // of _list, counted once per list: the keys ask on every keystroke
   QHash<QString, int> _positionOf;  // key -> position in _list
   // What the last list was built from: the same text, state and refusals give the same rows.
   QString _builtText;

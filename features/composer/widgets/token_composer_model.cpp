@@ -114,6 +114,20 @@ void TokenComposerModel::setScope(ComposerScope* scope) {
   Q_EMIT scopeChanged();
 }
 
+void TokenComposerModel::setField(QQuickItem* field) {
+  if (field == _field) return;
+  disconnect(_fieldText);
+  _field = field;
+  // Both text items have this signal; an item without one is read by nobody.
+  if (field) _fieldText = connect(field, SIGNAL(textChanged()), this, SLOT(_readField()));
+  Q_EMIT fieldChanged();
+}
+
+void TokenComposerModel::_readField() {
+  if (!_field) return;
+  input(_field->property("text").toString(), _field->property("inputMethodComposing").toBool());
+}
+
 void TokenComposerModel::_attach(ComposerOps* ops) {
   _ops = ops;
   const ComposerState& state = ops->composerState();
@@ -130,6 +144,7 @@ void TokenComposerModel::setSealed(bool sealed) {
 }
 
 QStringList TokenComposerModel::refusedLinks() const {
+  if (_refused.isEmpty()) return {};  // as a rule: then no keystroke reads the links
   QStringList refused;
   for (const QString& link : ComposerIntent::linksIn(_text)) {
     if (_refused.contains(link)) refused << link;
@@ -143,11 +158,15 @@ void TokenComposerModel::write(const QString& text) {
   _lastText = text;
   Q_EMIT textWritten(text);
   _writing = false;
+  Q_EMIT textChanged();
 }
 
 void TokenComposerModel::input(const QString& text, bool composing) {
   if (_writing) return;
-  _text = text;
+  if (text != _text) {
+    _text = text;
+    Q_EMIT textChanged();
+  }
   if (text == _lastText || composing) return;  // a selection change, or a composition still open
   _lastText = text;
   changed(text);
@@ -185,7 +204,8 @@ void TokenComposerModel::changed(const QString& text) {
   const QStringList present = ComposerIntent::linksIn(text);
   _refused.removeIf([&](const QString& link) { return !present.contains(link); });
 
-  const QStringList links = linksIn(text);
+  QStringList links = present;
+  links.removeIf([&](const QString& link) { return _refused.contains(link); });
   {
     const ComposerState& state = _ops->composerState();
     if (!links.isEmpty() && !state.media && !state.mediaLocked && !state.isResolvingMedia) {
@@ -271,50 +291,85 @@ QCoro::Task<> TokenComposerModel::_resolve(QStringList links) {
   _sync();
 }
 
-const QList<QStringList>& TokenComposerModel::_wordsOf(const ComposerState& state) const {
+const QList<TokenComposerModel::SearchedPerson>& TokenComposerModel::_searchedOf(
+    const ComposerState& state) const {
   // The list is shared between the states of one book, so its data names it.
   if (_wordsFor.constData() != state.recipients.constData() ||
       _wordsFor.size() != state.recipients.size()) {
     _wordsFor = state.recipients;
-    _words.clear();
-    _words.reserve(state.recipients.size());
+    _searched.clear();
+    _searched.reserve(state.recipients.size());
     for (const Correspondent& person : state.recipients) {
-      _words << FuzzyMatch::split(PersonName::shown(person.name, person.username) +
-                                  QLatin1Char(' ') + person.username);
+      QStringList words = FuzzyMatch::split(PersonName::shown(person.name, person.username) +
+                                            QLatin1Char(' ') + person.username);
+      QString joined = words.join(QLatin1Char(' '));
+      _searched << SearchedPerson{std::move(words), std::move(joined), person.isSelf};
     }
   }
-  return _words;
+  return _searched;
 }
+
+namespace {
+
+// QStringView::contains for the few letters of a typed word in a short name, without the set-up
+// of the general search: this runs for every friend on every keystroke.
+bool containsWord(QStringView text, QStringView word) {
+  const qsizetype length = word.size();
+  if (length == 0) return true;
+  const char16_t* begin = text.utf16();
+  const char16_t* rest = word.utf16() + 1;
+  const char16_t first = word.front().unicode();
+  for (const char16_t* at = begin; at + length <= begin + text.size(); ++at) {
+    if (*at != first) continue;
+    qsizetype i = 1;
+    while (i < length && at[i] == rest[i - 1]) ++i;
+    if (i == length) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 QList<qsizetype> TokenComposerModel::peopleAt(const ComposerState& state, const QString& query,
                                               bool exact) const {
   const QString folded = FuzzyMatch::fold(query);
   // FuzzyMatch::person over words split once per book: every query word must match a word of
-  // the shown name or the handle.
+  // the shown name or the handle. A query word holds no separator, so it lies within one word
+  // exactly when it lies in the words joined by spaces; only a miss looks for a typo word by word.
   QStringView typed = QStringView(query).trimmed();
   if (typed.startsWith(QLatin1Char('@'))) typed = typed.mid(1);
   const QStringList queryWords = FuzzyMatch::split(typed);
-  const auto matches = [&queryWords](const QStringList& words) {
-    return std::all_of(queryWords.begin(), queryWords.end(), [&](const QString& q) {
-      return std::any_of(words.begin(), words.end(),
-                         [&](const QString& w) { return FuzzyMatch::word(q, w); });
-    });
+  const auto matches = [&queryWords](const QStringList& words, QStringView joined) {
+    for (const QString& q : queryWords) {
+      if (containsWord(joined, q)) continue;
+      if (std::none_of(words.begin(), words.end(),
+                       [&](const QString& w) { return FuzzyMatch::word(q, w); })) {
+        return false;
+      }
+    }
+    return true;
   };
-  QList<qsizetype> found;
+  // Room for everyone, cut to the matches at the end.
+  QList<qsizetype> found(state.recipients.size() + 1);
+  qsizetype* next = found.data();
   const QString self = _texts->mailSelfTitle();
-  if (exact ? FuzzyMatch::fold(self) == folded : matches(FuzzyMatch::split(self))) {
-    found.append(-1);
+  const QStringList selfWords = exact ? QStringList() : FuzzyMatch::split(self);
+  if (exact ? FuzzyMatch::fold(self) == folded
+            : matches(selfWords, selfWords.join(QLatin1Char(' ')))) {
+    *next++ = -1;
   }
-  const QList<QStringList>& words = _wordsOf(state);
+  const QList<SearchedPerson>& searched = _searchedOf(state);
   for (qsizetype i = 0; i < state.recipients.size(); ++i) {
+    const SearchedPerson& look = searched[i];
+    if (look.self) continue;
     const Correspondent& person = state.recipients[i];
-    if (person.isSelf) continue;
     const bool hit =
         exact ? FuzzyMatch::fold(PersonName::shown(person.name, person.username)) == folded ||
                     FuzzyMatch::fold(person.username) == folded
-              : matches(words[i]);
-    if (hit) found.append(i);
+              : matches(look.words, look.joined);
+    if (hit) *next++ = i;
   }
+  found.resize(next - found.constData());
   return found;
 }
 
@@ -363,19 +418,29 @@ bool TokenComposerModel::paste(const QString& clipboard) {
 }
 
 bool TokenComposerModel::refusalShown() const {
-  if (!_ops) return false;
-  const ComposerState& state = _ops->composerState();
+  return _ops && refusalShown(_ops->composerState());
+}
+
+QString TokenComposerModel::refusalText() const {
+  return _ops ? refusalText(_ops->composerState()) : QString();
+}
+
+bool TokenComposerModel::refusalRetryable() const {
+  return _ops && refusalRetryable(_ops->composerState());
+}
+
+bool TokenComposerModel::refusalShown(const ComposerState& state) const {
   if (!state.error || state.isResolvingMedia) return false;
   return !state.media || state.media->core().status == MediaStatus::failed ||
          state.error == _refusedError;
 }
 
-QString TokenComposerModel::refusalText() const {
-  return refusalShown() ? composerRefusalText(_ops->composerState().error, *_texts) : QString();
+QString TokenComposerModel::refusalText(const ComposerState& state) const {
+  return refusalShown(state) ? composerRefusalText(state.error, *_texts) : QString();
 }
 
-bool TokenComposerModel::refusalRetryable() const {
-  return refusalShown() && composerRefusalRetryable(_ops->composerState().error) &&
+bool TokenComposerModel::refusalRetryable(const ComposerState& state) const {
+  return refusalShown(state) && composerRefusalRetryable(state.error) &&
          !refusedLinks().isEmpty();
 }
 

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -28,7 +29,11 @@ class TokenComposerModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(lyrette::ComposerScope* scope READ scope WRITE setScope NOTIFY scopeChanged)
-  Q_PROPERTY(QString text READ text NOTIFY textWritten)
+  // The text item the editor reads (a TextInput or a TextEdit): each change of its text reaches
+  // input() straight from its signal, with no QML handler on the way.
+  Q_PROPERTY(QQuickItem* field READ field WRITE setField NOTIFY fieldChanged)
+  // Typed or written: the lines that depend on it (a mention hides the library chip) follow.
+  Q_PROPERTY(QString text READ text NOTIFY textChanged)
   Q_PROPERTY(bool letterStage READ letterStage NOTIFY rebuilt)
   Q_PROPERTY(bool sealed READ sealed WRITE setSealed NOTIFY rebuilt)
   Q_PROPERTY(QStringList refusedLinks READ refusedLinks NOTIFY rebuilt)
@@ -51,6 +56,8 @@ class TokenComposerModel : public QObject {
 
   ComposerScope* scope() const { return qobject_cast<ComposerScope*>(_scope.data()); }
   void setScope(ComposerScope* scope);
+  QQuickItem* field() const { return _field; }
+  void setField(QQuickItem* field);
 
   const QString& text() const { return _text; }
   bool letterStage() const { return _letterStage; }
@@ -63,7 +70,10 @@ class TokenComposerModel : public QObject {
 
   // The field's text changed (typing, paste, deletion); composing: an input-method composition
   // is open, so nothing is read yet.
-  Q_INVOKABLE void input(const QString& text, bool composing = false);
+  // One signature for QML: a default argument makes two methods, and every call from QML then
+  // chooses between them by their types.
+  Q_INVOKABLE void input(const QString& text, bool composing);
+  void input(const QString& text) { input(text, false); }
   // The composer's state was replaced.
   Q_INVOKABLE void composerStateChanged();
 
@@ -87,6 +97,10 @@ class TokenComposerModel : public QObject {
   bool refusalShown() const;
   QString refusalText() const;
   bool refusalRetryable() const;
+  // The same over an earlier state (the stage the panel is leaving).
+  bool refusalShown(const ComposerState& state) const;
+  QString refusalText(const ComposerState& state) const;
+  bool refusalRetryable(const ComposerState& state) const;
   // The refusal line's retry: the refused links still in the text are taken out and tried again.
   Q_INVOKABLE void retryRefused();
   // Resolves links again (the replace hint, a retry); not waited for.
@@ -101,9 +115,14 @@ class TokenComposerModel : public QObject {
 
  Q_SIGNALS:
   void scopeChanged();
+  void fieldChanged();
   void textWritten(const QString& text);
+  void textChanged();
   void rebuilt();
   void focusRequested();
+
+ private Q_SLOTS:
+  void _readField();
 
  private:
   void _attach(ComposerOps* ops);
@@ -113,13 +132,22 @@ class TokenComposerModel : public QObject {
   void _checkShareCaption();
   void _dropShareCaption();
   void _startSearch(const QString& query);
-  // The folded words of each recipient's shown name and handle, kept while the book is the same.
-  const QList<QStringList>& _wordsOf(const ComposerState& state) const;
+  // A recipient as the people search reads them: the folded words of the shown name and the
+  // handle, and the same words joined by spaces, where a query word is looked for at once.
+  struct SearchedPerson {
+    QStringList words;
+    QString joined;
+    bool self = false;  // the user's own entry, never offered by name
+  };
+  // Kept while the book is the same.
+  const QList<SearchedPerson>& _searchedOf(const ComposerState& state) const;
 
   ComposerOps* _ops = nullptr;
   // Untyped: the scope may be part-way through its destruction when it is compared.
   QPointer<QObject> _scope;
   QMetaObject::Connection _scopeState;
+  QPointer<QQuickItem> _field;
+  QMetaObject::Connection _fieldText;
   const AppLocalizations* _texts;
   Clock& _clock;
 
@@ -133,7 +161,7 @@ class TokenComposerModel : public QObject {
   bool _captionDropQueued = false;
   bool _rebuildQueued = false;
   mutable QList<Correspondent> _wordsFor;  // held, so its data can't be reused meanwhile
-  mutable QList<QStringList> _words;
+  mutable QList<SearchedPerson> _searched;
   std::optional<int> _highlight;
   QStringList _refused;  // a set
   std::exception_ptr _refusedError;
