@@ -642,7 +642,7 @@ void LiquidGlassLayer::updatePolish() {
   commitFrameGeometry(std::move(frame));
   _frameState = classifyFrame(_frameGeometry);
   {
-    // Matte passes recorded now wait for the scene graph's sync.
+    // Matte passes recorded now wait for the window's hand-over at the start of its sync.
     const QsgGlassMatteBackend::FrameScope building;
     paintFrame(bounds);
   }
@@ -926,8 +926,6 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   sync.mapping.ox = -shift.x() * dpr;
   sync.mapping.oy = -shift.y() * dpr;
 
-  // Passes recorded in polish reach the render side now, with the layer in the scene.
-  flushGlassMattePasses();
   auto* clip = static_cast<QSGClipNode*>(old);
   if (!clip) {
     clip = new QSGClipNode;
@@ -1034,6 +1032,7 @@ void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
   if (window)
     _afterAnimating =
         connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
+  handOverGlassMattePassesEachFrame(window);
   // The matte textures age by the frames of windows with glass: one counter per window.
   if (window && !window->property("halcyGlassFrames").toBool()) {
     window->setProperty("halcyGlassFrames", true);

@@ -119,6 +119,27 @@ struct StripedScene {
   }
 };
 
+// Layers over the stripes of kStripes, in one plane that reads the stripes.
+QByteArray stripedLayers(const char* layers) {
+  return QByteArray(R"(
+    GlassPlane {
+      width: 400; height: 300
+      backdrop: stripes
+      Rectangle { id: stripes; anchors.fill: parent; color: "white"
+        Repeater { model: 50; Rectangle { x: index * 8; width: 4; height: 300; color: "black" } } }
+)") + layers + "\n}";
+}
+
+// Whether every layer drew an active frame (from a matte, when asked).
+bool drewGlass(std::initializer_list<LiquidGlassLayer*> layers, bool matte = false) {
+  for (auto* layer : layers) {
+    const auto frame = layer->renderedFrame().frame;
+    if (!frame || frame->state != GlassFrameState::active || (matte && frame->analytic))
+      return false;
+  }
+  return true;
+}
+
 // A quad drawn by one final-pass material, over a transparent 1 x 1 backdrop, matte and material.
 class ProgramQuad : public QQuickItem {
  public:
@@ -407,17 +428,11 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
   WarningTrap trap;
   const int before = LiquidGlassLayer::liveBackdropCaptures.load();
   {
-    GlassScene scene(R"(
-      GlassPlane {
-        width: 400; height: 300
-        backdrop: stripes
-        Rectangle { id: stripes; anchors.fill: parent; color: "white"
-          Repeater { model: 50; Rectangle { x: index * 8; width: 4; height: 300; color: "black" } } }
+    GlassScene scene(stripedLayers(R"(
         LiquidGlassLayer { objectName: "top"; x: 0; y: 0; width: 400; height: 150
           LiquidGlass { objectName: "a"; x: 100; y: 40; width: 200; height: 80 } }
         LiquidGlassLayer { objectName: "bottom"; x: 0; y: 150; width: 400; height: 150
-          LiquidGlass { objectName: "b"; x: 100; y: 40; width: 200; height: 80 } }
-      })");
+          LiquidGlass { objectName: "b"; x: 100; y: 40; width: 200; height: 80 } })"));
     if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
     auto* top = scene.find<LiquidGlassLayer>("top");
     auto* bottom = scene.find<LiquidGlassLayer>("bottom");
@@ -425,15 +440,7 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
     const QImage without = scene.window->grabWindow();
     scene.find<LiquidGlass>("a")->setFrame(plainFrame());
     scene.find<LiquidGlass>("b")->setFrame(plainFrame());
-    ASSERT_TRUE(runUntil(
-        [&] {
-          for (auto* layer : {top, bottom}) {
-            const auto frame = layer->renderedFrame().frame;
-            if (!frame || frame->state != GlassFrameState::active) return false;
-          }
-          return true;
-        },
-        kPatienceMs));
+    ASSERT_TRUE(runUntil([&] { return drewGlass({top, bottom}); }, kPatienceMs));
     const QImage with = scene.window->grabWindow();
     EXPECT_EQ(LiquidGlassLayer::liveBackdropCaptures.load(), before + 1);
     // Both bend the stripes along their left edge.
@@ -614,5 +621,54 @@ TEST(LiquidGlassPixels, TheWarmUpDrawsEveryPipelineOnceWithoutWarnings) {
   // The warm-up gives its renderer up once done.
   EXPECT_TRUE(runUntil([&] { return held.expired(); }, kPatienceMs));
   EXPECT_TRUE(scene.reports.isEmpty()) << scene.reports.join(u'\n').toStdString();
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, ANewMatteShowsInTheVeryNextFrame) {
+  WarningTrap trap;
+  // A small layer beside a large one: each draws the matte it encoded in the same frame.
+  GlassScene scene(stripedLayers(R"(
+      LiquidGlassLayer { objectName: "large"; x: 0; y: 0; width: 400; height: 200
+        LiquidGlass { objectName: "a"; x: 40; y: 40; width: 320; height: 120 } }
+      LiquidGlassLayer { objectName: "small"; x: 150; y: 210; width: 100; height: 80
+        LiquidGlass { objectName: "b"; x: 10; y: 10; width: 80; height: 60 } })"));
+  if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  auto* large = scene.find<LiquidGlassLayer>("large");
+  auto* small = scene.find<LiquidGlassLayer>("small");
+  for (auto* layer : {large, small}) {
+    layer->setSettings(plainGlass());
+    layer->setEncodingPath(LiquidGlassLayer::EncodingPath::matte);
+  }
+  scene.find<LiquidGlass>("a")->setFrame(plainFrame());
+  scene.find<LiquidGlass>("b")->setFrame(plainFrame());
+  ASSERT_TRUE(runUntil([&] { return drewGlass({large, small}, /*matte=*/true); }, kPatienceMs));
+  ASSERT_TRUE(scene.renderFrames(3));
+  const QImage before = scene.window->grabWindow();
+  // Both mattes change in one frame: a rectangle becomes an oval, a rounded one square.
+  LiquidGlassShapeFrame oval = plainFrame();
+  oval.shape = LiquidShape::oval();
+  scene.find<LiquidGlass>("a")->setFrame(oval);
+  LiquidGlassShapeFrame square = plainFrame();
+  square.shape = LiquidShape::roundedRectangle(0);
+  scene.find<LiquidGlass>("b")->setFrame(square);
+  const QImage next = scene.window->grabWindow();
+  ASSERT_TRUE(scene.renderFrames(3));
+  const QImage settled = scene.window->grabWindow();
+  ASSERT_EQ(next.size(), settled.size());
+  const double dpr = next.devicePixelRatio();
+  for (const QRect area : {QRect(40, 40, 320, 120), QRect(160, 220, 80, 60)}) {
+    int late = 0;
+    int changed = 0;
+    const QRect pixels(QPoint(qRound(area.left() * dpr), qRound(area.top() * dpr)),
+                       QPoint(qRound(area.right() * dpr), qRound(area.bottom() * dpr)));
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+      for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        if (channelDifference(next.pixel(x, y), settled.pixel(x, y)) > kTolerance) ++late;
+        if (channelDifference(before.pixel(x, y), settled.pixel(x, y)) > 40) ++changed;
+      }
+    }
+    EXPECT_GT(changed, 20) << "the new shape differs from the old in " << area.x();
+    EXPECT_EQ(late, 0) << "the frame after the change still showed the old matte in " << area.x();
+  }
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
