@@ -1,6 +1,7 @@
 // Liquid glass drawn for real (OpenGL on llvmpipe under Xvfb): structural pixel checks against
 // a grab of the same scene without glass, and the final-pass programs on their own.
 
+#include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/liquid_glass_layer.h"
@@ -670,5 +671,67 @@ TEST(LiquidGlassPixels, ANewMatteShowsInTheVeryNextFrame) {
     EXPECT_GT(changed, 20) << "the new shape differs from the old in " << area.x();
     EXPECT_EQ(late, 0) << "the frame after the change still showed the old matte in " << area.x();
   }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+// Draws a content snapshot where it sits, as a lens's copy would.
+class SnapshotReader : public QQuickItem {
+ public:
+  SnapshotReader(QQuickItem* parent, GlassContentSnapshot* snapshot)
+      : QQuickItem(parent), _snapshot(snapshot) {
+    setFlag(ItemHasContents);
+    QObject::connect(snapshot, &GlassContentSnapshot::changed, this, &QQuickItem::update);
+  }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+    return _snapshot->paint(old, window());
+  }
+
+ private:
+  GlassContentSnapshot* _snapshot;
+};
+
+TEST(LiquidGlassPixels, TheContentSnapshotIsTheContentAsLastDrawn) {
+  WarningTrap trap;
+  GlassScene scene(R"(
+    Item { width: 400; height: 300
+      GlassContentSource { objectName: "source"; x: 20; y: 30; width: 120; height: 80
+        capture: true; snapshot: GlassContentSnapshot {}
+        Rectangle { anchors.fill: parent; color: "#3060c0"
+          Rectangle { objectName: "spot"; x: 20; y: 10; width: 40; height: 30; color: "#e04020" }
+          Rectangle { x: 70; y: 44; width: 36; height: 26; radius: 9; color: "#20a040" } } } })");
+  if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  auto* source = scene.find<GlassContentSource>("source");
+  auto* reader = new SnapshotReader(scene.root.get(), source->snapshot());
+  reader->setPosition({200, 30});
+  reader->setSize({120, 80});
+  auto copyDiffers = [&](const QImage& image) {
+    const double dpr = image.devicePixelRatio();
+    int differs = 0;
+    for (int y = 0; y < qRound(80 * dpr); ++y) {
+      for (int x = 0; x < qRound(120 * dpr); ++x) {
+        const QRgb content = image.pixel(qRound(20 * dpr) + x, qRound(30 * dpr) + y);
+        const QRgb copy = image.pixel(qRound(200 * dpr) + x, qRound(30 * dpr) + y);
+        if (channelDifference(content, copy) > kTolerance) ++differs;
+      }
+    }
+    return differs;
+  };
+  ASSERT_TRUE(runUntil([&] { return source->renderCount() > 0; }, kPatienceMs));
+  ASSERT_TRUE(scene.renderFrames(2));
+  const QImage first = scene.window->grabWindow();
+  EXPECT_EQ(copyDiffers(first), 0);
+  // Frames with nothing new under the source render nothing again.
+  const int renders = source->renderCount();
+  ASSERT_TRUE(scene.renderFrames(3));
+  EXPECT_EQ(source->renderCount(), renders);
+  // A change of the content reaches the copy in the very frame that shows it.
+  scene.find<QQuickItem>("spot")->setProperty("color", QColor(240, 220, 40));
+  const QImage next = scene.window->grabWindow();
+  EXPECT_EQ(copyDiffers(next), 0);
+  EXPECT_GT(source->renderCount(), renders);
+  const QPoint spot(qRound(240 * next.devicePixelRatio()), qRound(55 * next.devicePixelRatio()));
+  EXPECT_LE(channelDifference(next.pixel(spot), qRgb(240, 220, 40)), kTolerance);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
