@@ -426,8 +426,14 @@ GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
 }
 
 bool LiquidGlassLayer::gpuBackend() const {
-  return window() &&
-         QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
+  QQuickWindow* scene = window();
+  if (!scene) return false;
+  // A window keeps its graphics API for life; asked for many times a frame.
+  if (scene != _gpuWindow) {
+    _gpuWindow = scene;
+    _gpu = QSGRendererInterface::isApiRhiBased(scene->rendererInterface()->graphicsApi());
+  }
+  return _gpu;
 }
 
 bool LiquidGlassLayer::glassActive() const {
@@ -1025,6 +1031,7 @@ void LiquidGlassLayer::listenForNewPrograms(bool listen) {
 
 void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
   if (window == _window) return;
+  _gpuWindow = nullptr;
   QObject::disconnect(_afterAnimating);
   _window = window;
   _lastTrackedTransform.reset();

@@ -256,6 +256,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   QRectF _glassBounds;
   QPointF _compositorTranslation;
   bool _polled = false;
+  mutable QQuickWindow* _gpuWindow = nullptr;
+  mutable bool _gpu = false;
 
   // The pass's view of the shapes' appearances.
   std::vector<LiquidGlassAppearance> _shapeAppearances;
