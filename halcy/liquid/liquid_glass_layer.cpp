@@ -835,8 +835,14 @@ QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry,
 }
 
 bool LiquidGlassLayer::analyticShadersReady(bool fused) {
-  return MultiShaderBuilder::programsReady(fused ? ShaderKeys::liquidGlassAnalyticFusedRenders()
-                                                 : ShaderKeys::liquidGlassAnalyticRenders());
+  // Asked on every encoding: a yes holds until the cache changes.
+  const int generation = MultiShaderBuilder::cacheGeneration();
+  int& readyAt = _analyticReadyAt[fused ? 1 : 0];
+  if (readyAt == generation) return true;
+  const bool ready = MultiShaderBuilder::programsReady(
+      fused ? ShaderKeys::liquidGlassAnalyticFusedRenders() : ShaderKeys::liquidGlassAnalyticRenders());
+  readyAt = ready ? generation : -1;
+  return ready;
 }
 
 void LiquidGlassLayer::materialShortSideChanged() {
