@@ -112,10 +112,14 @@ void run(benchmark::State& state, const QByteArray& qml) {
   int n = 0;
   for (int i = 0; i < 5; ++i) scene.frame(++n);
   const int encodes = scene.sheetLayer ? scene.sheetLayer->encodeCount() : 0;
+  const int polishes = scene.sheetLayer ? scene.sheetLayer->polishCount() : 0;
   for (auto _ : state) scene.frame(++n);
   if (scene.sheetLayer) {
     state.counters["sheetEncodesPerFrame"] =
         static_cast<double>(scene.sheetLayer->encodeCount() - encodes) /
+        static_cast<double>(state.iterations());
+    state.counters["sheetPolishesPerFrame"] =
+        static_cast<double>(scene.sheetLayer->polishCount() - polishes) /
         static_cast<double>(state.iterations());
     state.counters["glassActive"] = scene.sheetLayer->glassActive() ? 1 : 0;
   }

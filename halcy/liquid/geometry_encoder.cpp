@@ -123,6 +123,37 @@ std::optional<QString> GlassGeometryEncoder::ineligibility(const std::vector<Gla
                                  [this](bool fused) { return _layer.analyticShadersReady(fused); });
 }
 
+const std::array<double, 24>& GlassGeometryEncoder::superellipseRows(const ShapeGeometry& shape,
+                                                                    double dpr) {
+  const bool pair = shape.type == RawShapeType::squirclePair;
+  const SuperellipseMemo key{.size = shape.rect.size(),
+                             .radius = shape.radius,
+                             .secondRadius = pair ? shape.secondRadius : 0,
+                             .dpr = dpr,
+                             .pair = pair};
+  for (const SuperellipseMemo& memo : _superellipseMemo) {
+    if (memo.sameShape(key)) return memo.rows;
+  }
+  SuperellipseMemo made = key;
+  if (pair) {
+    made.rows = roundedSuperellipsePairParameters(shape.rect.size(), shape.radius,
+                                                  shape.secondRadius, dpr);
+  } else {
+    const auto row = roundedSuperellipseParameters(shape.rect.size(), shape.radius, dpr);
+    std::copy(row.begin(), row.end(), made.rows.begin());
+  }
+  // The programs need 1 - cos(angle), not the angle.
+  for (std::size_t base : {std::size_t{0}, std::size_t{12}}) {
+    if (base == 12 && !pair) break;
+    made.rows[base + 2] = 1 - std::cos(made.rows[base + 2]);
+    made.rows[base + 3] = 1 - std::cos(made.rows[base + 3]);
+  }
+  // A few sizes at a time: a dragged lens or a resized sheet replaces the oldest.
+  if (_superellipseMemo.size() >= kSuperellipseMemo) _superellipseMemo.pop_front();
+  _superellipseMemo.push_back(made);
+  return _superellipseMemo.back().rows;
+}
+
 GlassGeometry GlassGeometryEncoder::encode(const std::vector<GlassFrameEntry>& entries,
                                            const QRectF& frameBounds,
                                            const GlassEncodingOptions& options,
@@ -219,20 +250,8 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
       const bool capsule = analytic && options.capsules && shape.type == RawShapeType::squircle &&
                            shape.radius >= shortSide / 2;
 
-      std::array<double, 24> rse{};
-      if (shape.type == RawShapeType::squirclePair) {
-        rse = roundedSuperellipsePairParameters(shape.rect.size(), shape.radius, shape.secondRadius, dpr);
-        ++pack.pairCount;
-      } else {
-        const auto row = roundedSuperellipseParameters(shape.rect.size(), shape.radius, dpr);
-        std::copy(row.begin(), row.end(), rse.begin());
-      }
-      // The programs need 1 - cos(angle), not the angle.
-      for (std::size_t base : {std::size_t{0}, std::size_t{12}}) {
-        if (base == 12 && shape.type != RawShapeType::squirclePair) break;
-        rse[base + 2] = 1 - std::cos(rse[base + 2]);
-        rse[base + 3] = 1 - std::cos(rse[base + 3]);
-      }
+      if (shape.type == RawShapeType::squirclePair) ++pack.pairCount;
+      const std::array<double, 24>& rse = superellipseRows(shape, dpr);
       pack.rseRows.insert(pack.rseRows.end(), rse.begin(), rse.begin() + 12);
       pack.rseLowerRows.insert(pack.rseLowerRows.end(), rse.begin() + 12, rse.end());
 

@@ -7,6 +7,7 @@
 #include <QMatrix4x4>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -148,7 +149,25 @@ class GlassGeometryEncoder {
   GlassGeometry encodeOrThrow(const std::vector<GlassFrameEntry>& entries, const QRectF& frameBounds,
                               const GlassEncodingOptions& options, const QMatrix4x4& passTransform);
 
+  // A shape's superellipse rows (the arc angles as 1 - cos), kept per size: they depend on the
+  // size, radii and pixel ratio only, and a moving shape keeps them.
+  const std::array<double, 24>& superellipseRows(const ShapeGeometry& shape, double dpr);
+  struct SuperellipseMemo {
+    QSizeF size;
+    double radius = 0;
+    double secondRadius = 0;
+    double dpr = 1;
+    bool pair = false;
+    std::array<double, 24> rows{};
+    bool sameShape(const SuperellipseMemo& o) const {
+      return size == o.size && radius == o.radius && secondRadius == o.secondRadius &&
+             dpr == o.dpr && pair == o.pair;
+    }
+  };
+  static constexpr std::size_t kSuperellipseMemo = 2 * kMaxMatteShapes;
+
   GlassEncoderLayer& _layer;
+  std::deque<SuperellipseMemo> _superellipseMemo;
   GlassShapePack _shapes;
   double _materialShortSide = 10000;
   std::optional<QPointF> _passPhase;

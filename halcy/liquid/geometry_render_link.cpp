@@ -1,5 +1,7 @@
 #include "halcy/liquid/geometry_render_link.h"
 
+#include <QtQuick/private/qquickitem_p.h>
+
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 
@@ -52,13 +54,9 @@ void GeometryRenderLink::dispose() {
   _owner = nullptr;
 }
 
-std::vector<QQuickItem*> glassPaintOrderChildren(QQuickItem* item) {
-  std::vector<QQuickItem*> children;
-  const QList<QQuickItem*> list = item->childItems();
-  children.assign(list.begin(), list.end());
-  std::stable_sort(children.begin(), children.end(),
-                   [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
-  return children;
+QList<QQuickItem*> glassPaintOrderChildren(QQuickItem* item) {
+  // Qt keeps this order sorted (stably by z) until a child or a z changes.
+  return QQuickItemPrivate::get(item)->paintOrderChildItems();
 }
 
 }  // namespace halcy

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace halcy {
@@ -42,31 +41,46 @@ class GeometryRenderLink {
 };
 
 // Children in the order they paint: by z, ties in child order.
-std::vector<QQuickItem*> glassPaintOrderChildren(QQuickItem* item);
+QList<QQuickItem*> glassPaintOrderChildren(QQuickItem* item);
 
 // Puts items into the paint order of their keys below root (depth first, an ancestor before its
 // descendants). False, with the list unchanged, when nothing changed or some key is not below root.
+// Runs on every polish of a layer: small lists, so linear lookups and no allocation per node.
 template <typename T>
 bool sortGlassPaintOrder(QQuickItem* root, std::vector<T>& items,
                          const std::function<QQuickItem*(const T&)>& keyOf) {
   if (items.size() < 2) return false;
-  std::unordered_map<QQuickItem*, T> byKey;
-  for (const T& item : items) byKey.insert_or_assign(keyOf(item), item);
-  std::unordered_set<QQuickItem*> onPath;
-  for (const auto& [key, item] : byKey) {
-    for (QQuickItem* node = key; node && node != root; node = node->parentItem()) {
-      if (!onPath.insert(node).second) break;
+  std::vector<std::pair<QQuickItem*, const T*>> byKey;
+  byKey.reserve(items.size());
+  auto entryOf = [&byKey](QQuickItem* key) {
+    return std::find_if(byKey.begin(), byKey.end(),
+                        [key](const auto& entry) { return entry.first == key; });
+  };
+  for (const T& item : items) {
+    QQuickItem* key = keyOf(item);
+    if (auto it = entryOf(key); it != byKey.end()) {
+      it->second = &item;
+    } else {
+      byKey.emplace_back(key, &item);
+    }
+  }
+  std::vector<QQuickItem*> onPath;
+  for (const auto& entry : byKey) {
+    for (QQuickItem* node = entry.first; node && node != root; node = node->parentItem()) {
+      if (std::find(onPath.begin(), onPath.end(), node) != onPath.end()) break;
+      onPath.push_back(node);
     }
   }
   std::vector<T> visited;
-  std::function<void(QQuickItem*)> visit = [&](QQuickItem* node) {
+  visited.reserve(items.size());
+  auto visit = [&](auto& self, QQuickItem* node) -> void {
     for (QQuickItem* child : glassPaintOrderChildren(node)) {
-      if (!onPath.contains(child)) continue;
-      if (auto it = byKey.find(child); it != byKey.end()) visited.push_back(it->second);
-      visit(child);
+      if (std::find(onPath.begin(), onPath.end(), child) == onPath.end()) continue;
+      if (auto it = entryOf(child); it != byKey.end()) visited.push_back(*it->second);
+      self(self, child);
     }
   };
-  visit(root);
+  visit(visit, root);
   if (visited.size() != items.size()) return false;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!(visited[i] == items[i])) {

@@ -248,6 +248,14 @@ void flushGlassMattePasses() {
   sharedContext()->flushPendingSubmissions();
 }
 
+void handOverGlassMattePassesEachFrame(QQuickWindow* window) {
+  if (!window || window->property("halcyMatteHandOver").toBool()) return;
+  window->setProperty("halcyMatteHandOver", true);
+  // Direct: emitted on the render thread while the GUI thread waits for the sync.
+  QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                   [] { flushGlassMattePasses(); }, Qt::DirectConnection);
+}
+
 struct GlassMatteTargets::Target {
   std::weak_ptr<GlassTargetTexture> handle;
   std::unique_ptr<QSGLayer> layer;

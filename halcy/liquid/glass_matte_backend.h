@@ -74,6 +74,10 @@ class QsgGlassMatteBackend : public GlassMatteBackend {
 void ensureGpuGeometryRendererFactory();
 // Hands every pass waiting in the process's deferred queue to the render side.
 void flushGlassMattePasses();
+// Once per frame of a window with glass, before any of its nodes looks for a pass (at the start
+// of the scene graph's sync, the GUI thread blocked), every pass recorded in polish is handed
+// over. Installs itself once per window.
+void handOverGlassMattePassesEachFrame(QQuickWindow* window);
 
 // Render thread: the textures of the targets one glass quad samples, rendered when a new pass
 // came for them. Owned by the quad's node, so everything dies with the scene graph.

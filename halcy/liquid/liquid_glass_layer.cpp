@@ -426,8 +426,14 @@ GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
 }
 
 bool LiquidGlassLayer::gpuBackend() const {
-  return window() &&
-         QSGRendererInterface::isApiRhiBased(window()->rendererInterface()->graphicsApi());
+  QQuickWindow* scene = window();
+  if (!scene) return false;
+  // A window keeps its graphics API for life; asked for many times a frame.
+  if (scene != _gpuWindow) {
+    _gpuWindow = scene;
+    _gpu = QSGRendererInterface::isApiRhiBased(scene->rendererInterface()->graphicsApi());
+  }
+  return _gpu;
 }
 
 bool LiquidGlassLayer::glassActive() const {
@@ -642,7 +648,7 @@ void LiquidGlassLayer::updatePolish() {
   commitFrameGeometry(std::move(frame));
   _frameState = classifyFrame(_frameGeometry);
   {
-    // Matte passes recorded now wait for the scene graph's sync.
+    // Matte passes recorded now wait for the window's hand-over at the start of its sync.
     const QsgGlassMatteBackend::FrameScope building;
     paintFrame(bounds);
   }
@@ -829,8 +835,14 @@ QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry,
 }
 
 bool LiquidGlassLayer::analyticShadersReady(bool fused) {
-  return MultiShaderBuilder::programsReady(fused ? ShaderKeys::liquidGlassAnalyticFusedRenders()
-                                                 : ShaderKeys::liquidGlassAnalyticRenders());
+  // Asked on every encoding: a yes holds until the cache changes.
+  const int generation = MultiShaderBuilder::cacheGeneration();
+  int& readyAt = _analyticReadyAt[fused ? 1 : 0];
+  if (readyAt == generation) return true;
+  const bool ready = MultiShaderBuilder::programsReady(
+      fused ? ShaderKeys::liquidGlassAnalyticFusedRenders() : ShaderKeys::liquidGlassAnalyticRenders());
+  readyAt = ready ? generation : -1;
+  return ready;
 }
 
 void LiquidGlassLayer::materialShortSideChanged() {
@@ -926,8 +938,6 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   sync.mapping.ox = -shift.x() * dpr;
   sync.mapping.oy = -shift.y() * dpr;
 
-  // Passes recorded in polish reach the render side now, with the layer in the scene.
-  flushGlassMattePasses();
   auto* clip = static_cast<QSGClipNode*>(old);
   if (!clip) {
     clip = new QSGClipNode;
@@ -1027,6 +1037,7 @@ void LiquidGlassLayer::listenForNewPrograms(bool listen) {
 
 void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
   if (window == _window) return;
+  _gpuWindow = nullptr;
   QObject::disconnect(_afterAnimating);
   _window = window;
   _lastTrackedTransform.reset();
@@ -1034,6 +1045,7 @@ void LiquidGlassLayer::connectWindow(QQuickWindow* window) {
   if (window)
     _afterAnimating =
         connect(window, &QQuickWindow::afterAnimating, this, [this] { onCompositing(); });
+  handOverGlassMattePassesEachFrame(window);
   // The matte textures age by the frames of windows with glass: one counter per window.
   if (window && !window->property("halcyGlassFrames").toBool()) {
     window->setProperty("halcyGlassFrames", true);

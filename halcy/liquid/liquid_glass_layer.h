@@ -256,6 +256,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   QRectF _glassBounds;
   QPointF _compositorTranslation;
   bool _polled = false;
+  mutable QQuickWindow* _gpuWindow = nullptr;
+  // The shader cache's generation at which the analytic (fused) programs were all there.
+  std::array<int, 2> _analyticReadyAt{-1, -1};
+  mutable bool _gpu = false;
 
   // The pass's view of the shapes' appearances.
   std::vector<LiquidGlassAppearance> _shapeAppearances;

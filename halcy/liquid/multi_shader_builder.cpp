@@ -12,6 +12,9 @@ namespace halcy {
 
 namespace {
 
+// Bumped whenever the cache changes, so that answers about it can be kept until then.
+int shaderCacheGeneration = 0;
+
 QHash<QString, QByteArray>& shaderCache() {
   static QHash<QString, QByteArray> cache;
   return cache;
@@ -81,6 +84,7 @@ void MultiShaderBuilder::load() {
       // A program arriving after its builder went away is dropped, not cached.
       if (!token || !*token) return;
       shaderCache().insert(key, *program);
+      ++shaderCacheGeneration;
       _programsByKey.insert(key, *program);
       if (_onReady && ready()) _onReady();
     });
@@ -114,6 +118,7 @@ void MultiShaderBuilder::precacheShader(const QString& key, std::function<void(b
   }
   loader(key, [key, done = std::move(done)](std::optional<QByteArray> program, QString) {
     if (program) shaderCache().insert(key, *program);
+      ++shaderCacheGeneration;
     done(program.has_value());
   });
 }
@@ -164,6 +169,11 @@ HalcyCounter& MultiShaderBuilder::programsLoaded() {
   return counter;
 }
 
-void MultiShaderBuilder::clearCacheForTesting() { shaderCache().clear(); }
+void MultiShaderBuilder::clearCacheForTesting() {
+  shaderCache().clear();
+  ++shaderCacheGeneration;
+}
+
+int MultiShaderBuilder::cacheGeneration() { return shaderCacheGeneration; }
 
 }  // namespace halcy

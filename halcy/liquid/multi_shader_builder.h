@@ -52,6 +52,8 @@ class MultiShaderBuilder {
   static HalcyCounter& programsLoaded();
   // Only for tests: forgets every cached program.
   static void clearCacheForTesting();
+  // Changes whenever a program enters the cache or the cache is cleared.
+  static int cacheGeneration();
 
  private:
   void load();

@@ -95,21 +95,37 @@ QString gpuGeometryShaderBundle() {
 }
 
 QString finalPass(LiquidShaderVariant variant) {
-  // Qt's compiled fragment programs are .qsb packs.
-  return shadersRoot() + QStringLiteral("build/shaderbundles/") + liquidShaderFileName(variant) +
-         QStringLiteral(".frag.qsb");
+  // Asked for on every frame of a glass layer: made once (the copies share the text).
+  static const auto keys = [] {
+    std::array<QString, kLiquidShaderVariantCount> made;
+    for (const VariantRow& row : kVariants) {
+      // Qt's compiled fragment programs are .qsb packs.
+      made[static_cast<std::size_t>(row.variant)] = shadersRoot() +
+                                                    QStringLiteral("build/shaderbundles/") +
+                                                    liquidShaderFileName(row.variant) +
+                                                    QStringLiteral(".frag.qsb");
+    }
+    return made;
+  }();
+  return keys[static_cast<std::size_t>(variant)];
 }
 
 QStringList liquidGlassRenders() {
-  return keysWhere([](const LiquidShaderFlags& f) { return !f.isAnalytic && !f.usesBoxes; });
+  static const QStringList keys =
+      keysWhere([](const LiquidShaderFlags& f) { return !f.isAnalytic && !f.usesBoxes; });
+  return keys;
 }
 
 QStringList liquidGlassAnalyticRenders() {
-  return keysWhere([](const LiquidShaderFlags& f) { return f.isAnalytic && !f.isFused; });
+  static const QStringList keys =
+      keysWhere([](const LiquidShaderFlags& f) { return f.isAnalytic && !f.isFused; });
+  return keys;
 }
 
 QStringList liquidGlassAnalyticFusedRenders() {
-  return keysWhere([](const LiquidShaderFlags& f) { return f.isFused || f.usesBoxes; });
+  static const QStringList keys =
+      keysWhere([](const LiquidShaderFlags& f) { return f.isFused || f.usesBoxes; });
+  return keys;
 }
 
 QString flatFusedBody() {

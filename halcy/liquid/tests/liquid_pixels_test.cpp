@@ -1,6 +1,7 @@
 // Liquid glass drawn for real (OpenGL on llvmpipe under Xvfb): structural pixel checks against
 // a grab of the same scene without glass, and the final-pass programs on their own.
 
+#include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/liquid_glass_layer.h"
@@ -118,6 +119,27 @@ struct StripedScene {
     return image;
   }
 };
+
+// Layers over the stripes of kStripes, in one plane that reads the stripes.
+QByteArray stripedLayers(const char* layers) {
+  return QByteArray(R"(
+    GlassPlane {
+      width: 400; height: 300
+      backdrop: stripes
+      Rectangle { id: stripes; anchors.fill: parent; color: "white"
+        Repeater { model: 50; Rectangle { x: index * 8; width: 4; height: 300; color: "black" } } }
+)") + layers + "\n}";
+}
+
+// Whether every layer drew an active frame (from a matte, when asked).
+bool drewGlass(std::initializer_list<LiquidGlassLayer*> layers, bool matte = false) {
+  for (auto* layer : layers) {
+    const auto frame = layer->renderedFrame().frame;
+    if (!frame || frame->state != GlassFrameState::active || (matte && frame->analytic))
+      return false;
+  }
+  return true;
+}
 
 // A quad drawn by one final-pass material, over a transparent 1 x 1 backdrop, matte and material.
 class ProgramQuad : public QQuickItem {
@@ -407,17 +429,11 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
   WarningTrap trap;
   const int before = LiquidGlassLayer::liveBackdropCaptures.load();
   {
-    GlassScene scene(R"(
-      GlassPlane {
-        width: 400; height: 300
-        backdrop: stripes
-        Rectangle { id: stripes; anchors.fill: parent; color: "white"
-          Repeater { model: 50; Rectangle { x: index * 8; width: 4; height: 300; color: "black" } } }
+    GlassScene scene(stripedLayers(R"(
         LiquidGlassLayer { objectName: "top"; x: 0; y: 0; width: 400; height: 150
           LiquidGlass { objectName: "a"; x: 100; y: 40; width: 200; height: 80 } }
         LiquidGlassLayer { objectName: "bottom"; x: 0; y: 150; width: 400; height: 150
-          LiquidGlass { objectName: "b"; x: 100; y: 40; width: 200; height: 80 } }
-      })");
+          LiquidGlass { objectName: "b"; x: 100; y: 40; width: 200; height: 80 } })"));
     if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
     auto* top = scene.find<LiquidGlassLayer>("top");
     auto* bottom = scene.find<LiquidGlassLayer>("bottom");
@@ -425,15 +441,7 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
     const QImage without = scene.window->grabWindow();
     scene.find<LiquidGlass>("a")->setFrame(plainFrame());
     scene.find<LiquidGlass>("b")->setFrame(plainFrame());
-    ASSERT_TRUE(runUntil(
-        [&] {
-          for (auto* layer : {top, bottom}) {
-            const auto frame = layer->renderedFrame().frame;
-            if (!frame || frame->state != GlassFrameState::active) return false;
-          }
-          return true;
-        },
-        kPatienceMs));
+    ASSERT_TRUE(runUntil([&] { return drewGlass({top, bottom}); }, kPatienceMs));
     const QImage with = scene.window->grabWindow();
     EXPECT_EQ(LiquidGlassLayer::liveBackdropCaptures.load(), before + 1);
     // Both bend the stripes along their left edge.
@@ -614,5 +622,116 @@ TEST(LiquidGlassPixels, TheWarmUpDrawsEveryPipelineOnceWithoutWarnings) {
   // The warm-up gives its renderer up once done.
   EXPECT_TRUE(runUntil([&] { return held.expired(); }, kPatienceMs));
   EXPECT_TRUE(scene.reports.isEmpty()) << scene.reports.join(u'\n').toStdString();
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, ANewMatteShowsInTheVeryNextFrame) {
+  WarningTrap trap;
+  // A small layer beside a large one: each draws the matte it encoded in the same frame.
+  GlassScene scene(stripedLayers(R"(
+      LiquidGlassLayer { objectName: "large"; x: 0; y: 0; width: 400; height: 200
+        LiquidGlass { objectName: "a"; x: 40; y: 40; width: 320; height: 120 } }
+      LiquidGlassLayer { objectName: "small"; x: 150; y: 210; width: 100; height: 80
+        LiquidGlass { objectName: "b"; x: 10; y: 10; width: 80; height: 60 } })"));
+  if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  auto* large = scene.find<LiquidGlassLayer>("large");
+  auto* small = scene.find<LiquidGlassLayer>("small");
+  for (auto* layer : {large, small}) {
+    layer->setSettings(plainGlass());
+    layer->setEncodingPath(LiquidGlassLayer::EncodingPath::matte);
+  }
+  scene.find<LiquidGlass>("a")->setFrame(plainFrame());
+  scene.find<LiquidGlass>("b")->setFrame(plainFrame());
+  ASSERT_TRUE(runUntil([&] { return drewGlass({large, small}, /*matte=*/true); }, kPatienceMs));
+  ASSERT_TRUE(scene.renderFrames(3));
+  const QImage before = scene.window->grabWindow();
+  // Both mattes change in one frame: a rectangle becomes an oval, a rounded one square.
+  LiquidGlassShapeFrame oval = plainFrame();
+  oval.shape = LiquidShape::oval();
+  scene.find<LiquidGlass>("a")->setFrame(oval);
+  LiquidGlassShapeFrame square = plainFrame();
+  square.shape = LiquidShape::roundedRectangle(0);
+  scene.find<LiquidGlass>("b")->setFrame(square);
+  const QImage next = scene.window->grabWindow();
+  ASSERT_TRUE(scene.renderFrames(3));
+  const QImage settled = scene.window->grabWindow();
+  ASSERT_EQ(next.size(), settled.size());
+  const double dpr = next.devicePixelRatio();
+  for (const QRect area : {QRect(40, 40, 320, 120), QRect(160, 220, 80, 60)}) {
+    int late = 0;
+    int changed = 0;
+    const QRect pixels(QPoint(qRound(area.left() * dpr), qRound(area.top() * dpr)),
+                       QPoint(qRound(area.right() * dpr), qRound(area.bottom() * dpr)));
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+      for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        if (channelDifference(next.pixel(x, y), settled.pixel(x, y)) > kTolerance) ++late;
+        if (channelDifference(before.pixel(x, y), settled.pixel(x, y)) > 40) ++changed;
+      }
+    }
+    EXPECT_GT(changed, 20) << "the new shape differs from the old in " << area.x();
+    EXPECT_EQ(late, 0) << "the frame after the change still showed the old matte in " << area.x();
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+// Draws a content snapshot where it sits, as a lens's copy would.
+class SnapshotReader : public QQuickItem {
+ public:
+  SnapshotReader(QQuickItem* parent, GlassContentSnapshot* snapshot)
+      : QQuickItem(parent), _snapshot(snapshot) {
+    setFlag(ItemHasContents);
+    QObject::connect(snapshot, &GlassContentSnapshot::changed, this, &QQuickItem::update);
+  }
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+    return _snapshot->paint(old, window());
+  }
+
+ private:
+  GlassContentSnapshot* _snapshot;
+};
+
+TEST(LiquidGlassPixels, TheContentSnapshotIsTheContentAsLastDrawn) {
+  WarningTrap trap;
+  GlassScene scene(R"(
+    Item { width: 400; height: 300
+      GlassContentSource { objectName: "source"; x: 20; y: 30; width: 120; height: 80
+        capture: true; snapshot: GlassContentSnapshot {}
+        Rectangle { anchors.fill: parent; color: "#3060c0"
+          Rectangle { objectName: "spot"; x: 20; y: 10; width: 40; height: 30; color: "#e04020" }
+          Rectangle { x: 70; y: 44; width: 36; height: 26; radius: 9; color: "#20a040" } } } })");
+  if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  auto* source = scene.find<GlassContentSource>("source");
+  auto* reader = new SnapshotReader(scene.root.get(), source->snapshot());
+  reader->setPosition({200, 30});
+  reader->setSize({120, 80});
+  auto copyDiffers = [&](const QImage& image) {
+    const double dpr = image.devicePixelRatio();
+    int differs = 0;
+    for (int y = 0; y < qRound(80 * dpr); ++y) {
+      for (int x = 0; x < qRound(120 * dpr); ++x) {
+        const QRgb content = image.pixel(qRound(20 * dpr) + x, qRound(30 * dpr) + y);
+        const QRgb copy = image.pixel(qRound(200 * dpr) + x, qRound(30 * dpr) + y);
+        if (channelDifference(content, copy) > kTolerance) ++differs;
+      }
+    }
+    return differs;
+  };
+  ASSERT_TRUE(runUntil([&] { return source->renderCount() > 0; }, kPatienceMs));
+  ASSERT_TRUE(scene.renderFrames(2));
+  const QImage first = scene.window->grabWindow();
+  EXPECT_EQ(copyDiffers(first), 0);
+  // Frames with nothing new under the source render nothing again.
+  const int renders = source->renderCount();
+  ASSERT_TRUE(scene.renderFrames(3));
+  EXPECT_EQ(source->renderCount(), renders);
+  // A change of the content reaches the copy in the very frame that shows it.
+  scene.find<QQuickItem>("spot")->setProperty("color", QColor(240, 220, 40));
+  const QImage next = scene.window->grabWindow();
+  EXPECT_EQ(copyDiffers(next), 0);
+  EXPECT_GT(source->renderCount(), renders);
+  const QPoint spot(qRound(240 * next.devicePixelRatio()), qRound(55 * next.devicePixelRatio()));
+  EXPECT_LE(channelDifference(next.pixel(spot), qRgb(240, 220, 40)), kTolerance);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
