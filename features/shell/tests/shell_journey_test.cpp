@@ -73,13 +73,20 @@ struct Journey : lyrette::testing::MockApp {
   // Narrow, signed in with the shell shown, the window active.
   bool shellReady() {
     resize(480);
-    auto* profileScope = find<ProfileScope>("profileScope");
-    if (!QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }) ||
-        !QTest::qWaitFor([&] { return find("shellBackRule") != nullptr; })) {
+    // The scope itself may come after the first look: look again each time. A loaded machine
+    // can take longer than the default five seconds to start.
+    constexpr int patience = 20000;
+    if (!QTest::qWaitFor(
+            [&] {
+              auto* profileScope = find<ProfileScope>("profileScope");
+              return profileScope && profileScope->state().signedIn();
+            },
+            patience) ||
+        !QTest::qWaitFor([&] { return find("shellBackRule") != nullptr; }, patience)) {
       return false;
     }
     window().requestActivate();
-    return QTest::qWaitForWindowActive(&window());
+    return QTest::qWaitForWindowActive(&window(), patience);
   }
 };
 
