@@ -65,7 +65,7 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
       [](HalcyGlassHost& host, const GlassBuiltInPainter& painter) -> QQuickItem* {
         auto* view = new HalcyLiquidLayerView;
         view->setParent(&host);
-        view->setSource(host.channel(), painter, nullptr, host.mode());
+        view->setSource(host.channel(), painter, host.content(), host.mode());
         return view;
       });
 }

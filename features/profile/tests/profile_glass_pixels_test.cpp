@@ -1,11 +1,14 @@
 // The real app on OpenGL, signed in, narrow: choosing Liquid glass on the appearance page
 // turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
 // change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
+// On liquid glass, the bar's lens lifted by a held press shows the tab under it magnified, and
+// its resting platter is gone.
 
 #include "core/app/theme/theme_state_controller.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/glass_tier.h"
+#include "halcy/src/widgets/tab_bar.h"
 #include "features/profile/tests/signed_in_app.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
@@ -59,6 +62,29 @@ int differing(const QImage& a, const QImage& b) {
     }
   }
   return count;
+}
+
+// The accent look's blue, whatever glass lies over it.
+bool accent(QColor colour) {
+  return colour.blue() > 150 && colour.blue() - colour.red() > 80;
+}
+
+// The horizontal run from the first to the last accent pixel in the rectangle, or 0.
+int accentExtent(const QImage& image, const QRect& rect) {
+  int first = -1, last = -1;
+  for (int x = rect.left(); x <= rect.right(); ++x) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      if (!image.rect().contains(x, y) || !accent(image.pixelColor(x, y))) continue;
+      if (first < 0) first = x;
+      last = x;
+      break;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+double lightness(QColor colour) {
+  return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
 }
 
 }  // namespace
@@ -118,6 +144,68 @@ class ProfileGlassPixelsTest : public QObject {
     app.click("glass-2");
     QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::automatic);
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+  }
+
+  void liftedLensMagnifiesTheTabUnderItAndItsPlatterGoes() {
+    GlassApp app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    app.showProfile();
+    app.click("door-profileAppearance");
+    QTRY_VERIFY(app.find("appearanceContent"));
+    // Dark: the resting lens is a dark platter on the bar.
+    app.click("themeMode-2");
+    app.click("glass-1");
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    auto* bar = qobject_cast<halcy::HalcyTabBar*>(app.find("tabBar"));
+    QVERIFY(bar);
+    const halcy::HalcyLensMotion* lens = bar->model().lens();
+    QVERIFY(lens);
+    const QRect lensRect = bar->mapRectToScene(bar->lensShape().outerRect()).toRect();
+    // Left of the labels, inside the lens.
+    const QPoint platterPoint(lensRect.left() + 9, lensRect.center().y());
+    const auto settledPicture = [&](QImage& picture) {
+      QImage before;
+      const auto still = [&] {
+        before = picture;
+        picture = app.window().grabWindow();
+        return !picture.isNull() && picture == before;
+      };
+      QTRY_VERIFY_WITH_TIMEOUT(still(), kWaitMs);
+    };
+    QImage rest;
+    settledPicture(rest);
+    const int restExtent = accentExtent(rest, lensRect);
+    QVERIFY2(restExtent > 10, qPrintable(QString::number(restExtent)));
+
+    // A held press on the shown tab lifts the lens over it.
+    const QPoint centre = bar->mapToScene(bar->tabCenter(bar->lensIndex())).toPoint();
+    QTest::mousePress(&app.window(), Qt::LeftButton, {}, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(lens->lift() > 0.99, kWaitMs);
+    QImage lifted;
+    settledPicture(lifted);
+    const double squeeze = lens->chrome().scaleX;
+    const int liftedExtent = accentExtent(lifted, lensRect.adjusted(-12, 0, 12, 0));
+    QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, centre);
+    // The tab bar's lens magnifies by 1.16 at full lift, more in its caps; the bar's own squeeze
+    // is taken out.
+    QVERIFY2(liftedExtent > restExtent * squeeze * 1.08,
+             qPrintable(QStringLiteral("%1 at rest, %2 lifted, squeeze %3")
+                            .arg(restExtent)
+                            .arg(liftedExtent)
+                            .arg(squeeze)));
+    // Fully glass, the lens has no platter: where the dark platter was, the glass shows lighter.
+    const double platter = lightness(rest.pixelColor(platterPoint));
+    const double glass = lightness(lifted.pixelColor(platterPoint));
+    QVERIFY2(glass > platter + 15, qPrintable(QStringLiteral("platter %1, glass %2")
+                                                   .arg(platter)
+                                                   .arg(glass)));
+
+    // Back at rest the copy is gone and the label has its own size again.
+    QTRY_VERIFY_WITH_TIMEOUT(lens->lift() < 0.001, kWaitMs);
+    QImage again;
+    settledPicture(again);
+    QVERIFY(std::abs(accentExtent(again, lensRect) - restExtent) <= 2);
   }
 };
 
