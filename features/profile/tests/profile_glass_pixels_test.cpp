@@ -5,6 +5,7 @@
 // its resting platter is gone.
 
 #include "core/app/theme/theme_state_controller.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/glass_tier.h"
@@ -64,17 +65,28 @@ int differing(const QImage& a, const QImage& b) {
   return count;
 }
 
-// The accent look's blue, whatever glass lies over it.
-bool accent(QColor colour) {
-  return colour.blue() > 150 && colour.blue() - colour.red() > 80;
+// Every glass host in the item tree below the item.
+std::vector<halcy::HalcyGlassHost*> glassHosts(QQuickItem* item) {
+  std::vector<halcy::HalcyGlassHost*> hosts;
+  if (auto* host = qobject_cast<halcy::HalcyGlassHost*>(item)) hosts.push_back(host);
+  for (QQuickItem* child : item->childItems()) {
+    const auto below = glassHosts(child);
+    hosts.insert(hosts.end(), below.begin(), below.end());
+  }
+  return hosts;
 }
 
-// The horizontal run from the first to the last accent pixel in the rectangle, or 0.
-int accentExtent(const QImage& image, const QRect& rect) {
+double lightness(QColor colour) {
+  return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
+}
+
+// The horizontal run from the first to the last dark pixel (a label's ink on light glass) in
+// the rectangle, or 0.
+int inkExtent(const QImage& image, const QRect& rect) {
   int first = -1, last = -1;
   for (int x = rect.left(); x <= rect.right(); ++x) {
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      if (!image.rect().contains(x, y) || !accent(image.pixelColor(x, y))) continue;
+      if (!image.rect().contains(x, y) || lightness(image.pixelColor(x, y)) > 110) continue;
       if (first < 0) first = x;
       last = x;
       break;
@@ -83,9 +95,6 @@ int accentExtent(const QImage& image, const QRect& rect) {
   return first < 0 ? 0 : last - first + 1;
 }
 
-double lightness(QColor colour) {
-  return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
-}
 
 }  // namespace
 
@@ -122,6 +131,17 @@ class ProfileGlassPixelsTest : public QObject {
     QVERIFY2(halcy::halcyLiquidCapability().value(),
              qPrintable(halcy::halcyLiquidCapability().failureReason().value_or(QString())));
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    // Glass with a plane's backdrop to refract turns liquid; glass without one stays flat rather
+    // than drawing nothing.
+    int readable = 0, unreadable = 0;
+    for (auto* host : glassHosts(app.window().contentItem())) {
+      if (!host->isVisible() || !host->channel()) continue;
+      const bool liquid = halcy::halcyLiquidBackdropReadable(host);
+      (liquid ? readable : unreadable) += 1;
+      QTRY_COMPARE_WITH_TIMEOUT(host->liquidView() != nullptr, liquid, kWaitMs);
+    }
+    QVERIFY(readable > 0);
+    QVERIFY2(unreadable > 0, "no glass outside a plane to check");
     // Menus and flights open in the frame's overlay, under the same liquid painter.
     const halcy::GlassBuiltInPainter* overlayPainter = halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
     QVERIFY(overlayPainter);
@@ -153,17 +173,19 @@ class ProfileGlassPixelsTest : public QObject {
     app.showProfile();
     app.click("door-profileAppearance");
     QTRY_VERIFY(app.find("appearanceContent"));
-    // Dark: the resting lens is a dark platter on the bar.
-    app.click("themeMode-2");
+    // Light: dark labels on light glass.
+    app.click("themeMode-1");
     app.click("glass-1");
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
     auto* bar = qobject_cast<halcy::HalcyTabBar*>(app.find("tabBar"));
     QVERIFY(bar);
     const halcy::HalcyLensMotion* lens = bar->model().lens();
     QVERIFY(lens);
+    // The lens came over from the tab shown before: it rests where the picture is read.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->motionSettled(), kWaitMs);
     const QRect lensRect = bar->mapRectToScene(bar->lensShape().outerRect()).toRect();
-    // Left of the labels, inside the lens.
-    const QPoint platterPoint(lensRect.left() + 9, lensRect.center().y());
+    // Above the tab's glyph, inside the lens.
+    const QPoint platterPoint(lensRect.center().x(), lensRect.top() + 3);
     const auto settledPicture = [&](QImage& picture) {
       QImage before;
       const auto still = [&] {
@@ -175,7 +197,7 @@ class ProfileGlassPixelsTest : public QObject {
     };
     QImage rest;
     settledPicture(rest);
-    const int restExtent = accentExtent(rest, lensRect);
+    const int restExtent = inkExtent(rest, lensRect);
     QVERIFY2(restExtent > 10, qPrintable(QString::number(restExtent)));
 
     // A held press on the shown tab lifts the lens over it.
@@ -185,7 +207,7 @@ class ProfileGlassPixelsTest : public QObject {
     QImage lifted;
     settledPicture(lifted);
     const double squeeze = lens->chrome().scaleX;
-    const int liftedExtent = accentExtent(lifted, lensRect.adjusted(-12, 0, 12, 0));
+    const int liftedExtent = inkExtent(lifted, lensRect.adjusted(-12, 0, 12, 0));
     QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, centre);
     // The tab bar's lens magnifies by 1.16 at full lift, more in its caps; the bar's own squeeze
     // is taken out.
@@ -194,10 +216,10 @@ class ProfileGlassPixelsTest : public QObject {
                             .arg(restExtent)
                             .arg(liftedExtent)
                             .arg(squeeze)));
-    // Fully glass, the lens has no platter: where the dark platter was, the glass shows lighter.
+    // Fully glass, the lens has no platter: where its shade was, the glass shows lighter.
     const double platter = lightness(rest.pixelColor(platterPoint));
     const double glass = lightness(lifted.pixelColor(platterPoint));
-    QVERIFY2(glass > platter + 15, qPrintable(QStringLiteral("platter %1, glass %2")
+    QVERIFY2(glass > platter + 8, qPrintable(QStringLiteral("platter %1, glass %2")
                                                    .arg(platter)
                                                    .arg(glass)));
 
@@ -205,7 +227,7 @@ class ProfileGlassPixelsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(lens->lift() < 0.001, kWaitMs);
     QImage again;
     settledPicture(again);
-    QVERIFY(std::abs(accentExtent(again, lensRect) - restExtent) <= 2);
+    QVERIFY(std::abs(inkExtent(again, lensRect) - restExtent) <= 2);
   }
 };
 
