@@ -7,6 +7,7 @@
 #include "core/app/theme/theme_state_controller.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/glass_layer.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/glass_tier.h"
 #include "halcy/src/widgets/tab_bar.h"
@@ -133,15 +134,24 @@ class ProfileGlassPixelsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
     // Glass with a plane's backdrop to refract turns liquid; glass without one stays flat rather
     // than drawing nothing.
-    int readable = 0, unreadable = 0;
+    int readable = 0;
     for (auto* host : glassHosts(app.window().contentItem())) {
       if (!host->isVisible() || !host->channel()) continue;
       const bool liquid = halcy::halcyLiquidBackdropReadable(host);
-      (liquid ? readable : unreadable) += 1;
+      readable += liquid;
       QTRY_COMPARE_WITH_TIMEOUT(host->liquidView() != nullptr, liquid, kWaitMs);
     }
     QVERIFY(readable > 0);
-    QVERIFY2(unreadable > 0, "no glass outside a plane to check");
+    // Glass placed where no plane reaches, as in the frame's overlay.
+    auto* loose = new halcy::HalcyGlassLayer;
+    loose->setParentItem(app.find("frameOverlay"));
+    loose->setSize({120, 44});
+    loose->setSurfaces({QVariantMap{{"kind", "button"}, {"width", 120}, {"height", 44}, {"radius", 22},
+                                    {"color", QColor(255, 255, 255, 200)}}});
+    QVERIFY(!halcy::halcyLiquidBackdropReadable(loose));
+    QTRY_VERIFY_WITH_TIMEOUT(loose->channel() && !loose->buildPending(), kWaitMs);
+    QVERIFY(!loose->liquidView());
+    delete loose;
     // Menus and flights open in the frame's overlay, under the same liquid painter.
     const halcy::GlassBuiltInPainter* overlayPainter = halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
     QVERIFY(overlayPainter);
