@@ -15,6 +15,9 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtQml/QQmlExtensionPlugin>
@@ -152,6 +155,28 @@ class ProfileGlassPixelsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(loose->channel() && !loose->buildPending(), kWaitMs);
     QVERIFY(!loose->liquidView());
     delete loose;
+    // A sheet's card is the backdrop of the glass standing on it.
+    QQmlComponent sheet(qmlEngine(app.find("frameOverlay")));
+    sheet.setData(
+                  "import QtQuick\n"
+                  "import Halcy\n"
+                  "import Lyrette.Core\n"
+                  "AppSheetCard {\n"
+                  "    width: 240; height: 120\n"
+                  "    HalcyGlassLayer {\n"
+                  "        objectName: \"sheetGlass\"; width: 120; height: 44\n"
+                  "        surfaces: [{ kind: \"button\", width: 120, height: 44, radius: 22, color: \"#d9ffffff\" }]\n"
+                  "    }\n"
+                  "}\n",
+                  QUrl(QStringLiteral("qrc:/sheet-glass.qml")));
+    std::unique_ptr<QObject> card(sheet.create(qmlContext(app.find("frameOverlay"))));
+    QVERIFY2(card, qPrintable(sheet.errorString()));
+    qobject_cast<QQuickItem*>(card.get())->setParentItem(app.find("frameOverlay"));
+    auto* onSheet = card->findChild<halcy::HalcyGlassHost*>(QStringLiteral("sheetGlass"));
+    QVERIFY(onSheet);
+    QVERIFY(halcy::halcyLiquidBackdropReadable(onSheet));
+    QTRY_VERIFY_WITH_TIMEOUT(onSheet->liquidView(), kWaitMs);
+    card.reset();
     // Menus and flights open in the frame's overlay, under the same liquid painter.
     const halcy::GlassBuiltInPainter* overlayPainter = halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
     QVERIFY(overlayPainter);
