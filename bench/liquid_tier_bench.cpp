@@ -1,9 +1,13 @@
 // Frame cost of a tab bar's glass, its lens sliding, drawn by the liquid tier's views and by the
-// flat host: the same frames, the same window, one host each.
+// flat host: the same frames, the same window, one host each, over a ground the liquid glass
+// really refracts.
 
+#include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid_tier/liquid_tier_host.h"
 #include "halcy/src/widgets/glass_scope.h"
 
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
@@ -30,8 +34,15 @@ HalcyGlassFrame tabBarFrame(double lensX) {
   return HalcyGlassFrame({bar, lens}, nullptr, {{0, 0, 91, 62}, {91, 0, 91, 62}, {182, 0, 92, 62}});
 }
 
+struct Ground : QQuickPaintedItem {
+  void paint(QPainter* painter) override { painter->fillRect(boundingRect(), QColor(40, 60, 90)); }
+};
+
 struct TabBarScene {
   QQuickWindow window;
+  // The ground the glass refracts, captured by the plane the bar sits in.
+  Ground ground;
+  GlassPlane plane;
   HalcyGlassScope scope;
   LiquidCapability capability{[](auto done) { done(std::nullopt); }};
   HalcyCounter frames;
@@ -42,7 +53,12 @@ struct TabBarScene {
   explicit TabBarScene(HalcyGlassTier tier) {
     window.resize(300, 80);
     window.setColor(Qt::darkGray);
-    scope.setParentItem(window.contentItem());
+    ground.setParentItem(window.contentItem());
+    ground.setSize({300, 80});
+    plane.setParentItem(window.contentItem());
+    plane.setSize({300, 80});
+    plane.setBackdrop(&ground);
+    scope.setParentItem(&plane);
     scope.setSize({300, 80});
     scope.setPainter(GlassBuiltInPainter().copyWith(tier));
     capability.precache();

@@ -44,6 +44,7 @@ std::unique_ptr<QObject> create(QQmlEngine& engine, const QByteArray& qml,
 // A frame of the app around one view: the language, the theme of that mode and density.
 const QByteArray frameQml = QByteArrayLiteral(R"(
 import QtQuick
+import Halcy.Liquid
 import Lyrette.Core
 LocaleScope {
     id: scope
@@ -55,12 +56,17 @@ LocaleScope {
         anchors.fill: parent
         themeMode: scope.mode
         density: scope.densityIndex
-        Rectangle { anchors.fill: parent; color: AppThemeContext.colors.surface }
+        Rectangle { id: ground; anchors.fill: parent; color: AppThemeContext.colors.surface }
         AppFrame {
             anchors.fill: parent
             density: scope.densityIndex
             glass: scope.glass
-            Loader { objectName: "sample"; anchors.fill: parent; sourceComponent: scope.view }
+            // Liquid glass refracts the page's ground, as it would the page in the app.
+            GlassPlane {
+                anchors.fill: parent
+                backdrop: scope.glass !== 0 ? ground : null
+                Loader { objectName: "sample"; anchors.fill: parent; sourceComponent: scope.view }
+            }
         }
     }
 }

@@ -1,49 +1,96 @@
 #include "halcy/liquid_tier/content_copy.h"
 
-#include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/src/widgets/layer_cut_material.h"
+
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QtQuick/private/qsgcontext_p.h>
 #include <QQuickWindow>
-#include <QSGClipNode>
-#include <QSGImageNode>
+#include <QSGGeometryNode>
 #include <QSGRendererInterface>
-#include <QSGTransformNode>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace halcy {
 
 namespace {
 
-// The root of the copy's nodes: it owns the content's layer, whose texture every slot draws.
-struct CopyRoot final : QSGNode {
-  std::unique_ptr<QSGLayer> layer;
+// The lens in the copy's coordinates: every slot's quad is cut along it in the fragment stage.
+class LensCopyMaterial final : public HalcyLayerCutMaterial {
+ public:
+  QSGMaterialType* type() const override {
+    static QSGMaterialType type;
+    return &type;
+  }
+  QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
+
+  QRectF lens;
+  double radius = 0;
 };
 
-QSGClipNode* clipTo(const QPainterPath& path) {
-  auto* clip = new QSGClipNode;
-  clip->setFlags(QSGNode::OwnedByParent | QSGNode::OwnsGeometry);
-  clip->setIsRectangular(false);
-  clip->setGeometry(halcyClipGeometry(path));
-  clip->setClipRect(path.boundingRect());
-  return clip;
+class LensCopyShader final : public HalcyLayerCutShader {
+ public:
+  LensCopyShader()
+      : HalcyLayerCutShader(QStringLiteral(":/halcy/shaders/lens_copy.vert.qsb"),
+                            QStringLiteral(":/halcy/shaders/lens_copy.frag.qsb")) {}
+
+ protected:
+  std::vector<float> cutValues(const QSGMaterial& current) const override {
+    const auto& material = static_cast<const LensCopyMaterial&>(current);
+    return {static_cast<float>(material.radius),
+            0.0f,
+            static_cast<float>(material.lens.left()),
+            static_cast<float>(material.lens.top()),
+            static_cast<float>(material.lens.right()),
+            static_cast<float>(material.lens.bottom())};
+  }
+};
+
+QSGMaterialShader* LensCopyMaterial::createShader(QSGRendererInterface::RenderMode) const {
+  return new LensCopyShader;
 }
 
-QSGTransformNode* scaled(const QTransform& transform) {
-  auto* node = new QSGTransformNode;
-  node->setFlag(QSGNode::OwnedByParent);
-  node->setMatrix(QMatrix4x4(transform));
-  return node;
-}
+// The copy's one node: a quad per band and slot over the content's layer, which it owns so
+// that the layer dies on the scene graph's thread with it.
+class CopyNode final : public QSGGeometryNode {
+ public:
+  CopyNode() : _geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0) {
+    _geometry.setDrawingMode(QSGGeometry::DrawTriangles);
+    setGeometry(&_geometry);
+    setMaterial(&_material);
+  }
 
-QPainterPath rectPath(const QRectF& rect) {
-  QPainterPath path;
-  path.addRect(rect);
-  return path;
-}
+  void setQuads(const std::vector<HalcyCopyQuad>& quads, QSizeF content, const QRectF& lens,
+                double radius) {
+    _geometry.allocate(static_cast<int>(quads.size() * 6));
+    QSGGeometry::TexturedPoint2D* vertex = _geometry.vertexDataAsTexturedPoint2D();
+    const auto put = [&](QPointF at, QPointF from) {
+      vertex->set(static_cast<float>(at.x()), static_cast<float>(at.y()),
+                  static_cast<float>(from.x() / content.width()),
+                  static_cast<float>(from.y() / content.height()));
+      ++vertex;
+    };
+    for (const HalcyCopyQuad& quad : quads) {
+      const QRectF& r = quad.rect;
+      const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+      for (int k : {0, 1, 2, 0, 2, 3}) put(corners[k], quad.toContent.map(corners[k]));
+    }
+    markDirty(DirtyGeometry);
+    _material.texture = layer.get();
+    _material.lens = lens;
+    _material.radius = radius;
+    markDirty(DirtyMaterial);
+  }
+
+  std::unique_ptr<QSGLayer> layer;
+
+ private:
+  QSGGeometry _geometry;
+  LensCopyMaterial _material;
+};
 
 }  // namespace
 
@@ -86,63 +133,40 @@ QSGNode* HalcyGlassContentCopy::updatePaintNode(QSGNode* old, UpdatePaintNodeDat
     delete old;
     return nullptr;
   }
-  auto* root = static_cast<CopyRoot*>(old);
-  if (!root) {
-    root = new CopyRoot;
+  auto* node = static_cast<CopyNode*>(old);
+  if (!node) {
+    node = new CopyNode;
     QQuickItemPrivate* d = QQuickItemPrivate::get(this);
-    root->layer.reset(d->sceneGraphContext()->createLayer(d->sceneGraphRenderContext()));
-    connect(root->layer.get(), &QSGLayer::updateRequested, this, &QQuickItem::update);
-    root->layer->setLive(true);
-    root->layer->setRecursive(false);
-    root->layer->setHasMipmaps(false);
+    node->layer.reset(d->sceneGraphContext()->createLayer(d->sceneGraphRenderContext()));
+    connect(node->layer.get(), &QSGLayer::updateRequested, this, &QQuickItem::update);
+    node->layer->setLive(true);
+    node->layer->setRecursive(false);
+    node->layer->setHasMipmaps(false);
+    node->layer->setFiltering(QSGTexture::Linear);
   }
   const double dpr = scene->effectiveDevicePixelRatio();
-  QSGLayer* layer = root->layer.get();
+  QSGLayer* layer = node->layer.get();
   layer->setItem(QQuickItemPrivate::get(_content)->itemNode());
   layer->setRect(QRectF(QPointF(0, 0), size()));
   layer->setSize(QSize(static_cast<int>(std::ceil(width() * dpr)),
                        static_cast<int>(std::ceil(height() * dpr))));
   layer->setDevicePixelRatio(dpr);
   layer->setMirrorHorizontal(false);
+  // Mirrored, the first row of the picture is where texture coordinates start.
   layer->setMirrorVertical(true);
   layer->updateTexture();
 
-  while (QSGNode* child = root->firstChild()) {
-    root->removeChildNode(child);
-    delete child;
-  }
-  const QRectF lensRect = _frame.surface.bounds();
-  if (lensRect.isEmpty()) return root;
-  const QPainterPath lens = _frame.surface.shape.path();
+  const QRectF lens = _frame.surface.bounds();
   const double screenScale = mapRectToScene(QRectF(0, 0, 1, 1)).width();
   _drawnMagnification =
       halcyGlyphMagnification(_frame, false, *_glyphs, screenScale, dpr).magnification;
-  QSGClipNode* lensClip = clipTo(lens);
-  root->appendChildNode(lensClip);
-  const std::vector<QRectF> slots = halcyContentCopySlots(_frame, size());
-  for (const HalcyCopyBand& band : halcyContentCopyBands(_frame)) {
-    QSGClipNode* bandClip = clipTo(rectPath(band.clip));
-    lensClip->appendChildNode(bandClip);
-    QSGTransformNode* bandScale =
-        scaled(halcyScaleAbout(band.anchor, band.scaleX, band.scaleY));
-    bandClip->appendChildNode(bandScale);
-    for (const QRectF& slot : slots) {
-      // The lens again and the slot, both in the band's scaled coordinates.
-      QSGClipNode* slotClip = clipTo(lens.intersected(rectPath(slot)));
-      bandScale->appendChildNode(slotClip);
-      QSGTransformNode* magnified =
-          scaled(halcyScaleAbout(slot.center(), _drawnMagnification, _drawnMagnification));
-      slotClip->appendChildNode(magnified);
-      QSGImageNode* picture = scene->createImageNode();
-      picture->setFlag(QSGNode::OwnedByParent);
-      picture->setTexture(layer);
-      picture->setOwnsTexture(false);
-      picture->setRect(QRectF(QPointF(0, 0), size()));
-      picture->setFiltering(QSGTexture::Linear);
-      magnified->appendChildNode(picture);
-    }
-  }
-  return root;
+  const std::vector<HalcyCopyQuad> quads =
+      lens.isEmpty() ? std::vector<HalcyCopyQuad>{}
+                     : halcyContentCopyQuads(_frame, size(), _drawnMagnification);
+  const double radius =
+      std::clamp(_frame.surface.shape.topLeft.x, 0.0, std::min(lens.width(), lens.height()) / 2);
+  node->setQuads(quads, size(), lens, radius);
+  return node;
 }
 
 }  // namespace halcy

@@ -49,6 +49,27 @@ std::vector<QRectF> halcyContentCopySlots(const HalcyGlassCopyFrame& frame, QSiz
   return slots;
 }
 
+std::vector<HalcyCopyQuad> halcyContentCopyQuads(const HalcyGlassCopyFrame& frame, QSizeF painted,
+                                                 double magnification) {
+  const QRectF lens = frame.surface.bounds();
+  const std::vector<QRectF> slots = halcyContentCopySlots(frame, painted);
+  std::vector<HalcyCopyQuad> quads;
+  for (const HalcyCopyBand& band : halcyContentCopyBands(frame)) {
+    const QTransform grown = halcyScaleAbout(band.anchor, band.scaleX, band.scaleY);
+    for (const QRectF& slot : slots) {
+      // The slot is clipped in the band's grown coordinates, then magnified within them.
+      const QRectF rect = band.clip.intersected(grown.mapRect(slot)).intersected(lens);
+      if (rect.isEmpty()) continue;
+      bool invertible = false;
+      const QTransform toCopy =
+          halcyScaleAbout(slot.center(), magnification, magnification) * grown;
+      const QTransform toContent = toCopy.inverted(&invertible);
+      if (invertible) quads.push_back({rect, toContent});
+    }
+  }
+  return quads;
+}
+
 QTransform halcyScaleAbout(QPointF point, double sx, double sy) {
   return QTransform(sx, 0, 0, sy, point.x() * (1 - sx), point.y() * (1 - sy));
 }

@@ -35,6 +35,16 @@ std::vector<HalcyCopyBand> halcyContentCopyBands(const HalcyGlassCopyFrame& fram
 // The content slots that overlap the lens (touching an edge is not overlapping); all of the
 // painted area when the frame has none.
 std::vector<QRectF> halcyContentCopySlots(const HalcyGlassCopyFrame& frame, QSizeF painted);
+// One quad of the copy: where it lies in the copy, and the map from there back into the content.
+struct HalcyCopyQuad {
+  QRectF rect;
+  QTransform toContent;
+  bool operator==(const HalcyCopyQuad&) const = default;
+};
+// The copy as quads: per band and overlapping slot, the slot grown by its band and magnified
+// about its centre, cut to the band and to the lens's bounds (its rounded edge is the drawing's).
+std::vector<HalcyCopyQuad> halcyContentCopyQuads(const HalcyGlassCopyFrame& frame, QSizeF painted,
+                                                 double magnification);
 // A scale of (sx, sy) about a point.
 QTransform halcyScaleAbout(QPointF point, double sx, double sy);
 // Aligned glyphs are placed only under a plain translate-and-scale screen transform.

@@ -220,6 +220,13 @@ void HalcyLiquidLayerView::build() {
   for (const HalcyLiquidEntry& entry : _composition.entries) {
     if (QQuickItem* view = buildEntry(entry)) _views.emplace_back(entry.keepKey, view);
   }
+  // A glass layer refracts its plane's captured backdrop, which never holds the control's own
+  // views: glass over the copy would hide it. The copy is drawn above its lens's glass instead.
+  for (const HalcyLiquidEntry& entry : _composition.piecesOf(HalcyLiquidPiece::copy)) {
+    QQuickItem* copy = viewOf(entry.keepKey);
+    QQuickItem* glass = viewOf(HalcyKeepKey{"glass", entry.index});
+    if (copy && glass) copy->stackAfter(glass);
+  }
 }
 
 void HalcyLiquidLayerView::buildBody(

@@ -23,5 +23,10 @@ lyrette_library(halcy_liquid_tier_items
 # The content copy renders the content into a layer of its own, which only the private scene
 # graph headers offer in Qt 6.4; the device's features are asked of QRhi, private too.
 target_link_libraries(halcy_liquid_tier_items PRIVATE Qt6::QuickPrivate Qt6::GuiPrivate)
+# The copy's quads, cut antialiased along the lens on the GPU scene graphs.
+qt_add_shaders(halcy_liquid_tier_items "halcy_copy_shaders"
+  PREFIX "/halcy"
+  BASE liquid_tier
+  FILES liquid_tier/shaders/lens_copy.vert liquid_tier/shaders/lens_copy.frag)
 
 add_subdirectory(liquid_tier/tests)

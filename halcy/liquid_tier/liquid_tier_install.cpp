@@ -1,5 +1,6 @@
 #include "halcy/liquid_tier/liquid_tier_install.h"
 
+#include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
 #include "halcy/src/widgets/glass_host.h"
@@ -21,6 +22,11 @@ bool gpuScene(const QQuickWindow* window) {
 }
 
 }  // namespace
+
+bool halcyLiquidBackdropReadable(const QQuickItem* item) {
+  const GlassPlane* plane = GlassPlane::nearestReadable(item);
+  return plane && plane->backdrop() && item && plane->backdrop()->window() == item->window();
+}
 
 LiquidCapability::Probe halcyLiquidProbeAfterFirstFrame(QQuickWindow* window) {
   QPointer<QQuickWindow> target = window;
@@ -63,9 +69,12 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
   platform.liquidProbe = halcyLiquidProbeAfterFirstFrame(window);
   HalcyGlassHost::setLiquidViewFactory(
       [](HalcyGlassHost& host, const GlassBuiltInPainter& painter) -> QQuickItem* {
+        // Liquid glass refracts what a plane above it captures; with nothing to read it would
+        // draw nothing at all, so such a host keeps its glass flat.
+        if (!halcyLiquidBackdropReadable(&host)) return nullptr;
         auto* view = new HalcyLiquidLayerView;
         view->setParent(&host);
-        view->setSource(host.channel(), painter, nullptr, host.mode());
+        view->setSource(host.channel(), painter, host.content(), host.mode());
         return view;
       });
 }

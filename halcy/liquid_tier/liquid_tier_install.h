@@ -2,6 +2,7 @@
 
 #include "halcy/src/widgets/glass_tier.h"
 
+class QQuickItem;
 class QQuickWindow;
 
 namespace halcy {
@@ -10,8 +11,12 @@ namespace halcy {
 // capability asks the window's scene graph and programs (see the probe below), glass hosts
 // whose painter is liquid draw the liquid tier's views, and the platform's answers (shader
 // backend, mipmapped framebuffers) come from the window. Until the probe answers, and for good
-// when it fails, glass is flat.
+// when it fails, glass is flat; so is glass that has no backdrop to read.
 void halcyInstallLiquidTier(QQuickWindow* window);
+
+// Whether glass at the item has a captured backdrop to refract: the nearest glass plane above
+// it that it may read has a backdrop in the same window.
+bool halcyLiquidBackdropReadable(const QQuickItem* item);
 
 // The liquid probe for a window that need not hold back its first frame: on a scene graph that
 // is not GPU-accelerated it fails at once; on a GPU one it checks the programs once the window

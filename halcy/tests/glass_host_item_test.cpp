@@ -285,3 +285,27 @@ TEST(HalcyGlassHostItem, ClippedByAnOffsetParent) {
   expectNear(image.pixel(145, 60), Qt::black, "right of the clip");
   expectNear(image.pixel(100, 85), Qt::black, "below the clip");
 }
+
+TEST(HalcyGlassHostItem, HostMadeInAShownWindowFollowsFramesAndHoldsItsContent) {
+  GlassWindow glass(Qt::black, QColor(255, 255, 255, 128));
+  HalcyCounter frames;
+  // Made with a parent already on screen: no scene change reaches it.
+  auto* late = new HalcyGlassHost(&glass.scope);
+  late->setSize({120, 60});
+  late->setFrames([&glass] { return HalcyGlassFrame(glass.surfaces, nullptr); }, &frames);
+  ASSERT_TRUE(halcy::testing::runUntil([&] { return late->channel() && !late->buildPending(); }));
+  const auto version = late->channel()->version();
+  frames.bump();
+  ASSERT_TRUE(halcy::testing::runUntil([&] { return late->channel()->version() > version; }));
+
+  // The content fills the host above its glass, and follows its size.
+  QQuickItem content;
+  late->setContent(&content);
+  EXPECT_EQ(content.parentItem(), late);
+  EXPECT_EQ(content.size(), QSizeF(120, 60));
+  late->setSize({140, 60});
+  EXPECT_EQ(content.width(), 140);
+  late->setContent(nullptr);
+  EXPECT_EQ(content.parentItem(), nullptr);
+  delete late;
+}

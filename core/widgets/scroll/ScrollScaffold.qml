@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy.Liquid
 import Lyrette.Core
 
 // The frame of every full-height screen: the body (normally one scroll view, `scrollView`) on
@@ -96,32 +97,38 @@ Rectangle {
         progress: scaffold.edgeProgress
     }
 
-    FloatingTopControls {
-        leading: scaffold.leading
-    }
+    // The floating controls' liquid glass refracts the body scrolling under them.
+    GlassPlane {
+        anchors.fill: parent
+        backdrop: bodyHolder
 
-    Repeater {
-        model: scaffold.overlays
-
-        Loader {
-            required property Component modelData
-            anchors.fill: parent
-            sourceComponent: modelData
+        FloatingTopControls {
+            leading: scaffold.leading
         }
-    }
 
-    FloatingAppear {
-        objectName: "scrollToTop"
-        shown: scaffold.topButtonShown
-        hiddenScale: 0
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 32
+        Repeater {
+            model: scaffold.overlays
 
-        SkinGlyphButton {
-            icon: "arrow_upward"
-            tooltip: LocaleScope.texts.commonScrollToTop
-            action: scaffold.topButtonShown ? scaffold.scrollToTop : null
+            Loader {
+                required property Component modelData
+                anchors.fill: parent
+                sourceComponent: modelData
+            }
+        }
+
+        FloatingAppear {
+            objectName: "scrollToTop"
+            shown: scaffold.topButtonShown
+            hiddenScale: 0
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 32
+
+            SkinGlyphButton {
+                icon: "arrow_upward"
+                tooltip: LocaleScope.texts.commonScrollToTop
+                action: scaffold.topButtonShown ? scaffold.scrollToTop : null
+            }
         }
     }
 }

@@ -1,15 +1,23 @@
 // The real app on OpenGL, signed in, narrow: choosing Liquid glass on the appearance page
 // turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
 // change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
+// On liquid glass, the bar's lens lifted by a held press shows the tab under it magnified, and
+// its resting platter is gone.
 
 #include "core/app/theme/theme_state_controller.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/src/widgets/glass_host.h"
+#include "halcy/src/widgets/glass_layer.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/src/widgets/glass_tier.h"
+#include "halcy/src/widgets/tab_bar.h"
 #include "features/profile/tests/signed_in_app.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QtQml/QQmlExtensionPlugin>
@@ -61,6 +69,37 @@ int differing(const QImage& a, const QImage& b) {
   return count;
 }
 
+// Every glass host in the item tree below the item.
+std::vector<halcy::HalcyGlassHost*> glassHosts(QQuickItem* item) {
+  std::vector<halcy::HalcyGlassHost*> hosts;
+  if (auto* host = qobject_cast<halcy::HalcyGlassHost*>(item)) hosts.push_back(host);
+  for (QQuickItem* child : item->childItems()) {
+    const auto below = glassHosts(child);
+    hosts.insert(hosts.end(), below.begin(), below.end());
+  }
+  return hosts;
+}
+
+double lightness(QColor colour) {
+  return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
+}
+
+// The horizontal run from the first to the last dark pixel (a label's ink on light glass) in
+// the rectangle, or 0.
+int inkExtent(const QImage& image, const QRect& rect) {
+  int first = -1, last = -1;
+  for (int x = rect.left(); x <= rect.right(); ++x) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      if (!image.rect().contains(x, y) || lightness(image.pixelColor(x, y)) > 110) continue;
+      if (first < 0) first = x;
+      last = x;
+      break;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+
 }  // namespace
 
 class ProfileGlassPixelsTest : public QObject {
@@ -96,6 +135,48 @@ class ProfileGlassPixelsTest : public QObject {
     QVERIFY2(halcy::halcyLiquidCapability().value(),
              qPrintable(halcy::halcyLiquidCapability().failureReason().value_or(QString())));
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    // Glass with a plane's backdrop to refract turns liquid; glass without one stays flat rather
+    // than drawing nothing.
+    int readable = 0;
+    for (auto* host : glassHosts(app.window().contentItem())) {
+      if (!host->isVisible() || !host->channel()) continue;
+      const bool liquid = halcy::halcyLiquidBackdropReadable(host);
+      readable += liquid;
+      QTRY_COMPARE_WITH_TIMEOUT(host->liquidView() != nullptr, liquid, kWaitMs);
+    }
+    QVERIFY(readable > 0);
+    // Glass placed where no plane reaches, as in the frame's overlay.
+    auto* loose = new halcy::HalcyGlassLayer;
+    loose->setParentItem(app.find("frameOverlay"));
+    loose->setSize({120, 44});
+    loose->setSurfaces({QVariantMap{{"kind", "button"}, {"width", 120}, {"height", 44}, {"radius", 22},
+                                    {"color", QColor(255, 255, 255, 200)}}});
+    QVERIFY(!halcy::halcyLiquidBackdropReadable(loose));
+    QTRY_VERIFY_WITH_TIMEOUT(loose->channel() && !loose->buildPending(), kWaitMs);
+    QVERIFY(!loose->liquidView());
+    delete loose;
+    // A sheet's card is the backdrop of the glass standing on it.
+    QQmlComponent sheet(qmlEngine(app.find("frameOverlay")));
+    sheet.setData(
+                  "import QtQuick\n"
+                  "import Halcy\n"
+                  "import Lyrette.Core\n"
+                  "AppSheetCard {\n"
+                  "    width: 240; height: 120\n"
+                  "    HalcyGlassLayer {\n"
+                  "        objectName: \"sheetGlass\"; width: 120; height: 44\n"
+                  "        surfaces: [{ kind: \"button\", width: 120, height: 44, radius: 22, color: \"#d9ffffff\" }]\n"
+                  "    }\n"
+                  "}\n",
+                  QUrl(QStringLiteral("qrc:/sheet-glass.qml")));
+    std::unique_ptr<QObject> card(sheet.create(qmlContext(app.find("frameOverlay"))));
+    QVERIFY2(card, qPrintable(sheet.errorString()));
+    qobject_cast<QQuickItem*>(card.get())->setParentItem(app.find("frameOverlay"));
+    auto* onSheet = card->findChild<halcy::HalcyGlassHost*>(QStringLiteral("sheetGlass"));
+    QVERIFY(onSheet);
+    QVERIFY(halcy::halcyLiquidBackdropReadable(onSheet));
+    QTRY_VERIFY_WITH_TIMEOUT(onSheet->liquidView(), kWaitMs);
+    card.reset();
     // Menus and flights open in the frame's overlay, under the same liquid painter.
     const halcy::GlassBuiltInPainter* overlayPainter = halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
     QVERIFY(overlayPainter);
@@ -118,6 +199,70 @@ class ProfileGlassPixelsTest : public QObject {
     app.click("glass-2");
     QTRY_COMPARE(dependencies.themeController.get()->state().glass, AppGlassMode::automatic);
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+  }
+
+  void liftedLensMagnifiesTheTabUnderItAndItsPlatterGoes() {
+    GlassApp app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    app.showProfile();
+    app.click("door-profileAppearance");
+    QTRY_VERIFY(app.find("appearanceContent"));
+    // Light: dark labels on light glass.
+    app.click("themeMode-1");
+    app.click("glass-1");
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    auto* bar = qobject_cast<halcy::HalcyTabBar*>(app.find("tabBar"));
+    QVERIFY(bar);
+    const halcy::HalcyLensMotion* lens = bar->model().lens();
+    QVERIFY(lens);
+    // The lens came over from the tab shown before: it rests where the picture is read.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->motionSettled(), kWaitMs);
+    const QRect lensRect = bar->mapRectToScene(bar->lensShape().outerRect()).toRect();
+    // Above the tab's glyph, inside the lens.
+    const QPoint platterPoint(lensRect.center().x(), lensRect.top() + 3);
+    const auto settledPicture = [&](QImage& picture) {
+      QImage before;
+      const auto still = [&] {
+        before = picture;
+        picture = app.window().grabWindow();
+        return !picture.isNull() && picture == before;
+      };
+      QTRY_VERIFY_WITH_TIMEOUT(still(), kWaitMs);
+    };
+    QImage rest;
+    settledPicture(rest);
+    const int restExtent = inkExtent(rest, lensRect);
+    QVERIFY2(restExtent > 10, qPrintable(QString::number(restExtent)));
+
+    // A held press on the shown tab lifts the lens over it.
+    const QPoint centre = bar->mapToScene(bar->tabCenter(bar->lensIndex())).toPoint();
+    QTest::mousePress(&app.window(), Qt::LeftButton, {}, centre);
+    QTRY_VERIFY_WITH_TIMEOUT(lens->lift() > 0.99, kWaitMs);
+    QImage lifted;
+    settledPicture(lifted);
+    const double squeeze = lens->chrome().scaleX;
+    const int liftedExtent = inkExtent(lifted, lensRect.adjusted(-12, 0, 12, 0));
+    QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, centre);
+    // The tab bar's lens magnifies by 1.16 at full lift, more in its caps; the bar's own squeeze
+    // is taken out.
+    QVERIFY2(liftedExtent > restExtent * squeeze * 1.08,
+             qPrintable(QStringLiteral("%1 at rest, %2 lifted, squeeze %3")
+                            .arg(restExtent)
+                            .arg(liftedExtent)
+                            .arg(squeeze)));
+    // Fully glass, the lens has no platter: where its shade was, the glass shows lighter.
+    const double platter = lightness(rest.pixelColor(platterPoint));
+    const double glass = lightness(lifted.pixelColor(platterPoint));
+    QVERIFY2(glass > platter + 8, qPrintable(QStringLiteral("platter %1, glass %2")
+                                                   .arg(platter)
+                                                   .arg(glass)));
+
+    // Back at rest the copy is gone and the label has its own size again.
+    QTRY_VERIFY_WITH_TIMEOUT(lens->lift() < 0.001, kWaitMs);
+    QImage again;
+    settledPicture(again);
+    QVERIFY(std::abs(inkExtent(again, lensRect) - restExtent) <= 2);
   }
 };
 

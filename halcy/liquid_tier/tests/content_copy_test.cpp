@@ -73,6 +73,30 @@ TEST(ContentCopyGeometry, SlotsAndScaleAbout) {
   EXPECT_EQ(scale.map(QPointF(60, 30)), QPointF(65, 40));
 }
 
+TEST(ContentCopyGeometry, QuadsMapTheLensBackIntoTheMagnifiedContent) {
+  // A 120 x 40 capsule over two slots; caps grown 1.2 about their centres, slots magnified 1.16.
+  const auto frame =
+      copyOver({0, 0, 120, 40}, {40, 0}, 1.2, {{0, 0, 60, 40}, {60, 0, 60, 40}, {200, 0, 60, 40}});
+  const auto quads = halcyContentCopyQuads(frame, {300, 40}, 1.16);
+  // Three bands, each cut to the lens's bounds.
+  // Two bands per slot: neither slot reaches the far cap.
+  ASSERT_EQ(quads.size(), 4u);
+  for (const HalcyCopyQuad& quad : quads) {
+    EXPECT_TRUE(QRectF(0, 0, 120, 40).contains(quad.rect)) << quad.rect.x() << " " << quad.rect.width();
+  }
+  // The left cap's quad of the left slot: the slot's centre (30, 20) is magnified in place, then
+  // grown about the cap's centre (20, 20) to (32, 20); that point reads the slot's centre again.
+  const HalcyCopyQuad& cap = quads.front();
+  EXPECT_EQ(cap.rect, QRectF(0, 0, 20, 40));
+  const QPointF read = cap.toContent.map(QPointF(32, 20));
+  EXPECT_NEAR(read.x(), 30, 1e-9);
+  EXPECT_NEAR(read.y(), 20, 1e-9);
+  // In the middle band only y grows: the slot's edge at x 60 stays at 60 before magnification.
+  const HalcyCopyQuad& middle = quads[1];
+  EXPECT_EQ(middle.rect, QRectF(20, 0, 40, 40));
+  EXPECT_NEAR(middle.toContent.map(QPointF(40, 20)).x(), 30 + 10 / 1.16, 1e-9);
+}
+
 TEST(ContentCopyGeometry, AlignedGlyphs) {
   QMatrix4x4 plain;
   plain.translate(12, 30);

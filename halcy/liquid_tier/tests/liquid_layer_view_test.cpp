@@ -29,12 +29,12 @@ namespace {
 constexpr int kPixelWaitMs = 10000;
 
 // A tab bar's glass: the track as a plain fill, the bar, and the lens at a lift.
-HalcyGlassFramePtr tabFrame(double lift, double lensX = 10) {
+HalcyGlassFramePtr tabFrame(double lift, double lensX = 10, double lensY = 4) {
   HalcyGlassSurface track = glassSurface(HalcyGlassKind::track, {0, 0, 300, 62}, 0, 31);
   track.glass = false;
   track.color = QColor(20, 40, 200);
   const HalcyGlassSurface bar = glassSurface(HalcyGlassKind::bar, {0, 0, 300, 62}, 0, 31);
-  HalcyGlassSurface lens = glassSurface(HalcyGlassKind::lens, {lensX, 4, 90, 54}, lift, 27);
+  HalcyGlassSurface lens = glassSurface(HalcyGlassKind::lens, {lensX, lensY, 90, 54}, lift, 27);
   lens.color = QColor(255, 0, 0, 255);
   lens.shadows = std::vector<HalcyBoxShadow>{};
   return std::make_shared<const HalcyGlassFrame>(
@@ -257,6 +257,28 @@ TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
   // Magnified 1.16 about the slot's centre (50, 31), then the cap band grown 1 / 0.84 about its
   // centre (41.5, 31): the label's left edge at 40 lands at about 37.8.
   EXPECT_GT(image.pixelColor(38, 31).red(), 200);
+}
+
+TEST(HalcyGlassContentCopy, CutsItsEdgeSmoothlyAlongTheLens) {
+  // A red label inside the lens's straight middle, magnified past the lens's top edge, which
+  // lies 0.3 px into a pixel row: that row is mostly, not wholly, covered.
+  LayerScene scene(tabFrame(1, 10, 4.3));
+  auto* red = new QQuickRectangle(scene.content);
+  red->setColor(Qt::red);
+  red->setPosition({45, 5});
+  red->setSize({20, 52});
+  const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+  QImage image;
+  // Well inside the lens the copy is the label's red (the software scene graph draws no copy).
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return gpu ? image.pixelColor(55, 12).red() > 240 : image.pixelColor(55, 12) == QColor(20, 40, 200);
+  }, kPixelWaitMs)) << image.pixelColor(55, 12).name().toStdString();
+  if (!gpu) return;
+  // Over the track's blue (red 20): about 0.7 of the copy's red at the edge, none above it.
+  EXPECT_GT(image.pixelColor(55, 4).red(), 60) << image.pixelColor(55, 4).name().toStdString();
+  EXPECT_LT(image.pixelColor(55, 4).red(), 240) << image.pixelColor(55, 4).name().toStdString();
+  EXPECT_LT(image.pixelColor(55, 2).red(), 40);
 }
 
 TEST(HalcyLiquidProbeAfterFirstFrame, FailsAtOnceOnSoftwareAndAnswersAfterAFrameOnTheGpu) {

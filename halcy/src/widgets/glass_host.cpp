@@ -179,6 +179,22 @@ HalcyGlassHost::~HalcyGlassHost() {
   if (_capabilityListener) halcyLiquidCapability().removeListener(*_capabilityListener);
 }
 
+void HalcyGlassHost::setContent(QQuickItem* content) {
+  if (content == _content) return;
+  if (_content && _content->parentItem() == this) _content->setParentItem(nullptr);
+  _content = content;
+  homeContent();
+  // Liquid views built around another content are built again on the same channel.
+  if (_liquidView && _builtPainter) placeLiquidView(*_builtPainter);
+}
+
+void HalcyGlassHost::homeContent() {
+  if (!_content) return;
+  _content->setParentItem(this);
+  _content->setPosition({0, 0});
+  _content->setSize(size());
+}
+
 void HalcyGlassHost::setMode(HalcyGlassMode mode) {
   if (mode == _mode) return;
   _mode = mode;
@@ -193,6 +209,9 @@ void HalcyGlassHost::setFrames(std::function<HalcyGlassFrame()> builder, HalcyLi
       frames, [this] { framed(); }, false);
   _glowBinding.bindLive(
       glows, [this] { schedule(); }, false);
+  // A host made inside a shown window hears of no scene change: it follows the frames now.
+  _frameBinding.setAttached(window() != nullptr);
+  _glowBinding.setAttached(window() != nullptr);
   // A new configuration is pushed at once when it can be; only a new structure waits.
   if (!push(false)) markDirty();
 }
@@ -217,6 +236,7 @@ void HalcyGlassHost::itemChange(ItemChange change, const ItemChangeData& data) {
 void HalcyGlassHost::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   if (_liquidView) _liquidView->setSize(newGeometry.size());
+  if (_content && _content->parentItem() == this) _content->setSize(newGeometry.size());
 }
 
 void HalcyGlassHost::followScope() {
@@ -331,6 +351,8 @@ void HalcyGlassHost::build() {
 void HalcyGlassHost::placeLiquidView(const GlassBuiltInPainter& painter) {
   delete _liquidView;
   _liquidView = nullptr;
+  // The views took the content into their stack: it is placed above the flat glass again.
+  homeContent();
   if (!window() || painter.effectiveTier() != HalcyGlassTier::liquid || !liquidViewFactory()) {
     return;
   }

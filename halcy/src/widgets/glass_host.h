@@ -3,6 +3,7 @@
 #include "halcy/src/live/live_binding.h"
 #include "halcy/src/widgets/glass_painter.h"
 
+#include <QPointer>
 #include <QQuickItem>
 
 #include <functional>
@@ -34,6 +35,11 @@ class HalcyGlassHost : public QQuickItem {
 
   HalcyGlassChannel* channel() const { return _channel.get(); }
   HalcyGlassMode mode() const { return _mode; }
+  // The control's own labels and icons, filling the host above its glass. The liquid views
+  // take it into their paint order (cut away and copied under a lifted lens); whenever they
+  // go, it comes back here. The host never owns it.
+  void setContent(QQuickItem* content);
+  QQuickItem* content() const { return _content; }
 
   // Makes the liquid views of a host whose painter is liquid: they read the host's channel and
   // are a child of it. The program that links the liquid tier installs one; without it every
@@ -71,6 +77,7 @@ class HalcyGlassHost : public QQuickItem {
   void redraw();
   void collect(Drawn& drawn) const;
   void placeLiquidView(const GlassBuiltInPainter& painter);
+  void homeContent();
 
   HalcyGlassMode _mode = HalcyGlassMode::layer;
   std::function<HalcyGlassFrame()> _builder;
@@ -82,6 +89,7 @@ class HalcyGlassHost : public QQuickItem {
   QMetaObject::Connection _scopeConnection;
   std::optional<HalcyListenerId> _capabilityListener;
   QQuickItem* _liquidView = nullptr;
+  QPointer<QQuickItem> _content;
   std::unique_ptr<Drawn> _drawn;
   // What the nodes show, so that a frame touches only the nodes whose piece changed.
   std::unique_ptr<Drawn> _onNodes;

@@ -117,10 +117,12 @@ HalcySegmentedControl::HalcySegmentedControl(QQuickItem* parent)
       _press(new HalcyPress(_disabled)),
       _body(new QQuickItem(_press->content())),
       _painter(new HalcySegmentedPainter(this)),
+      _content(new QQuickItem(_body)),
       _ring(new HalcyFocusRing(_body)) {
   setFlag(ItemIsFocusScope);
   _painter->setParent(_body);  // a parent item alone does not own it
   _painter->setParentItem(_body);
+  _painter->stackBefore(_content);
   _ring->setVisible(false);
   _frames = clock().frameTick().addListener([this] { _painter->update(); });
   _dims = _model.dimChanges().addListener([this] { applyDim(); });
@@ -265,6 +267,7 @@ void HalcySegmentedControl::buildControl() {
   _press->setSize(box);
   _body->setSize(box);
   _painter->setSize(box);
+  _content->setSize(box);
   _ring->placeAround(QRectF(QPointF(0, 0), box));
 
   const bool enabled = _model.enabled();
@@ -287,15 +290,21 @@ void HalcySegmentedControl::buildControl() {
                                         QSizeF(_model.width(), _model.height()), _model.mirrored(),
                                         _model.enabled(), _model.shownIndex() >= 0);
         },
-        &clock().frameTick(), nullptr);
+        &clock().frameTick(), nullptr,
+        HalcySegmentedLayout::contentSlots(w, height, _segments.size(), _model.mirrored()));
+    // The titles are the glass's content, so a lifted liquid lens can show them through it.
+    _glass->setContent(_content);
   } else {
     delete _glass;
     _glass = nullptr;
+    _content->setParentItem(_body);
+    _content->setPosition({0, 0});
+    _content->setSize(box);
+    _content->stackBefore(_ring);
   }
   _painter->update();
   buildCells(context);
   _ring->setVisible(any && focusHighlighted());
-  _ring->stackAfter(_cells.empty() ? static_cast<QQuickItem*>(_painter) : _cells.back());
 
   HalcyPress::Config press;
   press.target = this;
@@ -320,7 +329,7 @@ void HalcySegmentedControl::buildCells(const HalcyThemeContext& context) {
     _cells.pop_back();
   }
   while (static_cast<int>(_cells.size()) < count) {
-    auto* cell = new HalcySegmentCell(_body);
+    auto* cell = new HalcySegmentCell(_content);
     const int index = static_cast<int>(_cells.size());
     cell->onHover = [this, index](bool inside) {
       if (inside) {

@@ -181,6 +181,8 @@ class HalcySegmentedControl : public HalcyLensControl<HalcySegmentedModel> {
   QQuickItem* _body;
   HalcySegmentedPainter* _painter;
   HalcyGlassLayer* _glass = nullptr;
+  // The segments' cells over the whole control: above the glass, or the liquid views' content.
+  QQuickItem* _content;
   HalcyFocusRing* _ring;
   std::vector<HalcySegmentCell*> _cells;
   HalcyListenerId _frames{};

@@ -222,8 +222,9 @@ HalcyTabBar::HalcyTabBar(QQuickItem* parent)
       _face(new HalcyTabBarFace(this)),
       _plainRow(new QQuickItem(_body)),
       _accentRow(new QQuickItem(_body)),
-      _plainCut(new HalcyTabRowCut(_plainRow, false, _body)),
-      _accentCut(new HalcyTabRowCut(_accentRow, true, _body)),
+      _rows(new QQuickItem(_body)),
+      _plainCut(new HalcyTabRowCut(_plainRow, false, _rows)),
+      _accentCut(new HalcyTabRowCut(_accentRow, true, _rows)),
       _ring(new HalcyFocusRing(_body)),
       _transform(new HalcyLiveTransform(this)) {
   setFlag(ItemIsFocusScope);
@@ -351,6 +352,7 @@ void HalcyTabBar::layoutBar() {
   _body->setSize(chrome);
   _face->setSize(chrome);
   if (_glass) _glass->setSize(chrome);
+  _rows->setSize(chrome);
   _chrome->placeAround(QRectF(QPointF(0, 0), chrome));
   _ring->placeAround(QRectF(QPointF(0, 0), chrome));
 }
@@ -384,16 +386,27 @@ void HalcyTabBar::buildControl() {
       _glass->stackBefore(_face);
       _glass->setSize(_body->size());
     }
+    std::vector<QRectF> slots;
+    for (int i = 0; i < _items.size(); ++i) {
+      const double slot = _model.geometry().slotWidth;
+      slots.emplace_back(tabCenter(i).x() - slot / 2, 0, slot, HalcyTabBarMetrics::kHeight);
+    }
     _glass->setBuilder(
         [this] {
           return halcyTabBarSurfaces(*_appearance, _brightness, *_model.lens(),
                                      _model.geometry().barWidth, _model.mirrored(), !_items.empty(),
                                      _model.glowAt(_brightness, clock().now()));
         },
-        &clock().frameTick(), &clock().glowTick());
+        &clock().frameTick(), &clock().glowTick(), std::move(slots));
+    // The labels are the glass's content, so a lifted liquid lens can show them magnified.
+    _glass->setContent(_rows);
   } else {
     delete _glass;
     _glass = nullptr;
+    _rows->setParentItem(_body);
+    _rows->setPosition({0, 0});
+    _rows->setSize(_body->size());
+    _rows->stackBefore(_ring);
     _chrome->setColors(_appearance->barColor, _appearance->shadowColor);
   }
   _face->setVisible(hasItems && !_glass);

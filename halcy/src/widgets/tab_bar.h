@@ -178,6 +178,7 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   // The tab labels of the plain look (outside the lens) or of the accent look (inside it).
   HalcyTabLabel* tabLabel(int index, bool accent) const;
   HalcyTabRowCut* rowCut(bool accent) const { return accent ? _accentCut : _plainCut; }
+  QQuickItem* rows() const { return _rows; }
   HalcyLiveTransform* transform() const { return _transform; }
   // The lens outline in the bar's coordinates.
   HalcyRoundedRect lensShape() const;
@@ -233,6 +234,8 @@ class HalcyTabBar : public HalcyLensControl<HalcyTabBarModel> {
   HalcyTabBarFace* _face;
   QQuickItem* _plainRow;
   QQuickItem* _accentRow;
+  // The two cut rows over the whole bar: above the glass, or the liquid views' content.
+  QQuickItem* _rows;
   HalcyTabRowCut* _plainCut;
   HalcyTabRowCut* _accentCut;
   std::vector<HalcyTabLabel*> _plainLabels;

@@ -1,5 +1,6 @@
 #include "halcy/src/widgets/tab_row_cut.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/src/widgets/layer_cut_material.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>
@@ -8,14 +9,11 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGMaterial>
-#include <QSGMaterialShader>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace halcy {
@@ -36,66 +34,34 @@ CutState cutStateOf(const HalcyRoundedRect& lens, bool inside, QSizeF rowSize) {
   return {rect, std::max(radius, 0.0), inside, rowSize};
 }
 
-class LensCutMaterial final : public QSGMaterial {
+class LensCutMaterial final : public HalcyLayerCutMaterial {
  public:
-  LensCutMaterial() { setFlag(Blending | RequiresFullMatrix); }
-
   QSGMaterialType* type() const override {
     static QSGMaterialType type;
     return &type;
   }
   QSGMaterialShader* createShader(QSGRendererInterface::RenderMode) const override;
-  int compare(const QSGMaterial* other) const override {
-    // Never batched: each cut has its own layer and lens.
-    return this == other ? 0 : (this < other ? -1 : 1);
-  }
 
-  QSGTexture* texture = nullptr;
   CutState cut;
 };
 
-class LensCutShader final : public QSGMaterialShader {
+class LensCutShader final : public HalcyLayerCutShader {
  public:
-  LensCutShader() {
-    setShaderFileName(VertexStage, QStringLiteral(":/halcy/shaders/lens_cut.vert.qsb"));
-    setShaderFileName(FragmentStage, QStringLiteral(":/halcy/shaders/lens_cut.frag.qsb"));
-  }
+  LensCutShader()
+      : HalcyLayerCutShader(QStringLiteral(":/halcy/shaders/lens_cut.vert.qsb"),
+                            QStringLiteral(":/halcy/shaders/lens_cut.frag.qsb")) {}
 
-  bool updateUniformData(RenderState& state, QSGMaterial* current, QSGMaterial*) override {
-    const auto* material = static_cast<const LensCutMaterial*>(current);
-    QByteArray* buffer = state.uniformData();
-    if (buffer->size() < 104) return false;
-    char* data = buffer->data();
-    if (state.isMatrixDirty()) {
-      const QMatrix4x4 matrix = state.combinedMatrix();
-      std::memcpy(data, matrix.constData(), 64);
-    }
-    const QMatrix4x4 modelView = state.modelViewMatrix();
-    // Units of the row to device pixels, whatever the bar's squeeze.
-    const double scale =
-        std::sqrt(std::abs(modelView(0, 0) * modelView(1, 1) - modelView(0, 1) * modelView(1, 0))) *
-        state.devicePixelRatio();
-    const CutState& cut = material->cut;
-    const float values[] = {state.opacity(),
-                            static_cast<float>(std::max(scale, 0.01)),
-                            cut.inside ? 1.0f : 0.0f,
-                            static_cast<float>(cut.radius),
-                            static_cast<float>(cut.lens.left()),
-                            static_cast<float>(cut.lens.top()),
-                            static_cast<float>(cut.lens.right()),
-                            static_cast<float>(cut.lens.bottom()),
-                            static_cast<float>(cut.rowSize.width()),
-                            static_cast<float>(cut.rowSize.height())};
-    std::memcpy(data + 64, values, sizeof(values));
-    return true;
-  }
-
-  void updateSampledImage(RenderState& state, int, QSGTexture** texture, QSGMaterial* current,
-                          QSGMaterial*) override {
-    auto* material = static_cast<LensCutMaterial*>(current);
-    if (!material->texture) return;
-    material->texture->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
-    *texture = material->texture;
+ protected:
+  std::vector<float> cutValues(const QSGMaterial& material) const override {
+    const CutState& cut = static_cast<const LensCutMaterial&>(material).cut;
+    return {cut.inside ? 1.0f : 0.0f,
+            static_cast<float>(cut.radius),
+            static_cast<float>(cut.lens.left()),
+            static_cast<float>(cut.lens.top()),
+            static_cast<float>(cut.lens.right()),
+            static_cast<float>(cut.lens.bottom()),
+            static_cast<float>(cut.rowSize.width()),
+            static_cast<float>(cut.rowSize.height())};
   }
 };
 
