@@ -62,6 +62,8 @@ class ProfilePhotoModel : public QQuickItem {
   // The bytes to show, decoded; null while the address shows.
   Q_PROPERTY(QImage shownImage READ shownImage NOTIFY changed)
   Q_PROPERTY(bool showsBytes READ showsBytes NOTIFY changed)
+  // Those bytes as encoded (the glow decodes its own small copy); empty while the address shows.
+  Q_PROPERTY(QByteArray shownEncoded READ shownEncoded NOTIFY changed)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
 
  public:
@@ -87,6 +89,9 @@ class ProfilePhotoModel : public QQuickItem {
   bool hasPicture() const;
   QImage shownImage() const { return _shownImage; }
   bool showsBytes() const { return !_shownImage.isNull(); }
+  QByteArray shownEncoded() const {
+    return showsBytes() ? _decodedFrom.value_or(QByteArray()) : QByteArray();
+  }
   QString avatarUrl() const;
   std::optional<QByteArray> shownBytes() const;
   const std::optional<UploadedPhoto>& lastUpload() const { return _lastUpload; }

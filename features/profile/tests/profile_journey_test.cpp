@@ -404,6 +404,10 @@ class ProfileJourneyTest : public QObject {
     const QImage jpeg = QImage::fromData(model->lastUpload()->bytes, "JPEG");
     QCOMPARE(jpeg.size(), QSize(1024, 1024));
     QTRY_VERIFY(app.find("profilePhotoBytes")->isVisible());
+    // Its glow comes from the same bytes, before any load of its address.
+    QQuickItem* light = app.find("profilePhotoLight");
+    QCOMPARE(light->property("bytes").toByteArray(), model->lastUpload()->bytes);
+    QTRY_VERIFY(light->property("ready").toBool());
 
     // Removing it asks first; afterwards the page follows the profile again.
     app.click("removePhoto");
