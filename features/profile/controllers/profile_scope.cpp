@@ -4,6 +4,7 @@
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/media/media_opener.h"
+#include "features/profile/widgets/platform_picker_model.h"
 
 namespace lyrette {
 
@@ -11,11 +12,14 @@ ProfileScope::ProfileScope(QQuickItem* parent) : QQuickItem(parent) {
   // Opening media (in core) reads the primary platform through its port; the first scope
   // fills it. Asking for a platform waits for the platform picker sheet.
   static const bool filled = [] {
-    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem* context) {
-      const ProfileScope* scope = findScope<ProfileScope>(context);
-      const auto profile = scope ? scope->state().profile : std::nullopt;
-      return profile ? profile->primaryPlatformId : std::nullopt;
-    }});
+    MediaOpener::setProfileAccess(
+        {.platformOf =
+             [](const QQuickItem* context) {
+               const ProfileScope* scope = findScope<ProfileScope>(context);
+               const auto profile = scope ? scope->state().profile : std::nullopt;
+               return profile ? profile->primaryPlatformId : std::nullopt;
+             },
+         .askPrimaryPlatform = [](QQuickItem* context) { return askPrimaryPlatform(context); }});
     return true;
   }();
   Q_UNUSED(filled);
