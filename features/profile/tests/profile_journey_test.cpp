@@ -490,9 +490,15 @@ class ProfileJourneyTest : public QObject {
              std::optional<QString>("SPOTIFY"));
     QCOMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>("SPOTIFY"));
 
-    // Now a tap opens at once, without asking.
+    // Now a tap opens at once, without asking; so does one from a sheet, which lies above the
+    // app's scopes (the reaction sheet's track line).
     app.clickWhenStill(track);
     QTRY_COMPARE(launched.size(), 2);
+    QCOMPARE(sheets->property("depth").toInt(), 0);
+    QCOMPARE(ProfileScope::servingOf(sheets), profileScope);
+    run(openMediaInPlatform(sheets, *item));
+    QCOMPARE(launched.size(), 3);
+    QCOMPARE(launched[2], launched[0]);
     QCOMPARE(sheets->property("depth").toInt(), 0);
   }
 

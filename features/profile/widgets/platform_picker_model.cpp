@@ -205,7 +205,7 @@ QCoro::Task<bool> PlatformPickerModel::_selectListening(QString platformId) {
 QCoro::Task<std::optional<Platform>> askPrimaryPlatform(QPointer<QQuickItem> context) {
   SheetStack* stack = context ? SheetStack::of(context) : nullptr;
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
-  ProfileScope* scope = context ? findScope<ProfileScope>(context) : nullptr;
+  ProfileScope* scope = ProfileScope::servingOf(context);
   if (!stack || !engine || !scope || !scope->controller()) {
     logWarning(QStringLiteral("[PlatformPicker] Nothing to ask for a primary platform with"));
     co_return std::nullopt;
