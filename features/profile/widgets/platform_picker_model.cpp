@@ -68,7 +68,9 @@ void PlatformPickerModel::attach() {
   Dependencies& dependencies = DependencyInherited::of(this);
   if (dependencies.api.isSet()) _api = dependencies.api.get();
   ProfileStateController* profile = _profile;
-  if (!profile && findScope<ProfileScope>(this)) profile = &ProfileScope::controllerOf(this);
+  if (!profile) {
+    if (ProfileScope* scope = ProfileScope::servingOf(this)) profile = scope->controller();
+  }
   setControllers(
       profile,
       dependencies.trackLensController.isSet() ? dependencies.trackLensController.get() : nullptr,
