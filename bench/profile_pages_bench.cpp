@@ -1,5 +1,5 @@
 // The profile pages (the profile root, About, Blocked with 50 and with 500 people, the
-// open-source licences) against bare Qt equivalents showing the same texts, in one process on the software
+// open-source licences, the question where tracks open) against bare Qt equivalents showing the same texts, in one process on the software
 // scene graph: time from building the page to the first frame that shows its content.
 
 #include "core/app/asset_licenses.h"
@@ -187,6 +187,9 @@ int main(int argc, char** argv) {
       {"licences",
        R"(SettingsDetailPage { anchors.fill: parent; title: "Open source licenses"; hasBack: true; content: "LicensesContent" })",
        "license-", 0},
+      {"platform ask",
+       R"(PlatformPickerCard { width: 400; Component.onCompleted: showSample([{ id: "SPOTIFY", name: "Spotify", logoUrl: "" }, { id: "APPLE_MUSIC", name: "Apple Music", logoUrl: "" }, { id: "YOUTUBE_MUSIC", name: "YouTube Music", logoUrl: "" }, { id: "DEEZER", name: "Deezer", logoUrl: "" }, { id: "TIDAL", name: "Tidal", logoUrl: "" }]) })",
+       "platformTile_", 0},
   };
 
   std::printf("profile pages, first frame with content (software scene graph, 480x800, median of %d)\n",

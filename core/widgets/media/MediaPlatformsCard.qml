@@ -8,6 +8,7 @@ AppSheetBody {
     property var media
     property string missingOn
     property var opened
+    property var primary
 
     scrolling: true
     padding: 24
@@ -18,6 +19,7 @@ AppSheetBody {
         media: card.media
         missingOn: card.missingOn
         opened: card.opened
+        primary: card.primary
     }
 
     SheetCardHeader {

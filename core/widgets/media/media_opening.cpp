@@ -55,8 +55,13 @@ QCoro::Task<> chooseMediaPlatform(QPointer<QQuickItem> context, Media media,
   auto* view = new QQmlComponent(
       qmlEngine(context),
       QUrl(QStringLiteral("qrc:/Lyrette/Core/widgets/media/MediaPlatformsCard.qml")), stack);
+  // Read here, inside the profile's scope; the sheet lies outside it.
+  const MediaProfileAccess& profile = MediaOpener::profileAccess();
+  const std::optional<QString> primary =
+      profile.platformOf ? profile.platformOf(context) : std::nullopt;
   QVariantMap properties{{QStringLiteral("media"), MediaOpening::variantOf(media)},
-                         {QStringLiteral("missingOn"), missingOn.value_or(QString())}};
+                         {QStringLiteral("missingOn"), missingOn.value_or(QString())},
+                         {QStringLiteral("primary"), primary.value_or(QString())}};
   if (onOpened) {
     properties.insert(QStringLiteral("opened"),
                       QVariant::fromValue(OpenedCallback{onOpened}));

@@ -30,6 +30,19 @@ void MediaPlatformsModel::setMissingOn(const QString& platformId) {
   arrange();
 }
 
+QVariant MediaPlatformsModel::primary() const {
+  if (!_primary) return {};
+  return _primary->value_or(QString());
+}
+
+void MediaPlatformsModel::setPrimary(const QVariant& primary) {
+  if (!primary.isValid()) return;
+  const QString id = primary.toString();
+  _primary = id.isEmpty() ? std::optional<QString>() : std::optional<QString>(id);
+  Q_EMIT mediaChanged();
+  arrange();
+}
+
 void MediaPlatformsModel::setOpened(const QVariant& callback) {
   _onOpened = callback.canConvert<OpenedCallback>() ? callback.value<OpenedCallback>().call
                                                     : std::function<void()>();

@@ -18,6 +18,9 @@ class MediaPlatformsModel : public QQuickItem {
   Q_PROPERTY(QVariant media READ media WRITE setMedia NOTIFY mediaChanged)
   Q_PROPERTY(QString missingOn READ missingOn WRITE setMissingOn NOTIFY mediaChanged)
   Q_PROPERTY(QVariant opened READ opened WRITE setOpened NOTIFY mediaChanged)
+  // The profile's primary platform as read where the chooser was opened (a sheet lies outside
+  // the profile's scope); empty text for none. Unset, it is read from the model's own place.
+  Q_PROPERTY(QVariant primary READ primary WRITE setPrimary NOTIFY mediaChanged)
   Q_PROPERTY(Status status READ status NOTIFY changed)
   // One map per tile: id, name, logoUrl, subtitle, details.
   Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
@@ -39,6 +42,8 @@ class MediaPlatformsModel : public QQuickItem {
   void setMissingOn(const QString& platformId);
   QVariant opened() const { return {}; }
   void setOpened(const QVariant& callback);
+  QVariant primary() const;
+  void setPrimary(const QVariant& primary);
   Status status() const { return _status; }
   QVariantList tiles() const { return _tiles; }
   QString note() const { return _note; }

@@ -1,9 +1,11 @@
 #include "core/widgets/music/art_light.h"
 
+#include "core/widgets/images/image_decode.h"
 #include "core/widgets/images/slot_image.h"
 
 #include <QCache>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QPointer>
 #include <QQuickWindow>
@@ -68,8 +70,8 @@ QImage blurPass(const QImage& source, const std::vector<float>& kernel, bool hor
 ArtLight::Glow ArtLight::glowOf(const QImage& picture, double side, int work) {
   if (picture.isNull() || side <= 0 || work <= 0) return {};
   const int crop = std::min(picture.width(), picture.height());
-  const QImage square = picture.copy((picture.width() - crop) / 2, (picture.height() - crop) / 2,
-                                     crop, crop);
+  const QImage square =
+      picture.copy((picture.width() - crop) / 2, (picture.height() - crop) / 2, crop, crop);
   const double smallSigma = sigma * work / side;
   const int margin = static_cast<int>(std::ceil(3 * smallSigma));
   QImage canvas(work + 2 * margin, work + 2 * margin, QImage::Format_ARGB32_Premultiplied);
@@ -84,11 +86,27 @@ ArtLight::Glow ArtLight::glowOf(const QImage& picture, double side, int work) {
   return {std::move(blurred), static_cast<double>(margin) / work};
 }
 
-ArtLight::ArtLight(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+ArtLight::Glow ArtLight::glowOfBytes(const QByteArray& bytes, double side, int slotPixels) {
+  // The loader's own caps: bytes made here are held to what a download would be.
+  const DecodedImage decoded =
+      decodeAtSlot(bytes, slotPixels, ImageLoader::Limits{}.maxDecodeBytes);
+  return glowOf(decoded.image, side, kWork);
+}
+
+ArtLight::ArtLight(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents);
+}
 
 void ArtLight::setUrl(const QString& url) {
   if (url == _url) return;
   _url = url;
+  Q_EMIT sourceChanged();
+  load();
+}
+
+void ArtLight::setBytes(const QByteArray& bytes) {
+  if (bytes == _bytes) return;
+  _bytes = bytes;
   Q_EMIT sourceChanged();
   load();
 }
@@ -123,12 +141,23 @@ void ArtLight::load() {
   if (!isComponentComplete()) return;
   ++_generation;
   _receiver.cancel();
-  if (_url.isEmpty()) {
+  if (_url.isEmpty() && _bytes.isEmpty()) {
     take(nullptr);
     return;
   }
+  const double side = _slot;
   const SlotImageKey key =
-      SlotImage{_url, _slot}.keyFor(window() ? window()->effectiveDevicePixelRatio() : 1.0);
+      SlotImage{_url, side}.keyFor(window() ? window()->effectiveDevicePixelRatio() : 1.0);
+  if (!_bytes.isEmpty()) {
+    // Bytes have no address: their digest keys the cache.
+    const QString cacheKey =
+        QString::number(key.pixels) + QStringLiteral("/bytes:") +
+        QString::fromLatin1(QCryptographicHash::hash(_bytes, QCryptographicHash::Sha1).toHex());
+    const QByteArray bytes = _bytes;
+    const int pixels = key.pixels;
+    blurOffThread([bytes, side, pixels] { return glowOfBytes(bytes, side, pixels); }, cacheKey);
+    return;
+  }
   const QString cacheKey = QString::number(key.pixels) + u'/' + key.innerKey;
   if (auto* cached = glowCache().object(cacheKey)) {
     take(*cached);
@@ -136,22 +165,33 @@ void ArtLight::load() {
   }
   take(nullptr);
   const int generation = _generation;
-  const double side = _slot;
   _receiver.load(key, [this, generation, cacheKey, side](const QImage& picture, const QString&) {
     // A load error shows nothing.
     if (generation != _generation || picture.isNull()) return;
-    QPointer<ArtLight> self(this);
-    // The blur takes a few milliseconds: never on the UI thread of a scrolling list.
-    QThreadPool::globalInstance()->start([self, picture, cacheKey, side, generation] {
-      auto glow = std::make_shared<const Glow>(glowOf(picture, side, 20));
-      QMetaObject::invokeMethod(
-          qApp,
-          [self, glow, cacheKey, generation] {
-            glowCache().insert(cacheKey, new std::shared_ptr<const Glow>(glow));
-            if (self && self->_generation == generation) self->take(glow);
-          },
-          Qt::QueuedConnection);
-    });
+    blurOffThread([picture, side] { return glowOf(picture, side, kWork); }, cacheKey);
+  });
+}
+
+void ArtLight::blurOffThread(std::function<Glow()> glow, const QString& cacheKey) {
+  if (auto* cached = glowCache().object(cacheKey)) {
+    take(*cached);
+    return;
+  }
+  take(nullptr);
+  QPointer<ArtLight> self(this);
+  const int generation = _generation;
+  // The decode and the blur take a few milliseconds: never on the UI thread of a scrolling list.
+  QThreadPool::globalInstance()->start([self, glow = std::move(glow), cacheKey, generation] {
+    Glow made = glow();
+    std::shared_ptr<const Glow> result =
+        made.image.isNull() ? nullptr : std::make_shared<const Glow>(std::move(made));
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, result, cacheKey, generation] {
+          if (result) glowCache().insert(cacheKey, new std::shared_ptr<const Glow>(result));
+          if (self && self->_generation == generation) self->take(result);
+        },
+        Qt::QueuedConnection);
   });
 }
 

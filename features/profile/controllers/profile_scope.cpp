@@ -4,21 +4,55 @@
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/media/media_opener.h"
+#include "features/profile/widgets/platform_picker_model.h"
+
+#include <QQuickWindow>
+
+#include <vector>
 
 namespace lyrette {
 
+namespace {
+
+// Every live scope, for views that lie outside them.
+std::vector<ProfileScope*>& liveScopes() {
+  static std::vector<ProfileScope*> scopes;
+  return scopes;
+}
+
+}  // namespace
+
 ProfileScope::ProfileScope(QQuickItem* parent) : QQuickItem(parent) {
+  liveScopes().push_back(this);
   // Opening media (in core) reads the primary platform through its port; the first scope
   // fills it. Asking for a platform waits for the platform picker sheet.
   static const bool filled = [] {
-    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem* context) {
-      const ProfileScope* scope = findScope<ProfileScope>(context);
-      const auto profile = scope ? scope->state().profile : std::nullopt;
-      return profile ? profile->primaryPlatformId : std::nullopt;
-    }});
+    MediaOpener::setProfileAccess(
+        {.platformOf =
+             [](const QQuickItem* context) {
+               const ProfileScope* scope = servingOf(context);
+               const auto profile = scope ? scope->state().profile : std::nullopt;
+               return profile ? profile->primaryPlatformId : std::nullopt;
+             },
+         .askPrimaryPlatform = [](QQuickItem* context) { return askPrimaryPlatform(context); }});
     return true;
   }();
   Q_UNUSED(filled);
+}
+
+ProfileScope::~ProfileScope() {
+  std::erase(liveScopes(), this);
+}
+
+ProfileScope* ProfileScope::servingOf(const QQuickItem* context) {
+  if (!context) return nullptr;
+  if (auto* nearest = findScope<ProfileScope>(context)) return nearest;
+  QQuickWindow* window = context->window();
+  if (!window) return nullptr;
+  for (ProfileScope* scope : liveScopes()) {
+    if (scope->window() == window && scope->controller()) return scope;
+  }
+  return nullptr;
 }
 
 void ProfileScope::setController(ProfileStateController* controller) {

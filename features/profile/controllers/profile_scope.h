@@ -27,6 +27,7 @@ class ProfileScope : public QQuickItem {
 
  public:
   explicit ProfileScope(QQuickItem* parent = nullptr);
+  ~ProfileScope() override;
 
   ProfileStateController* controller() const { return _controller.get(); }
   void setController(ProfileStateController* controller);
@@ -39,6 +40,9 @@ class ProfileScope : public QQuickItem {
   static std::optional<UserProfile> profileOf(const QQuickItem* context);
   // The profile's primary platform; none without a profile or without a platform.
   static std::optional<QString> platformOf(const QQuickItem* context);
+  // The scope serving context: the nearest above it, else the one in context's window (sheets
+  // and layers lie above the app's scopes); none when neither is there.
+  static ProfileScope* servingOf(const QQuickItem* context);
 
   static ProfileScopeAttached* qmlAttachedProperties(QObject* object);
 

@@ -4,6 +4,8 @@
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/images/image_decode.h"
+#include "core/widgets/images/image_loader.h"
 #include "core/widgets/images/round_slot_image.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/controllers/profile_scope.h"
@@ -99,11 +101,34 @@ bool ProfilePhotoModel::hasPicture() const {
 
 void ProfilePhotoModel::refresh() {
   const std::optional<QByteArray> bytes = shownBytes();
-  // Decoded once per new set of bytes; a JPEG of 1024² decodes in milliseconds.
+  // Decoded once per new set of bytes; what showed before stays until they are.
   if (bytes != _decodedFrom) {
     _decodedFrom = bytes;
-    _shownImage = bytes ? QImage::fromData(*bytes) : QImage();
+    ++_decoding;
+    if (bytes) {
+      detach(decodeShown(*bytes, _decoding), QStringLiteral("ProfilePhotoModel.decode"));
+    } else {
+      _shownImage = QImage();
+      _shownEncoded.clear();
+    }
   }
+  Q_EMIT changed();
+}
+
+QCoro::Task<> ProfilePhotoModel::decodeShown(QByteArray bytes, int generation) {
+  const std::shared_ptr<bool> alive = _alive;
+  // Off the UI thread and held to the image loader's caps, like any picture the page shows.
+  QFuture<DecodedImage> decoding = QtConcurrent::run([bytes] {
+    return decodeAtSlot(bytes, AvatarSpec::kOutputSide, ImageLoader::Limits{}.maxDecodeBytes);
+  });
+  const DecodedImage decoded = co_await decoding;
+  if (!*alive || generation != _decoding) co_return;
+  if (decoded.image.isNull()) {
+    logWarning(QStringLiteral("[ProfilePhoto] The photo's bytes don't decode: ") + decoded.error);
+  }
+  // Bytes that don't decode leave the address (or the initial) showing.
+  _shownImage = decoded.image;
+  _shownEncoded = decoded.image.isNull() ? QByteArray() : bytes;
   Q_EMIT changed();
 }
 

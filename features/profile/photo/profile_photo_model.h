@@ -59,9 +59,11 @@ class ProfilePhotoModel : public QQuickItem {
   Q_PROPERTY(bool confirmingRemoval READ confirmingRemoval NOTIFY changed)
   // A picture shows: the bytes being uploaded or last uploaded, else the profile's address.
   Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY changed)
-  // The bytes to show, decoded; null while the address shows.
+  // The bytes to show, decoded off the UI thread; null while the address shows.
   Q_PROPERTY(QImage shownImage READ shownImage NOTIFY changed)
   Q_PROPERTY(bool showsBytes READ showsBytes NOTIFY changed)
+  // Those bytes as encoded (the glow decodes its own small copy); empty while the address shows.
+  Q_PROPERTY(QByteArray shownEncoded READ shownEncoded NOTIFY changed)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY changed)
 
  public:
@@ -87,6 +89,7 @@ class ProfilePhotoModel : public QQuickItem {
   bool hasPicture() const;
   QImage shownImage() const { return _shownImage; }
   bool showsBytes() const { return !_shownImage.isNull(); }
+  QByteArray shownEncoded() const { return _shownEncoded; }
   QString avatarUrl() const;
   std::optional<QByteArray> shownBytes() const;
   const std::optional<UploadedPhoto>& lastUpload() const { return _lastUpload; }
@@ -109,6 +112,7 @@ class ProfilePhotoModel : public QQuickItem {
 
  private:
   void refresh();
+  QCoro::Task<> decodeShown(QByteArray bytes, int generation);
   void setBusy(bool busy);
   void showError(const QString& text, std::exception_ptr cause);
 
@@ -119,6 +123,8 @@ class ProfilePhotoModel : public QQuickItem {
   std::optional<UploadedPhoto> _lastUpload;
   std::optional<QByteArray> _decodedFrom;
   QImage _shownImage;
+  QByteArray _shownEncoded;  // the bytes _shownImage was decoded from
+  int _decoding = 0;
   bool _busy = false;
   bool _confirming = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -207,7 +207,9 @@ TEST_F(PhotoFlowTest, APickedPhotoIsDecodedCroppedUploadedAndShownFromItsBytes) 
   // The page shows the uploaded bytes, a 1024² JPEG, not the address loaded again.
   ASSERT_TRUE(model->shownBytes());
   EXPECT_EQ(QImage::fromData(*model->shownBytes()).size(), QSize(1024, 1024));
+  ASSERT_TRUE(lyrette::testing::waitUntil([&] { return model->showsBytes(); }));
   EXPECT_EQ(model->shownImage().size(), QSize(1024, 1024));
+  EXPECT_EQ(model->shownEncoded(), *model->shownBytes());
 
   // Removing the photo forgets the upload; the initial shows.
   model->askRemoval();

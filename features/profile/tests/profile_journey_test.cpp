@@ -18,6 +18,9 @@
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/menus/context_actions.h"
+#include "core/widgets/media/media_opening.h"
+#include "core/widgets/toasts/toaster.h"
+#include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
@@ -405,6 +408,10 @@ class ProfileJourneyTest : public QObject {
     const QImage jpeg = QImage::fromData(model->lastUpload()->bytes, "JPEG");
     QCOMPARE(jpeg.size(), QSize(1024, 1024));
     QTRY_VERIFY(app.find("profilePhotoBytes")->isVisible());
+    // Its glow comes from the same bytes, before any load of its address.
+    QQuickItem* light = app.find("profilePhotoLight");
+    QCOMPARE(light->property("bytes").toByteArray(), model->lastUpload()->bytes);
+    QTRY_VERIFY(light->property("ready").toBool());
 
     // Removing it asks first; afterwards the page follows the profile again.
     app.click("removePhoto");
@@ -415,6 +422,85 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(world.me().avatarUrl != std::optional<QString>(uploaded));
     QVERIFY(!model->lastUpload());
     QTRY_VERIFY(!app.find("profilePhotoBytes")->isVisible());
+  }
+
+  // Without a primary platform a tap on a card's track asks where tracks open: dismissed it
+  // opens nothing, a save that fails keeps the question with the error, and a pick is saved to
+  // the profile and opens the track there through the app's URL opener.
+  void aTrackAsksWhereTracksOpen() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
+    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    QVERIFY(!profileScope->state().profile->primaryPlatformId);
+    QStringList launched;
+    const UrlLauncher previous = MediaOpener::setLauncher([&](const QUrl& url) {
+      launched << url.toString();
+      return true;
+    });
+    const auto restore = qScopeGuard([&] { MediaOpener::setLauncher(previous); });
+    app.window().requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    QTRY_VERIFY(app.find("shellBackRule"));
+    QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+    const auto shownTrack = [&] {
+      return shownWhere(app.host.root(), [](QQuickItem* item) {
+        return item->objectName() == QLatin1String("cardTrackBlock") && item->height() > 0;
+      });
+    };
+    QTRY_VERIFY(shownTrack());
+    QQuickItem* track = shownTrack();
+    const QVariant media = track->property("media");
+    const auto card = [&] { return app.find("platformPickerCard"); };
+    QQuickItem* sheets = app.find("sheets");
+
+    // Dismissed: nothing opens.
+    app.clickWhenStill(track);
+    QTRY_VERIFY(card() && app.find("platformTile_SPOTIFY"));
+    QVERIFY(shownNamed(card(), "Where do you listen?"));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_COMPARE(sheets->property("depth").toInt(), 0);
+    QVERIFY(launched.isEmpty());
+    QVERIFY(!profileScope->state().profile->primaryPlatformId);
+
+    // The save fails while the link is down: the error shows and the question stays.
+    Dependencies& dependencies = app.dependencies();
+    MockLinkController& link = dependencies.scenario.get()->link();
+    app.clickWhenStill(track);
+    QTRY_VERIFY(card() && app.find("platformTile_SPOTIFY"));
+    run(link.select(MockLink::offline));
+    app.clickWhenStill(app.find("platformTile_SPOTIFY"));
+    Toaster* toaster = Toaster::of(app.find("home"));
+    QTRY_VERIFY_WITH_TIMEOUT(toaster->count() > 0, 30000);
+    QVERIFY2(toaster->textAt(toaster->count() - 1).startsWith("Couldn't change the service"),
+             qPrintable(toaster->textAt(toaster->count() - 1)));
+    QCOMPARE(sheets->property("depth").toInt(), 1);
+    QVERIFY(launched.isEmpty());
+
+    // Picked: saved as the primary platform, the sheet closes and the track opens there.
+    run(link.select(MockLink::healthy));
+    app.clickWhenStill(app.find("platformTile_SPOTIFY"));
+    QTRY_COMPARE(sheets->property("depth").toInt(), 0);
+    QTRY_COMPARE(launched.size(), 1);
+    const std::optional<Media> item = MediaOpening::mediaOf(media);
+    QVERIFY(item);
+    QCOMPARE(launched[0], item->core().linkFor(QStringLiteral("SPOTIFY")).value_or(QString()));
+    QVERIFY(launched[0].startsWith("https://"));
+    QCOMPARE(dependencies.scenario.get()->world().me().primaryPlatformId,
+             std::optional<QString>("SPOTIFY"));
+    QCOMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>("SPOTIFY"));
+
+    // Now a tap opens at once, without asking; so does one from a sheet, which lies above the
+    // app's scopes (the reaction sheet's track line).
+    app.clickWhenStill(track);
+    QTRY_COMPARE(launched.size(), 2);
+    QCOMPARE(sheets->property("depth").toInt(), 0);
+    QCOMPARE(ProfileScope::servingOf(sheets), profileScope);
+    run(openMediaInPlatform(sheets, *item));
+    QCOMPARE(launched.size(), 3);
+    QCOMPARE(launched[2], launched[0]);
+    QCOMPARE(sheets->property("depth").toInt(), 0);
   }
 
   // Push switched on, then the digest hour moved with the arrow keys and saved with Enter.

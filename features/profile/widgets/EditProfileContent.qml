@@ -80,8 +80,10 @@ SettingsBody {
                 width: avatar.width
                 height: avatar.height
                 ArtLight {
+                    objectName: "profilePhotoLight"
                     anchors.fill: parent
                     url: photo.showsBytes ? "" : photo.avatarUrl
+                    bytes: photo.shownEncoded
                     slot: avatar.diameter
                     opacity: photo.busy ? 0 : 0.35
                     Behavior on opacity {

@@ -3,14 +3,19 @@
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/lens/track_lens_controller.h"
 #include "core/data/models/profile_records.h"
-#include "core/widgets/toasts/toaster.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
+#include "core/utils/logging/logger.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "core/widgets/toasts/toaster.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/widgets/settings_kit.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 namespace lyrette {
 
@@ -23,18 +28,38 @@ PlatformPickerModel::~PlatformPickerModel() {
 void PlatformPickerModel::setControllers(ProfileStateController* profile,
                                          std::shared_ptr<TrackLensController> lens,
                                          const AppLocalizations* texts) {
-  _profile = profile;
   _lens = std::move(lens);
   _texts = texts;
+  setProfile(profile);
+  if (_lens)
+    connect(_lens.get(), &TrackLensController::platformChanged, this,
+            &PlatformPickerModel::changed);
+  Q_EMIT changed();
+}
+
+ProfileStateController* PlatformPickerModel::profile() const {
+  return _profile;
+}
+
+void PlatformPickerModel::setProfile(ProfileStateController* profile) {
+  if (_profile) disconnect(_profile, nullptr, this, nullptr);
+  _profile = profile;
   if (_profile)
     connect(_profile, &ProfileStateController::stateChanged, this, &PlatformPickerModel::changed);
-  if (_lens)
-    connect(_lens.get(), &TrackLensController::platformChanged, this, &PlatformPickerModel::changed);
   Q_EMIT changed();
 }
 
 void PlatformPickerModel::componentComplete() {
   QQuickItem::componentComplete();
+  // A sheet is placed in its stack after it is made: look the scopes up from there.
+  if (findScope<DependencyInherited>(this)) {
+    attach();
+  } else {
+    QMetaObject::invokeMethod(this, &PlatformPickerModel::attach, Qt::QueuedConnection);
+  }
+}
+
+void PlatformPickerModel::attach() {
   const AppLocalizations* texts = followCatalog(this, [this](const AppLocalizations* next) {
     _texts = next;
     Q_EMIT changed();
@@ -42,10 +67,14 @@ void PlatformPickerModel::componentComplete() {
   if (!findScope<DependencyInherited>(this)) return;
   Dependencies& dependencies = DependencyInherited::of(this);
   if (dependencies.api.isSet()) _api = dependencies.api.get();
-  setControllers(findScope<ProfileScope>(this) ? &ProfileScope::controllerOf(this) : nullptr,
-                 dependencies.trackLensController.isSet() ? dependencies.trackLensController.get()
-                                                          : nullptr,
-                 texts);
+  ProfileStateController* profile = _profile;
+  if (!profile) {
+    if (ProfileScope* scope = ProfileScope::servingOf(this)) profile = scope->controller();
+  }
+  setControllers(
+      profile,
+      dependencies.trackLensController.isSet() ? dependencies.trackLensController.get() : nullptr,
+      texts);
   load();
 }
 
@@ -68,12 +97,34 @@ QCoro::Task<> PlatformPickerModel::_load() {
     }
   }
   if (!*alive) co_return;
+  show(platforms, ok);
+}
+
+void PlatformPickerModel::show(const QList<Platform>& platforms, bool loaded) {
   _platforms.clear();
+  _records = platforms;
   for (const Platform& platform : platforms)
-    _platforms.append(QVariantMap{
-        {"id", platform.id}, {"name", platform.name}, {"logoUrl", platform.logoUrl}});
-  _loadState = ok && !_platforms.isEmpty() ? 2 : 1;
+    _platforms.append(
+        QVariantMap{{"id", platform.id}, {"name", platform.name}, {"logoUrl", platform.logoUrl}});
+  _loadState = loaded && !_platforms.isEmpty() ? 2 : 1;
   Q_EMIT changed();
+}
+
+void PlatformPickerModel::showSample(const QVariantList& platforms) {
+  QList<Platform> records;
+  for (const QVariant& each : platforms) {
+    const QVariantMap map = each.toMap();
+    records.append(Platform{map.value("id").toString(), map.value("name").toString(),
+                            map.value("logoUrl").toString(), static_cast<int>(records.size())});
+  }
+  show(records, true);
+}
+
+QVariant PlatformPickerModel::recordOf(const QString& platformId) const {
+  for (const Platform& platform : _records) {
+    if (platform.id == platformId) return QVariant::fromValue(platform);
+  }
+  return {};
 }
 
 void PlatformPickerModel::pick(const QString& platformId) {
@@ -151,6 +202,35 @@ QCoro::Task<bool> PlatformPickerModel::_selectListening(QString platformId) {
     co_return false;
   }
   co_return true;
+}
+
+QCoro::Task<std::optional<Platform>> askPrimaryPlatform(QPointer<QQuickItem> context) {
+  SheetStack* stack = context ? SheetStack::of(context) : nullptr;
+  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  ProfileScope* scope = ProfileScope::servingOf(context);
+  if (!stack || !engine || !scope || !scope->controller()) {
+    logWarning(QStringLiteral("[PlatformPicker] Nothing to ask for a primary platform with"));
+    co_return std::nullopt;
+  }
+  static const QString name = QStringLiteral("profile:PlatformPickerCard");
+  auto* card = stack->findChild<QQmlComponent*>(name, Qt::FindDirectChildrenOnly);
+  if (!card) {
+    card = new QQmlComponent(
+        engine, QUrl(QStringLiteral("qrc:/Lyrette/Profile/widgets/PlatformPickerCard.qml")), stack);
+    card->setObjectName(name);
+  }
+  // Sheets lie outside the app's scopes: the card is handed the profile it writes.
+  const QVariantMap properties{
+      {QStringLiteral("profile"), QVariant::fromValue(scope->controller())}};
+  QVariant result;
+  try {
+    auto asking = stack->sheet(context, card, properties);
+    result = co_await std::move(asking);
+  } catch (const SheetStackGone&) {
+    co_return std::nullopt;
+  }
+  if (result.metaType() != QMetaType::fromType<Platform>()) co_return std::nullopt;
+  co_return result.value<Platform>();
 }
 
 }  // namespace lyrette

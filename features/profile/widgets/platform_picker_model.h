@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/data/models/platform.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
+#include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
 
@@ -28,6 +31,9 @@ class PlatformPickerModel : public QQuickItem {
   Q_PROPERTY(int loadState READ loadState NOTIFY changed)
   // Each platform as {id, name, logoUrl}, in the server's order.
   Q_PROPERTY(QVariantList platforms READ platforms NOTIFY changed)
+  // The profile whose primary platform is picked, for a picker shown where no profile scope
+  // lies above it (a sheet); else the nearest scope's.
+  Q_PROPERTY(lyrette::ProfileStateController* profile READ profile WRITE setProfile NOTIFY changed)
 
  public:
   enum Axis { listening, covers };
@@ -44,12 +50,20 @@ class PlatformPickerModel : public QQuickItem {
   QString selectedId() const;
   bool saving() const { return _saving; }
 
+  ProfileStateController* profile() const;
+  void setProfile(ProfileStateController* profile);
+
   int loadState() const { return _loadState; }
   QVariantList platforms() const { return _platforms; }
   // Loads the platform list again (the retry of the error state).
   Q_INVOKABLE void load();
   // A tile was tapped; `saved` follows when it became the primary platform.
   Q_INVOKABLE void pick(const QString& platformId);
+
+  // A platform list shown without a server, for the gallery: maps of id, name and logoUrl.
+  Q_INVOKABLE void showSample(const QVariantList& platforms);
+  // The loaded platform of that id, for a sheet's result; invalid when none.
+  Q_INVOKABLE QVariant recordOf(const QString& platformId) const;
 
   // True when the pick was saved as the primary platform (the sheet then closes with it).
   QCoro::Task<bool> select(QString platformId);
@@ -63,22 +77,30 @@ class PlatformPickerModel : public QQuickItem {
   void componentComplete() override;
 
  private:
+  void attach();
   std::optional<QString> _primary() const;
   QCoro::Task<> _load();
+  void show(const QList<Platform>& platforms, bool loaded);
   QCoro::Task<> _pick(QString platformId);
   QCoro::Task<bool> _selectListening(QString platformId);
   QCoro::Task<> _selectCovers(QString platformId);
 
-  ProfileStateController* _profile = nullptr;
+  QPointer<ProfileStateController> _profile;
   std::shared_ptr<TrackLensController> _lens;
   const AppLocalizations* _texts = nullptr;
   std::shared_ptr<OrvantaAPI> _api;
   int _loadState = 0;
   QVariantList _platforms;
+  QList<Platform> _records;
   int _axis = listening;
   std::optional<QString> _pending;
   bool _saving = false;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
+
+// Asks where tracks open: the picker's card on the app's sheet stack, for the profile of the
+// nearest scope above context. The platform picked and saved as primary, or none when the sheet
+// was dismissed (or nothing could ask).
+QCoro::Task<std::optional<Platform>> askPrimaryPlatform(QPointer<QQuickItem> context);
 
 }  // namespace lyrette

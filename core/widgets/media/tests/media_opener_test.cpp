@@ -1,10 +1,14 @@
 #include "core/app/l10n/app_localizations.h"
 #include "core/widgets/media/media_opener.h"
+#include "core/widgets/media/media_opening.h"
 #include "core/widgets/media/tests/media_samples.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
 
+#include <QQuickItem>
+
+#include <memory>
 #include <stdexcept>
 
 namespace lyrette {
@@ -135,6 +139,61 @@ TEST(MediaOpener, RefusalsAndThrowsFailAndAreLoggedWithoutTheQuery) {
       QStringLiteral("[TrackOpen] Failed to open https://open.spotify.com/track/1: no handler")))
       << lines[1].toStdString();
   for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QStringLiteral("secret")));
+}
+
+// A tap without a primary platform waits for the question (a port here, no window): the
+// platform it answers is where the track opens; no answer, or a view gone meanwhile, opens
+// nothing. With a primary platform nothing is asked.
+TEST(MediaOpener, ATapAwaitsTheQuestionForAPrimaryPlatform) {
+  struct Case {
+    const char* name;
+    std::optional<QString> primary;
+    std::optional<QString> answer;  // what the question answers
+    bool contextGoes;               // the view goes while the question is open
+    int asked;
+    QStringList launched;
+  };
+  const Case cases[] = {
+      {"primary set",
+       QStringLiteral("SPOTIFY"),
+       std::nullopt,
+       false,
+       0,
+       {"https://music.example/SPOTIFY/t1"}},
+      {"asked and answered",
+       std::nullopt,
+       QStringLiteral("DEEZER"),
+       false,
+       1,
+       {"https://music.example/DEEZER/t1"}},
+      {"dismissed", std::nullopt, std::nullopt, false, 1, {}},
+      {"the view went", std::nullopt, QStringLiteral("DEEZER"), true, 1, {}},
+  };
+  for (const Case& c : cases) {
+    auto context = std::make_unique<QQuickItem>();
+    int asked = 0;
+    QStringList launched;
+    const UrlLauncher previous = MediaOpener::setLauncher([&](const QUrl& url) {
+      launched << url.toString();
+      return true;
+    });
+    MediaOpener::setProfileAccess(
+        {.platformOf = [&](const QQuickItem*) { return c.primary; },
+         .askPrimaryPlatform = [&](QQuickItem*) -> QCoro::Task<std::optional<Platform>> {
+           ++asked;
+           if (c.contextGoes) context.reset();
+           if (!c.answer) co_return std::nullopt;
+           co_return Platform{*c.answer, QStringLiteral("Deezer"), QString(), 3};
+         }});
+    bool opened = false;
+    testing::run(openMediaInPlatform(
+        context.get(), sampleTrack({linkOn("SPOTIFY"), linkOn("DEEZER")}), [&] { opened = true; }));
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(launched, c.launched) << c.name;
+    EXPECT_EQ(opened, !c.launched.isEmpty()) << c.name;
+    MediaOpener::setLauncher(previous);
+    MediaOpener::setProfileAccess({});
+  }
 }
 
 }  // namespace

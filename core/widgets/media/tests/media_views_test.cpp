@@ -96,8 +96,11 @@ class MediaViewsTest : public QObject {
  private Q_SLOTS:
   void chooserListsOpenablePlatformsPrimaryFirst() {
     Fixture f;
-    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem*) {
-      return std::optional<QString>(QStringLiteral("DEEZER"));
+    // Like the profile's scope, the primary platform is known where the chooser is opened, not
+    // in the sheet stack above the app.
+    MediaOpener::setProfileAccess({.platformOf = [&f](const QQuickItem* context) {
+      return context == f.holder() ? std::optional<QString>(QStringLiteral("DEEZER"))
+                                   : std::nullopt;
     }});
     detach(chooseMediaPlatform(f.holder(), trackOnSpotifyAndDeezer(), {},
                                QStringLiteral("TIDAL")));

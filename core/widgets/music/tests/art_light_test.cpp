@@ -1,7 +1,10 @@
 #include "core/widgets/music/art_light.h"
 
+#include "core/widgets/images/tests/image_fixtures.h"
+
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QPainter>
 
 using namespace lyrette;
@@ -37,6 +40,51 @@ TEST(ArtLightTest, TheGlowSpreadsTheCoversColoursFarPastItsBoxAndFadesToNothing)
   EXPECT_GT(qBlue(right), qRed(right));
 
   EXPECT_TRUE(ArtLight::glowOf(QImage(), 80, 20).image.isNull());
+}
+
+QByteArray encodedIn(const QColor& colour, const char* format) {
+  QImage image(240, 160, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
+}
+
+TEST(ArtLightTest, EncodedBytesGlowInTheirColourAndNoPictureGlowsNot) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    std::optional<QColor> glow;  // the dominant colour at the middle; none for no glow
+  };
+  const Case cases[] = {
+      {"red PNG", encodedIn(Qt::red, "PNG"), QColor(Qt::red)},
+      {"blue JPEG", encodedIn(Qt::blue, "JPEG"), QColor(Qt::blue)},
+      {"green JPEG", encodedIn(QColor(0, 200, 0), "JPEG"), QColor(0, 200, 0)},
+      {"not a picture", QByteArray("<html>404</html>"), std::nullopt},
+      {"truncated JPEG", encodedIn(Qt::red, "JPEG").left(40), std::nullopt},
+      {"empty", QByteArray(), std::nullopt},
+      // 30,000² would take 3.6 GB: refused from its header like a download.
+      {"oversized header", lyrette::testing::pngHeaderOnly(30000, 30000), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const ArtLight::Glow glow = ArtLight::glowOfBytes(c.bytes, 80, 160);
+    if (!c.glow) {
+      EXPECT_TRUE(glow.image.isNull()) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(glow.image.isNull()) << c.name;
+    EXPECT_EQ(glow.image.width(), glow.image.height()) << c.name;
+    EXPECT_NEAR(glow.reach, 3 * 32.5 / 80, 0.05) << c.name;
+    const QColor middle =
+        QColor::fromRgba(glow.image.pixel(glow.image.width() / 2, glow.image.height() / 2));
+    // Premultiplied: each channel against the alpha it carries.
+    const auto share = [&](int channel) { return double(channel) / std::max(1, middle.alpha()); };
+    EXPECT_NEAR(share(middle.red()), c.glow->redF(), 0.08) << c.name;
+    EXPECT_NEAR(share(middle.green()), c.glow->greenF(), 0.08) << c.name;
+    EXPECT_NEAR(share(middle.blue()), c.glow->blueF(), 0.08) << c.name;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QNetworkProxy>
 #include <QQuickItemGrabResult>
+#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
@@ -262,6 +263,31 @@ class MusicViewsTest : public QObject {
     QTRY_COMPARE(scene.find("cardOpenOverlay")->opacity(), 1.0);
     QTest::mouseMove(&scene.window(), {470, 10});
     QTRY_COMPARE(scene.find("cardLight")->opacity(), 1.0);
+  }
+
+  // A picture made here glows from its bytes with no address; bytes that are no picture show
+  // nothing and break nothing, and good bytes after them glow again.
+  void bytesGlowWithoutAnAddress() {
+    Scene scene("Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
+                "slot: 80 } }",
+                {480, 480});
+    QQuickItem* light = scene.find("light");
+    light->setProperty("bytes", redPicture());
+    QTRY_VERIFY(light->property("ready").toBool());
+    const QColor under = scene.window().grabWindow().pixelColor(300, 235);
+    QVERIFY2(under.red() > under.blue() + 10, qPrintable(under.name()));
+
+    light->setProperty("bytes", QByteArray("not a picture"));
+    QVERIFY(!light->property("ready").toBool());
+    // The worker's answer has come back and was nothing.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QVERIFY(!light->property("ready").toBool());
+    const QColor plain = scene.window().grabWindow().pixelColor(300, 235);
+    QVERIFY2(qAbs(plain.red() - plain.blue()) < 6, qPrintable(plain.name()));
+
+    light->setProperty("bytes", redPicture());
+    QTRY_VERIFY(light->property("ready").toBool());
   }
 };
 

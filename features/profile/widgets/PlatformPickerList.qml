@@ -1,0 +1,90 @@
+import QtQuick
+import Lyrette.Core
+import Lyrette.Profile
+
+// The streaming platforms as tiles, the chosen one ticked; with its axes, where tracks open and
+// where covers come from, else where tracks open alone. `selected` follows a pick saved as the
+// primary platform.
+Column {
+    id: list
+
+    property bool showAxes: true
+    // Given where no profile scope lies above (a sheet).
+    property ProfileStateController profile: null
+
+    signal selected(var platform)
+
+    // Platforms shown without a server (the gallery).
+    function showSample(platforms) {
+        picker.showSample(platforms);
+    }
+
+    spacing: 0
+
+    PlatformPickerModel {
+        id: picker
+        objectName: "platformPickerModel"
+        profile: list.profile
+        onFailed: text => ToasterScope.showErrorToast(text)
+        onSaved: id => list.selected(picker.recordOf(id))
+    }
+
+    readonly property bool ready: picker.loadState === 2
+
+    InkSegmented {
+        width: parent.width
+        labels: [LocaleScope.texts.profilePlatformAxisListening, LocaleScope.texts.profilePlatformAxisCovers]
+        selectedIndex: picker.axis
+        onChanged: index => picker.axis = index
+        visible: list.showAxes && list.ready
+    }
+    Item {
+        width: 1
+        height: 12
+        visible: list.showAxes && list.ready
+    }
+    StateCrossfade {
+        width: parent.width
+        visible: list.showAxes && list.ready
+        stateKey: picker.axis
+        content: Component {
+            Text {
+                text: picker.axis === 0 ? LocaleScope.texts.profilePlatformAxisListeningHint : LocaleScope.texts.profilePlatformAxisCoversHint
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: AppThemeContext.textMuted.bodyMedium.font
+                color: AppThemeContext.textMuted.bodyMedium.color
+            }
+        }
+    }
+    Item {
+        width: 1
+        height: 16
+        visible: list.showAxes && list.ready
+    }
+    LoadingState {
+        visible: picker.loadState === 0
+        width: parent.width
+        height: visible ? implicitHeight + 64 : 0
+    }
+    ErrorState {
+        visible: picker.loadState === 1
+        width: parent.width
+        height: visible ? implicitHeight : 0
+        message: LocaleScope.texts.commonPlatformsLoadFailed
+        retry: () => picker.load()
+    }
+    PlatformTiles {
+        width: parent.width
+        visible: list.ready
+        platforms: picker.platforms
+        onSelect: platform => picker.pick(platform.id)
+        suffix: Component {
+            IconGlyph {
+                visible: parent && parent.platform && parent.platform.id === picker.selectedId
+                name: "check"
+                color: AppThemeContext.colors.primary
+            }
+        }
+    }
+}
