@@ -461,6 +461,8 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(shownNamed(card(), "Where do you listen?"));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_COMPARE(sheets->property("depth").toInt(), 0);
+    // The dismissed card goes after its sheet: the next question must not find its tiles.
+    QTRY_VERIFY(!card());
     QVERIFY(launched.isEmpty());
     QVERIFY(!profileScope->state().profile->primaryPlatformId);
 
