@@ -5,6 +5,7 @@
 // The ratio of the two scrolls is printed at the end.
 
 #include "bench/list_scroll.h"
+#include "bench/sample_tracks.h"
 #include "core/widgets/music/music_card_data.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/library_scope.h"
@@ -36,26 +37,27 @@ namespace {
 
 constexpr int letterCount = 10000;
 
+// One set of letters for every scene and state of the run, with times in UTC as the server
+// gives them.
 QList<LibraryShare> letters() {
-  QList<LibraryShare> out;
-  const QDateTime now = QDateTime::currentDateTime();
-  for (int i = 0; i < letterCount; ++i) {
-    Track track;
-    track.id = QStringLiteral("t%1").arg(i);
-    track.status = MediaStatus::ready;
-    track.name = QStringLiteral("Night Drive %1").arg(i);
-    track.artistName = QStringLiteral("Chromatics");
-    LibraryShare share{.id = QStringLiteral("s%1").arg(i),
-                       .media = track,
-                       .from = {.id = QStringLiteral("u%1").arg(i % 9),
-                                .name = QStringLiteral("Friend %1").arg(i % 9)},
-                       .receivedAt = now.addSecs(-60L * i),
-                       .seq = letterCount - i};
-    if (i % 3 == 1) share.note = QStringLiteral("For the long drive home, turn it up.");
-    if (i % 4 == 0) share.reaction = Reaction::good;
-    out.append(share);
-  }
-  return out;
+  static const QList<LibraryShare> made = [] {
+    QList<LibraryShare> out;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < letterCount; ++i) {
+      const Track track = lyrette::bench::nightDrive(i);
+      LibraryShare share{.id = QStringLiteral("s%1").arg(i),
+                         .media = track,
+                         .from = {.id = QStringLiteral("u%1").arg(i % 9),
+                                  .name = QStringLiteral("Friend %1").arg(i % 9)},
+                         .receivedAt = now.addSecs(-60L * i),
+                         .seq = letterCount - i};
+      if (i % 3 == 1) share.note = QStringLiteral("For the long drive home, turn it up.");
+      if (i % 4 == 0) share.reaction = Reaction::good;
+      out.append(share);
+    }
+    return out;
+  }();
+  return made;
 }
 
 class ShownController : public LibraryStateController {
@@ -88,7 +90,8 @@ LibraryState loaded() {
 class Cards : public QAbstractListModel {
  public:
   Cards() {
-    for (const LibraryShare& share : letters()) _cards.push_back(MusicCardData::ofShare(share, false));
+    for (const LibraryShare& share : letters())
+      _cards.push_back(MusicCardData::ofShare(share, false));
   }
   int rowCount(const QModelIndex& = {}) const override { return int(_cards.size()); }
   QVariant data(const QModelIndex& index, int) const override {

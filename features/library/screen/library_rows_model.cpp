@@ -62,13 +62,15 @@ QHash<int, QByteArray> LibraryRowsModel::roleNames() const {
           {ArchivedRole, "archived"}};
 }
 
-void LibraryRowsModel::setRows(const QList<LibraryRow>& rows,
+void LibraryRowsModel::setRows(QList<LibraryRow> rows,
                                const std::function<QString(RelativeDateBucket)>& labelOf) {
   QList<Shown> shown;
   shown.reserve(rows.size());
-  for (const LibraryRow& row : rows)
-    shown.append({row, row.header ? labelOf(*row.header) : QString()});
-  replaceRows(_rows, shown, [](const Shown& each) { return keyOf(each.row); });
+  for (LibraryRow& row : rows) {
+    QString label = row.header ? labelOf(*row.header) : QString();
+    shown.append({std::move(row), std::move(label)});
+  }
+  replaceRows(_rows, std::move(shown), [](const Shown& each) { return keyOf(each.row); });
 }
 
 QList<LibraryRow> LibraryRowsModel::rows() const {

@@ -36,7 +36,7 @@ class LibraryRowsModel : public KeyedListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   // Brings the rows to rows; the labels of day headers come from labelOf.
-  void setRows(const QList<LibraryRow>& rows,
+  void setRows(QList<LibraryRow> rows,
                const std::function<QString(RelativeDateBucket)>& labelOf);
   QList<LibraryRow> rows() const;
   const LibraryShare* letter(const QString& id) const;
