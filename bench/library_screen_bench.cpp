@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -231,12 +232,16 @@ void BM_BareListScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// A search result arrives (the found identifiers narrow the list) and the next frame shows it.
+// A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
+// shows it; every other round the search is cleared again. The thread's CPU time of each
+// direction is counted apart.
 void BM_LibrarySearchToFrame(benchmark::State& state) {
   ScreenScene scene;
   LibraryState base = loaded();
   int round = 0;
+  double spent[2] = {0, 0};
   for (auto _ : state) {
+    const double start = lyrette::bench::threadCpuMs();
     LibraryState narrowed = base;
     narrowed.query = QStringLiteral("drive %1").arg(round % 10);
     narrowed.filters.q = narrowed.query;
@@ -247,8 +252,12 @@ void BM_LibrarySearchToFrame(benchmark::State& state) {
     scene.scope->shown->show(round % 2 ? base : narrowed);
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(scene.window.grabWindow());
+    spent[round % 2] += lyrette::bench::threadCpuMs() - start;
     ++round;
   }
+  const double halves = std::max(1, round / 2);
+  state.counters["narrow cpu ms"] = spent[0] / halves;
+  state.counters["widen cpu ms"] = spent[1] / halves;
 }
 BENCHMARK(BM_LibrarySearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 
