@@ -42,15 +42,9 @@ class LibraryRowsModel : public KeyedListModel {
   const LibraryShare* letter(const QString& id) const;
 
  private:
-  // A row as shown: a header's label is part of it, so a new language reaches the header.
-  struct Shown {
-    LibraryRow row;
-    QString label;
-
-    bool operator==(const Shown&) const = default;
-  };
-
-  QHash<QString, Shown> _rows;
+  QHash<QString, LibraryRow> _rows;
+  // The day headers' labels by key: a new language reaches a header as a change of its row.
+  QHash<QString, QString> _labels;
 };
 
 }  // namespace lyrette
