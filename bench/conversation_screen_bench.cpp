@@ -6,6 +6,7 @@
 // end.
 
 #include "bench/list_scroll.h"
+#include "bench/sample_tracks.h"
 #include "core/widgets/feed/feed_geometry.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
@@ -42,11 +43,7 @@ QList<ConversationItem> thread() {
   QList<ConversationItem> out;
   const QDateTime now = QDateTime::currentDateTime();
   for (int i = 0; i < letterCount; ++i) {
-    Track track;
-    track.id = QStringLiteral("t%1").arg(i);
-    track.status = MediaStatus::ready;
-    track.name = QStringLiteral("Night Drive %1").arg(i);
-    track.artistName = QStringLiteral("Chromatics");
+    const Track track = lyrette::bench::nightDrive(i);
     ConversationItem letter;
     letter.id = QStringLiteral("c%1").arg(i);
     letter.direction = i % 3 == 0 ? ConversationDirection::sent : ConversationDirection::received;

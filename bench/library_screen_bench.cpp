@@ -5,6 +5,7 @@
 // The ratio of the two scrolls is printed at the end.
 
 #include "bench/list_scroll.h"
+#include "bench/sample_tracks.h"
 #include "core/widgets/music/music_card_data.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/library_scope.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -36,26 +38,27 @@ namespace {
 
 constexpr int letterCount = 10000;
 
+// One set of letters for every scene and state of the run, with times in UTC as the server
+// gives them.
 QList<LibraryShare> letters() {
-  QList<LibraryShare> out;
-  const QDateTime now = QDateTime::currentDateTime();
-  for (int i = 0; i < letterCount; ++i) {
-    Track track;
-    track.id = QStringLiteral("t%1").arg(i);
-    track.status = MediaStatus::ready;
-    track.name = QStringLiteral("Night Drive %1").arg(i);
-    track.artistName = QStringLiteral("Chromatics");
-    LibraryShare share{.id = QStringLiteral("s%1").arg(i),
-                       .media = track,
-                       .from = {.id = QStringLiteral("u%1").arg(i % 9),
-                                .name = QStringLiteral("Friend %1").arg(i % 9)},
-                       .receivedAt = now.addSecs(-60L * i),
-                       .seq = letterCount - i};
-    if (i % 3 == 1) share.note = QStringLiteral("For the long drive home, turn it up.");
-    if (i % 4 == 0) share.reaction = Reaction::good;
-    out.append(share);
-  }
-  return out;
+  static const QList<LibraryShare> made = [] {
+    QList<LibraryShare> out;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < letterCount; ++i) {
+      const Track track = lyrette::bench::nightDrive(i);
+      LibraryShare share{.id = QStringLiteral("s%1").arg(i),
+                         .media = track,
+                         .from = {.id = QStringLiteral("u%1").arg(i % 9),
+                                  .name = QStringLiteral("Friend %1").arg(i % 9)},
+                         .receivedAt = now.addSecs(-60L * i),
+                         .seq = letterCount - i};
+      if (i % 3 == 1) share.note = QStringLiteral("For the long drive home, turn it up.");
+      if (i % 4 == 0) share.reaction = Reaction::good;
+      out.append(share);
+    }
+    return out;
+  }();
+  return made;
 }
 
 class ShownController : public LibraryStateController {
@@ -88,7 +91,8 @@ LibraryState loaded() {
 class Cards : public QAbstractListModel {
  public:
   Cards() {
-    for (const LibraryShare& share : letters()) _cards.push_back(MusicCardData::ofShare(share, false));
+    for (const LibraryShare& share : letters())
+      _cards.push_back(MusicCardData::ofShare(share, false));
   }
   int rowCount(const QModelIndex& = {}) const override { return int(_cards.size()); }
   QVariant data(const QModelIndex& index, int) const override {
@@ -228,12 +232,16 @@ void BM_BareListScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// A search result arrives (the found identifiers narrow the list) and the next frame shows it.
+// A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
+// shows it; every other round the search is cleared again. The thread's CPU time of each
+// direction is counted apart.
 void BM_LibrarySearchToFrame(benchmark::State& state) {
   ScreenScene scene;
   LibraryState base = loaded();
   int round = 0;
+  double spent[2] = {0, 0};
   for (auto _ : state) {
+    const double start = lyrette::bench::threadCpuMs();
     LibraryState narrowed = base;
     narrowed.query = QStringLiteral("drive %1").arg(round % 10);
     narrowed.filters.q = narrowed.query;
@@ -244,8 +252,12 @@ void BM_LibrarySearchToFrame(benchmark::State& state) {
     scene.scope->shown->show(round % 2 ? base : narrowed);
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(scene.window.grabWindow());
+    spent[round % 2] += lyrette::bench::threadCpuMs() - start;
     ++round;
   }
+  const double halves = std::max(1, round / 2);
+  state.counters["narrow cpu ms"] = spent[0] / halves;
+  state.counters["widen cpu ms"] = spent[1] / halves;
 }
 BENCHMARK(BM_LibrarySearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -120,6 +120,28 @@ TEST_F(Segmented, WithoutASelectionATapPlacesAndReports) {
   EXPECT_TRUE(control.lens()->isSettled());
 }
 
+// A selection given in place appears there at once, a later one slides again, and one given
+// in place while none is shown still places the next.
+TEST_F(Segmented, ASelectionGivenInPlaceDoesNotSlide) {
+  const auto showInPlace = [this](std::optional<int> index) {
+    HalcySegmentedModel::Config c = config(index);
+    c.inPlace = true;
+    control.configure(std::move(c));
+    control.sync(300, 32);
+  };
+  showInPlace(2);
+  EXPECT_DOUBLE_EQ(control.lens()->center(), 250);
+  EXPECT_TRUE(control.lens()->isSettled());
+  show(0);
+  EXPECT_FALSE(control.lens()->isSettled());
+  advance(3.0);
+  showInPlace(std::nullopt);
+  show(1);
+  EXPECT_DOUBLE_EQ(control.lens()->center(), 150);
+  show(2);
+  EXPECT_FALSE(control.lens()->isSettled());
+}
+
 TEST_F(Segmented, ArrowsFollowTheWritingDirection) {
   EXPECT_TRUE(control.step(+1));
   EXPECT_EQ(log, (Log{"changed 2", "selected 2"}));

@@ -58,10 +58,13 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
   }
   _reindex();
   _applying = false;
+  // Neighbouring changed rows go out as one range.
   for (int row = 0; row < _keys.size(); ++row) {
     if (!changed.contains(_keys[row])) continue;
-    const QModelIndex at = index(row);
-    Q_EMIT dataChanged(at, at);
+    int last = row;
+    while (last + 1 < _keys.size() && changed.contains(_keys[last + 1])) ++last;
+    Q_EMIT dataChanged(index(row), index(last));
+    row = last;
   }
   if (count() != before) Q_EMIT countChanged();
 }

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <type_traits>
+
 namespace lyrette {
 
 // A list model whose rows are known by a key (an identifier), so that a new list is applied
@@ -39,22 +41,39 @@ class KeyedListModel : public QAbstractListModel {
 
   // Replaces the values kept by key with rows (the first row of a key wins) and applies the
   // new order; the new values are in place while the rows move, so views read them at once.
-  template <typename T, typename KeyOf>
-  void replaceRows(QHash<QString, T>& store, const QList<T>& rows, KeyOf keyOf) {
-    QHash<QString, T> next;
+  // Rows given as a temporary are moved into place.
+  template <typename T, typename Rows, typename KeyOf>
+  void replaceRows(QHash<QString, T>& store, Rows&& rows, KeyOf keyOf) {
+    QSet<QString> listed;
+    listed.reserve(rows.size());
     QStringList keys;
+    keys.reserve(rows.size());
     QSet<QString> changed;
-    for (const T& row : rows) {
-      const QString key = keyOf(row);
-      if (next.contains(key)) continue;
-      const auto old = store.constFind(key);
-      if (old != store.constEnd() && !(*old == row)) changed.insert(key);
-      keys << key;
-      next.insert(key, row);
+    // Values are written in place, and only where they differ: a row that stays as it was
+    // costs one lookup and one comparison.
+    // Only a temporary list is iterated mutably: a list the caller keeps is never detached.
+    constexpr bool kept = std::is_lvalue_reference_v<Rows>;
+    using Source = std::conditional_t<kept, const std::remove_reference_t<Rows>&,
+                                      std::remove_reference_t<Rows>&>;
+    Source source = rows;
+    for (auto& row : source) {
+      QString key = keyOf(row);
+      if (listed.contains(key)) continue;
+      listed.insert(key);
+      const auto old = store.find(key);
+      if (old != store.end() && *old == row) {
+        keys << std::move(key);
+        continue;
+      }
+      if (old != store.end()) changed.insert(key);
+      if constexpr (kept)
+        store.insert(key, row);
+      else
+        store.insert(key, std::move(row));
+      keys << std::move(key);
     }
-    store.insert(next);
     applyKeys(keys, changed);
-    store = std::move(next);
+    store.removeIf([&listed](const auto& it) { return !listed.contains(it.key()); });
   }
 
  private:

@@ -49,7 +49,8 @@ struct Watcher {
                      });
     QObject::connect(&model, &QAbstractItemModel::dataChanged, [this](const QModelIndex& from, const QModelIndex& to) {
       for (int row = from.row(); row <= to.row(); ++row) shown[row] = read(row);
-      heard << QStringLiteral("change %1").arg(from.row());
+      heard << (from.row() == to.row() ? QStringLiteral("change %1").arg(from.row())
+                                       : QStringLiteral("change %1-%2").arg(from.row()).arg(to.row()));
     });
     QObject::connect(&model, &QAbstractItemModel::modelReset, [this] {
       shown.clear();
@@ -91,6 +92,7 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
       {"move to top", "a b c", "c a b", QStringList{"move 2>0"}},
       {"same list", "a b c", "a b c", QStringList()},
       {"data of one row", "a b=1 c", "a b=2 c", QStringList{"change 1"}},
+      {"neighbours changed", "a=1 b=1 c d=1", "a=2 b=2 c d=2", QStringList{"change 0-1", "change 3"}},
       {"moved and changed", "a b=1", "b=2 a", QStringList{"move 1>0", "change 0"}},
       {"from nothing", "", "a b", QStringList{"insert 0-1"}},
       {"to nothing", "a b", "", QStringList{"remove 0-1"}},

@@ -178,7 +178,7 @@ void LetterFeedView::_keysChanged() {
 
 void LetterFeedView::_dataChanged(const QModelIndex& from, const QModelIndex& to,
                                   const QList<int>& roles) {
-  if (roles.isEmpty() || roles.contains(_keyRole)) _keysDirty = true;
+  if (roles.isEmpty() || roles.contains(_keyRole)) _recheckKeys(from.row(), to.row());
   // A change right after rows came or went names rows by their new places, while the pool's
   // places catch up only at the next layout: delegates are found by key.
   for (auto it = _pool.begin(); it != _pool.end(); ++it) {
@@ -188,6 +188,17 @@ void LetterFeedView::_dataChanged(const QModelIndex& from, const QModelIndex& to
     _writeRoles(it->item, row);
   }
   polish();
+}
+
+void LetterFeedView::_recheckKeys(int first, int last) {
+  // Only rows of the range can have taken other keys: one read per changed row instead of
+  // a new lookup over the whole list for every change.
+  if (_keysDirty) return;
+  for (int row = first; row <= last; ++row) {
+    if (_rowOfKey.value(keyAt(row), -1) == row) continue;
+    _keysDirty = true;
+    return;
+  }
 }
 
 int LetterFeedView::letterCount() const {

@@ -156,6 +156,8 @@ class LetterFeedView : public QQuickItem,
   void _resolveRoles();
   void _keysChanged();
   void _dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
+  // Marks the key lookup stale when a row from first to last holds another key than it knows.
+  void _recheckKeys(int first, int last);
   void _clearPool();
   void _clearSpares();
   void _runAfterFrame();

@@ -6,6 +6,8 @@ Item {
     id: row
 
     property bool departing: false
+    // Set while a list hands this row another item: it takes that item's presence at once.
+    property bool recycling: false
     default property alias content: body.data
 
     // 1 shown, 0 departed.
@@ -17,6 +19,7 @@ Item {
     clip: row.presence < 1
 
     Behavior on presence  {
+        enabled: !row.recycling
         NumberAnimation {
             duration: 300
             easing.type: Easing.InCubic

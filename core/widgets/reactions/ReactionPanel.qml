@@ -25,6 +25,19 @@ Item {
     // The message section while a reaction is set (its messageState: editing, canSend, send()),
     // else null.
     readonly property Item messageSection: message.item ? message.item.section : null
+    // Set while a list hands the panel another letter: the reaction shows in place and the
+    // message section is made anew for that letter, with nothing animating.
+    property bool recycling: false
+    property bool _animates: true
+    onRecyclingChanged: {
+        if (panel.recycling)
+            panel._animates = false;
+        else
+            Qt.callLater(panel._animateAgain);
+    }
+    function _animateAgain() {
+        panel._animates = true;
+    }
 
     implicitWidth: 360
     implicitHeight: column.implicitHeight
@@ -77,6 +90,7 @@ Item {
                     id: control
                     objectName: "reactionSegments"
                     width: parent.width
+                    selectionInPlace: panel.recycling
                     selectedIndex: segmentsState.selectedIndex
                     Accessible.name: panel.Accessible.name
                     onSelected: index => segmentsState.select(index)
@@ -141,6 +155,7 @@ Item {
             clip: true
 
             Behavior on height {
+                enabled: panel._animates
                 NumberAnimation {
                     duration: 300
                     easing.type: Easing.OutCubic
@@ -152,7 +167,7 @@ Item {
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width
-                active: panel.reaction !== ""
+                active: panel.reaction !== "" && !panel.recycling
                 sourceComponent: Column {
                     readonly property alias section: section
                     width: messageArea.width

@@ -13,20 +13,34 @@ bool newestFirst(const LibraryShare& a, const LibraryShare& b) {
 
 }  // namespace
 
+bool LibraryState::_shows(const LibraryShare& entry, bool archived, bool narrowed) const {
+  bool inHalf = entry.archived == archived;
+  // A move under way already carries the new half; it shows in the old one until it ends.
+  const auto mark = departing.constFind(entry.id);
+  if (mark != departing.constEnd() && *mark == LibraryDeparture::movedOut) inHalf = !inHalf;
+  return inHalf && (!narrowed || found->contains(entry.id));
+}
+
 QList<LibraryShare> LibraryState::_half(bool archived) const {
   const bool narrowed = filters.hasActiveFilters();
   if (narrowed && !found) return {};
   QList<LibraryShare> half;
-  for (const LibraryShare& entry : entries) {
-    bool inHalf = entry.archived == archived;
-    // A move under way already carries the new half; it shows in the old one until it ends.
-    const auto mark = departing.constFind(entry.id);
-    if (mark != departing.constEnd() && *mark == LibraryDeparture::movedOut) inHalf = !inHalf;
-    if (!inHalf || (narrowed && !found->contains(entry.id))) continue;
-    half << entry;
-  }
-  std::stable_sort(half.begin(), half.end(), newestFirst);
+  half.reserve(narrowed ? found->size() : entries.size());
+  for (const LibraryShare& entry : entries)
+    if (_shows(entry, archived, narrowed)) half << entry;
+  // The entries mostly come in order already; sorting would move every one of them.
+  if (!std::is_sorted(half.begin(), half.end(), newestFirst))
+    std::stable_sort(half.begin(), half.end(), newestFirst);
   return half;
+}
+
+bool LibraryState::showsAny(LibraryView shown) const {
+  const bool narrowed = filters.hasActiveFilters();
+  if (narrowed && !found) return false;
+  const bool archived = shown == LibraryView::archive;
+  return std::any_of(entries.begin(), entries.end(), [&](const LibraryShare& entry) {
+    return _shows(entry, archived, narrowed);
+  });
 }
 
 QList<LibraryShare> LibraryState::libraryEntries() const {

@@ -58,12 +58,15 @@ struct LibraryState {
   bool isSearching() const { return filters.hasActiveFilters(); }
   // Some entry is in the library half.
   bool holds() const;
+  // The view's half shows some entry (libraryEntries or archiveEntries is not empty).
+  bool showsAny(LibraryView view) const;
   Q_INVOKABLE bool isDeparting(const QString& id) const { return departing.contains(id); }
 
   bool operator==(const LibraryState&) const = default;
 
  private:
   QList<LibraryShare> _half(bool archived) const;
+  bool _shows(const LibraryShare& entry, bool archived, bool narrowed) const;
 };
 
 }  // namespace lyrette

@@ -14,9 +14,10 @@ QString keyOf(const LibraryRow& row) {
 
 QVariant LibraryRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
-  const auto shown = _rows.constFind(keys().at(index.row()));
+  const QString& key = keys().at(index.row());
+  const auto shown = _rows.constFind(key);
   if (shown == _rows.constEnd()) return {};
-  const LibraryRow& row = shown->row;
+  const LibraryRow& row = *shown;
   const LibraryShare& letter = row.letter;
   switch (role) {
     case KeyRole:
@@ -26,7 +27,7 @@ QVariant LibraryRowsModel::data(const QModelIndex& index, int role) const {
     case AnchorableRole:
       return !row.header && !row.departing;
     case HeaderRole:
-      return shown->label;
+      return row.header ? _labels.value(key) : QString();
     case FirstRole:
       return row.first;
     case DepartingRole:
@@ -62,25 +63,32 @@ QHash<int, QByteArray> LibraryRowsModel::roleNames() const {
           {ArchivedRole, "archived"}};
 }
 
-void LibraryRowsModel::setRows(const QList<LibraryRow>& rows,
+void LibraryRowsModel::setRows(QList<LibraryRow> rows,
                                const std::function<QString(RelativeDateBucket)>& labelOf) {
-  QList<Shown> shown;
-  shown.reserve(rows.size());
-  for (const LibraryRow& row : rows)
-    shown.append({row, row.header ? labelOf(*row.header) : QString()});
-  replaceRows(_rows, shown, [](const Shown& each) { return keyOf(each.row); });
+  QHash<QString, QString> labels;
+  for (const LibraryRow& row : std::as_const(rows))
+    if (row.header) labels.insert(keyOf(row), labelOf(*row.header));
+  // In place before the rows move, so that a header that arrives reads its label at once.
+  const QHash<QString, QString> before = std::exchange(_labels, std::move(labels));
+  replaceRows(_rows, std::move(rows), keyOf);
+  for (auto it = _labels.constBegin(); it != _labels.constEnd(); ++it) {
+    const auto old = before.constFind(it.key());
+    if (old == before.constEnd() || *old == it.value()) continue;
+    const QModelIndex at = index(indexOf(it.key()));
+    Q_EMIT dataChanged(at, at);
+  }
 }
 
 QList<LibraryRow> LibraryRowsModel::rows() const {
   QList<LibraryRow> rows;
   rows.reserve(count());
-  for (const QString& key : keys()) rows.append(_rows.value(key).row);
+  for (const QString& key : keys()) rows.append(_rows.value(key));
   return rows;
 }
 
 const LibraryShare* LibraryRowsModel::letter(const QString& id) const {
   const auto shown = _rows.constFind(id);
-  return shown == _rows.constEnd() || shown->row.header ? nullptr : &shown->row.letter;
+  return shown == _rows.constEnd() || shown->header ? nullptr : &shown->letter;
 }
 
 }  // namespace lyrette

@@ -36,21 +36,15 @@ class LibraryRowsModel : public KeyedListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   // Brings the rows to rows; the labels of day headers come from labelOf.
-  void setRows(const QList<LibraryRow>& rows,
+  void setRows(QList<LibraryRow> rows,
                const std::function<QString(RelativeDateBucket)>& labelOf);
   QList<LibraryRow> rows() const;
   const LibraryShare* letter(const QString& id) const;
 
  private:
-  // A row as shown: a header's label is part of it, so a new language reaches the header.
-  struct Shown {
-    LibraryRow row;
-    QString label;
-
-    bool operator==(const Shown&) const = default;
-  };
-
-  QHash<QString, Shown> _rows;
+  QHash<QString, LibraryRow> _rows;
+  // The day headers' labels by key: a new language reaches a header as a change of its row.
+  QHash<QString, QString> _labels;
 };
 
 }  // namespace lyrette

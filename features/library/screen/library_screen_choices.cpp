@@ -7,10 +7,7 @@ namespace lyrette {
 
 namespace {
 
-bool libraryShowsNone(const LibraryState& state) {
-  return state.view == LibraryView::library ? state.libraryEntries().isEmpty()
-                                            : state.archiveEntries().isEmpty();
-}
+bool libraryShowsNone(const LibraryState& state) { return !state.showsAny(state.view); }
 
 }  // namespace
 
@@ -72,16 +69,18 @@ QString libraryBucketLabel(RelativeDateBucket bucket, const AppLocalizations& te
 
 QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now) {
   QList<LibraryRow> rows;
-  const auto letterRow = [&](const LibraryShare& letter, bool first) {
+  const auto letterRow = [&](LibraryShare letter, bool first) {
+    const bool departing = state.departing.contains(letter.id);
     return LibraryRow{.header = std::nullopt,
-                      .letter = letter,
+                      .letter = std::move(letter),
                       .first = first,
-                      .departing = state.departing.contains(letter.id)};
+                      .departing = departing};
   };
   if (state.view == LibraryView::library) {
-    const QList<LibraryShare> letters = state.libraryEntries();
+    QList<LibraryShare> letters = state.libraryEntries();
     rows.reserve(letters.size());
-    for (qsizetype i = 0; i < letters.size(); ++i) rows.append(letterRow(letters[i], i == 0));
+    for (qsizetype i = 0; i < letters.size(); ++i)
+      rows.append(letterRow(std::move(letters[i]), i == 0));
     return rows;
   }
   const auto groups = groupByDateBucket(
@@ -97,11 +96,20 @@ QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now)
 int libraryUnseenBeyondTail(const LibraryState& state, const ReadMarks* marks, int beyondTail) {
   if (!marks || state.view != LibraryView::library || beyondTail <= 0) return 0;
   const QList<LibraryShare> letters = state.libraryEntries();
+  return libraryUnseenBeyondTail(
+      state.view, [&letters](int row) { return &letters[row]; }, int(letters.size()), marks,
+      beyondTail);
+}
+
+int libraryUnseenBeyondTail(LibraryView view, const std::function<const LibraryShare*(int)>& letterAt,
+                            int shown, const ReadMarks* marks, int beyondTail) {
+  if (!marks || view != LibraryView::library || beyondTail <= 0) return 0;
   int count = 0;
-  for (qsizetype i = 0; i < std::min<qsizetype>(beyondTail, letters.size()); ++i) {
-    const LibraryShare& letter = letters[i];
-    const bool own = letter.from.id == QStringLiteral("me");
-    if (marks->isLibraryUnread(letter.archived, own, letter.pairSeq, letter.from.id, letter.seq))
+  for (int row = 0; row < std::min(beyondTail, shown); ++row) {
+    const LibraryShare* letter = letterAt(row);
+    if (!letter) continue;
+    const bool own = letter->from.id == QStringLiteral("me");
+    if (marks->isLibraryUnread(letter->archived, own, letter->pairSeq, letter->from.id, letter->seq))
       ++count;
   }
   return count;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtQml/qqmlregistration.h>
 #include <QDateTime>
 #include <QList>
@@ -77,5 +79,9 @@ QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now)
 // Unread letters between the feed's tail and its first visible row; 0 without loaded marks
 // and in the archive view. The user's letters to themself never count.
 int libraryUnseenBeyondTail(const LibraryState& state, const ReadMarks* marks, int beyondTail);
+// The same count over the shown letters as letterAt gives them (row 0 first, null for none), so
+// that a screen counts from its rows without listing the library again on every frame.
+int libraryUnseenBeyondTail(LibraryView view, const std::function<const LibraryShare*(int)>& letterAt,
+                            int shown, const ReadMarks* marks, int beyondTail);
 
 }  // namespace lyrette

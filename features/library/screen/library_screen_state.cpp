@@ -68,8 +68,12 @@ void LibraryScreenState::_recountPill() {
   int count = 0;
   if (_scope) {
     const std::optional<ReadMarksState> marks = ReadMarksScope::maybeStateOf(this);
+    // Counted from the rows: this runs for every geometry the feed publishes while it moves.
     if (marks && marks->stateType == StateType::success)
-      count = libraryUnseenBeyondTail(_scope->state(), &marks->marks, _feed->geometry().beyondTail());
+      count = libraryUnseenBeyondTail(
+          _scope->state().view,
+          [this](int row) { return _rows->letter(_rows->keys().at(row)); }, _rows->count(),
+          &marks->marks, _feed->geometry().beyondTail());
   }
   if (count == _pillCount) return;
   _pillCount = count;

@@ -217,6 +217,64 @@ TEST_F(LibraryScreenViewTest, AHeldNoteSurvivesAFailedSaveAndGoesAfterASuccessfu
   EXPECT_FALSE(screen().heldNote("a").isValid());
 }
 
+// Rows that scroll out of the feed's cache are handed the letters that come; each then shows
+// its own letter whole: its reaction, its held note or sent message, and no departing fade.
+TEST_F(LibraryScreenViewTest, ARowHandedAnotherLetterShowsThatLetterWhole) {
+  QList<LibraryShare> letters;
+  for (int i = 0; i < 40; ++i) {
+    LibraryShare each = letter(QStringLiteral("s%1").arg(i), i + 1);
+    if (i % 2 == 0) {
+      each.reaction = Reaction::good;
+      each.reactionMessage = QStringLiteral("message %1").arg(i);
+    }
+    letters.append(each);
+  }
+  library = letters;
+  show();
+  settle([&] { return rowOf("s39") != nullptr; });
+  bool answered = false;
+  detach([](LibraryScreenState* screen, bool* answered) -> QCoro::Task<> {
+    co_await screen->saveMessage("s2", "held back");
+    *answered = true;
+  }(&screen(), &answered));
+  refuse(awaitRequest("PUT", "/api/shares/v2/s2/reaction"));
+  settle([&] { return answered; });
+
+  QSet<QQuickItem*> first;
+  for (int i = 0; i < 40; ++i)
+    if (QQuickItem* row = rowOf(QStringLiteral("s%1").arg(i))) first.insert(row);
+  const double end = feed()->property("maxScrollOffset").toDouble();
+  for (double y = 0; y < end; y += 200) {
+    feed()->setProperty("scrollOffset", y);
+    feed()->ensurePolished();
+  }
+  feed()->setProperty("scrollOffset", end);
+  feed()->ensurePolished();
+  settle([&] { return rowOf("s0") != nullptr; });
+
+  int handedOn = 0;
+  int shown = 0;
+  for (int i = 0; i < 10; ++i) {
+    const QString id = QStringLiteral("s%1").arg(i);
+    SCOPED_TRACE(id.toStdString());
+    QQuickItem* row = rowOf(id);
+    if (!row) continue;
+    ++shown;
+    if (first.contains(row)) ++handedOn;
+    EXPECT_EQ(row->property("presence").toDouble(), 1.0);
+    QQuickItem* panel = testing::findItem(row, "cardReactions");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->property("reaction").toString(), i % 2 == 0 ? "good" : "");
+    auto* section = panel->property("messageSection").value<QQuickItem*>();
+    ASSERT_EQ(section != nullptr, i % 2 == 0);
+    if (!section) continue;
+    const QString text = section->property("field").value<QQuickItem*>()->property("text").toString();
+    EXPECT_EQ(text, i == 2 ? QStringLiteral("held back") : QStringLiteral("message %1").arg(i));
+  }
+  EXPECT_GE(shown, 3);
+  EXPECT_GT(handedOn, 0);
+}
+
 TEST_F(LibraryScreenViewTest, AMessageWithoutAReactionIsNotSent) {
   library = {letter("a", 1)};
   show();

@@ -3,7 +3,8 @@ import Lyrette.Core
 import Lyrette.Library
 
 // One row of the library's lists: the card in the reading column with its hairline (below
-// the first card of a list or day group, above every other), fading out while it departs.
+// the first card of a list or day group, above every other), fading out while it departs. The
+// feed hands a row that left its cache to a letter that comes ("recycling" is set meanwhile).
 DepartingRow {
     id: feedRow
 
@@ -58,6 +59,7 @@ DepartingRow {
             screenState: feedRow.screenState
             letterId: feedRow.key
             row: feedRow.row
+            recycling: feedRow.recycling
         }
     }
 

@@ -10,6 +10,8 @@ Column {
     required property LibraryScreenState screenState
     required property string letterId
     property var row: ({})
+    // Set while the card is handed another letter.
+    property bool recycling: false
 
     spacing: 8
 
@@ -21,10 +23,13 @@ Column {
         id: cardFocus
     }
 
-    Component.onCompleted: {
+    // The field starts from the held note, else the sent message; again for another letter.
+    function restoreMessage() {
         const held = card.screenState.heldNote(card.letterId);
         messageText.text = held !== undefined && held !== null ? held : (card.row.message || "");
     }
+    Component.onCompleted: card.restoreMessage()
+    onLetterIdChanged: card.restoreMessage()
 
     Connections {
         target: card.screenState
@@ -57,6 +62,8 @@ Column {
         ]
         footer: Component {
             ReactionPanel {
+                objectName: "cardReactions"
+                recycling: card.recycling
                 reaction: card.row.reaction || ""
                 reactionAction: reaction => card.screenState.react(card.letterId, reaction)
                 messageController: messageText

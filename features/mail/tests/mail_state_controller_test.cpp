@@ -58,7 +58,10 @@ TEST(CorrespondentListModel, NewListsMoveChangeAndDropRowsByIdentifier) {
   EXPECT_EQ(removed.count(), 1);
   EXPECT_EQ(moved.count(), 1);
   EXPECT_EQ(inserted.count(), 1);
-  EXPECT_EQ(changed.count(), 2);  // c now departing, a renamed
+  // c now departing and a renamed: neighbours, reported as one range.
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+  EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 1);
   EXPECT_EQ(reset.count(), 0);
   EXPECT_TRUE(model.data(model.index(0), CorrespondentListModel::DepartingRole).toBool());
   EXPECT_EQ(model.data(model.index(1), CorrespondentListModel::NameRole).toString(), "Ann");

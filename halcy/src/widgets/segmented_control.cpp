@@ -161,6 +161,12 @@ void HalcySegmentedControl::setSelection(std::optional<int> index) {
   Q_EMIT selectedIndexChanged();
 }
 
+void HalcySegmentedControl::setSelectionInPlace(bool inPlace) {
+  if (inPlace == _selectionInPlace) return;
+  _selectionInPlace = inPlace;
+  Q_EMIT selectionInPlaceChanged();
+}
+
 void HalcySegmentedControl::setCallbacks(std::function<void(int)> onChanged,
                                          std::function<void(int)> onSelected) {
   _onChanged = std::move(onChanged);
@@ -194,6 +200,7 @@ void HalcySegmentedControl::reconfigure() {
   HalcySegmentedModel::Config config;
   config.count = _segments.size();
   config.selectedIndex = _selection;
+  config.inPlace = _selectionInPlace;
   if (_onChanged || changedHandler) {
     config.onChanged = [this](int index) {
       if (_onChanged) _onChanged(index);

@@ -111,6 +111,9 @@ class HalcySegmentedControl : public HalcyLensControl<HalcySegmentedModel> {
   Q_PROPERTY(
       QVariant selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY selectedIndexChanged)
   Q_PROPERTY(bool pressEnabled READ pressEnabled NOTIFY pressEnabledChanged)
+  // While true, a new selectedIndex shows where it is instead of the lens sliding to it.
+  Q_PROPERTY(bool selectionInPlace READ selectionInPlace WRITE setSelectionInPlace NOTIFY
+                 selectionInPlaceChanged)
   Q_CLASSINFO("DefaultProperty", "segments")
 
  public:
@@ -126,6 +129,8 @@ class HalcySegmentedControl : public HalcyLensControl<HalcySegmentedModel> {
   // The C++ way to give the callbacks; with neither the control is disabled.
   void setCallbacks(std::function<void(int)> onChanged, std::function<void(int)> onSelected);
   bool pressEnabled() const { return _model.enabled(); }
+  bool selectionInPlace() const { return _selectionInPlace; }
+  void setSelectionInPlace(bool inPlace);
 
   const HalcySegmentedControlAppearance& appearance() const { return *_appearance; }
   HalcyPress* press() const { return _press; }
@@ -142,6 +147,7 @@ class HalcySegmentedControl : public HalcyLensControl<HalcySegmentedModel> {
   void segmentsChanged();
   void selectedIndexChanged();
   void pressEnabledChanged();
+  void selectionInPlaceChanged();
   // A newly chosen segment that differs from selectedIndex.
   void changed(int index);
   // Every chosen segment, the selected one again included.
@@ -168,6 +174,7 @@ class HalcySegmentedControl : public HalcyLensControl<HalcySegmentedModel> {
                                             if (listChanged) Q_EMIT segmentsChanged();
                                           }};
   std::optional<int> _selection = 0;
+  bool _selectionInPlace = false;
   std::function<void(int)> _onChanged;
   std::function<void(int)> _onSelected;
   bool _qmlHandlers = false;

@@ -8,6 +8,7 @@ HalcySegmentedModel::HalcySegmentedModel(HalcyLensHost host, double frameRate)
     : HalcyLensDriver(std::move(host)), _frameRate(frameRate) {}
 
 bool HalcySegmentedModel::configure(Config config) {
+  if (config.inPlace && config.selectedIndex != _config.selectedIndex) _placeNext = true;
   _config = std::move(config);
   if (!_preview || selectable(*_preview)) return false;
   onControlCancel(now());
@@ -29,9 +30,10 @@ void HalcySegmentedModel::sync(double width, double height) {
   }
   _slots = std::move(slots);
   const bool wasNone = std::exchange(_noneShown, !_config.selectedIndex.has_value());
+  const bool placeNow = std::exchange(_placeNext, false);
   if (_noneShown || _slots.empty()) return;
   const int index = std::clamp(*_config.selectedIndex, 0, static_cast<int>(_slots.size()) - 1);
-  if (wasNone) {
+  if (wasNone || placeNow) {
     // The selection appears where it is, without sliding in from anywhere.
     lens()->place(index, now());
   } else if (index != lens()->selectedIndex()) {

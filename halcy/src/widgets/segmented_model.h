@@ -42,6 +42,9 @@ class HalcySegmentedModel : public HalcyLensDriver {
     std::function<void(int)> onSelected;
     // Some segment draws itself from the control state, so previews and hovers rebuild.
     bool hasBuilders = false;
+    // A selection that differs from the last one is shown where it is, without sliding (a
+    // recycled list row taking another item's selection).
+    bool inPlace = false;
   };
 
   HalcySegmentedModel(HalcyLensHost host, double frameRate);
@@ -105,6 +108,8 @@ class HalcySegmentedModel : public HalcyLensDriver {
   bool _mounted = true;
   std::vector<HalcyLensSlot> _slots;
   bool _noneShown = false;
+  // The next layout places the lens instead of sliding it.
+  bool _placeNext = false;
   std::optional<int> _tapIndex;
   std::optional<int> _preview;
   std::optional<int> _hover;

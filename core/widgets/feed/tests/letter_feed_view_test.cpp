@@ -221,6 +221,27 @@ class LetterFeedViewTest : public QObject {
     QTRY_VERIFY(f.controller->isIdle());
   }
 
+  // A change of a role reaches its row's view and keeps every view; a change that names its
+  // rows without saying which roles moved may have given a row another key, and the letter
+  // then gets a view of its new key.
+  void changedRowsKeepTheirViewsAndANewKeyIsFollowed() {
+    Fixture f;
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k3")));
+    QQuickItem* third = f.feed->itemForKey(QStringLiteral("k3"));
+    f.model->setData(f.model->index(3, 0), 150, tallRole);
+    QTRY_COMPARE(third->height(), 150.0);
+    QCOMPARE(f.feed->itemForKey(QStringLiteral("k3")), third);
+
+    const QModelIndex second = f.model->index(2, 0);
+    f.model->blockSignals(true);
+    f.model->setData(second, QStringLiteral("renamed"), keyRole);
+    f.model->blockSignals(false);
+    Q_EMIT f.model->dataChanged(second, second);
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("renamed")));
+    QVERIFY(!f.feed->itemForKey(QStringLiteral("k2")));
+    QCOMPARE(f.feed->itemForKey(QStringLiteral("k3")), third);
+  }
+
   void theScaffoldsTopIsTheFeedsTail() {
     Fixture f(scaffolded);
     QQuickItem* scaffold = f.scene.find(QStringLiteral("scaffold"));
