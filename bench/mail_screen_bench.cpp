@@ -5,6 +5,7 @@
 #include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations.h"
 #include "features/mail/widgets/mail_screen_state.h"
+#include "window_scene.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -28,8 +29,10 @@ using namespace lyrette;
 namespace {
 
 constexpr int people = 1000;
-constexpr int runs = 5;
-constexpr int scrollFrames = 300;
+// The sides take turns, so that a machine whose load changes weighs on both alike.
+constexpr int runs = 9;
+constexpr int scrollFramesPerRun = 40;
+constexpr int warmFrames = 10;
 
 const char* names[] = {"Maya", "Jonas", "Leo", "Ana", "Sam", "Noor", "Iris", "Teo"};
 
@@ -121,7 +124,26 @@ Rectangle {
 
 struct Figures {
   double firstFrameMs = 0;
+  // The same on the process CPU clock: a loaded machine adds waits to the wall time only.
+  double firstFrameCpuMs = 0;
   double cpuPerFrameMs = 0;
+};
+
+// One side of the comparison: its source, what it is handed before and after it is complete,
+// and what its runs measured.
+struct Side {
+  QByteArray qml;
+  std::function<void(QObject*)> prepare;
+  std::vector<double> firsts;
+  std::vector<double> firstsCpu;
+  double scrollCpu = 0;
+  int scrolled = 0;
+
+  Figures figures() {
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(firstsCpu.begin(), firstsCpu.end());
+    return {firsts[firsts.size() / 2], firstsCpu[firstsCpu.size() / 2], scrollCpu / scrolled};
+  }
 };
 
 class Harness {
@@ -133,42 +155,42 @@ class Harness {
     window.show();
   }
 
-  // Builds the view, renders its first frame; then scrolls it frame by frame.
-  Figures measure(const QByteArray& qml, const std::function<void(QObject*)>& prepare) {
-    std::vector<double> firsts;
-    double cpu = 0;
-    for (int run = 0; run < runs; ++run) {
-      QElapsedTimer timer;
-      timer.start();
-      QQmlComponent component(&engine);
-      component.setData(qml, QUrl(QStringLiteral("qrc:/bench.qml")));
-      std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
-      if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        std::exit(1);
-      }
-      if (prepare) prepare(root.get());
-      component.completeCreate();
-      auto* item = qobject_cast<QQuickItem*>(root.get());
-      item->setParentItem(window.contentItem());
-      item->setSize(window.size());
-      if (prepare) prepare(root.get());
-      window.grabWindow();
-      firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
-      if (run == runs - 1) {
-        auto* list = qobject_cast<QQuickItem*>(root->property("list").value<QObject*>());
-        const double start = cpuMs();
-        for (int frame = 0; frame < scrollFrames; ++frame) {
-          list->setProperty("contentY", frame * 24.0);
-          QCoreApplication::processEvents();
-          window.grabWindow();
-        }
-        cpu = (cpuMs() - start) / scrollFrames;
-      }
-      item->setParentItem(nullptr);
+  // Builds the view and renders its first frame; then scrolls it on from where the side's last
+  // run stopped, frame by frame, after a few frames that warm the delegate pool.
+  void run(Side& side, int frames) {
+    QElapsedTimer timer;
+    timer.start();
+    const double startCpu = cpuMs();
+    QQmlComponent component(&engine);
+    component.setData(side.qml, QUrl(QStringLiteral("qrc:/bench.qml")));
+    std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+    if (!root) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
     }
-    std::sort(firsts.begin(), firsts.end());
-    return {firsts[firsts.size() / 2], cpu};
+    // Handed in before completion (required properties) and after (what only a complete page
+    // exposes).
+    if (side.prepare) side.prepare(root.get());
+    component.completeCreate();
+    if (side.prepare) side.prepare(root.get());
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    window.grabWindow();
+    side.firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
+    side.firstsCpu.push_back(cpuMs() - startCpu);
+    auto* list = qobject_cast<QQuickItem*>(root->property("list").value<QObject*>());
+    const auto scrollTo = [&](int frame) {
+      list->setProperty("contentY", frame * 24.0);
+      QCoreApplication::processEvents();
+      window.grabWindow();
+    };
+    for (int frame = 0; frame < warmFrames; ++frame) scrollTo(side.scrolled + frame);
+    const double start = cpuMs();
+    for (int frame = 0; frame < frames; ++frame) scrollTo(side.scrolled + warmFrames + frame);
+    side.scrollCpu += cpuMs() - start;
+    side.scrolled += frames;
+    item->setParentItem(nullptr);
   }
 
   QQmlEngine engine;
@@ -183,11 +205,6 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   Harness harness;
   const MailState state = sampleState();
-
-  const Figures mail = harness.measure(mailQml, [&](QObject* root) {
-    auto* screen = qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
-    if (screen) screen->showSample(state, std::nullopt, std::nullopt);
-  });
 
   // The bare list shows the texts the page's rows show.
   QStandardItemModel rows;
@@ -210,38 +227,59 @@ int main(int argc, char** argv) {
                   Qt::UserRole + 3);
     rows.appendRow(item);
   }
-  const Figures bare = harness.measure(bareQml, [&](QObject* root) {
-    root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
-  });
 
-  // One keystroke of the search: the state's query replaced, the list re-filtered and drawn.
-  MailState searching = state;
-  searching.query = QStringLiteral("ma");
-  double keystroke = 0;
+  Side mailSide{mailQml, [&](QObject* root) {
+                  auto* screen =
+                      qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
+                  if (screen) screen->showSample(state, std::nullopt, std::nullopt);
+                }};
+  Side bareSide{bareQml, [&](QObject* root) {
+                  root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
+                }};
+  for (int run = 0; run < runs; ++run) {
+    harness.run(mailSide, scrollFramesPerRun);
+    harness.run(bareSide, scrollFramesPerRun);
+  }
+  const Figures mail = mailSide.figures();
+  const Figures bare = bareSide.figures();
+
+  // Keystrokes of the search, typed and taken back one letter at a time: the state's query
+  // replaced, the list re-filtered and drawn.
+  std::vector<double> keystrokes;
   {
-    QQmlComponent component(&harness.engine);
-    component.setData(mailQml, QUrl(QStringLiteral("qrc:/bench.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto* item = qobject_cast<QQuickItem*>(root.get());
-    item->setParentItem(harness.window.contentItem());
-    item->setSize(harness.window.size());
+    std::unique_ptr<QObject> root = benchFillWindow(harness.engine, harness.window, mailQml);
     auto* screen = qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
     screen->showSample(state, std::nullopt, std::nullopt);
     harness.window.grabWindow();
-    QElapsedTimer timer;
-    timer.start();
-    screen->showSample(searching, std::nullopt, std::nullopt);
-    harness.window.grabWindow();
-    keystroke = double(timer.nsecsElapsed()) / 1e6;
-    item->setParentItem(nullptr);
+    const QStringList queries = {QStringLiteral("m"),   QStringLiteral("ma"),
+                                 QStringLiteral("may"), QStringLiteral("maya"),
+                                 QStringLiteral("may"), QStringLiteral("ma"),
+                                 QStringLiteral("m"),   QString()};
+    for (int round = 0; round < 3; ++round) {
+      for (const QString& query : queries) {
+        MailState searching = state;
+        searching.query = query;
+        QElapsedTimer timer;
+        timer.start();
+        screen->showSample(searching, std::nullopt, std::nullopt);
+        harness.window.grabWindow();
+        keystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
+      }
+    }
+    qobject_cast<QQuickItem*>(root.get())->setParentItem(nullptr);
   }
+  std::sort(keystrokes.begin(), keystrokes.end());
 
   std::printf("mail screen, %d correspondents (software scene graph, 480x800)\n", people);
   std::printf("  first frame      mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n",
               mail.firstFrameMs, bare.firstFrameMs, mail.firstFrameMs / bare.firstFrameMs);
+  std::printf("  first frame CPU  mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n",
+              mail.firstFrameCpuMs, bare.firstFrameCpuMs,
+              mail.firstFrameCpuMs / bare.firstFrameCpuMs);
   std::printf("  CPU per frame    mail %8.3f ms   bare %8.3f ms   ratio %.2fx\n",
               mail.cpuPerFrameMs, bare.cpuPerFrameMs, mail.cpuPerFrameMs / bare.cpuPerFrameMs);
   std::printf("  row assembly     %8.2f ms for %d rows\n", assemblyMs, people + 1);
-  std::printf("  search keystroke %8.2f ms to the next drawn frame\n", keystroke);
+  std::printf("  search keystroke %8.2f ms median, %.2f ms at most, to the next drawn frame\n",
+              keystrokes[keystrokes.size() / 2], keystrokes.back());
   return 0;
 }

@@ -88,23 +88,18 @@ HalcyContextMenuRegion::HalcyContextMenuRegion(QQuickItem* parent)
           [this](std::optional<int> pointer) { launch(pointer); },
           [this] { close(); },
           [this](int pointer, QPointF at) {
-            _driver->controller().menuPointerMove(HalcyContextMenuDriver::menuEvent(
+            driver().controller().menuPointerMove(HalcyContextMenuDriver::menuEvent(
                 HalcyMenuPointerPhase::move, pointer, at, _lastStampMicros));
           },
           [this](int pointer, QPointF at) {
-            _driver->controller().menuPointerUp(HalcyContextMenuDriver::menuEvent(
+            driver().controller().menuPointerUp(HalcyContextMenuDriver::menuEvent(
                 HalcyMenuPointerPhase::up, pointer, at, _lastStampMicros));
           },
           [this](int pointer) {
-            _driver->controller().menuPointerCancel(HalcyContextMenuDriver::menuEvent(
+            driver().controller().menuPointerCancel(HalcyContextMenuDriver::menuEvent(
                 HalcyMenuPointerPhase::cancel, pointer, _hold.lastPosition(), _lastStampMicros));
           }}),
       _tag(new HalcyTag(this)) {
-  _tag->setTagId(QStringLiteral("halcyContextMenu:%1").arg(reinterpret_cast<quintptr>(this)));
-  _driver = std::make_unique<HalcyContextMenuDriver>(
-      this, _tag->tagId(),
-      HalcyContextMenuDriver::Hooks{[this] { return launchFlight(); }, [this] { menuClosed(); },
-                                    [this] { return _label; }});
   _tag->setTransformOrigin(QQuickItem::Center);
   _holder = std::make_unique<HalcyContentSlot>(_tag->contentItem(), new QQuickItem);
   setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
@@ -120,6 +115,20 @@ HalcyContextMenuRegion::~HalcyContextMenuRegion() {
   if (_presentation) _presentation->detach(this);
   // Whoever waits for the presentation to end is not left waiting for a region that went.
   _flightDone.complete();
+}
+
+void HalcyContextMenuRegion::prepareMenu() {
+  if (_driver) return;
+  _tag->setTagId(QStringLiteral("halcyContextMenu:%1").arg(reinterpret_cast<quintptr>(this)));
+  _driver = std::make_unique<HalcyContextMenuDriver>(
+      this, _tag->tagId(),
+      HalcyContextMenuDriver::Hooks{[this] { return launchFlight(); }, [this] { menuClosed(); },
+                                    [this] { return _label; }});
+}
+
+HalcyContextMenuDriver& HalcyContextMenuRegion::driver() {
+  prepareMenu();
+  return *_driver;
 }
 
 QQuickItem* HalcyContextMenuRegion::scopeContext() const {
@@ -215,12 +224,13 @@ void HalcyContextMenuRegion::itemChange(ItemChange change, const ItemChangeData&
 }
 
 void HalcyContextMenuRegion::open() {
+  prepareMenu();
   _hold.openNow();
 }
 
 void HalcyContextMenuRegion::close() {
   // While the menu is opening it closes first; its close then closes the flight.
-  if (_driver->opening()) {
+  if (_driver && _driver->opening()) {
     _driver->controller().close();
     return;
   }
@@ -305,6 +315,7 @@ void HalcyContextMenuRegion::observe(QPointerEvent* event) {
   const double time = now();
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
+      prepareMenu();
       const auto* mouse = static_cast<QMouseEvent*>(event);
       _hold.pointerDown(pointer, holdButtonOf(mouse->button()), position, time);
       _hold.lift(_holder->item()->size(), halcyReducedMotionOf(halcyThemeContextOf(this)), time);
@@ -349,7 +360,7 @@ void HalcyContextMenuRegion::place() {
   const QRectF preview = halcyContextPreviewRect(anchor, overlaySize, insets);
   const HalcyMenuAttachment attachment = halcyContextAttachment(anchor, preview);
   // The preview moves aside to make room for the menu; without one, as for a menu of no size.
-  const HalcyMenuMotion* motion = _driver->prepare(_entries, attachment, overlay, insets);
+  const HalcyMenuMotion* motion = driver().prepare(_entries, attachment, overlay, insets);
   const QPointF shift =
       motion ? motion->attachmentShift()
              : HalcyMenuMotion::placeAttached(attachment, overlaySize, insets, QSizeF()).shift;
@@ -364,7 +375,7 @@ void HalcyContextMenuRegion::launch(std::optional<int> pointer) {
       _entries = buildEntries();
       place();
     }
-    HalcyMenuMotion* motion = _driver->motion();
+    HalcyMenuMotion* motion = driver().motion();
     if (motion && _entries && !_entries->empty() && !_driver->opening()) {
       if (pointer) {
         _driver->controller().holdOpen(*pointer, _hold.lastPosition());
@@ -404,8 +415,8 @@ std::shared_ptr<HalcyFlight> HalcyContextMenuRegion::launchFlight() {
   options.label = _label;
   options.target.rect = [placement](QSizeF, QMarginsF) { return placement.previewRect; };
   QPointer<QQuickItem> view = _holder->item();
-  const bool withMenu = _entries && !_entries->empty() && _driver->motion();
-  HalcyContextMenuDriver* driver = _driver.get();
+  HalcyContextMenuDriver* driver = &this->driver();
+  const bool withMenu = _entries && !_entries->empty() && driver->motion();
   QPointer<HalcyContextMenuRegion> self = this;
   HalcyFlightHandle* flight = showHalcy(
       scopeContext(),

@@ -55,7 +55,8 @@ class HalcyContextMenuRegion : public QQuickItem {
   void setEntriesBuilder(const QJSValue& builder);
   // The C++ way to give the entries.
   void setEntriesBuilder(std::function<HalcyMenuEntryList()> builder);
-  HalcyContextMenuDriver& driver() { return *_driver; }
+  // The menu's driver, made on first use.
+  HalcyContextMenuDriver& driver();
   QQmlListProperty<QObject> content() { return _holder->data(); }
   HalcyMenuPresentationController* presentationController() const { return _presentation; }
   void setPresentationController(HalcyMenuPresentationController* controller);
@@ -93,6 +94,9 @@ class HalcyContextMenuRegion : public QQuickItem {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Gives the tag its id and makes the driver: a list builds many regions that are never
+  // opened, so this waits for the first press, key or open().
+  void prepareMenu();
   // Sees every pointer event once, whether a child or the region itself receives it.
   void observe(QPointerEvent* event);
   double now() const;

@@ -424,3 +424,23 @@ TEST(HalcyGlassButtonItem, SquareButtonIsACircleWithARingAround) {
   // The hairline and shadow stay near the edge: far away is the window.
   EXPECT_EQ(image.pixelColor(w.at({-30, 22})), QColor(Qt::black));
 }
+
+// A hidden button (a floating one faded out) paints no capsule; shown again, it paints at once.
+TEST(HalcyGlassButtonItem, HiddenButtonPaintsNoCapsuleUntilShown) {
+  ButtonWindow w;
+  w.place();
+  HalcyCapsulePainter* flat = w.button->capsule()->flat();
+  ASSERT_NE(flat, nullptr);
+  ASSERT_TRUE(runUntil([&] { return flat->paints() > 0; }));
+  w.button->setVisible(false);
+  const int paints = flat->paints();
+  w.window.grabWindow();
+  // A new look while hidden is not painted either.
+  flat->setColors({QColor(Qt::red), QColor(Qt::red), QColor(Qt::red)});
+  w.window.grabWindow();
+  EXPECT_EQ(flat->paints(), paints);
+  w.button->setVisible(true);
+  const QImage image = w.window.grabWindow();
+  EXPECT_GT(flat->paints(), paints);
+  EXPECT_GT(image.pixelColor(w.centre()).red(), 30);
+}

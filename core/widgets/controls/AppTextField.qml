@@ -191,25 +191,32 @@ FocusScope {
                 }
             }
 
-            GlyphButton {
+            // Built only while the field offers it: most fields never do.
+            Loader {
                 id: clear
-                objectName: "clear"
-                visible: typeof field.clearable === "function" && field.clearable(field.input.text)
+                active: typeof field.clearable === "function" && field.clearable(field.input.text)
+                visible: active
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                variant: "ghost"
-                icon: "close"
-                iconSize: 16
-                tooltip: field.clearLabel
-                action: function () {
-                    field.input.clear();
-                    field.textEdited("");
+                sourceComponent: GlyphButton {
+                    objectName: "clear"
+                    variant: "ghost"
+                    icon: "close"
+                    iconSize: 16
+                    tooltip: field.clearLabel
+                    action: function () {
+                        field.input.clear();
+                        field.textEdited("");
+                    }
                 }
             }
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
-                onTapped: menu.open(field)
+                onTapped: {
+                    menu.active = true;
+                    menu.item.open(field);
+                }
             }
         }
 
@@ -229,7 +236,10 @@ FocusScope {
         }
     }
 
-    FieldMenu {
+    // Built on the first secondary click.
+    Loader {
         id: menu
+        active: false
+        sourceComponent: FieldMenu {}
     }
 }

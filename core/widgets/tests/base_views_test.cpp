@@ -435,6 +435,34 @@ class BaseViewsTest : public QObject {
     }
   }
 
+  // The clear button is there only while the field offers it; the paste menu a secondary
+  // click opens pastes into that field.
+  void fieldClearButtonAndPasteMenuComeWhenAskedFor() {
+    Scene scene(R"(
+      AppTextField { id: field; objectName: "field"; y: 40; width: 300; text: "hello"
+        clearable: function (text) { return text.length > 0 } }
+    )");
+    QQuickItem* field = scene.find("field");
+    QQuickItem* clear = nullptr;
+    QTRY_VERIFY((clear = shownItem(field, "clear")));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(clear, {clear->width() / 2, clear->height() / 2}));
+    QQuickItem* input = findItem(field, "input");
+    QTRY_COMPARE(input->property("text").toString(), QString());
+    QTRY_VERIFY(!shownItem(field, "clear"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::mouseClick(&scene.window(), Qt::RightButton, {},
+                      scenePoint(input, {input->width() / 2, input->height() / 2}));
+    QQuickItem* paste = nullptr;
+    QTRY_VERIFY((paste = shownItem(scene.root()->window()->contentItem(), "menu_paste")));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      scenePoint(paste, {paste->width() / 2, paste->height() / 2}));
+    QTRY_COMPARE(input->property("text").toString(), "pasted");
+    QTRY_VERIFY(!shownItem(scene.root()->window()->contentItem(), "menu_paste"));
+    QVERIFY(shownItem(field, "clear"));
+  }
+
   void errorBlockRetriesOnceAndPasteNeedsClipboardText() {
     Scene scene(R"(
       property int retries: 0

@@ -40,45 +40,40 @@ DepartingRow {
     width: ListView.view ? ListView.view.width : implicitWidth
     departing: entry.departing
 
-    Item {
-        width: entry.width
+    ContextActionsRegion {
+        id: region
+        objectName: "mailRowMenu"
+        width: Math.min(664, parent.width - 16)
         height: row.height
+        anchors.horizontalCenter: parent.horizontalCenter
+        enabled: !entry.departing && !entry.pooled
+        label: entry.title
+        title: entry.title
+        actions: function () {
+            return entry.screen ? entry.screen.contextActionsOf(entry.rowId) : undefined;
+        }
 
-        ContextActionsRegion {
-            id: region
-            objectName: "mailRowMenu"
-            width: Math.min(664, parent.width - 16)
-            height: row.height
-            anchors.horizontalCenter: parent.horizontalCenter
-            enabled: !entry.departing && !entry.pooled
-            label: entry.title
+        MailListRow {
+            id: row
+            objectName: "mailRowButton"
+            Accessible.ignored: entry.pooled
+            width: region.width
             title: entry.title
-            actions: function () {
-                return entry.screen ? entry.screen.contextActionsOf(entry.rowId) : undefined;
-            }
-
-            MailListRow {
-                id: row
-                objectName: "mailRowButton"
-                Accessible.ignored: entry.pooled
-                width: region.width
-                title: entry.title
-                subtitle: entry.subtitle
-                eventGlyph: entry.eventGlyph
-                eventAccent: entry.eventAccent
-                time: entry.time
-                pinned: entry.pinned
-                selected: entry.selected
-                emphasized: entry.emphasized
-                badgeCount: entry.badgeCount
-                badgeReaction: entry.badgeReaction
-                value: entry.accessibleValue
-                newDot: entry.newDot
-                avatarUrl: entry.avatarUrl
-                action: entry.screen ? function () {
-                    entry.screen.open(entry.rowId);
-                } : null
-            }
+            subtitle: entry.subtitle
+            eventGlyph: entry.eventGlyph
+            eventAccent: entry.eventAccent
+            time: entry.time
+            pinned: entry.pinned
+            selected: entry.selected
+            emphasized: entry.emphasized
+            badgeCount: entry.badgeCount
+            badgeReaction: entry.badgeReaction
+            value: entry.accessibleValue
+            newDot: entry.newDot
+            avatarUrl: entry.avatarUrl
+            action: entry.screen ? function () {
+                entry.screen.open(entry.rowId);
+            } : null
         }
     }
 }

@@ -7,7 +7,7 @@
 
 namespace halcy {
 
-HalcyFocusRing::HalcyFocusRing(QQuickItem* parent) : QQuickPaintedItem(parent) {
+HalcyFocusRing::HalcyFocusRing(QQuickItem* parent) : HalcyShownPaintedItem(parent) {
   setAntialiasing(true);
 }
 

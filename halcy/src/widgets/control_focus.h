@@ -1,7 +1,8 @@
 #pragma once
 
+#include "halcy/src/widgets/shown_painted_item.h"
+
 #include <QtQml/qqmlregistration.h>
-#include <QQuickPaintedItem>
 
 class QPainter;
 
@@ -10,7 +11,7 @@ namespace halcy {
 // The keyboard focus mark of a glass control: a 3 px ring 3 px outside the control, a capsule
 // around a wide control and a circle around a square one. It sits beside the control in the
 // same parent; placeAround sizes it to reach past the control's box by the stroke.
-class HalcyFocusRing : public QQuickPaintedItem {
+class HalcyFocusRing : public HalcyShownPaintedItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(HalcyFocusRing)
 

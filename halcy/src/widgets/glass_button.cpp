@@ -17,7 +17,7 @@
 
 namespace halcy {
 
-HalcyCapsulePainter::HalcyCapsulePainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+HalcyCapsulePainter::HalcyCapsulePainter(QQuickItem* parent) : HalcyShownPaintedItem(parent) {
   setAntialiasing(true);
 }
 

@@ -3,6 +3,7 @@
 #include "halcy/src/widgets/control_host.h"
 #include "halcy/src/widgets/glass_button_motion.h"
 #include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/src/widgets/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QJSValue>
@@ -22,8 +23,9 @@ class HalcyGlyphs;
 class HalcyLiveTransform;
 
 // The flat capsule: a soft shadow 2 px below, the face, and a half-pixel hairline. Its box
-// reaches past the capsule by kMargin on every side so that the shadow fits.
-class HalcyCapsulePainter : public QQuickPaintedItem {
+// reaches past the capsule by kMargin on every side so that the shadow fits. Hidden (a floating
+// button faded out), it paints nothing.
+class HalcyCapsulePainter : public HalcyShownPaintedItem {
   Q_OBJECT
 
  public:
