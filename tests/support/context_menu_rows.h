@@ -9,6 +9,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <optional>
+
 namespace lyrette::testing {
 
 namespace menu_rows {
@@ -41,6 +43,29 @@ inline QQuickItem* openMenuRow(QQuickWindow& window, const QString& label) {
 // Whether a menu with a row named label is open in the window.
 inline bool menuShows(QQuickWindow& window, const QString& label) {
   return openMenuRow(window, label) != nullptr;
+}
+
+// Whether the menu of the menu source or context-menu region at or around item (its nearest
+// ancestor with a presentation, else the first below it) is still presented, none when there is
+// no menu there: a menu that is closing is presented, and ignores a request to open again until
+// it has gone.
+inline std::optional<bool> menuPresentedAt(QQuickItem* item) {
+  const auto presented = [](QQuickItem* at) -> std::optional<bool> {
+    const QVariant controller = at->property("presentationController");
+    auto* object = controller.isValid() ? controller.value<QObject*>() : nullptr;
+    if (!object) return std::nullopt;
+    return object->property("isPresented").toBool();
+  };
+  for (QQuickItem* at = item; at; at = at->parentItem()) {
+    if (const std::optional<bool> answer = presented(at)) return answer;
+  }
+  QList<QQuickItem*> below = item->childItems();
+  while (!below.isEmpty()) {
+    QQuickItem* at = below.takeFirst();
+    if (const std::optional<bool> answer = presented(at)) return answer;
+    below += at->childItems();
+  }
+  return std::nullopt;
 }
 
 // Waits for the row named label to come to rest (unmoved for a quarter of a second: frames may

@@ -185,6 +185,7 @@ class MailScreenJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!menuShows(app.window(), "Block"));
     QTRY_VERIFY(row->hasActiveFocus());
+    QTRY_COMPARE(lyrette::testing::menuPresentedAt(row), std::optional(false));
     // Shift+F10 opens it too.
     QTest::keyClick(&app.window(), Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(menuShows(app.window(), "Block"));

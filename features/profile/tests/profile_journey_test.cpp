@@ -17,7 +17,6 @@
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/widgets/media/media_opener.h"
-#include "core/widgets/menus/context_actions.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/toasts/toaster.h"
 #include "core/data/sources/remote/mock/mock_link_controller.h"
@@ -560,9 +559,7 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(!friends->property("expanded").toBool());
     QTRY_VERIFY(friendsRow->hasActiveFocus());
     // A menu still closing is still presented and does not open again: wait for it to be gone.
-    auto* friendsSource = qobject_cast<lyrette::ContextActionsSource*>(friends);
-    QVERIFY(friendsSource);
-    QTRY_VERIFY(!friendsSource->controller()->isPresented());
+    QTRY_COMPARE(lyrette::testing::menuPresentedAt(friends), std::optional(false));
     // Return opens it again; Up from no highlight reaches the last choice, Return picks it.
     const QString offLabel = app.find("notificationsModel")
                                  ->property("choices").toList().last().toMap().value("label").toString();
