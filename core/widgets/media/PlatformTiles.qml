@@ -5,12 +5,15 @@ import Lyrette.Core
 // optional suffix, in the given order. A press (mouse, Return, Space) reports select.
 // `platforms` holds objects with id, name and logoUrl; subtitleOf and detailsOf take one and
 // give a text (or nothing); suffix is a component shown at the end, given `platform`.
+// With checkedOf (one platform → whether it is the chosen one) the tiles are a single choice
+// and read as radio buttons, checked or not.
 Column {
     id: tiles
 
     property var platforms: []
     property var subtitleOf: null
     property var detailsOf: null
+    property var checkedOf: null
     property Component suffix: null
 
     signal select(var platform)
@@ -32,6 +35,9 @@ Column {
             radius: 12
             accessibleName: tile.modelData.name
             Accessible.description: [tile.subtitle, tile.details].filter(t => t.length > 0).join(", ")
+            Accessible.role: typeof tiles.checkedOf === "function" ? Accessible.RadioButton : Accessible.Button
+            Accessible.checkable: typeof tiles.checkedOf === "function"
+            Accessible.checked: typeof tiles.checkedOf === "function" && !!tiles.checkedOf(tile.modelData)
             action: function () {
                 tiles.select(tile.modelData);
             }

@@ -17,20 +17,23 @@
 
 namespace lyrette::testing {
 
-// What assistive technology reads as the item's name.
-inline QString accessibleNameOf(const QQuickItem* item) {
+// One property of what assistive technology reads for the item (name, checked, ignored…);
+// invalid when the item has no accessible attachment.
+inline QVariant accessibleOf(const QQuickItem* item, const char* property) {
   for (QObject* child : item->children()) {
-    if (child->inherits("QQuickAccessibleAttached")) return child->property("name").toString();
+    if (child->inherits("QQuickAccessibleAttached")) return child->property(property);
   }
   return {};
 }
 
+// What assistive technology reads as the item's name.
+inline QString accessibleNameOf(const QQuickItem* item) {
+  return accessibleOf(item, "name").toString();
+}
+
 // Whether assistive technology skips the item.
 inline bool ignoredByAccessibility(const QQuickItem* item) {
-  for (QObject* child : item->children()) {
-    if (child->inherits("QQuickAccessibleAttached")) return child->property("ignored").toBool();
-  }
-  return false;
+  return accessibleOf(item, "ignored").toBool();
 }
 
 // The mail row (a button) on screen and named name, or null.

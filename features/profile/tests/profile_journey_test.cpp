@@ -186,6 +186,12 @@ class ProfileJourneyTest : public QObject {
                                ? "SPOTIFY" : "DEEZER";
     app.click("platformTile_" + target);
     QTRY_COMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>(target));
+    // The tiles are a single choice: a screen reader hears which one is chosen.
+    const QString other = target == "DEEZER" ? "SPOTIFY" : "DEEZER";
+    QTRY_VERIFY(lyrette::testing::accessibleOf(app.find("platformTile_" + target), "checked").toBool());
+    QCOMPARE(lyrette::testing::accessibleOf(app.find("platformTile_" + target), "role").toInt(),
+             int(QAccessible::RadioButton));
+    QVERIFY(!lyrette::testing::accessibleOf(app.find("platformTile_" + other), "checked").toBool());
     // Without an override on this device, music is shown through the new platform everywhere.
     QQuickItem* picker = app.find("platformPickerContent");
     QVERIFY(!TrackLensScope::overrideOf(picker));

@@ -79,6 +79,7 @@ Column {
         visible: list.ready
         platforms: picker.platforms
         onSelect: platform => picker.pick(platform.id)
+        checkedOf: platform => platform.id === picker.selectedId
         suffix: Component {
             IconGlyph {
                 visible: parent && parent.platform && parent.platform.id === picker.selectedId
