@@ -84,7 +84,9 @@ QStringList loadBundledFonts() {
 }
 
 void useBundledFonts() {
-  if (loadBundledFonts().contains(QStringLiteral("Source Code Pro"))) {
+  // Loaded once per process: every further load would add the same faces again.
+  static const QStringList families = loadBundledFonts();
+  if (families.contains(QStringLiteral("Source Code Pro"))) {
     QGuiApplication::setFont(QFont(QStringLiteral("Source Code Pro")));
   }
 }

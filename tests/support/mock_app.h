@@ -4,6 +4,7 @@
 // environment: for tests that walk through the whole app.
 
 #include "core/app/app_host.h"
+#include "core/app/asset_licenses.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/startup.h"
 #include "core/app/updates/self_updater.h"
@@ -29,6 +30,8 @@ struct MockApp {
     auto store = run(once.preferences());
     run(store->commit("app.environment", QStringLiteral("mock")));
     if (prepare) prepare(*store);
+    // The app's own fonts, as the app starts with them: icons are glyphs, not their names.
+    useBundledFonts();
     host.show();
     mounted = run(_launch(host, [this] {
       return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()});
