@@ -159,7 +159,6 @@ QSGNode* HalcyGlassContentCopy::updatePaintNode(QSGNode* old, UpdatePaintNodeDat
                                        _frame.grow, band.scaleX, band.scaleY, dpr, *_glyphs);
     };
   }
-  _drawnAligned = static_cast<bool>(slotScale);
   const std::vector<HalcyCopyQuad> quads =
       lens.isEmpty() ? std::vector<HalcyCopyQuad>{}
                      : halcyContentCopyQuads(_frame, content, _drawnMagnification, slotScale);

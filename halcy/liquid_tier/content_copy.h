@@ -31,8 +31,6 @@ class HalcyGlassContentCopy : public QQuickItem {
   double grow() const { return _frame.grow; }
   // Magnification last drawn (after the glyph tracker's snapping).
   double drawnMagnification() const { return _drawnMagnification; }
-  // Whether the last drawing placed the snapshot's aligned glyphs on the glyph grid.
-  bool drawnAligned() const { return _drawnAligned; }
 
  protected:
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
@@ -49,7 +47,6 @@ class HalcyGlassContentCopy : public QQuickItem {
   HalcyGlassCopyFrame _frame;
   std::unique_ptr<HalcyGlyphTracker> _glyphs;
   double _drawnMagnification = 1;
-  bool _drawnAligned = false;
 };
 
 }  // namespace halcy
