@@ -2,10 +2,7 @@
 
 #include "halcy/src/widgets/layer_cut_material.h"
 
-
 #include <QtQuick/private/qquickitem_p.h>
-#include <QtQuick/private/qsgadaptationlayer_p.h>
-#include <QtQuick/private/qsgcontext_p.h>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
@@ -53,8 +50,7 @@ QSGMaterialShader* LensCopyMaterial::createShader(QSGRendererInterface::RenderMo
   return new LensCopyShader;
 }
 
-// The copy's one node: a quad per band and slot over the content's layer, which it owns so
-// that the layer dies on the scene graph's thread with it.
+// The copy's one node: a quad per band and slot over the content's capture.
 class CopyNode final : public QSGGeometryNode {
  public:
   CopyNode() : _geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0) {
@@ -63,8 +59,8 @@ class CopyNode final : public QSGGeometryNode {
     setMaterial(&_material);
   }
 
-  void setQuads(const std::vector<HalcyCopyQuad>& quads, QSizeF content, const QRectF& lens,
-                double radius) {
+  void setQuads(const std::vector<HalcyCopyQuad>& quads, QSizeF content, QSGTexture* texture,
+                const QRectF& lens, double radius) {
     _geometry.allocate(static_cast<int>(quads.size() * 6));
     QSGGeometry::TexturedPoint2D* vertex = _geometry.vertexDataAsTexturedPoint2D();
     const auto put = [&](QPointF at, QPointF from) {
@@ -79,13 +75,11 @@ class CopyNode final : public QSGGeometryNode {
       for (int k : {0, 1, 2, 0, 2, 3}) put(corners[k], quad.toContent.map(corners[k]));
     }
     markDirty(DirtyGeometry);
-    _material.texture = layer.get();
+    _material.texture = texture;
     _material.lens = lens;
     _material.radius = radius;
     markDirty(DirtyMaterial);
   }
-
-  std::unique_ptr<QSGLayer> layer;
 
  private:
   QSGGeometry _geometry;
@@ -95,14 +89,15 @@ class CopyNode final : public QSGGeometryNode {
 }  // namespace
 
 HalcyGlassContentCopy::HalcyGlassContentCopy(
-    QQuickItem* content, std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> frame,
+    GlassContentSnapshot* snapshot, std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> frame,
     QQuickItem* parent)
-    : QQuickItem(parent), _content(content), _source(std::move(frame)) {
+    : QQuickItem(parent), _snapshot(snapshot), _source(std::move(frame)) {
   setFlag(ItemHasContents);
   // A copy is a picture: it takes no pointer events and has nothing to tell assistive tools.
   setAcceptedMouseButtons(Qt::NoButton);
   setActiveFocusOnTab(false);
-  if (_content) QQuickItemPrivate::get(_content)->refFromEffectItem(false);
+  // New glyph records, size or holder change what the copy draws.
+  if (_snapshot) connect(_snapshot, &GlassContentSnapshot::changed, this, &QQuickItem::update);
   // The tracker repaints the copy one frame after the scale stops changing.
   _glyphs = std::make_unique<HalcyGlyphTracker>(
       [this] { update(); },
@@ -115,57 +110,61 @@ HalcyGlassContentCopy::HalcyGlassContentCopy(
   });
 }
 
-HalcyGlassContentCopy::~HalcyGlassContentCopy() {
-  _glyphs->reset();
-  if (_content) QQuickItemPrivate::get(_content)->derefFromEffectItem(false);
-}
+HalcyGlassContentCopy::~HalcyGlassContentCopy() { _glyphs->reset(); }
 
 void HalcyGlassContentCopy::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) _binding.setAttached(data.window != nullptr);
   QQuickItem::itemChange(change, data);
 }
 
+void HalcyGlassContentCopy::followTexture(QSGTextureProvider* provider) {
+  if (provider == _followed) return;
+  if (_followed) disconnect(_followed, nullptr, this, nullptr);
+  _followed = provider;
+  // A new render of the capture comes from the scene graph's thread: the copy's node holds the
+  // same texture, but a frame must follow for it to show.
+  if (provider) connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
+                        Qt::QueuedConnection);
+}
+
 QSGNode* HalcyGlassContentCopy::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   QQuickWindow* scene = window();
   const bool software =
       scene && scene->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
-  if (!_content || !scene || software || width() <= 0 || height() <= 0) {
+  QSGTextureProvider* provider = _snapshot ? _snapshot->textureProvider() : nullptr;
+  followTexture(provider);
+  QSGTexture* texture = provider ? provider->texture() : nullptr;
+  const QSizeF content = _snapshot ? _snapshot->size() : QSizeF();
+  if (!texture || !scene || software || content.isEmpty() || width() <= 0 || height() <= 0) {
     delete old;
     return nullptr;
   }
   auto* node = static_cast<CopyNode*>(old);
-  if (!node) {
-    node = new CopyNode;
-    QQuickItemPrivate* d = QQuickItemPrivate::get(this);
-    node->layer.reset(d->sceneGraphContext()->createLayer(d->sceneGraphRenderContext()));
-    connect(node->layer.get(), &QSGLayer::updateRequested, this, &QQuickItem::update);
-    node->layer->setLive(true);
-    node->layer->setRecursive(false);
-    node->layer->setHasMipmaps(false);
-    node->layer->setFiltering(QSGTexture::Linear);
-  }
+  if (!node) node = new CopyNode;
   const double dpr = scene->effectiveDevicePixelRatio();
-  QSGLayer* layer = node->layer.get();
-  layer->setItem(QQuickItemPrivate::get(_content)->itemNode());
-  layer->setRect(QRectF(QPointF(0, 0), size()));
-  layer->setSize(QSize(static_cast<int>(std::ceil(width() * dpr)),
-                       static_cast<int>(std::ceil(height() * dpr))));
-  layer->setDevicePixelRatio(dpr);
-  layer->setMirrorHorizontal(false);
-  // Mirrored, the first row of the picture is where texture coordinates start.
-  layer->setMirrorVertical(true);
-  layer->updateTexture();
-
   const QRectF lens = _frame.surface.bounds();
-  const double screenScale = mapRectToScene(QRectF(0, 0, 1, 1)).width();
-  _drawnMagnification =
-      halcyGlyphMagnification(_frame, false, *_glyphs, screenScale, dpr).magnification;
+  const QMatrix4x4 screen(QQuickItemPrivate::get(this)->itemToWindowTransform());
+  const double screenScale = HalcyGlyphScale::of(screen);
+  const HalcyGlyphMagnification drawn =
+      halcyGlyphMagnification(_frame, _snapshot->aligned(), *_glyphs, screenScale, dpr);
+  _drawnMagnification = drawn.magnification;
+  HalcyCopySlotScale slotScale;
+  if (halcyAlignedDrawingApplies(drawn.aligned, screen)) {
+    // Aligned glyphs land on the tracker's grid, their origin on a whole device pixel.
+    slotScale = [this, &screen, dpr](const QRectF& slot,
+                                      const HalcyCopyBand& band) -> std::optional<QTransform> {
+      const GlassGlyphRecord* record = halcyAlignedGlyphIn(_snapshot->glyphs(), slot);
+      if (!record) return std::nullopt;
+      return halcyAlignedSlotTransform(slot, *record, screen, band.anchor, _frame.magnification,
+                                       _frame.grow, band.scaleX, band.scaleY, dpr, *_glyphs);
+    };
+  }
   const std::vector<HalcyCopyQuad> quads =
       lens.isEmpty() ? std::vector<HalcyCopyQuad>{}
-                     : halcyContentCopyQuads(_frame, size(), _drawnMagnification);
+                     : halcyContentCopyQuads(_frame, content, _drawnMagnification, slotScale);
   const double radius =
       std::clamp(_frame.surface.shape.topLeft.x, 0.0, std::min(lens.width(), lens.height()) / 2);
-  node->setQuads(quads, size(), lens, radius);
+  node->setQuads(quads, content, texture, lens, radius);
   return node;
 }
 

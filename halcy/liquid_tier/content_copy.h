@@ -1,25 +1,28 @@
 #pragma once
 
+#include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid_tier/content_copy_geometry.h"
 #include "halcy/src/live/live_binding.h"
 #include "halcy/src/live/listenable.h"
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QSGTextureProvider>
 
 #include <memory>
 
 namespace halcy {
 
-// Inside a lifted lens, the control's content as seen through the glass: the content's own
-// picture (rendered into a layer of its own), enlarged band by band to match the glass's
-// backdrop shrink and magnified slot by slot about each label's centre, clipped to the lens.
-// Drawn on the GPU scene graphs, where liquid glass runs; nothing on the software one.
+// Inside a lifted lens, the control's content as seen through the glass: the content's snapshot
+// (its capture, rendered again only when the content changes), enlarged band by band to match
+// the glass's backdrop shrink and magnified slot by slot about each label's centre, or placed on
+// the glyph grid where the snapshot recorded aligned glyphs, clipped to the lens. Drawn on the
+// GPU scene graphs, where liquid glass runs; nothing on the software one.
 class HalcyGlassContentCopy : public QQuickItem {
   Q_OBJECT
 
  public:
-  HalcyGlassContentCopy(QQuickItem* content,
+  HalcyGlassContentCopy(GlassContentSnapshot* snapshot,
                         std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> frame,
                         QQuickItem* parent = nullptr);
   ~HalcyGlassContentCopy() override;
@@ -34,7 +37,11 @@ class HalcyGlassContentCopy : public QQuickItem {
   void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
-  QPointer<QQuickItem> _content;
+  void followTexture(QSGTextureProvider* provider);
+
+  QPointer<GlassContentSnapshot> _snapshot;
+  // Render thread: the capture whose new renders repaint the copy.
+  QPointer<QSGTextureProvider> _followed;
   std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> _source;
   HalcyLiveBinding _binding;
   HalcyGlassCopyFrame _frame;

@@ -50,7 +50,8 @@ std::vector<QRectF> halcyContentCopySlots(const HalcyGlassCopyFrame& frame, QSiz
 }
 
 std::vector<HalcyCopyQuad> halcyContentCopyQuads(const HalcyGlassCopyFrame& frame, QSizeF painted,
-                                                 double magnification) {
+                                                 double magnification,
+                                                 const HalcyCopySlotScale& slotScale) {
   const QRectF lens = frame.surface.bounds();
   const std::vector<QRectF> slots = halcyContentCopySlots(frame, painted);
   std::vector<HalcyCopyQuad> quads;
@@ -61,8 +62,9 @@ std::vector<HalcyCopyQuad> halcyContentCopyQuads(const HalcyGlassCopyFrame& fram
       const QRectF rect = band.clip.intersected(grown.mapRect(slot)).intersected(lens);
       if (rect.isEmpty()) continue;
       bool invertible = false;
+      std::optional<QTransform> own = slotScale ? slotScale(slot, band) : std::nullopt;
       const QTransform toCopy =
-          halcyScaleAbout(slot.center(), magnification, magnification) * grown;
+          own.value_or(halcyScaleAbout(slot.center(), magnification, magnification)) * grown;
       const QTransform toContent = toCopy.inverted(&invertible);
       if (invertible) quads.push_back({rect, toContent});
     }

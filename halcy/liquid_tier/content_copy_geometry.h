@@ -1,5 +1,6 @@
 #pragma once
 
+#include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid_tier/liquid_composition.h"
 #include "halcy/src/widgets/glyph_scale.h"
 
@@ -7,18 +8,14 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace halcy {
 
-// A glyph drawn into captured content: whether it was pixel aligned, its box, and the transform
-// from that box into the capturing content's coordinates.
-struct HalcyGlassGlyphRecord {
-  bool aligned = false;
-  QSizeF size;
-  QMatrix4x4 transform;
-};
+// A glyph run drawn into captured content, as the content's snapshot records it.
+using HalcyGlassGlyphRecord = GlassGlyphRecord;
 
 // One band of the copy inside a lens: the caps of a capsule are enlarged about their own
 // centres, its straight middle only across the lens.
@@ -41,10 +38,15 @@ struct HalcyCopyQuad {
   QTransform toContent;
   bool operator==(const HalcyCopyQuad&) const = default;
 };
+// A slot's own scale within its band in place of the magnification about its centre (aligned
+// glyphs), or none.
+using HalcyCopySlotScale =
+    std::function<std::optional<QTransform>(const QRectF& slot, const HalcyCopyBand& band)>;
 // The copy as quads: per band and overlapping slot, the slot grown by its band and magnified
 // about its centre, cut to the band and to the lens's bounds (its rounded edge is the drawing's).
 std::vector<HalcyCopyQuad> halcyContentCopyQuads(const HalcyGlassCopyFrame& frame, QSizeF painted,
-                                                 double magnification);
+                                                 double magnification,
+                                                 const HalcyCopySlotScale& slotScale = {});
 // A scale of (sx, sy) about a point.
 QTransform halcyScaleAbout(QPointF point, double sx, double sy);
 // Aligned glyphs are placed only under a plain translate-and-scale screen transform.

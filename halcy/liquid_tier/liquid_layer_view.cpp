@@ -1,5 +1,6 @@
 #include "halcy/liquid_tier/liquid_layer_view.h"
 
+#include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid_tier/content_copy.h"
 #include "halcy/liquid_tier/liquid_mapping.h"
@@ -139,7 +140,8 @@ void HalcyLiquidBodyBox::paint(QPainter* painter) {
   if (_paint.fill.alpha() > 0) painter->fillPath(*_paint.outline, _paint.fill);
 }
 
-HalcyLiquidLayerView::HalcyLiquidLayerView(QQuickItem* parent) : QQuickItem(parent) {}
+HalcyLiquidLayerView::HalcyLiquidLayerView(QQuickItem* parent)
+    : QQuickItem(parent), _snapshot(new GlassContentSnapshot(this)) {}
 
 HalcyLiquidLayerView::~HalcyLiquidLayerView() {
   _pushes.bindLive(nullptr, {}, false);
@@ -309,11 +311,27 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
           entry.read, entry.keepKey);
       return nullptr;
     case HalcyLiquidPiece::content: {
-      _content->setParentItem(_stack);
-      _stack->setPositioned(_content, kFill);
-      if (_composition.lenses.empty()) return _content;
+      if (_composition.lenses.empty()) {
+        _content->setParentItem(_stack);
+        _stack->setPositioned(_content, kFill);
+        return _content;
+      }
+      // The cut and the lens's copy draw from one capture of the content, rendered again only when the
+      // content changes; the snapshot outlives rebuilds.
+      auto* source = adopt(new GlassContentSource, _stack);
+      _stack->setPositioned(source, kFill);
+      source->setChild(_content);
+      const auto fit = [source, content = _content] {
+        if (content) content->setSize(source->size());
+      };
+      fit();
+      QObject::connect(source, &QQuickItem::widthChanged, source, fit);
+      QObject::connect(source, &QQuickItem::heightChanged, source, fit);
+      source->setSnapshot(_snapshot);
+      source->setCapture(true);
       // Under the lifted lens the content is cut away; the cut follows the lens's rect.
-      auto* cut = new HalcyTabRowCut(_content, false, _stack);
+      auto* cut = new HalcyTabRowCut(source->contentItem(), false, _stack);
+      cut->setPicture(source);
       _stack->setPositioned(cut, kFill);
       const std::vector<int> lenses = _composition.lenses;
       auto rects = _channel->pick<HalcyLensRects>([lenses](const HalcyGlassFrame& f) {
@@ -333,7 +351,7 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
     }
     case HalcyLiquidPiece::copy: {
       auto* copy = adopt(
-          new HalcyGlassContentCopy(_content, _channel->pick<HalcyGlassCopyFrame>(
+          new HalcyGlassContentCopy(_snapshot, _channel->pick<HalcyGlassCopyFrame>(
                                                   [at, bar](const HalcyGlassFrame& f) {
                                                     return halcyGlassCopyFrame(f, at, bar);
                                                   })),

@@ -17,6 +17,8 @@
 
 namespace halcy {
 
+class GlassContentSnapshot;
+
 // A flat rounded box with its shadows, following a live decoration: the liquid tier's plain
 // fills (no shadows) and the platters under resting floating surfaces. Placed at the shape's
 // outer rectangle grown by margin, so that the shadows have room. Painted with QPainter, so it
@@ -103,6 +105,8 @@ class HalcyLiquidLayerView : public QQuickItem {
   // The stack's child built for the entry of that keep key, or none.
   QQuickItem* viewOf(const HalcyKeepKey& key) const;
   int rebuilds() const { return _rebuilds; }
+  // The content's capture under a lifted lens, kept across rebuilds.
+  GlassContentSnapshot* snapshot() const { return _snapshot; }
 
  protected:
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -130,6 +134,7 @@ class HalcyLiquidLayerView : public QQuickItem {
   }
 
   QPointer<QQuickItem> _content;
+  GlassContentSnapshot* _snapshot;
   HalcyGlassChannel* _channel = nullptr;
   GlassBuiltInPainter _painter;
   HalcyGlassMode _mode = HalcyGlassMode::layer;

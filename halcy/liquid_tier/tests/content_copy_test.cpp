@@ -97,6 +97,27 @@ TEST(ContentCopyGeometry, QuadsMapTheLensBackIntoTheMagnifiedContent) {
   EXPECT_NEAR(middle.toContent.map(QPointF(40, 20)).x(), 30 + 10 / 1.16, 1e-9);
 }
 
+TEST(ContentCopyGeometry, ASlotsOwnScaleReplacesItsMagnification) {
+  // The left slot holds aligned glyphs and is placed by its own transform (a shift of 2 here);
+  // the right slot keeps the magnification about its centre.
+  const auto frame = copyOver({0, 0, 120, 40}, {40, 0}, 1.2, {{0, 0, 60, 40}, {60, 0, 60, 40}});
+  std::vector<HalcyCopyBand> asked;
+  const auto quads = halcyContentCopyQuads(
+      frame, {300, 40}, 1.16,
+      [&asked](const QRectF& slot, const HalcyCopyBand& band) -> std::optional<QTransform> {
+        asked.push_back(band);
+        if (slot.left() != 0) return std::nullopt;
+        return QTransform::fromTranslate(2, 0);
+      });
+  const auto plain = halcyContentCopyQuads(frame, {300, 40}, 1.16);
+  ASSERT_EQ(quads.size(), plain.size());
+  EXPECT_EQ(asked.size(), quads.size());  // asked once per quad drawn
+  // The left cap grows 1.2 about (20, 20): (32, 20) is (30, 20) grown, which the shift read at 28.
+  const QPointF read = quads.front().toContent.map(QPointF(32, 20));
+  EXPECT_NEAR(read.x(), 28, 1e-9);
+  EXPECT_EQ(quads.back(), plain.back());
+}
+
 TEST(ContentCopyGeometry, AlignedGlyphs) {
   QMatrix4x4 plain;
   plain.translate(12, 30);

@@ -1,5 +1,6 @@
 // The liquid layer's views in a real window: built once per composition, fed by the channel.
 
+#include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid_tier/content_copy.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace halcy;
 using halcy::test::glassSurface;
@@ -63,6 +65,15 @@ struct LayerScene {
     delete content;
   }
 };
+
+// A label of the content: a plain rectangle.
+QQuickRectangle* addLabel(QQuickItem* content, QRectF rect) {
+  auto* label = new QQuickRectangle(content);
+  label->setColor(Qt::red);
+  label->setPosition(rect.topLeft());
+  label->setSize(rect.size());
+  return label;
+}
 
 }  // namespace
 
@@ -230,17 +241,11 @@ TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
   // Content: a red label in the first slot. The lens, lifted, covers the label; the content is
   // cut away under the lens, so red inside it can only come from the copy.
   LayerScene scene(tabFrame(1, 10));
-  auto* red = new QQuickRectangle(scene.content);
-  red->setColor(Qt::red);
-  red->setPosition({40, 21});
-  red->setSize({30, 20});
+  addLabel(scene.content, {40, 21, 30, 20});
   const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
   QImage image;
   // Outside the lens the content shows as it is: a second label at x 220.
-  auto* other = new QQuickRectangle(scene.content);
-  other->setColor(Qt::red);
-  other->setPosition({220, 21});
-  other->setSize({30, 20});
+  addLabel(scene.content, {220, 21, 30, 20});
   ASSERT_TRUE(runUntil([&] {
     image = scene.window->grabWindow();
     return image.pixelColor(235, 31) == QColor(Qt::red);
@@ -263,10 +268,7 @@ TEST(HalcyGlassContentCopy, CutsItsEdgeSmoothlyAlongTheLens) {
   // A red label inside the lens's straight middle, magnified past the lens's top edge, which
   // lies 0.3 px into a pixel row: that row is mostly, not wholly, covered.
   LayerScene scene(tabFrame(1, 10, 4.3));
-  auto* red = new QQuickRectangle(scene.content);
-  red->setColor(Qt::red);
-  red->setPosition({45, 5});
-  red->setSize({20, 52});
+  addLabel(scene.content, {45, 5, 20, 52});
   const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
   QImage image;
   // Well inside the lens the copy is the label's red (the software scene graph draws no copy).
@@ -279,6 +281,44 @@ TEST(HalcyGlassContentCopy, CutsItsEdgeSmoothlyAlongTheLens) {
   EXPECT_GT(image.pixelColor(55, 4).red(), 60) << image.pixelColor(55, 4).name().toStdString();
   EXPECT_LT(image.pixelColor(55, 4).red(), 240) << image.pixelColor(55, 4).name().toStdString();
   EXPECT_LT(image.pixelColor(55, 2).red(), 40);
+}
+
+TEST(HalcyGlassContentCopy, DrawsFromOneCaptureRenderedAgainOnlyWhenTheContentChanges) {
+  LayerScene scene(tabFrame(1, 10));
+  auto* label = addLabel(scene.content, {40, 21, 30, 20});
+  const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+  auto* source = scene.view->findChild<GlassContentSource*>();
+  ASSERT_NE(source, nullptr);
+  QImage image;
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return scene.view->snapshot()->hasImage() && source->renderCount() > 0 &&
+           (!gpu || image.pixelColor(55, 31).red() > 200);
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+
+  // The lens slides over unchanged content: every frame redraws the copy, none renders the
+  // content again.
+  // The first frames settle the window and its glass; then a frame renders nothing new.
+  int last = -1;
+  ASSERT_TRUE(runUntil([&] {
+    image = scene.window->grabWindow();
+    return std::exchange(last, source->renderCount()) == source->renderCount();
+  }, kPixelWaitMs));
+  const int renders = source->renderCount();
+  for (double x = 12; x <= 30; x += 2) {
+    scene.channel.push(tabFrame(1, x));
+    image = scene.window->grabWindow();
+  }
+  EXPECT_EQ(source->renderCount(), renders);
+  EXPECT_EQ(scene.view->rebuilds(), 1);
+
+  // A changed label is in the very next frame, inside the lens too.
+  label->setColor(Qt::green);
+  image = scene.window->grabWindow();
+  EXPECT_EQ(source->renderCount(), renders + 1);
+  if (!gpu) return;
+  EXPECT_GT(image.pixelColor(55, 31).green(), 100) << image.pixelColor(55, 31).name().toStdString();
+  EXPECT_LT(image.pixelColor(55, 31).red(), 60) << image.pixelColor(55, 31).name().toStdString();
 }
 
 TEST(HalcyLiquidProbeAfterFirstFrame, FailsAtOnceOnSoftwareAndAnswersAfterAFrameOnTheGpu) {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
+#include <QSGTextureProvider>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 
@@ -88,14 +89,14 @@ class CutGeometryNode final : public QSGGeometryNode, public LayerOwner {
     setMaterial(&_material);
   }
 
-  void setCut(const CutState& cut) {
+  void setCut(const CutState& cut, QSGTexture* texture) {
     if (cut.rowSize != _material.cut.rowSize) {
       QSGGeometry::updateTexturedRectGeometry(&_geometry, QRectF(QPointF(0, 0), cut.rowSize),
                                               QRectF(0, 0, 1, 1));
       markDirty(DirtyGeometry);
     }
     _material.cut = cut;
-    _material.texture = layer.get();
+    _material.texture = texture;
     markDirty(DirtyMaterial);
   }
 
@@ -165,6 +166,12 @@ void HalcyTabRowCut::setLens(const HalcyRoundedRect& lens) {
   update();
 }
 
+void HalcyTabRowCut::setPicture(QQuickItem* picture) {
+  if (picture == _picture) return;
+  _picture = picture;
+  update();
+}
+
 void HalcyTabRowCut::setApart(bool apart, double scale) {
   if (apart == _apart && (apart || scale == _scale)) {
     // Not apart: the row is drawn again with every frame of the bar.
@@ -196,6 +203,25 @@ QSGNode* HalcyTabRowCut::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     return nullptr;
   }
   const bool software = scene->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+  const CutState cut = cutStateOf(_lens, _inside, size());
+  if (QSGTextureProvider* shared = !software && _picture ? _picture->textureProvider() : nullptr) {
+    // Another item renders the row already: a second layer over it would only render it twice.
+    auto* node = static_cast<CutGeometryNode*>(old);
+    if (!node || node->layer) {
+      delete old;
+      node = new CutGeometryNode;
+    }
+    if (!shared->texture()) {
+      delete node;
+      return nullptr;
+    }
+    node->setCut(cut, shared->texture());
+    return node;
+  }
+  if (old && !software && !static_cast<CutGeometryNode*>(old)->layer) {
+    delete old;
+    old = nullptr;
+  }
   LayerOwner* owner = nullptr;
   QSGNode* node = old;
   if (!node) {
@@ -249,11 +275,10 @@ QSGNode* HalcyTabRowCut::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   _forceRender = false;
   if (layer->updateTexture()) ++_renders;
 
-  const CutState cut = cutStateOf(_lens, _inside, rowSize);
   if (software) {
     static_cast<CutSoftwareNode*>(node)->setCut(cut);
   } else {
-    static_cast<CutGeometryNode*>(node)->setCut(cut);
+    static_cast<CutGeometryNode*>(node)->setCut(cut, layer);
   }
   return node;
 }

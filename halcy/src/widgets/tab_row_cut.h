@@ -26,6 +26,9 @@ class HalcyTabRowCut : public QQuickItem {
   // The lens outline in the row's coordinates.
   void setLens(const HalcyRoundedRect& lens);
   const HalcyRoundedRect& lens() const { return _lens; }
+  // On the GPU scene graphs, the row's picture taken from picture's texture (an item that
+  // captures the row already) instead of a layer of its own.
+  void setPicture(QQuickItem* picture);
   // apart: the row's picture is kept until the row changes. scale: the bar's own scale, at
   // which a row that is not apart is rendered.
   void setApart(bool apart, double scale);
@@ -39,6 +42,7 @@ class HalcyTabRowCut : public QQuickItem {
 
  private:
   QPointer<QQuickItem> _row;
+  QPointer<QQuickItem> _picture;
   bool _inside;
   HalcyRoundedRect _lens;
   bool _apart = true;
