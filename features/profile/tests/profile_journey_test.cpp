@@ -147,8 +147,8 @@ class ProfileJourneyTest : public QObject {
     SignedIn app;
     QVERIFY(app.mounted);
     app.resize(480);
-    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
-    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    ProfileScope* profileScope = app.signedInScope();
+    QVERIFY(profileScope);
     app.showProfile();
 
     // The identity row and the door values follow the profile and the device settings.
@@ -210,8 +210,8 @@ class ProfileJourneyTest : public QObject {
     SignedIn app;
     QVERIFY(app.mounted);
     app.resize(480);
-    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
-    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    ProfileScope* profileScope = app.signedInScope();
+    QVERIFY(profileScope);
     QList<QUrl> opened;
     const UrlLauncher before = MediaOpener::setLauncher([&](const QUrl& url) {
       opened << url;
@@ -333,8 +333,8 @@ class ProfileJourneyTest : public QObject {
     SignedIn app;
     QVERIFY(app.mounted);
     app.resize(480);
-    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
-    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    ProfileScope* profileScope = app.signedInScope();
+    QVERIFY(profileScope);
     app.showProfile();
     app.click("identityTile");
     QTRY_VERIFY(app.find("editProfileContent"));
@@ -364,8 +364,8 @@ class ProfileJourneyTest : public QObject {
     SignedIn app;
     QVERIFY(app.mounted);
     app.resize(480);
-    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
-    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    ProfileScope* profileScope = app.signedInScope();
+    QVERIFY(profileScope);
     app.showProfile();
     app.click("identityTile");
     QTRY_VERIFY(app.find("editProfileContent"));
@@ -436,8 +436,8 @@ class ProfileJourneyTest : public QObject {
     SignedIn app;
     QVERIFY(app.mounted);
     app.resize(480);
-    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
-    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    ProfileScope* profileScope = app.signedInScope();
+    QVERIFY(profileScope);
     QVERIFY(!profileScope->state().profile->primaryPlatformId);
     QStringList launched;
     const UrlLauncher previous = MediaOpener::setLauncher([&](const QUrl& url) {
@@ -515,8 +515,8 @@ class ProfileJourneyTest : public QObject {
     SignedIn app;
     QVERIFY(app.mounted);
     app.resize(480);
-    auto* profileScope = qobject_cast<ProfileScope*>(app.find("profileScope"));
-    QVERIFY(QTest::qWaitFor([&] { return profileScope && profileScope->state().signedIn(); }));
+    ProfileScope* profileScope = app.signedInScope();
+    QVERIFY(profileScope);
     // Earlier, new tracks were put into the digest at 23:00.
     run(profileScope->controller()->writeProfile(UpdateProfileRequest{
         .notifications = NotificationPreferencesPatch{

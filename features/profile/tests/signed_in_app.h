@@ -2,6 +2,7 @@
 
 // The real app on the mock environment, signed in, for the profile's journeys in a window.
 
+#include "features/profile/controllers/profile_scope.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -17,6 +18,16 @@ struct SignedInApp : MockApp {
   void resize(int width) {
     window().resize(width, 800);
     QTRY_COMPARE(host.root()->width(), qreal(width));
+  }
+  // The profile's scope once it is there and signed in, else null. It is looked for on each try:
+  // it may come after the first look, and a loaded machine can take a while to start.
+  ProfileScope* signedInScope() {
+    const auto signedIn = [this]() -> ProfileScope* {
+      auto* scope = qobject_cast<ProfileScope*>(find("profileScope"));
+      return scope && scope->state().signedIn() ? scope : nullptr;
+    };
+    QTest::qWaitFor([&] { return signedIn() != nullptr; }, 20000);
+    return signedIn();
   }
   // The Profile tab at its root, from the keyboard.
   void showProfile() {
