@@ -92,8 +92,9 @@ void MailScreenState::setMasterDetail(bool masterDetail) {
 void MailScreenState::resolveScopes() {
   auto* mail = findScope<MailScope>(this);
   // A page covered by another one may be taken out of the tree for a while: it keeps the
-  // scopes it had.
-  if (!mail && _mail) return;
+  // scopes it had. (isNull: the scope may be in the middle of its destruction here, where
+  // reading it as a MailScope is not allowed.)
+  if (!mail && !_mail.isNull()) return;
   auto* readMarks = findScope<ReadMarksScope>(this);
   auto* library = findScope<LibraryScope>(this);
   auto* push = findScope<PushScope>(this);

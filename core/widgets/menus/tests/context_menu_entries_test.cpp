@@ -68,7 +68,8 @@ TEST(ContextMenuEntries, OneSectionOfLargeRowsInTheActionsOrder) {
 }
 
 TEST(ContextMenuEntries, NoActionsStillGiveOneEmptySection) {
-  const halcy::HalcyMenuSection& section = onlySection(contextMenuEntries({}, std::nullopt, {}));
+  const halcy::HalcyMenuEntryList entries = contextMenuEntries({}, std::nullopt, {});
+  const halcy::HalcyMenuSection& section = onlySection(entries);
   EXPECT_TRUE(section.children.empty());
   EXPECT_FALSE(section.title.has_value());
 }
