@@ -6,6 +6,7 @@
 // The flat bar also runs over a striped backdrop, once with its fill alone and once blurring it
 // (the blur only runs on OpenGL).
 
+#include "bench/list_scroll.h"
 #include "halcy/src/glass/backdrop_blur.h"
 #include "halcy/src/widgets/frame_driver.h"
 #include "halcy/src/widgets/glass_scope.h"
@@ -93,11 +94,8 @@ struct TabBarScene {
     bar->setParentItem(underGlass ? static_cast<QQuickItem*>(&scope) : window.contentItem());
     bar->setPosition({20, 29});
     QObject::connect(bar, &HalcyTabBar::changed, bar, [this](int i) { bar->setSelectedIndex(i); });
-    window.show();
     // Grabbing a window that is not exposed yet renders it from a fresh scene graph each time.
-    QElapsedTimer exposing;
-    exposing.start();
-    while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
+    lyrette::bench::exposeWindow(window);
     window.grabWindow();
     clock.start();
   }

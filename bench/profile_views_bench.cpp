@@ -3,6 +3,7 @@
 // rectangles whose heights follow the same pointer, and the avatar crop area (picture, scrim
 // and ring) against a plain clipped Image moved by the pointer.
 
+#include "bench/list_scroll.h"
 #include "features/profile/notifications/day_wave.h"
 #include "features/profile/photo/avatar_crop_area.h"
 #include "features/profile/photo/avatar_crop_request.h"
@@ -41,10 +42,7 @@ struct Scene {
     root->setParentItem(window.contentItem());
     window.setColor(Qt::white);
     window.resize(520, 480);
-    window.show();
-    QElapsedTimer exposing;
-    exposing.start();
-    while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
+    lyrette::bench::exposeWindow(window);
     window.grabWindow();
   }
   void mouse(QEvent::Type type, QPointF at) {

@@ -3,6 +3,7 @@
 // plain rounded rectangle dragged by the same mouse in the same window; and how many frames the
 // window renders while the picker rests.
 
+#include "bench/list_scroll.h"
 #include "core/widgets/vibe_picker/vibe_ink_axis.h"
 #include "halcy/src/widgets/frame_driver.h"
 
@@ -51,10 +52,7 @@ struct PickerScene {
     bar->setOutlineColor(Qt::gray);
     window.setColor(Qt::white);
     window.resize(700, 160);
-    window.show();
-    QElapsedTimer exposing;
-    exposing.start();
-    while (!window.isExposed() && exposing.elapsed() < 3000) QCoreApplication::processEvents();
+    lyrette::bench::exposeWindow(window);
     window.grabWindow();
   }
 
