@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPainter>
 #include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -54,6 +56,17 @@ QVariantList entries() {
   return rows;
 }
 
+// A source's own look: what a menu source hands over as its face.
+class Look : public QQuickPaintedItem {
+ public:
+  explicit Look(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+  void paint(QPainter* painter) override {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setBrush(Qt::darkGray);
+    painter->drawEllipse(boundingRect().adjusted(1, 1, -1, -1));
+  }
+};
+
 struct Scene {
   QQmlEngine engine;
   QQuickWindow window;
@@ -74,6 +87,8 @@ struct Scene {
     menu->setSize(window.size());
     menu->setEntries(entries());
     menu->setSourceRect({416, 12, 44, 44});
+    // The source's face, which the menu grows out of.
+    menu->setGlyph(QStringLiteral("more_horiz"));
     menu->menuCommand([](HalcyMenuMotion& motion, double now) { motion.close(now); });
     window.grabWindow();
   }
@@ -132,6 +147,36 @@ int main(int argc, char** argv) {
   std::sort(firsts.begin(), firsts.end());
   const double first = firsts[firsts.size() / 2];
 
+  // A source whose face is its own look: the first three frames of the open draw its live copy,
+  // read the copy's picture back and blur it. The slowest of them, per run.
+  std::vector<double> lookFrames;
+  for (int run = 0; run < 9; ++run) {
+    const double t = 200 + run * kCycle;
+    Look look(scene.window.contentItem());
+    look.setPosition({416, 12});
+    look.setSize({44, 44});
+    look.setOpacity(0);
+    scene.menu->setTime(t);
+    scene.menu->menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
+    scene.menu->setTime(t + 1);
+    scene.menu->setLook(&look);
+    scene.window.grabWindow();
+    scene.menu->menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
+    double slowest = 0;
+    for (int f = 1; f <= 3; ++f) {
+      QElapsedTimer timer;
+      timer.start();
+      scene.menu->setTime(t + 1 + f * kFrame);
+      QCoreApplication::processEvents();
+      scene.window.grabWindow();
+      slowest = std::max(slowest, double(timer.nsecsElapsed()) / 1e6);
+    }
+    lookFrames.push_back(slowest);
+    scene.menu->setLook(nullptr);
+  }
+  std::sort(lookFrames.begin(), lookFrames.end());
+  const double lookFrame = lookFrames[lookFrames.size() / 2];
+
   std::printf("menu over the shell (%s, 480x800, %d frames)\n",
               qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? "software scene graph"
                                                                     : "RHI",
@@ -142,5 +187,7 @@ int main(int argc, char** argv) {
               shellAlone.all, withMenu.all, withMenu.all / shellAlone.all);
   std::printf("  first frame after the press  %6.2f ms (frame interval %.2f ms)  %s\n", first,
               kFrame * 1e3, first <= kFrame * 1e3 ? "within" : "OVER");
+  std::printf("  slowest of the first three frames with a look  %6.2f ms  %s\n", lookFrame,
+              lookFrame <= kFrame * 1e3 ? "within" : "OVER");
   return 0;
 }

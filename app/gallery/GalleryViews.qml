@@ -141,6 +141,7 @@ QtObject {
 
         // menus
         Component { Item { objectName: "HalcyMenuLayerView"; HalcyMenuStill { anchors.fill: parent; dark: AppThemeContext.dark; glyph: "more_horiz"; time: 1; highlightRow: 1; sourceRect: Qt.rect(412, 16, 44, 44); entries: [{ title: "Reply", icon: "reply" }, { title: "Forward", icon: "forward" }, { title: "Copy link", subtitle: "lyrette://letter/42", icon: "link" }, { title: "Block Sam", icon: "block", destructive: true }, { section: "Sort by", items: [{ title: "Newest first", state: "on" }, { title: "Oldest first" }] }] } } },
+        Component { Item { objectName: "HalcyMenuLayerViewOpening"; HalcyMenuStill { anchors.fill: parent; dark: AppThemeContext.dark; glyph: "more_horiz"; time: 0.035; sourceRect: Qt.rect(412, 16, 44, 44); entries: [{ title: "Reply", icon: "reply" }, { title: "Forward", icon: "forward" }, { title: "Block Sam", icon: "block", destructive: true }] } } },
 
         // The base views, the shell and the design system
         Component { GalleryAuthSample { objectName: "AuthScreen"; sample: "signedOut"; AuthScreen { anchors.fill: parent } } },

@@ -17,8 +17,11 @@
 #include <QSGImageNode>
 #include <QSGOpacityNode>
 #include <QSGRectangleNode>
+#include <QSGTextureProvider>
 #include <QSGTransformNode>
 #include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickshadereffectsource_p.h>
+#include <QtQuick/private/qsgadaptationlayer_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -226,48 +229,22 @@ void HalcyMenuLayerView::updatePolish() {
     syncAccessibleRows();
   }
   // The phase flipping between opening and closing changes the key but not the picture.
-  if (!(picture == _picture) || _rows.isNull()) {
+  if (!(picture == _picture) || _rows.source().isNull()) {
     _picture = picture;
     HalcyMenuRowsBuild* build = _host->menuRowsBuild();
-    _rows = build ? build->take(_picture) : _picture.paint();
-    _blurred.clear();
+    _rows.setSource(build ? build->take(_picture) : _picture.paint());
     _shownLevel = -1;
     _layoutHeight = motion->root()->height;
     ++_rebuilds;
   }
-  // The content's fade blurs the rows: each half pixel of sigma is drawn once per picture.
-  const int level = _frame->faded.blurs() ? static_cast<int>(std::lround(_frame->faded.blur * 2)) : 0;
+  // The content's fade blurs the rows.
+  const int level = HalcyMenuBlurLevels::levelOf(_frame->faded);
   if (level != _shownLevel) {
     _shownLevel = level;
-    if (level == 0) {
-      _shown = _rows;
-    } else {
-      auto found = _blurred.find(level);
-      if (found == _blurred.end()) {
-        found = _blurred.emplace(level, halcyMenuBlurredSmall(_rows, level / 2.0 * dpr)).first;
-      }
-      _shown = found->second;
-    }
+    _shown = _rows.at(level);
     _rowsChanged = true;
   }
-  // A source whose glyph is its own look: the look over the button blob, scaled with it (not
-  // stretched) and fading out ahead of the content. Context menus show none.
-  _look->follow(this, _host->menuGlyphItem());
-  _look->place(_frame->shapes.buttonRect, _frame->shapes.buttonScale,
-               _frame->shapes.buttonShape ? _frame->shapes.glyphFade.opacity : 0.0);
-  // The source's glyph, drawn once per glyph, look and pixel ratio.
-  const QString glyph = _host->menuGlyph();
-  const double glyphSize = std::max(12.0, std::round(motion->sourceRect().height() * 0.5));
-  const QColor ink = appearance.titleStyle.color.value_or(appearance.titleColor);
-  if (glyph != _glyph || _glyphImage.isNull() != glyph.isEmpty() ||
-      (!glyph.isEmpty() && (_glyphImage.devicePixelRatio() != dpr ||
-                            _glyphImage.width() != static_cast<int>(std::ceil(glyphSize * dpr)) ||
-                            _glyphInk != ink))) {
-    _glyph = glyph;
-    _glyphInk = ink;
-    _glyphImage = glyph.isEmpty() ? QImage() : halcyMenuGlyphImage(glyph, glyphSize, ink, dpr);
-    _glyphChanged = true;
-  }
+  syncFace(*motion, appearance, dpr);
   const QPointF origin = contentOrigin();
   const double sx = _frame->scale * _frame->stretch.x();
   const double sy = _frame->scale * _frame->stretch.y();
@@ -279,6 +256,59 @@ void HalcyMenuLayerView::updatePolish() {
   }
   _glassFrames.bump();
   update();
+}
+
+void HalcyMenuLayerView::syncFace(const HalcyMenuMotion& motion,
+                                  const HalcyMenuAppearance& appearance, double dpr) {
+  const HalcyMenuShapes& shapes = _frame->shapes;
+  // Room for the widest blur the face takes as the menu grows out of it.
+  const double margin = std::ceil(3 * motion.tuning().faceBlur);
+  // A source whose glyph is its own look: a live copy of the look over the button blob, scaled
+  // with it (not stretched), until the copy has shown it once and its picture can blur.
+  _look->follow(this, _host->menuGlyphItem());
+  if (_faceCopy != _look->copy()) {
+    _faceCopy = _look->copy();
+    _faceIsLook = false;
+    _lookPicture = QImage();
+    _lookPictureTries = 0;
+    _glyph = QString();
+    _glyphImage = QImage();
+    _face.setSource(QImage());
+  }
+  if (_faceCopy && !_lookPicture.isNull()) {
+    _face.setSource(halcyMenuPadded(_lookPicture, margin));
+    _lookPicture = QImage();
+    _faceIsLook = true;
+  }
+  // Or the source's glyph, drawn once per glyph, ink and pixel ratio.
+  const QString glyph = _faceCopy ? QString() : _host->menuGlyph();
+  const double glyphSize = std::max(12.0, std::round(motion.sourceRect().height() * 0.5));
+  const QColor ink = appearance.titleStyle.color.value_or(appearance.titleColor);
+  if (!_faceCopy &&
+      (glyph != _glyph || _glyphImage.isNull() != glyph.isEmpty() ||
+       (!glyph.isEmpty() && (_glyphImage.devicePixelRatio() != dpr ||
+                             _glyphImage.width() != static_cast<int>(std::ceil(glyphSize * dpr)) ||
+                             _glyphInk != ink)))) {
+    _glyph = glyph;
+    _glyphInk = ink;
+    _glyphImage = glyph.isEmpty() ? QImage() : halcyMenuGlyphImage(glyph, glyphSize, ink, dpr);
+    _face.setSource(halcyMenuPadded(_glyphImage, margin));
+  }
+  // The face blurs and fades out ahead of the content; context menus show none.
+  const double opacity = shapes.buttonShape ? shapes.glyphFade.opacity : 0.0;
+  const int level = shapes.buttonShape ? HalcyMenuBlurLevels::levelOf(shapes.glyphFade) : 0;
+  // The live copy shows the look while it is sharp (it follows the look as it changes).
+  const bool copyShows = _faceCopy && (!_faceIsLook || level == 0);
+  _look->place(shapes.buttonRect, shapes.buttonScale, copyShows ? opacity : 0.0);
+  _wantsLookPicture = _faceCopy && !_faceIsLook;
+  _faceStretches = !_faceCopy;
+  _faceShown = !copyShows && !_face.source().isNull() && opacity > 0;
+  _shownFaceLevel = _faceShown ? level : 0;
+  const QImage& face = _faceShown ? _face.at(level) : QImage();
+  if (face.cacheKey() != _shownFace.cacheKey()) {
+    _shownFace = face;
+    _faceChanged = true;
+  }
 }
 
 void HalcyMenuLayerView::syncAccessibleRows() {
@@ -356,7 +386,7 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     root->appendChildNode(p.glyph);
     p.glyph->appendChildNode(p.glyphFade);
     _rowsChanged = true;
-    _glyphChanged = true;
+    _faceChanged = true;
   }
   Painted& p = *_painted;
   const HalcyMenuLayerFrame& frame = *_frame;
@@ -411,28 +441,56 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
   }
   // The glyph over the button blob: stretched as the menu grows out of it, fading out ahead of
   // the content. Context menus show none.
-  const bool glyphShown = !_glyphImage.isNull() && frame.shapes.buttonShape;
-  if (_glyphChanged) {
-    _glyphChanged = false;
+  if (_faceChanged) {
+    _faceChanged = false;
     if (p.glyphImage->parent()) p.glyphFade->removeChildNode(p.glyphImage);
-    if (!_glyphImage.isNull()) {
-      p.glyphImage->setTexture(window()->createTextureFromImage(_glyphImage));
+    if (!_shownFace.isNull()) {
+      p.glyphImage->setTexture(window()->createTextureFromImage(_shownFace));
       p.glyphFade->appendChildNode(p.glyphImage);
     }
   }
-  if (glyphShown) {
-    const double side = _glyphImage.width() / _glyphImage.devicePixelRatio();
+  if (_faceShown) {
+    // The sharp picture's logical size: a blur may be made at a fraction of it.
+    const QImage& sharp = _face.source();
+    const QSizeF side = QSizeF(sharp.size()) / sharp.devicePixelRatio();
     const QPointF centre = frame.shapes.buttonRect.center();
-    QTransform glyph;
-    glyph.translate(centre.x(), centre.y());
-    glyph.scale(frame.shapes.buttonScale * frame.shapes.glyphStretch, frame.shapes.buttonScale);
-    p.glyph->setMatrix(QMatrix4x4(glyph));
-    p.glyphImage->setRect(QRectF(-side / 2, -side / 2, side, side));
+    QTransform face;
+    face.translate(centre.x(), centre.y());
+    face.scale(frame.shapes.buttonScale * (_faceStretches ? frame.shapes.glyphStretch : 1.0),
+               frame.shapes.buttonScale);
+    p.glyph->setMatrix(QMatrix4x4(face));
+    p.glyphImage->setRect(QRectF(QPointF(-side.width() / 2, -side.height() / 2), side));
     p.glyphFade->setOpacity(std::clamp(frame.shapes.glyphFade.opacity, 0.0, 1.0));
   } else {
     p.glyphFade->setOpacity(0);
   }
+  takeLookPicture();
   return root;
+}
+
+void HalcyMenuLayerView::takeLookPicture() {
+  // The live copy's layer holds the look once the copy has been drawn; its picture is read
+  // back once per look, and the next polish blurs it.
+  QQuickItem* copy = _look->copy();
+  if (!_wantsLookPicture || !copy || !copy->isVisible() || !_lookPicture.isNull()) return;
+  QSGTextureProvider* provider = copy->textureProvider();
+  auto* layer = provider ? qobject_cast<QSGLayer*>(provider->texture()) : nullptr;
+  if (!layer) return;
+  QImage picture = layer->toImage();
+  if (picture.isNull() || picture.size().isEmpty()) {
+    // Not drawn yet: the next frame draws it.
+    if (++_lookPictureTries < 10) QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
+    return;
+  }
+  // The copy's layer holds the look mirrored as the copy asks, for the copy to mirror back.
+  const auto mirroring = static_cast<QQuickShaderEffectSource*>(copy)->textureMirroring();
+  picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .mirrored(mirroring & QQuickShaderEffectSource::MirrorHorizontally,
+                          mirroring & QQuickShaderEffectSource::MirrorVertically);
+  picture.setDevicePixelRatio(window()->effectiveDevicePixelRatio());
+  _lookPicture = std::move(picture);
+  _wantsLookPicture = false;
+  QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
 }
 
 HalcyMenuMotion* HalcyMenuLayerView::motion() const {

@@ -5,6 +5,7 @@
 #include "halcy/src/live/listenable.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -85,7 +86,7 @@ class HalcyMenuLayerView : public QQuickItem {
   // How often the rows were drawn again.
   int rebuilds() const { return _rebuilds; }
   // The rows picture as last drawn, and where its top-left is in layer coordinates now.
-  const QImage& rowsImage() const { return _rows; }
+  const QImage& rowsImage() const { return _rows.source(); }
   // The shadow drawn while the menu moves (the glass draws the exact one once it rests).
   const HalcyMenuMovingShadow& movingShadow() const { return *_movingShadow; }
   // The copy of the source's own look over the button blob, when the source's glyph is an item.
@@ -95,6 +96,13 @@ class HalcyMenuLayerView : public QQuickItem {
   // The sigma of that blur in the rows' own units (0: sharp).
   double shownBlur() const { return _shownLevel / 2.0; }
   QPointF contentOrigin() const;
+  // The source's face as the layer draws it over the button blob (its glyph, or the picture of
+  // its own look once the live copy has shown it), with a margin for the blur: sharp, and as
+  // shown this frame. Empty while the live copy shows the look itself.
+  const QImage& faceImage() const { return _face.source(); }
+  const QImage& shownFaceImage() const { return _shownFace; }
+  // The sigma of the face's blur in logical pixels (0: sharp).
+  double shownFaceBlur() const { return _faceShown ? _shownFaceLevel / 2.0 : 0; }
 
  protected:
   void updatePolish() override;
@@ -116,6 +124,8 @@ class HalcyMenuLayerView : public QQuickItem {
   HalcyMenuMotion* motion() const;
   void dragScroll(double y);
   void syncAccessibleRows();
+  void syncFace(const HalcyMenuMotion& motion, const HalcyMenuAppearance& appearance, double dpr);
+  void takeLookPicture();
 
   class ControllerHost;
   HalcyMenuLayerHost::Pointer pointerOf(QMouseEvent* event);
@@ -132,13 +142,11 @@ class HalcyMenuLayerView : public QQuickItem {
   std::shared_ptr<const HalcyMenuLayerFrame> _frame;
   std::optional<HalcyMenuLayerStructure> _structure;
   HalcyMenuRowsPicture _picture;
-  QImage _rows;
+  HalcyMenuBlurLevels _rows;
   bool _rowsChanged = false;
-  // The rows as shown: sharp, or blurred at a sigma of level / 2, each level made once per
-  // picture.
+  // The rows as shown: sharp, or blurred at a sigma of level / 2.
   QImage _shown;
   int _shownLevel = 0;
-  std::map<int, QImage> _blurred;
   HalcyMenuDragScroll _drag;
   bool _pressed = false;
   double _rootScroll = 0;
@@ -146,8 +154,20 @@ class HalcyMenuLayerView : public QQuickItem {
   double _layoutHeight = 0;
   QString _glyph;
   QImage _glyphImage;
-  bool _glyphChanged = false;
   QColor _glyphInk;
+  // The face: the glyph, or the look's picture, blurred by the glyph's fade.
+  HalcyMenuBlurLevels _face;
+  QPointer<QQuickItem> _faceCopy;
+  bool _faceIsLook = false;
+  bool _faceShown = false;
+  bool _faceStretches = true;
+  QImage _shownFace;
+  int _shownFaceLevel = -1;
+  bool _faceChanged = false;
+  // Taken on the render side from the look's live copy, picked up by the next polish.
+  bool _wantsLookPicture = false;
+  QImage _lookPicture;
+  int _lookPictureTries = 0;
   int _rebuilds = 0;
   std::vector<QQuickItem*> _accessibleRows;
   std::unique_ptr<Painted> _painted;

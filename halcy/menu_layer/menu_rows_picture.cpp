@@ -261,6 +261,23 @@ void boxLine(const quint32* in, quint32* out, int count, int stride, int radius)
   }
 }
 
+// A sigma too small for any box: one pass of the kernel (w, 1 - 2w, w), whose variance 2w is
+// the sigma's square.
+void tapLine(const quint32* in, quint32* out, int count, int stride, int w) {
+  const auto at = [&](int index, int shift) -> int {
+    if (index < 0 || index >= count) return 0;
+    return static_cast<int>((in[index * stride] >> shift) & 0xff);
+  };
+  for (int x = 0; x < count; ++x) {
+    quint32 pixel = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int sum = (256 - 2 * w) * at(x, shift) + w * (at(x - 1, shift) + at(x + 1, shift));
+      pixel |= static_cast<quint32>((sum + 128) >> 8) << shift;
+    }
+    out[x * stride] = pixel;
+  }
+}
+
 }  // namespace
 
 QImage halcyMenuBlurred(const QImage& source, double sigma) {
@@ -274,7 +291,14 @@ QImage halcyMenuBlurred(const QImage& source, double sigma) {
   auto* a = reinterpret_cast<quint32*>(image.bits());
   auto* b = reinterpret_cast<quint32*>(scratch.bits());
   const int rowStride = static_cast<int>(image.bytesPerLine() / 4);
-  for (const int box : boxesFor(sigma)) {
+  const std::array<int, 3> boxes = boxesFor(sigma);
+  if (std::all_of(boxes.begin(), boxes.end(), [](int box) { return box <= 1; })) {
+    const int weight = static_cast<int>(std::lround(sigma * sigma / 2 * 256));
+    for (int y = 0; y < h; ++y) tapLine(a + y * rowStride, b + y * rowStride, w, 1, weight);
+    for (int x = 0; x < w; ++x) tapLine(b + x, a + x, h, rowStride, weight);
+    return image;
+  }
+  for (const int box : boxes) {
     const int radius = (box - 1) / 2;
     if (radius <= 0) continue;
     for (int y = 0; y < h; ++y) boxLine(a + y * rowStride, b + y * rowStride, w, 1, radius);
@@ -292,6 +316,47 @@ QImage halcyMenuBlurredSmall(const QImage& image, double sigma) {
   QImage reduced = image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   reduced.setDevicePixelRatio(image.devicePixelRatio() / factor);
   return halcyMenuBlurred(reduced, sigma / factor);
+}
+
+void HalcyMenuBlurLevels::setSource(const QImage& image) {
+  if (image.cacheKey() == _source.cacheKey() && !image.isNull()) return;
+  _source = image;
+  _blurred.clear();
+}
+
+int HalcyMenuBlurLevels::levelOf(const HalcyMenuFade& fade) {
+  return fade.blurs() ? static_cast<int>(std::lround(fade.blur * 2)) : 0;
+}
+
+const QImage& HalcyMenuBlurLevels::at(int level) {
+  if (level <= 0 || _source.isNull()) return _source;
+  auto found = _blurred.find(level);
+  if (found == _blurred.end()) {
+    found = _blurred
+                .emplace(level, halcyMenuBlurredSmall(_source,
+                                                      level / 2.0 * _source.devicePixelRatio()))
+                .first;
+  }
+  return found->second;
+}
+
+QImage halcyMenuPadded(const QImage& image, double margin) {
+  if (image.isNull()) return image;
+  const double dpr = image.devicePixelRatio();
+  const int pad = static_cast<int>(std::ceil(margin * dpr));
+  // In pixels throughout: a ratio on either image would scale the drawing.
+  QImage pixels = image;
+  pixels.setDevicePixelRatio(1);
+  QImage padded(image.width() + 2 * pad, image.height() + 2 * pad,
+                QImage::Format_ARGB32_Premultiplied);
+  padded.fill(Qt::transparent);
+  {
+    QPainter painter(&padded);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(pad, pad), pixels);
+  }
+  padded.setDevicePixelRatio(dpr);
+  return padded;
 }
 
 }  // namespace halcy

@@ -57,6 +57,11 @@ void HalcyMenuStill::setEntries(const QVariantList& entries) {
   restart();
 }
 
+void HalcyMenuStill::setLook(QQuickItem* look) {
+  _look = look;
+  _layer->tick();
+}
+
 void HalcyMenuStill::setSourceRect(const QRectF& rect) {
   if (rect == _sourceRect) return;
   _sourceRect = rect;

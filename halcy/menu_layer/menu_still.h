@@ -2,6 +2,7 @@
 
 #include "menu_layer_view.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -48,6 +49,11 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   HalcyMenuMotion* menuMotion() override { return _motion.get(); }
   const HalcyMenuAppearance& menuStyle() override;
   QString menuGlyph() override { return _glyph; }
+  // Or the source's own look, an item (the layer draws a copy of it).
+  void setLook(QQuickItem* look);
+  QVariant menuGlyphItem() override {
+    return _look ? QVariant::fromValue(static_cast<QObject*>(_look.data())) : QVariant();
+  }
   void menuPointerDown(const Pointer& pointer) override;
   void menuPointerMove(const Pointer& pointer) override;
   void menuPointerUp(const Pointer& pointer) override;
@@ -78,6 +84,7 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   int _highlightRow = -1;
   bool _dark = false;
   QString _glyph;
+  QPointer<QQuickItem> _look;
   std::unique_ptr<HalcyMenuMotion> _motion;
   HalcyMenuLayerView* _layer;
 };

@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QStyleHints>
 #include <QTest>
@@ -17,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <map>
 
 using namespace halcy;
 using halcy::testing::runUntil;
@@ -151,6 +155,147 @@ TEST(HalcyMenuLayerView, TheSourceGlyphShowsAtThePressAndFadesAsTheMenuGrows) {
   EXPECT_TRUE(QRect(20, 20, 44, 44).contains(atPress));
   w.at(0.5);
   EXPECT_EQ(w.still.layer()->frame()->shapes.glyphFade.opacity, 0);
+}
+
+namespace {
+
+// How sharp a picture's edges are: the energy of its alpha's steps between neighbours per unit
+// of alpha (a blur lowers it), measured at the size the picture is drawn.
+double edgeEnergy(QImage image, QSize drawn) {
+  image = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double steps = 0;
+  double mass = 0;
+  for (int y = 0; y + 1 < image.height(); ++y) {
+    for (int x = 0; x + 1 < image.width(); ++x) {
+      const int a = qAlpha(image.pixel(x, y));
+      const int right = qAlpha(image.pixel(x + 1, y)) - a;
+      const int below = qAlpha(image.pixel(x, y + 1)) - a;
+      steps += right * right + below * below;
+      mass += double(a) * a;
+    }
+  }
+  return mass > 0 ? steps / mass : 0;
+}
+
+double alphaMass(QImage image, QSize drawn) {
+  image = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double mass = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) mass += qAlpha(image.pixel(x, y));
+  return mass;
+}
+
+}  // namespace
+
+TEST(HalcyMenuLayerView, TheSourceGlyphBlursAsTheMenuGrowsOutOfIt) {
+  MenuWindow w;
+  w.still.setGlyph(QStringLiteral("more_horiz"));
+  w.at(0);
+  HalcyMenuLayerView* layer = w.still.layer();
+  const QImage& sharp = layer->faceImage();
+  ASSERT_FALSE(sharp.isNull());
+  EXPECT_EQ(layer->shownFaceBlur(), 0) << "at the press the glyph is sharp";
+  EXPECT_EQ(layer->shownFaceImage().cacheKey(), sharp.cacheKey());
+  // Each blur the glyph passes through while it still shows, by its sigma.
+  std::map<double, double> energy{{0.0, edgeEnergy(sharp, sharp.size())}};
+  const double ink = alphaMass(sharp, sharp.size());
+  for (double t = 0.004; t < 0.3; t += 0.004) {
+    w.at(t);
+    const HalcyMenuFade fade = layer->frame()->shapes.glyphFade;
+    if (fade.opacity <= 0) break;
+    const double expected = fade.blurs() ? std::round(fade.blur * 2) / 2 : 0;
+    ASSERT_EQ(layer->shownFaceBlur(), expected) << t;
+    const QImage& shown = layer->shownFaceImage();
+    energy[expected] = edgeEnergy(shown, sharp.size());
+    // The margin holds the spread ink: none is cut off.
+    EXPECT_NEAR(alphaMass(shown, sharp.size()), ink, ink * 0.12) << t;
+  }
+  ASSERT_GE(energy.size(), 3u) << "the glyph fades out before it blurs";
+  double previous = std::numeric_limits<double>::infinity();
+  for (const auto& [blur, e] : energy) {
+    EXPECT_LT(e, previous * 0.9) << "sigma " << blur;
+    previous = e;
+  }
+}
+
+namespace {
+
+// A look whose top half is black and bottom half white, hidden as a source hides its own face
+// while its menu is out.
+class TwoToneLook : public QQuickPaintedItem {
+ public:
+  explicit TwoToneLook(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+  void paint(QPainter* painter) override {
+    painter->fillRect(QRectF(0, 0, width(), height() / 2), Qt::black);
+    painter->fillRect(QRectF(0, height() / 2, width(), height() / 2), Qt::white);
+  }
+};
+
+}  // namespace
+
+TEST(HalcyMenuLayerView, TheSourcesLookBlursFromItsPictureOnceItsCopyHasShownIt) {
+  MenuWindow w;
+  TwoToneLook look(w.window.contentItem());
+  look.setPosition({20, 20});
+  look.setSize({44, 44});
+  look.setOpacity(0);
+  w.still.setLook(&look);
+  HalcyMenuLayerView* layer = w.still.layer();
+  // How far the step from black to white has spread in the window, across the face's middle:
+  // the lightness one pixel above the step between the two tones' own (0: a sharp step).
+  const auto stepSpread = [&](const QImage& image) {
+    const HalcyMenuShapes& shapes = layer->frame()->shapes;
+    const QPointF c = shapes.buttonRect.center();
+    const double s = shapes.buttonScale;
+    const auto gray = [&](double dy) {
+      return qGray(image.pixel(QPointF(c.x(), c.y() + dy).toPoint()));
+    };
+    const int dark = gray(-12 * s);
+    const int light = gray(12 * s);
+    EXPECT_GT(light - dark, 20) << "the look shows at opacity " << shapes.glyphFade.opacity;
+    return double(gray(-1.5 * s) - dark) / std::max(1, light - dark);
+  };
+  {
+    SCOPED_TRACE("at the press the live copy shows the look, sharp");
+    const QImage image = w.at(0);
+    ASSERT_TRUE(layer->look());
+    EXPECT_TRUE(layer->look()->isVisible());
+    EXPECT_LT(stepSpread(image), 0.1);
+  }
+  // The copy's layer is read back once it has been drawn.
+  ASSERT_TRUE(runUntil([&] {
+    w.window.grabWindow();
+    return !layer->faceImage().isNull();
+  }));
+  {
+    SCOPED_TRACE("the picture is upright, in a clear margin");
+    const QImage& face = layer->faceImage();
+    const int margin = (face.width() - 44) / 2;
+    ASSERT_GT(margin, 0);
+    EXPECT_LT(qGray(face.pixel(margin + 22, margin + 6)), 40);
+    EXPECT_GT(qGray(face.pixel(margin + 22, margin + 38)), 215);
+    EXPECT_EQ(qAlpha(face.pixel(2, 2)), 0);
+  }
+  // The first frame whose face shows a blur of a pixel or more.
+  double t = 0;
+  while (t < 0.3 && layer->shownFaceBlur() < 1) {
+    t += 0.004;
+    w.at(t);
+  }
+  ASSERT_GE(layer->shownFaceBlur(), 1) << "the look fades out before it blurs";
+  {
+    SCOPED_TRACE("blurred: the picture takes the copy's place and spreads the step");
+    const QImage image = w.at(t);
+    EXPECT_FALSE(layer->look()->isVisible());
+    const QImage& sharp = layer->faceImage();
+    EXPECT_LT(edgeEnergy(layer->shownFaceImage(), sharp.size()),
+              edgeEnergy(sharp, sharp.size()) * 0.8);
+    EXPECT_GT(stepSpread(image), 0.15) << "sigma " << layer->shownFaceBlur();
+  }
+  // Once the menu is open the face has gone.
+  w.at(0.6);
+  EXPECT_EQ(layer->shownFaceBlur(), 0);
+  EXPECT_FALSE(layer->look()->isVisible());
 }
 
 TEST(HalcyMenuLayerView, KeysMoveTheHighlightAndChoose) {
@@ -376,7 +521,8 @@ TEST(HalcyMenuRowsPicture, BlurSpreadsInkAsAGaussianAndKeepsIt) {
   dot.fill(Qt::transparent);
   dot.setPixel(50, 20, qRgba(255, 255, 255, 255));
   EXPECT_EQ(halcyMenuBlurred(dot, 0.3), dot) << "too small a sigma to show";
-  for (const double sigma : {1.0, 2.5, 4.0}) {
+  // The smallest sigmas a box cannot make take a three-tap kernel of their own.
+  for (const double sigma : {0.5, 0.7, 1.0, 2.5, 4.0}) {
     const QImage blurred = halcyMenuBlurred(dot, sigma);
     double total = 0;
     double spread = 0;
