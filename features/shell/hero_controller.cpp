@@ -42,6 +42,7 @@ struct HeroLeg {
 
 // The flights of one page change share one spring and one overlay entry.
 struct HeroController::Launch {
+  QPointer<QQuickItem> navigator;
   QPointer<halcy::HalcyOverlay> overlay;
   QPointer<QQuickItem> entry;
   std::vector<HeroLeg> legs;
@@ -50,6 +51,11 @@ struct HeroController::Launch {
 
   void place() {
     if (!overlay || landed) return;
+    // Its space left the screen (another tab): nothing stays in the air over the new one.
+    if (!navigator || !navigator->isVisible()) {
+      land();
+      return;
+    }
     for (HeroLeg& leg : legs) {
       if (leg.source) leg.from = rectIn(leg.source, overlay);
       if (leg.destination) leg.to = rectIn(leg.destination, overlay);
@@ -173,6 +179,7 @@ void HeroController::launch(const NavigatorChange& change) {
   }
 
   auto launch = std::make_unique<Launch>();
+  launch->navigator = change.navigator;
   launch->overlay = overlay;
   auto* entry = new QQuickItem();
   entry->setObjectName(QStringLiteral("heroFlights"));

@@ -97,15 +97,17 @@ class PageFiles {
 class HeroPages {
  public:
   HeroPages() {
-    const auto avatar = [](const char* name, const char* tag, int x, int y, int side) {
+    const auto avatar = [](const char* name, const char* tag, int x, int y, int side,
+                           const char* color = "teal") {
       return QByteArray("Rectangle { objectName: \"") + name + "\"; x: " +
              QByteArray::number(x) + "; y: " + QByteArray::number(y) + "; width: " +
              QByteArray::number(side) + "; height: " + QByteArray::number(side) +
-             "; color: \"teal\"; HeroTag { tag: \"" + tag + "\" } }\n";
+             "; color: \"" + color + "\"; HeroTag { tag: \"" + tag + "\" } }\n";
     };
     write("ListPage.qml", avatar("row-a", "a", 12, 200, 56) + avatar("row-b", "b", 12, 300, 56));
-    write("DetailPage.qml", avatar("capsule-a", "a", 180, 20, 32));
-    write("TwiceListPage.qml", avatar("row-a", "a", 12, 200, 56) + avatar("row-a2", "a", 12, 300, 56));
+    write("DetailPage.qml", avatar("capsule-a", "a", 180, 20, 32, "orange"));
+    write("TwiceListPage.qml",
+          avatar("row-a", "a", 12, 200, 56) + avatar("row-a2", "a", 12, 300, 56));
   }
   Page page(const char* file, const QString& name) const {
     const QString url = QUrl::fromLocalFile(_dir.filePath(QString::fromLatin1(file))).toString();
@@ -398,6 +400,12 @@ class ShellViewsTest : public QObject {
     // One progress moves and sizes it alike.
     const double progress = (from.width() - mid.width()) / (from.width() - to.width());
     QCOMPARE(mid, heroFlightRect(from, to, progress));
+    // On screen: the capsule's face in the air, and nothing left at the row's place.
+    const QImage frame = scene.window().grabWindow();
+    const QPointF inAir = shuttle->mapToScene(QPointF(shuttle->width() / 2, shuttle->height() / 2));
+    const QPointF atRow = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QCOMPARE(frame.pixelColor(inAir.toPoint()), QColor("orange"));
+    QVERIFY(frame.pixelColor(atRow.toPoint()) != QColor("teal"));
 
     tickers.runFrames(16);
     QCOMPARE(heroes->flying(), 0);
@@ -417,6 +425,14 @@ class ShellViewsTest : public QObject {
     tickers.runFrames(16);
     QCOMPARE(heroes->flying(), 0);
     QTRY_VERIFY(!shuttle);
+
+    // A space that leaves the screen mid-flight (another tab shown) lands its flight at once.
+    space.open(pages.page("DetailPage.qml", "conversation"));
+    QTRY_COMPARE(heroes->flying(), 1);
+    host->setVisible(false);
+    tickers.frameAll(16);
+    QCOMPARE(heroes->flying(), 0);
+    QCOMPARE(row->opacity(), 1.0);
   }
 
   void noFlightUnderReducedMotionInMasterDetailOrForATagHeldTwice() {
