@@ -213,7 +213,12 @@ void HeroController::launch(const NavigatorChange& change) {
   if (launch->legs.empty()) return;
   Launch* flight = launch.get();
   flight->motion = std::make_unique<HeroFlightMotion>(
-      *tickers, [flight] { flight->place(); },
+      *tickers,
+      [this, flight] {
+        const bool wasLanded = flight->landed;
+        flight->place();
+        if (flight->landed && !wasLanded) Q_EMIT flyingChanged();
+      },
       [this, flight] {
         flight->land();
         QMetaObject::invokeMethod(this, &HeroController::dropLanded, Qt::QueuedConnection);
