@@ -67,22 +67,29 @@ AppDensityScope {
                                 controller: frame.windowChrome
                                 texts: LocaleScope.texts
 
-                                LiveKeyboard {
-                                    id: keyboard
-                                    objectName: "liveKeyboard"
+                                // The one registry of flight sources above the navigators
+                                // and sheets: menus and hero flights share it.
+                                HalcyScope {
+                                    objectName: "appFlightScope"
                                     anchors.fill: parent
 
-                                    Item {
-                                        id: page
+                                    LiveKeyboard {
+                                        id: keyboard
+                                        objectName: "liveKeyboard"
                                         anchors.fill: parent
-                                    }
 
-                                    SheetStack {
-                                        id: sheets
-                                        objectName: "sheets"
-                                        anchors.fill: parent
-                                        routeDelegate: Component {
-                                            SheetRoute {
+                                        Item {
+                                            id: page
+                                            anchors.fill: parent
+                                        }
+
+                                        SheetStack {
+                                            id: sheets
+                                            objectName: "sheets"
+                                            anchors.fill: parent
+                                            routeDelegate: Component {
+                                                SheetRoute {
+                                                }
                                             }
                                         }
                                     }

@@ -70,6 +70,7 @@ Item {
                                     objectName: "rootNavigator"
                                     authGuard: session.guardSource
                                     focus: true
+                                    observer: HeroController {}
                                 }
                             }
                         }

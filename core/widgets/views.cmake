@@ -1,6 +1,8 @@
 # The base views built over the window-free models: the sidebar shell, the panes, key hints,
 # hold to confirm, the search pill and chips, pull to refresh and the moderation views.
 target_sources(lyrette_core PRIVATE
+  widgets/hero/hero_flight.cpp widgets/hero/hero_flight.h
+  widgets/hero/hero_tag.cpp widgets/hero/hero_tag.h
   widgets/layout/report_size.cpp widgets/layout/report_size.h
   widgets/moderation/moderation_views.cpp widgets/moderation/moderation_views.h
   widgets/panes/view_states.cpp widgets/panes/view_states.h
@@ -33,4 +35,5 @@ qt_target_qml_sources(lyrette_core
     widgets/waveform/WaveformRefreshControl.qml)
 
 # The type registrations include headers by name.
-target_include_directories(lyrette_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/panes)
+target_include_directories(lyrette_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/panes
+  ${CMAKE_CURRENT_LIST_DIR}/hero)

@@ -93,6 +93,12 @@ void AppNavigator::setTransitions(bool on) {
   Q_EMIT transitionsChanged();
 }
 
+void AppNavigator::setObserver(NavigatorObserver* observer) {
+  if (observer == _observer) return;
+  _observer = observer;
+  Q_EMIT observerChanged();
+}
+
 void AppNavigator::componentComplete() {
   BackHost::componentComplete();
   _complete = true;
@@ -170,6 +176,9 @@ void AppNavigator::sync() {
       }
     }
   }
+  if (_observer && oldTop && newTop && oldTop != newTop)
+    // A replaced top page is gone by now (from is then none); a popped one is still leaving.
+    _observer->topChanged({this, itemOf(oldTop), itemOf(newTop), popping, animated});
   Q_EMIT pagesChanged();
 }
 

@@ -7,6 +7,7 @@
 
 #include "features/shell/app_navigator_state.h"
 #include "features/shell/auth_guard.h"
+#include "features/shell/navigator_observer.h"
 #include "features/shell/back_host.h"
 #include "features/shell/page_items.h"
 
@@ -23,6 +24,9 @@ class AppNavigator : public BackHost {
                  controllerChanged)
   Q_PROPERTY(
       lyrette::AuthGuardSource* authGuard READ authGuard WRITE setAuthGuard NOTIFY authGuardChanged)
+  // Told of every change of the top page (the hero flights, say).
+  Q_PROPERTY(lyrette::NavigatorObserver* observer READ observer WRITE setObserver NOTIFY
+                 observerChanged)
   Q_PROPERTY(bool transitions READ transitions WRITE setTransitions NOTIFY transitionsChanged)
   Q_PROPERTY(int depth READ depth NOTIFY pagesChanged)
   Q_PROPERTY(QString topPageName READ topPageName NOTIFY pagesChanged)
@@ -45,6 +49,8 @@ class AppNavigator : public BackHost {
   // the refresh.
   AuthGuardSource* authGuard() const { return _authGuard; }
   void setAuthGuard(AuthGuardSource* source);
+  NavigatorObserver* observer() const { return _observer; }
+  void setObserver(NavigatorObserver* observer);
   bool transitions() const { return _transitions; }
   void setTransitions(bool on);
 
@@ -72,6 +78,7 @@ class AppNavigator : public BackHost {
   void controllerChanged();
   void authGuardChanged();
   void transitionsChanged();
+  void observerChanged();
   void pagesChanged();
 
  protected:
@@ -92,6 +99,7 @@ class AppNavigator : public BackHost {
   std::unique_ptr<AppNavigatorState> _state;
   QPointer<PageListValue> _controller;
   QPointer<AuthGuardSource> _authGuard;
+  QPointer<NavigatorObserver> _observer;
   bool _transitions = true;
   bool _complete = false;
   PageList _shown;

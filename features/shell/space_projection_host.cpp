@@ -5,6 +5,7 @@
 
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
+#include "core/utils/logging/logger.h"
 #include "core/widgets/master_detail_split.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/page_items.h"
@@ -19,7 +20,38 @@ SpaceProjectionHost::SpaceProjectionHost(QQuickItem* parent) : QQuickItem(parent
 }
 
 SpaceProjectionHost::~SpaceProjectionHost() {
+  // The observers go at once, before the projection.
+  delete _observer.data();
   tearDown();
+}
+
+void SpaceProjectionHost::setObservers(QQmlComponent* factory) {
+  if (factory == _observers) return;
+  _observers = factory;
+  Q_EMIT layoutChanged();
+}
+
+NavigatorObserver* SpaceProjectionHost::ensureObserver() {
+  if (_observer || !_observers) return _observer;
+  QObject* made = _observers->create(qmlContext(this));
+  _observer = qobject_cast<NavigatorObserver*>(made);
+  if (!_observer) {
+    logWarning(QStringLiteral("[SpaceProjectionHost] The observer factory made no navigator "
+                              "observer: ") +
+               _observers->errorString());
+    delete made;
+    return nullptr;
+  }
+  _observer->setParent(this);
+  return _observer;
+}
+
+void SpaceProjectionHost::releaseObserver() {
+  // The plain navigator that used it is still being taken apart in this pass.
+  if (NavigatorObserver* observer = _observer) {
+    _observer = nullptr;
+    observer->deleteLater();
+  }
 }
 
 void SpaceProjectionHost::setNavigator(SpaceNavigator* navigator) {
@@ -61,13 +93,15 @@ void SpaceProjectionHost::tearDown() {
   delete _master.data();
 }
 
-AppNavigator* SpaceProjectionHost::makeNavigator(PageListValue* controller, bool transitions) {
+AppNavigator* SpaceProjectionHost::makeNavigator(PageListValue* controller, bool transitions,
+                                                NavigatorObserver* observer) {
   auto* navigator = new AppNavigator(this);
   QQmlEngine::setContextForObject(navigator, qmlContext(this));
   // Made here rather than by the engine: the parser-status calls run as QML would run them.
   auto* status = static_cast<QQmlParserStatus*>(navigator);
   status->classBegin();
   navigator->setTransitions(transitions);
+  navigator->setObserver(observer);
   navigator->setController(controller);
   status->componentComplete();
   navigator->setFocus(true);
@@ -81,6 +115,7 @@ void SpaceProjectionHost::rebuild() {
   if ((_plain || _detail) && wasMasterDetail == _masterDetail) return;
   tearDown();
   if (_masterDetail) {
+    releaseObserver();
     if (!_projection) {
       const Page placeholder =
           Routes::detailPlaceholder(_spaceName, PageView{_placeholderView, {}});
@@ -102,10 +137,10 @@ void SpaceProjectionHost::rebuild() {
     _master->setObjectName(QStringLiteral("masterPane"));
     // The root's retained item moves here from the plain stack.
     PageItems::of(*engine).claim(_navigator->root(), _master);
-    _detail = makeNavigator(&_projection->pages(), false);
+    _detail = makeNavigator(&_projection->pages(), false, nullptr);
     _detail->setObjectName(QStringLiteral("detailNavigator"));
   } else {
-    _plain = makeNavigator(_navigator->pageList(), true);
+    _plain = makeNavigator(_navigator->pageList(), true, ensureObserver());
     _plain->setObjectName(QStringLiteral("plainNavigator"));
   }
   layout();

@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 
 #include <memory>
@@ -13,6 +14,7 @@ namespace lyrette {
 class AppNavigator;
 class DetailProjection;
 class MasterDetailSplit;
+class NavigatorObserver;
 class SpaceNavigator;
 
 // Shows a space's stack plainly on narrow content areas and, on wide ones, the space's root
@@ -32,6 +34,9 @@ class SpaceProjectionHost : public QQuickItem {
   Q_PROPERTY(qreal masterWidth READ masterWidth NOTIFY layoutChanged)
   Q_PROPERTY(lyrette::AppNavigator* detailNavigator READ detailNavigator NOTIFY layoutChanged)
   Q_PROPERTY(lyrette::AppNavigator* plainNavigator READ plainNavigator NOTIFY layoutChanged)
+  // Makes the plain navigator's observer (a NavigatorObserver), once per plain phase: there is
+  // none while the layout is master-detail.
+  Q_PROPERTY(QQmlComponent* observers READ observers WRITE setObservers NOTIFY layoutChanged)
 
  public:
   explicit SpaceProjectionHost(QQuickItem* parent = nullptr);
@@ -44,6 +49,9 @@ class SpaceProjectionHost : public QQuickItem {
   qreal masterWidth() const;
   AppNavigator* detailNavigator() const { return _detail; }
   AppNavigator* plainNavigator() const { return _plain; }
+  QQmlComponent* observers() const { return _observers; }
+  void setObservers(QQmlComponent* factory);
+  NavigatorObserver* observer() const { return _observer; }
 
  Q_SIGNALS:
   void navigatorChanged();
@@ -57,7 +65,10 @@ class SpaceProjectionHost : public QQuickItem {
   void rebuild();
   void tearDown();
   void layout();
-  AppNavigator* makeNavigator(PageListValue* controller, bool transitions);
+  AppNavigator* makeNavigator(PageListValue* controller, bool transitions,
+                              NavigatorObserver* observer);
+  NavigatorObserver* ensureObserver();
+  void releaseObserver();
 
   QPointer<SpaceNavigator> _navigator;
   QString _masterWidthKey;
@@ -70,6 +81,8 @@ class SpaceProjectionHost : public QQuickItem {
   QPointer<AppNavigator> _plain;
   QPointer<AppNavigator> _detail;
   QPointer<QQuickItem> _master;
+  QPointer<QQmlComponent> _observers;
+  QPointer<NavigatorObserver> _observer;
 };
 
 }  // namespace lyrette

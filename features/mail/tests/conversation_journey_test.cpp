@@ -3,7 +3,8 @@
 // after a refresh, the jump button shows once scrolled away and brings the tail back, a place
 // left mid-thread (by going back or by closing the app) is there on return, a track sent from
 // the docked field lands at the tail, Escape leaves a reply chain, the read marks of a thread
-// go to the server once, and a screen reader meets its parts in reading order.
+// go to the server once, a screen reader meets its parts in reading order, and the friend's
+// avatar flies from the row to the capsule and back on a narrow window (not beside the list).
 
 #include "core/app/app_exit.h"
 #include "core/data/sources/local/local_traces.h"
@@ -19,7 +20,12 @@
 #include "features/reads/read_marks_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
+#include "features/mail/widgets/conversation_hero.h"
+#include "features/shell/app_navigator.h"
+#include "features/shell/hero_controller.h"
 #include "features/shell/routes.h"
+#include "features/shell/space_projection_host.h"
+#include "halcy/tests/flight_test_support.h"
 #include "tests/support/context_menu_rows.h"
 
 #include <QAccessible>
@@ -145,6 +151,64 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(back);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(back));
     QTRY_VERIFY(spaces->mail().atRoot());
+  }
+
+  void theAvatarFliesToTheCapsuleAndBackOnANarrowWindow() {
+    ConversationJourney app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.openMailTab());
+    auto* host = qobject_cast<SpaceProjectionHost*>(app.find("mailScreen"));
+    QVERIFY(host && host->plainNavigator());
+    auto* heroes = qobject_cast<HeroController*>(host->observer());
+    QVERIFY(heroes);
+    halcy::testing::ManualTickers tickers;
+    heroes->setTickerProvider(&tickers);
+    QQuickItem* row = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (row = rowNamed(app.host.root(), "Maya")); }));
+    QQuickItem* rowAvatar = findItem(row, "rowAvatar");
+    QVERIFY(rowAvatar);
+    const auto rectIn = [](const QQuickItem* item, const QQuickItem* in) {
+      return item->mapRectToItem(in, QRectF(QPointF(0, 0), item->size()));
+    };
+
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_COMPARE(heroes->flying(), 1);
+    const Correspondent maya = *Routes::correspondentOf(
+        ShellSpacesScope::maybeOf(app.shell())->mail().stack().last());
+    QPointer<QQuickItem> shuttle = heroes->shuttleOf(conversationHeroTag(maya.id));
+    QVERIFY(shuttle);
+    QQuickItem* overlay = shuttle->parentItem()->parentItem();
+    QCOMPARE(rectIn(shuttle, overlay), rectIn(rowAvatar, overlay));
+    QCOMPARE(rowAvatar->opacity(), 0.0);
+    QQuickItem* capsuleAvatar = findItem(app.find("conversationCapsule"), "capsuleAvatar");
+    QCOMPARE(shuttle->property("sourceItem").value<QQuickItem*>(), capsuleAvatar);
+    QTRY_COMPARE(host->plainNavigator()->topItem()->x(), 0.0);
+    // It lands on the capsule's avatar, and the row's shows again.
+    tickers.frameAll(5000);
+    QCOMPARE(rectIn(shuttle, overlay), rectIn(capsuleAvatar, overlay));
+    QCOMPARE(heroes->flying(), 0);
+    QCOMPARE(rowAvatar->opacity(), 1.0);
+    QTRY_VERIFY(!shuttle);
+
+    // Back flies it home to the row.
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {},
+                      centreOf(findItem(app.find("conversationScreen"), "backButton")));
+    QTRY_COMPARE(heroes->flying(), 1);
+    shuttle = heroes->shuttleOf(conversationHeroTag(maya.id));
+    QVERIFY(shuttle);
+    QCOMPARE(shuttle->property("sourceItem").value<QQuickItem*>(), rowAvatar);
+    tickers.frameAll(5000);
+    QCOMPARE(rectIn(shuttle, overlay), rectIn(rowAvatar, overlay));
+    QTRY_VERIFY(!shuttle);
+
+    // Beside the list nothing flies: the layout has no hero controller then.
+    app.window().resize(1100, 800);
+    QTRY_VERIFY(host->detailNavigator());
+    QVERIFY(!host->observer());
+    QVERIFY(QTest::qWaitFor([&] { return (row = rowNamed(app.host.root(), "Maya")); }));
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
+    QTRY_COMPARE(host->detailNavigator()->depth(), 2);
+    QVERIFY(!findItem(app.window().contentItem(), "heroShuttle"));
   }
 
   void opensAtTheFirstUnreadLetterUnderTheDivider() {

@@ -1,5 +1,6 @@
 import QtQuick
 import Lyrette.Core
+import Lyrette.Mail
 
 // A friend's row of the mail list: the shared row with the friend's news, inside the departing
 // row that fades it out and collapses it while the friend leaves the list. Its context menu (send
@@ -74,6 +75,14 @@ DepartingRow {
             action: entry.screen ? function () {
                 entry.screen.open(entry.rowId);
             } : null
+        }
+
+        // The avatar flies to the conversation's capsule and back.
+        HeroTag {
+            scope: row
+            targetName: "rowAvatar"
+            tag: ConversationHero.tagOf(entry.rowId)
+            active: !entry.pooled && !entry.departing
         }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Lyrette.Core
+import Lyrette.Mail
 
 // The user's own row: the self avatar, "You", the latest letter to oneself; never pinned,
 // emphasized or badged.
@@ -26,5 +27,12 @@ Item {
         action: entry.screen ? function () {
             entry.screen.open(entry.row.id);
         } : null
+    }
+
+    // The self avatar flies to the conversation's capsule and back.
+    HeroTag {
+        scope: self
+        targetName: "rowAvatar"
+        tag: entry.row.id ? ConversationHero.tagOf(entry.row.id) : ""
     }
 }

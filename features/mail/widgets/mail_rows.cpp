@@ -1,5 +1,6 @@
 #include "features/mail/widgets/mail_rows.h"
 
+#include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/data/models/person_name.h"
 #include "core/data/models/vocabulary_texts.h"

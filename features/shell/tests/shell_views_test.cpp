@@ -2,14 +2,18 @@
 // that close with their page's back, hidden hosts, the warning of a pop without a navigator, and
 // the projection that moves the very same page item between the plain stack and the split view.
 
+#include "core/widgets/hero/hero_flight.h"
 #include "features/shell/app_navigator.h"
+#include "features/shell/hero_controller.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/space_navigator.h"
 #include "features/shell/space_projection_host.h"
 #include "features/shell/tests/page_fixtures.h"
 #include "halcy/src/back_route.h"
 #include "halcy/src/scope.h"
+#include "halcy/src/halcy_error.h"
 #include "halcy/src/show.h"
+#include "halcy/tests/flight_test_support.h"
 #include "tests/support/testing.h"
 
 #include <QQmlComponent>
@@ -38,7 +42,7 @@ class Scene {
     _engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&_engine);
     component.setData(
-        "import QtQuick\nimport Lyrette.Core\nimport Lyrette.Shell\n"
+        "import QtQuick\nimport Halcy\nimport Lyrette.Core\nimport Lyrette.Shell\n"
         "LocaleScope { AppThemeScope { anchors.fill: parent\n" +
             body + "\n} }\n",
         QUrl(QStringLiteral("qrc:/shell-scene.qml")));
@@ -87,6 +91,49 @@ class PageFiles {
  private:
   QTemporaryDir _dir;
 };
+
+// Pages for hero flights: a list with the avatars "a" and "b", a detail page with "a" in its
+// header, and a list that holds "a" twice.
+class HeroPages {
+ public:
+  HeroPages() {
+    const auto avatar = [](const char* name, const char* tag, int x, int y, int side,
+                           const char* color = "teal") {
+      return QByteArray("Rectangle { objectName: \"") + name + "\"; x: " +
+             QByteArray::number(x) + "; y: " + QByteArray::number(y) + "; width: " +
+             QByteArray::number(side) + "; height: " + QByteArray::number(side) +
+             "; color: \"" + color + "\"; HeroTag { tag: \"" + tag + "\" } }\n";
+    };
+    write("ListPage.qml", avatar("row-a", "a", 12, 200, 56) + avatar("row-b", "b", 12, 300, 56));
+    write("DetailPage.qml", avatar("capsule-a", "a", 180, 20, 32, "orange"));
+    write("TwiceListPage.qml",
+          avatar("row-a", "a", 12, 200, 56) + avatar("row-a2", "a", 12, 300, 56));
+  }
+  Page page(const char* file, const QString& name) const {
+    const QString url = QUrl::fromLocalFile(_dir.filePath(QString::fromLatin1(file))).toString();
+    return std::make_shared<const AdaptivePage>(
+        AdaptivePage{PageView{url}, false, PageKey::value(name), name, std::nullopt, name});
+  }
+
+ private:
+  void write(const char* file, const QByteArray& body) {
+    QFile out(_dir.filePath(QString::fromLatin1(file)));
+    out.open(QIODevice::WriteOnly);
+    out.write("import QtQuick\nimport Lyrette.Core\nItem {\n" + body + "}\n");
+  }
+  QTemporaryDir _dir;
+};
+
+// A mail-like space host whose plain navigator flies heroes on manual frames.
+constexpr char kHeroHost[] = R"(ContentAreaScope { anchors.fill: parent; areaWidth: width
+    HalcyMediaScope { objectName: "media"; anchors.fill: parent
+        ProjectedSpaceScreen { objectName: "host"; anchors.fill: parent; spaceName: "mail"
+            placeholderView: "MailDetailPlaceholder"
+            observers: Component { HeroController {} } } } })";
+
+QRectF rectIn(const QQuickItem* item, const QQuickItem* in) {
+  return item->mapRectToItem(in, QRectF(QPointF(0, 0), item->size()));
+}
 
 QPoint centreOf(QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -316,6 +363,134 @@ class ShellViewsTest : public QObject {
     // The placeholder itself is never removed.
     QVERIFY(!BackHost::dispatchBack(host->detailNavigator()->topItem(), BackRequest::escape));
     QCOMPARE(host->detailNavigator()->depth(), 1);
+  }
+
+  void avatarsFlyBetweenThePagesOnASpring() {
+    HeroPages pages;
+    Scene scene(kHeroHost);
+    auto* host = scene.find<SpaceProjectionHost>("host");
+    SpaceNavigator space(pages.page("ListPage.qml", "mail"));
+    host->setNavigator(&space);
+    auto* heroes = qobject_cast<HeroController*>(host->observer());
+    QVERIFY(heroes);
+    halcy::testing::ManualTickers tickers;
+    heroes->setTickerProvider(&tickers);
+
+    space.open(pages.page("DetailPage.qml", "conversation"));
+    QTRY_COMPARE(heroes->flying(), 1);
+    QQuickItem* row = findItem(host->plainNavigator(), "row-a");
+    QQuickItem* capsule = findItem(host->plainNavigator(), "capsule-a");
+    QPointer<QQuickItem> shuttle = heroes->shuttleOf("a");
+    QVERIFY(row && capsule && shuttle);
+    QVERIFY(!heroes->shuttleOf("b"));
+    QQuickItem* overlay = shuttle->parentItem()->parentItem();
+    // It takes off from the row, whose avatar is hidden meanwhile, and draws the capsule's.
+    QCOMPARE(rectIn(shuttle, overlay), rectIn(row, overlay));
+    QCOMPARE(row->opacity(), 0.0);
+    QCOMPARE(shuttle->property("sourceItem").value<QQuickItem*>(), capsule);
+    QTRY_COMPARE(host->plainNavigator()->topItem()->x(), 0.0);  // the page has slid in
+
+    tickers.frameAll(120);
+    const QRectF from = rectIn(row, overlay);
+    const QRectF to = rectIn(capsule, overlay);
+    const QRectF mid = rectIn(shuttle, overlay);
+    QVERIFY2(mid.x() > from.x() && mid.x() < to.x(), qPrintable(QString::number(mid.x())));
+    QVERIFY(mid.y() < from.y() && mid.y() > to.y());
+    QVERIFY(mid.width() < from.width() && mid.width() > to.width());
+    // One progress moves and sizes it alike.
+    const double progress = (from.width() - mid.width()) / (from.width() - to.width());
+    QCOMPARE(mid, heroFlightRect(from, to, progress));
+    // On screen: the capsule's face in the air, and nothing left at the row's place.
+    const QImage frame = scene.window().grabWindow();
+    const QPointF inAir = shuttle->mapToScene(QPointF(shuttle->width() / 2, shuttle->height() / 2));
+    const QPointF atRow = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QCOMPARE(frame.pixelColor(inAir.toPoint()), QColor("orange"));
+    QVERIFY(frame.pixelColor(atRow.toPoint()) != QColor("teal"));
+
+    tickers.runFrames(16);
+    QCOMPARE(heroes->flying(), 0);
+    QCOMPARE(row->opacity(), 1.0);
+    QTRY_VERIFY(!shuttle);
+
+    // Back flies the capsule's avatar home to its row.
+    space.pop();
+    QTRY_COMPARE(heroes->flying(), 1);
+    shuttle = heroes->shuttleOf("a");
+    QVERIFY(shuttle);
+    // From the capsule, on its page sliding out sideways.
+    QCOMPARE(rectIn(shuttle, overlay).size(), QSizeF(32, 32));
+    QCOMPARE(rectIn(shuttle, overlay).y(), rectIn(capsule, overlay).y());
+    QCOMPARE(shuttle->property("sourceItem").value<QQuickItem*>(), row);
+    QCOMPARE(capsule->opacity(), 0.0);
+    tickers.runFrames(16);
+    QCOMPARE(heroes->flying(), 0);
+    QTRY_VERIFY(!shuttle);
+
+    // A space that leaves the screen mid-flight (another tab shown) lands its flight at once.
+    space.open(pages.page("DetailPage.qml", "conversation"));
+    QTRY_COMPARE(heroes->flying(), 1);
+    host->setVisible(false);
+    tickers.frameAll(16);
+    QCOMPARE(heroes->flying(), 0);
+    QCOMPARE(row->opacity(), 1.0);
+  }
+
+  void noFlightUnderReducedMotionInMasterDetailOrForATagHeldTwice() {
+    HeroPages pages;
+    QStringList reported;
+    halcy::setHalcyErrorReporter(
+        [&](const halcy::HalcyError& error, const QString&) { reported.append(error.summary()); });
+    const auto opened = [](SpaceProjectionHost* host) {
+      // Several frames have passed once the page has slid in.
+      return QTest::qWaitFor([&] {
+        AppNavigator* shown = host->plainNavigator() ? host->plainNavigator()
+                                                     : host->detailNavigator();
+        return shown && shown->depth() == 2 && shown->topItem()->x() == 0.0 &&
+               shown->topItem()->opacity() == 1.0;
+      });
+    };
+    {
+      Scene scene(kHeroHost);
+      scene.find("media")->setProperty("disableAnimations", true);
+      auto* host = scene.find<SpaceProjectionHost>("host");
+      SpaceNavigator space(pages.page("ListPage.qml", "mail"));
+      host->setNavigator(&space);
+      auto* heroes = qobject_cast<HeroController*>(host->observer());
+      QVERIFY(heroes);
+      space.open(pages.page("DetailPage.qml", "conversation"));
+      QVERIFY(opened(host));
+      QTest::qWait(0);
+      QCOMPARE(heroes->flying(), 0);
+      QCOMPARE(findItem(host->plainNavigator(), "row-a")->opacity(), 1.0);
+    }
+    {
+      Scene scene(kHeroHost, {900, 600});
+      auto* host = scene.find<SpaceProjectionHost>("host");
+      SpaceNavigator space(pages.page("ListPage.qml", "mail"));
+      host->setNavigator(&space);
+      // Observers exist only while the stack shows plainly.
+      QVERIFY(host->detailNavigator());
+      QVERIFY(!host->observer());
+      space.open(pages.page("DetailPage.qml", "conversation"));
+      QVERIFY(opened(host));
+      QVERIFY(!findItem(scene.find("host")->window()->contentItem(), "heroShuttle"));
+      scene.resize({400, 600});
+      QTRY_VERIFY(host->plainNavigator());
+      QVERIFY(qobject_cast<HeroController*>(host->observer()));
+    }
+    {
+      Scene scene(kHeroHost);
+      auto* host = scene.find<SpaceProjectionHost>("host");
+      SpaceNavigator space(pages.page("TwiceListPage.qml", "mail"));
+      host->setNavigator(&space);
+      auto* heroes = qobject_cast<HeroController*>(host->observer());
+      space.open(pages.page("DetailPage.qml", "conversation"));
+      QTRY_COMPARE(reported, QStringList{"Duplicate hero tag \"a\" on one page."});
+      QCOMPARE(heroes->flying(), 0);
+      QCOMPARE(findItem(host->plainNavigator(), "row-a")->opacity(), 1.0);
+      QCOMPARE(findItem(host->plainNavigator(), "row-a2")->opacity(), 1.0);
+    }
+    halcy::setHalcyErrorReporter(nullptr);
   }
 
   void tabEntriesShowTheirNewsAndReadIt() {

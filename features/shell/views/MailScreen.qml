@@ -8,4 +8,8 @@ ProjectedSpaceScreen {
     masterWidthKey: "mail_master_width_px_v1"
     spaceName: "mail"
     placeholderView: "MailDetailPlaceholder"
+    // Avatars fly between a row and its conversation's capsule while the stack shows plainly.
+    observers: Component {
+        HeroController {}
+    }
 }

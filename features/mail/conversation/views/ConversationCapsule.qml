@@ -1,5 +1,6 @@
 import QtQuick
 import Lyrette.Core
+import Lyrette.Mail
 
 // The capsule in the title strip naming the correspondent (its tap opens their context menu,
 // growing out of the capsule); while a reply chain is shown it becomes the chain pill whose tap
@@ -7,6 +8,7 @@ import Lyrette.Core
 Item {
     id: capsule
 
+    property string correspondentId
     property string title
     property string username
     property string avatarUrl
@@ -49,6 +51,8 @@ Item {
             x: 8; y: 4
             spacing: 8
             UserAvatar {
+                id: avatar
+                objectName: "capsuleAvatar"
                 size: UserAvatarSize.Inline
                 name: capsule.shownTitle
                 image: capsule.isSelf ? "" : capsule.avatarUrl
@@ -72,6 +76,13 @@ Item {
                 color: AppThemeContext.colors.onSurfaceVariant
             }
         }
+    }
+
+    // The avatar the mail row's avatar flies to; none in the chain look.
+    HeroTag {
+        target: avatar
+        tag: capsule.correspondentId !== "" ? ConversationHero.tagOf(capsule.correspondentId) : ""
+        active: !capsule.inChain
     }
 
     TappableArea {

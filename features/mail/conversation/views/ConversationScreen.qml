@@ -211,6 +211,7 @@ FocusScope {
                 ConversationCapsule {
                     id: capsule
                     objectName: "conversationCapsule"
+                    correspondentId: uiState.correspondentId
                     title: uiState.name
                     username: uiState.username
                     avatarUrl: uiState.avatarUrl
