@@ -1,12 +1,13 @@
 // The conversation screen over a thread of 2,000 letters (given whole to its state, as the
-// conversation scope would hold it): the time from creating the screen, placed at a letter in
-// the middle of the thread as a remembered place is restored, to the first frame showing that
-// letter; and CPU per frame while its reversed feed scrolls, against a bare reversed ListView
-// whose delegates draw the same thread letters. The ratio of the two scrolls is printed at the
-// end.
+// conversation scope would hold it), against a bare reversed ListView whose delegates draw the
+// same thread letters, in the same window and app frame: the time from creating each, placed at
+// a letter in the middle of the thread as a remembered place is restored, to the first frame
+// showing that letter; and CPU per frame while each scrolls from there towards older letters.
+// Both ratios are printed at the end.
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
+#include "core/app/asset_licenses.h"
 #include "core/widgets/feed/feed_geometry.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
@@ -83,17 +84,15 @@ const char* bareList = R"(
 import QtQuick
 import Lyrette.Core
 import Lyrette.Mail
-LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
-  ListView { objectName: "list"; anchors.fill: parent; anchors.leftMargin: 16
-    anchors.rightMargin: 16; model: letters; reuseItems: true
-    verticalLayoutDirection: ListView.BottomToTop
-    delegate: Item { id: row; required property bool sent; required property var mediaName
-      required property var artistName; required property var note; required property var reaction
-      width: ListView.view.width; height: letter.implicitHeight
-      ThreadLetter { id: letter; width: row.width; height: implicitHeight; sent: row.sent
-        tinted: row.sent; mediaName: row.mediaName || ""; artistName: row.artistName || ""
-        note: row.note || ""; reaction: row.reaction || ""; reactionLabel: row.reaction ? "Good" : ""
-        time: "09:12" } } } } }
+ListView { anchors.fill: parent; anchors.leftMargin: 16; anchors.rightMargin: 16
+  model: letters; reuseItems: true; verticalLayoutDirection: ListView.BottomToTop
+  delegate: Item { id: row; required property bool sent; required property var mediaName
+    required property var artistName; required property var note; required property var reaction
+    width: ListView.view.width; height: letter.implicitHeight
+    ThreadLetter { id: letter; width: row.width; height: implicitHeight; sent: row.sent
+      tinted: row.sent; mediaName: row.mediaName || ""; artistName: row.artistName || ""
+      note: row.note || ""; reaction: row.reaction || ""; reactionLabel: row.reaction ? "Good" : ""
+      time: "09:12" } } }
 )";
 
 void expose(QQuickWindow& window) {
@@ -152,43 +151,85 @@ struct ScreenScene {
   void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
 };
 
+// The same window and app frame, a bare reversed ListView in place of the screen, opened with
+// the same letter at the middle of the view.
 struct BareScene {
   QQmlEngine engine;
   ConversationItemListModel letters;
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
   QQuickItem* list = nullptr;
+  double firstFrameMs = 0;
+  bool placeShown = false;
 
   BareScene() {
-    letters.setItems(thread());
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("letters"), &letters);
     QQmlComponent component(&engine);
-    component.setData(bareList, QUrl(QStringLiteral("qrc:/bare.qml")));
+    component.setData(frameScene, QUrl(QStringLiteral("qrc:/bench.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.create()));
     if (!root) qFatal("%s", qPrintable(component.errorString()));
     root->setParentItem(window.contentItem());
     root->setSize({480, 800});
     expose(window);
-    list = root->findChild<QQuickItem*>("list");
+    QQuickItem* host = root->findChild<QQuickItem*>("host");
+    const QList<ConversationItem> items = thread();
+
+    QElapsedTimer first;
+    first.start();
+    letters.setItems(items);
+    QQmlComponent view(&engine);
+    view.setData(bareList, QUrl(QStringLiteral("qrc:/bare.qml")));
+    list = qobject_cast<QQuickItem*>(view.beginCreate(engine.rootContext()));
+    if (!list) qFatal("%s", qPrintable(view.errorString()));
+    list->setParentItem(host);
+    view.completeCreate();
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, placedAt), Q_ARG(int, 1));
+    QCoreApplication::processEvents();
     window.grabWindow();
+    firstFrameMs = double(first.nsecsElapsed()) / 1e6;
+    int centre = -1;
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
+                              Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
+    placeShown = centre == placedAt;
   }
 
-  void frame() { lyrette::bench::scrollListFrame(window, list); }
+  void frame() { lyrette::bench::scrollReversedListFrame(window, list, placedAt); }
 };
 
 double screenMs = 0;
 double bareMs = 0;
 
-void BM_ConversationFirstFrameAtPlace(benchmark::State& state) {
+double screenFirstMs = 0;
+double bareFirstMs = 0;
+
+template <typename Scene>
+void firstFrames(benchmark::State& state, double& mean) {
+  double total = 0;
+  long runs = 0;
   for (auto _ : state) {
-    ScreenScene scene;
+    Scene scene;
     if (!scene.placeShown) state.SkipWithError("the first frame does not show the place");
     state.SetIterationTime(scene.firstFrameMs / 1e3);
-    state.counters["first frame ms"] = scene.firstFrameMs;
+    total += scene.firstFrameMs;
+    ++runs;
   }
+  mean = total / double(runs);
+  state.counters["first frame ms"] = mean;
+}
+
+void BM_ConversationFirstFrameAtPlace(benchmark::State& state) {
+  firstFrames<ScreenScene>(state, screenFirstMs);
 }
 BENCHMARK(BM_ConversationFirstFrameAtPlace)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_BareReversedListFirstFrameAtPlace(benchmark::State& state) {
+  firstFrames<BareScene>(state, bareFirstMs);
+}
+BENCHMARK(BM_BareReversedListFirstFrameAtPlace)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -211,9 +252,14 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication application(argc, argv);
+  // The app's own faces, icon glyphs included, as the window shows them.
+  useBundledFonts();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (screenFirstMs > 0 && bareFirstMs > 0)
+    std::printf("conversation screen / bare reversed list, first frame at the place: %.1f ms / %.1f ms = %.2fx\n",
+                screenFirstMs, bareFirstMs, screenFirstMs / bareFirstMs);
   if (screenMs > 0 && bareMs > 0)
     std::printf("conversation screen / bare reversed list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n",
                 screenMs, bareMs, screenMs / bareMs);

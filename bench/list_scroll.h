@@ -37,6 +37,19 @@ inline void scrollListFrame(QQuickWindow& window, QQuickItem* list) {
   benchmark::DoNotOptimize(window.grabWindow());
 }
 
+// A reversed (bottom-to-top) list moves on 37 px towards its older end, as a reversed feed
+// scrolled away from its tail does; past that end it goes back to the given index.
+inline void scrollReversedListFrame(QQuickWindow& window, QQuickItem* list, int restartAt) {
+  const double y = list->property("contentY").toDouble() - 37;
+  if (y < list->property("originY").toDouble()) {
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, restartAt), Q_ARG(int, 1));
+  } else {
+    list->setProperty("contentY", y);
+  }
+  QCoreApplication::processEvents();
+  benchmark::DoNotOptimize(window.grabWindow());
+}
+
 // A letter feed moves on 37 px by its own offset (back to its start at the end), then the
 // window renders.
 inline void scrollFeedFrame(QQuickWindow& window, QQuickItem* feed) {
