@@ -3,7 +3,8 @@
 // same thread letters, in the same window and app frame: the time from creating each, placed at
 // a letter in the middle of the thread as a remembered place is restored, to the first frame
 // showing that letter; and CPU per frame while each scrolls from there towards older letters.
-// Both ratios are printed at the end.
+// The sides take turns, so that a machine whose load changes weighs on both alike; medians and
+// their ratios are printed.
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
@@ -22,10 +23,10 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
@@ -38,6 +39,9 @@ namespace {
 
 constexpr int letterCount = 2000;
 constexpr int placedAt = 1000;
+constexpr int turns = 9;
+constexpr int warmFrames = 30;
+constexpr int scrollFrames = 150;
 
 // Newest first, a few letters a day, every third one sent, notes and reactions here and there.
 QList<ConversationItem> thread() {
@@ -95,6 +99,25 @@ ListView { anchors.fill: parent; anchors.leftMargin: 16; anchors.rightMargin: 16
       time: "09:12" } } }
 )";
 
+// The first frame on the wall clock and on the process's CPU clock (a loaded machine adds
+// waits to the wall time only).
+struct FirstFrame {
+  QElapsedTimer wall;
+  double cpuStart = 0;
+  double ms = 0;
+  double cpuMs = 0;
+  bool placeShown = false;
+
+  void start() {
+    cpuStart = lyrette::bench::processCpuMs();
+    wall.start();
+  }
+  void stop() {
+    ms = double(wall.nsecsElapsed()) / 1e6;
+    cpuMs = lyrette::bench::processCpuMs() - cpuStart;
+  }
+};
+
 void expose(QQuickWindow& window) {
   window.resize(480, 800);
   lyrette::bench::exposeWindow(window);
@@ -105,8 +128,7 @@ struct ScreenScene {
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
   QQuickItem* feed = nullptr;
-  double firstFrameMs = 0;
-  bool placeShown = false;
+  FirstFrame first;
 
   ScreenScene() {
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -120,7 +142,6 @@ struct ScreenScene {
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     const QList<ConversationItem> letters = thread();
 
-    QElapsedTimer first;
     first.start();
     QQmlComponent view(&engine);
     view.setData(screenView, QUrl(QStringLiteral("qrc:/view.qml")));
@@ -139,11 +160,11 @@ struct ScreenScene {
     state->feed()->place(FeedPlacement(placedAt, 0, 120.0));
     QCoreApplication::processEvents();
     window.grabWindow();
-    firstFrameMs = double(first.nsecsElapsed()) / 1e6;
+    first.stop();
     // The geometry of that frame is published once it ends.
     QCoreApplication::processEvents();
     const auto centre = state->feed()->geometry().centerBand();
-    placeShown = centre && centre->seq == letters.at(placedAt).seq;
+    first.placeShown = centre && centre->seq == letters.at(placedAt).seq;
     feed = page->findChild<QQuickItem*>("conversationFeed");
     if (!feed) qFatal("no feed");
   }
@@ -159,8 +180,7 @@ struct BareScene {
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
   QQuickItem* list = nullptr;
-  double firstFrameMs = 0;
-  bool placeShown = false;
+  FirstFrame first;
 
   BareScene() {
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -175,7 +195,6 @@ struct BareScene {
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     const QList<ConversationItem> items = thread();
 
-    QElapsedTimer first;
     first.start();
     letters.setItems(items);
     QQmlComponent view(&engine);
@@ -187,64 +206,44 @@ struct BareScene {
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, placedAt), Q_ARG(int, 1));
     QCoreApplication::processEvents();
     window.grabWindow();
-    firstFrameMs = double(first.nsecsElapsed()) / 1e6;
+    first.stop();
     int centre = -1;
     QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
                               Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
-    placeShown = centre == placedAt;
+    first.placeShown = centre == placedAt;
   }
 
   void frame() { lyrette::bench::scrollReversedListFrame(window, list, placedAt); }
 };
 
-double screenMs = 0;
-double bareMs = 0;
+// What one side measured over its turns.
+struct Side {
+  std::vector<double> firsts;
+  std::vector<double> firstsCpu;
+  std::vector<double> frames;
 
-double screenFirstMs = 0;
-double bareFirstMs = 0;
-
-template <typename Scene>
-void firstFrames(benchmark::State& state, double& mean) {
-  double total = 0;
-  long runs = 0;
-  for (auto _ : state) {
+  template <typename Scene>
+  void turn() {
     Scene scene;
-    if (!scene.placeShown) state.SkipWithError("the first frame does not show the place");
-    state.SetIterationTime(scene.firstFrameMs / 1e3);
-    total += scene.firstFrameMs;
-    ++runs;
+    if (!scene.first.placeShown) qFatal("the first frame does not show the place");
+    firsts.push_back(scene.first.ms);
+    firstsCpu.push_back(scene.first.cpuMs);
+    for (int i = 0; i < warmFrames; ++i) scene.frame();
+    const double start = lyrette::bench::threadCpuMs();
+    for (int i = 0; i < scrollFrames; ++i) scene.frame();
+    frames.push_back((lyrette::bench::threadCpuMs() - start) / scrollFrames);
   }
-  mean = total / double(runs);
-  state.counters["first frame ms"] = mean;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-void BM_ConversationFirstFrameAtPlace(benchmark::State& state) {
-  firstFrames<ScreenScene>(state, screenFirstMs);
+void print(const char* what, const char* unit, double screen, double bare) {
+  std::printf("  %-30s screen %8.2f %s   bare %8.2f %s   ratio %.2fx\n", what, screen, unit, bare, unit,
+              screen / bare);
 }
-BENCHMARK(BM_ConversationFirstFrameAtPlace)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
-void BM_BareReversedListFirstFrameAtPlace(benchmark::State& state) {
-  firstFrames<BareScene>(state, bareFirstMs);
-}
-BENCHMARK(BM_BareReversedListFirstFrameAtPlace)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
-void BM_ConversationScreenScroll(benchmark::State& state) {
-  ScreenScene scene;
-  lyrette::bench::measureFrames(state, scene, screenMs);
-}
-BENCHMARK(BM_ConversationScreenScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
-
-void BM_BareReversedListScroll(benchmark::State& state) {
-  BareScene scene;
-  lyrette::bench::measureFrames(state, scene, bareMs);
-}
-BENCHMARK(BM_BareReversedListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 
@@ -254,14 +253,21 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   // The app's own faces, icon glyphs included, as the window shows them.
   useBundledFonts();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (screenFirstMs > 0 && bareFirstMs > 0)
-    std::printf("conversation screen / bare reversed list, first frame at the place: %.1f ms / %.1f ms = %.2fx\n",
-                screenFirstMs, bareFirstMs, screenFirstMs / bareFirstMs);
-  if (screenMs > 0 && bareMs > 0)
-    std::printf("conversation screen / bare reversed list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n",
-                screenMs, bareMs, screenMs / bareMs);
+  // One scene of each side made and dropped first, so that neither pays the process's first
+  // fonts, types and caches.
+  { ScreenScene warm; }
+  { BareScene warm; }
+  Side screen;
+  Side bare;
+  for (int turn = 0; turn < turns; ++turn) {
+    screen.turn<ScreenScene>();
+    bare.turn<BareScene>();
+  }
+  std::printf("conversation screen / bare reversed list, %d letters opened at letter %d "
+              "(software scene graph, 480x800), medians of %d turns\n",
+              letterCount, placedAt, turns);
+  print("first frame at the place", "ms", median(screen.firsts), median(bare.firsts));
+  print("first frame CPU", "ms", median(screen.firstsCpu), median(bare.firstsCpu));
+  print("CPU per frame while scrolling", "ms", median(screen.frames), median(bare.frames));
   return 0;
 }

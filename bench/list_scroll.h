@@ -20,6 +20,13 @@ inline double threadCpuMs() {
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// The whole process: the QML type loader's thread and any render thread count too.
+inline double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 inline void exposeWindow(QQuickWindow& window) {
   window.show();
   QElapsedTimer exposing;
