@@ -39,7 +39,7 @@ namespace {
 
 constexpr int letterCount = 2000;
 constexpr int placedAt = 1000;
-constexpr int turns = 9;
+constexpr int defaultTurns = 9;
 constexpr int warmFrames = 30;
 constexpr int scrollFrames = 150;
 
@@ -112,7 +112,17 @@ struct FirstFrame {
     cpuStart = lyrette::bench::processCpuMs();
     wall.start();
   }
-  void stop() {
+  // Runs the event loop until the window has drawn a frame, and stops the clocks there.
+  void untilDrawn(QQuickWindow& window) {
+    bool drawn = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
+                                             [&] { drawn = true; });
+    window.requestUpdate();
+    while (!drawn) {
+      if (wall.elapsed() > 10000) qFatal("no frame drawn");
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QObject::disconnect(connection);
     ms = double(wall.nsecsElapsed()) / 1e6;
     cpuMs = lyrette::bench::processCpuMs() - cpuStart;
   }
@@ -158,10 +168,9 @@ struct ScreenScene {
                       std::nullopt);
     // The remembered place's placement: the letter's point 120 px in at the band's centre.
     state->feed()->place(FeedPlacement(placedAt, 0, 120.0));
-    QCoreApplication::processEvents();
+    first.untilDrawn(window);
+    // The geometry of that frame is published as the next one begins.
     window.grabWindow();
-    first.stop();
-    // The geometry of that frame is published once it ends.
     QCoreApplication::processEvents();
     const auto centre = state->feed()->geometry().centerBand();
     first.placeShown = centre && centre->seq == letters.at(placedAt).seq;
@@ -204,9 +213,7 @@ struct BareScene {
     list->setParentItem(host);
     view.completeCreate();
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, placedAt), Q_ARG(int, 1));
-    QCoreApplication::processEvents();
-    window.grabWindow();
-    first.stop();
+    first.untilDrawn(window);
     int centre = -1;
     QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
                               Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
@@ -257,6 +264,8 @@ int main(int argc, char** argv) {
   // fonts, types and caches.
   { ScreenScene warm; }
   { BareScene warm; }
+  // The number of turns may be given (one, say, under callgrind).
+  const int turns = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : defaultTurns;
   Side screen;
   Side bare;
   for (int turn = 0; turn < turns; ++turn) {
