@@ -1,12 +1,14 @@
 // The conversation screen over a thread of 2,000 letters (given whole to its state, as the
-// conversation scope would hold it): the time from creating the screen, placed at a letter in
-// the middle of the thread as a remembered place is restored, to the first frame showing that
-// letter; and CPU per frame while its reversed feed scrolls, against a bare reversed ListView
-// whose delegates draw the same thread letters. The ratio of the two scrolls is printed at the
-// end.
+// conversation scope would hold it), against a bare reversed ListView whose delegates draw the
+// same thread letters, in the same window and app frame: the time from creating each, placed at
+// a letter in the middle of the thread as a remembered place is restored, to the first frame
+// showing that letter; and CPU per frame while each scrolls from there towards older letters.
+// The sides take turns, so that a machine whose load changes weighs on both alike; medians and
+// their ratios are printed.
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
+#include "core/app/asset_licenses.h"
 #include "core/widgets/feed/feed_geometry.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
@@ -21,10 +23,10 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
@@ -37,6 +39,9 @@ namespace {
 
 constexpr int letterCount = 2000;
 constexpr int placedAt = 1000;
+constexpr int defaultTurns = 9;
+constexpr int warmFrames = 30;
+constexpr int scrollFrames = 150;
 
 // Newest first, a few letters a day, every third one sent, notes and reactions here and there.
 QList<ConversationItem> thread() {
@@ -83,18 +88,45 @@ const char* bareList = R"(
 import QtQuick
 import Lyrette.Core
 import Lyrette.Mail
-LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
-  ListView { objectName: "list"; anchors.fill: parent; anchors.leftMargin: 16
-    anchors.rightMargin: 16; model: letters; reuseItems: true
-    verticalLayoutDirection: ListView.BottomToTop
-    delegate: Item { id: row; required property bool sent; required property var mediaName
-      required property var artistName; required property var note; required property var reaction
-      width: ListView.view.width; height: letter.implicitHeight
-      ThreadLetter { id: letter; width: row.width; height: implicitHeight; sent: row.sent
-        tinted: row.sent; mediaName: row.mediaName || ""; artistName: row.artistName || ""
-        note: row.note || ""; reaction: row.reaction || ""; reactionLabel: row.reaction ? "Good" : ""
-        time: "09:12" } } } } }
+ListView { anchors.fill: parent; anchors.leftMargin: 16; anchors.rightMargin: 16
+  model: letters; reuseItems: true; verticalLayoutDirection: ListView.BottomToTop
+  delegate: Item { id: row; required property bool sent; required property var mediaName
+    required property var artistName; required property var note; required property var reaction
+    width: ListView.view.width; height: letter.implicitHeight
+    ThreadLetter { id: letter; width: row.width; height: implicitHeight; sent: row.sent
+      tinted: row.sent; mediaName: row.mediaName || ""; artistName: row.artistName || ""
+      note: row.note || ""; reaction: row.reaction || ""; reactionLabel: row.reaction ? "Good" : ""
+      time: "09:12" } } }
 )";
+
+// The first frame on the wall clock and on the process's CPU clock (a loaded machine adds
+// waits to the wall time only).
+struct FirstFrame {
+  QElapsedTimer wall;
+  double cpuStart = 0;
+  double ms = 0;
+  double cpuMs = 0;
+  bool placeShown = false;
+
+  void start() {
+    cpuStart = lyrette::bench::processCpuMs();
+    wall.start();
+  }
+  // Runs the event loop until the window has drawn a frame, and stops the clocks there.
+  void untilDrawn(QQuickWindow& window) {
+    bool drawn = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
+                                             [&] { drawn = true; });
+    window.requestUpdate();
+    while (!drawn) {
+      if (wall.elapsed() > 10000) qFatal("no frame drawn");
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QObject::disconnect(connection);
+    ms = double(wall.nsecsElapsed()) / 1e6;
+    cpuMs = lyrette::bench::processCpuMs() - cpuStart;
+  }
+};
 
 void expose(QQuickWindow& window) {
   window.resize(480, 800);
@@ -106,8 +138,7 @@ struct ScreenScene {
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
   QQuickItem* feed = nullptr;
-  double firstFrameMs = 0;
-  bool placeShown = false;
+  FirstFrame first;
 
   ScreenScene() {
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -121,7 +152,6 @@ struct ScreenScene {
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     const QList<ConversationItem> letters = thread();
 
-    QElapsedTimer first;
     first.start();
     QQmlComponent view(&engine);
     view.setData(screenView, QUrl(QStringLiteral("qrc:/view.qml")));
@@ -138,13 +168,12 @@ struct ScreenScene {
                       std::nullopt);
     // The remembered place's placement: the letter's point 120 px in at the band's centre.
     state->feed()->place(FeedPlacement(placedAt, 0, 120.0));
-    QCoreApplication::processEvents();
+    first.untilDrawn(window);
+    // The geometry of that frame is published as the next one begins.
     window.grabWindow();
-    firstFrameMs = double(first.nsecsElapsed()) / 1e6;
-    // The geometry of that frame is published once it ends.
     QCoreApplication::processEvents();
     const auto centre = state->feed()->geometry().centerBand();
-    placeShown = centre && centre->seq == letters.at(placedAt).seq;
+    first.placeShown = centre && centre->seq == letters.at(placedAt).seq;
     feed = page->findChild<QQuickItem*>("conversationFeed");
     if (!feed) qFatal("no feed");
   }
@@ -152,58 +181,76 @@ struct ScreenScene {
   void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
 };
 
+// The same window and app frame, a bare reversed ListView in place of the screen, opened with
+// the same letter at the middle of the view.
 struct BareScene {
   QQmlEngine engine;
   ConversationItemListModel letters;
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
   QQuickItem* list = nullptr;
+  FirstFrame first;
 
   BareScene() {
-    letters.setItems(thread());
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("letters"), &letters);
     QQmlComponent component(&engine);
-    component.setData(bareList, QUrl(QStringLiteral("qrc:/bare.qml")));
+    component.setData(frameScene, QUrl(QStringLiteral("qrc:/bench.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.create()));
     if (!root) qFatal("%s", qPrintable(component.errorString()));
     root->setParentItem(window.contentItem());
     root->setSize({480, 800});
     expose(window);
-    list = root->findChild<QQuickItem*>("list");
-    window.grabWindow();
+    QQuickItem* host = root->findChild<QQuickItem*>("host");
+    const QList<ConversationItem> items = thread();
+
+    first.start();
+    letters.setItems(items);
+    QQmlComponent view(&engine);
+    view.setData(bareList, QUrl(QStringLiteral("qrc:/bare.qml")));
+    list = qobject_cast<QQuickItem*>(view.beginCreate(engine.rootContext()));
+    if (!list) qFatal("%s", qPrintable(view.errorString()));
+    list->setParentItem(host);
+    view.completeCreate();
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, placedAt), Q_ARG(int, 1));
+    first.untilDrawn(window);
+    int centre = -1;
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
+                              Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
+    first.placeShown = centre == placedAt;
   }
 
-  void frame() { lyrette::bench::scrollListFrame(window, list); }
+  void frame() { lyrette::bench::scrollReversedListFrame(window, list, placedAt); }
 };
 
-double screenMs = 0;
-double bareMs = 0;
+// What one side measured over its turns.
+struct Side {
+  std::vector<double> firsts;
+  std::vector<double> firstsCpu;
+  std::vector<double> frames;
 
-void BM_ConversationFirstFrameAtPlace(benchmark::State& state) {
-  for (auto _ : state) {
-    ScreenScene scene;
-    if (!scene.placeShown) state.SkipWithError("the first frame does not show the place");
-    state.SetIterationTime(scene.firstFrameMs / 1e3);
-    state.counters["first frame ms"] = scene.firstFrameMs;
+  template <typename Scene>
+  void turn() {
+    Scene scene;
+    if (!scene.first.placeShown) qFatal("the first frame does not show the place");
+    firsts.push_back(scene.first.ms);
+    firstsCpu.push_back(scene.first.cpuMs);
+    for (int i = 0; i < warmFrames; ++i) scene.frame();
+    const double start = lyrette::bench::threadCpuMs();
+    for (int i = 0; i < scrollFrames; ++i) scene.frame();
+    frames.push_back((lyrette::bench::threadCpuMs() - start) / scrollFrames);
   }
-}
-BENCHMARK(BM_ConversationFirstFrameAtPlace)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+};
 
-void BM_ConversationScreenScroll(benchmark::State& state) {
-  ScreenScene scene;
-  lyrette::bench::measureFrames(state, scene, screenMs);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
-BENCHMARK(BM_ConversationScreenScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-void BM_BareReversedListScroll(benchmark::State& state) {
-  BareScene scene;
-  lyrette::bench::measureFrames(state, scene, bareMs);
+void print(const char* what, const char* unit, double screen, double bare) {
+  std::printf("  %-30s screen %8.2f %s   bare %8.2f %s   ratio %.2fx\n", what, screen, unit, bare, unit,
+              screen / bare);
 }
-BENCHMARK(BM_BareReversedListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 
@@ -211,11 +258,25 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (screenMs > 0 && bareMs > 0)
-    std::printf("conversation screen / bare reversed list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n",
-                screenMs, bareMs, screenMs / bareMs);
+  // The app's own faces, icon glyphs included, as the window shows them.
+  useBundledFonts();
+  // One scene of each side made and dropped first, so that neither pays the process's first
+  // fonts, types and caches.
+  { ScreenScene warm; }
+  { BareScene warm; }
+  // The number of turns may be given (one, say, under callgrind).
+  const int turns = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : defaultTurns;
+  Side screen;
+  Side bare;
+  for (int turn = 0; turn < turns; ++turn) {
+    screen.turn<ScreenScene>();
+    bare.turn<BareScene>();
+  }
+  std::printf("conversation screen / bare reversed list, %d letters opened at letter %d "
+              "(software scene graph, 480x800), medians of %d turns\n",
+              letterCount, placedAt, turns);
+  print("first frame at the place", "ms", median(screen.firsts), median(bare.firsts));
+  print("first frame CPU", "ms", median(screen.firstsCpu), median(bare.firstsCpu));
+  print("CPU per frame while scrolling", "ms", median(screen.frames), median(bare.frames));
   return 0;
 }

@@ -20,6 +20,13 @@ inline double threadCpuMs() {
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// The whole process: the QML type loader's thread and any render thread count too.
+inline double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 inline void exposeWindow(QQuickWindow& window) {
   window.show();
   QElapsedTimer exposing;
@@ -33,6 +40,19 @@ inline void scrollListFrame(QQuickWindow& window, QQuickItem* list) {
   double y = list->property("contentY").toDouble() + 37;
   if (y > range) y = 0;
   list->setProperty("contentY", y);
+  QCoreApplication::processEvents();
+  benchmark::DoNotOptimize(window.grabWindow());
+}
+
+// A reversed (bottom-to-top) list moves on 37 px towards its older end, as a reversed feed
+// scrolled away from its tail does; past that end it goes back to the given index.
+inline void scrollReversedListFrame(QQuickWindow& window, QQuickItem* list, int restartAt) {
+  const double y = list->property("contentY").toDouble() - 37;
+  if (y < list->property("originY").toDouble()) {
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, restartAt), Q_ARG(int, 1));
+  } else {
+    list->setProperty("contentY", y);
+  }
   QCoreApplication::processEvents();
   benchmark::DoNotOptimize(window.grabWindow());
 }

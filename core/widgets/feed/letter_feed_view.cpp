@@ -363,10 +363,15 @@ void LetterFeedView::updatePolish() {
   const double maxBefore = _maxExtent;
   // Delegates that follow their parent's width measure against the feed's before they are laid out.
   _content->setWidth(width());
+  // Views built from none (the first letters to show) are only those of the letters in view
+  // until that frame is drawn, so that it comes sooner; the cache area around them follows in
+  // the next frame.
+  if (_pool.isEmpty()) _cacheHeld = true;
+  const double cache = _cacheHeld ? 0 : _cacheExtent;
   _inLayout = true;
   for (int pass = 0; pass < maxPasses; ++pass) {
     const FeedSliverGeometry result = _engine.layout(
-        FeedConstraints::inViewport(_pixels, viewport, _cacheExtent, _reverse));
+        FeedConstraints::inViewport(_pixels, viewport, cache, _reverse));
     if (result.scrollOffsetCorrection != 0) {
       _pixels += result.scrollOffsetCorrection;
       continue;
@@ -387,6 +392,13 @@ void LetterFeedView::updatePolish() {
     it->item->setVisible(true);
   }
   _inLayout = false;
+  if (_cacheHeld && !_pool.isEmpty() && !_cacheReleasing) {
+    _cacheReleasing = true;
+    postFrame([this] {
+      _cacheHeld = _cacheReleasing = false;
+      polish();
+    });
+  }
   if (_pixels != pixelsBefore || _maxExtent != maxBefore) Q_EMIT scrollOffsetChanged();
   if (int(_pool.size()) != aliveBefore) Q_EMIT delegatesAliveChanged();
 }

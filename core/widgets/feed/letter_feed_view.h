@@ -197,6 +197,9 @@ class LetterFeedView : public QQuickItem,
   // The delegates sit at their layout offsets in here; a scroll moves only this item.
   QQuickItem* _content = nullptr;
   qreal _cacheExtent = 250;
+  // No cache area until the frame that shows the first views has been drawn.
+  bool _cacheHeld = false;
+  bool _cacheReleasing = false;
 
   double _pixels = 0;
   double _maxExtent = 0;

@@ -215,6 +215,24 @@ class BaseViewsTest : public QObject {
         (image = scene.window().grabWindow(), QColor(image.pixel(100 + 6, 24)) == scheme.error));
   }
 
+  void waveformStandsStillWhileHidden() {
+    // The first wave keeps the window drawing; the second sits in a hidden block.
+    Scene scene(R"(
+      WaveformLoader { objectName: "shown"; size: 48 }
+      Item { objectName: "block"; visible: false
+        WaveformLoader { objectName: "hidden"; size: 48 } }
+    )",
+                {480, 360}, 1);
+    QQuickItem* shown = findItem(scene.find("shown"), "wave");
+    QQuickItem* hidden = findItem(scene.find("hidden"), "wave");
+    const double shownStart = shown->property("clock").toDouble();
+    const double hiddenStart = hidden->property("clock").toDouble();
+    QTRY_VERIFY(shown->property("clock").toDouble() != shownStart);
+    QCOMPARE(hidden->property("clock").toDouble(), hiddenStart);
+    scene.find("block")->setVisible(true);
+    QTRY_VERIFY(hidden->property("clock").toDouble() != hiddenStart);
+  }
+
   void scrollScaffoldShowsItsButtonPastThreeHundredOnDesktopAreasOnly() {
     Scene scene(R"(
       ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: 800; desktop: true

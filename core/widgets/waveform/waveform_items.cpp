@@ -46,9 +46,20 @@ void WaveformBars::setColor(const QColor& color) {
 
 void WaveformBars::follow(QQuickWindow* window) {
   disconnect(_frames);
-  // One step per frame while animating; nothing runs while the bars stand still.
-  if (window && _animate)
+  // One step per frame while animating and shown; nothing runs while the bars stand still
+  // or are hidden (a screen's hidden loading block would otherwise repaint, and keep the
+  // window drawing, on every frame).
+  if (window && _animate && isVisible())
     _frames = connect(window, &QQuickWindow::afterAnimating, this, &WaveformBars::tick);
+}
+
+void WaveformBars::itemChange(ItemChange change, const ItemChangeData& value) {
+  ThemedPaintedItem::itemChange(change, value);
+  if (change != ItemVisibleHasChanged) return;
+  // Shown again, the wave goes on from where it stopped.
+  _sinceTick.start();
+  follow(window());
+  if (value.boolValue && _animate) update();
 }
 
 void WaveformBars::tick() {

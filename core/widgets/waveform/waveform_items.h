@@ -33,6 +33,9 @@ class WaveformBars : public ThemedPaintedItem {
 
   void paint(QPainter* painter) override;
 
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& value) override;
+
  Q_SIGNALS:
   void clockChanged();
   void amplitudeChanged();

@@ -120,14 +120,21 @@ class ConversationScreenViewTest : public QObject {
         // A failure with letters at hand still shows them.
         {stateOf(StateType::failure, sampleThread()), "letters", "conversationFeed"},
     };
+    // The blocks other than the thread and the empty one exist only while they show.
+    const auto shown = [&](const QString& name) {
+      QQuickItem* item = scene.find(name);
+      return item && item->isVisible();
+    };
     for (const Case& c : cases) {
       scene.state->showSample(c.state, marks());
       QCOMPARE(scene.state->block(), c.block);
-      QTRY_VERIFY2(scene.find(c.shown)->isVisible(), qPrintable(c.shown));
+      QTRY_VERIFY2(shown(c.shown), qPrintable(c.shown));
+      for (const QString name : {"conversationLoading", "conversationErrorPane", "conversationEmpty"})
+        if (name != c.shown) QVERIFY2(!shown(name), qPrintable(name));
     }
     // The error names what failed.
     scene.state->showSample(stateOf(StateType::failure), marks());
-    QTRY_VERIFY(scene.find("conversationError")->isVisible());
+    QTRY_VERIFY(shown("conversationError"));
   }
 
   void theThreadGrowsUpFromItsTailWithDayLabels() {

@@ -221,6 +221,33 @@ class LetterFeedViewTest : public QObject {
     QTRY_VERIFY(f.controller->isIdle());
   }
 
+  // The first letters' frame comes sooner for building only the letters that show (k0…k6 fill
+  // the 600 px exactly); the 250 px cache below them (k7…k9) is built in the frames after it.
+  void theFirstLettersFrameBuildsOnlyWhatShows() {
+    Fixture f;
+    std::optional<QList<QString>> firstBuilt;
+    const auto built = [&] {
+      QList<QString> keys;
+      for (int i = 0; i < 20; ++i) {
+        const QString key = QStringLiteral("k%1").arg(i);
+        if (f.feed->itemForKey(key)) keys << key;
+      }
+      return keys;
+    };
+    QObject::connect(
+        &f.scene.window(), &QQuickWindow::frameSwapped, f.feed,
+        [&] {
+          if (!firstBuilt && f.feed->delegatesAlive() > 0) firstBuilt = built();
+        },
+        Qt::DirectConnection);
+    QTRY_VERIFY(firstBuilt.has_value());
+    QCOMPARE(firstBuilt->size(), 7);
+    QCOMPARE(firstBuilt->last(), QStringLiteral("k6"));
+    QTRY_COMPARE(built().size(), 10);
+    QCOMPARE(built().last(), QStringLiteral("k9"));
+    QCOMPARE(f.top(QStringLiteral("k0")), 0.0);
+  }
+
   // A change of a role reaches its row's view and keeps every view; a change that names its
   // rows without saying which roles moved may have given a row another key, and the letter
   // then gets a view of its new key.

@@ -29,6 +29,11 @@ FocusScope {
     readonly property Item field: fieldLoader.item
     readonly property real chromeContentTop: screen.WindowChromeScope.contentTop
     readonly property real chromeControlTop: screen.WindowChromeScope.controlTop
+    // The empty block is made when it first shows and then kept.
+    readonly property bool emptyShown: uiState.block === "empty"
+    property bool emptyMade: false
+    onEmptyShownChanged: if (screen.emptyShown) screen.emptyMade = true
+    Component.onCompleted: if (screen.emptyShown) screen.emptyMade = true
 
     function focusField() {
         const field = fieldLoader.item;
@@ -104,59 +109,74 @@ FocusScope {
                 keyboardRoom: 1
                 embedded: screen.ContentAreaScope.masterDetail
                 feedController: uiState.block === "letters" ? uiState.feed : null
+                scrollView: uiState.block === "empty" && emptyLoader.item ? emptyLoader.item.view : null
                 reversed: true
                 ConversationReadingSlot.part: "thread"
 
-                LoadingState {
-                    objectName: "conversationLoading"
-                    visible: uiState.block === "loading"
+                // The blocks other than the thread are made only while they show (the
+                // empty one stays once made, so a pull to refresh over it runs to its end).
+                Loader {
                     anchors.centerIn: parent
-                }
-
-                StatePane {
-                    objectName: "conversationErrorPane"
-                    visible: uiState.block === "error"
-                    anchors.fill: parent
-
-                    ErrorState {
-                        objectName: "conversationError"
-                        width: parent.width
-                        message: LocaleScope.texts.conversationErrorLoading
-                        retry: () => uiState.retry()
+                    active: uiState.block === "loading"
+                    sourceComponent: LoadingState {
+                        objectName: "conversationLoading"
                     }
                 }
 
-                // No letters yet: pull to refresh over the empty block, above the field.
-                Flickable {
-                    id: emptyView
-                    objectName: "conversationEmpty"
-                    visible: uiState.block === "empty"
+                Loader {
                     anchors.fill: parent
-                    topMargin: screen.chromeContentTop
-                    contentHeight: Math.max(height - screen.chromeContentTop, emptyBlock.implicitHeight + uiState.keptBelow)
-                    boundsBehavior: Flickable.DragAndOvershootBounds
+                    active: uiState.block === "error"
+                    sourceComponent: StatePane {
+                        objectName: "conversationErrorPane"
 
-                    EmptyState {
-                        id: emptyBlock
-                        y: Math.max(0, (emptyView.height - screen.chromeContentTop - uiState.keptBelow - implicitHeight) / 2)
-                        width: emptyView.width
-                        illustration: uiState.isSelf ? 3 : 2
-                        title: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyTitle : LocaleScope.texts.conversationEmptyTitle
-                        body: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyDescription : ""
-                        action: Component {
-                            StateAction {
-                                label: uiState.isSelf ? LocaleScope.texts.mailSelfSendAction : LocaleScope.texts.commonSendTrack
-                                action: () => screen.focusField()
-                            }
+                        ErrorState {
+                            objectName: "conversationError"
+                            width: parent.width
+                            message: LocaleScope.texts.conversationErrorLoading
+                            retry: () => uiState.retry()
                         }
                     }
                 }
 
-                WaveformRefreshControl {
-                    objectName: "conversationRefresh"
-                    visible: uiState.block === "empty"
-                    flickable: uiState.block === "empty" ? emptyView : null
-                    action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+                Loader {
+                    id: emptyLoader
+                    anchors.fill: parent
+                    active: screen.emptyShown || screen.emptyMade
+                    sourceComponent: Item {
+                        readonly property alias view: emptyView
+                        visible: uiState.block === "empty"
+
+                        // No letters yet: pull to refresh over the empty block, above the field.
+                        Flickable {
+                            id: emptyView
+                            objectName: "conversationEmpty"
+                            anchors.fill: parent
+                            topMargin: screen.chromeContentTop
+                            contentHeight: Math.max(height - screen.chromeContentTop, emptyBlock.implicitHeight + uiState.keptBelow)
+                            boundsBehavior: Flickable.DragAndOvershootBounds
+
+                            EmptyState {
+                                id: emptyBlock
+                                y: Math.max(0, (emptyView.height - screen.chromeContentTop - uiState.keptBelow - implicitHeight) / 2)
+                                width: emptyView.width
+                                illustration: uiState.isSelf ? 3 : 2
+                                title: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyTitle : LocaleScope.texts.conversationEmptyTitle
+                                body: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyDescription : ""
+                                action: Component {
+                                    StateAction {
+                                        label: uiState.isSelf ? LocaleScope.texts.mailSelfSendAction : LocaleScope.texts.commonSendTrack
+                                        action: () => screen.focusField()
+                                    }
+                                }
+                            }
+                        }
+
+                        WaveformRefreshControl {
+                            objectName: "conversationRefresh"
+                            flickable: emptyView
+                            action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+                        }
+                    }
                 }
 
                 LetterFeed {
