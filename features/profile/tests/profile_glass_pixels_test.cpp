@@ -80,6 +80,14 @@ std::vector<halcy::HalcyGlassHost*> glassHosts(QQuickItem* item) {
   return hosts;
 }
 
+// Every item named so in the item tree below the item.
+QList<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name) {
+  QList<QQuickItem*> found;
+  if (item->objectName() == name) found << item;
+  for (QQuickItem* child : item->childItems()) found << itemsNamed(child, name);
+  return found;
+}
+
 double lightness(QColor colour) {
   return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
 }
@@ -252,6 +260,18 @@ class ProfileGlassPixelsTest : public QObject {
                             .arg(page)
                             .arg(liquidShade)
                             .arg(flatShade)));
+    // The page's back button floats over the page's ground: light glass over the light page,
+    // as the glass would not be over a capture of the page's see-through body alone.
+    QQuickItem* back = nullptr;
+    for (QQuickItem* item : itemsNamed(app.window().contentItem(), "glassButton")) {
+      if (item->isVisible()) back = item;
+    }
+    QVERIFY(back);
+    QVERIFY(halcy::halcyLiquidBackdropReadable(back->findChild<halcy::HalcyGlassHost*>()));
+    const QPointF backCentre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+    const double backGlass = lightness(rest.pixelColor((backCentre + QPointF(-15, 0)).toPoint()));
+    QVERIFY2(backGlass > page - 12,
+             qPrintable(QStringLiteral("page %1, back button %2").arg(page).arg(backGlass)));
     const int restExtent = inkExtent(rest, lensRect);
     QVERIFY2(restExtent > 10, qPrintable(QString::number(restExtent)));
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy.Liquid
 import Lyrette.Core
 import Lyrette.Reads
 import Lyrette.Composer
@@ -105,93 +106,110 @@ FocusScope {
                 embedded: screen.ContentAreaScope.masterDetail
                 feedController: uiState.block === "letters" ? uiState.feed : null
                 reversed: true
+                scrollView: emptyView
+                letterFeed: feed
                 ConversationReadingSlot.part: "thread"
 
-                LoadingState {
-                    objectName: "conversationLoading"
-                    visible: uiState.block === "loading"
-                    anchors.centerIn: parent
-                }
-
-                StatePane {
-                    objectName: "conversationErrorPane"
-                    visible: uiState.block === "error"
+                // The thread in its states, on the surface: what the floating buttons' liquid glass
+                // refracts.
+                Rectangle {
+                    id: thread
+                    objectName: "conversationThread"
                     anchors.fill: parent
+                    color: AppThemeContext.colors.surface
+                    ConversationReadingSlot.part: "thread"
 
-                    ErrorState {
-                        objectName: "conversationError"
-                        width: parent.width
-                        message: LocaleScope.texts.conversationErrorLoading
-                        retry: () => uiState.retry()
+                    LoadingState {
+                        objectName: "conversationLoading"
+                        visible: uiState.block === "loading"
+                        anchors.centerIn: parent
                     }
-                }
 
-                // No letters yet: pull to refresh over the empty block, above the field.
-                Flickable {
-                    id: emptyView
-                    objectName: "conversationEmpty"
-                    visible: uiState.block === "empty"
-                    anchors.fill: parent
-                    topMargin: screen.chromeContentTop
-                    contentHeight: Math.max(height - screen.chromeContentTop, emptyBlock.implicitHeight + uiState.keptBelow)
-                    boundsBehavior: Flickable.DragAndOvershootBounds
+                    StatePane {
+                        objectName: "conversationErrorPane"
+                        visible: uiState.block === "error"
+                        anchors.fill: parent
 
-                    EmptyState {
-                        id: emptyBlock
-                        y: Math.max(0, (emptyView.height - screen.chromeContentTop - uiState.keptBelow - implicitHeight) / 2)
-                        width: emptyView.width
-                        illustration: uiState.isSelf ? 3 : 2
-                        title: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyTitle : LocaleScope.texts.conversationEmptyTitle
-                        body: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyDescription : ""
-                        action: Component {
-                            StateAction {
-                                label: uiState.isSelf ? LocaleScope.texts.mailSelfSendAction : LocaleScope.texts.commonSendTrack
-                                action: () => screen.focusField()
+                        ErrorState {
+                            objectName: "conversationError"
+                            width: parent.width
+                            message: LocaleScope.texts.conversationErrorLoading
+                            retry: () => uiState.retry()
+                        }
+                    }
+
+                    // No letters yet: pull to refresh over the empty block, above the field.
+                    Flickable {
+                        id: emptyView
+                        objectName: "conversationEmpty"
+                        visible: uiState.block === "empty"
+                        anchors.fill: parent
+                        topMargin: screen.chromeContentTop
+                        contentHeight: Math.max(height - screen.chromeContentTop, emptyBlock.implicitHeight + uiState.keptBelow)
+                        boundsBehavior: Flickable.DragAndOvershootBounds
+
+                        EmptyState {
+                            id: emptyBlock
+                            y: Math.max(0, (emptyView.height - screen.chromeContentTop - uiState.keptBelow - implicitHeight) / 2)
+                            width: emptyView.width
+                            illustration: uiState.isSelf ? 3 : 2
+                            title: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyTitle : LocaleScope.texts.conversationEmptyTitle
+                            body: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyDescription : ""
+                            action: Component {
+                                StateAction {
+                                    label: uiState.isSelf ? LocaleScope.texts.mailSelfSendAction : LocaleScope.texts.commonSendTrack
+                                    action: () => screen.focusField()
+                                }
                             }
                         }
                     }
-                }
 
-                WaveformRefreshControl {
-                    objectName: "conversationRefresh"
-                    visible: uiState.block === "empty"
-                    flickable: uiState.block === "empty" ? emptyView : null
-                    action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
-                }
+                    WaveformRefreshControl {
+                        objectName: "conversationRefresh"
+                        visible: uiState.block === "empty"
+                        flickable: uiState.block === "empty" ? emptyView : null
+                        action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+                    }
 
-                LetterFeed {
-                    id: feed
-                    objectName: "conversationFeed"
-                    readonly property bool active: uiState.block === "letters"
-                    visible: active
-                    x: 16
-                    width: parent.width - 32
-                    height: parent.height
-                    title: uiState.title
-                    controller: uiState.feed
-                    reverse: true
-                    model: active ? uiState.rows : null
-                    keyRole: "key"
-                    seqRole: "seq"
-                    leadingInset: uiState.keptBelow
-                    trailingOcclusion: screen.chromeContentTop
-                    focus: true
-                    onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
-                    delegate: ThreadItem {
-                        screenState: uiState
+                    LetterFeed {
+                        id: feed
+                        objectName: "conversationFeed"
+                        readonly property bool active: uiState.block === "letters"
+                        visible: active
+                        x: 16
+                        width: parent.width - 32
+                        height: parent.height
+                        title: uiState.title
+                        controller: uiState.feed
+                        reverse: true
+                        model: active ? uiState.rows : null
+                        keyRole: "key"
+                        seqRole: "seq"
+                        leadingInset: uiState.keptBelow
+                        trailingOcclusion: screen.chromeContentTop
+                        focus: true
+                        onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
+                        delegate: ThreadItem {
+                            screenState: uiState
+                        }
                     }
                 }
-            }
+                }
 
             // The back button where the scaffold would put it, at its own reading place.
-            FloatingTopControls {
-                objectName: "backControls"
+            GlassPlane {
+                anchors.fill: parent
                 z: 3
+                backdrop: thread
                 ConversationReadingSlot.part: "back"
-                leading: Component {
-                    ScreenHeaderBackButton {
-                        Accessible.name: LocaleScope.texts.commonBack
-                        backAction: () => uiState.back()
+
+                FloatingTopControls {
+                    objectName: "backControls"
+                    leading: Component {
+                        ScreenHeaderBackButton {
+                            Accessible.name: LocaleScope.texts.commonBack
+                            backAction: () => uiState.back()
+                        }
                     }
                 }
             }
@@ -251,19 +269,24 @@ FocusScope {
                 value: floatingDay.borderInset
             }
 
-            JumpToLatestButton {
-                id: jump
-                objectName: "jumpToLatest"
-                ConversationReadingSlot.part: "latest"
-                visible: uiState.block === "letters" && opacity > 0
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                y: parent.height - bottomOffset - height
+            GlassPlane {
+                anchors.fill: parent
                 z: 2
-                bottomOffset: uiState.keptBelow
-                shown: uiState.jumpShown
-                unseen: uiState.jumpUnseen
-                reaction: uiState.jumpReaction
+                backdrop: thread
+                ConversationReadingSlot.part: "latest"
+
+                JumpToLatestButton {
+                    id: jump
+                    objectName: "jumpToLatest"
+                    visible: uiState.block === "letters" && opacity > 0
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    y: parent.height - bottomOffset - height
+                    bottomOffset: uiState.keptBelow
+                    shown: uiState.jumpShown
+                    unseen: uiState.jumpUnseen
+                    reaction: uiState.jumpReaction
+                }
             }
             Component.onCompleted: jump.onPressed = () => uiState.jumpToLatest()
 
