@@ -183,7 +183,8 @@ const QStringList& liquidGalleryViews() {
       QStringLiteral("HalcyGlassButton"),  QStringLiteral("HalcySegmentedControl"),
       QStringLiteral("HalcyTabBar"),       QStringLiteral("HalcyGlassLayer"),
       QStringLiteral("AppSheetCard"),      QStringLiteral("HalcyMenuLayerView"),
-      QStringLiteral("ShellTabBar"),       QStringLiteral("ReactionPanel")};
+      QStringLiteral("ShellTabBar"),       QStringLiteral("ReactionPanel"),
+      QStringLiteral("ScrollScaffold")};
   return views;
 }
 

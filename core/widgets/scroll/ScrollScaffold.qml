@@ -27,8 +27,10 @@ Rectangle {
     default property alias body: bodyHolder.data
 
     readonly property Flickable flick: scaffold.scrollView ? scaffold.scrollView : scaffold.findFlickable()
+    // The body's letter feed; found among the body's children when not given.
+    property Item letterFeed: null
     // A letter feed body scrolls by its own offset (0 is its tail).
-    readonly property Item feedView: scaffold.findFeedView()
+    readonly property Item feedView: scaffold.letterFeed ? scaffold.letterFeed : scaffold.findFeedView()
     readonly property bool laidOut: scaffold.flick !== null && scaffold.flick.height > 0
     readonly property bool feedLaidOut: scaffold.feedView !== null && scaffold.feedView.height > 0
     readonly property real edgeProgress: scaffold.feedLaidOut ? ViewMetrics.edgeProgress(scaffold.feedView.scrollOffset, 0, scaffold.feedView.maxScrollOffset, scaffold.feedView.reverse) : scaffold.laidOut ? ViewMetrics.edgeProgress(scaffold.flick.contentY, scaffold.flick.originY, scaffold.flick.originY + scaffold.flick.contentHeight - scaffold.flick.height, scaffold.reversed) : 0
@@ -72,7 +74,8 @@ Rectangle {
             scaffold.flick.contentY = scaffold.flick.originY;
     }
 
-    color: AppThemeContext.colors.surface
+    // The ground draws the surface, inside what the floating glass refracts.
+    color: "transparent"
 
     NumberAnimation {
         id: toTop
@@ -82,11 +85,20 @@ Rectangle {
         easing.type: Easing.OutCubic
     }
 
-    Item {
-        id: bodyHolder
-        objectName: "scaffoldBody"
+    // The body on its surface: the backdrop of the floating controls' liquid glass, which would
+    // turn grey over a capture of the body alone where it is see-through.
+    Rectangle {
+        id: ground
+        objectName: "scaffoldGround"
         anchors.fill: parent
-        anchors.bottomMargin: scaffold.keyboardRoom === 0 ? scaffold.keyboardHeight : 0
+        color: AppThemeContext.colors.surface
+
+        Item {
+            id: bodyHolder
+            objectName: "scaffoldBody"
+            anchors.fill: parent
+            anchors.bottomMargin: scaffold.keyboardRoom === 0 ? scaffold.keyboardHeight : 0
+        }
     }
 
     WindowDragRegion {
@@ -100,7 +112,7 @@ Rectangle {
     // The floating controls' liquid glass refracts the body scrolling under them.
     GlassPlane {
         anchors.fill: parent
-        backdrop: bodyHolder
+        backdrop: ground
 
         FloatingTopControls {
             leading: scaffold.leading

@@ -18,6 +18,7 @@
 #include "features/library/screen/library_screen_state.h"
 #include "features/library/screen/library_search_field_model.h"
 #include "features/library/tests/library_server.h"
+#include "halcy/liquid/glass_plane.h"
 
 Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
@@ -264,6 +265,11 @@ TEST_F(LibraryScreenViewTest, ARowHandedAnotherLetterShowsThatLetterWhole) {
     EXPECT_EQ(row->property("presence").toDouble(), 1.0);
     QQuickItem* panel = testing::findItem(row, "cardReactions");
     ASSERT_TRUE(panel);
+    // Its glass has the ground it stands on to refract, the card's own, not another card's.
+    const halcy::GlassPlane* plane =
+        halcy::GlassPlane::nearestReadable(testing::findItem(panel, "reactionSegments"));
+    ASSERT_TRUE(plane && plane->backdrop());
+    EXPECT_TRUE(row->isAncestorOf(plane->backdrop()));
     EXPECT_EQ(panel->property("reaction").toString(), i % 2 == 0 ? "good" : "");
     auto* section = panel->property("messageSection").value<QQuickItem*>();
     ASSERT_EQ(section != nullptr, i % 2 == 0);

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy.Liquid
 import Lyrette.Core
 import Lyrette.Library
 
@@ -61,16 +62,31 @@ Column {
             }
         ]
         footer: Component {
-            ReactionPanel {
-                objectName: "cardReactions"
-                recycling: card.recycling
-                reaction: card.row.reaction || ""
-                reactionAction: reaction => card.screenState.react(card.letterId, reaction)
-                messageController: messageText
-                messageFocus: cardFocus
-                sentMessage: card.row.message === undefined ? null : card.row.message
-                messageRemoved: card.row.messageRemoved === undefined ? null : card.row.messageRemoved
-                sendAction: () => new Promise(resolve => card.screenState.sendMessage(card.letterId, messageText.text, resolve))
+            // The panel's liquid glass refracts the page's ground it stands on, which the card
+            // itself does not paint.
+            GlassPlane {
+                implicitHeight: reactions.implicitHeight
+                backdrop: panelGround
+
+                Rectangle {
+                    id: panelGround
+                    anchors.fill: parent
+                    color: AppThemeContext.colors.surface
+                }
+
+                ReactionPanel {
+                    id: reactions
+                    objectName: "cardReactions"
+                    width: parent.width
+                    recycling: card.recycling
+                    reaction: card.row.reaction || ""
+                    reactionAction: reaction => card.screenState.react(card.letterId, reaction)
+                    messageController: messageText
+                    messageFocus: cardFocus
+                    sentMessage: card.row.message === undefined ? null : card.row.message
+                    messageRemoved: card.row.messageRemoved === undefined ? null : card.row.messageRemoved
+                    sendAction: () => new Promise(resolve => card.screenState.sendMessage(card.letterId, messageText.text, resolve))
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "core/widgets/tests/view_scene.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
+#include "halcy/liquid/glass_plane.h"
 #include "tests/support/testing.h"
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -135,6 +136,25 @@ class ConversationScreenViewTest : public QObject {
     // The error names what failed.
     scene.state->showSample(stateOf(StateType::failure), marks());
     QTRY_VERIFY(shown("conversationError"));
+  }
+
+  // The back and jump buttons' glass refracts the thread under them, ground and all; the
+  // scaffold still follows the feed and the empty block it no longer holds directly.
+  void theFloatingButtonsReadTheThreadAsTheirBackdrop() {
+    ScreenScene scene;
+    scene.state->showSample(stateOf(StateType::success, sampleThread()), marks());
+    QTRY_VERIFY(scene.feed()->isVisible());
+    QQuickItem* thread = scene.find("conversationThread");
+    QVERIFY(thread);
+    for (const char* part : {"backControls", "jumpToLatest"}) {
+      QQuickItem* button = lyrette::testing::findItem(scene.find(part), "glassButton");
+      QVERIFY2(button, part);
+      const halcy::GlassPlane* plane = halcy::GlassPlane::nearestReadable(button);
+      QVERIFY2(plane && plane->backdrop() == thread, part);
+    }
+    QQuickItem* scaffold = scene.find("conversationScaffold");
+    QCOMPARE(scaffold->property("feedView").value<QQuickItem*>(), scene.feed());
+    QCOMPARE(scaffold->property("flick").value<QQuickItem*>(), scene.find("conversationEmpty"));
   }
 
   void theThreadGrowsUpFromItsTailWithDayLabels() {

@@ -2,7 +2,7 @@
 // turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
 // change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
 // On liquid glass, the bar's lens lifted by a held press shows the tab under it magnified, and
-// its resting platter is gone.
+// its resting platter is gone; in the light theme the bar casts the flat bar's shadow.
 
 #include "core/app/theme/theme_state_controller.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
@@ -78,6 +78,14 @@ std::vector<halcy::HalcyGlassHost*> glassHosts(QQuickItem* item) {
     hosts.insert(hosts.end(), below.begin(), below.end());
   }
   return hosts;
+}
+
+// Every item named so in the item tree below the item.
+QList<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name) {
+  QList<QQuickItem*> found;
+  if (item->objectName() == name) found << item;
+  for (QQuickItem* child : item->childItems()) found << itemsNamed(child, name);
+  return found;
 }
 
 double lightness(QColor colour) {
@@ -208,19 +216,6 @@ class ProfileGlassPixelsTest : public QObject {
     app.showProfile();
     app.click("door-profileAppearance");
     QTRY_VERIFY(app.find("appearanceContent"));
-    // Light: dark labels on light glass.
-    app.click("themeMode-1");
-    app.click("glass-1");
-    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
-    auto* bar = qobject_cast<halcy::HalcyTabBar*>(app.find("tabBar"));
-    QVERIFY(bar);
-    const halcy::HalcyLensMotion* lens = bar->model().lens();
-    QVERIFY(lens);
-    // The lens came over from the tab shown before: it rests where the picture is read.
-    QTRY_VERIFY_WITH_TIMEOUT(bar->motionSettled(), kWaitMs);
-    const QRect lensRect = bar->mapRectToScene(bar->lensShape().outerRect()).toRect();
-    // Above the tab's glyph, inside the lens.
-    const QPoint platterPoint(lensRect.center().x(), lensRect.top() + 3);
     const auto settledPicture = [&](QImage& picture) {
       QImage before;
       const auto still = [&] {
@@ -230,8 +225,53 @@ class ProfileGlassPixelsTest : public QObject {
       };
       QTRY_VERIFY_WITH_TIMEOUT(still(), kWaitMs);
     };
+    // Light: dark labels on light glass.
+    app.click("themeMode-1");
+    auto* bar = qobject_cast<halcy::HalcyTabBar*>(app.find("tabBar"));
+    QVERIFY(bar);
+    // Just under the bar's middle, where its shadow falls, and level with it well to its side.
+    const QRect barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).toRect();
+    const QRect under(barRect.center().x() - 40, barRect.bottom() + 3, 80, 1);
+    const QPoint aside(3, barRect.bottom() + 3);
+    const auto meanLightness = [](const QImage& image, const QRect& rect) {
+      double sum = 0;
+      for (int x = rect.left(); x <= rect.right(); ++x) sum += lightness(image.pixelColor(x, rect.top()));
+      return sum / rect.width();
+    };
+    QImage flatLight;
+    settledPicture(flatLight);
+    app.click("glass-1");
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    const halcy::HalcyLensMotion* lens = bar->model().lens();
+    QVERIFY(lens);
+    // The lens came over from the tab shown before: it rests where the picture is read.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->motionSettled(), kWaitMs);
+    const QRect lensRect = bar->mapRectToScene(bar->lensShape().outerRect()).toRect();
+    // Above the tab's glyph, inside the lens.
+    const QPoint platterPoint(lensRect.center().x(), lensRect.top() + 3);
     QImage rest;
     settledPicture(rest);
+    // The pale liquid bar over the pale page stands out by the shadow the flat bar casts.
+    const double page = lightness(rest.pixelColor(aside));
+    const double liquidShade = meanLightness(rest, under);
+    const double flatShade = meanLightness(flatLight, under);
+    QVERIFY2(liquidShade < page - 6 && std::abs(liquidShade - flatShade) < 4,
+             qPrintable(QStringLiteral("page %1, under the liquid bar %2, under the flat bar %3")
+                            .arg(page)
+                            .arg(liquidShade)
+                            .arg(flatShade)));
+    // The page's back button floats over the page's ground: light glass over the light page,
+    // as the glass would not be over a capture of the page's see-through body alone.
+    QQuickItem* back = nullptr;
+    for (QQuickItem* item : itemsNamed(app.window().contentItem(), "glassButton")) {
+      if (item->isVisible()) back = item;
+    }
+    QVERIFY(back);
+    QVERIFY(halcy::halcyLiquidBackdropReadable(back->findChild<halcy::HalcyGlassHost*>()));
+    const QPointF backCentre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+    const double backGlass = lightness(rest.pixelColor((backCentre + QPointF(-15, 0)).toPoint()));
+    QVERIFY2(backGlass > page - 12,
+             qPrintable(QStringLiteral("page %1, back button %2").arg(page).arg(backGlass)));
     const int restExtent = inkExtent(rest, lensRect);
     QVERIFY2(restExtent > 10, qPrintable(QString::number(restExtent)));
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy.Liquid
 import Lyrette.Core
 import Lyrette.Reads
 import Lyrette.Composer
@@ -111,107 +112,123 @@ FocusScope {
                 feedController: uiState.block === "letters" ? uiState.feed : null
                 scrollView: uiState.block === "empty" && emptyLoader.item ? emptyLoader.item.view : null
                 reversed: true
+                letterFeed: feed
                 ConversationReadingSlot.part: "thread"
 
-                // The blocks other than the thread are made only while they show (the
-                // empty one stays once made, so a pull to refresh over it runs to its end).
-                Loader {
-                    anchors.centerIn: parent
-                    active: uiState.block === "loading"
-                    sourceComponent: LoadingState {
-                        objectName: "conversationLoading"
-                    }
-                }
-
-                Loader {
+                // The thread in its states, on the surface: what the floating buttons' liquid glass
+                // refracts.
+                Rectangle {
+                    id: thread
+                    objectName: "conversationThread"
                     anchors.fill: parent
-                    active: uiState.block === "error"
-                    sourceComponent: StatePane {
-                        objectName: "conversationErrorPane"
+                    color: AppThemeContext.colors.surface
+                    ConversationReadingSlot.part: "thread"
 
-                        ErrorState {
-                            objectName: "conversationError"
-                            width: parent.width
-                            message: LocaleScope.texts.conversationErrorLoading
-                            retry: () => uiState.retry()
+                    // The blocks other than the thread are made only while they show (the
+                    // empty one stays once made, so a pull to refresh over it runs to its end).
+                    Loader {
+                        anchors.centerIn: parent
+                        active: uiState.block === "loading"
+                        sourceComponent: LoadingState {
+                            objectName: "conversationLoading"
                         }
                     }
-                }
 
-                Loader {
-                    id: emptyLoader
-                    anchors.fill: parent
-                    active: screen.emptyShown || screen.emptyMade
-                    sourceComponent: Item {
-                        readonly property alias view: emptyView
-                        visible: uiState.block === "empty"
+                    Loader {
+                        anchors.fill: parent
+                        active: uiState.block === "error"
+                        sourceComponent: StatePane {
+                            objectName: "conversationErrorPane"
 
-                        // No letters yet: pull to refresh over the empty block, above the field.
-                        Flickable {
-                            id: emptyView
-                            objectName: "conversationEmpty"
-                            anchors.fill: parent
-                            topMargin: screen.chromeContentTop
-                            contentHeight: Math.max(height - screen.chromeContentTop, emptyBlock.implicitHeight + uiState.keptBelow)
-                            boundsBehavior: Flickable.DragAndOvershootBounds
+                            ErrorState {
+                                objectName: "conversationError"
+                                width: parent.width
+                                message: LocaleScope.texts.conversationErrorLoading
+                                retry: () => uiState.retry()
+                            }
+                        }
+                    }
 
-                            EmptyState {
-                                id: emptyBlock
-                                y: Math.max(0, (emptyView.height - screen.chromeContentTop - uiState.keptBelow - implicitHeight) / 2)
-                                width: emptyView.width
-                                illustration: uiState.isSelf ? 3 : 2
-                                title: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyTitle : LocaleScope.texts.conversationEmptyTitle
-                                body: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyDescription : ""
-                                action: Component {
-                                    StateAction {
-                                        label: uiState.isSelf ? LocaleScope.texts.mailSelfSendAction : LocaleScope.texts.commonSendTrack
-                                        action: () => screen.focusField()
+                    Loader {
+                        id: emptyLoader
+                        anchors.fill: parent
+                        active: screen.emptyShown || screen.emptyMade
+                        sourceComponent: Item {
+                            readonly property alias view: emptyView
+                            visible: uiState.block === "empty"
+
+                            // No letters yet: pull to refresh over the empty block, above the field.
+                            Flickable {
+                                id: emptyView
+                                objectName: "conversationEmpty"
+                                anchors.fill: parent
+                                topMargin: screen.chromeContentTop
+                                contentHeight: Math.max(height - screen.chromeContentTop, emptyBlock.implicitHeight + uiState.keptBelow)
+                                boundsBehavior: Flickable.DragAndOvershootBounds
+
+                                EmptyState {
+                                    id: emptyBlock
+                                    y: Math.max(0, (emptyView.height - screen.chromeContentTop - uiState.keptBelow - implicitHeight) / 2)
+                                    width: emptyView.width
+                                    illustration: uiState.isSelf ? 3 : 2
+                                    title: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyTitle : LocaleScope.texts.conversationEmptyTitle
+                                    body: uiState.isSelf ? LocaleScope.texts.mailSelfEmptyDescription : ""
+                                    action: Component {
+                                        StateAction {
+                                            label: uiState.isSelf ? LocaleScope.texts.mailSelfSendAction : LocaleScope.texts.commonSendTrack
+                                            action: () => screen.focusField()
+                                        }
                                     }
                                 }
                             }
-                        }
 
-                        WaveformRefreshControl {
-                            objectName: "conversationRefresh"
-                            flickable: emptyView
-                            action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+                            WaveformRefreshControl {
+                                objectName: "conversationRefresh"
+                                flickable: emptyView
+                                action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+                            }
                         }
                     }
-                }
 
-                LetterFeed {
-                    id: feed
-                    objectName: "conversationFeed"
-                    readonly property bool active: uiState.block === "letters"
-                    visible: active
-                    x: 16
-                    width: parent.width - 32
-                    height: parent.height
-                    title: uiState.title
-                    controller: uiState.feed
-                    reverse: true
-                    model: active ? uiState.rows : null
-                    keyRole: "key"
-                    seqRole: "seq"
-                    leadingInset: uiState.keptBelow
-                    trailingOcclusion: screen.chromeContentTop
-                    focus: true
-                    onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
-                    delegate: ThreadItem {
-                        screenState: uiState
+                    LetterFeed {
+                        id: feed
+                        objectName: "conversationFeed"
+                        readonly property bool active: uiState.block === "letters"
+                        visible: active
+                        x: 16
+                        width: parent.width - 32
+                        height: parent.height
+                        title: uiState.title
+                        controller: uiState.feed
+                        reverse: true
+                        model: active ? uiState.rows : null
+                        keyRole: "key"
+                        seqRole: "seq"
+                        leadingInset: uiState.keptBelow
+                        trailingOcclusion: screen.chromeContentTop
+                        focus: true
+                        onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
+                        delegate: ThreadItem {
+                            screenState: uiState
+                        }
                     }
                 }
             }
 
             // The back button where the scaffold would put it, at its own reading place.
-            FloatingTopControls {
-                objectName: "backControls"
+            GlassPlane {
+                anchors.fill: parent
                 z: 3
+                backdrop: thread
                 ConversationReadingSlot.part: "back"
-                leading: Component {
-                    ScreenHeaderBackButton {
-                        Accessible.name: LocaleScope.texts.commonBack
-                        backAction: () => uiState.back()
+
+                FloatingTopControls {
+                    objectName: "backControls"
+                    leading: Component {
+                        ScreenHeaderBackButton {
+                            Accessible.name: LocaleScope.texts.commonBack
+                            backAction: () => uiState.back()
+                        }
                     }
                 }
             }
@@ -272,19 +289,24 @@ FocusScope {
                 value: floatingDay.borderInset
             }
 
-            JumpToLatestButton {
-                id: jump
-                objectName: "jumpToLatest"
-                ConversationReadingSlot.part: "latest"
-                visible: uiState.block === "letters" && opacity > 0
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                y: parent.height - bottomOffset - height
+            GlassPlane {
+                anchors.fill: parent
                 z: 2
-                bottomOffset: uiState.keptBelow
-                shown: uiState.jumpShown
-                unseen: uiState.jumpUnseen
-                reaction: uiState.jumpReaction
+                backdrop: thread
+                ConversationReadingSlot.part: "latest"
+
+                JumpToLatestButton {
+                    id: jump
+                    objectName: "jumpToLatest"
+                    visible: uiState.block === "letters" && opacity > 0
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    y: parent.height - bottomOffset - height
+                    bottomOffset: uiState.keptBelow
+                    shown: uiState.jumpShown
+                    unseen: uiState.jumpUnseen
+                    reaction: uiState.jumpReaction
+                }
             }
             Component.onCompleted: jump.onPressed = () => uiState.jumpToLatest()
 
