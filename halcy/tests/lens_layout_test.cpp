@@ -330,10 +330,6 @@ TEST(HalcyLensSurfaces, TabBarCarriesTheGlowAndALiftedLens) {
   EXPECT_EQ(surfaces[0].bounds(), QRectF(0, 0, 274, 62));
   EXPECT_EQ(surfaces[0].shape.bottomLeft.y, 31);
   EXPECT_EQ(surfaces[0].glow, glow);
-  // The bar casts the flat bar's shadow on every tier.
-  const HalcyBoxShadow barShadow{look.shadowColor, {0, 6}, 20, 0};
-  EXPECT_EQ(surfaces[0].shadows, std::vector<HalcyBoxShadow>{barShadow});
-  EXPECT_FALSE(surfaces[1].shadows);
   const double lift = lens.lift();
   ASSERT_GT(lift, 0.1);
   ASSERT_LT(lift, 1);

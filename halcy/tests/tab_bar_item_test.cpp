@@ -174,25 +174,6 @@ TEST(HalcyTabBarItem, UnderAGlassScopeTheGlassDrawsTheBarAndAPressLightsIt) {
   EXPECT_EQ(w.bar->lensIndex(), 1);
 }
 
-// The pale bar over the white window reads by its shadow, drawn alike by its own chrome and by
-// the glass a scope draws.
-TEST(HalcyTabBarItem, TheBarCastsItsShadowWithOrWithoutGlass) {
-  for (bool withGlass : {false, true}) {
-    SCOPED_TRACE(withGlass ? "glass" : "chrome");
-    TabBarWindow w(0, withGlass);
-    EXPECT_EQ(w.bar->glassDrawn(), withGlass);
-    const QRectF barRect = w.bar->mapRectToScene(QRectF(0, 0, w.bar->width(), w.bar->height()));
-    const QPoint under(static_cast<int>(barRect.center().x()), static_cast<int>(barRect.bottom()) + 3);
-    QImage image;
-    ASSERT_TRUE(runUntil([&] {
-      image = w.window.grabWindow();
-      return !image.isNull() && image.pixelColor(under * image.devicePixelRatio()).red() < 245;
-    }, 5000)) << image.pixelColor(under * image.devicePixelRatio()).name().toStdString();
-    // Far from the bar the window stays white.
-    EXPECT_EQ(image.pixelColor(QPoint(396, under.y()) * image.devicePixelRatio()), QColor(Qt::white));
-  }
-}
-
 // With the finger held between the first two tabs the lens edge runs through both glyphs: the
 // accent colour shows only inside the lens and the plain colour only outside it.
 TEST(HalcyTabBarItem, TheAccentRowShowsOnlyInsideTheLens) {

@@ -2,7 +2,7 @@
 // turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
 // change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
 // On liquid glass, the bar's lens lifted by a held press shows the tab under it magnified, and
-// its resting platter is gone; in the light theme the bar casts the flat bar's shadow.
+// its resting platter is gone.
 
 #include "core/app/theme/theme_state_controller.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
@@ -229,17 +229,9 @@ class ProfileGlassPixelsTest : public QObject {
     app.click("themeMode-1");
     auto* bar = qobject_cast<halcy::HalcyTabBar*>(app.find("tabBar"));
     QVERIFY(bar);
-    // Just under the bar's middle, where its shadow falls, and level with it well to its side.
+    // The page's ground, well to the side of the bar.
     const QRect barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).toRect();
-    const QRect under(barRect.center().x() - 40, barRect.bottom() + 3, 80, 1);
     const QPoint aside(3, barRect.bottom() + 3);
-    const auto meanLightness = [](const QImage& image, const QRect& rect) {
-      double sum = 0;
-      for (int x = rect.left(); x <= rect.right(); ++x) sum += lightness(image.pixelColor(x, rect.top()));
-      return sum / rect.width();
-    };
-    QImage flatLight;
-    settledPicture(flatLight);
     app.click("glass-1");
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
     const halcy::HalcyLensMotion* lens = bar->model().lens();
@@ -251,15 +243,7 @@ class ProfileGlassPixelsTest : public QObject {
     const QPoint platterPoint(lensRect.center().x(), lensRect.top() + 3);
     QImage rest;
     settledPicture(rest);
-    // The pale liquid bar over the pale page stands out by the shadow the flat bar casts.
     const double page = lightness(rest.pixelColor(aside));
-    const double liquidShade = meanLightness(rest, under);
-    const double flatShade = meanLightness(flatLight, under);
-    QVERIFY2(liquidShade < page - 6 && std::abs(liquidShade - flatShade) < 4,
-             qPrintable(QStringLiteral("page %1, under the liquid bar %2, under the flat bar %3")
-                            .arg(page)
-                            .arg(liquidShade)
-                            .arg(flatShade)));
     // The page's back button floats over the page's ground: light glass over the light page,
     // as the glass would not be over a capture of the page's see-through body alone.
     QQuickItem* back = nullptr;

@@ -387,27 +387,24 @@ void HalcyGlassHost::collect(Drawn& drawn) const {
     pieces.push_back({Piece::Kind::fill, path, halcyWithOpacity(surface.color, surface.opacity)});
     glowOver(surface, path);
   };
-  const auto shadowUnder = [&](const HalcyGlassSurface& surface, HalcyPathPtr outline,
-                               HalcyPathPtr cover) {
-    if (!surface.shadows) return;
-    // The previous picture stays while its key holds: shadows are blurred only on change.
-    const HalcyFlatShadow* before = nullptr;
-    const std::size_t at = pieces.size();
-    if (at < _drawn->pieces.size() && _drawn->pieces[at].kind == Piece::Kind::shadow) {
-      before = &*_drawn->pieces[at].shadow;
-    }
-    if (auto shadow = halcyFlatShadow(std::move(outline), *surface.shadows, surface.opacity,
-                                      std::move(cover), scale, before)) {
-      Piece piece{Piece::Kind::shadow};
-      piece.shadow = std::move(shadow);
-      pieces.push_back(std::move(piece));
-    }
-  };
   const auto body = [&](const std::vector<HalcyGlassSurface>& surfaces,
                         const HalcyGlassOutline& outline) {
     if (surfaces.empty()) return;
     const HalcyGlassSurface& first = surfaces.front();
-    shadowUnder(first, outline.path(), outline.cover);
+    if (first.shadows) {
+      // The previous picture stays while its key holds: shadows are blurred only on change.
+      const HalcyFlatShadow* before = nullptr;
+      const std::size_t at = pieces.size();
+      if (at < _drawn->pieces.size() && _drawn->pieces[at].kind == Piece::Kind::shadow) {
+        before = &*_drawn->pieces[at].shadow;
+      }
+      if (auto shadow = halcyFlatShadow(outline.path(), *first.shadows, first.opacity,
+                                        outline.cover, scale, before)) {
+        Piece piece{Piece::Kind::shadow};
+        piece.shadow = std::move(shadow);
+        pieces.push_back(std::move(piece));
+      }
+    }
     pieces.push_back(
         {Piece::Kind::fill, *outline.path(), halcyWithOpacity(first.color, first.opacity)});
     const auto lit = std::find_if(surfaces.begin(), surfaces.end(), [](const auto& surface) {
@@ -427,14 +424,7 @@ void HalcyGlassHost::collect(Drawn& drawn) const {
     case HalcyGlassMode::layer: {
       const HalcyGlassLayerParts& parts = frame.partsFor(HalcyGlassTier::flat);
       for (const HalcyGlassSurface& surface : parts.fills) fill(surface, surface.shape);
-      for (const HalcyGlassSurface& surface : parts.surfaces) {
-        // A surface that brings its own shadows (the tab bar's) casts them on this tier too.
-        if (surface.shadows) {
-          shadowUnder(surface, std::make_shared<const QPainterPath>(surface.shape.path()),
-                      std::make_shared<const QPainterPath>());
-        }
-        fill(surface, surface.shape);
-      }
+      for (const HalcyGlassSurface& surface : parts.surfaces) fill(surface, surface.shape);
       for (const auto& part : parts.bodies) body(part.surfaces, *part.outline);
       for (const HalcyGlassSurface& surface : parts.floating) fill(surface, surface.shape);
       break;

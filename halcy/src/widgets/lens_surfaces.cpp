@@ -68,8 +68,6 @@ std::vector<HalcyGlassSurface> halcyTabBarSurfaces(const HalcyTabBarAppearance& 
   HalcyGlassSurface bar =
       capsule(HalcyGlassKind::bar, size, appearance.barColor, brightness, hasItems, true);
   bar.glow = glow;
-  // A bar casts nothing by kind; this one keeps the flat bar's shadow so that it stays readable.
-  bar.shadows = std::vector<HalcyBoxShadow>{HalcyTabBarMetrics::barShadow(appearance.shadowColor)};
   return {bar, lensSurface(appearance.lensColor, appearance.liftedLensColor, brightness, lens, size,
                            mirrored, true)};
 }

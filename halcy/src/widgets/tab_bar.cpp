@@ -29,6 +29,8 @@ namespace {
 
 constexpr double kGlyphBox = 24;
 constexpr double kGlyphGap = 2;
+constexpr double kShadowDrop = 6;
+constexpr double kShadowBlur = 20;
 
 QColor withAlphaTimes(QColor color, double factor) {
   color.setAlphaF(static_cast<float>(color.alphaF() * std::clamp(factor, 0.0, 1.0)));
@@ -99,7 +101,7 @@ void HalcyTabBarChrome::paint(QPainter* painter) {
   // The blurred shadow is drawn once per size and colour; the bar only repaints on those.
   std::optional<HalcyFlatShadow> shadow =
       halcyFlatShadow(std::make_shared<const QPainterPath>(capsule),
-                      {HalcyTabBarMetrics::barShadow(_shadow)}, 1,
+                      {HalcyBoxShadow{_shadow, {0, kShadowDrop}, kShadowBlur, 0}}, 1,
                       std::make_shared<const QPainterPath>(), scale, nullptr);
   if (shadow && shadow->image) painter->drawImage(shadow->rect, *shadow->image);
 }

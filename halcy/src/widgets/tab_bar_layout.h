@@ -29,10 +29,6 @@ struct HalcyTabBarMetrics {
   static constexpr double kLensRestHeight = 54;
   static constexpr double kMaximumTextScale = 1.25;
 
-  // What the bar casts, flat or as glass: in the light theme its pale fill over a pale page
-  // reads only by this shadow.
-  static HalcyBoxShadow barShadow(QColor color) { return {color, {0, 6}, 20, 0}; }
-
   // From the number of tabs and the widest label.
   static HalcyTabBarGeometry geometry(int count, double widest);
   static double slotCenter(const HalcyTabBarGeometry& geometry, int index) {
