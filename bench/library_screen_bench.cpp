@@ -234,12 +234,14 @@ BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
 // shows it; every other round the search is cleared again. The thread's CPU time of each
-// direction is counted apart.
+// direction is counted apart, and of that the share spent bringing the rows to the new state
+// (before the frame's polish, bindings, sync and render).
 void BM_LibrarySearchToFrame(benchmark::State& state) {
   ScreenScene scene;
   LibraryState base = loaded();
   int round = 0;
   double spent[2] = {0, 0};
+  double rows[2] = {0, 0};
   for (auto _ : state) {
     const double start = lyrette::bench::threadCpuMs();
     LibraryState narrowed = base;
@@ -249,7 +251,9 @@ void BM_LibrarySearchToFrame(benchmark::State& state) {
     for (int i = round % 10; i < letterCount; i += 10) found.insert(QStringLiteral("s%1").arg(i));
     narrowed.found = found;
     narrowed.searchType = StateType::success;
+    const double listing = lyrette::bench::threadCpuMs();
     scene.scope->shown->show(round % 2 ? base : narrowed);
+    rows[round % 2] += lyrette::bench::threadCpuMs() - listing;
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(scene.window.grabWindow());
     spent[round % 2] += lyrette::bench::threadCpuMs() - start;
@@ -258,6 +262,8 @@ void BM_LibrarySearchToFrame(benchmark::State& state) {
   const double halves = std::max(1, round / 2);
   state.counters["narrow cpu ms"] = spent[0] / halves;
   state.counters["widen cpu ms"] = spent[1] / halves;
+  state.counters["narrow rows ms"] = rows[0] / halves;
+  state.counters["widen rows ms"] = rows[1] / halves;
 }
 BENCHMARK(BM_LibrarySearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -117,7 +117,7 @@ TEST(LibraryRowsTest, ArchiveGroupsByDayWithTheFutureUnderToday) {
     if (row.header)
       shape << libraryBucketLabel(*row.header, english());
     else
-      shape << row.letter.id + (row.first ? "*" : "") + (row.departing ? "~" : "");
+      shape << row.letter->id + (row.first ? "*" : "") + (row.departing ? "~" : "");
   }
   EXPECT_EQ(shape, QStringList({"Today", "future*", "today", "Yesterday", "yesterday*",
                                 "This week", "week*~", "Earlier", "old*", "older"}));
@@ -128,7 +128,7 @@ TEST(LibraryRowsTest, LibraryRowsFollowTheSortWithOnlyTheFirstMarked) {
   state.sortDirection = LibrarySortDirection::asc;
   QStringList shape;
   for (const LibraryRow& row : libraryRowsOf(state, QDateTime::currentDateTime()))
-    shape << row.letter.id + (row.first ? "*" : "");
+    shape << row.letter->id + (row.first ? "*" : "");
   EXPECT_EQ(shape, QStringList({"a*", "b"}));
 }
 

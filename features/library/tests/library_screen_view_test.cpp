@@ -328,7 +328,7 @@ TEST_F(LibraryScreenViewTest, TheArchiveViewGroupsByDay) {
   settle([&] { return screen().archiveView() && screen().block() == int(LibraryBlock::rows); });
   QStringList headers;
   for (const LibraryRow& row : screen().rows()->rows())
-    headers << (row.header ? toString(*row.header) : row.letter.id);
+    headers << (row.header ? toString(*row.header) : row.letter->id);
   EXPECT_EQ(headers, QStringList({"RelativeDateBucket.today", "new", "RelativeDateBucket.longAgo", "old"}));
   EXPECT_TRUE(find("archiveList")->isVisible());
   EXPECT_FALSE(find("libraryFeed")->isVisible());
