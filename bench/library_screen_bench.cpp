@@ -1,8 +1,9 @@
 // The library screen holding 10,000 letters in a real library scope and controller (its state
 // given whole, as the watch streams would leave it): the time from creating the screen to its
-// first frame; CPU per frame while the feed scrolls, against a bare ListView whose delegates
-// show the same music cards; and a search result that narrows the list to its next frame.
-// The ratio of the two scrolls is printed at the end.
+// first frame; CPU per frame while the feed scrolls, and while the archive of 10,000 letters
+// grouped by day scrolls, each against a bare ListView whose delegates show the same music
+// cards; and a search result that narrows the list to its next frame. The ratios of the
+// scrolls are printed at the end.
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
@@ -80,6 +81,16 @@ class BenchLibraryScope : public LibraryScope {
   }
 };
 
+// The same letters, every one archived.
+QList<LibraryShare> archivedLetters() {
+  static const QList<LibraryShare> made = [] {
+    QList<LibraryShare> out = letters();
+    for (LibraryShare& share : out) share.archived = true;
+    return out;
+  }();
+  return made;
+}
+
 LibraryState loaded() {
   LibraryState state;
   state.stateType = StateType::success;
@@ -88,11 +99,19 @@ LibraryState loaded() {
   return state;
 }
 
+// The archive view over the archived letters.
+LibraryState archived() {
+  LibraryState state = loaded();
+  state.entries = archivedLetters();
+  state.view = LibraryView::archive;
+  return state;
+}
+
 class Cards : public QAbstractListModel {
  public:
-  Cards() {
-    for (const LibraryShare& share : letters())
-      _cards.push_back(MusicCardData::ofShare(share, false));
+  explicit Cards(bool archive) {
+    for (const LibraryShare& share : archive ? archivedLetters() : letters())
+      _cards.push_back(MusicCardData::ofShare(share, archive));
   }
   int rowCount(const QModelIndex& = {}) const override { return int(_cards.size()); }
   QVariant data(const QModelIndex& index, int) const override {
@@ -138,10 +157,13 @@ struct ScreenScene {
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
   BenchLibraryScope* scope = nullptr;
+  // The library's feed, or the archive's list.
   QQuickItem* feed = nullptr;
+  bool archive = false;
   double firstFrameMs = 0;
 
-  ScreenScene() {
+  explicit ScreenScene(const LibraryState& state = loaded())
+      : archive(state.view == LibraryView::archive) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(screenScene, QUrl(QStringLiteral("qrc:/bench.qml")));
@@ -157,7 +179,7 @@ struct ScreenScene {
     scope->setParentItem(host);
     scope->setSize({480, 800});
     scope->componentComplete();
-    scope->shown->show(loaded());
+    scope->shown->show(state);
 
     QElapsedTimer first;
     first.start();
@@ -172,11 +194,16 @@ struct ScreenScene {
     QCoreApplication::processEvents();
     window.grabWindow();
     firstFrameMs = double(first.nsecsElapsed()) / 1e6;
-    feed = page->findChild<QQuickItem*>("libraryFeed");
-    if (!feed) qFatal("no feed");
+    feed = page->findChild<QQuickItem*>(archive ? "archiveList" : "libraryFeed");
+    if (!feed) qFatal("no list");
   }
 
-  void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
+  void frame() {
+    if (archive)
+      lyrette::bench::scrollListFrame(window, feed);
+    else
+      lyrette::bench::scrollFeedFrame(window, feed);
+  }
 };
 
 struct BareScene {
@@ -186,7 +213,7 @@ struct BareScene {
   std::unique_ptr<QQuickItem> root;
   QQuickItem* list = nullptr;
 
-  BareScene() {
+  explicit BareScene(bool archive = false) : cards(archive) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("cards"), &cards);
     QQmlComponent component(&engine);
@@ -205,6 +232,8 @@ struct BareScene {
 
 double screenMs = 0;
 double bareMs = 0;
+double archiveMs = 0;
+double bareArchiveMs = 0;
 
 template <typename Scene>
 void scroll(benchmark::State& state, Scene& scene, double& perFrame) {
@@ -231,6 +260,18 @@ void BM_BareListScroll(benchmark::State& state) {
   scroll(state, scene, bareMs);
 }
 BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_ArchiveScroll(benchmark::State& state) {
+  ScreenScene scene(archived());
+  scroll(state, scene, archiveMs);
+}
+BENCHMARK(BM_ArchiveScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_BareArchiveListScroll(benchmark::State& state) {
+  BareScene scene(true);
+  scroll(state, scene, bareArchiveMs);
+}
+BENCHMARK(BM_BareArchiveListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
 // shows it; every other round the search is cleared again. The thread's CPU time of each
@@ -279,5 +320,8 @@ int main(int argc, char** argv) {
   if (screenMs > 0 && bareMs > 0)
     std::printf("library screen / bare list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n", screenMs,
                 bareMs, screenMs / bareMs);
+  if (archiveMs > 0 && bareArchiveMs > 0)
+    std::printf("archive / bare list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n", archiveMs,
+                bareArchiveMs, archiveMs / bareArchiveMs);
   return 0;
 }
