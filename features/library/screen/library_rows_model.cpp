@@ -90,6 +90,7 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
   // In place before the rows move, so that a header that arrives reads its label at once.
   const QHash<QString, QString> before = std::exchange(_labels, std::move(labels));
 
+  const quint64 shownList = _list;
   const quint64 list = ++_list;
   QStringList keys;
   keys.reserve(rows.size());
@@ -103,14 +104,16 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
       _rows.insert(key, Kept{row, list});
     } else {
       if (old->list == list) continue;  // a key listed twice: the first row wins
-      if (!(old->row == row)) changed.insert(key);
+      if (old->list == shownList && !(old->row == row)) changed.insert(key);
       *old = Kept{row, list};
     }
     keys << std::move(key);
   }
   const QList<LibraryShare> shown = std::exchange(_letters, std::move(letters));
   applyKeys(keys, changed);
-  _rows.removeIf([list](const auto& it) { return it.value().list != list; });
+  // Rows not listed stay for a list that brings them back, unless they outgrow the letters.
+  if (_rows.size() > 2 * std::max<qsizetype>(_letters.size(), rows.size()))
+    _rows.removeIf([list](const auto& it) { return it.value().list != list; });
   for (auto it = _labels.constBegin(); it != _labels.constEnd(); ++it) {
     const auto old = before.constFind(it.key());
     if (old == before.constEnd() || *old == it.value()) continue;
@@ -128,7 +131,7 @@ QList<LibraryRow> LibraryRowsModel::rows() const {
 
 const LibraryShare* LibraryRowsModel::letter(const QString& id) const {
   const auto shown = _rows.constFind(id);
-  return shown == _rows.constEnd() ? nullptr : shown->row.letter;
+  return shown == _rows.constEnd() || shown->list != _list ? nullptr : shown->row.letter;
 }
 
 }  // namespace lyrette

@@ -47,7 +47,9 @@ class LibraryRowsModel : public KeyedListModel {
  private:
   struct Kept {
     LibraryRow row;
-    // The list that last listed the row: a row not in the newest one goes.
+    // The list that last listed the row. Rows of earlier lists are kept for the next list that
+    // lists them again (a search cleared), but their letters may be gone: only rows of the
+    // newest list are read.
     quint64 list = 0;
   };
 
