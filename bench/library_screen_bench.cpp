@@ -2,8 +2,8 @@
 // given whole, as the watch streams would leave it): the time from creating the screen to its
 // first frame; CPU per frame while the feed scrolls, and while the archive of 10,000 letters
 // grouped by day scrolls, each against a bare ListView whose delegates show the same music
-// cards; and a search result that narrows the list to its next frame. The ratios of the
-// scrolls are printed at the end.
+// cards; and a search result that narrows the list to its next frame, against the bare list
+// reset to the same rows. The ratios of the scrolls are printed at the end.
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
@@ -112,15 +113,31 @@ class Cards : public QAbstractListModel {
   explicit Cards(bool archive) {
     for (const LibraryShare& share : archive ? archivedLetters() : letters())
       _cards.push_back(MusicCardData::ofShare(share, archive));
+    showAll();
   }
-  int rowCount(const QModelIndex& = {}) const override { return int(_cards.size()); }
+  int rowCount(const QModelIndex& = {}) const override { return int(_shown.size()); }
   QVariant data(const QModelIndex& index, int) const override {
-    return QVariant::fromValue(_cards.at(index.row()));
+    return QVariant::fromValue(_cards.at(_shown.at(index.row())));
   }
   QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "letter"}}; }
 
+  // A plain model's search: every tenth card from first, or all of them, as one reset.
+  void showTenth(int first) {
+    beginResetModel();
+    _shown.clear();
+    for (size_t i = first; i < _cards.size(); i += 10) _shown.push_back(i);
+    endResetModel();
+  }
+  void showAll() {
+    beginResetModel();
+    _shown.resize(_cards.size());
+    for (size_t i = 0; i < _cards.size(); ++i) _shown[i] = i;
+    endResetModel();
+  }
+
  private:
   std::vector<MusicCardData> _cards;
+  std::vector<size_t> _shown;
 };
 
 const char* screenScene = R"(
@@ -273,40 +290,69 @@ void BM_BareArchiveListScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_BareArchiveListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
-// shows it; every other round the search is cleared again. The thread's CPU time of each
-// direction is counted apart, and of that the share spent bringing the rows to the new state
-// (before the frame's polish, bindings, sync and render).
-void BM_LibrarySearchToFrame(benchmark::State& state) {
-  ScreenScene scene;
-  LibraryState base = loaded();
+// Rounds of a search result and its clearing, each shown by its next frame: show(round) brings
+// the list to the round's rows (narrowed on even rounds, cleared on odd ones). The thread's CPU
+// time of each direction is counted apart.
+template <typename Show>
+void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   int round = 0;
   double spent[2] = {0, 0};
-  double rows[2] = {0, 0};
   for (auto _ : state) {
     const double start = lyrette::bench::threadCpuMs();
-    LibraryState narrowed = base;
-    narrowed.query = QStringLiteral("drive %1").arg(round % 10);
-    narrowed.filters.q = narrowed.query;
-    QSet<QString> found;
-    for (int i = round % 10; i < letterCount; i += 10) found.insert(QStringLiteral("s%1").arg(i));
-    narrowed.found = found;
-    narrowed.searchType = StateType::success;
-    const double listing = lyrette::bench::threadCpuMs();
-    scene.scope->shown->show(round % 2 ? base : narrowed);
-    rows[round % 2] += lyrette::bench::threadCpuMs() - listing;
+    show(round);
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(scene.window.grabWindow());
+    benchmark::DoNotOptimize(window.grabWindow());
     spent[round % 2] += lyrette::bench::threadCpuMs() - start;
     ++round;
   }
   const double halves = std::max(1, round / 2);
   state.counters["narrow cpu ms"] = spent[0] / halves;
   state.counters["widen cpu ms"] = spent[1] / halves;
+}
+
+// A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
+// shows it; every other round the search is cleared again. The states are made before the
+// clock runs: from the new state to its frame, and of that the share spent bringing the rows to
+// the new state (before the frame's polish, bindings, sync and render).
+void BM_LibrarySearchToFrame(benchmark::State& state) {
+  ScreenScene scene;
+  const LibraryState base = loaded();
+  std::vector<LibraryState> narrowed(10, base);
+  for (int first = 0; first < 10; ++first) {
+    LibraryState& result = narrowed[size_t(first)];
+    result.query = QStringLiteral("drive %1").arg(first);
+    result.filters.q = result.query;
+    QSet<QString> found;
+    for (int i = first; i < letterCount; i += 10) found.insert(QStringLiteral("s%1").arg(i));
+    result.found = found;
+    result.searchType = StateType::success;
+  }
+  double rows[2] = {0, 0};
+  int rounds = 0;
+  searchRounds(state, scene.window, [&](int round) {
+    const double listing = lyrette::bench::threadCpuMs();
+    scene.scope->shown->show(round % 2 ? base : narrowed[size_t(round % 10)]);
+    rows[round % 2] += lyrette::bench::threadCpuMs() - listing;
+    rounds = round + 1;
+  });
+  const double halves = std::max(1, rounds / 2);
   state.counters["narrow rows ms"] = rows[0] / halves;
   state.counters["widen rows ms"] = rows[1] / halves;
 }
 BENCHMARK(BM_LibrarySearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same narrowing and clearing on the bare list, its model reset to every tenth card and
+// back: what a plain list pays for the same new rows and their frame.
+void BM_BareListSearchToFrame(benchmark::State& state) {
+  BareScene scene;
+  searchRounds(state, scene.window, [&](int round) {
+    if (round % 2)
+      scene.cards.showAll();
+    else
+      scene.cards.showTenth(round % 10);
+  });
+}
+BENCHMARK(BM_BareListSearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
