@@ -1,8 +1,9 @@
 // The library screen holding 10,000 letters in a real library scope and controller (its state
 // given whole, as the watch streams would leave it): the time from creating the screen to its
-// first frame; CPU per frame while the feed scrolls, against a bare ListView whose delegates
-// show the same music cards; and a search result that narrows the list to its next frame.
-// The ratio of the two scrolls is printed at the end.
+// first frame; CPU per frame while the feed scrolls, and while the archive of 10,000 letters
+// grouped by day scrolls, each against a bare ListView whose delegates show the same music
+// cards; and a search result that narrows the list to its next frame, against the bare list
+// reset to the same rows. The ratios of the scrolls are printed at the end.
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
@@ -80,6 +82,16 @@ class BenchLibraryScope : public LibraryScope {
   }
 };
 
+// The same letters, every one archived.
+QList<LibraryShare> archivedLetters() {
+  static const QList<LibraryShare> made = [] {
+    QList<LibraryShare> out = letters();
+    for (LibraryShare& share : out) share.archived = true;
+    return out;
+  }();
+  return made;
+}
+
 LibraryState loaded() {
   LibraryState state;
   state.stateType = StateType::success;
@@ -88,20 +100,44 @@ LibraryState loaded() {
   return state;
 }
 
+// The archive view over the archived letters.
+LibraryState archived() {
+  LibraryState state = loaded();
+  state.entries = archivedLetters();
+  state.view = LibraryView::archive;
+  return state;
+}
+
 class Cards : public QAbstractListModel {
  public:
-  Cards() {
-    for (const LibraryShare& share : letters())
-      _cards.push_back(MusicCardData::ofShare(share, false));
+  explicit Cards(bool archive) {
+    for (const LibraryShare& share : archive ? archivedLetters() : letters())
+      _cards.push_back(MusicCardData::ofShare(share, archive));
+    showAll();
   }
-  int rowCount(const QModelIndex& = {}) const override { return int(_cards.size()); }
+  int rowCount(const QModelIndex& = {}) const override { return int(_shown.size()); }
   QVariant data(const QModelIndex& index, int) const override {
-    return QVariant::fromValue(_cards.at(index.row()));
+    return QVariant::fromValue(_cards.at(_shown.at(index.row())));
   }
   QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "letter"}}; }
 
+  // A plain model's search: every tenth card from first, or all of them, as one reset.
+  void showTenth(int first) {
+    beginResetModel();
+    _shown.clear();
+    for (size_t i = first; i < _cards.size(); i += 10) _shown.push_back(i);
+    endResetModel();
+  }
+  void showAll() {
+    beginResetModel();
+    _shown.resize(_cards.size());
+    for (size_t i = 0; i < _cards.size(); ++i) _shown[i] = i;
+    endResetModel();
+  }
+
  private:
   std::vector<MusicCardData> _cards;
+  std::vector<size_t> _shown;
 };
 
 const char* screenScene = R"(
@@ -138,10 +174,13 @@ struct ScreenScene {
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
   BenchLibraryScope* scope = nullptr;
+  // The library's feed, or the archive's list.
   QQuickItem* feed = nullptr;
+  bool archive = false;
   double firstFrameMs = 0;
 
-  ScreenScene() {
+  explicit ScreenScene(const LibraryState& state = loaded())
+      : archive(state.view == LibraryView::archive) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData(screenScene, QUrl(QStringLiteral("qrc:/bench.qml")));
@@ -157,7 +196,7 @@ struct ScreenScene {
     scope->setParentItem(host);
     scope->setSize({480, 800});
     scope->componentComplete();
-    scope->shown->show(loaded());
+    scope->shown->show(state);
 
     QElapsedTimer first;
     first.start();
@@ -172,11 +211,16 @@ struct ScreenScene {
     QCoreApplication::processEvents();
     window.grabWindow();
     firstFrameMs = double(first.nsecsElapsed()) / 1e6;
-    feed = page->findChild<QQuickItem*>("libraryFeed");
-    if (!feed) qFatal("no feed");
+    feed = page->findChild<QQuickItem*>(archive ? "archiveList" : "libraryFeed");
+    if (!feed) qFatal("no list");
   }
 
-  void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
+  void frame() {
+    if (archive)
+      lyrette::bench::scrollListFrame(window, feed);
+    else
+      lyrette::bench::scrollFeedFrame(window, feed);
+  }
 };
 
 struct BareScene {
@@ -186,7 +230,7 @@ struct BareScene {
   std::unique_ptr<QQuickItem> root;
   QQuickItem* list = nullptr;
 
-  BareScene() {
+  explicit BareScene(bool archive = false) : cards(archive) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("cards"), &cards);
     QQmlComponent component(&engine);
@@ -205,6 +249,8 @@ struct BareScene {
 
 double screenMs = 0;
 double bareMs = 0;
+double archiveMs = 0;
+double bareArchiveMs = 0;
 
 template <typename Scene>
 void scroll(benchmark::State& state, Scene& scene, double& perFrame) {
@@ -232,26 +278,30 @@ void BM_BareListScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
-// shows it; every other round the search is cleared again. The thread's CPU time of each
-// direction is counted apart.
-void BM_LibrarySearchToFrame(benchmark::State& state) {
-  ScreenScene scene;
-  LibraryState base = loaded();
+void BM_ArchiveScroll(benchmark::State& state) {
+  ScreenScene scene(archived());
+  scroll(state, scene, archiveMs);
+}
+BENCHMARK(BM_ArchiveScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_BareArchiveListScroll(benchmark::State& state) {
+  BareScene scene(true);
+  scroll(state, scene, bareArchiveMs);
+}
+BENCHMARK(BM_BareArchiveListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Rounds of a search result and its clearing, each shown by its next frame: show(round) brings
+// the list to the round's rows (narrowed on even rounds, cleared on odd ones). The thread's CPU
+// time of each direction is counted apart.
+template <typename Show>
+void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   int round = 0;
   double spent[2] = {0, 0};
   for (auto _ : state) {
     const double start = lyrette::bench::threadCpuMs();
-    LibraryState narrowed = base;
-    narrowed.query = QStringLiteral("drive %1").arg(round % 10);
-    narrowed.filters.q = narrowed.query;
-    QSet<QString> found;
-    for (int i = round % 10; i < letterCount; i += 10) found.insert(QStringLiteral("s%1").arg(i));
-    narrowed.found = found;
-    narrowed.searchType = StateType::success;
-    scene.scope->shown->show(round % 2 ? base : narrowed);
+    show(round);
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(scene.window.grabWindow());
+    benchmark::DoNotOptimize(window.grabWindow());
     spent[round % 2] += lyrette::bench::threadCpuMs() - start;
     ++round;
   }
@@ -259,7 +309,50 @@ void BM_LibrarySearchToFrame(benchmark::State& state) {
   state.counters["narrow cpu ms"] = spent[0] / halves;
   state.counters["widen cpu ms"] = spent[1] / halves;
 }
+
+// A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
+// shows it; every other round the search is cleared again. The states are made before the
+// clock runs: from the new state to its frame, and of that the share spent bringing the rows to
+// the new state (before the frame's polish, bindings, sync and render).
+void BM_LibrarySearchToFrame(benchmark::State& state) {
+  ScreenScene scene;
+  const LibraryState base = loaded();
+  std::vector<LibraryState> narrowed(10, base);
+  for (int first = 0; first < 10; ++first) {
+    LibraryState& result = narrowed[size_t(first)];
+    result.query = QStringLiteral("drive %1").arg(first);
+    result.filters.q = result.query;
+    QSet<QString> found;
+    for (int i = first; i < letterCount; i += 10) found.insert(QStringLiteral("s%1").arg(i));
+    result.found = found;
+    result.searchType = StateType::success;
+  }
+  double rows[2] = {0, 0};
+  int rounds = 0;
+  searchRounds(state, scene.window, [&](int round) {
+    const double listing = lyrette::bench::threadCpuMs();
+    scene.scope->shown->show(round % 2 ? base : narrowed[size_t(round % 10)]);
+    rows[round % 2] += lyrette::bench::threadCpuMs() - listing;
+    rounds = round + 1;
+  });
+  const double halves = std::max(1, rounds / 2);
+  state.counters["narrow rows ms"] = rows[0] / halves;
+  state.counters["widen rows ms"] = rows[1] / halves;
+}
 BENCHMARK(BM_LibrarySearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The same narrowing and clearing on the bare list, its model reset to every tenth card and
+// back: what a plain list pays for the same new rows and their frame.
+void BM_BareListSearchToFrame(benchmark::State& state) {
+  BareScene scene;
+  searchRounds(state, scene.window, [&](int round) {
+    if (round % 2)
+      scene.cards.showAll();
+    else
+      scene.cards.showTenth(round % 10);
+  });
+}
+BENCHMARK(BM_BareListSearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 
@@ -273,5 +366,8 @@ int main(int argc, char** argv) {
   if (screenMs > 0 && bareMs > 0)
     std::printf("library screen / bare list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n", screenMs,
                 bareMs, screenMs / bareMs);
+  if (archiveMs > 0 && bareArchiveMs > 0)
+    std::printf("archive / bare list, CPU per frame: %.3f ms / %.3f ms = %.2fx\n", archiveMs,
+                bareArchiveMs, archiveMs / bareArchiveMs);
   return 0;
 }

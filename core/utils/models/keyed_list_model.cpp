@@ -1,6 +1,7 @@
 #include "core/utils/models/keyed_list_model.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace lyrette {
 
@@ -10,12 +11,20 @@ int KeyedListModel::rowCount(const QModelIndex& parent) const {
 
 void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& changed) {
   const int before = count();
-  const QSet<QString> kept(next.begin(), next.end());
-  const bool unrelated = !_keys.isEmpty() && !next.isEmpty() &&
-                         std::none_of(_keys.begin(), _keys.end(),
-                                      [&kept](const QString& key) { return kept.contains(key); });
+  // Where each next key stands now (-1: it arrives), through the lookup the rows already have,
+  // instead of sets of both lists.
+  std::vector<int> from(size_t(next.size()));
+  std::vector<bool> stays(size_t(_keys.size()), false);
+  bool related = false;
+  for (qsizetype row = 0; row < next.size(); ++row) {
+    const int at = _indexOf.value(next[row], -1);
+    from[size_t(row)] = at;
+    if (at < 0) continue;
+    stays[size_t(at)] = true;
+    related = true;
+  }
   _applying = true;
-  if (unrelated) {
+  if (!related && !_keys.isEmpty() && !next.isEmpty()) {
     beginResetModel();
     _keys = next;
     _reindex();
@@ -25,46 +34,45 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
     return;
   }
   // Runs of neighbouring rows leave and arrive together: one signal each, not one per row.
+  // From the end, so that the places of the rows before a run still hold.
   for (int row = int(_keys.size()) - 1; row >= 0; --row) {
-    if (kept.contains(_keys[row])) continue;
+    if (stays[size_t(row)]) continue;
     int first = row;
-    while (first > 0 && !kept.contains(_keys[first - 1])) --first;
+    while (first > 0 && !stays[size_t(first - 1)]) --first;
     beginRemoveRows({}, first, row);
     _keys.remove(first, row - first + 1);
     endRemoveRows();
     row = first;
   }
-  QSet<QString> present(_keys.begin(), _keys.end());
   for (int row = 0; row < next.size(); ++row) {
     if (row < _keys.size() && _keys[row] == next[row]) continue;
-    if (present.contains(next[row])) {
-      const int from = int(_keys.indexOf(next[row], row));
-      beginMoveRows({}, from, from, {}, row);
-      _keys.move(from, row);
+    if (from[size_t(row)] >= 0) {
+      const int at = int(_keys.indexOf(next[row], row));
+      beginMoveRows({}, at, at, {}, row);
+      _keys.move(at, row);
       endMoveRows();
       continue;
     }
     int last = row;
-    while (last + 1 < next.size() && !present.contains(next[last + 1])) ++last;
+    while (last + 1 < next.size() && from[size_t(last + 1)] < 0) ++last;
     beginInsertRows({}, row, last);
     // One shift of the rows after the run, not one per row.
     _keys.insert(row, last - row + 1, QString());
-    for (int at = row; at <= last; ++at) {
-      _keys[at] = next[at];
-      present.insert(next[at]);
-    }
+    for (int at = row; at <= last; ++at) _keys[at] = next[at];
     endInsertRows();
     row = last;
   }
   _reindex();
   _applying = false;
   // Neighbouring changed rows go out as one range.
-  for (int row = 0; row < _keys.size(); ++row) {
-    if (!changed.contains(_keys[row])) continue;
-    int last = row;
-    while (last + 1 < _keys.size() && changed.contains(_keys[last + 1])) ++last;
-    Q_EMIT dataChanged(index(row), index(last));
-    row = last;
+  if (!changed.isEmpty()) {
+    for (int row = 0; row < _keys.size(); ++row) {
+      if (!changed.contains(_keys[row])) continue;
+      int last = row;
+      while (last + 1 < _keys.size() && changed.contains(_keys[last + 1])) ++last;
+      Q_EMIT dataChanged(index(row), index(last));
+      row = last;
+    }
   }
   if (count() != before) Q_EMIT countChanged();
 }

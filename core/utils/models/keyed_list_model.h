@@ -28,6 +28,9 @@ class KeyedListModel : public QAbstractListModel {
     return _applying ? int(_keys.indexOf(key)) : _indexOf.value(key, -1);
   }
   const QStringList& keys() const { return _keys; }
+  // The role whose value is a row's key, so that a view may take keys from keys() and rows
+  // from indexOf instead of reading that role of every row; -1 when no role is.
+  virtual int keyRole() const { return -1; }
 
  Q_SIGNALS:
   void countChanged();

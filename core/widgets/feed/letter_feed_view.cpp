@@ -1,6 +1,7 @@
 #include "core/widgets/feed/letter_feed_view.h"
 
 #include "core/utils/async/detach.h"
+#include "core/utils/models/keyed_list_model.h"
 
 #include <QCoroFuture>
 #include <QGuiApplication>
@@ -19,7 +20,8 @@ namespace {
 constexpr int maxPasses = 10;
 // A wheel that has not turned for this long has stopped.
 constexpr std::chrono::milliseconds wheelRest{150};
-// Views kept for reuse; a fling drops and takes a few per frame.
+// Views kept for reuse between frames; a fling drops and takes a few per frame. Within one
+// layout every view that leaves is kept, so that a new list's letters take the old ones' views.
 constexpr qsizetype spareLimit = 8;
 
 }  // namespace
@@ -158,6 +160,7 @@ void LetterFeedView::_resolveRoles() {
   // Spares were made for the roles known so far.
   _clearSpares();
   _keyRole = _seqRole = _anchorableRole = -1;
+  _keyed = nullptr;
   if (!_model) return;
   const auto names = _model->roleNames();
   for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
@@ -166,6 +169,8 @@ void LetterFeedView::_resolveRoles() {
     if (name == _seqRoleName) _seqRole = it.key();
     if (!_anchorableRoleName.isEmpty() && name == _anchorableRoleName) _anchorableRole = it.key();
   }
+  auto* keyed = qobject_cast<KeyedListModel*>(_model.data());
+  if (keyed && _keyRole >= 0 && keyed->keyRole() == _keyRole) _keyed = keyed;
   _boundRoles.reset();
 }
 
@@ -193,7 +198,7 @@ void LetterFeedView::_dataChanged(const QModelIndex& from, const QModelIndex& to
 void LetterFeedView::_recheckKeys(int first, int last) {
   // Only rows of the range can have taken other keys: one read per changed row instead of
   // a new lookup over the whole list for every change.
-  if (_keysDirty) return;
+  if (_keysDirty || _keyed) return;
   for (int row = first; row <= last; ++row) {
     if (_rowOfKey.value(keyAt(row), -1) == row) continue;
     _keysDirty = true;
@@ -206,10 +211,12 @@ int LetterFeedView::letterCount() const {
 }
 
 QString LetterFeedView::keyAt(int index) const {
+  if (_keyed) return _keyed->keys().at(index);
   return _model->data(_model->index(index, 0), _keyRole).toString();
 }
 
 int LetterFeedView::indexOfKey(const QString& key) const {
+  if (_keyed) return _keyed->indexOf(key);
   if (_keysDirty) {
     _rowOfKey.clear();
     const int rows = letterCount();
@@ -319,15 +326,23 @@ void LetterFeedView::dropChild(const QString& key) {
   item->setVisible(false);
   // Only a delegate that declares "recycling" is handed other letters. A view that holds the
   // keyboard focus goes, so that the focus does not stay on a hidden one.
-  if (_hasRecyclingProperty && _boundRoles && _spares.size() < spareLimit &&
+  if (_hasRecyclingProperty && _boundRoles && (_inLayout || _spares.size() < spareLimit) &&
       !item->hasActiveFocus()) {
     _spares.append(item);
     return;
   }
+  _discard(item);
+}
+
+void LetterFeedView::_discard(QQuickItem* item) {
   item->setParentItem(nullptr);
   // Gone with the feed at the latest, never after the engine that made it.
   item->setParent(this);
   item->deleteLater();
+}
+
+void LetterFeedView::_trimSpares(qsizetype keep) {
+  while (_spares.size() > keep) _discard(_spares.takeLast());
 }
 
 void LetterFeedView::_clearSpares() {
@@ -392,6 +407,7 @@ void LetterFeedView::updatePolish() {
     it->item->setVisible(true);
   }
   _inLayout = false;
+  _trimSpares(spareLimit);
   if (_cacheHeld && !_pool.isEmpty() && !_cacheReleasing) {
     _cacheReleasing = true;
     postFrame([this] {

@@ -19,6 +19,8 @@
 
 namespace lyrette {
 
+class KeyedListModel;
+
 // The letter feed's view: a viewport with its own scroll position over any list model whose
 // rows carry a key role (the letter's identifier) and a sequence-number role. Delegates are
 // made only for the letters inside the cache area and kept by key, so they keep their state
@@ -160,6 +162,8 @@ class LetterFeedView : public QQuickItem,
   void _recheckKeys(int first, int last);
   void _clearPool();
   void _clearSpares();
+  void _trimSpares(qsizetype keep);
+  void _discard(QQuickItem* item);
   void _runAfterFrame();
   // Moves by a visual distance (positive: content goes up on screen).
   void _scrollBy(double visual);
@@ -174,6 +178,8 @@ class LetterFeedView : public QQuickItem,
 
   FeedLayoutEngine _engine{*this, *this};
   QPointer<QAbstractItemModel> _model;
+  // The model when it knows its rows by the key role: keys and rows come from its own lookup.
+  QPointer<KeyedListModel> _keyed;
   QList<QMetaObject::Connection> _modelConnections;
   QPointer<QQmlComponent> _delegate;
   bool _reverse = false;

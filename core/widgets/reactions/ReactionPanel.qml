@@ -26,14 +26,21 @@ Item {
     // else null.
     readonly property Item messageSection: message.item ? message.item.section : null
     // Set while a list hands the panel another letter: the reaction shows in place and the
-    // message section is made anew for that letter, with nothing animating.
+    // message section starts over for that letter as a new one would (a field with the keyboard
+    // focus gives it up), with nothing animating. Keeping the section spares making its field
+    // again for every letter handed on.
     property bool recycling: false
     property bool _animates: true
     onRecyclingChanged: {
-        if (panel.recycling)
+        if (panel.recycling) {
             panel._animates = false;
-        else
-            Qt.callLater(panel._animateAgain);
+            if (panel.messageSection && panel.messageSection.field.input.activeFocus)
+                panel.messageSection.field.input.focus = false;
+            return;
+        }
+        if (panel.messageSection)
+            panel.messageSection.messageState.restart();
+        Qt.callLater(panel._animateAgain);
     }
     function _animateAgain() {
         panel._animates = true;
@@ -167,7 +174,7 @@ Item {
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width
-                active: panel.reaction !== "" && !panel.recycling
+                active: panel.reaction !== ""
                 sourceComponent: Column {
                     readonly property alias section: section
                     width: messageArea.width

@@ -242,6 +242,10 @@ std::unique_ptr<ReactionMessageModel> ReactionMessageState::makeModel() {
 void ReactionMessageState::componentComplete() {
   QQuickItem::componentComplete();
   // Whether the section opens editing is decided by what it is created with.
+  restart();
+}
+
+void ReactionMessageState::restart() {
   _model = makeModel();
   Q_EMIT stateChanged();
 }

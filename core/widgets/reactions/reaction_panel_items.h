@@ -248,6 +248,9 @@ class ReactionMessageState : public QQuickItem {
 
   Q_INVOKABLE void send();
   Q_INVOKABLE void startEditing();
+  // Starts over as a section made now would, from the sent message and text it has: for
+  // another letter handed to the panel. A send under way no longer reaches it.
+  Q_INVOKABLE void restart();
   // Return or Enter in input sends (the keyboard action of the field; Shift keeps a new line),
   // and Tab moves on rather than typing a tab.
   Q_INVOKABLE void takeKeysOf(QQuickItem* input);

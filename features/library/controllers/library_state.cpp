@@ -21,16 +21,17 @@ bool LibraryState::_shows(const LibraryShare& entry, bool archived, bool narrowe
   return inHalf && (!narrowed || found->contains(entry.id));
 }
 
-QList<LibraryShare> LibraryState::_half(bool archived) const {
+QList<const LibraryShare*> LibraryState::_half(bool archived) const {
   const bool narrowed = filters.hasActiveFilters();
   if (narrowed && !found) return {};
-  QList<LibraryShare> half;
+  QList<const LibraryShare*> half;
   half.reserve(narrowed ? found->size() : entries.size());
   for (const LibraryShare& entry : entries)
-    if (_shows(entry, archived, narrowed)) half << entry;
+    if (_shows(entry, archived, narrowed)) half << &entry;
+  const auto newer = [](const LibraryShare* a, const LibraryShare* b) { return newestFirst(*a, *b); };
   // The entries mostly come in order already; sorting would move every one of them.
-  if (!std::is_sorted(half.begin(), half.end(), newestFirst))
-    std::stable_sort(half.begin(), half.end(), newestFirst);
+  if (!std::is_sorted(half.begin(), half.end(), newer))
+    std::stable_sort(half.begin(), half.end(), newer);
   return half;
 }
 
@@ -43,14 +44,30 @@ bool LibraryState::showsAny(LibraryView shown) const {
   });
 }
 
-QList<LibraryShare> LibraryState::libraryEntries() const {
-  QList<LibraryShare> half = _half(false);
+QList<const LibraryShare*> LibraryState::shownLetters(LibraryView shown) const {
+  if (shown == LibraryView::archive) return _half(true);
+  QList<const LibraryShare*> half = _half(false);
   if (sortDirection == LibrarySortDirection::asc) std::reverse(half.begin(), half.end());
   return half;
 }
 
+namespace {
+
+QList<LibraryShare> copied(const QList<const LibraryShare*>& letters) {
+  QList<LibraryShare> out;
+  out.reserve(letters.size());
+  for (const LibraryShare* letter : letters) out.append(*letter);
+  return out;
+}
+
+}  // namespace
+
+QList<LibraryShare> LibraryState::libraryEntries() const {
+  return copied(shownLetters(LibraryView::library));
+}
+
 QList<LibraryShare> LibraryState::archiveEntries() const {
-  return _half(true);
+  return copied(shownLetters(LibraryView::archive));
 }
 
 int LibraryState::freshCount() const {

@@ -53,6 +53,9 @@ struct LibraryState {
   QList<LibraryShare> libraryEntries() const;
   // The archive half shown, always newest first.
   QList<LibraryShare> archiveEntries() const;
+  // The view's half as libraryEntries or archiveEntries gives it, pointing into entries: valid
+  // while this state lives unchanged, and no letter is copied.
+  QList<const LibraryShare*> shownLetters(LibraryView view) const;
   // Entries not archived, not listened and without reaction, departing or searched in alike.
   int freshCount() const;
   bool isSearching() const { return filters.hasActiveFilters(); }
@@ -65,7 +68,7 @@ struct LibraryState {
   bool operator==(const LibraryState&) const = default;
 
  private:
-  QList<LibraryShare> _half(bool archived) const;
+  QList<const LibraryShare*> _half(bool archived) const;
   bool _shows(const LibraryShare& entry, bool archived, bool narrowed) const;
 };
 

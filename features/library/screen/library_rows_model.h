@@ -34,15 +34,28 @@ class LibraryRowsModel : public KeyedListModel {
 
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
+  int keyRole() const override { return KeyRole; }
 
-  // Brings the rows to rows; the labels of day headers come from labelOf.
-  void setRows(QList<LibraryRow> rows,
+  // Brings the rows to the list the state shows against now; the labels of day headers come
+  // from labelOf. The model keeps the state's letters: its rows point into them.
+  void setRows(const LibraryState& state, const QDateTime& now,
                const std::function<QString(RelativeDateBucket)>& labelOf);
+  // Valid while the model shows them.
   QList<LibraryRow> rows() const;
   const LibraryShare* letter(const QString& id) const;
 
  private:
-  QHash<QString, LibraryRow> _rows;
+  struct Kept {
+    LibraryRow row;
+    // The list that last listed the row. Rows of earlier lists are kept for the next list that
+    // lists them again (a search cleared), but their letters may be gone: only rows of the
+    // newest list are read.
+    quint64 list = 0;
+  };
+
+  QList<LibraryShare> _letters;
+  QHash<QString, Kept> _rows;
+  quint64 _list = 0;
   // The day headers' labels by key: a new language reaches a header as a change of its row.
   QHash<QString, QString> _labels;
 };

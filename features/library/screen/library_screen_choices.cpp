@@ -67,24 +67,29 @@ QString libraryBucketLabel(RelativeDateBucket bucket, const AppLocalizations& te
   return texts.dateGroupLongAgo();
 }
 
+bool LibraryRow::operator==(const LibraryRow& other) const {
+  if (header != other.header || first != other.first || departing != other.departing)
+    return false;
+  if (letter == other.letter) return true;
+  return letter && other.letter && *letter == *other.letter;
+}
+
 QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now) {
   QList<LibraryRow> rows;
-  const auto letterRow = [&](LibraryShare letter, bool first) {
-    const bool departing = state.departing.contains(letter.id);
+  const auto letterRow = [&](const LibraryShare* letter, bool first) {
     return LibraryRow{.header = std::nullopt,
-                      .letter = std::move(letter),
+                      .letter = letter,
                       .first = first,
-                      .departing = departing};
+                      .departing = state.departing.contains(letter->id)};
   };
+  const QList<const LibraryShare*> letters = state.shownLetters(state.view);
   if (state.view == LibraryView::library) {
-    QList<LibraryShare> letters = state.libraryEntries();
     rows.reserve(letters.size());
-    for (qsizetype i = 0; i < letters.size(); ++i)
-      rows.append(letterRow(std::move(letters[i]), i == 0));
+    for (qsizetype i = 0; i < letters.size(); ++i) rows.append(letterRow(letters[i], i == 0));
     return rows;
   }
   const auto groups = groupByDateBucket(
-      state.archiveEntries(), [](const LibraryShare& letter) { return letter.receivedAt; }, now);
+      letters, [](const LibraryShare* letter) { return letter->receivedAt; }, now);
   for (const auto& group : groups) {
     rows.append(LibraryRow{.header = group.bucket});
     for (qsizetype i = 0; i < group.items.size(); ++i)
@@ -95,9 +100,9 @@ QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now)
 
 int libraryUnseenBeyondTail(const LibraryState& state, const ReadMarks* marks, int beyondTail) {
   if (!marks || state.view != LibraryView::library || beyondTail <= 0) return 0;
-  const QList<LibraryShare> letters = state.libraryEntries();
+  const QList<const LibraryShare*> letters = state.shownLetters(LibraryView::library);
   return libraryUnseenBeyondTail(
-      state.view, [&letters](int row) { return &letters[row]; }, int(letters.size()), marks,
+      state.view, [&letters](int row) { return letters[row]; }, int(letters.size()), marks,
       beyondTail);
 }
 

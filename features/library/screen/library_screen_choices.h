@@ -65,15 +65,18 @@ QString libraryBucketLabel(RelativeDateBucket bucket, const AppLocalizations& te
 // One row of the library screen's list: a day header of the archive or a letter.
 struct LibraryRow {
   std::optional<RelativeDateBucket> header{};  // set for a header row
-  LibraryShare letter{};
+  // The letter in the entries of the state the rows were made from; null for a header.
+  const LibraryShare* letter = nullptr;
   bool first = false;  // the first letter of its list or day group: hairline below the card
   bool departing = false;
 
-  bool operator==(const LibraryRow&) const = default;
+  // Letters compare by value.
+  bool operator==(const LibraryRow& other) const;
 };
 
 // The rows of the shown list: the library's letters in order, or the archive's grouped by day
-// against now (a future date counts as today), each group led by its header.
+// against now (a future date counts as today), each group led by its header. The rows point
+// into the state's entries: they are valid while the state lives unchanged.
 QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now);
 
 // Unread letters between the feed's tail and its first visible row; 0 without loaded marks

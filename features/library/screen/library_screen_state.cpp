@@ -55,7 +55,7 @@ LibraryScopeState* LibraryScreenState::_library() const {
 void LibraryScreenState::_rebuild() {
   const LibraryState state = _scope ? _scope->state() : LibraryState{};
   const AppLocalizations& texts = LocaleScope::catalogOf(this);
-  _rows->setRows(libraryRowsOf(state, QDateTime::currentDateTime()),
+  _rows->setRows(state, QDateTime::currentDateTime(),
                  [&texts](RelativeDateBucket bucket) { return libraryBucketLabel(bucket, texts); });
   _block = LibraryBodyChoice::of(state);
   ++_revision;

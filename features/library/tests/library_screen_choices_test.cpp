@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include "core/app/l10n/app_localizations.h"
 #include "features/library/screen/library_card_actions.h"
+#include "features/library/screen/library_rows_model.h"
 #include "features/library/screen/library_screen_choices.h"
 #include "features/library/tests/library_server.h"
 
@@ -117,7 +120,7 @@ TEST(LibraryRowsTest, ArchiveGroupsByDayWithTheFutureUnderToday) {
     if (row.header)
       shape << libraryBucketLabel(*row.header, english());
     else
-      shape << row.letter.id + (row.first ? "*" : "") + (row.departing ? "~" : "");
+      shape << row.letter->id + (row.first ? "*" : "") + (row.departing ? "~" : "");
   }
   EXPECT_EQ(shape, QStringList({"Today", "future*", "today", "Yesterday", "yesterday*",
                                 "This week", "week*~", "Earlier", "old*", "older"}));
@@ -128,7 +131,7 @@ TEST(LibraryRowsTest, LibraryRowsFollowTheSortWithOnlyTheFirstMarked) {
   state.sortDirection = LibrarySortDirection::asc;
   QStringList shape;
   for (const LibraryRow& row : libraryRowsOf(state, QDateTime::currentDateTime()))
-    shape << row.letter.id + (row.first ? "*" : "");
+    shape << row.letter->id + (row.first ? "*" : "");
   EXPECT_EQ(shape, QStringList({"a*", "b"}));
 }
 
@@ -195,6 +198,35 @@ TEST(LibraryCardActionsTest, ReplyGoesToAFriendsConversationElseALockedComposer)
   EXPECT_TRUE(forward.mediaLocked);
   EXPECT_EQ(forward.originShareId, std::optional<QString>("a"));
   EXPECT_FALSE(forward.recipientId.has_value());
+}
+
+// A search hides rows and its clearing brings them back: a row that comes back is an arrival
+// that reads the letter as it now is, and a hidden row reads as no letter.
+TEST(LibraryRowsModelTest, RowsThatComeBackReadTheirLettersAsTheyNowAre) {
+  LibraryRowsModel model;
+  const auto label = [](RelativeDateBucket) { return QString(); };
+  LibraryState all = stateWith({letter("a", 1), letter("b", 2), letter("c", 3)});
+  model.setRows(all, QDateTime::currentDateTime(), label);
+  LibraryState searched = all;
+  searched.filters = searchingFor("a");
+  searched.found = QSet<QString>{"a"};
+  model.setRows(searched, QDateTime::currentDateTime(), label);
+  EXPECT_EQ(model.keys(), QStringList({"a"}));
+  EXPECT_EQ(model.letter("b"), nullptr);
+
+  // The letters come again as a new list, b with another number.
+  LibraryState cleared = stateWith({letter("a", 1), letter("b", 7), letter("c", 3)});
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  QSignalSpy arrivals(&model, &QAbstractItemModel::rowsInserted);
+  model.setRows(cleared, QDateTime::currentDateTime(), label);
+  EXPECT_EQ(model.keys(), QStringList({"b", "c", "a"}));
+  EXPECT_EQ(model.index(0).data(LibraryRowsModel::SeqRole).toLongLong(), 7);
+  ASSERT_NE(model.letter("b"), nullptr);
+  EXPECT_EQ(model.letter("b")->seq, 7);
+  EXPECT_EQ(arrivals.count(), 1);
+  // a stayed and is the same letter, now not first: only its hairline moved.
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 2);
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ namespace lyrette {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Every item named name in the visual tree below item.
+QList<QQuickItem*> archiveItemsNamed(QQuickItem* item, const QString& name) {
+  QList<QQuickItem*> found;
+  if (item->objectName() == name) found << item;
+  for (QQuickItem* child : item->childItems()) found << archiveItemsNamed(child, name);
+  return found;
+}
 using testing::letter;
 using testing::run;
 
@@ -334,13 +342,63 @@ TEST_F(LibraryScreenViewTest, TheArchiveViewGroupsByDay) {
   settle([&] { return screen().archiveView() && screen().block() == int(LibraryBlock::rows); });
   QStringList headers;
   for (const LibraryRow& row : screen().rows()->rows())
-    headers << (row.header ? toString(*row.header) : row.letter.id);
+    headers << (row.header ? toString(*row.header) : row.letter->id);
   EXPECT_EQ(headers, QStringList({"RelativeDateBucket.today", "new", "RelativeDateBucket.longAgo", "old"}));
   EXPECT_TRUE(find("archiveList")->isVisible());
   EXPECT_FALSE(find("libraryFeed")->isVisible());
   EXPECT_EQ(find("newArrivals")->property("count").toInt(), 0);
   screen().selectView(false);
   settle([&] { return !screen().archiveView(); });
+}
+
+// Scrolling the archive hands the rows that scroll out to the letters that come: no card goes
+// on the way down, and every card shown is its own letter's.
+TEST_F(LibraryScreenViewTest, ScrollingTheArchiveHandsItsRowsOn) {
+  for (int i = 0; i < 60; ++i) archive << letter(QStringLiteral("old%1").arg(i), 100 - i, true);
+  library = {letter("a", 200)};
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::rows); });
+  screen().selectView(true);
+  settle([&] { return screen().archiveView() && screen().block() == int(LibraryBlock::rows); });
+  QQuickItem* list = find("archiveList");
+  settle([&] { return list->property("count").toInt() == 61; });
+  QSet<QQuickItem*> watched;
+  int gone = 0;
+  // Ends the watch with the test, before the screen's teardown takes the cards.
+  const QObject watch;
+  const auto watchCards = [&] {
+    for (QQuickItem* card : archiveItemsNamed(list, QStringLiteral("cardTitle"))) {
+      if (watched.contains(card)) continue;
+      watched.insert(card);
+      QObject::connect(card, &QObject::destroyed, &watch, [&gone] { ++gone; });
+    }
+  };
+  watchCards();
+  // Down to the end, which the list learns as it builds the rows.
+  const auto end = [list] {
+    return list->property("contentHeight").toDouble() - list->height();
+  };
+  for (double y = 0; y <= end(); y += 120) {
+    list->setProperty("contentY", y);
+    QCoreApplication::processEvents();
+    watchCards();
+  }
+  EXPECT_EQ(gone, 0);
+  EXPECT_GT(watched.size(), 2);
+  EXPECT_LT(watched.size(), 30);
+  // The rows in view read their own letters, the last one among them.
+  int checked = 0;
+  QStringList shown;
+  for (QQuickItem* row : archiveItemsNamed(list, QStringLiteral("archiveRow"))) {
+    if (!row->isVisible() || row->property("header").toString() != "") continue;
+    QQuickItem* title = testing::findItem(row, QStringLiteral("cardTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), "Song " + row->property("key").toString());
+    ++checked;
+    shown << row->property("key").toString();
+  }
+  EXPECT_GT(checked, 2);
+  EXPECT_TRUE(shown.contains("old59")) << shown.join(' ').toStdString();
 }
 
 TEST_F(LibraryScreenViewTest, ThePillKeepsItsLastCountWhileFadingAndStartsFromItsFirst) {

@@ -42,7 +42,8 @@ DepartingRow {
             height: implicitHeight
             Loader {
                 width: parent.width
-                sourceComponent: feedRow.screenState && feedRow.screenState.archiveView ? archived : library
+                // No card while the screen is being torn down.
+                sourceComponent: !feedRow.screenState ? null : feedRow.screenState.archiveView ? archived : library
             }
         }
         ContentColumn {

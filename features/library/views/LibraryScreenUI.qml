@@ -127,26 +127,46 @@ Item {
             width: parent.width - 32
             height: active ? Math.max(0, parent.height - header.height) : 0
             model: active ? uiState.rows : null
-            reuseItems: false
+            // Rows that scroll out are pooled and handed the rows that come, so scrolling
+            // builds no cards; a pooled row takes its new letter's look at once.
+            reuseItems: true
             activeFocusOnTab: true
             Accessible.role: Accessible.List
             Accessible.name: LocaleScope.texts.searchViewArchive
-            delegate: Loader {
+            delegate: Item {
+                id: archiveRow
+                objectName: "archiveRow"
                 required property string key
                 required property string header
+                property bool recycling: false
+                ListView.onPooled: archiveRow.recycling = true
+                ListView.onReused: archiveRow.recycling = false
                 width: archive.width
-                sourceComponent: header !== "" ? dayHeader : letterRow
-                Component {
-                    id: dayHeader
-                    FeedSectionHeader {
-                        label: header
+                height: archiveRow.header !== "" ? dayLoader.height : letterLoader.height
+                // A row keeps the view of its kind: headers are few, so a pooled row is
+                // mostly handed another letter.
+                Loader {
+                    id: dayLoader
+                    width: parent.width
+                    active: archiveRow.header !== ""
+                    visible: active
+                    sourceComponent: Component {
+                        FeedSectionHeader {
+                            label: archiveRow.header
+                        }
                     }
                 }
-                Component {
-                    id: letterRow
-                    LibraryFeedRow {
-                        screenState: uiState
-                        key: parent ? parent.key : ""
+                Loader {
+                    id: letterLoader
+                    width: parent.width
+                    active: archiveRow.header === ""
+                    visible: active
+                    sourceComponent: Component {
+                        LibraryFeedRow {
+                            screenState: uiState
+                            key: archiveRow.key
+                            recycling: archiveRow.recycling
+                        }
                     }
                 }
             }

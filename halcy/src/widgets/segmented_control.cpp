@@ -94,13 +94,18 @@ void HalcySegmentedPainter::paint(QPainter* painter) {
   if (!lens || model.shownIndex() < 0) return;
   const double lift = std::clamp(lens->lift(), 0.0, 1.0);
   const HalcyRoundedRect shape = halcyLensShape(*lens, box, model.mirrored());
-  const auto path = std::make_shared<const QPainterPath>(shape.path());
+  if (shape != _lensShape) {
+    _lensShape = shape;
+    _lensPath = std::make_shared<const QPainterPath>(shape.path());
+  }
+  const HalcyPathPtr& path = _lensPath;
   const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  // The shadow follows the lift, so it is drawn anew each frame.
-  const std::optional<HalcyFlatShadow> shadow = halcyFlatShadow(
+  // The shadow follows the lift and the lens: drawn anew only when either moved.
+  static const HalcyPathPtr noCover = std::make_shared<const QPainterPath>();
+  _shadow = halcyFlatShadow(
       path, {HalcyBoxShadow{look.lensShadowColor, {0, 1.5}, halcyShadowBlurRadius(3 + 5 * lift), 0}}, 1,
-      std::make_shared<const QPainterPath>(), scale, nullptr);
-  if (shadow && shadow->image) painter->drawImage(shadow->rect, *shadow->image);
+      noCover, scale, _shadow ? &*_shadow : nullptr);
+  if (_shadow && _shadow->image) painter->drawImage(_shadow->rect, *_shadow->image);
   painter->fillPath(*path, halcyMixColor(look.lensColor, look.liftedLensColor, lift));
   if (lift > 0.01) {
     QColor rim = look.lensRimColor;

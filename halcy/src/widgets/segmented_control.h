@@ -1,5 +1,6 @@
 #pragma once
 
+#include "halcy/src/widgets/glass_flat_nodes.h"
 #include "halcy/src/widgets/lens_appearances.h"
 #include "halcy/src/widgets/lens_control.h"
 #include "halcy/src/widgets/lens_label_widths.h"
@@ -86,7 +87,7 @@ class HalcySegmentCell : public HalcyAccessibleNode {
 };
 
 // The flat track and lens: the track capsule, the lens's blurred shadow, its fill mixed by the
-// lift and, lifted, its rim. Repainted on every frame.
+// lift and, lifted, its rim. Repainted on every frame; the shadow only when the lens moved.
 class HalcySegmentedPainter : public QQuickPaintedItem {
   Q_OBJECT
 
@@ -96,6 +97,11 @@ class HalcySegmentedPainter : public QQuickPaintedItem {
 
  private:
   HalcySegmentedControl* _control;
+  // The lens shape last painted and its shadow: a lens at rest, painted again (as a card's
+  // control shown again after a list handed it on), draws the picture it has.
+  std::optional<HalcyRoundedRect> _lensShape;
+  HalcyPathPtr _lensPath;
+  std::optional<HalcyFlatShadow> _shadow;
 };
 
 // The design system's segmented control: equal segments under a lens marking the selected one.

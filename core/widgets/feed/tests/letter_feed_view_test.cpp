@@ -1,5 +1,6 @@
 // The letter feed's view in a real (offscreen, software) window over a real list model.
 
+#include "core/utils/models/keyed_list_model.h"
 #include "core/widgets/feed/letter_feed_view.h"
 #include "core/widgets/tests/view_scene.h"
 
@@ -34,16 +35,34 @@ std::unique_ptr<QStandardItemModel> letters(int count) {
   return model;
 }
 
+// Letters of 30 px known by key, as the screens' keyed models give them.
+class KeyedLetters : public KeyedListModel {
+ public:
+  void show(const QStringList& keys) { applyKeys(keys, {}); }
+  int keyRole() const override { return ::keyRole; }
+  QHash<int, QByteArray> roleNames() const override {
+    return {{::keyRole, "key"}, {seqRole, "seq"}, {tallRole, "tall"}};
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == ::keyRole) return keys().at(index.row());
+    if (role == seqRole) return count() - index.row();
+    return role == tallRole ? QVariant(30) : QVariant();
+  }
+};
+
 const QByteArray controller = R"(
     LetterFeedController { id: controller; objectName: "controller" })";
 
-const QByteArray feed = R"(
+// The feed over the controller, its letters known by key; a scene adds the rest.
+const QByteArray feedHead = R"(
     LetterFeed {
         id: feed
         objectName: "feed"
         anchors.fill: parent
         controller: controller
-        keyRole: "key"
+        keyRole: "key")";
+
+const QByteArray feed = feedHead + R"(
         title: "Letters"
         delegate: Rectangle {
             required property string key
@@ -55,6 +74,23 @@ const QByteArray feed = R"(
     })";
 
 const QByteArray body = controller + feed;
+
+// A feed whose views take other letters, counting the views made, handed on and gone.
+const QByteArray recyclingFeed = controller + feedHead + R"(
+        property int made: 0
+        property int handed: 0
+        property int gone: 0
+        delegate: Rectangle {
+            required property string key
+            required property int tall
+            property bool recycling: false
+            onRecyclingChanged: if (recycling) feed.handed++
+            Component.onCompleted: feed.made++
+            Component.onDestruction: feed.gone++
+            width: feed.width
+            height: tall
+        }
+    })";
 
 // The same feed as a screen's body: the scaffold's top is the feed's tail.
 const QByteArray scaffolded = controller + R"(
@@ -347,26 +383,7 @@ class LetterFeedViewTest : public QObject {
   // Views of letters that leave the cache are handed the letters that come: scrolling the
   // whole list makes only a cache's worth of views, and each shows its own letter.
   void viewsThatLeaveAreHandedTheLettersThatCome() {
-    Scene scene(controller + R"(
-        LetterFeed {
-            id: feed
-            objectName: "feed"
-            anchors.fill: parent
-            controller: controller
-            keyRole: "key"
-            property int made: 0
-            property int handed: 0
-            delegate: Rectangle {
-                required property string key
-                required property int tall
-                property bool recycling: false
-                onRecyclingChanged: if (recycling) feed.handed++
-                Component.onCompleted: feed.made++
-                width: feed.width
-                height: tall
-            }
-        })",
-                {400, 600});
+    Scene scene(recyclingFeed, {400, 600});
     auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
     const auto model = letters(200);
     feed->setModel(model.get());
@@ -388,6 +405,45 @@ class LetterFeedViewTest : public QObject {
       QVERIFY(view->isVisible());
       QVERIFY(!view->property("recycling").toBool());
     }
+  }
+
+  // A new list of other letters (a search result) takes the views the feed has, however many
+  // leave at once, and keeps no more of them than a few once the frame is laid out.
+  void aNewListOfOtherLettersTakesTheViewsThatLeave() {
+    Scene scene(recyclingFeed, {400, 600});
+    auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+    KeyedLetters model;
+    const auto named = [](const QString& prefix) {
+      QStringList keys;
+      for (int i = 0; i < 100; ++i) keys << prefix + QString::number(i);
+      return keys;
+    };
+    model.show(named(QStringLiteral("a")));
+    feed->setModel(&model);
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("a0")));
+    feed->ensurePolished();
+    const int alive = feed->delegatesAlive();
+    QVERIFY2(alive > 20, qPrintable(QString::number(alive)));
+    const int made = feed->property("made").toInt();
+    // Every letter changes but one, which keeps its own view.
+    QStringList next = named(QStringLiteral("b"));
+    next[0] = QStringLiteral("a0");
+    QQuickItem* kept = feed->itemForKey(QStringLiteral("a0"));
+    model.show(next);
+    feed->ensurePolished();
+    QCOMPARE(feed->property("made").toInt(), made);
+    QCOMPARE(feed->delegatesAlive(), alive);
+    QCOMPARE(feed->itemForKey(QStringLiteral("a0")), kept);
+    for (const QString& key : next.mid(1, alive - 1)) {
+      QQuickItem* view = feed->itemForKey(key);
+      QVERIFY2(view, qPrintable(key));
+      QCOMPARE(view->property("key").toString(), key);
+      QVERIFY(view->isVisible());
+    }
+    // A shorter list leaves views over: a few stay for the next letters, the rest go.
+    model.show(next.mid(0, 3));
+    feed->ensurePolished();
+    QTRY_COMPARE(feed->property("gone").toInt(), alive - 3 - 8);
   }
 
   void aModelThatLearnsItsRolesLateStillFillsTheFeed() {

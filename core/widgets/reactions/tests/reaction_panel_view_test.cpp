@@ -184,6 +184,32 @@ class ReactionPanelViewTest : public QObject {
     QCOMPARE(input->property("text").toString(), QStringLiteral("again"));
   }
 
+  // A list hands the panel another letter while its field is being edited: the section stays,
+  // gives up the focus and opens as a new one would for that letter's sent message.
+  void aPanelHandedAnotherLetterStartsItsMessageOver() {
+    Scene scene(kPanel, {440, 240});
+    QQuickItem* panel = scene.find("panel");
+    QTRY_VERIFY(scene.find("messageField"));
+    QQuickItem* field = scene.find("messageField");
+    QQuickItem* input = field->property("input").value<QQuickItem*>();
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
+                      input->mapToScene(QPointF(10, input->height() / 2)).toPoint());
+    QTRY_VERIFY(input->hasActiveFocus());
+    typeText(scene.window(), QStringLiteral("draft"));
+
+    auto* controller = panel->property("messageController").value<QObject*>();
+    panel->setProperty("recycling", true);
+    panel->setProperty("sentMessage", QStringLiteral("kept"));
+    controller->setProperty("text", QStringLiteral("kept"));
+    panel->setProperty("recycling", false);
+
+    QCOMPARE(scene.find("messageField"), field);
+    QVERIFY(!input->hasActiveFocus());
+    QCOMPARE(input->property("text").toString(), QStringLiteral("kept"));
+    QTRY_VERIFY(input->property("readOnly").toBool());
+    QTRY_VERIFY(scene.find("editButton")->isVisible());
+  }
+
   void theKeyboardReachesTheSegmentsAndTheButtons() {
     Scene scene(kPanel, {440, 240});
     halcy::HalcySegmentedControl* control = controlOf(scene);
