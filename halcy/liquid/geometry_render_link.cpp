@@ -37,10 +37,8 @@ void GeometryRenderLink::updateAllGeometries() {
 }
 
 void GeometryRenderLink::updatePaintOrder(QQuickItem* root) {
-  const std::function<QQuickItem*(LiquidGlass* const&)> keyOf = [](LiquidGlass* const& shape) {
-    return static_cast<QQuickItem*>(shape);
-  };
-  if (sortGlassPaintOrder<LiquidGlass*>(root, _ordered, keyOf)) _dirty = true;
+  const auto keyOf = [](LiquidGlass* const& shape) { return static_cast<QQuickItem*>(shape); };
+  if (sortGlassPaintOrder(root, _ordered, keyOf, _sortScratch)) _dirty = true;
 }
 
 void GeometryRenderLink::changed() {

@@ -155,6 +155,16 @@ void LiquidGlass::markGeometryNeedsUpdate(bool force) {
 GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   if (_state == LiquidGlassGeometryState::updated && _cache) return _cache;
   const QRectF local(0, 0, width(), height());
+  if (_state == LiquidGlassGeometryState::mightNeedUpdate && _cache && _cache->shapes.size() == 1 &&
+      !local.isEmpty()) {
+    const ShapeGeometry& cached = _cache->shapes.front();
+    if (cached.rect == local && cached.shape == _shape && cached.appearance == _appearance) {
+      // A move alone: the cache stays as it is, nothing is made again.
+      if (_link) _link->markDirty();
+      _state = LiquidGlassGeometryState::updated;
+      return _cache;
+    }
+  }
   std::vector<ShapeGeometry> shapes;
   bool structural = false;
   if (!local.isEmpty()) {

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -167,6 +168,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   const GlassCompositionProbe& compositionProbe() const { return _probe; }
   const RetainedGlassClip& retainedClip() const { return _retainedClip; }
   int encodeCount() const { return _encoder.encodeCount(); }
+  // Frames whose analytic rows were moved in place instead of encoded.
+  int moveCount() const { return _encoder.moveCount(); }
   int reuseCount() const { return _reuseCount; }
   int polishCount() const { return _polishCount; }
   // Backdrop captures alive on the render threads: one per plane read, one per layer reading alone.
@@ -201,6 +204,14 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void releaseRendererOutput() override;
   void addPostFrameCallback(std::function<void()> callback) override;
   bool frameScheduled() const override { return _polishRequested; }
+  void requestRestFrame() override;
+
+  void schedulePostFrame();
+  void runPostFrame();
+  std::shared_ptr<GlassFrameSnapshot> recycledSnapshot();
+  void commitCollectedFrame();
+  bool sameEncodedShapes() const;
+  bool moveShapesInPlace(const QRectF& bounds);
 
   void paintFrame(const std::optional<QRectF>& bounds);
   QRectF prepareGeometryAppearance(const QRectF& bounds);
@@ -276,6 +287,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   QSizeF _pixelSize;
   QSize _materialSize{1, 1};
   bool _geometryRequested = true;
+  bool _restRequested = false;
   bool _moved = false;
   bool _rasterWatchScheduled = false;
   bool _polishRequested = false;
@@ -292,6 +304,18 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   HalcyListenerId _programsListener = 0;
   HalcyListenerId _invalidationsListener = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+  // Kept between frames so that a frame's polish allocates nothing.
+  std::vector<GlassFrameEntry> _collected;
+  std::vector<const QQuickItem*> _shapeItems;
+  std::vector<LiquidGlassAppearance> _committedAppearances;
+  mutable std::vector<QMatrix4x4> _fromScratch;
+  mutable std::vector<QMatrix4x4> _toScratch;
+  std::vector<LiquidGlass*> _movedScratch;
+  std::vector<std::function<void()>> _postFrame;
+  std::vector<std::function<void()>> _postFrameRunning;
+  bool _postFrameScheduled = false;
+  std::array<std::shared_ptr<GlassFrameSnapshot>, 3> _snapshotPool;
 
   GlassFrameSnapshotPtr _snapshot;
   GlassRenderedFrame _rendered;
