@@ -17,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
@@ -117,7 +119,7 @@ double threadCpuMs() {
 }
 
 // The sides take turns, so that a machine whose load changes weighs on both alike.
-constexpr int kRuns = 9;
+constexpr int kRuns = 15;
 constexpr int kFramesPerRun = 40;
 
 struct Side {
@@ -136,12 +138,15 @@ struct Side {
     }
     QCoreApplication::processEvents();
   }
-  void turn() {
+  // Returns the turn's CPU per frame.
+  double turn() {
     const double start = threadCpuMs();
     for (int i = 0; i < kFramesPerRun; ++i) scene.frame(++n);
-    cpuMs += threadCpuMs() - start;
+    const double spent = threadCpuMs() - start;
+    cpuMs += spent;
     frames += kFramesPerRun;
     settle();
+    return spent / kFramesPerRun;
   }
 };
 
@@ -157,14 +162,15 @@ void BM_LensDragTakingTurns(benchmark::State& state) {
   int sheetPolishes = 0;
   int barEncodes = 0;
   int barMoves = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     for (int run = 0; run < kRuns; ++run) {
-      flat.turn();
+      const double flatTurn = flat.turn();
       const int encodes = sheet->encodeCount();
       const int polishes = sheet->polishCount();
       const int barEncoded = bar->encodeCount();
       const int barMoved = bar->moveCount();
-      liquid.turn();
+      ratios.push_back(liquid.turn() / flatTurn);
       // Counted over the turn and its settling: the rest encoding after the drag is the bar's.
       sheetEncodes += sheet->encodeCount() - encodes;
       sheetPolishes += sheet->polishCount() - polishes;
@@ -180,6 +186,9 @@ void BM_LensDragTakingTurns(benchmark::State& state) {
   state.counters["flatCpuMsPerFrame"] = flatMs;
   state.counters["liquidCpuMsPerFrame"] = liquidMs;
   state.counters["ratio"] = liquidMs / flatMs;
+  // Each liquid turn against the flat turn just before it: steadier on a loaded machine.
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["medianTurnRatio"] = ratios[ratios.size() / 2];
   state.counters["glassActive"] = sheet->glassActive() ? 1 : 0;
   // A still layer neither polishes nor encodes while another moves.
   state.counters["sheetEncodesPerFrame"] = perFrame(sheetEncodes);

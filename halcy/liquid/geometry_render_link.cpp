@@ -52,6 +52,25 @@ void GeometryRenderLink::dispose() {
   _owner = nullptr;
 }
 
+namespace {
+
+// From the ancestor down to the item, as Qt composes an item's map to the window.
+bool composeTransform(const QQuickItem* node, const QQuickItem* ancestor, QTransform& transform) {
+  if (node == ancestor) return true;
+  if (!node) return false;
+  if (!composeTransform(node->parentItem(), ancestor, transform)) return false;
+  QQuickItemPrivate::get(node)->itemToParentTransform(transform);
+  return true;
+}
+
+}  // namespace
+
+QTransform glassTransformTo(const QQuickItem* item, const QQuickItem* ancestor) {
+  QTransform transform;
+  if (composeTransform(item, ancestor, transform)) return transform;
+  return item->itemTransform(const_cast<QQuickItem*>(ancestor), nullptr);
+}
+
 QList<QQuickItem*> glassPaintOrderChildren(QQuickItem* item) {
   // Qt keeps this order sorted (stably by z) until a child or a z changes.
   return QQuickItemPrivate::get(item)->paintOrderChildItems();

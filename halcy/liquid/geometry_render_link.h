@@ -49,6 +49,11 @@ class GeometryRenderLink {
   LiquidGlassLayer* _owner = nullptr;
 };
 
+// The map from an item's coordinates to an ancestor's, composed along the parents between them
+// (cheaper than QQuickItem::itemTransform, which goes through the window); any other item is
+// reached through the window.
+QTransform glassTransformTo(const QQuickItem* item, const QQuickItem* ancestor);
+
 // Children in the order they paint: by z, ties in child order.
 QList<QQuickItem*> glassPaintOrderChildren(QQuickItem* item);
 
@@ -84,7 +89,9 @@ bool sortGlassPaintOrder(QQuickItem* root, std::vector<T>& items, const KeyOf& k
     }
   }
   auto visit = [&](auto& self, QQuickItem* node) -> void {
-    for (QQuickItem* child : glassPaintOrderChildren(node)) {
+    // Read through a const list: a mutable walk would copy Qt's shared list on every visit.
+    const QList<QQuickItem*> children = glassPaintOrderChildren(node);
+    for (QQuickItem* child : children) {
       if (std::find(onPath.begin(), onPath.end(), child) == onPath.end()) continue;
       if (auto it = entryOf(child); it != byKey.end()) visited.push_back(*it->second);
       self(self, child);

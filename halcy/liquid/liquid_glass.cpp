@@ -199,7 +199,7 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
 
 LiquidGlass::TransformPoll LiquidGlass::pollRelativeTransforms(QQuickItem* layer) {
   if (!attached() || !layer || !layer->window() || width() <= 0 || height() <= 0) return {};
-  const QMatrix4x4 transform(itemTransform(layer, nullptr));
+  const QMatrix4x4 transform(glassTransformTo(this, layer));
   bool changed = false;
   if (!_lastRelativeTransform) {
     _lastRelativeTransform = transform;

@@ -9,6 +9,7 @@
 #include "halcy/src/glass/blur_pass.h"
 #include "halcy/src/halcy_error.h"
 
+#include <QtGui/private/qwindow_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QtQuick/private/qsgcontext_p.h>
@@ -421,9 +422,12 @@ void LiquidGlassLayer::setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRendere
 }
 
 GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
+  return backdropKeyOf(GlassPlane::nearestReadable(this));
+}
+
+GlassBackdropKey* LiquidGlassLayer::backdropKeyOf(GlassPlane* plane) const {
   if (_read != Read::Plane) return nullptr;
-  if (GlassPlane* plane = GlassPlane::nearestReadable(this)) return plane->backdropKey();
-  return _ownRead;
+  return plane ? plane->backdropKey() : _ownRead;
 }
 
 bool LiquidGlassLayer::gpuBackend() const {
@@ -672,7 +676,8 @@ void LiquidGlassLayer::updatePolish() {
   scheduleRendererCreation();
   ensurePrograms();
   if (!glassActive()) return;
-  captureBackdrop(readableBackdrop());
+  GlassPlane* plane = GlassPlane::nearestReadable(this);
+  captureBackdrop(readableBackdrop(plane));
   _probe.syncOpacity(this);
   _moved = false;
   _collected.clear();
@@ -704,7 +709,7 @@ void LiquidGlassLayer::updatePolish() {
   snapshot->material = _material;
   snapshot->settings = _settings;
   snapshot->defaultAppearance = _defaultAppearance;
-  snapshot->backdropKey = backdropKey();
+  snapshot->backdropKey = backdropKeyOf(plane);
   snapshot->blursOwnBackdrop = blursOwnBackdrop();
   snapshot->seeded = _probe.seeding();
   snapshot->encoding = _encoding;
@@ -731,14 +736,14 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
         _link.markClean();
         // A rest request wants the unchanged frame encoded at rest, so only a frame whose
         // shapes moved apart from one another (which ends the rest) may move its rows instead.
-        const bool reused =
-            !_geometryRequested && hasGeometry() &&
-            ((!_restRequested && reuseUniformlyTranslatedGeometry(*bounds)) ||
-             moveShapesInPlace(*bounds));
+        const std::optional<QPointF> delta = encodedMatteDelta(*bounds);
+        const bool reused = !_geometryRequested && hasGeometry() &&
+                            ((!_restRequested && reuseUniformlyTranslatedGeometry(bounds, delta)) ||
+                             (!delta && moveShapesInPlace(*bounds)));
         _geometryRequested = false;
         _restRequested = false;
         if (!reused) {
-          _rest.noteFrame(encodedMatteDelta(*bounds).has_value());
+          _rest.noteFrame(delta.has_value());
           clearGeometryImage();
           encodeAndAdopt(*bounds);
         }
@@ -827,8 +832,8 @@ void LiquidGlassLayer::adopt(const GlassGeometry& geometry, const QRectF& bounds
   rememberFrameInputs(bounds);
 }
 
-bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const QRectF& bounds) {
-  const auto translation = encodedMatteDelta(bounds);
+bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const std::optional<QRectF>& bounds,
+                                                        const std::optional<QPointF>& translation) {
   // A matte aligned to the pass's pixel phase must be drawn again at the new phase.
   if (!translation || _encoder.passPhase()) return false;
   _geometryBounds.translate(*translation);
@@ -836,13 +841,13 @@ bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const QRectF& bounds) {
   _encoder.shapes().translate(*translation * _dpr);
   _passInputsChanged = true;
   ++_reuseCount;
-  rememberFrameInputs(bounds);
+  rememberFrameInputs(*bounds);
   return true;
 }
 
 bool LiquidGlassLayer::moveShapesInPlace(const QRectF& bounds) {
-  // Analytic rows of the same shapes, not all moved by one translation.
-  if (!_analytic || !sameEncodedShapes() || encodedMatteDelta(bounds)) return false;
+  // Analytic rows of the same shapes, not all moved by one translation (the caller checked).
+  if (!_analytic || !sameEncodedShapes()) return false;
   const auto geometry = _encoder.moveAnalyticShapes(_encodedInputs, _frameGeometry, bounds);
   if (!geometry) return false;
   // The watch sees what an encoding of this frame would have shown it.
@@ -877,7 +882,7 @@ bool LiquidGlassLayer::hasReusableIdleContents() const {
 
 QMatrix4x4 LiquidGlassLayer::passTransform() const {
   if (!window()) return {};
-  return QMatrix4x4(itemTransform(window()->contentItem(), nullptr));
+  return QMatrix4x4(glassTransformTo(this, window()->contentItem()));
 }
 
 QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry,
@@ -913,6 +918,12 @@ void LiquidGlassLayer::releaseRendererOutput() {
   if (_renderer) _renderer->releaseOutput();
 }
 
+bool LiquidGlassLayer::frameScheduled() const {
+  // This layer's own request, or any other that will bring the window's next frame.
+  QQuickWindow* scene = window();
+  return _polishRequested || (scene && QWindowPrivate::get(scene)->updateRequestPending);
+}
+
 void LiquidGlassLayer::addPostFrameCallback(std::function<void()> callback) {
   _postFrame.push_back(std::move(callback));
   schedulePostFrame();
@@ -921,9 +932,22 @@ void LiquidGlassLayer::addPostFrameCallback(std::function<void()> callback) {
 void LiquidGlassLayer::schedulePostFrame() {
   if (_postFrameScheduled) return;
   _postFrameScheduled = true;
-  // One queued call behind the frame being made runs everything asked for during it; dropped
+  // One posted event behind the frame being made runs everything asked for during it; dropped
   // when the layer is gone.
-  QMetaObject::invokeMethod(this, &LiquidGlassLayer::runPostFrame, Qt::QueuedConnection);
+  QCoreApplication::postEvent(this, new QEvent(postFrameEvent()));
+}
+
+QEvent::Type LiquidGlassLayer::postFrameEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+bool LiquidGlassLayer::event(QEvent* event) {
+  if (event->type() == postFrameEvent()) {
+    runPostFrame();
+    return true;
+  }
+  return QQuickItem::event(event);
 }
 
 void LiquidGlassLayer::runPostFrame() {
@@ -1066,8 +1090,7 @@ void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
   if (_captured) QQuickItemPrivate::get(_captured)->refFromEffectItem(false);
 }
 
-QQuickItem* LiquidGlassLayer::readableBackdrop() const {
-  GlassPlane* plane = GlassPlane::nearestReadable(this);
+QQuickItem* LiquidGlassLayer::readableBackdrop(GlassPlane* plane) const {
   QQuickItem* backdrop = plane ? plane->backdrop() : nullptr;
   if (!backdrop || backdrop->window() != window() || backdrop == this ||
       backdrop->isAncestorOf(this)) {

@@ -26,6 +26,7 @@
 namespace halcy {
 
 class GlassBackdropKey;
+class GlassPlane;
 class LiquidGlass;
 
 enum class GlassFrameState { empty, idle, active };
@@ -184,6 +185,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void updatePolish() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool event(QEvent* event) override;
 
  private:
   // GlassEncoderLayer
@@ -203,9 +205,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   bool holdsMatteImage() const override { return _matte != nullptr; }
   void releaseRendererOutput() override;
   void addPostFrameCallback(std::function<void()> callback) override;
-  bool frameScheduled() const override { return _polishRequested; }
+  bool frameScheduled() const override;
   void requestRestFrame() override;
 
+  static QEvent::Type postFrameEvent();
   void schedulePostFrame();
   void runPostFrame();
   std::shared_ptr<GlassFrameSnapshot> recycledSnapshot();
@@ -218,7 +221,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void setShapeAppearances(const std::vector<LiquidGlassAppearance>& appearances);
   void encodeAndAdopt(const QRectF& bounds);
   void adopt(const GlassGeometry& geometry, const QRectF& bounds);
-  bool reuseUniformlyTranslatedGeometry(const QRectF& bounds);
+  bool reuseUniformlyTranslatedGeometry(const std::optional<QRectF>& bounds,
+                                        const std::optional<QPointF>& translation);
   void clearGeometryImage();
   void rememberFrameInputs(const QRectF& bounds);
   bool hasGeometry() const { return _matte || _analytic; }
@@ -236,7 +240,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void scheduleRendererCreation();
   void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
   // The plane's backdrop that this layer may read, or none.
-  QQuickItem* readableBackdrop() const;
+  QQuickItem* readableBackdrop(GlassPlane* plane) const;
+  GlassBackdropKey* backdropKeyOf(GlassPlane* plane) const;
   void captureBackdrop(QQuickItem* backdrop);
   static bool drawable(const GlassFrameSnapshot& frame);
 
