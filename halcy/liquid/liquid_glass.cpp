@@ -232,11 +232,12 @@ void LiquidGlass::itemChange(ItemChange change, const ItemChangeData& data) {
 void LiquidGlass::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   markGeometryNeedsUpdate();
-  // A move alone is followed by the layer's poll; a new size must be collected again.
-  if (newGeometry.size() != oldGeometry.size()) {
-    requestLayerFrame();
-    if (!_shadows.empty()) update();
-  }
+  // The layer collects the frame this change lands in: found only by the layer's compositing
+  // turn, which comes after the frame's polish, a move would cost a frame of its own and lag
+  // one behind. (Shapes moved together by an ancestor change no geometry of their own: the
+  // compositing turn follows those.)
+  requestLayerFrame();
+  if (newGeometry.size() != oldGeometry.size() && !_shadows.empty()) update();
 }
 
 void LiquidGlass::findLayer() {

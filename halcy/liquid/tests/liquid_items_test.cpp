@@ -398,9 +398,12 @@ TEST(LiquidGlassItems, AShapeMovingAloneMovesItsRowsInPlace) {
   EXPECT_EQ(before->shapes.shapeRows, rowsBefore);
 
   // A new size is a new geometry: encoded again.
+  const int moves = scene.layer->moveCount();
+  const int sized = scene.layer->encodeCount();
   scene.b->setWidth(120);
-  EXPECT_TRUE(runUntil([&] { return scene.layer->encodeCount() > encodes; }));
+  EXPECT_TRUE(runUntil([&] { return scene.layer->encodeCount() > sized; }));
   EXPECT_NEAR(scene.layer->snapshot()->shapes.shapeRows[12 + 1], 120 * dpr, 1e-4);
+  EXPECT_EQ(scene.layer->moveCount(), moves);
 }
 
 TEST(LiquidGlassItems, AMatteOnThePassPixelsIsEncodedAgainWhenItMoves) {
