@@ -17,8 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
@@ -71,6 +74,7 @@ struct Scene {
   std::unique_ptr<QQuickItem> root;
   QQuickItem* lens = nullptr;
   LiquidGlassLayer* sheetLayer = nullptr;
+  LiquidGlassLayer* barLayer = nullptr;
 
   explicit Scene(const QByteArray& qml) {
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -82,6 +86,7 @@ struct Scene {
     root->setParentItem(window.contentItem());
     lens = root->findChild<QQuickItem*>(QStringLiteral("lens"));
     sheetLayer = root->findChild<LiquidGlassLayer*>(QStringLiteral("sheetLayer"));
+    barLayer = root->findChild<LiquidGlassLayer*>(QStringLiteral("barLayer"));
     if (auto* sheet = root->findChild<LiquidGlass*>(QStringLiteral("sheet"))) {
       sheet->setFrame(frameOf(28, QColor(244, 244, 248, 60)));
       root->findChild<LiquidGlass*>(QStringLiteral("bar"))
@@ -107,32 +112,93 @@ struct Scene {
   }
 };
 
-void run(benchmark::State& state, const QByteArray& qml) {
-  Scene scene(qml);
-  int n = 0;
-  for (int i = 0; i < 5; ++i) scene.frame(++n);
-  const int encodes = scene.sheetLayer ? scene.sheetLayer->encodeCount() : 0;
-  const int polishes = scene.sheetLayer ? scene.sheetLayer->polishCount() : 0;
-  for (auto _ : state) scene.frame(++n);
-  if (scene.sheetLayer) {
-    state.counters["sheetEncodesPerFrame"] =
-        static_cast<double>(scene.sheetLayer->encodeCount() - encodes) /
-        static_cast<double>(state.iterations());
-    state.counters["sheetPolishesPerFrame"] =
-        static_cast<double>(scene.sheetLayer->polishCount() - polishes) /
-        static_cast<double>(state.iterations());
-    state.counters["glassActive"] = scene.sheetLayer->glassActive() ? 1 : 0;
-  }
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void BM_LensDragFlatGlass(benchmark::State& state) {
-  run(state, kFlat);
+// The sides take turns, so that a machine whose load changes weighs on both alike.
+constexpr int kRuns = 15;
+constexpr int kFramesPerRun = 40;
+
+struct Side {
+  Scene scene;
+  int n = 0;
+  double cpuMs = 0;
+  int frames = 0;
+
+  explicit Side(const QByteArray& qml) : scene(qml) {}
+  // What a side still does after its turn (a last frame, the rest encoding) happens outside
+  // the other side's turn.
+  void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QCoreApplication::processEvents();
+      scene.window.grabWindow();
+    }
+    QCoreApplication::processEvents();
+  }
+  // Returns the turn's CPU per frame.
+  double turn() {
+    const double start = threadCpuMs();
+    for (int i = 0; i < kFramesPerRun; ++i) scene.frame(++n);
+    const double spent = threadCpuMs() - start;
+    cpuMs += spent;
+    frames += kFramesPerRun;
+    settle();
+    return spent / kFramesPerRun;
+  }
+};
+
+// GUI-thread CPU per frame (the thread the benchmark's CPU column counts), flat and liquid.
+void BM_LensDragTakingTurns(benchmark::State& state) {
+  Side flat(kFlat);
+  Side liquid(kLiquid);
+  LiquidGlassLayer* sheet = liquid.scene.sheetLayer;
+  LiquidGlassLayer* bar = liquid.scene.barLayer;
+  flat.settle();
+  liquid.settle();
+  int sheetEncodes = 0;
+  int sheetPolishes = 0;
+  int barEncodes = 0;
+  int barMoves = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    for (int run = 0; run < kRuns; ++run) {
+      const double flatTurn = flat.turn();
+      const int encodes = sheet->encodeCount();
+      const int polishes = sheet->polishCount();
+      const int barEncoded = bar->encodeCount();
+      const int barMoved = bar->moveCount();
+      ratios.push_back(liquid.turn() / flatTurn);
+      // Counted over the turn and its settling: the rest encoding after the drag is the bar's.
+      sheetEncodes += sheet->encodeCount() - encodes;
+      sheetPolishes += sheet->polishCount() - polishes;
+      barEncodes += bar->encodeCount() - barEncoded;
+      barMoves += bar->moveCount() - barMoved;
+    }
+  }
+  const double flatMs = flat.cpuMs / flat.frames;
+  const double liquidMs = liquid.cpuMs / liquid.frames;
+  const auto perFrame = [&](int count) {
+    return static_cast<double>(count) / static_cast<double>(liquid.frames);
+  };
+  state.counters["flatCpuMsPerFrame"] = flatMs;
+  state.counters["liquidCpuMsPerFrame"] = liquidMs;
+  state.counters["ratio"] = liquidMs / flatMs;
+  // Each liquid turn against the flat turn just before it: steadier on a loaded machine.
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["medianTurnRatio"] = ratios[ratios.size() / 2];
+  state.counters["glassActive"] = sheet->glassActive() ? 1 : 0;
+  // A still layer neither polishes nor encodes while another moves.
+  state.counters["sheetEncodesPerFrame"] = perFrame(sheetEncodes);
+  state.counters["sheetPolishesPerFrame"] = perFrame(sheetPolishes);
+  // The lens moves apart from the bar: the bar's rows move in place; it encodes once per turn
+  // (the first frame after the rest) and once at rest after it.
+  state.counters["barEncodesPerFrame"] = perFrame(barEncodes);
+  state.counters["barMovesPerFrame"] = perFrame(barMoves);
 }
-void BM_LensDragLiquidGlass(benchmark::State& state) {
-  run(state, kLiquid);
-}
-BENCHMARK(BM_LensDragFlatGlass)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_LensDragLiquidGlass)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_LensDragTakingTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

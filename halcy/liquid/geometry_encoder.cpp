@@ -37,6 +37,53 @@ double extentOf(RawShapeType type, double a, double b, QPointF half, double radi
   return 0;
 }
 
+// One shape's row, extents and basis ratio, from its transform to the layer.
+struct EncodedShape {
+  std::array<double, GlassShapePack::kRowFloats> row;
+  std::array<double, 4> bounds;
+  double basisRatio;
+  QPointF centre;
+};
+
+EncodedShape encodeShape(const ShapeGeometry& shape, const ShapeBasis& basis,
+                         const QMatrix4x4& transform, QPointF shift, double dpr, bool capsules,
+                         bool firstOfEntry) {
+  const QPointF ex = basis.ex;
+  const QPointF ey = basis.ey;
+  const double det = basis.det;
+  const double i2 = QPointF::dotProduct(ex, ex) + QPointF::dotProduct(ey, ey);
+  const double d = std::max(i2 * i2 - 4 * det * det, 0.0);
+  const double sMin = std::sqrt(std::max((i2 - std::sqrt(d)) / 2, 0.0));
+  const double sMax = std::sqrt(std::max((i2 + std::sqrt(d)) / 2, 0.0));
+
+  const QPointF centre = (transform.map(shape.rect.center()) + shift) * dpr;
+  const double w = shape.rect.width();
+  const double h = shape.rect.height();
+  const double shortSide = std::min(std::abs(w), std::abs(h));
+  const bool capsule =
+      capsules && shape.type == RawShapeType::squircle && shape.radius >= shortSide / 2;
+
+  const QPointF half(w * dpr / 2, h * dpr / 2);
+  const double r = shape.radius * dpr;
+  const double extentX = extentOf(shape.type, ex.x(), ey.x(), half, r);
+  const double extentY = extentOf(shape.type, ex.y(), ey.y(), half, r);
+  const double code = !shape.appearance.visible() ? 0
+                      : capsule                   ? shapeCode(RawShapeType::roundedRectangle)
+                                                  : shapeCode(shape.type);
+  return {.row = {code, w * dpr, h * dpr, capsule ? shortSide / 2 * dpr : shape.radius * dpr,
+                  ey.y() / det, -ey.x() / det, -ex.y() / det, ex.x() / det, centre.x(), centre.y(),
+                  sMin, firstOfEntry ? -1.0 : 0.0},
+          .bounds = {centre.x() - extentX, centre.y() - extentY, centre.x() + extentX,
+                     centre.y() + extentY},
+          .basisRatio = sMax == 0 ? 0 : sMin / sMax * kHalfSqrt2,
+          .centre = centre};
+}
+
+// The frame's area grown by the contour (and the raster shift), on whole device pixels.
+QRectF grownArea(const QRectF& frameBounds, double grow, double dpr) {
+  return SnapRectToPixels::snapToPixels(frameBounds.adjusted(-grow, -grow, grow, grow), dpr);
+}
+
 void appendColor(std::vector<double>& out, const QColor& color) {
   const QColor rgb = color.toRgb();
   out.insert(out.end(), {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()});
@@ -177,6 +224,7 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
                                                   const GlassEncodingOptions& options,
                                                   const QMatrix4x4& passTransform) {
   ++_encodeCount;
+  _lastAnalytic = false;
   const double dpr = _layer.devicePixelRatio();
   const LiquidGlassSettings& settings = _layer.settings();
   const bool analytic = !ineligibility(entries, frameBounds, options).has_value();
@@ -203,7 +251,7 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
 
   const double c = std::max(contourOutset(settings, dpr), 0.5 / dpr);
   const double grow = c + (shifted ? 0.5 / dpr : 0);
-  QRectF area = SnapRectToPixels::snapToPixels(frameBounds.adjusted(-grow, -grow, grow, grow), dpr);
+  QRectF area = grownArea(frameBounds, grow, dpr);
   if (dense) {
     // Put the area's edges on the pass's own (scaled) pixels.
     const double sx = density.first * dpr;
@@ -234,41 +282,17 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
       if (encoded >= kMaxMatteShapes) break;
       const auto basis = shapeBasis(entry.transform);
       if (!basis) continue;
-      const QPointF ex = basis->ex;
-      const QPointF ey = basis->ey;
-      const double det = basis->det;
-      const double i2 = QPointF::dotProduct(ex, ex) + QPointF::dotProduct(ey, ey);
-      const double d = std::max(i2 * i2 - 4 * det * det, 0.0);
-      const double sMin = std::sqrt(std::max((i2 - std::sqrt(d)) / 2, 0.0));
-      const double sMax = std::sqrt(std::max((i2 + std::sqrt(d)) / 2, 0.0));
-      pack.basisRatios.push_back(sMax == 0 ? 0 : sMin / sMax * kHalfSqrt2);
-
-      const QPointF centre = (entry.transform.map(shape.rect.center()) + shifts[e]) * dpr;
-      const double w = shape.rect.width();
-      const double h = shape.rect.height();
-      const double shortSide = std::min(std::abs(w), std::abs(h));
-      const bool capsule = analytic && options.capsules && shape.type == RawShapeType::squircle &&
-                           shape.radius >= shortSide / 2;
-
+      const EncodedShape row = encodeShape(shape, *basis, entry.transform, shifts[e], dpr,
+                                           analytic && options.capsules, firstOfEntry);
+      pack.basisRatios.push_back(row.basisRatio);
       if (shape.type == RawShapeType::squirclePair) ++pack.pairCount;
       const std::array<double, 24>& rse = superellipseRows(shape, dpr);
       pack.rseRows.insert(pack.rseRows.end(), rse.begin(), rse.begin() + 12);
       pack.rseLowerRows.insert(pack.rseLowerRows.end(), rse.begin() + 12, rse.end());
-
-      const QPointF half(w * dpr / 2, h * dpr / 2);
-      const double r = shape.radius * dpr;
-      const double extentX = extentOf(shape.type, ex.x(), ey.x(), half, r);
-      const double extentY = extentOf(shape.type, ex.y(), ey.y(), half, r);
-      pack.bounds.insert(pack.bounds.end(), {centre.x() - extentX, centre.y() - extentY,
-                                             centre.x() + extentX, centre.y() + extentY});
-
-      const double code = !shape.appearance.visible() ? 0
-                          : capsule                   ? shapeCode(RawShapeType::roundedRectangle)
-                                                      : shapeCode(shape.type);
-      pack.shapeRows.insert(pack.shapeRows.end(),
-                            {code, w * dpr, h * dpr, capsule ? shortSide / 2 * dpr : shape.radius * dpr,
-                             ey.y() / det, -ey.x() / det, -ex.y() / det, ex.x() / det, centre.x(),
-                             centre.y(), sMin, firstOfEntry ? -1.0 : 0.0});
+      pack.bounds.insert(pack.bounds.end(), row.bounds.begin(), row.bounds.end());
+      pack.shapeRows.insert(pack.shapeRows.end(), row.row.begin(), row.row.end());
+      const QPointF centre = row.centre;
+      const double shortSide = std::min(std::abs(shape.rect.width()), std::abs(shape.rect.height()));
       firstOfEntry = false;
       appearances.push_back(shape.appearance);
       centres.push_back(centre);
@@ -337,6 +361,8 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
   geometry.center = frameBounds.center();
   geometry.size = frameBounds.size();
   geometry.appearances = appearances;
+  _lastAnalytic = analytic;
+  _lastCapsules = options.capsules;
   if (analytic) {
     writeAnalyticScalars(pack, settings, dpr);
     _layer.markPassInputsChanged();
@@ -380,6 +406,58 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
       QSizeF(result.textureWidth / density.first, result.textureHeight / density.second);
   geometry.matte = result.image;
   geometry.material = renderer.materialImage();
+  return geometry;
+}
+
+std::optional<GlassGeometry> GlassGeometryEncoder::moveAnalyticShapes(
+    const std::vector<GlassFrameEntry>& encoded, const std::vector<GlassFrameEntry>& entries,
+    const QRectF& frameBounds) {
+  if (!_lastAnalytic || encoded.size() != entries.size()) return std::nullopt;
+  const double dpr = _layer.devicePixelRatio();
+  if (frameBounds.width() * frameBounds.height() * dpr * dpr > kAnalyticMaxPixels) {
+    return std::nullopt;
+  }
+  // Every shape keeps its row only if every basis holds: check them all before writing any.
+  std::size_t rows = 0;
+  for (const GlassFrameEntry& entry : entries) {
+    if (!entry.cache->shapes.empty() && !shapeBasis(entry.transform)) return std::nullopt;
+    rows += entry.cache->shapes.size();
+  }
+  if (rows != static_cast<std::size_t>(_shapes.count)) return std::nullopt;
+
+  GlassShapePack& pack = _shapes;
+  std::size_t index = 0;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const GlassFrameEntry& entry = entries[e];
+    if (entry.transform == encoded[e].transform) {
+      index += entry.cache->shapes.size();
+      continue;
+    }
+    const ShapeBasis basis = *shapeBasis(entry.transform);
+    bool firstOfEntry = true;
+    for (const ShapeGeometry& shape : entry.cache->shapes) {
+      const EncodedShape row =
+          encodeShape(shape, basis, entry.transform, QPointF(), dpr, _lastCapsules, firstOfEntry);
+      firstOfEntry = false;
+      std::copy(row.row.begin(), row.row.end(),
+                pack.shapeRows.begin() + static_cast<std::ptrdiff_t>(index * GlassShapePack::kRowFloats));
+      std::copy(row.bounds.begin(), row.bounds.end(),
+                pack.bounds.begin() + static_cast<std::ptrdiff_t>(index * 4));
+      pack.basisRatios[index] = row.basisRatio;
+      ++index;
+    }
+  }
+  ++_moveCount;
+  _layer.markPassInputsChanged();
+  const double c = std::max(contourOutset(_layer.settings(), dpr), 0.5 / dpr);
+  const QRectF area = grownArea(frameBounds, c, dpr);
+  const int widthPx = static_cast<int>(std::ceil(area.width() * dpr));
+  const int heightPx = static_cast<int>(std::ceil(area.height() * dpr));
+  GlassGeometry geometry;
+  geometry.center = frameBounds.center();
+  geometry.size = frameBounds.size();
+  geometry.bounds = QRectF(area.left(), area.top(), widthPx / dpr, heightPx / dpr);
+  geometry.pixelSize = QSizeF(widthPx, heightPx);
   return geometry;
 }
 

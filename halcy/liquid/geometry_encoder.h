@@ -118,6 +118,14 @@ class GlassGeometryEncoder {
   GlassGeometry encode(const std::vector<GlassFrameEntry>& entries, const QRectF& frameBounds,
                        const GlassEncodingOptions& options, const QMatrix4x4& passTransform);
   bool rasterGridStale(const QMatrix4x4& passTransform, bool analytic) const;
+  // The last encoding's analytic rows rewritten for new transforms of the same shapes (encoded:
+  // the entries it was made from, same shapes and cache versions), only where a transform
+  // changed; none, with nothing written, when the frame must be encoded again: the last encoding
+  // was a matte, a basis is degenerate, or the frame grew past the analytic size. The geometry
+  // carries no appearances: they are the encoded ones.
+  std::optional<GlassGeometry> moveAnalyticShapes(const std::vector<GlassFrameEntry>& encoded,
+                                                  const std::vector<GlassFrameEntry>& entries,
+                                                  const QRectF& frameBounds);
 
   static std::optional<ShapeBasis> shapeBasis(const QMatrix4x4& transform,
                                               const std::optional<QMatrix4x4>& local = std::nullopt);
@@ -141,6 +149,8 @@ class GlassGeometryEncoder {
   bool densityActive() const { return _densityActive; }
   // How many encodings were made; reuse by translation does not count.
   int encodeCount() const { return _encodeCount; }
+  // How many analytic encodings were moved in place.
+  int moveCount() const { return _moveCount; }
 
  private:
   std::optional<QString> ineligibility(const std::vector<GlassFrameEntry>& entries,
@@ -174,6 +184,9 @@ class GlassGeometryEncoder {
   std::pair<double, double> _matteDensity{1, 1};
   bool _densityActive = false;
   int _encodeCount = 0;
+  int _moveCount = 0;
+  bool _lastAnalytic = false;
+  bool _lastCapsules = false;
 };
 
 }  // namespace halcy

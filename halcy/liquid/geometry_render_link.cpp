@@ -37,10 +37,8 @@ void GeometryRenderLink::updateAllGeometries() {
 }
 
 void GeometryRenderLink::updatePaintOrder(QQuickItem* root) {
-  const std::function<QQuickItem*(LiquidGlass* const&)> keyOf = [](LiquidGlass* const& shape) {
-    return static_cast<QQuickItem*>(shape);
-  };
-  if (sortGlassPaintOrder<LiquidGlass*>(root, _ordered, keyOf)) _dirty = true;
+  const auto keyOf = [](LiquidGlass* const& shape) { return static_cast<QQuickItem*>(shape); };
+  if (sortGlassPaintOrder(root, _ordered, keyOf, _sortScratch)) _dirty = true;
 }
 
 void GeometryRenderLink::changed() {
@@ -52,6 +50,25 @@ void GeometryRenderLink::dispose() {
   _ordered.clear();
   _registered.clear();
   _owner = nullptr;
+}
+
+namespace {
+
+// From the ancestor down to the item, as Qt composes an item's map to the window.
+bool composeTransform(const QQuickItem* node, const QQuickItem* ancestor, QTransform& transform) {
+  if (node == ancestor) return true;
+  if (!node) return false;
+  if (!composeTransform(node->parentItem(), ancestor, transform)) return false;
+  QQuickItemPrivate::get(node)->itemToParentTransform(transform);
+  return true;
+}
+
+}  // namespace
+
+QTransform glassTransformTo(const QQuickItem* item, const QQuickItem* ancestor) {
+  QTransform transform;
+  if (composeTransform(item, ancestor, transform)) return transform;
+  return item->itemTransform(const_cast<QQuickItem*>(ancestor), nullptr);
 }
 
 QList<QQuickItem*> glassPaintOrderChildren(QQuickItem* item) {

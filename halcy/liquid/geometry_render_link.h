@@ -12,6 +12,14 @@ namespace halcy {
 class LiquidGlass;
 class LiquidGlassLayer;
 
+// The lists one sort works in, kept by the caller so that a sort per frame allocates nothing.
+template <typename T>
+struct GlassPaintOrderScratch {
+  std::vector<std::pair<QQuickItem*, const T*>> byKey;
+  std::vector<QQuickItem*> onPath;
+  std::vector<T> visited;
+};
+
 // The registry of one layer's glass shapes, kept in paint order for the layer to collect.
 class GeometryRenderLink {
  public:
@@ -36,22 +44,32 @@ class GeometryRenderLink {
  private:
   std::vector<LiquidGlass*> _ordered;
   std::vector<LiquidGlass*> _registered;
+  GlassPaintOrderScratch<LiquidGlass*> _sortScratch;
   bool _dirty = false;
   LiquidGlassLayer* _owner = nullptr;
 };
+
+// The map from an item's coordinates to an ancestor's, composed along the parents between them
+// (cheaper than QQuickItem::itemTransform, which goes through the window); any other item is
+// reached through the window.
+QTransform glassTransformTo(const QQuickItem* item, const QQuickItem* ancestor);
 
 // Children in the order they paint: by z, ties in child order.
 QList<QQuickItem*> glassPaintOrderChildren(QQuickItem* item);
 
 // Puts items into the paint order of their keys below root (depth first, an ancestor before its
 // descendants). False, with the list unchanged, when nothing changed or some key is not below root.
-// Runs on every polish of a layer: small lists, so linear lookups and no allocation per node.
-template <typename T>
-bool sortGlassPaintOrder(QQuickItem* root, std::vector<T>& items,
-                         const std::function<QQuickItem*(const T&)>& keyOf) {
+// Runs on every polish of a layer: small lists, so linear lookups.
+template <typename T, typename KeyOf>
+bool sortGlassPaintOrder(QQuickItem* root, std::vector<T>& items, const KeyOf& keyOf,
+                         GlassPaintOrderScratch<T>& scratch) {
   if (items.size() < 2) return false;
-  std::vector<std::pair<QQuickItem*, const T*>> byKey;
-  byKey.reserve(items.size());
+  auto& byKey = scratch.byKey;
+  auto& onPath = scratch.onPath;
+  auto& visited = scratch.visited;
+  byKey.clear();
+  onPath.clear();
+  visited.clear();
   auto entryOf = [&byKey](QQuickItem* key) {
     return std::find_if(byKey.begin(), byKey.end(),
                         [key](const auto& entry) { return entry.first == key; });
@@ -64,17 +82,16 @@ bool sortGlassPaintOrder(QQuickItem* root, std::vector<T>& items,
       byKey.emplace_back(key, &item);
     }
   }
-  std::vector<QQuickItem*> onPath;
   for (const auto& entry : byKey) {
     for (QQuickItem* node = entry.first; node && node != root; node = node->parentItem()) {
       if (std::find(onPath.begin(), onPath.end(), node) != onPath.end()) break;
       onPath.push_back(node);
     }
   }
-  std::vector<T> visited;
-  visited.reserve(items.size());
   auto visit = [&](auto& self, QQuickItem* node) -> void {
-    for (QQuickItem* child : glassPaintOrderChildren(node)) {
+    // Read through a const list: a mutable walk would copy Qt's shared list on every visit.
+    const QList<QQuickItem*> children = glassPaintOrderChildren(node);
+    for (QQuickItem* child : children) {
       if (std::find(onPath.begin(), onPath.end(), child) == onPath.end()) continue;
       if (auto it = entryOf(child); it != byKey.end()) visited.push_back(*it->second);
       self(self, child);
@@ -84,7 +101,7 @@ bool sortGlassPaintOrder(QQuickItem* root, std::vector<T>& items,
   if (visited.size() != items.size()) return false;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!(visited[i] == items[i])) {
-      items = std::move(visited);
+      items.swap(visited);
       return true;
     }
   }

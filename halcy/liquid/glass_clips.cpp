@@ -70,10 +70,13 @@ std::optional<QRectF> halcyLocalPaintClipAbove(const QQuickItem* layer) {
 bool RetainedGlassClip::update(const QQuickItem* owner,
                                const std::vector<const QQuickItem*>& shapes) {
   _owner = owner;
-  std::vector<const QQuickItem*> candidates;
+  // Both lists are kept between frames: a frame's update allocates nothing.
+  std::vector<const QQuickItem*>& candidates = _candidates;
+  std::vector<const QQuickItem*>& list = _list;
+  candidates.clear();
   bool first = true;
   for (const QQuickItem* shape : shapes) {
-    std::vector<const QQuickItem*> list;
+    list.clear();
     for (const QQuickItem* node = shape->parentItem(); node && node != owner;
          node = node->parentItem()) {
       if (clipBox(node)) list.push_back(node);
@@ -89,7 +92,7 @@ bool RetainedGlassClip::update(const QQuickItem* owner,
     }
   }
   if (candidates == _boxes) return false;
-  _boxes = std::move(candidates);
+  _boxes.swap(candidates);
   return true;
 }
 

@@ -37,6 +37,8 @@ class RetainedGlassClip {
  private:
   const QQuickItem* _owner = nullptr;
   std::vector<const QQuickItem*> _boxes;
+  std::vector<const QQuickItem*> _candidates;
+  std::vector<const QQuickItem*> _list;
 };
 
 }  // namespace halcy

@@ -202,7 +202,9 @@ void GlassContentSource::captureNow() {
 }
 
 void GlassContentSource::collectGlyphs(QQuickItem* item) {
-  for (QQuickItem* child : QQuickItemPrivate::get(item)->paintOrderChildItems()) {
+  // A const list: walking a mutable one would copy Qt's shared list each frame.
+  const QList<QQuickItem*> children = QQuickItemPrivate::get(item)->paintOrderChildItems();
+  for (QQuickItem* child : children) {
     if (!child->isVisible()) continue;
     // A capturing source inside keeps its runs for itself.
     if (auto* nested = qobject_cast<GlassContentSource*>(child);

@@ -155,6 +155,16 @@ void LiquidGlass::markGeometryNeedsUpdate(bool force) {
 GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   if (_state == LiquidGlassGeometryState::updated && _cache) return _cache;
   const QRectF local(0, 0, width(), height());
+  if (_state == LiquidGlassGeometryState::mightNeedUpdate && _cache && _cache->shapes.size() == 1 &&
+      !local.isEmpty()) {
+    const ShapeGeometry& cached = _cache->shapes.front();
+    if (cached.rect == local && cached.shape == _shape && cached.appearance == _appearance) {
+      // A move alone: the cache stays as it is, nothing is made again.
+      if (_link) _link->markDirty();
+      _state = LiquidGlassGeometryState::updated;
+      return _cache;
+    }
+  }
   std::vector<ShapeGeometry> shapes;
   bool structural = false;
   if (!local.isEmpty()) {
@@ -189,7 +199,7 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
 
 LiquidGlass::TransformPoll LiquidGlass::pollRelativeTransforms(QQuickItem* layer) {
   if (!attached() || !layer || !layer->window() || width() <= 0 || height() <= 0) return {};
-  const QMatrix4x4 transform(itemTransform(layer, nullptr));
+  const QMatrix4x4 transform(glassTransformTo(this, layer));
   bool changed = false;
   if (!_lastRelativeTransform) {
     _lastRelativeTransform = transform;
@@ -222,11 +232,12 @@ void LiquidGlass::itemChange(ItemChange change, const ItemChangeData& data) {
 void LiquidGlass::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   markGeometryNeedsUpdate();
-  // A move alone is followed by the layer's poll; a new size must be collected again.
-  if (newGeometry.size() != oldGeometry.size()) {
-    requestLayerFrame();
-    if (!_shadows.empty()) update();
-  }
+  // The layer collects the frame this change lands in: found only by the layer's compositing
+  // turn, which comes after the frame's polish, a move would cost a frame of its own and lag
+  // one behind. (Shapes moved together by an ancestor change no geometry of their own: the
+  // compositing turn follows those.)
+  requestLayerFrame();
+  if (newGeometry.size() != oldGeometry.size() && !_shadows.empty()) update();
 }
 
 void LiquidGlass::findLayer() {

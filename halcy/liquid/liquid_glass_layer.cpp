@@ -9,6 +9,7 @@
 #include "halcy/src/glass/blur_pass.h"
 #include "halcy/src/halcy_error.h"
 
+#include <QtGui/private/qwindow_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QtQuick/private/qsgcontext_p.h>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace halcy {
 
@@ -420,9 +422,12 @@ void LiquidGlassLayer::setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRendere
 }
 
 GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
+  return backdropKeyOf(GlassPlane::nearestReadable(this));
+}
+
+GlassBackdropKey* LiquidGlassLayer::backdropKeyOf(GlassPlane* plane) const {
   if (_read != Read::Plane) return nullptr;
-  if (GlassPlane* plane = GlassPlane::nearestReadable(this)) return plane->backdropKey();
-  return _ownRead;
+  return plane ? plane->backdropKey() : _ownRead;
 }
 
 bool LiquidGlassLayer::gpuBackend() const {
@@ -494,15 +499,27 @@ void LiquidGlassLayer::requestGeometryFrame() {
   requestPaint();
 }
 
+void LiquidGlassLayer::requestRestFrame() {
+  // Kept apart from other requests: a frame whose shapes moved meanwhile ends the rest anyway,
+  // so it may move its rows in place.
+  _restRequested = true;
+  requestPaint();
+}
+
 std::optional<QRectF> LiquidGlassLayer::collectFrameGeometry(std::vector<GlassFrameEntry>& frame) {
   _link.updatePaintOrder(this);
   if (!_polled) {
+    // Cleared by the post-frame run.
     _polled = true;
-    addPostFrameCallback([this] { _polled = false; });
+    schedulePostFrame();
   }
   std::optional<QRectF> bounds;
-  const std::vector<LiquidGlass*> shapes = _link.shapes();
-  for (LiquidGlass* shape : shapes) {
+  const std::vector<LiquidGlass*>& shapes = _link.shapes();
+  const std::size_t count = shapes.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (shapes.size() != count)
+      throw std::logic_error("The glass shapes of a layer changed while it collected them.");
+    LiquidGlass* shape = shapes[i];
     const auto poll = shape->pollRelativeTransforms(this);
     GeometryCachePtr cache = shape->maybeRebuildGeometry();
     if (!cache || !poll.transform) continue;
@@ -514,11 +531,18 @@ std::optional<QRectF> LiquidGlassLayer::collectFrameGeometry(std::vector<GlassFr
 }
 
 void LiquidGlassLayer::commitFrameGeometry(std::vector<GlassFrameEntry> frame) {
+  _collected = std::move(frame);
+  commitCollectedFrame();
+}
+
+void LiquidGlassLayer::commitCollectedFrame() {
   setCompositorTranslation(QPointF());
-  _frameGeometry = std::move(frame);
-  std::vector<const QQuickItem*> shapes;
-  for (const GlassFrameEntry& entry : _frameGeometry) shapes.push_back(shapeOf(entry));
-  _retainedClip.update(this, shapes);
+  // The two lists trade places, so that each keeps its capacity from frame to frame.
+  _frameGeometry.swap(_collected);
+  _collected.clear();
+  _shapeItems.clear();
+  for (const GlassFrameEntry& entry : _frameGeometry) _shapeItems.push_back(shapeOf(entry));
+  _retainedClip.update(this, _shapeItems);
 }
 
 GlassFrameState LiquidGlassLayer::classifyFrame(const std::vector<GlassFrameEntry>& frame) const {
@@ -557,15 +581,24 @@ std::optional<QPointF> LiquidGlassLayer::sharedTranslation(const std::vector<QMa
   return first.value_or(QPointF());
 }
 
-std::optional<QPointF> LiquidGlassLayer::encodedMatteDelta(const QRectF& bounds) const {
-  if (!_encodedFrameRect || _encodedInputs.size() != _frameGeometry.size()) return std::nullopt;
-  std::vector<QMatrix4x4> from;
-  std::vector<QMatrix4x4> to;
+bool LiquidGlassLayer::sameEncodedShapes() const {
+  if (!_encodedFrameRect || _encodedInputs.size() != _frameGeometry.size()) return false;
   for (std::size_t i = 0; i < _frameGeometry.size(); ++i) {
     if (_encodedInputs[i].shape != _frameGeometry[i].shape ||
         _encodedInputs[i].cache->version != _frameGeometry[i].cache->version) {
-      return std::nullopt;
+      return false;
     }
+  }
+  return true;
+}
+
+std::optional<QPointF> LiquidGlassLayer::encodedMatteDelta(const QRectF& bounds) const {
+  if (!sameEncodedShapes()) return std::nullopt;
+  std::vector<QMatrix4x4>& from = _fromScratch;
+  std::vector<QMatrix4x4>& to = _toScratch;
+  from.clear();
+  to.clear();
+  for (std::size_t i = 0; i < _frameGeometry.size(); ++i) {
     from.push_back(_encodedInputs[i].transform);
     to.push_back(_frameGeometry[i].transform);
   }
@@ -601,9 +634,12 @@ LiquidGlassLayer::PollResult LiquidGlassLayer::pollCompositorTranslation() {
   }
   bool translatable = true;
   bool stale = false;
-  std::vector<QMatrix4x4> from;
-  std::vector<QMatrix4x4> to;
-  std::vector<LiquidGlass*> moved;
+  std::vector<QMatrix4x4>& from = _fromScratch;
+  std::vector<QMatrix4x4>& to = _toScratch;
+  std::vector<LiquidGlass*>& moved = _movedScratch;
+  from.clear();
+  to.clear();
+  moved.clear();
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     LiquidGlass* shape = shapes[i];
     const GlassFrameEntry& entry = _frameGeometry[i];
@@ -640,12 +676,13 @@ void LiquidGlassLayer::updatePolish() {
   scheduleRendererCreation();
   ensurePrograms();
   if (!glassActive()) return;
-  captureBackdrop(readableBackdrop());
+  GlassPlane* plane = GlassPlane::nearestReadable(this);
+  captureBackdrop(readableBackdrop(plane));
   _probe.syncOpacity(this);
   _moved = false;
-  std::vector<GlassFrameEntry> frame;
-  const std::optional<QRectF> bounds = collectFrameGeometry(frame);
-  commitFrameGeometry(std::move(frame));
+  _collected.clear();
+  const std::optional<QRectF> bounds = collectFrameGeometry(_collected);
+  commitCollectedFrame();
   _frameState = classifyFrame(_frameGeometry);
   {
     // Matte passes recorded now wait for the window's hand-over at the start of its sync.
@@ -653,7 +690,7 @@ void LiquidGlassLayer::updatePolish() {
     paintFrame(bounds);
   }
 
-  auto snapshot = std::make_shared<GlassFrameSnapshot>();
+  const std::shared_ptr<GlassFrameSnapshot> snapshot = recycledSnapshot();
   snapshot->state = _frameState;
   snapshot->glassBounds = _glassBounds;
   snapshot->analytic = _analytic;
@@ -663,16 +700,20 @@ void LiquidGlassLayer::updatePolish() {
   snapshot->pixelSize = _pixelSize;
   snapshot->materialSize = _materialSize;
   snapshot->appearances = _shapeAppearances;
-  if (hasGeometry()) snapshot->shapes = _encoder.shapes();
+  if (hasGeometry()) {
+    snapshot->shapes = _encoder.shapes();
+  } else {
+    snapshot->shapes = GlassShapePack();
+  }
   snapshot->matte = _matte;
   snapshot->material = _material;
   snapshot->settings = _settings;
   snapshot->defaultAppearance = _defaultAppearance;
-  snapshot->backdropKey = backdropKey();
+  snapshot->backdropKey = backdropKeyOf(plane);
   snapshot->blursOwnBackdrop = blursOwnBackdrop();
   snapshot->seeded = _probe.seeding();
   snapshot->encoding = _encoding;
-  _snapshot = std::move(snapshot);
+  _snapshot = snapshot;
   // A polish asked for from the window's compositing turn runs in the next frame, after the
   // update that came with it was spent: the new snapshot needs its own sync.
   update();
@@ -690,14 +731,19 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
       if (_matte && !_analytic && _encoder.rasterGridStale(passTransform(), _analytic)) {
         _geometryRequested = true;
       }
-      if (_geometryRequested || !hasGeometry() || _link.dirty()) {
+      if (_geometryRequested || _restRequested || !hasGeometry() || _link.dirty()) {
         _link.updateAllGeometries();
         _link.markClean();
-        const bool reused =
-            !_geometryRequested && hasGeometry() && reuseUniformlyTranslatedGeometry(*bounds);
+        // A rest request wants the unchanged frame encoded at rest, so only a frame whose
+        // shapes moved apart from one another (which ends the rest) may move its rows instead.
+        const std::optional<QPointF> delta = encodedMatteDelta(*bounds);
+        const bool reused = !_geometryRequested && hasGeometry() &&
+                            ((!_restRequested && reuseUniformlyTranslatedGeometry(bounds, delta)) ||
+                             (!delta && moveShapesInPlace(*bounds)));
         _geometryRequested = false;
+        _restRequested = false;
         if (!reused) {
-          _rest.noteFrame(encodedMatteDelta(*bounds).has_value());
+          _rest.noteFrame(delta.has_value());
           clearGeometryImage();
           encodeAndAdopt(*bounds);
         }
@@ -709,6 +755,7 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
     case GlassFrameState::empty:
       clearGeometryImage();
       _geometryRequested = false;
+      _restRequested = false;
       _link.markClean();
       break;
   }
@@ -717,7 +764,8 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
 QRectF LiquidGlassLayer::prepareGeometryAppearance(const QRectF& bounds) {
   const bool wasMixed = _mixed;
   const bool wasCompatible = _compatible;
-  std::vector<LiquidGlassAppearance> committed;
+  std::vector<LiquidGlassAppearance>& committed = _committedAppearances;
+  committed.clear();
   for (const GlassFrameEntry& entry : _frameGeometry) {
     for (const ShapeGeometry& shape : entry.cache->shapes) committed.push_back(shape.appearance);
   }
@@ -784,8 +832,8 @@ void LiquidGlassLayer::adopt(const GlassGeometry& geometry, const QRectF& bounds
   rememberFrameInputs(bounds);
 }
 
-bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const QRectF& bounds) {
-  const auto translation = encodedMatteDelta(bounds);
+bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const std::optional<QRectF>& bounds,
+                                                        const std::optional<QPointF>& translation) {
   // A matte aligned to the pass's pixel phase must be drawn again at the new phase.
   if (!translation || _encoder.passPhase()) return false;
   _geometryBounds.translate(*translation);
@@ -793,6 +841,23 @@ bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const QRectF& bounds) {
   _encoder.shapes().translate(*translation * _dpr);
   _passInputsChanged = true;
   ++_reuseCount;
+  rememberFrameInputs(*bounds);
+  return true;
+}
+
+bool LiquidGlassLayer::moveShapesInPlace(const QRectF& bounds) {
+  // Analytic rows of the same shapes, not all moved by one translation (the caller checked).
+  if (!_analytic || !sameEncodedShapes()) return false;
+  const auto geometry = _encoder.moveAnalyticShapes(_encodedInputs, _frameGeometry, bounds);
+  if (!geometry) return false;
+  // The watch sees what an encoding of this frame would have shown it.
+  _rest.noteFrame(false);
+  ++_encoding;
+  _geometryBounds = geometry->bounds;
+  _pixelSize = geometry->pixelSize;
+  _geometryCenter = geometry->center;
+  _geometrySize = geometry->size;
+  _rest.afterFrame();
   rememberFrameInputs(bounds);
   return true;
 }
@@ -817,7 +882,7 @@ bool LiquidGlassLayer::hasReusableIdleContents() const {
 
 QMatrix4x4 LiquidGlassLayer::passTransform() const {
   if (!window()) return {};
-  return QMatrix4x4(itemTransform(window()->contentItem(), nullptr));
+  return QMatrix4x4(glassTransformTo(this, window()->contentItem()));
 }
 
 QPointF LiquidGlassLayer::rasterPhaseShift(const GlassFrameEntry& entry,
@@ -853,9 +918,55 @@ void LiquidGlassLayer::releaseRendererOutput() {
   if (_renderer) _renderer->releaseOutput();
 }
 
+bool LiquidGlassLayer::frameScheduled() const {
+  // This layer's own request, or any other that will bring the window's next frame.
+  QQuickWindow* scene = window();
+  return _polishRequested || (scene && QWindowPrivate::get(scene)->updateRequestPending);
+}
+
 void LiquidGlassLayer::addPostFrameCallback(std::function<void()> callback) {
-  // Queued behind the frame being made; dropped when the layer is gone.
-  QMetaObject::invokeMethod(this, std::move(callback), Qt::QueuedConnection);
+  _postFrame.push_back(std::move(callback));
+  schedulePostFrame();
+}
+
+void LiquidGlassLayer::schedulePostFrame() {
+  if (_postFrameScheduled) return;
+  _postFrameScheduled = true;
+  // One posted event behind the frame being made runs everything asked for during it; dropped
+  // when the layer is gone.
+  QCoreApplication::postEvent(this, new QEvent(postFrameEvent()));
+}
+
+QEvent::Type LiquidGlassLayer::postFrameEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+bool LiquidGlassLayer::event(QEvent* event) {
+  if (event->type() == postFrameEvent()) {
+    runPostFrame();
+    return true;
+  }
+  return QQuickItem::event(event);
+}
+
+void LiquidGlassLayer::runPostFrame() {
+  _postFrameScheduled = false;
+  _polled = false;
+  // What the callbacks ask for goes to the next run.
+  _postFrameRunning.swap(_postFrame);
+  for (const std::function<void()>& callback : _postFrameRunning) callback();
+  _postFrameRunning.clear();
+}
+
+std::shared_ptr<GlassFrameSnapshot> LiquidGlassLayer::recycledSnapshot() {
+  // A snapshot no one reads any more (neither the layer's current one nor the scene graph's)
+  // is filled again in place: its lists keep their capacity.
+  for (std::shared_ptr<GlassFrameSnapshot>& slot : _snapshotPool) {
+    if (!slot) slot = std::make_shared<GlassFrameSnapshot>();
+    if (slot.use_count() == 1) return slot;
+  }
+  return std::make_shared<GlassFrameSnapshot>();
 }
 
 QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
@@ -979,8 +1090,7 @@ void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
   if (_captured) QQuickItemPrivate::get(_captured)->refFromEffectItem(false);
 }
 
-QQuickItem* LiquidGlassLayer::readableBackdrop() const {
-  GlassPlane* plane = GlassPlane::nearestReadable(this);
+QQuickItem* LiquidGlassLayer::readableBackdrop(GlassPlane* plane) const {
   QQuickItem* backdrop = plane ? plane->backdrop() : nullptr;
   if (!backdrop || backdrop->window() != window() || backdrop == this ||
       backdrop->isAncestorOf(this)) {

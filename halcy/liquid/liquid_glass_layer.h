@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 namespace halcy {
 
 class GlassBackdropKey;
+class GlassPlane;
 class LiquidGlass;
 
 enum class GlassFrameState { empty, idle, active };
@@ -167,6 +169,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   const GlassCompositionProbe& compositionProbe() const { return _probe; }
   const RetainedGlassClip& retainedClip() const { return _retainedClip; }
   int encodeCount() const { return _encoder.encodeCount(); }
+  // Frames whose analytic rows were moved in place instead of encoded.
+  int moveCount() const { return _encoder.moveCount(); }
   int reuseCount() const { return _reuseCount; }
   int polishCount() const { return _polishCount; }
   // Backdrop captures alive on the render threads: one per plane read, one per layer reading alone.
@@ -181,6 +185,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void updatePolish() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool event(QEvent* event) override;
 
  private:
   // GlassEncoderLayer
@@ -200,14 +205,24 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   bool holdsMatteImage() const override { return _matte != nullptr; }
   void releaseRendererOutput() override;
   void addPostFrameCallback(std::function<void()> callback) override;
-  bool frameScheduled() const override { return _polishRequested; }
+  bool frameScheduled() const override;
+  void requestRestFrame() override;
+
+  static QEvent::Type postFrameEvent();
+  void schedulePostFrame();
+  void runPostFrame();
+  std::shared_ptr<GlassFrameSnapshot> recycledSnapshot();
+  void commitCollectedFrame();
+  bool sameEncodedShapes() const;
+  bool moveShapesInPlace(const QRectF& bounds);
 
   void paintFrame(const std::optional<QRectF>& bounds);
   QRectF prepareGeometryAppearance(const QRectF& bounds);
   void setShapeAppearances(const std::vector<LiquidGlassAppearance>& appearances);
   void encodeAndAdopt(const QRectF& bounds);
   void adopt(const GlassGeometry& geometry, const QRectF& bounds);
-  bool reuseUniformlyTranslatedGeometry(const QRectF& bounds);
+  bool reuseUniformlyTranslatedGeometry(const std::optional<QRectF>& bounds,
+                                        const std::optional<QPointF>& translation);
   void clearGeometryImage();
   void rememberFrameInputs(const QRectF& bounds);
   bool hasGeometry() const { return _matte || _analytic; }
@@ -225,7 +240,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void scheduleRendererCreation();
   void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
   // The plane's backdrop that this layer may read, or none.
-  QQuickItem* readableBackdrop() const;
+  QQuickItem* readableBackdrop(GlassPlane* plane) const;
+  GlassBackdropKey* backdropKeyOf(GlassPlane* plane) const;
   void captureBackdrop(QQuickItem* backdrop);
   static bool drawable(const GlassFrameSnapshot& frame);
 
@@ -276,6 +292,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   QSizeF _pixelSize;
   QSize _materialSize{1, 1};
   bool _geometryRequested = true;
+  bool _restRequested = false;
   bool _moved = false;
   bool _rasterWatchScheduled = false;
   bool _polishRequested = false;
@@ -292,6 +309,18 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   HalcyListenerId _programsListener = 0;
   HalcyListenerId _invalidationsListener = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+
+  // Kept between frames so that a frame's polish allocates nothing.
+  std::vector<GlassFrameEntry> _collected;
+  std::vector<const QQuickItem*> _shapeItems;
+  std::vector<LiquidGlassAppearance> _committedAppearances;
+  mutable std::vector<QMatrix4x4> _fromScratch;
+  mutable std::vector<QMatrix4x4> _toScratch;
+  std::vector<LiquidGlass*> _movedScratch;
+  std::vector<std::function<void()>> _postFrame;
+  std::vector<std::function<void()>> _postFrameRunning;
+  bool _postFrameScheduled = false;
+  std::array<std::shared_ptr<GlassFrameSnapshot>, 3> _snapshotPool;
 
   GlassFrameSnapshotPtr _snapshot;
   GlassRenderedFrame _rendered;

@@ -96,8 +96,6 @@ HalcyCounter& GlassGeometryFlags::changes() {
 
 GlassRestWatch::GlassRestWatch(GlassRestHost& layer) : _layer(layer) {}
 
-GlassRestWatch::~GlassRestWatch() { *_alive = false; }
-
 bool GlassRestWatch::inputsChanged() {
   _inputsChanged = true;
   return true;
@@ -135,10 +133,8 @@ void GlassRestWatch::watch() {
   _watching = true;
   _watchedEpoch = _epoch;
   _quietCount = -1;
-  std::weak_ptr<bool> alive = _alive;
-  _layer.addPostFrameCallback([this, alive] {
-    if (const auto token = alive.lock(); token && *token) check();
-  });
+  // Only the watch's own address: a callback that small is stored without an allocation.
+  _layer.addPostFrameCallback([this] { check(); });
 }
 
 void GlassRestWatch::check() {
@@ -153,15 +149,12 @@ void GlassRestWatch::check() {
     _quietCount = 0;
   }
   if (_quietCount < 2 && _layer.frameScheduled()) {
-    std::weak_ptr<bool> alive = _alive;
-    _layer.addPostFrameCallback([this, alive] {
-      if (const auto token = alive.lock(); token && *token) check();
-    });
+    _layer.addPostFrameCallback([this] { check(); });
     return;
   }
   _watching = false;
   _restPending = true;
-  _layer.requestGeometryFrame();
+  _layer.requestRestFrame();
 }
 
 }  // namespace halcy

@@ -71,7 +71,10 @@ class GlassRestHost {
   virtual bool holdsMatteImage() const = 0;
   virtual void releaseRendererOutput() = 0;
   virtual void requestGeometryFrame() = 0;
-  // Runs the callback once after the current frame.
+  // The geometry frame the watch asks for once the glass rests.
+  virtual void requestRestFrame() { requestGeometryFrame(); }
+  // Runs the callback once after the current frame; callbacks not yet run are dropped when the
+  // host goes (the watch belongs to its host and goes with it).
   virtual void addPostFrameCallback(std::function<void()> callback) = 0;
   virtual bool frameScheduled() const = 0;
 };
@@ -83,7 +86,6 @@ class GlassRestWatch {
   static constexpr int kReleaseAfterAnalyticFrames = 120;
 
   explicit GlassRestWatch(GlassRestHost& layer);
-  ~GlassRestWatch();
   GlassRestWatch(const GlassRestWatch&) = delete;
   GlassRestWatch& operator=(const GlassRestWatch&) = delete;
 
@@ -110,7 +112,6 @@ class GlassRestWatch {
   int _analyticFrames = 0;
   int _watchedEpoch = 0;
   int _quietCount = -1;
-  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace halcy

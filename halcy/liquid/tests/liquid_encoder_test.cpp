@@ -293,3 +293,69 @@ TEST_F(EncoderFixture, ContourOutsetGrowsTheArea) {
   EXPECT_EQ(contoured.pixelSize, QSizeF(85, 45));
   EXPECT_EQ(contoured.center, QPointF(30, 20));
 }
+
+// Moving rows in place must give exactly what encoding the moved frame would: the rows, extents
+// and ratios of every shape, and the geometry's bounds.
+TEST_F(EncoderFixture, MovedShapesMatchAFreshEncoding) {
+  struct Case {
+    const char* name;
+    QMatrix4x4 lens;
+  };
+  QMatrix4x4 scaled = at(40, 12);
+  scaled.scale(1.25, 0.8);
+  QMatrix4x4 outside = at(300, 90);
+  for (const Case& c : {Case{"slid", at(61.5, 8)}, Case{"scaled", scaled},
+                        Case{"past the bar", outside}}) {
+    entries.clear();
+    add(LiquidShape::roundedSuperellipse(31, 31), {274, 62}, at(13, 4));
+    add(LiquidShape::roundedSuperellipse(27, 27), {90, 54}, at(17, 8));
+    ASSERT_TRUE(encode().analytic()) << c.name;
+    const std::vector<GlassFrameEntry> encoded = entries;
+    const int encodes = encoder.encodeCount();
+
+    entries[1].transform = c.lens;
+    const auto moved = encoder.moveAnalyticShapes(encoded, entries, frameBounds());
+    ASSERT_TRUE(moved) << c.name;
+    EXPECT_EQ(encoder.encodeCount(), encodes) << c.name;
+    const GlassShapePack inPlace = encoder.shapes();
+
+    const GlassGeometry fresh = encode();
+    EXPECT_EQ(inPlace.shapeRows, encoder.shapes().shapeRows) << c.name;
+    EXPECT_EQ(inPlace.bounds, encoder.shapes().bounds) << c.name;
+    EXPECT_EQ(inPlace.basisRatios, encoder.shapes().basisRatios) << c.name;
+    EXPECT_EQ(inPlace.rseRows, encoder.shapes().rseRows) << c.name;
+    EXPECT_EQ(moved->bounds, fresh.bounds) << c.name;
+    EXPECT_EQ(moved->pixelSize, fresh.pixelSize) << c.name;
+    EXPECT_EQ(moved->center, fresh.center) << c.name;
+    EXPECT_EQ(moved->size, fresh.size) << c.name;
+  }
+}
+
+TEST_F(EncoderFixture, RowsAreEncodedAgainWhenTheyCannotMove) {
+  add(LiquidShape::roundedRectangle(6), {40, 20}, at(10, 30));
+  add(LiquidShape::oval(), {30, 30}, at(60, 30));
+  ASSERT_TRUE(encode().analytic());
+  const std::vector<GlassFrameEntry> encoded = entries;
+
+  // A shape flattened to nothing: nothing is written, not even the shapes that still could move.
+  const std::vector<double> rows = encoder.shapes().shapeRows;
+  entries[0].transform = at(20, 30);
+  QMatrix4x4 flat = at(60, 30);
+  flat.scale(1, 0);
+  entries[1].transform = flat;
+  EXPECT_FALSE(encoder.moveAnalyticShapes(encoded, entries, frameBounds()));
+  EXPECT_EQ(encoder.shapes().shapeRows, rows);
+
+  // A frame grown past the analytic size.
+  QMatrix4x4 huge = at(60, 30);
+  huge.scale(30, 30);
+  entries[1].transform = huge;
+  EXPECT_FALSE(encoder.moveAnalyticShapes(encoded, entries, frameBounds()));
+
+  // The last encoding was a matte.
+  entries[1].transform = at(60, 30);
+  ASSERT_FALSE(encode({.analyticEnabled = false}).analytic());
+  entries[1].transform = at(70, 30);
+  EXPECT_FALSE(encoder.moveAnalyticShapes(encoded, entries, frameBounds()));
+  EXPECT_EQ(encoder.moveCount(), 0);
+}

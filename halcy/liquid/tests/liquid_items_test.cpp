@@ -371,6 +371,41 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
   EXPECT_EQ(scene.layer->encodeCount(), encodes);
 }
 
+TEST(LiquidGlassItems, AShapeMovingAloneMovesItsRowsInPlace) {
+  LayerScene scene;
+  if (!scene.gpu()) GTEST_SKIP() << "liquid glass runs on the GPU scene graphs";
+  // Analytic rows also at rest, as while a lens is dragged.
+  scene.layer->setEncodingPath(LiquidGlassLayer::EncodingPath::analytic);
+  scene.layer->requestGeometryFrame();
+  ASSERT_TRUE(runUntil([&] { return scene.layer->snapshot() && scene.layer->snapshot()->analytic; }));
+  ASSERT_TRUE(scene.renderFrames(3));
+  const double dpr = scene.window->effectiveDevicePixelRatio();
+  const int encodes = scene.layer->encodeCount();
+  const GlassFrameSnapshotPtr before = scene.layer->snapshot();
+  const std::vector<double> rowsBefore = before->shapes.shapeRows;
+
+  for (int step = 1; step <= 4; ++step) {
+    scene.b->setX(150 + 10 * step);
+    ASSERT_TRUE(runUntil([&] { return scene.layer->moveCount() == step; })) << step;
+    const GlassFrameSnapshotPtr now = scene.layer->snapshot();
+    EXPECT_NEAR(now->shapes.shapeRows[12 + 8], (150 + 10 * step + 50) * dpr, 1e-4);
+    // The other shape's row stays as it was.
+    EXPECT_EQ(std::vector<double>(now->shapes.shapeRows.begin(), now->shapes.shapeRows.begin() + 12),
+              std::vector<double>(rowsBefore.begin(), rowsBefore.begin() + 12));
+  }
+  EXPECT_EQ(scene.layer->encodeCount(), encodes);
+  // Snapshots are filled again only once no one reads them: one held here stays as it was.
+  EXPECT_EQ(before->shapes.shapeRows, rowsBefore);
+
+  // A new size is a new geometry: encoded again.
+  const int moves = scene.layer->moveCount();
+  const int sized = scene.layer->encodeCount();
+  scene.b->setWidth(120);
+  EXPECT_TRUE(runUntil([&] { return scene.layer->encodeCount() > sized; }));
+  EXPECT_NEAR(scene.layer->snapshot()->shapes.shapeRows[12 + 1], 120 * dpr, 1e-4);
+  EXPECT_EQ(scene.layer->moveCount(), moves);
+}
+
 TEST(LiquidGlassItems, AMatteOnThePassPixelsIsEncodedAgainWhenItMoves) {
   RendererShelf shelf;
   GlassScene scene(R"(
