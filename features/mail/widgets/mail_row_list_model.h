@@ -32,6 +32,7 @@ class MailRowListModel : public KeyedListModel {
     BadgeReactionRole,  // an icon-font name, or empty
     AccessibleValueRole,
     AvatarUrlRole,
+    RowRole,  // the whole MailRow, for the row item
   };
 
   using KeyedListModel::KeyedListModel;
