@@ -4,6 +4,33 @@
 
 namespace lyrette {
 
+namespace {
+
+// Past this many rows changing places, a new list is given by position: a view handles each
+// move on its own, which costs a long list more than rewriting the rows it shows.
+constexpr int kMostMoves = 16;
+
+// How many staying rows the keyed way would move: those that come after a row they precede.
+int movesOf(const QStringList& current, const QStringList& next) {
+  QHash<QString, int> at;
+  at.reserve(next.size());
+  for (int row = 0; row < next.size(); ++row) at.insert(next[row], row);
+  int moves = 0;
+  int furthest = -1;
+  for (const QString& key : current) {
+    const auto found = at.constFind(key);
+    if (found == at.constEnd()) continue;
+    if (*found < furthest) {
+      ++moves;
+    } else {
+      furthest = *found;
+    }
+  }
+  return moves;
+}
+
+}  // namespace
+
 int KeyedListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(_keys.size());
 }
@@ -21,6 +48,11 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
     _reindex();
     _applying = false;
     endResetModel();
+    if (count() != before) Q_EMIT countChanged();
+    return;
+  }
+  if (movesOf(_keys, next) > kMostMoves) {
+    applyByPosition(next, changed);
     if (count() != before) Q_EMIT countChanged();
     return;
   }
@@ -58,15 +90,41 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
   }
   _reindex();
   _applying = false;
+  emitChanged([&changed](const QString& key, int) { return changed.contains(key); });
+  if (count() != before) Q_EMIT countChanged();
+}
+
+void KeyedListModel::applyByPosition(const QStringList& next, const QSet<QString>& changed) {
+  // The rows past the new end leave, the shared positions take the new keys, the rest arrive.
+  if (next.size() < _keys.size()) {
+    beginRemoveRows({}, int(next.size()), int(_keys.size()) - 1);
+    _keys.resize(next.size());
+    endRemoveRows();
+  }
+  const QStringList before = _keys;
+  if (next.size() > _keys.size()) {
+    beginInsertRows({}, int(_keys.size()), int(next.size()) - 1);
+    _keys = next;
+    endInsertRows();
+  }
+  _keys = next;
+  _reindex();
+  _applying = false;
+  emitChanged([&](const QString& key, int row) {
+    return row < before.size() && (before[row] != key || changed.contains(key));
+  });
+}
+
+template <typename Changed>
+void KeyedListModel::emitChanged(Changed isChanged) {
   // Neighbouring changed rows go out as one range.
   for (int row = 0; row < _keys.size(); ++row) {
-    if (!changed.contains(_keys[row])) continue;
+    if (!isChanged(_keys[row], row)) continue;
     int last = row;
-    while (last + 1 < _keys.size() && changed.contains(_keys[last + 1])) ++last;
+    while (last + 1 < _keys.size() && isChanged(_keys[last + 1], last + 1)) ++last;
     Q_EMIT dataChanged(index(row), index(last));
     row = last;
   }
-  if (count() != before) Q_EMIT countChanged();
 }
 
 void KeyedListModel::_reindex() {

@@ -98,6 +98,13 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
       {"to nothing", "a b", "", QStringList{"remove 0-1"}},
       {"an unrelated list", "a b", "x y z", QStringList{"reset"}},
       {"everything at once", "a b c d e f", "f x a=2 d y c", std::nullopt},
+      // Twenty rows reversed would take nineteen moves.
+      {"many change places", "a b c d e f g h i j k l m n o p q r s t",
+       "t s r q p o n m l k j i h g f e d c b a", QStringList{"change 0-19"}},
+      {"many change places, some arrive", "a b c d e f g h i j k l m n o p q r s t",
+       "t s r q p o n m l k j i h g f e d c b a x y", QStringList{"insert 20-21", "change 0-19"}},
+      {"many change places, some leave", "a b c d e f g h i j k l m n o p q r s t",
+       "t s r q p o n m l k j=2 i h g f e d c", QStringList{"remove 18-19", "change 0-17"}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
