@@ -6,27 +6,43 @@ namespace lyrette {
 
 namespace {
 
-// Past this many rows changing places, a new list is given by position: a view handles each
-// move on its own, which costs a long list more than rewriting the rows it shows.
-constexpr int kMostMoves = 16;
+// Past this many signals (moves, and runs of rows leaving or arriving), a new list is given by
+// position: a view handles each signal on its own, which costs a long list more than
+// rewriting the rows it shows.
+constexpr int kMostSignals = 16;
 
-// How many staying rows the keyed way would move: those that come after a row they precede.
-int movesOf(const QStringList& current, const QStringList& next) {
+// How many signals the keyed way would send: a move for each staying row that comes after a
+// row it precedes, one removal per run of leaving rows and one insertion per run of arriving
+// ones.
+int signalsOf(const QStringList& current, const QStringList& next) {
   QHash<QString, int> at;
   at.reserve(next.size());
   for (int row = 0; row < next.size(); ++row) at.insert(next[row], row);
-  int moves = 0;
+  const QSet<QString> present(current.begin(), current.end());
+  int sent = 0;
   int furthest = -1;
+  bool leaving = false;
   for (const QString& key : current) {
     const auto found = at.constFind(key);
-    if (found == at.constEnd()) continue;
+    if (found == at.constEnd()) {
+      if (!leaving) ++sent;
+      leaving = true;
+      continue;
+    }
+    leaving = false;
     if (*found < furthest) {
-      ++moves;
+      ++sent;
     } else {
       furthest = *found;
     }
   }
-  return moves;
+  bool arriving = false;
+  for (const QString& key : next) {
+    const bool arrives = !present.contains(key);
+    if (arrives && !arriving) ++sent;
+    arriving = arrives;
+  }
+  return sent;
 }
 
 }  // namespace
@@ -51,7 +67,7 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
     if (count() != before) Q_EMIT countChanged();
     return;
   }
-  if (movesOf(_keys, next) > kMostMoves) {
+  if (signalsOf(_keys, next) > kMostSignals) {
     applyByPosition(next, changed);
     if (count() != before) Q_EMIT countChanged();
     return;

@@ -36,9 +36,9 @@ class KeyedListModel : public QAbstractListModel {
   // Brings the rows to next (keys must be unique); rows whose key is in changed and stays
   // are reported as changed. A next list that shares no key with a non-empty current one
   // resets the model: every delegate goes either way, and one reset is cheaper than a
-  // removal and an insertion of everything. One in which many rows change places is given by
-  // position: the rows keep their places and take new keys, so a view keeps its delegates and
-  // only rewrites them.
+  // removal and an insertion of everything. One that would take many signals (rows changing
+  // places, or many runs leaving or arriving) is given by position: the rows keep their places
+  // and take new keys, so a view keeps its delegates and only rewrites them.
   void applyKeys(const QStringList& next, const QSet<QString>& changed);
 
   // Replaces the values kept by key with rows (the first row of a key wins) and applies the

@@ -105,6 +105,11 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
        "t s r q p o n m l k j i h g f e d c b a x y", QStringList{"insert 20-21", "change 0-19"}},
       {"many change places, some leave", "a b c d e f g h i j k l m n o p q r s t",
        "t s r q p o n m l k j=2 i h g f e d c", QStringList{"remove 18-19", "change 0-17"}},
+      // Rows leaving and arriving in turn would take nine removals and eight insertions.
+      {"many runs leave and arrive", "a b c d e f g h i j k l m n o p q r s t",
+       "a 1 c 2 e 3 g 4 i 5 k 6 m 7 o 8 q",
+       QStringList{"remove 17-19", "change 1", "change 3", "change 5", "change 7", "change 9",
+                   "change 11", "change 13", "change 15"}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
