@@ -40,7 +40,8 @@ MailState sampleState() {
   MailState state;
   state.stateType = StateType::success;
   state.self = Correspondent{.id = "me", .username = "you", .isSelf = true};
-  const QDateTime now = QDateTime::currentDateTime();
+  // Records arrive in UTC, as the server writes them.
+  const QDateTime now = QDateTime::currentDateTimeUtc();
   for (int i = 0; i < people; ++i) {
     Correspondent row;
     row.id = QStringLiteral("user-%1").arg(i);

@@ -5,6 +5,44 @@
 
 namespace lyrette {
 
+namespace {
+
+// How many signals the keyed way would send: a move for each staying row that comes after a
+// row it precedes, one removal per run of leaving rows and one insertion per run of arriving
+// ones. from gives each next row's current place (-1: it arrives), stays whether a current
+// row stays.
+int signalsOf(const std::vector<int>& from, const std::vector<bool>& stays) {
+  std::vector<int> to(stays.size(), -1);
+  for (size_t row = 0; row < from.size(); ++row) {
+    if (from[row] >= 0) to[size_t(from[row])] = int(row);
+  }
+  int sent = 0;
+  int furthest = -1;
+  bool leaving = false;
+  for (size_t row = 0; row < stays.size(); ++row) {
+    if (!stays[row]) {
+      if (!leaving) ++sent;
+      leaving = true;
+      continue;
+    }
+    leaving = false;
+    if (to[row] < furthest) {
+      ++sent;
+    } else {
+      furthest = to[row];
+    }
+  }
+  bool arriving = false;
+  for (const int at : from) {
+    const bool arrives = at < 0;
+    if (arrives && !arriving) ++sent;
+    arriving = arrives;
+  }
+  return sent;
+}
+
+}  // namespace
+
 int KeyedListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(_keys.size());
 }
@@ -30,6 +68,11 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
     _reindex();
     _applying = false;
     endResetModel();
+    if (count() != before) Q_EMIT countChanged();
+    return;
+  }
+  if (_positionalBeyond >= 0 && signalsOf(from, stays) > _positionalBeyond) {
+    applyByPosition(next, changed);
     if (count() != before) Q_EMIT countChanged();
     return;
   }
@@ -64,17 +107,41 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
   }
   _reindex();
   _applying = false;
-  // Neighbouring changed rows go out as one range.
-  if (!changed.isEmpty()) {
-    for (int row = 0; row < _keys.size(); ++row) {
-      if (!changed.contains(_keys[row])) continue;
-      int last = row;
-      while (last + 1 < _keys.size() && changed.contains(_keys[last + 1])) ++last;
-      Q_EMIT dataChanged(index(row), index(last));
-      row = last;
-    }
-  }
+  emitChanged([&changed](const QString& key, int) { return changed.contains(key); });
   if (count() != before) Q_EMIT countChanged();
+}
+
+void KeyedListModel::applyByPosition(const QStringList& next, const QSet<QString>& changed) {
+  // The rows past the new end leave, the shared positions take the new keys, the rest arrive.
+  if (next.size() < _keys.size()) {
+    beginRemoveRows({}, int(next.size()), int(_keys.size()) - 1);
+    _keys.resize(next.size());
+    endRemoveRows();
+  }
+  const QStringList before = _keys;
+  if (next.size() > _keys.size()) {
+    beginInsertRows({}, int(_keys.size()), int(next.size()) - 1);
+    _keys = next;
+    endInsertRows();
+  }
+  _keys = next;
+  _reindex();
+  _applying = false;
+  emitChanged([&](const QString& key, int row) {
+    return row < before.size() && (before[row] != key || changed.contains(key));
+  });
+}
+
+template <typename Changed>
+void KeyedListModel::emitChanged(Changed isChanged) {
+  // Neighbouring changed rows go out as one range.
+  for (int row = 0; row < _keys.size(); ++row) {
+    if (!isChanged(_keys[row], row)) continue;
+    int last = row;
+    while (last + 1 < _keys.size() && isChanged(_keys[last + 1], last + 1)) ++last;
+    Q_EMIT dataChanged(index(row), index(last));
+    row = last;
+  }
 }
 
 void KeyedListModel::_reindex() {

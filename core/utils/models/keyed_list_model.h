@@ -39,8 +39,14 @@ class KeyedListModel : public QAbstractListModel {
   // Brings the rows to next (keys must be unique); rows whose key is in changed and stays
   // are reported as changed. A next list that shares no key with a non-empty current one
   // resets the model: every delegate goes either way, and one reset is cheaper than a
-  // removal and an insertion of everything.
+  // removal and an insertion of everything. With giveByPositionBeyond, one that would take more
+  // signals than that (rows changing places, or many runs leaving or arriving) is given by
+  // position: the rows keep their places and take new keys, so a view keeps its delegates and
+  // only rewrites them.
   void applyKeys(const QStringList& next, const QSet<QString>& changed);
+  // For views that handle each signal on its own (a ListView), where many signals cost a long
+  // list more than rewriting the rows it shows; views that follow keys keep the keyed way.
+  void giveByPositionBeyond(int signals) { _positionalBeyond = signals; }
 
   // Replaces the values kept by key with rows (the first row of a key wins) and applies the
   // new order; the new values are in place while the rows move, so views read them at once.
@@ -81,9 +87,14 @@ class KeyedListModel : public QAbstractListModel {
 
  private:
   void _reindex();
+  void applyByPosition(const QStringList& next, const QSet<QString>& changed);
+  // Reports the rows isChanged(key, row) holds for, neighbours as one range.
+  template <typename Changed>
+  void emitChanged(Changed isChanged);
 
   QStringList _keys;
   QHash<QString, int> _indexOf;
+  int _positionalBeyond = -1;  // never
   bool _applying = false;
 };
 

@@ -17,6 +17,7 @@ struct Row {
 
 class Rows : public KeyedListModel {
  public:
+  explicit Rows(int positionalBeyond = 16) { giveByPositionBeyond(positionalBeyond); }
   void setRows(const QList<Row>& rows) {
     replaceRows(_rows, rows, [](const Row& row) { return row.key; });
   }
@@ -98,6 +99,18 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
       {"to nothing", "a b", "", QStringList{"remove 0-1"}},
       {"an unrelated list", "a b", "x y z", QStringList{"reset"}},
       {"everything at once", "a b c d e f", "f x a=2 d y c", std::nullopt},
+      // Twenty rows reversed would take nineteen moves.
+      {"many change places", "a b c d e f g h i j k l m n o p q r s t",
+       "t s r q p o n m l k j i h g f e d c b a", QStringList{"change 0-19"}},
+      {"many change places, some arrive", "a b c d e f g h i j k l m n o p q r s t",
+       "t s r q p o n m l k j i h g f e d c b a x y", QStringList{"insert 20-21", "change 0-19"}},
+      {"many change places, some leave", "a b c d e f g h i j k l m n o p q r s t",
+       "t s r q p o n m l k j=2 i h g f e d c", QStringList{"remove 18-19", "change 0-17"}},
+      // Rows leaving and arriving in turn would take nine removals and eight insertions.
+      {"many runs leave and arrive", "a b c d e f g h i j k l m n o p q r s t",
+       "a 1 c 2 e 3 g 4 i 5 k 6 m 7 o 8 q",
+       QStringList{"remove 17-19", "change 1", "change 3", "change 5", "change 7", "change 9",
+                   "change 11", "change 13", "change 15"}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -116,6 +129,18 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
       EXPECT_EQ(model.indexOf(expected[row].section('=', 0, 0)), row);
     EXPECT_EQ(model.indexOf("gone"), -1);
   }
+}
+
+TEST(KeyedListModelTest, AModelThatFollowsKeysMovesEveryRowHoweverMany) {
+  Rows model(-1);
+  model.setRows(rowsOf("a b c d e f g h i j k l m n o p q r s t"));
+  Watcher watcher(model);
+  model.setRows(rowsOf("t s r q p o n m l k j i h g f e d c b a x"));
+  QStringList expected;
+  for (const Row& row : rowsOf("t s r q p o n m l k j i h g f e d c b a x")) expected << row.key + "=" + row.value;
+  EXPECT_EQ(watcher.shown, expected);
+  EXPECT_EQ(watcher.heard.filter(QStringLiteral("move")).size(), 19);
+  EXPECT_TRUE(watcher.heard.filter(QStringLiteral("change")).isEmpty());
 }
 
 TEST(KeyedListModelTest, TheFirstOfTwoRowsWithOneKeyWins) {

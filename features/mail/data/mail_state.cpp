@@ -3,6 +3,9 @@
 #include "core/utils/fuzzy_match.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace lyrette {
 
@@ -11,35 +14,56 @@ QDateTime activityTimeOf(const Correspondent& correspondent) {
                                  : correspondent.becameFriendsAt;
 }
 
-QList<Correspondent> MailState::byActivity() const {
-  QList<Correspondent> sorted = friends;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Correspondent& a, const Correspondent& b) {
-                     return activityTimeOf(a) > activityTimeOf(b);
-                   });
+namespace {
+
+// The rows newest activity first, equal times in their given order. Sorting keys instead of
+// the rows themselves: a list holds a thousand friends, and a keystroke sorts it again.
+template <typename Keep>
+QList<Correspondent> byActivityWhere(const QList<Correspondent>& rows, Keep keep) {
+  std::vector<std::pair<qint64, qsizetype>> order;
+  order.reserve(size_t(rows.size()));
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (!keep(rows[i])) continue;
+    // An invalid time comes before none, as QDateTime orders it.
+    const QDateTime time = activityTimeOf(rows[i]);
+    order.emplace_back(
+        time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  QList<Correspondent> sorted;
+  sorted.reserve(qsizetype(order.size()));
+  for (const auto& [time, at] : order) sorted.append(rows[at]);
   return sorted;
 }
 
+}  // namespace
+
+QList<Correspondent> MailState::byActivity() const {
+  return byActivityWhere(friends, [](const Correspondent&) { return true; });
+}
+
 QList<Correspondent> MailState::pinned() const {
-  QList<Correspondent> rows = byActivity();
-  rows.removeIf([](const Correspondent& row) { return !row.isPinned; });
-  return rows;
+  return byActivityWhere(friends, [](const Correspondent& row) { return row.isPinned; });
 }
 
 QList<Correspondent> MailState::living() const {
-  QList<Correspondent> rows = byActivity();
-  rows.removeIf([](const Correspondent& row) { return row.isPinned; });
-  return rows;
+  return byActivityWhere(friends, [](const Correspondent& row) { return !row.isPinned; });
 }
 
 QList<Correspondent> MailState::visibleFriends() const {
+  if (!isFiltering()) return friends;
   const QString trimmed = query.trimmed();
-  if (trimmed.isEmpty()) return friends;
-  QList<Correspondent> rows = byActivity();
-  rows.removeIf([&trimmed](const Correspondent& row) {
-    return !FuzzyMatch::person(trimmed, row.name, row.username);
+  return byActivityWhere(friends, [&trimmed](const Correspondent& row) {
+    return FuzzyMatch::person(trimmed, row.name, row.username);
   });
-  return rows;
+}
+
+bool MailState::anyFriendMatches() const {
+  const QString trimmed = query.trimmed();
+  return std::any_of(friends.begin(), friends.end(), [&trimmed](const Correspondent& row) {
+    return FuzzyMatch::person(trimmed, row.name, row.username);
+  });
 }
 
 std::optional<Correspondent> MailState::friendById(const QString& id) const {

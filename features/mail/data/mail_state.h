@@ -45,6 +45,8 @@ struct MailState {
   QList<Correspondent> living() const;
   // The friends in server order, or while searching those that match, newest activity first.
   QList<Correspondent> visibleFriends() const;
+  // Whether a friend matches the search text (false without one).
+  bool anyFriendMatches() const;
   // Never the self row.
   std::optional<Correspondent> friendById(const QString& id) const;
 

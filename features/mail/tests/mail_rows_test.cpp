@@ -293,12 +293,21 @@ TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
   EXPECT_EQ(inserted.size(), 1);  // the first list arrives in one run
   EXPECT_EQ(idsIn(model), ids);
 
-  // A search keeps every tenth row: the nine between each leave together.
+  // A search keeps every tenth row: a hundred runs would leave, so the rows are rewritten in
+  // place and the tail leaves at once.
   QStringList kept;
   for (int i = 0; i < 1000; i += 10) kept << ids[i];
   model.setRows(rowsWithIds(kept));
-  EXPECT_EQ(removed.size(), 100);
+  EXPECT_EQ(removed.size(), 1);
   EXPECT_EQ(idsIn(model), kept);
+  // A narrower search that leaves a few runs still removes them as runs.
+  QStringList narrower = kept;
+  narrower.remove(90, 10);
+  narrower.remove(10, 5);
+  model.setRows(rowsWithIds(narrower));
+  EXPECT_EQ(removed.size(), 3);
+  EXPECT_EQ(idsIn(model), narrower);
+  model.setRows(rowsWithIds(kept));
 
   // A pin moves one row to the top; its title changes with it.
   QStringList pinned = kept;

@@ -11,19 +11,10 @@ DepartingRow {
 
     required property string rowId
     required property string title
-    required property string subtitle
-    required property string eventGlyph
-    required property bool eventAccent
-    required property string time
-    required property bool pinned
-    required property bool selected
-    required property bool emphasized
     required property bool departing
-    required property bool newDot
-    required property int badgeCount
-    required property string badgeReaction
-    required property string accessibleValue
-    required property string avatarUrl
+    // The whole row (a MailRow) and its time as the list formats it.
+    required property var mailRow
+    required property string time
     // The page's MailScreenState.
     property var screen: null
 
@@ -59,22 +50,10 @@ DepartingRow {
             objectName: "mailRowButton"
             Accessible.ignored: entry.pooled
             width: region.width
-            title: entry.title
-            subtitle: entry.subtitle
-            eventGlyph: entry.eventGlyph
-            eventAccent: entry.eventAccent
+            row: entry.mailRow
             time: entry.time
-            pinned: entry.pinned
-            selected: entry.selected
-            emphasized: entry.emphasized
-            badgeCount: entry.badgeCount
-            badgeReaction: entry.badgeReaction
-            value: entry.accessibleValue
-            newDot: entry.newDot
-            avatarUrl: entry.avatarUrl
-            action: entry.screen ? function () {
-                entry.screen.open(entry.rowId);
-            } : null
+            active: entry.screen !== null
+            onActivated: entry.screen.open(entry.rowId)
         }
 
         // The avatar flies to the conversation's capsule and back.

@@ -7,7 +7,7 @@ import Lyrette.Mail
 Item {
     id: entry
 
-    // The screen's selfRow: id, title, subtitle, time, selected.
+    // The screen's selfRow: id, title, subtitle, time, selected, and the whole row as mailRow.
     property var row: ({})
     property var screen: null
 
@@ -19,14 +19,10 @@ Item {
         id: self
         width: Math.min(664, entry.width - 16)
         anchors.horizontalCenter: parent.horizontalCenter
-        isSelf: true
-        title: entry.row.title || ""
-        subtitle: entry.row.subtitle || ""
+        row: entry.row.mailRow
         time: entry.row.time || ""
-        selected: entry.row.selected === true
-        action: entry.screen ? function () {
-            entry.screen.open(entry.row.id);
-        } : null
+        active: entry.screen !== null
+        onActivated: entry.screen.open(entry.row.id)
     }
 
     // The self avatar flies to the conversation's capsule and back.

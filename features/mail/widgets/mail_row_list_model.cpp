@@ -25,15 +25,7 @@ QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
     case SubtitleRole:
       return row->subtitle.text;
     case EventGlyphRole:
-      switch (row->subtitle.glyph) {
-        case EventGlyph::reply:
-          return QStringLiteral("reply");
-        case EventGlyph::reaction:
-          return row->subtitle.reaction ? reactionGlyphOf(*row->subtitle.reaction) : QString();
-        case EventGlyph::none:
-          return QString();
-      }
-      return QString();
+      return eventGlyphNameOf(row->subtitle);
     case EventAccentRole:
       return row->subtitle.accent;
     case TimeRole: {
@@ -61,6 +53,8 @@ QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
       return row->accessibleValue;
     case AvatarUrlRole:
       return row->correspondent.avatarUrl.value_or(QString());
+    case RowRole:
+      return QVariant::fromValue(*row);
     default:
       return {};
   }
@@ -82,7 +76,8 @@ QHash<int, QByteArray> MailRowListModel::roleNames() const {
           {BadgeCountRole, "badgeCount"},
           {BadgeReactionRole, "badgeReaction"},
           {AccessibleValueRole, "accessibleValue"},
-          {AvatarUrlRole, "avatarUrl"}};
+          {AvatarUrlRole, "avatarUrl"},
+          {RowRole, "mailRow"}};
 }
 
 }  // namespace lyrette

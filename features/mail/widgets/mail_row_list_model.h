@@ -32,9 +32,14 @@ class MailRowListModel : public KeyedListModel {
     BadgeReactionRole,  // an icon-font name, or empty
     AccessibleValueRole,
     AvatarUrlRole,
+    RowRole,  // the whole MailRow, for the row item
   };
 
-  using KeyedListModel::KeyedListModel;
+  // A keystroke may hide or bring back most rows: the list view gets them rewritten in place
+  // rather than as dozens of signals.
+  explicit MailRowListModel(QObject* parent = nullptr) : KeyedListModel(parent) {
+    giveByPositionBeyond(16);
+  }
 
   void setRows(const QList<MailRow>& rows);
   // How a row's time reads (the list time stamp); asked only for the rows a view draws.

@@ -96,8 +96,7 @@ NewsBadge newsBadgeOf(const CorrespondentNews& news) {
   return {};
 }
 
-std::optional<QString> newsValueOf(const CorrespondentNews& news,
-                                   const AppLocalizations& catalog) {
+std::optional<QString> newsValueOf(const CorrespondentNews& news, const AppLocalizations& catalog) {
   if (news.letters >= 1) return catalog.mailUnreadLetters(news.letters);
   if (news.reaction) return catalog.mailUnseenReaction(labelOf(*news.reaction, catalog));
   if (news.isNew) return catalog.mailNewFriend();
@@ -117,6 +116,18 @@ QString reactionGlyphOf(Reaction reaction) {
   return QStringLiteral("headphones");
 }
 
+QString eventGlyphNameOf(const EventLine& line) {
+  switch (line.glyph) {
+    case EventGlyph::reply:
+      return QStringLiteral("reply");
+    case EventGlyph::reaction:
+      return line.reaction ? reactionGlyphOf(*line.reaction) : QString();
+    case EventGlyph::none:
+      return QString();
+  }
+  return QString();
+}
+
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
                                 const AppLocalizations& texts) {
@@ -127,10 +138,13 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
     return rows;
   }
   if (state.self) rows.append(selfRowOf(*state.self, openId, texts));
-  for (const Correspondent& each : state.pinned())
-    rows.append(friendRowOf(each, state, news, openId, texts));
-  for (const Correspondent& each : state.living())
-    rows.append(friendRowOf(each, state, news, openId, texts));
+  // The pinned friends, then the rest, from one sorted list.
+  const QList<Correspondent> sorted = state.byActivity();
+  for (const bool pinned : {true, false}) {
+    for (const Correspondent& each : sorted) {
+      if (each.isPinned == pinned) rows.append(friendRowOf(each, state, news, openId, texts));
+    }
+  }
   return rows;
 }
 
@@ -146,7 +160,7 @@ MailListLayout mailListLayoutOf(const MailState& state) {
   const bool hasFriends = !state.friends.isEmpty();
   const bool filtering = state.isFiltering();
   layout.searchField = hasFriends;
-  layout.searchEmpty = filtering && state.visibleFriends().isEmpty();
+  layout.searchEmpty = filtering && !state.anyFriendMatches();
   layout.rows = !layout.searchEmpty;
   layout.offer = !layout.searchEmpty && hasFriends && !filtering;
   layout.emptyMail = !layout.searchEmpty && !hasFriends && !filtering;

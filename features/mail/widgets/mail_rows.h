@@ -7,6 +7,7 @@
 #include "features/reads/mail_news.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -48,6 +49,8 @@ bool hasNews(const CorrespondentNews& news);
 
 // The icon-font glyph that stands for a reaction in badges and event lines.
 QString reactionGlyphOf(Reaction reaction);
+// The icon-font glyph before an event line, or empty.
+QString eventGlyphNameOf(const EventLine& line);
 
 // One row of the mail list as the list shows it: the self row or a friend.
 struct MailRow {
@@ -108,3 +111,5 @@ enum class SearchKey { notHandled, clearText, releaseFocus };
 SearchKey mailSearchKeyOf(int key, bool fieldHasText);
 
 }  // namespace lyrette
+
+Q_DECLARE_METATYPE(lyrette::MailRow)

@@ -143,7 +143,8 @@ void MailScreenState::recompute() {
                 {QStringLiteral("title"), _self->title},
                 {QStringLiteral("subtitle"), _self->subtitle.text},
                 {QStringLiteral("time"), _self->timeAt ? stampOf(*_self->timeAt) : QString()},
-                {QStringLiteral("selected"), _self->selected}};
+                {QStringLiteral("selected"), _self->selected},
+                {QStringLiteral("mailRow"), QVariant::fromValue(*_self)}};
   }
   _rows.setRows(rows);
 

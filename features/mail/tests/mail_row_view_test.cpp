@@ -1,0 +1,122 @@
+// The mail list's row item in a real (offscreen, software) window: taps and keys, the marks it
+// makes only while they show, and repainting only when what it draws changed.
+
+#include "core/widgets/tests/view_scene.h"
+#include "features/mail/widgets/mail_row_item.h"
+#include "tests/support/testing.h"
+
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
+
+using Scene = lyrette::testing::ViewScene;
+using lyrette::MailRowItem;
+
+namespace {
+
+QByteArray rowScene(const QByteArray& row) {
+  return "Loader { objectName: 'host'; width: 460; Component.onCompleted: "
+         "setSource('qrc:/Lyrette/Mail/widgets/MailListRow.qml', { width: 460, active: true, "
+         "row: " +
+         row + " }) }";
+}
+
+MailRowItem* rowOf(Scene& scene) {
+  auto* row = qobject_cast<MailRowItem*>(scene.find("host")->property("item").value<QQuickItem*>());
+  if (!row) qFatal("the row did not load");
+  return row;
+}
+
+QString spokenNameOf(const QQuickItem* item) {
+  for (QObject* child : item->children()) {
+    if (child->inherits("QQuickAccessibleAttached")) return child->property("name").toString();
+  }
+  return {};
+}
+
+QPoint centreOf(QQuickItem* item) {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+}  // namespace
+
+class MailRowViewTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void tapsAndKeysActivateAnActiveRowOnly() {
+    Scene scene(rowScene("{ title: 'Maya', subtitle: 'New track: Night Drive', time: '11:30' }"));
+    MailRowItem* row = rowOf(scene);
+    QSignalSpy activated(row, &MailRowItem::activated);
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centreOf(row));
+    QCOMPARE(activated.count(), 1);
+
+    // A press dragged off the row is no tap.
+    QTest::mousePress(&scene.window(), Qt::LeftButton, {}, centreOf(row));
+    QVERIFY(row->pressed());
+    QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, QPoint(centreOf(row).x(), 300));
+    QVERIFY(!row->pressed());
+    QCOMPARE(activated.count(), 1);
+
+    row->forceActiveFocus();
+    QVERIFY(row->hasActiveFocus());
+    QVERIFY(row->findChild<QQuickItem*>("focusRing"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+      QTest::keyClick(&scene.window(), key);
+    }
+    QCOMPARE(activated.count(), 4);
+
+    // Inactive: no focus, no ring, and neither taps nor keys do anything.
+    row->setActive(false);
+    QVERIFY(!row->hasActiveFocus());
+    QVERIFY(!row->findChild<QQuickItem*>("focusRing"));
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centreOf(row));
+    QVERIFY(!row->activeFocusOnTab());
+    QCOMPARE(activated.count(), 4);
+  }
+
+  void marksAreMadeOnlyWhileTheyShow() {
+    Scene scene(rowScene("{ title: 'Maya', subtitle: 'Hi', newDot: true, pinned: true }"));
+    MailRowItem* row = rowOf(scene);
+    QTRY_VERIFY(row->findChild<QQuickItem*>("newDot"));
+    QQuickItem* pin = row->findChild<QQuickItem*>("pinMark");
+    QVERIFY(pin);
+    QCOMPARE(spokenNameOf(pin), QStringLiteral("Pinned"));
+    QCOMPARE(pin->mapToItem(row, QPointF()), row->pinBox().topLeft());
+
+    row->setRow(QVariantMap{{"title", "Maya"}, {"subtitle", "Hi"}});
+    QTRY_VERIFY(!row->findChild<QQuickItem*>("newDot"));
+    QTRY_VERIFY(!row->findChild<QQuickItem*>("pinMark"));
+    // The avatar stays a child of its own, at the box the row keeps for it.
+    QQuickItem* avatar = row->findChild<QQuickItem*>("rowAvatar");
+    QVERIFY(avatar);
+    QCOMPARE(avatar->position(), row->avatarBox().topLeft());
+  }
+
+  void repaintsOnlyWhenWhatItDrawsChanged() {
+    const QVariantMap described{{"title", "A name far too long to fit in one row of the mail list"},
+                                {"subtitle", "New track: Night Drive"},
+                                {"badgeCount", 120}};
+    Scene scene(rowScene("{}"));
+    MailRowItem* row = rowOf(scene);
+    row->setRow(described);
+    scene.window().grabWindow();
+    const int painted = row->repaints();
+    row->setRow(described);
+    row->setTime(QString());
+    scene.window().grabWindow();
+    QCOMPARE(row->repaints(), painted);
+
+    // Elided to its room.
+    QVERIFY(row->shownTitle().endsWith(QChar(0x2026)));
+    QVERIFY(row->layout().title.right() <= row->width() - 16);
+    row->setWidth(900);
+    QCOMPARE(row->shownTitle(), described.value("title").toString());
+    QVERIFY(row->repaints() > painted);
+  }
+};
+
+QTEST_MAIN(MailRowViewTest)
+#include "mail_row_view_test.moc"

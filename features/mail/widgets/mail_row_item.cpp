@@ -1,0 +1,398 @@
+#include "features/mail/widgets/mail_row_item.h"
+
+#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/theme/app_theme_context.h"
+#include "core/widgets/glyphs/glyph_drawing.h"
+#include "core/widgets/glyphs/reaction_glyph.h"
+#include "core/widgets/scroll/scroll_metrics.h"
+#include "halcy/src/widgets/control_focus.h"
+
+#include <QCursor>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lyrette {
+
+namespace {
+
+constexpr auto kIconFamily = "Material Icons";
+
+// The 7 px news dot with its 1 px border, over the avatar's corner: a child of its own, since
+// the avatar is drawn over the row's own picture.
+class NewsDot final : public halcy::HalcyShownPaintedItem {
+ public:
+  explicit NewsDot(QQuickItem* parent) : HalcyShownPaintedItem(parent) {
+    setObjectName(QStringLiteral("newDot"));
+    setAntialiasing(true);
+    setZ(1);
+  }
+
+  void setColors(const QColor& fill, const QColor& border) {
+    if (fill == _fill && border == _border) return;
+    _fill = fill;
+    _border = border;
+    update();
+  }
+
+  void paint(QPainter* painter) override {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(_border, 1));
+    painter->setBrush(_fill);
+    painter->drawEllipse(boundingRect().adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+
+ private:
+  QColor _fill;
+  QColor _border;
+};
+
+// One line of text at its box's top, elided to the box's width.
+void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QFont& font,
+              const QColor& color, const QRectF& box, const QString& text) {
+  if (text.isEmpty() || box.width() <= 0) return;
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(QPointF(box.x(), box.y() + metrics.ascent()),
+                   metrics.elidedText(text, Qt::ElideRight, box.width()));
+}
+
+void drawIcon(QPainter& painter, const QString& name, double size, const QColor& color,
+              const QRectF& box) {
+  QFont font(QString::fromLatin1(kIconFamily));
+  font.setPixelSize(std::max(1, int(std::lround(size))));
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(box, Qt::AlignCenter, name);
+}
+
+}  // namespace
+
+void MailRowItem::Ink::take(const AppTextStyle& style) {
+  font = style.font();
+  metrics = QFontMetricsF(font);
+  color = style.color;
+}
+
+MailRowItem::MailRowItem(QQuickItem* parent)
+    : HalcyShownPaintedItem(parent), _theme(new AppThemeContext(this)) {
+  setAntialiasing(true);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  setAcceptHoverEvents(true);
+  _pinFont = QFont(QString::fromLatin1(kIconFamily));
+  _pinFont.setPixelSize(int(kMailRowPinSize));
+  connect(_theme, &AppThemeContext::changed, this, &MailRowItem::followTheme);
+  followTheme();
+}
+
+MailRowItem::~MailRowItem() = default;
+
+void MailRowItem::followTheme() {
+  _colors = _theme->colors();
+  _ink = _theme->ink();
+  _selectedGround = _theme->selected(_colors.surface);
+  const AppTextTheme plain = _theme->textTheme();
+  const AppTextTheme muted = _theme->textMuted();
+  _titlePlain.take(plain.bodyLarge);
+  _titleEmphasized.take(plain.titleSmall);
+  _linePlain.take(muted.bodyMedium);
+  _lineEmphasized.take(plain.bodyMedium);
+  _timeInk.take(muted.labelSmall);
+  _badgeInk.take(plain.labelSmall);
+  // Emphasized lines read in the surface's own ink.
+  _titleEmphasized.color = _colors.onSurface;
+  _lineEmphasized.color = _colors.onSurface;
+  setImplicitHeight(std::max(72.0, _theme->tapZone() + 16));
+  relayoutLater();
+}
+
+void MailRowItem::setRow(const QVariant& row) {
+  _row = row;
+  Q_EMIT rowChanged();
+  refresh();
+}
+
+void MailRowItem::setTime(const QString& time) {
+  if (time == _time) return;
+  _time = time;
+  Q_EMIT rowChanged();
+  refresh();
+}
+
+void MailRowItem::setActive(bool active) {
+  if (active == _active) return;
+  _active = active;
+  if (active) {
+    setCursor(Qt::PointingHandCursor);
+  } else {
+    unsetCursor();
+    _pressed = false;
+    // Qt keeps tab focus on the item that has the focus.
+    if (hasActiveFocus()) setFocus(false);
+  }
+  setActiveFocusOnTab(active);
+  Q_EMIT activeChanged();
+  followFocus();
+  repaint();
+}
+
+void MailRowItem::refresh() {
+  MailRowFace next;
+  if (_row.metaType() == QMetaType::fromType<MailRow>()) {
+    next = mailRowFaceOf(_row.value<MailRow>(), _time);
+  } else {
+    next = mailRowFaceOf(_row.toMap());
+    if (next.time.isEmpty()) next.time = _time;
+  }
+  if (next != _face) {
+    _face = std::move(next);
+    Q_EMIT faceChanged();
+    relayoutLater();
+  }
+}
+
+void MailRowItem::relayoutLater() {
+  // Measuring waits for the frame: a row being built or reused gets its row, time and size one
+  // after the other.
+  _layoutDirty = true;
+  polish();
+}
+
+void MailRowItem::updatePolish() {
+  layout();
+}
+
+const MailRowLayout& MailRowItem::layout() {
+  if (!_layoutDirty) return _layout;
+  _layoutDirty = false;
+  const MailRowLayout next = layoutMailRow(_face, size(), measures());
+  const bool boxesChanged = next.pin != _layout.pin;
+  _layout = next;
+  if (_face.newDot && !_dot) {
+    _dot = new NewsDot(this);
+  } else if (!_face.newDot && _dot) {
+    delete std::exchange(_dot, nullptr);
+  }
+  if (_dot) {
+    _dot->setPosition(_layout.newDot.topLeft());
+    _dot->setSize(_layout.newDot.size());
+    static_cast<NewsDot*>(_dot)->setColors(_colors.primary, _colors.surface);
+  }
+  if (boxesChanged) Q_EMIT this->boxesChanged();
+  repaint();
+  return _layout;
+}
+
+MailRowMeasures MailRowItem::measures() const {
+  MailRowMeasures m;
+  const Ink& title = titleInk();
+  const Ink& line = lineInk();
+  m.titleWidth = std::ceil(title.metrics.horizontalAdvance(_face.title));
+  m.titleHeight = std::ceil(title.metrics.height());
+  m.titleAscent = title.metrics.ascent();
+  m.subtitleHeight = std::ceil(line.metrics.height());
+  m.timeWidth =
+      _face.time.isEmpty() ? 0 : std::ceil(_timeInk.metrics.horizontalAdvance(_face.time));
+  m.timeAscent = _timeInk.metrics.ascent();
+  m.eventGlyphSize = line.font.pixelSize() > 0 ? line.font.pixelSize() : 14;
+  if (_face.badgeCount > 0) {
+    m.badgeTextWidth = std::ceil(_badgeInk.metrics.horizontalAdvance(badgeLabel()));
+  }
+  m.badgeTextHeight = std::ceil(_badgeInk.metrics.height());
+  return m;
+}
+
+QString MailRowItem::shownTitle() {
+  return titleInk().metrics.elidedText(_face.title, Qt::ElideRight, layout().title.width());
+}
+
+QString MailRowItem::shownSubtitle() {
+  return lineInk().metrics.elidedText(_face.subtitle, Qt::ElideRight, layout().subtitle.width());
+}
+
+QString MailRowItem::badgeLabel() const {
+  // Only a count past 99 needs the catalogue.
+  const QString overflow =
+      _face.badgeCount > 99 ? LocaleScope::catalogOf(this).commonCountOverflow() : QString();
+  return SmallControls::badgeText(_face.badgeCount, overflow);
+}
+
+QColor MailRowItem::ground() const {
+  return _face.selected ? _selectedGround : _colors.surface;
+}
+
+void MailRowItem::repaint() {
+  ++_repaints;
+  update();
+}
+
+void MailRowItem::paint(QPainter* painter) {
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->setRenderHint(QPainter::TextAntialiasing);
+  const QRectF box = boundingRect();
+
+  if (_active) {
+    const QColor ink = _pressed                         ? _ink.second
+                       : (_hovered || hasActiveFocus()) ? _ink.first
+                                                        : QColor();
+    if (ink.isValid() && ink.alpha() > 0) painter->fillRect(box, ink);
+  }
+  const QColor ground = this->ground();
+  if (_face.selected) {
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ground);
+    painter->drawRoundedRect(box, 16, 16);
+  }
+
+  const Ink& title = titleInk();
+  drawLine(*painter, title.metrics, title.font, title.color, _layout.title, _face.title);
+  if (_face.pinned) {
+    painter->setFont(_pinFont);
+    painter->setPen(_colors.onSurfaceVariantColor());
+    painter->drawText(_layout.pin, Qt::AlignCenter, QStringLiteral("push_pin"));
+  }
+  if (!_face.time.isEmpty()) {
+    painter->setFont(_timeInk.font);
+    painter->setPen(_timeInk.color);
+    painter->drawText(_layout.timeBaseline, _face.time);
+  }
+
+  if (!_face.eventGlyph.isEmpty()) {
+    drawIcon(*painter, _face.eventGlyph, _layout.eventGlyph.width(),
+             _face.eventAccent ? _colors.primary : _colors.onSurfaceVariantColor(),
+             _layout.eventGlyph);
+  }
+  const Ink& line = lineInk();
+  drawLine(*painter, line.metrics, line.font, line.color, _layout.subtitle, _face.subtitle);
+
+  if (_face.badgeShown()) {
+    const QColor fill = _theme->wash(_colors.primary, ground);
+    const QColor ink = _theme->readableText(_badgeInk.color, fill);
+    const QRectF badge = _layout.badge;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+    if (_face.badgeReaction) {
+      const QRectF glyph(badge.center() - QPointF(6, 6), QSizeF(12, 12));
+      paintGlyph(*painter, reactionGlyph(*_face.badgeReaction, ReactionPose{}), glyph, ink);
+    } else {
+      painter->setFont(_badgeInk.font);
+      painter->setPen(ink);
+      painter->drawText(badge, Qt::AlignCenter, badgeLabel());
+    }
+  }
+}
+
+QVariant MailRowItem::accessiblePressAction() {
+  activate();
+  return {};
+}
+
+void MailRowItem::activate() {
+  if (_active) Q_EMIT activated();
+}
+
+void MailRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  HalcyShownPaintedItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) {
+    const QRectF avatar = mailRowAvatarBox(size());
+    if (avatar != _avatarBox) {
+      _avatarBox = avatar;
+      Q_EMIT boxesChanged();
+    }
+    relayoutLater();
+    followFocus();
+  }
+}
+
+void MailRowItem::setPressed(bool pressed) {
+  if (pressed == _pressed) return;
+  _pressed = pressed;
+  Q_EMIT inkChanged();
+  repaint();
+}
+
+void MailRowItem::setHovered(bool hovered) {
+  if (hovered == _hovered) return;
+  _hovered = hovered;
+  Q_EMIT inkChanged();
+  if (_active) repaint();
+}
+
+void MailRowItem::mousePressEvent(QMouseEvent* event) {
+  if (!_active) {
+    event->ignore();
+    return;
+  }
+  setPressed(true);
+  event->accept();
+}
+
+void MailRowItem::mouseReleaseEvent(QMouseEvent* event) {
+  const bool tapped = _pressed && boundingRect().contains(event->position());
+  setPressed(false);
+  if (tapped) activate();
+}
+
+void MailRowItem::mouseUngrabEvent() {
+  // Someone else took the pointer (a flick, the context menu's hold): no tap.
+  setPressed(false);
+}
+
+void MailRowItem::hoverEnterEvent(QHoverEvent* event) {
+  // A finger on the screen is a press, not a hover.
+  const QPointingDevice* device = event->pointingDevice();
+  setHovered(!device || device->type() != QInputDevice::DeviceType::TouchScreen);
+}
+
+void MailRowItem::hoverLeaveEvent(QHoverEvent*) {
+  setHovered(false);
+}
+
+void MailRowItem::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (_active) {
+        activate();
+        event->accept();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  // The Menu key and Shift+F10 reach the context-menu region around the row.
+  event->ignore();
+}
+
+void MailRowItem::focusInEvent(QFocusEvent* event) {
+  HalcyShownPaintedItem::focusInEvent(event);
+  followFocus();
+  repaint();
+}
+
+void MailRowItem::focusOutEvent(QFocusEvent* event) {
+  HalcyShownPaintedItem::focusOutEvent(event);
+  followFocus();
+  repaint();
+}
+
+void MailRowItem::followFocus() {
+  const bool shows = _active && hasActiveFocus();
+  if (shows && !_ring) {
+    _ring = new halcy::HalcyFocusRing(this);
+    _ring->setObjectName(QStringLiteral("focusRing"));
+    _ring->setZ(2);
+  } else if (!shows && _ring) {
+    delete std::exchange(_ring, nullptr);
+  }
+  if (_ring) _ring->placeAround(boundingRect());
+}
+
+}  // namespace lyrette

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "core/app/theme/app_palette.h"
+#include "core/app/theme/app_typography.h"
+#include "features/mail/widgets/mail_row_face.h"
+#include "halcy/src/widgets/shown_painted_item.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QVariant>
+
+namespace halcy {
+class HalcyFocusRing;
+}
+
+namespace lyrette {
+
+class AppThemeContext;
+
+// One row of the mail list as a single item: it paints its ground, its ink (hover, focus,
+// press), the title with the pin mark and the time, the event glyph, the subtitle and the
+// badge, and takes taps and Return, Enter or Space. The avatar is a child of its own, placed at
+// avatarBox; the news dot and the focus ring are children made only while they show. A list
+// builds a few hundred rows while it scrolls: one painted item costs a fraction of the text
+// items, anchors and bindings it replaces, and repaints only when its face changes.
+class MailRowItem : public halcy::HalcyShownPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // A MailRow, or a row described by name (see mailRowFaceOf).
+  Q_PROPERTY(QVariant row READ row WRITE setRow NOTIFY rowChanged)
+  // The row's time as the list formats it.
+  Q_PROPERTY(QString time READ time WRITE setTime NOTIFY rowChanged)
+  // Whether taps and keys activate it; inactive rows draw no ink and take no focus.
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+  Q_PROPERTY(QString title READ title NOTIFY faceChanged)
+  Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY faceChanged)
+  Q_PROPERTY(bool selected READ selected NOTIFY faceChanged)
+  Q_PROPERTY(bool pinned READ pinned NOTIFY faceChanged)
+  Q_PROPERTY(bool isSelf READ isSelf NOTIFY faceChanged)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY faceChanged)
+  Q_PROPERTY(QRectF avatarBox READ avatarBox NOTIFY boxesChanged)
+  Q_PROPERTY(QRectF pinBox READ pinBox NOTIFY boxesChanged)
+  Q_PROPERTY(bool pressed READ pressed NOTIFY inkChanged)
+  Q_PROPERTY(bool hovered READ hovered NOTIFY inkChanged)
+
+ public:
+  explicit MailRowItem(QQuickItem* parent = nullptr);
+  ~MailRowItem() override;
+
+  QVariant row() const { return _row; }
+  void setRow(const QVariant& row);
+  QString time() const { return _time; }
+  void setTime(const QString& time);
+  bool active() const { return _active; }
+  void setActive(bool active);
+
+  const MailRowFace& face() const { return _face; }
+  // Where the parts go, measured now if the face or the size changed since.
+  const MailRowLayout& layout();
+  QString title() const { return _face.title; }
+  QString accessibleValue() const { return _face.accessibleValue; }
+  bool selected() const { return _face.selected; }
+  bool pinned() const { return _face.pinned; }
+  bool isSelf() const { return _face.isSelf; }
+  QString avatarUrl() const { return _face.avatarUrl; }
+  QRectF avatarBox() const { return _avatarBox; }
+  QRectF pinBox() const { return _layout.pin; }
+  bool pressed() const { return _pressed; }
+  bool hovered() const { return _hovered; }
+  // The title and subtitle as drawn, elided to their room.
+  QString shownTitle();
+  QString shownSubtitle();
+  // How many times the row was asked to repaint; tests read it.
+  int repaints() const { return _repaints; }
+
+  void paint(QPainter* painter) override;
+  // The press action assistive technology offers on a button.
+  Q_INVOKABLE QVariant accessiblePressAction();
+
+ Q_SIGNALS:
+  void rowChanged();
+  void activeChanged();
+  void faceChanged();
+  void boxesChanged();
+  void inkChanged();
+  // A tap, Return, Enter or Space, or the press action of assistive technology.
+  void activated();
+
+ protected:
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void updatePolish() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  // One text style as drawn: its font, metrics and colour.
+  struct Ink {
+    QFont font;
+    QFontMetricsF metrics{QFont()};
+    QColor color;
+    void take(const AppTextStyle& style);
+  };
+
+  void followTheme();
+  void refresh();
+  void relayoutLater();
+  void repaint();
+  void activate();
+  void setPressed(bool pressed);
+  void setHovered(bool hovered);
+  void followFocus();
+  MailRowMeasures measures() const;
+  const Ink& titleInk() const { return _face.emphasized ? _titleEmphasized : _titlePlain; }
+  const Ink& lineInk() const { return _face.emphasized ? _lineEmphasized : _linePlain; }
+  QColor ground() const;
+  QString badgeLabel() const;
+
+  AppThemeContext* _theme;
+  AppColorScheme _colors;
+  AppInk _ink;
+  QColor _selectedGround;
+  Ink _titlePlain;
+  Ink _titleEmphasized;
+  Ink _linePlain;
+  Ink _lineEmphasized;
+  Ink _timeInk;
+  Ink _badgeInk;
+  QFont _pinFont;
+
+  QVariant _row;
+  QString _time;
+  MailRowFace _face;
+  MailRowLayout _layout;
+  QRectF _avatarBox;
+  bool _layoutDirty = true;
+  bool _active = false;
+  bool _pressed = false;
+  bool _hovered = false;
+  halcy::HalcyFocusRing* _ring = nullptr;
+  QQuickItem* _dot = nullptr;
+  int _repaints = 0;
+};
+
+}  // namespace lyrette
