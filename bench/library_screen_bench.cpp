@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
@@ -290,24 +291,46 @@ void BM_BareArchiveListScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_BareArchiveListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Rounds of a search result and its clearing, each shown by its next frame: show(round) brings
-// the list to the round's rows (narrowed on even rounds, cleared on odd ones). The thread's CPU
-// time of each direction is counted apart.
+// Rounds of a search result and its clearing, each counted to the end of the first frame the
+// window draws after it: show(round) brings the list to the round's rows (narrowed on even
+// rounds, cleared on odd ones). The thread's CPU time of each direction is counted apart (time
+// spent waiting for the frame's turn is no CPU). Outside the clock, the frames after it run
+// before the next round (a view may build what lies out of sight there), their CPU counted apart.
 template <typename Show>
 void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
+  constexpr int settlingFrames = 2;
   int round = 0;
   double spent[2] = {0, 0};
+  double after = 0;
+  std::optional<double> framed;
+  const auto frames = QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&framed] {
+        if (!framed) framed = lyrette::bench::threadCpuMs();
+      },
+      Qt::DirectConnection);
   for (auto _ : state) {
+    framed.reset();
     const double start = lyrette::bench::threadCpuMs();
     show(round);
-    QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(window.grabWindow());
-    spent[round % 2] += lyrette::bench::threadCpuMs() - start;
+    window.requestUpdate();
+    while (!framed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    spent[round % 2] += *framed - start;
+    state.PauseTiming();
+    const double settling = lyrette::bench::threadCpuMs();
+    for (int frame = 0; frame < settlingFrames; ++frame) {
+      QCoreApplication::processEvents();
+      benchmark::DoNotOptimize(window.grabWindow());
+    }
+    after += lyrette::bench::threadCpuMs() - settling;
+    state.ResumeTiming();
     ++round;
   }
+  QObject::disconnect(frames);
   const double halves = std::max(1, round / 2);
   state.counters["narrow cpu ms"] = spent[0] / halves;
   state.counters["widen cpu ms"] = spent[1] / halves;
+  state.counters["next frames cpu ms"] = after / std::max(1, round);
 }
 
 // A search result arrives (the found identifiers narrow the list to a tenth) and the next frame

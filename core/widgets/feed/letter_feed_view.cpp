@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace lyrette {
 
@@ -62,13 +63,16 @@ void LetterFeedView::setModel(QAbstractItemModel* model) {
   _modelConnections.clear();
   _model = model;
   if (model) {
-    const auto keys = [this] { _keysChanged(); };
+    const auto rows = [this](const QModelIndex&, int first, int last) {
+      _rowsChanged(last - first + 1);
+    };
+    const auto whole = [this] { _rowsChanged(std::numeric_limits<int>::max()); };
     _modelConnections = {
-        connect(model, &QAbstractItemModel::rowsInserted, this, keys),
-        connect(model, &QAbstractItemModel::rowsRemoved, this, keys),
-        connect(model, &QAbstractItemModel::rowsMoved, this, keys),
-        connect(model, &QAbstractItemModel::modelReset, this, keys),
-        connect(model, &QAbstractItemModel::layoutChanged, this, keys),
+        connect(model, &QAbstractItemModel::rowsInserted, this, rows),
+        connect(model, &QAbstractItemModel::rowsRemoved, this, rows),
+        connect(model, &QAbstractItemModel::rowsMoved, this, rows),
+        connect(model, &QAbstractItemModel::modelReset, this, whole),
+        connect(model, &QAbstractItemModel::layoutChanged, this, whole),
         connect(model, &QAbstractItemModel::dataChanged, this, &LetterFeedView::_dataChanged),
     };
   }
@@ -179,6 +183,13 @@ void LetterFeedView::_keysChanged() {
   if (_keyRole < 0) _resolveRoles();
   _keysDirty = true;
   polish();
+}
+
+void LetterFeedView::_rowsChanged(int rows) {
+  _rowsChangedSinceLayout = rows > std::numeric_limits<int>::max() - _rowsChangedSinceLayout
+                                ? std::numeric_limits<int>::max()
+                                : _rowsChangedSinceLayout + rows;
+  _keysChanged();
 }
 
 void LetterFeedView::_dataChanged(const QModelIndex& from, const QModelIndex& to,
@@ -378,10 +389,12 @@ void LetterFeedView::updatePolish() {
   const double maxBefore = _maxExtent;
   // Delegates that follow their parent's width measure against the feed's before they are laid out.
   _content->setWidth(width());
-  // Views built from none (the first letters to show) are only those of the letters in view
-  // until that frame is drawn, so that it comes sooner; the cache area around them follows in
-  // the next frame.
-  if (_pool.isEmpty()) _cacheHeld = true;
+  // Views built from none (the first letters to show), or after a change of more rows than
+  // the feed has views (a search result), are only those of the letters in view until that
+  // frame is drawn, so that it comes sooner; the cache area around them follows in the next
+  // frame. A letter or two coming or going keeps the cache as it is.
+  if (_pool.isEmpty() || _rowsChangedSinceLayout > _pool.size()) _cacheHeld = true;
+  _rowsChangedSinceLayout = 0;
   const double cache = _cacheHeld ? 0 : _cacheExtent;
   _inLayout = true;
   for (int pass = 0; pass < maxPasses; ++pass) {
@@ -407,7 +420,8 @@ void LetterFeedView::updatePolish() {
     it->item->setVisible(true);
   }
   _inLayout = false;
-  _trimSpares(spareLimit);
+  // While the cache is held, the views that left it are what its letters will take next frame.
+  if (!_cacheHeld) _trimSpares(spareLimit);
   if (_cacheHeld && !_pool.isEmpty() && !_cacheReleasing) {
     _cacheReleasing = true;
     postFrame([this] {

@@ -157,6 +157,8 @@ class LetterFeedView : public QQuickItem,
   void _writeRoles(QQuickItem* item, int index);
   void _resolveRoles();
   void _keysChanged();
+  // Rows came, went or moved (a reset counts as every row).
+  void _rowsChanged(int rows);
   void _dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles);
   // Marks the key lookup stale when a row from first to last holds another key than it knows.
   void _recheckKeys(int first, int last);
@@ -206,6 +208,7 @@ class LetterFeedView : public QQuickItem,
   // No cache area until the frame that shows the first views has been drawn.
   bool _cacheHeld = false;
   bool _cacheReleasing = false;
+  int _rowsChangedSinceLayout = 0;
 
   double _pixels = 0;
   double _maxExtent = 0;

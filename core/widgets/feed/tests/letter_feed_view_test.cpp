@@ -234,8 +234,12 @@ class LetterFeedViewTest : public QObject {
     arrival->setData(QStringLiteral("new"), keyRole);
     arrival->setData(201, seqRole);
     arrival->setData(90, tallRole);
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k9")));
     f.model->insertRow(0, arrival);
-    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("new")));
+    // One letter coming keeps the cache area's views in the frame it comes.
+    f.feed->ensurePolished();
+    QVERIFY(f.feed->itemForKey(QStringLiteral("new")));
+    QVERIFY(f.feed->itemForKey(QStringLiteral("k9")));
     QCOMPARE(f.feed->itemForKey(QStringLiteral("k3")), third);
     // The anchored letters stay put: the newcomer lies beyond the tail.
     QCOMPARE(f.top(QStringLiteral("k3")), before);
@@ -408,7 +412,9 @@ class LetterFeedViewTest : public QObject {
   }
 
   // A new list of other letters (a search result) takes the views the feed has, however many
-  // leave at once, and keeps no more of them than a few once the frame is laid out.
+  // leave at once, and keeps no more of them than a few once the frame is laid out. Its frame
+  // hands on only the views in view (a0 and b1…b19 fill the 600 px); the cache area takes its
+  // letters in the frames after it, from the views kept meanwhile.
   void aNewListOfOtherLettersTakesTheViewsThatLeave() {
     Scene scene(recyclingFeed, {400, 600});
     auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
@@ -429,10 +435,23 @@ class LetterFeedViewTest : public QObject {
     QStringList next = named(QStringLiteral("b"));
     next[0] = QStringLiteral("a0");
     QQuickItem* kept = feed->itemForKey(QStringLiteral("a0"));
+    std::optional<int> inChangedFrame;
+    const auto frames = QObject::connect(
+        &scene.window(), &QQuickWindow::frameSwapped, feed,
+        [&] {
+          if (!inChangedFrame) inChangedFrame = feed->delegatesAlive();
+        },
+        Qt::DirectConnection);
     model.show(next);
     feed->ensurePolished();
+    QCOMPARE(feed->delegatesAlive(), 20);
+    QVERIFY(feed->itemForKey(QStringLiteral("b19")));
+    QVERIFY(!feed->itemForKey(QStringLiteral("b20")));
+    QTRY_VERIFY(inChangedFrame.has_value());
+    QObject::disconnect(frames);
+    QCOMPARE(*inChangedFrame, 20);
+    QTRY_COMPARE(feed->delegatesAlive(), alive);
     QCOMPARE(feed->property("made").toInt(), made);
-    QCOMPARE(feed->delegatesAlive(), alive);
     QCOMPARE(feed->itemForKey(QStringLiteral("a0")), kept);
     for (const QString& key : next.mid(1, alive - 1)) {
       QQuickItem* view = feed->itemForKey(key);
