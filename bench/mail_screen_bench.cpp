@@ -1,5 +1,6 @@
 // The mail tab's list page with 1,000 correspondents against a bare ListView of rows with the
-// same texts and the same avatars, in one process on the software scene graph:
+// same texts and the same avatars, both in the same app frame in one process on the software
+// scene graph:
 // time to the first frame, CPU per frame while scrolling, and one search keystroke.
 
 #include "core/app/date_format.h"
@@ -65,32 +66,41 @@ double cpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The frame both sides are mounted in, made once, as the app holds it around every page (the
+// theme, the app frame with its one flight scope, the content area).
+const QByteArray frameQml = R"(
+import QtQuick
+import Lyrette.Core
+LocaleScope {
+    AppThemeScope {
+        anchors.fill: parent
+        AppFrame {
+            anchors.fill: parent
+            ContentAreaScope {
+                anchors.fill: parent
+                areaWidth: width
+                desktop: true
+                Item { objectName: "host"; anchors.fill: parent }
+            }
+        }
+    }
+}
+)";
+
 const QByteArray mailQml = R"(
 import QtQuick
 import Lyrette.Core
 import Lyrette.Mail
-LocaleScope {
-    readonly property Flickable list: page.scrollList
-    readonly property QtObject screen: page.screen
-    AppThemeScope {
-        anchors.fill: parent
-        ContentAreaScope {
-            anchors.fill: parent
-            areaWidth: width
-            desktop: true
-            MailListPage { id: page; anchors.fill: parent
-                readonly property Flickable scrollList: findList(page)
-                function findList(item) {
-                    for (let i = 0; i < item.children.length; ++i) {
-                        const c = item.children[i];
-                        if (c.objectName === "mailList") return c;
-                        const f = findList(c);
-                        if (f) return f;
-                    }
-                    return null;
-                }
-            }
+MailListPage { id: page
+    readonly property Flickable list: findList(page)
+    function findList(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const c = item.children[i];
+            if (c.objectName === "mailList") return c;
+            const f = findList(c);
+            if (f) return f;
         }
+        return null;
     }
 }
 )";
@@ -154,6 +164,13 @@ class Harness {
     engine.addImportPath(QStringLiteral("qrc:/"));
     window.resize(480, 800);
     window.show();
+    frame = benchFillWindow(engine, window, frameQml);
+    host = frame->findChild<QQuickItem*>(QStringLiteral("host"));
+    if (!host) {
+      std::fprintf(stderr, "no host in the frame\n");
+      std::exit(1);
+    }
+    window.grabWindow();
   }
 
   // Builds the view and renders its first frame; then scrolls it on from where the side's last
@@ -175,8 +192,8 @@ class Harness {
     component.completeCreate();
     if (side.prepare) side.prepare(root.get());
     auto* item = qobject_cast<QQuickItem*>(root.get());
-    item->setParentItem(window.contentItem());
-    item->setSize(window.size());
+    item->setParentItem(host);
+    item->setSize(host->size());
     window.grabWindow();
     side.firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
     side.firstsCpu.push_back(cpuMs() - startCpu);
@@ -196,6 +213,8 @@ class Harness {
 
   QQmlEngine engine;
   QQuickWindow window;
+  std::unique_ptr<QObject> frame;
+  QQuickItem* host = nullptr;
 };
 
 }  // namespace
@@ -248,7 +267,7 @@ int main(int argc, char** argv) {
   // replaced, the list re-filtered and drawn.
   std::vector<double> keystrokes;
   {
-    std::unique_ptr<QObject> root = benchFillWindow(harness.engine, harness.window, mailQml);
+    std::unique_ptr<QObject> root = benchFillItem(harness.engine, harness.host, mailQml);
     auto* screen = qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
     screen->showSample(state, std::nullopt, std::nullopt);
     harness.window.grabWindow();

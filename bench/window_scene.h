@@ -12,8 +12,8 @@
 #include <memory>
 
 // Exits with the engine's message when the source does not build.
-inline std::unique_ptr<QObject> benchFillWindow(QQmlEngine& engine, QQuickWindow& window,
-                                                const QByteArray& qml) {
+inline std::unique_ptr<QObject> benchFillItem(QQmlEngine& engine, QQuickItem* parent,
+                                              const QByteArray& qml) {
   QQmlComponent component(&engine);
   component.setData(qml, QUrl(QStringLiteral("qrc:/bench.qml")));
   std::unique_ptr<QObject> object(component.create());
@@ -22,7 +22,13 @@ inline std::unique_ptr<QObject> benchFillWindow(QQmlEngine& engine, QQuickWindow
     std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
     std::exit(1);
   }
-  item->setParentItem(window.contentItem());
-  item->setSize(window.size());
+  item->setParentItem(parent);
+  item->setSize(parent->size());
   return object;
+}
+
+inline std::unique_ptr<QObject> benchFillWindow(QQmlEngine& engine, QQuickWindow& window,
+                                                const QByteArray& qml) {
+  window.contentItem()->setSize(window.size());
+  return benchFillItem(engine, window.contentItem(), qml);
 }

@@ -133,8 +133,23 @@ AppThemeContext* AppThemeContext::qmlAttachedProperties(QObject* object) {
 void AppThemeContext::resolve() {
   for (const auto& connection : _connections) disconnect(connection);
   _connections.clear();
-  auto* themeScope = findScope<AppThemeScope>(_item);
-  auto* densityScope = findScope<AppDensityScope>(_item);
+  // One walk up finds the nearest theme and density scopes and every text scale scope.
+  AppThemeScope* themeScope = nullptr;
+  AppDensityScope* densityScope = nullptr;
+  std::vector<QPointer<QObject>> scaleScopes;
+  for (auto* up = _item.data(); up; up = up->parentItem()) {
+    if (!themeScope) {
+      if ((themeScope = qobject_cast<AppThemeScope*>(up))) continue;
+    }
+    if (!densityScope) {
+      if ((densityScope = qobject_cast<AppDensityScope*>(up))) continue;
+    }
+    if (auto* scope = qobject_cast<TextScaleScope*>(up)) {
+      scaleScopes.emplace_back(scope);
+      _connections.push_back(
+          connect(scope, &TextScaleScope::scaleChanged, this, &AppThemeContext::changed));
+    }
+  }
   if (themeScope) {
     _connections.push_back(
         connect(themeScope, &AppThemeScope::themeChanged, this, &AppThemeContext::changed));
@@ -143,14 +158,6 @@ void AppThemeContext::resolve() {
     _connections.push_back(
         connect(densityScope, &AppDensityScope::densityChanged, this, &AppThemeContext::changed));
   }
-  std::vector<QPointer<QObject>> scaleScopes;
-  for (auto* up = _item.data(); up; up = up->parentItem()) {
-    if (auto* scope = qobject_cast<TextScaleScope*>(up)) {
-      scaleScopes.emplace_back(scope);
-      _connections.push_back(
-          connect(scope, &TextScaleScope::scaleChanged, this, &AppThemeContext::changed));
-    }
-  }
   const bool moved = static_cast<QObject*>(themeScope) != _themeScope.data() ||
                      static_cast<QObject*>(densityScope) != _densityScope.data() ||
                      scaleScopes != _scaleScopes;
@@ -158,6 +165,17 @@ void AppThemeContext::resolve() {
   _themeScope = themeScope;
   _densityScope = densityScope;
   if (moved) Q_EMIT changed();
+}
+
+// The scopes found by the last walk; a scope that is going is no longer of its type.
+const std::shared_ptr<const AppTheme>& AppThemeContext::theme() const {
+  if (auto* scope = qobject_cast<AppThemeScope*>(_themeScope.data())) return scope->theme();
+  return defaultTheme();
+}
+
+std::optional<AppDensity> AppThemeContext::density() const {
+  if (auto* scope = qobject_cast<AppDensityScope*>(_densityScope.data())) return scope->density();
+  return std::nullopt;
 }
 
 std::shared_ptr<const AppTheme> AppThemeContext::themeOf(const QQuickItem* context) {
@@ -196,31 +214,48 @@ double AppThemeContext::textScale(const QQuickItem* context) {
 }
 
 bool AppThemeContext::dark() const {
-  return themeOf(_item)->scheme.dark();
+  return theme()->scheme.dark();
 }
 AppColorScheme AppThemeContext::colors() const {
-  return themeOf(_item)->scheme;
+  return theme()->scheme;
 }
 AppTextTheme AppThemeContext::textTheme() const {
-  return textTheme(_item);
+  return theme()->textTheme.scaled(textScale());
 }
 AppTextTheme AppThemeContext::textMuted() const {
-  return textMuted(_item);
+  return theme()->tones.muted.scaled(textScale());
 }
 AppTextTheme AppThemeContext::textDestructive() const {
-  return textDestructive(_item);
+  return theme()->tones.destructive.scaled(textScale());
 }
 AppTextTheme AppThemeContext::textTertiary() const {
-  return textTertiary(_item);
+  return theme()->tones.tertiary.scaled(textScale());
 }
 AppInk AppThemeContext::ink() const {
-  return ink(_item);
+  return theme()->ink;
 }
 double AppThemeContext::tapZone() const {
-  return tapZone(_item);
+  if (const auto found = density()) return AppDensities::tapZone(*found);
+  return AppDensities::tapZoneOf(theme()->visualDensity);
 }
 double AppThemeContext::textScale() const {
-  return textScale(_item);
+  // As textScale(context), from the scopes the last walk found (nearest first).
+  double platformScale = 1.0;
+  double ceiling = std::numeric_limits<double>::infinity();
+  bool platformFound = false;
+  for (const auto& pointer : _scaleScopes) {
+    auto* scope = qobject_cast<TextScaleScope*>(pointer.data());
+    if (!scope) continue;
+    if (!platformFound && scope->platformScale() > 0) {
+      platformScale = scope->platformScale();
+      platformFound = true;
+    }
+    if (scope->ceiling() > 0) ceiling = std::min(ceiling, scope->ceiling());
+  }
+  const TextScaler platform{platformScale};
+  const auto found = density();
+  const double scale = found ? AppTextScale::of(platform, *found).factor : platform.factor;
+  return std::min(scale, ceiling);
 }
 
 QColor AppThemeContext::wash(const QColor& color, const QColor& ground) const {
@@ -232,7 +267,7 @@ QColor AppThemeContext::readableText(const QColor& ink, const QColor& ground) co
 }
 
 QColor AppThemeContext::selected(const QColor& ground) const {
-  return AppPalette::selected(themeOf(_item)->scheme, ground);
+  return AppPalette::selected(theme()->scheme, ground);
 }
 
 }  // namespace lyrette

@@ -8,6 +8,7 @@
 #include <QQuickItem>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lyrette {
@@ -161,6 +162,8 @@ class AppThemeContext : public QObject {
  private:
   // Finds the nearest scopes (again, whenever an item on the way up moves).
   void resolve();
+  const std::shared_ptr<const AppTheme>& theme() const;
+  std::optional<AppDensity> density() const;
 
   QPointer<QQuickItem> _item;
   // Only compared, never used: a scope being destroyed is no longer of its own type, and a

@@ -157,6 +157,50 @@ TEST(ThemeTokens, ContextReadsTheNearestScopes) {
   EXPECT_EQ(changes, settled);
 }
 
+// The attached context keeps the scopes its last walk found; what it reads must stay what a
+// walk from its item reads, through density and scale changes and a move under other scopes.
+TEST(ThemeTokens, AttachedReadsMatchAWalkFromItsItem) {
+  AppThemeScope themes;
+  themes.setThemeMode(ThemeMode::light);
+  TextScaleScope outer(&themes);
+  outer.setCeiling(1.1);
+  AppDensityScope density(&outer);
+  density.setDensity(AppDensity::compact);
+  TextScaleScope inner(&density);
+  inner.setPlatformScale(1.5);
+  QQuickItem view(&inner);
+  AppThemeContext attached(&view);
+  const auto agree = [&](const char* where) {
+    SCOPED_TRACE(where);
+    EXPECT_DOUBLE_EQ(attached.textScale(), AppThemeContext::textScale(&view));
+    EXPECT_EQ(attached.tapZone(), AppThemeContext::tapZone(&view));
+    EXPECT_EQ(attached.dark(), AppThemeContext::themeOf(&view)->scheme.dark());
+    EXPECT_DOUBLE_EQ(attached.textMuted().bodyMedium.size,
+                     AppThemeContext::textMuted(&view).bodyMedium.size);
+    EXPECT_EQ(attached.colors().surface, AppThemeContext::themeOf(&view)->scheme.surface);
+  };
+  agree("nested");
+  EXPECT_DOUBLE_EQ(attached.textScale(), 1.1);  // the outer ceiling holds the inner scale
+  outer.setCeiling(0);
+  inner.setPlatformScale(0.8);
+  density.setDensity(AppDensity::comfortable);
+  themes.setThemeMode(ThemeMode::dark);
+  agree("changed");
+
+  // Moved out from under the density and both scale scopes, into another theme.
+  AppThemeScope other;
+  other.setThemeMode(ThemeMode::light);
+  view.setParentItem(&other);
+  agree("moved");
+  EXPECT_FALSE(attached.dark());
+  EXPECT_DOUBLE_EQ(attached.textScale(), 1.0);
+
+  // No scope at all: the default theme.
+  view.setParentItem(nullptr);
+  agree("alone");
+  EXPECT_TRUE(attached.dark());
+}
+
 }  // namespace
 
 namespace {
