@@ -75,6 +75,13 @@ QQuickRectangle* addLabel(QQuickItem* content, QRectF rect) {
   return label;
 }
 
+// Every item below the root in paint order.
+QList<QQuickItem*> paintOrder(QQuickItem* root) {
+  QList<QQuickItem*> order;
+  for (QQuickItem* child : root->childItems()) order << child << paintOrder(child);
+  return order;
+}
+
 }  // namespace
 
 TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) {
@@ -93,11 +100,22 @@ TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) 
   EXPECT_EQ(separate->read(), LiquidGlassLayer::Read::Own);  // a bar is chrome
   EXPECT_EQ(glass->read(), LiquidGlassLayer::Read::Lifted);
   EXPECT_EQ(separate->reach(), 24);
-  // Paint order: children of the stack in composition order.
-  const QList<QQuickItem*> children = view.stack()->childItems();
-  EXPECT_LT(children.indexOf(fill), children.indexOf(separate));
-  EXPECT_LT(children.indexOf(separate), children.indexOf(platter));
-  EXPECT_LT(children.indexOf(platter), children.indexOf(glass));
+  // Paint order: composition order, the copy under its lens's glass.
+  const QList<QQuickItem*> order = paintOrder(view.stack());
+  EXPECT_LT(order.indexOf(fill), order.indexOf(separate));
+  EXPECT_LT(order.indexOf(separate), order.indexOf(platter));
+  EXPECT_LT(order.indexOf(platter), order.indexOf(copy));
+  EXPECT_LT(order.indexOf(copy), order.indexOf(glass));
+  // The lifted glass reads what the stack draws beneath it, which never holds that glass.
+  QQuickItem* beneath = glass->beneath();
+  ASSERT_NE(beneath, nullptr);
+  for (QQuickItem* item : {static_cast<QQuickItem*>(fill), static_cast<QQuickItem*>(separate),
+                           static_cast<QQuickItem*>(platter), static_cast<QQuickItem*>(copy),
+                           scene.content}) {
+    EXPECT_TRUE(beneath->isAncestorOf(item)) << item->metaObject()->className();
+  }
+  EXPECT_FALSE(beneath->isAncestorOf(glass));
+  EXPECT_EQ(separate->beneath(), nullptr);
 
   // The lifted lens's layer: one glass shape at the lens, settings with the tab bar's shrink.
   ASSERT_TRUE(runUntil([&] { return glass->currentSettings().backdropShrink > 0; }));
