@@ -18,6 +18,7 @@
 #include <QSGClipNode>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
+#include <QSGSimpleTextureNode>
 
 #include <cmath>
 #include <map>
@@ -41,6 +42,27 @@ constexpr int kMaximumCapture = 4096;
 // The capture grows in steps of this many device pixels, so that small moves keep its size.
 constexpr double kCaptureBucket = 64;
 
+// The rectangle grown outward to whole buckets of device pixels.
+QRectF bucketed(const QRectF& around, double dpr) {
+  const double scale = dpr / kCaptureBucket;
+  return QRectF(QPointF(std::floor(around.left() * scale) / scale,
+                        std::floor(around.top() * scale) / scale),
+                QPointF(std::ceil(around.right() * scale) / scale,
+                        std::ceil(around.bottom() * scale) / scale));
+}
+
+// Points a capture layer at the rectangle, at the pixel ratio unless that would pass the
+// longest side a texture may have.
+void fitLayer(QSGLayer& layer, const QRectF& rect, double dpr) {
+  double texels = dpr;
+  const double longest = std::max(rect.width(), rect.height());
+  if (longest * texels > kMaximumCapture) texels = kMaximumCapture / longest;
+  layer.setRect(rect);
+  layer.setSize(QSize(std::max(1, qRound(rect.width() * texels)),
+                      std::max(1, qRound(rect.height() * texels))));
+  layer.setDevicePixelRatio(texels);
+}
+
 // One capture of a backdrop on the render thread, shared by every glass quad that reads it under
 // one key: it covers the union of what they ask for and is rendered at most once per frame.
 class BackdropCapture {
@@ -58,17 +80,8 @@ class BackdropCapture {
     return capture;
   }
 
-  explicit BackdropCapture(QSGRenderContext* context)
-      : _layer(context->sceneGraphContext()->createLayer(context)) {
+  explicit BackdropCapture(QSGRenderContext* context) : _layer(halcyCaptureLayer(context, true)) {
     ++LiquidGlassLayer::liveBackdropCaptures;
-    _layer->setLive(true);
-    _layer->setRecursive(false);
-    _layer->setHasMipmaps(false);
-    // Top row first, as every backend samples it.
-    _layer->setMirrorVertical(true);
-    _layer->setFiltering(QSGTexture::Linear);
-    _layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
-    _layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
   }
   ~BackdropCapture() {
     delete _layer;
@@ -91,18 +104,8 @@ class BackdropCapture {
   QRectF update() {
     QRectF around;
     for (const auto& [reader, rect] : _requests) around = around.united(rect);
-    const double scale = _dpr / kCaptureBucket;
-    const QRectF rect(QPointF(std::floor(around.left() * scale) / scale,
-                              std::floor(around.top() * scale) / scale),
-                      QPointF(std::ceil(around.right() * scale) / scale,
-                              std::ceil(around.bottom() * scale) / scale));
-    double texels = _dpr;
-    const double longest = std::max(rect.width(), rect.height());
-    if (longest * texels > kMaximumCapture) texels = kMaximumCapture / longest;
-    _layer->setRect(rect);
-    _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)),
-                          std::max(1, qRound(rect.height() * texels))));
-    _layer->setDevicePixelRatio(texels);
+    const QRectF rect = bucketed(around, _dpr);
+    fitLayer(*_layer, rect, _dpr);
     if (_layer->updateTexture()) ++_generation;
     return rect;
   }
@@ -124,14 +127,7 @@ class FrostChain {
  public:
   explicit FrostChain(QSGRenderContext* context) {
     for (Pass& pass : _passes) {
-      pass.layer.reset(context->sceneGraphContext()->createLayer(context));
-      pass.layer->setLive(false);
-      pass.layer->setRecursive(false);
-      pass.layer->setHasMipmaps(false);
-      pass.layer->setMirrorVertical(true);
-      pass.layer->setFiltering(QSGTexture::Linear);
-      pass.layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
-      pass.layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
+      pass.layer.reset(halcyCaptureLayer(context, false));
       pass.geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
       pass.quad.setGeometry(&pass.geometry);
       pass.quad.setMaterial(&pass.material);
@@ -148,21 +144,22 @@ class FrostChain {
 
   // Blurs the capture by sigma logical px when it or the blur changed; returns the blurred
   // texture, which covers the capture's rectangle.
-  QSGTexture* blur(const BackdropCapture& capture, const QRectF& captured, double sigma,
+  QSGTexture* blur(QSGTexture* capture, int generation, const QRectF& captured, double sigma,
                    double dpr) {
-    const QSize source = capture.texture()->textureSize();
+    const QSize source = capture->textureSize();
     const double texelsPerPx = source.width() / std::max(captured.width(), 1e-6);
     // Past 4√2 device px the blur runs at half resolution, as the frost split plans for.
     const double factor = halcyBlurScaled(sigma) * dpr >= 4 * M_SQRT2 ? 0.5 : 1.0;
     const QSize texels(std::max(1, qRound(source.width() * factor)),
                        std::max(1, qRound(source.height() * factor)));
     const auto texelSigma = static_cast<float>(sigma * texelsPerPx * factor);
-    if (texels == _texels && texelSigma == _sigma && capture.generation() == _generation)
+    if (texels == _texels && texelSigma == _sigma && generation == _generation &&
+        capture == _passes[0].material.pass.texture)
       return _passes[1].layer.get();
     _texels = texels;
     _sigma = texelSigma;
-    _generation = capture.generation();
-    _passes[0].material.pass.texture = capture.texture();
+    _generation = generation;
+    _passes[0].material.pass.texture = capture;
     for (Pass& pass : _passes) {
       BlurPass& p = pass.material.pass;
       p.sigma = texelSigma;
@@ -199,6 +196,91 @@ class FrostChain {
   int _generation = -1;
 };
 
+// The backdrop of a lifted layer: the plane's capture with what the layer's own stack draws
+// beneath it laid over, in the layer's coordinates, over the glass's reach. What lies beneath is
+// captured by a live layer, so both are rendered again only when something in them changed.
+class LiftedBackdrop {
+ public:
+  explicit LiftedBackdrop(QSGRenderContext* context)
+      : _beneath(halcyCaptureLayer(context, true)), _composite(halcyCaptureLayer(context, false)) {
+    for (QSGSimpleTextureNode* quad : {&_plane, &_over}) {
+      quad->setFiltering(QSGTexture::Linear);
+      quad->setOwnsTexture(false);
+    }
+    _planeMove.appendChildNode(&_plane);
+    _overMove.appendChildNode(&_over);
+    _root.appendChildNode(&_planeMove);
+    _root.appendChildNode(&_overMove);
+    _composite->setItem(&_root);
+  }
+  ~LiftedBackdrop() {
+    _planeMove.removeChildNode(&_plane);
+    _overMove.removeChildNode(&_over);
+    _root.removeAllChildNodes();
+  }
+
+  // The plane's capture covers `captured` in the backdrop's coordinates; `around` (the layer's
+  // coordinates) is what the glass may sample. Returns the composed rectangle there.
+  QRectF update(QSGTexture* plane, int planeGeneration, const QRectF& captured, QSGNode* beneath,
+                const QTransform& toBackdrop, const QTransform& toBeneath, const QRectF& around,
+                double dpr) {
+    const QRectF rect = bucketed(around, dpr);
+    if (beneath != _beneathNode) {
+      _beneathNode = beneath;
+      _beneath->setItem(beneath);
+    }
+    const QRectF under = toBeneath.mapRect(rect);
+    fitLayer(*_beneath, under, dpr);
+    bool changed = _beneath->updateTexture();
+    if (plane != _plane.texture()) _plane.setTexture(plane);
+    if (_over.texture() != _beneath.get()) _over.setTexture(_beneath.get());
+    changed |= plane != _planeTexture || planeGeneration != _planeGeneration || rect != _rect ||
+               captured != _captured || toBackdrop != _toBackdrop || toBeneath != _toBeneath;
+    if (!changed && _generation > 0) return rect;
+    _planeTexture = plane;
+    _planeGeneration = planeGeneration;
+    _rect = rect;
+    _captured = captured;
+    _toBackdrop = toBackdrop;
+    _toBeneath = toBeneath;
+    _plane.setRect(captured);
+    _planeMove.setMatrix(QMatrix4x4(toBackdrop.inverted()));
+    _over.setRect(under);
+    _overMove.setMatrix(QMatrix4x4(toBeneath.inverted()));
+    fitLayer(*_composite, rect, dpr);
+    _composite->scheduleUpdate();
+    _composite->updateTexture();
+    ++_generation;
+    ++LiquidGlassLayer::liftedBackdropRenders;
+    return rect;
+  }
+  QSGTexture* texture() const { return _composite.get(); }
+  int generation() const { return _generation; }
+
+ private:
+  std::unique_ptr<QSGLayer> _beneath;
+  std::unique_ptr<QSGLayer> _composite;
+  QSGRootNode _root;
+  QSGTransformNode _planeMove;
+  QSGSimpleTextureNode _plane;
+  QSGTransformNode _overMove;
+  QSGSimpleTextureNode _over;
+  QSGNode* _beneathNode = nullptr;
+  QSGTexture* _planeTexture = nullptr;
+  int _planeGeneration = -1;
+  QRectF _rect;
+  QRectF _captured;
+  QTransform _toBackdrop;
+  QTransform _toBeneath;
+  int _generation = 0;
+};
+
+bool sameInputs(const GlassFinalMaterial::Inputs& a, const GlassFinalMaterial::Inputs& b) {
+  return a.floats == b.floats && a.toBackdrop == b.toBackdrop && a.dpr == b.dpr &&
+         a.echoIndex == b.echoIndex && a.backdrop == b.backdrop && a.matte == b.matte &&
+         a.material == b.material;
+}
+
 // The glass quad on the render thread: the final pass's material of the frame's variant over the
 // capture of its backdrop.
 class GlassPassNode : public QSGGeometryNode {
@@ -233,6 +315,11 @@ class GlassPassNode : public QSGGeometryNode {
     double filterSigma = 0;
     // Where the ancestors' clips leave the layer visible, in its coordinates.
     std::optional<QRectF> paintClip;
+    // A lifted layer's stack beneath it, the map from the layer there, and the quad's reach in
+    // the layer's coordinates.
+    QSGNode* beneath = nullptr;
+    QTransform toBeneath;
+    QRectF reach;
   };
 
   void sync(Sync sync) {
@@ -269,27 +356,46 @@ class GlassPassNode : public QSGGeometryNode {
   void preprocess() override {
     // The matte passes first: the frame's own pass samples what they drew.
     _targets.render();
-    const QRectF captured = _capture->update();
+    QRectF captured = _capture->update();
     auto* current = static_cast<GlassFinalMaterial*>(material());
     QSGTexture* backdrop = _capture->texture();
-    std::optional<QRectF> bounds = _sync.toBackdrop.inverted().mapRect(captured);
+    int generation = _capture->generation();
+    QTransform toBackdrop = _sync.toBackdrop;
+    if (_sync.beneath) {
+      if (!_lifted) _lifted = std::make_unique<LiftedBackdrop>(_sync.context);
+      captured = _lifted->update(backdrop, generation, captured, _sync.beneath, _sync.toBackdrop,
+                                 _sync.toBeneath, _sync.reach, _sync.dpr);
+      backdrop = _lifted->texture();
+      generation = _lifted->generation();
+      // The composed backdrop lies in the layer's own coordinates.
+      toBackdrop = QTransform();
+    } else {
+      _lifted.reset();
+    }
+    std::optional<QRectF> bounds = toBackdrop.inverted().mapRect(captured);
     if (_sync.filterSigma > 0) {
       if (!_frost) _frost = std::make_unique<FrostChain>(_sync.context);
-      backdrop = _frost->blur(*_capture, captured, _sync.filterSigma, _sync.dpr);
+      backdrop = _frost->blur(backdrop, generation, captured, _sync.filterSigma, _sync.dpr);
       // With a blur in front, samples stay where the ancestors' clips leave the glass visible.
       if (_sync.paintClip) bounds = bounds->intersected(*_sync.paintClip);
     }
     _sync.uniforms.writeMapping(_sync.mapping, bounds, _sync.dpr);
-    current->inputs.floats = _sync.uniforms.values();
+    GlassFinalMaterial::Inputs inputs = current->inputs;
+    inputs.floats = _sync.uniforms.values();
     QMatrix4x4 uv;
     uv.scale(static_cast<float>(1 / captured.width()), static_cast<float>(1 / captured.height()));
     uv.translate(static_cast<float>(-captured.left()), static_cast<float>(-captured.top()));
-    current->inputs.toBackdrop = uv * QMatrix4x4(_sync.toBackdrop);
-    current->inputs.toBackdrop.scale(static_cast<float>(1 / _sync.dpr));
-    current->inputs.dpr = static_cast<float>(_sync.dpr);
-    current->inputs.backdrop = backdrop;
-    current->inputs.matte = _matte ? _matte : _blank;
-    current->inputs.material = _material ? _material : _blank;
+    inputs.toBackdrop = uv * QMatrix4x4(toBackdrop);
+    inputs.toBackdrop.scale(static_cast<float>(1 / _sync.dpr));
+    inputs.dpr = static_cast<float>(_sync.dpr);
+    inputs.backdrop = backdrop;
+    inputs.matte = _matte ? _matte : _blank;
+    inputs.material = _material ? _material : _blank;
+    // The program takes its uniforms on every frame; a node marked dirty would also make every
+    // capture holding it (a lifted layer's backdrop) render again.
+    if (sameInputs(inputs, current->inputs) && current == _marked) return;
+    current->inputs = inputs;
+    _marked = current;
     markDirty(DirtyMaterial);
   }
 
@@ -302,6 +408,8 @@ class GlassPassNode : public QSGGeometryNode {
   Sync _sync;
   GlassMatteTargets _targets;
   std::unique_ptr<FrostChain> _frost;
+  std::unique_ptr<LiftedBackdrop> _lifted;
+  const QSGMaterial* _marked = nullptr;
   QSGTexture* _matte = nullptr;
   QSGTexture* _material = nullptr;
 };
@@ -346,6 +454,7 @@ LiquidGlassLayer::~LiquidGlassLayer() {
   _link.dispose();
   for (LiquidGlass* shape : shapes) shape->setRenderLink(nullptr);
   captureBackdrop(nullptr);
+  setBeneath(nullptr);
 }
 
 void LiquidGlassLayer::setRead(Read read) {
@@ -1006,8 +1115,13 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   const QPointF shift = _compositorTranslation;
   const QRectF quad = frame->glassBounds.translated(shift);
   // The capture reaches as far as the frost's taps or its blur read.
-  const double reach = frost.filterSigma > 0 ? halcyBlurReach(frost.filterSigma, dpr)
-                                             : 2 * frost.shaderSigma / dpr + 2;
+  // A backdrop shrink samples beyond the glass, by up to its half size times (1 / k - 1).
+  const double kept = 1 - frame->settings.effectiveBackdropShrink();
+  const double shrinkReach =
+      std::max(quad.width(), quad.height()) / 2 * (1 / std::max(kept, 0.25) - 1);
+  const double reach = (frost.filterSigma > 0 ? halcyBlurReach(frost.filterSigma, dpr)
+                                              : 2 * frost.shaderSigma / dpr + 2) +
+                       std::ceil(shrinkReach);
   GlassPassNode::Sync sync;
   // Layers reading one plane share its capture; the others capture alone.
   sync.key = frame->backdropKey ? static_cast<const void*>(frame->backdropKey) : this;
@@ -1040,6 +1154,15 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   }
   sync.window = window();
   sync.filterSigma = frost.filterSigma;
+  if (QQuickItem* beneath = readableBeneath()) {
+    bool mapped = false;
+    const QTransform toBeneath = itemTransform(beneath, &mapped);
+    if (mapped && toBeneath.isInvertible()) {
+      sync.beneath = QQuickItemPrivate::get(beneath)->itemNode();
+      sync.toBeneath = toBeneath;
+      sync.reach = quad.adjusted(-reach, -reach, reach, reach);
+    }
+  }
   // The clips between the shapes and the layer: the glass is drawn here, above them.
   const std::optional<QRectF> retained = _retainedClip.ownerBounds();
   sync.paintClip = halcyLocalPaintClipAbove(this);
@@ -1088,6 +1211,23 @@ void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
   _captured = backdrop;
   // Gives the backdrop a root node of its own for the capture to render from.
   if (_captured) QQuickItemPrivate::get(_captured)->refFromEffectItem(false);
+}
+
+void LiquidGlassLayer::setBeneath(QQuickItem* beneath) {
+  if (beneath == _beneath) return;
+  // A root node of its own lets the capture render it while it shows as always.
+  if (_beneath) QQuickItemPrivate::get(_beneath)->derefFromEffectItem(false);
+  _beneath = beneath;
+  if (_beneath) QQuickItemPrivate::get(_beneath)->refFromEffectItem(false);
+  update();
+}
+
+QQuickItem* LiquidGlassLayer::readableBeneath() const {
+  if (_read != Read::Lifted || !_beneath || _beneath->window() != window() || _beneath == this ||
+      _beneath->isAncestorOf(this)) {
+    return nullptr;
+  }
+  return _beneath;
 }
 
 QQuickItem* LiquidGlassLayer::readableBackdrop(GlassPlane* plane) const {

@@ -132,6 +132,12 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   enum class EncodingPath { automatic, matte, analytic };
   void setEncodingPath(EncodingPath path) { _encodingPath = path; }
 
+  // What the layer's own stack draws beneath it (a lifted read only): its backdrop then holds
+  // that item's drawing over the plane's, so the glass bends what lies under it there too. The
+  // item must not hold the layer.
+  QQuickItem* beneath() const { return _beneath; }
+  void setBeneath(QQuickItem* beneath);
+
   GeometryRenderLink& link() { return _link; }
   GlassBackdropKey* backdropKey() const;
   bool blursOwnBackdrop() const { return _read == Read::Lifted; }
@@ -175,6 +181,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   int polishCount() const { return _polishCount; }
   // Backdrop captures alive on the render threads: one per plane read, one per layer reading alone.
   static inline std::atomic<int> liveBackdropCaptures{0};
+  // Renders of lifted layers' composed backdrops (the plane's with the stack beneath).
+  static inline std::atomic<int> liftedBackdropRenders{0};
 
  Q_SIGNALS:
   void readChanged();
@@ -241,6 +249,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
   // The plane's backdrop that this layer may read, or none.
   QQuickItem* readableBackdrop(GlassPlane* plane) const;
+  QQuickItem* readableBeneath() const;
   GlassBackdropKey* backdropKeyOf(GlassPlane* plane) const;
   void captureBackdrop(QQuickItem* backdrop);
   static bool drawable(const GlassFrameSnapshot& frame);
@@ -325,6 +334,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   GlassFrameSnapshotPtr _snapshot;
   GlassRenderedFrame _rendered;
   QPointer<QQuickItem> _captured;
+  QPointer<QQuickItem> _beneath;
 };
 
 }  // namespace halcy

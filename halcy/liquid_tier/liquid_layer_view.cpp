@@ -196,6 +196,7 @@ void HalcyLiquidLayerView::build() {
   _stack->setSize(size());
   _stack->bind(_channel);
   adopt(_stack, this);
+  _into = _stack;
   ++_rebuilds;
   if (_mode == HalcyGlassMode::surface || _mode == HalcyGlassMode::fill) {
     _structure = _painter.structureOf(_mode, frame, false);
@@ -219,16 +220,33 @@ void HalcyLiquidLayerView::build() {
   }
   _composition = halcyLiquidComposition(frame, _content != nullptr);
   _kinds = kindsOf(frame);
+  // A lifted surface's glass bends what the stack draws beneath it (the content copy too), so
+  // that part of the stack is a stack of its own the glass reads: the first holds everything
+  // before the first lifted glass; each further one the one before and that glass.
+  const std::vector<HalcyLiquidEntry> lifted = _composition.piecesOf(HalcyLiquidPiece::glass);
+  std::vector<HalcyLiveStack*> beneath(lifted.size());
+  HalcyLiveStack* parent = _stack;
+  for (std::size_t k = lifted.size(); k-- > 0;) {
+    beneath[k] = adopt(new HalcyLiveStack, parent);
+    beneath[k]->setObjectName(QStringLiteral("beneathGlass%1").arg(lifted[k].index));
+    beneath[k]->setSize(size());
+    beneath[k]->bind(_channel);
+    parent->setPositioned(beneath[k], kFill);
+    parent = beneath[k];
+  }
+  std::size_t glasses = 0;
+  _into = beneath.empty() ? _stack : beneath.front();
   for (const HalcyLiquidEntry& entry : _composition.entries) {
-    if (QQuickItem* view = buildEntry(entry)) _views.emplace_back(entry.keepKey, view);
+    const bool glass = entry.piece == HalcyLiquidPiece::glass;
+    if (glass) _into = glasses + 1 < beneath.size() ? beneath[glasses + 1] : _stack;
+    QQuickItem* view = buildEntry(entry);
+    if (view) _views.emplace_back(entry.keepKey, view);
+    if (glass) {
+      if (auto* layer = qobject_cast<LiquidGlassLayer*>(view)) layer->setBeneath(beneath[glasses]);
+      ++glasses;
+    }
   }
-  // A glass layer refracts its plane's captured backdrop, which never holds the control's own
-  // views: glass over the copy would hide it. The copy is drawn above its lens's glass instead.
-  for (const HalcyLiquidEntry& entry : _composition.piecesOf(HalcyLiquidPiece::copy)) {
-    QQuickItem* copy = viewOf(entry.keepKey);
-    QQuickItem* glass = viewOf(HalcyKeepKey{"glass", entry.index});
-    if (copy && glass) copy->stackAfter(glass);
-  }
+  _into = _stack;
 }
 
 void HalcyLiquidLayerView::buildBody(
@@ -238,8 +256,8 @@ void HalcyLiquidLayerView::buildBody(
   const HalcyGlassOutlinePtr& outline = built.outline;
   const bool glass = outline && (outline->field || outline->boxes);
   // The shadow (and, without a field, the whole body drawn flat) under the glass.
-  auto* box = adopt(new HalcyLiquidBodyBox, _stack);
-  _stack->setPositioned(box, kFill);
+  auto* box = adopt(new HalcyLiquidBodyBox, _into);
+  _into->setPositioned(box, kFill);
   box->bind(_channel->pick<HalcyLiquidBodyPaint>([group, glass](const HalcyGlassFrame& f) {
     const HalcyGlassLayerParts::Body body = group(f);
     HalcyLiquidBodyPaint paint;
@@ -285,14 +303,14 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
       widest.lift = 1;  // the longest shadow a platter throws
       const double margin =
           platter ? HalcyLiquidFlatBox::marginFor(halcyLiquidShadows(widest)) : 0.0;
-      auto* box = adopt(new HalcyLiquidFlatBox, _stack);
+      auto* box = adopt(new HalcyLiquidFlatBox, _into);
       box->bind(_channel->pick<HalcyPlatterDecoration>([surfaceOf, platter](const HalcyGlassFrame& f) {
                   const HalcyGlassSurface& s = surfaceOf(f);
                   if (platter) return halcyPlatterDecoration(s);
                   return HalcyPlatterDecoration{halcyWithOpacity(s.color, s.opacity), s.localShape(), {}};
                 }),
                 margin);
-      _stack->setLiveRect(box, hold(_channel->pick<QRectF>([surfaceOf, margin](const HalcyGlassFrame& f) {
+      _into->setLiveRect(box, hold(_channel->pick<QRectF>([surfaceOf, margin](const HalcyGlassFrame& f) {
                             return surfaceOf(f).bounds().adjusted(-margin, -margin, margin, margin);
                           })));
       return box;
@@ -312,14 +330,14 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
       return nullptr;
     case HalcyLiquidPiece::content: {
       if (_composition.lenses.empty()) {
-        _content->setParentItem(_stack);
-        _stack->setPositioned(_content, kFill);
+        _content->setParentItem(_into);
+        _into->setPositioned(_content, kFill);
         return _content;
       }
       // The cut and the lens's copy draw from one capture of the content, rendered again only when the
       // content changes; the snapshot outlives rebuilds.
-      auto* source = adopt(new GlassContentSource, _stack);
-      _stack->setPositioned(source, kFill);
+      auto* source = adopt(new GlassContentSource, _into);
+      _into->setPositioned(source, kFill);
       source->setChild(_content);
       const auto fit = [source, content = _content] {
         if (content) content->setSize(source->size());
@@ -330,9 +348,9 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
       source->setSnapshot(_snapshot);
       source->setCapture(true);
       // Under the lifted lens the content is cut away; the cut follows the lens's rect.
-      auto* cut = new HalcyTabRowCut(source->contentItem(), false, _stack);
+      auto* cut = new HalcyTabRowCut(source->contentItem(), false, _into);
       cut->setPicture(source);
-      _stack->setPositioned(cut, kFill);
+      _into->setPositioned(cut, kFill);
       const std::vector<int> lenses = _composition.lenses;
       auto rects = _channel->pick<HalcyLensRects>([lenses](const HalcyGlassFrame& f) {
         return HalcyLensRects{halcyLiquidLenses(f, lenses)};
@@ -355,8 +373,8 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
                                                   [at, bar](const HalcyGlassFrame& f) {
                                                     return halcyGlassCopyFrame(f, at, bar);
                                                   })),
-          _stack);
-      _stack->setPositioned(copy, kFill);
+          _into);
+      _into->setPositioned(copy, kFill);
       return copy;
     }
     case HalcyLiquidPiece::glass:
@@ -377,8 +395,8 @@ LiquidGlassLayer* HalcyLiquidLayerView::glassLayer(
     std::optional<std::function<bool(const HalcyGlassFrame&)>> joins) {
   const GlassBuiltInPainter painter = _painter;
   const std::vector<HalcyGlassSurface> current = surfaces(*_channel->frame());
-  auto* layer = adopt(new LiquidGlassLayer, _stack);
-  _stack->setPositioned(layer, kFill);
+  auto* layer = adopt(new LiquidGlassLayer, _into);
+  _into->setPositioned(layer, kFill);
   layer->setRead(readOf(read));
   layer->setReach(24);
   if (!current.empty()) layer->setDefaultAppearance(halcyLiquidAppearance(painter, current.front()));

@@ -141,6 +141,8 @@ class HalcyLiquidLayerView : public QQuickItem {
   std::optional<HalcyStructureKey> _structure;
   HalcyLiveBinding _pushes;
   HalcyLiveStack* _stack = nullptr;
+  // Where the entry being built goes: the stack, or the part beneath a lifted glass.
+  HalcyLiveStack* _into = nullptr;
   HalcyLiquidComposition _composition;
   std::vector<HalcyGlassKind> _kinds;
   std::vector<std::pair<HalcyKeepKey, QPointer<QQuickItem>>> _views;

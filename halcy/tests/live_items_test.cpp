@@ -134,6 +134,26 @@ TEST(HalcyLiveStack, RightOrBottomSetChildIsReplacedAndAttachPlaces) {
   EXPECT_FALSE(placed->bottom.has_value());
 }
 
+TEST(HalcyLiveStack, ChildrenHeldByTheEdgesFollowTheStacksSize) {
+  Scene scene;
+  HalcyLiveStack outer;
+  outer.setSize(QSizeF(100, 50));
+  HalcyLiveStack inner;
+  inner.setParentItem(&outer);
+  outer.setPositioned(&inner, {0.0, 0.0, 0.0, 0.0, std::nullopt, std::nullopt});
+  QQuickItem child;
+  child.setParentItem(&inner);
+  inner.setPositioned(&child, {0.0, 0.0, 0.0, 0.0, std::nullopt, std::nullopt});
+  outer.setParentItem(scene.root());
+  scene.frame();
+  EXPECT_EQ(child.size(), QSizeF(100, 50));
+  // A stack sized after its children were placed places them again, nested stacks too.
+  outer.setSize(QSizeF(300, 62));
+  scene.frame();
+  EXPECT_EQ(inner.size(), QSizeF(300, 62));
+  EXPECT_EQ(child.size(), QSizeF(300, 62));
+}
+
 TEST(HalcyLiveStack, TemplateReturningTheSameValuesDoesNotRelayout) {
   Scene scene;
   Tick sync;

@@ -735,3 +735,100 @@ TEST(LiquidGlassPixels, TheContentSnapshotIsTheContentAsLastDrawn) {
   EXPECT_LE(channelDifference(next.pixel(spot), qRgb(240, 220, 40)), kTolerance);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
+
+TEST(LiquidGlassPixels, LiftedGlassBendsWhatItsStackDrawsBeneathIt) {
+  WarningTrap trap;
+  // Red bars in the stack beneath the lifted glass: one in the band along its left edge, one
+  // in its middle, which the glass leaves where it is.
+  StripedScene s(stripedLayers(R"(
+    Item { objectName: "beneath"; anchors.fill: parent
+      Rectangle { objectName: "rimBar"; x: 118; y: 60; width: 6; height: 160; color: "red" }
+      Rectangle { x: 197; y: 60; width: 6; height: 160; color: "red" } }
+    LiquidGlassLayer { objectName: "layer"; anchors.fill: parent; read: LiquidGlassLayer.Lifted
+      LiquidGlass { objectName: "shape"; x: 100; y: 80; width: 200; height: 120 } })")
+                     .constData());
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  auto* beneath = s.scene->find<QQuickItem>("beneath");
+  const QImage without = s.grabWithout();
+  const double dpr = without.devicePixelRatio();
+  const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+  const auto at = [&](const QImage& image, double x, double y) {
+    return image.pixel(qRound(x * dpr), qRound(y * dpr));
+  };
+  // Columns of the middle row from the glass's left edge into its band that show red.
+  const auto redColumns = [&](const QImage& image) {
+    std::vector<int> columns;
+    for (int x = qRound(100 * dpr); x < qRound(130 * dpr); ++x) {
+      if (red(image.pixel(x, qRound(140 * dpr)))) columns.push_back(x);
+    }
+    return columns;
+  };
+
+  // Reading only the plane, the glass covers the bars beneath it.
+  s.shape->setFrame(plainFrame());
+  QImage plane = s.grabDrawn();
+  ASSERT_TRUE(s.scene->renderFrames(2));
+  plane = s.scene->window->grabWindow();
+  EXPECT_FALSE(red(at(plane, 200, 140)));
+  EXPECT_TRUE(redColumns(plane).empty());
+
+  // Reading the stack beneath too: the middle bar shows through as it is, the bar in the band is
+  // bent to other columns.
+  const int before = LiquidGlassLayer::liftedBackdropRenders;
+  s.layer->setBeneath(beneath);
+  QImage lifted;
+  ASSERT_TRUE(runUntil([&] {
+    lifted = s.scene->window->grabWindow();
+    return red(at(lifted, 200, 140));
+  }, kPatienceMs));
+  EXPECT_GT(LiquidGlassLayer::liftedBackdropRenders, before);
+  const std::vector<int> bent = redColumns(lifted);
+  EXPECT_FALSE(bent.empty());
+  EXPECT_NE(bent, redColumns(without));
+  // Outside the glass the bars are drawn by the stack itself, as before.
+  EXPECT_TRUE(red(at(lifted, 200, 70)));
+
+  // Frames with nothing new beneath the glass compose its backdrop no more.
+  ASSERT_TRUE(s.scene->renderFrames(2));
+  const int resting = LiquidGlassLayer::liftedBackdropRenders;
+  ASSERT_TRUE(s.scene->renderFrames(4));
+  EXPECT_EQ(LiquidGlassLayer::liftedBackdropRenders, resting);
+  // A change beneath reaches the glass.
+  s.scene->find<QQuickItem>("rimBar")->setProperty("color", QColor(Qt::blue));
+  ASSERT_TRUE(runUntil([&] {
+    lifted = s.scene->window->grabWindow();
+    return redColumns(lifted).empty();
+  }, kPatienceMs));
+  EXPECT_GT(LiquidGlassLayer::liftedBackdropRenders, resting);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(LiquidGlassPixels, BackdropShrinkShowsTheBackdropSmallerAboutTheCentre) {
+  WarningTrap trap;
+  // A red bar 30 to 36 px right of the glass's centre (200, 140), away from its band.
+  StripedScene s(R"(
+    GlassPlane { width: 400; height: 300; backdrop: ground
+      Rectangle { id: ground; anchors.fill: parent; color: "white"
+        Rectangle { x: 230; y: 60; width: 6; height: 160; color: "red" } }
+      LiquidGlassLayer { objectName: "layer"; anchors.fill: parent
+        LiquidGlass { objectName: "shape"; x: 100; y: 80; width: 200; height: 120 } } })");
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  LiquidGlassSettings settings = plainGlass();
+  settings.backdropShrink = 0.5;
+  s.layer->setSettings(settings);
+  s.shape->setFrame(plainFrame());
+  const QImage image = s.grabDrawn();
+  const double dpr = image.devicePixelRatio();
+  const auto redAt = [&](double x) {
+    const QRgb p = image.pixel(qRound(x * dpr), qRound(140 * dpr));
+    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+  };
+  // Half the size: the bar shows 15 to 18 px from the centre, and no longer where it lies.
+  EXPECT_TRUE(redAt(216.5));
+  EXPECT_FALSE(redAt(233));
+  // Beyond the glass the backdrop is drawn as it is.
+  const QRgb above = image.pixel(qRound(233 * dpr), qRound(70 * dpr));
+  EXPECT_GT(qRed(above), 200);
+  EXPECT_LT(qGreen(above), 60);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}

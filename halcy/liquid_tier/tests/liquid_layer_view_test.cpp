@@ -1,6 +1,7 @@
 // The liquid layer's views in a real window: built once per composition, fed by the channel.
 
 #include "halcy/liquid/glass_content_source.h"
+#include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid_tier/content_copy.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
@@ -31,13 +32,14 @@ namespace {
 constexpr int kPixelWaitMs = 10000;
 
 // A tab bar's glass: the track as a plain fill, the bar, and the lens at a lift.
-HalcyGlassFramePtr tabFrame(double lift, double lensX = 10, double lensY = 4) {
+HalcyGlassFramePtr tabFrame(double lift, double lensX = 10, double lensY = 4,
+                            QColor lensColor = QColor(255, 0, 0)) {
   HalcyGlassSurface track = glassSurface(HalcyGlassKind::track, {0, 0, 300, 62}, 0, 31);
   track.glass = false;
   track.color = QColor(20, 40, 200);
   const HalcyGlassSurface bar = glassSurface(HalcyGlassKind::bar, {0, 0, 300, 62}, 0, 31);
   HalcyGlassSurface lens = glassSurface(HalcyGlassKind::lens, {lensX, lensY, 90, 54}, lift, 27);
-  lens.color = QColor(255, 0, 0, 255);
+  lens.color = lensColor;
   lens.shadows = std::vector<HalcyBoxShadow>{};
   return std::make_shared<const HalcyGlassFrame>(
       std::vector<HalcyGlassSurface>{track, bar, lens}, nullptr,
@@ -75,6 +77,13 @@ QQuickRectangle* addLabel(QQuickItem* content, QRectF rect) {
   return label;
 }
 
+// Every item below the root in paint order.
+QList<QQuickItem*> paintOrder(QQuickItem* root) {
+  QList<QQuickItem*> order;
+  for (QQuickItem* child : root->childItems()) order << child << paintOrder(child);
+  return order;
+}
+
 }  // namespace
 
 TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) {
@@ -93,11 +102,22 @@ TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) 
   EXPECT_EQ(separate->read(), LiquidGlassLayer::Read::Own);  // a bar is chrome
   EXPECT_EQ(glass->read(), LiquidGlassLayer::Read::Lifted);
   EXPECT_EQ(separate->reach(), 24);
-  // Paint order: children of the stack in composition order.
-  const QList<QQuickItem*> children = view.stack()->childItems();
-  EXPECT_LT(children.indexOf(fill), children.indexOf(separate));
-  EXPECT_LT(children.indexOf(separate), children.indexOf(platter));
-  EXPECT_LT(children.indexOf(platter), children.indexOf(glass));
+  // Paint order: composition order, the copy under its lens's glass.
+  const QList<QQuickItem*> order = paintOrder(view.stack());
+  EXPECT_LT(order.indexOf(fill), order.indexOf(separate));
+  EXPECT_LT(order.indexOf(separate), order.indexOf(platter));
+  EXPECT_LT(order.indexOf(platter), order.indexOf(copy));
+  EXPECT_LT(order.indexOf(copy), order.indexOf(glass));
+  // The lifted glass reads what the stack draws beneath it, which never holds that glass.
+  QQuickItem* beneath = glass->beneath();
+  ASSERT_NE(beneath, nullptr);
+  for (QQuickItem* item : {static_cast<QQuickItem*>(fill), static_cast<QQuickItem*>(separate),
+                           static_cast<QQuickItem*>(platter), static_cast<QQuickItem*>(copy),
+                           scene.content}) {
+    EXPECT_TRUE(beneath->isAncestorOf(item)) << item->metaObject()->className();
+  }
+  EXPECT_FALSE(beneath->isAncestorOf(glass));
+  EXPECT_EQ(separate->beneath(), nullptr);
 
   // The lifted lens's layer: one glass shape at the lens, settings with the tab bar's shrink.
   ASSERT_TRUE(runUntil([&] { return glass->currentSettings().backdropShrink > 0; }));
@@ -345,4 +365,82 @@ TEST(HalcyLiquidProbeAfterFirstFrame, FailsAtOnceOnSoftwareAndAnswersAfterAFrame
   window.update();
   QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
   ASSERT_TRUE(runUntil([&] { return !frames.isEmpty(); }, kPixelWaitMs));
+}
+
+TEST(HalcyGlassContentCopy, ShowsThroughTheLiftedLensGlassWhichBendsIt) {
+  QQuickWindow window;
+  if (!QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi()))
+    GTEST_SKIP() << "needs a GPU scene graph";
+  window.resize(320, 80);
+  window.setColor(Qt::white);
+  // The bar over a plane's ground, as the shell's tab bar over its tab spaces.
+  auto* plane = new GlassPlane(window.contentItem());
+  plane->setSize({320, 80});
+  auto* ground = new QQuickRectangle(plane);
+  ground->setSize({320, 80});
+  ground->setColor(QColor(235, 235, 235));
+  plane->setBackdrop(ground);
+  const QColor clearLens(255, 255, 255, 40);
+  HalcyGlassChannel channel(tabFrame(1, 10, 4, clearLens));
+  auto* view = new HalcyLiquidLayerView(plane);
+  view->setSize({300, 62});
+  auto* content = new QQuickItem;
+  // A black label under the lens's middle and a black bar through the band along its left edge.
+  addLabel(content, {48, 24, 14, 14})->setColor(Qt::black);
+  addLabel(content, {20, 8, 4, 46})->setColor(Qt::black);
+  view->setSource(&channel, GlassBuiltInPainter{}, content);
+  window.show();
+  auto* glass = qobject_cast<LiquidGlassLayer*>(view->viewOf({"glass", 0}));
+  ASSERT_NE(glass, nullptr);
+  const auto drawn = [&] {
+    const auto frame = glass->renderedFrame().frame;
+    return frame && frame->state == GlassFrameState::active;
+  };
+  const auto lightness = [](QColor c) { return (c.red() + c.green() + c.blue()) / 3; };
+  // Dark columns of the middle row across the lens's left band.
+  const auto darkColumns = [&](const QImage& image) {
+    std::vector<int> columns;
+    for (int x = 10; x < 34; ++x) {
+      if (lightness(image.pixelColor(x, 31)) < 110) columns.push_back(x);
+    }
+    return columns;
+  };
+  QImage image;
+  ASSERT_TRUE(runUntil([&] {
+    image = window.grabWindow();
+    return drawn() && lightness(image.pixelColor(55, 31)) < 150;
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  const QImage through = window.grabWindow();
+  // The copy is seen through the glass: the glass reading the plane alone covers it with the
+  // plane's light ground.
+  QQuickItem* beneath = glass->beneath();
+  glass->setBeneath(nullptr);
+  ASSERT_TRUE(runUntil([&] {
+    image = window.grabWindow();
+    return lightness(image.pixelColor(55, 31)) > 150;
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  glass->setBeneath(beneath);
+  // The copy alone, without its glass: black, its bar neither bent nor shrunk back.
+  glass->setVisible(false);
+  ASSERT_TRUE(runUntil([&] {
+    image = window.grabWindow();
+    return lightness(image.pixelColor(55, 31)) <= 12;
+  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  const std::vector<int> bent = darkColumns(through);
+  EXPECT_FALSE(bent.empty());
+  EXPECT_NE(bent, darkColumns(image));
+  glass->setVisible(true);
+
+  // At rest the lens is a platter only: no lifted glass and nothing composed for it.
+  channel.push(tabFrame(0, 10, 4, clearLens));
+  EXPECT_EQ(view->viewOf({"glass", 0}), nullptr);
+  ASSERT_TRUE(runUntil([&] {
+    image = window.grabWindow();
+    return lightness(image.pixelColor(55, 31)) <= 12;
+  }, kPixelWaitMs));
+  const int renders = LiquidGlassLayer::liftedBackdropRenders;
+  for (int frame = 0; frame < 3; ++frame) image = window.grabWindow();
+  EXPECT_EQ(LiquidGlassLayer::liftedBackdropRenders, renders);
+  delete view;
+  delete content;
 }

@@ -64,24 +64,14 @@ class BackdropBlurNode : public QSGGeometryNode {
   BackdropBlurNode(QSGRenderContext* context, std::shared_ptr<std::atomic<int>> renders)
       : _geometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4),
         _renders(std::move(renders)),
-        _backdropLayer(context->sceneGraphContext()->createLayer(context)),
-        _rowsLayer(context->sceneGraphContext()->createLayer(context)),
+        _backdropLayer(halcyCaptureLayer(context, true)),
+        _rowsLayer(halcyCaptureLayer(context, true)),
         _rowsRoot(new QSGRootNode) {
     setFlag(UsePreprocess);
     _geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
     setGeometry(&_geometry);
     setMaterial(&_material);
 
-    for (QSGLayer* layer : {_backdropLayer, _rowsLayer}) {
-      layer->setLive(true);
-      layer->setRecursive(false);
-      layer->setHasMipmaps(false);
-      // Top row first, as every backend samples it.
-      layer->setMirrorVertical(true);
-      layer->setFiltering(QSGTexture::Linear);
-      layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
-      layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
-    }
     auto* rows = new QSGGeometryNode;
     _rowsGeometry = new QSGGeometry(QSGGeometry::defaultAttributes_TexturedPoint2D(), 4);
     _rowsGeometry->setDrawingMode(QSGGeometry::DrawTriangleStrip);

@@ -1,11 +1,27 @@
 #include "halcy/src/glass/blur_pass.h"
 
+#include <QtQuick/private/qsgadaptationlayer_p.h>
+#include <QtQuick/private/qsgcontext_p.h>
+
 #include <QSGMaterialShader>
 
 #include <cstring>
 #include <functional>
 
 namespace halcy {
+
+QSGLayer* halcyCaptureLayer(QSGRenderContext* context, bool live) {
+  QSGLayer* layer = context->sceneGraphContext()->createLayer(context);
+  layer->setLive(live);
+  layer->setRecursive(false);
+  layer->setHasMipmaps(false);
+  // Top row first, as every backend samples it and the scene graph's texture nodes draw it.
+  layer->setMirrorVertical(true);
+  layer->setFiltering(QSGTexture::Linear);
+  layer->setHorizontalWrapMode(QSGTexture::ClampToEdge);
+  layer->setVerticalWrapMode(QSGTexture::ClampToEdge);
+  return layer;
+}
 
 namespace {
 

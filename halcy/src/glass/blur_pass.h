@@ -9,7 +9,14 @@
 #include <QVector2D>
 #include <QVector4D>
 
+class QSGLayer;
+class QSGRenderContext;
+
 namespace halcy {
+
+// A layer capturing part of the scene graph as the blur passes and the glass sample it: no
+// mipmaps, the top row first, filtered linearly and clamped at its edges.
+QSGLayer* halcyCaptureLayer(QSGRenderContext* context, bool live);
 
 // One pass's inputs; the layout of the shaders' uniform block after the matrix and opacity.
 struct BlurPass {

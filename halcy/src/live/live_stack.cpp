@@ -120,6 +120,11 @@ void HalcyLiveStack::listenTemplates(bool listen) {
   }
 }
 
+void HalcyLiveStack::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  HalcyLiveItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size() && !_data.empty()) requestRelayout();
+}
+
 void HalcyLiveStack::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) {
     _attached = data.window != nullptr;

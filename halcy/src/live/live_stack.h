@@ -45,6 +45,8 @@ class HalcyLiveStack : public HalcyLiveItem {
  protected:
   void updatePolish() override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  // Children held by both edges, or by the far ones, move with the stack's size.
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
  private:
   struct ParentData {
