@@ -103,7 +103,10 @@ class BackdropCapture {
     _layer->setSize(QSize(std::max(1, qRound(rect.width() * texels)),
                           std::max(1, qRound(rect.height() * texels))));
     _layer->setDevicePixelRatio(texels);
-    if (_layer->updateTexture()) ++_generation;
+    if (_layer->updateTexture()) {
+      ++_generation;
+      ++LiquidGlassLayer::backdropCaptureRenders;
+    }
     return rect;
   }
   QSGTexture* texture() const { return _layer; }

@@ -175,6 +175,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   int polishCount() const { return _polishCount; }
   // Backdrop captures alive on the render threads: one per plane read, one per layer reading alone.
   static inline std::atomic<int> liveBackdropCaptures{0};
+  // Renders of those captures, counted when one was rendered again.
+  static inline std::atomic<int> backdropCaptureRenders{0};
 
  Q_SIGNALS:
   void readChanged();

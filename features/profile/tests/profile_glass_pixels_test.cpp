@@ -1,10 +1,12 @@
 // The real app on OpenGL, signed in, narrow: choosing Liquid glass on the appearance page
 // turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
-// change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
+// change), and a menu's glass in the frame's overlay too; choosing Flat again brings the flat
+// bar back, and Automatic chooses liquid here.
 // On liquid glass, the bar's lens lifted by a held press shows the tab under it magnified, and
 // its resting platter is gone.
 
 #include "core/app/theme/theme_state_controller.h"
+#include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/glass_layer.h"
@@ -88,6 +90,17 @@ QList<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name) {
   return found;
 }
 
+// A menu's glass in the frame's overlay, over the page's bare ground below its last card.
+halcy::HalcyGlassLayer* overlayMenuGlass(GlassApp& app) {
+  auto* glass = new halcy::HalcyGlassLayer;
+  glass->setParentItem(app.find("frameOverlay"));
+  glass->setPosition({16, 650});
+  glass->setSize({160, 60});
+  glass->setSurfaces({QVariantMap{{"kind", "menu"}, {"width", 160}, {"height", 60}, {"radius", 24},
+                                  {"color", QColor(255, 255, 255, 200)}}});
+  return glass;
+}
+
 double lightness(QColor colour) {
   return 0.2126 * colour.red() + 0.7152 * colour.green() + 0.0722 * colour.blue();
 }
@@ -153,16 +166,15 @@ class ProfileGlassPixelsTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(host->liquidView() != nullptr, liquid, kWaitMs);
     }
     QVERIFY(readable > 0);
-    // Glass placed where no plane reaches, as in the frame's overlay.
-    auto* loose = new halcy::HalcyGlassLayer;
-    loose->setParentItem(app.find("frameOverlay"));
-    loose->setSize({120, 44});
-    loose->setSurfaces({QVariantMap{{"kind", "button"}, {"width", 120}, {"height", 44}, {"radius", 22},
-                                    {"color", QColor(255, 255, 255, 200)}}});
-    QVERIFY(!halcy::halcyLiquidBackdropReadable(loose));
-    QTRY_VERIFY_WITH_TIMEOUT(loose->channel() && !loose->buildPending(), kWaitMs);
-    QVERIFY(!loose->liquidView());
-    delete loose;
+    // Glass in the frame's overlay, where menus and flights open, reads what lies under the
+    // overlay: a menu's glass captures it for itself.
+    auto* overlayGlass = overlayMenuGlass(app);
+    QVERIFY(halcy::halcyLiquidBackdropReadable(overlayGlass));
+    QTRY_VERIFY_WITH_TIMEOUT(overlayGlass->liquidView(), kWaitMs);
+    auto* overlayLayer = overlayGlass->liquidView()->findChild<halcy::LiquidGlassLayer*>();
+    QVERIFY(overlayLayer);
+    QCOMPARE(overlayLayer->read(), halcy::LiquidGlassLayer::Read::Own);
+    delete overlayGlass;
     // A sheet's card is the backdrop of the glass standing on it.
     QQmlComponent sheet(qmlEngine(app.find("frameOverlay")));
     sheet.setData(
@@ -256,6 +268,18 @@ class ProfileGlassPixelsTest : public QObject {
     const double backGlass = lightness(rest.pixelColor((backCentre + QPointF(-15, 0)).toPoint()));
     QVERIFY2(backGlass > page - 12,
              qPrintable(QStringLiteral("page %1, back button %2").arg(page).arg(backGlass)));
+    // So does a menu's glass in the frame's overlay, over a capture of what lies under the
+    // overlay, the window's ground included.
+    std::unique_ptr<halcy::HalcyGlassLayer> menuGlass(overlayMenuGlass(app));
+    QTRY_VERIFY_WITH_TIMEOUT(menuGlass->liquidView(), kWaitMs);
+    QImage withMenu;
+    settledPicture(withMenu);
+    const double menuGlassLight = lightness(withMenu.pixelColor(
+        menuGlass->mapToScene(QPointF(menuGlass->width() - 20, menuGlass->height() / 2)).toPoint()));
+    QVERIFY2(menuGlassLight > page - 12,
+             qPrintable(QStringLiteral("page %1, menu glass %2").arg(page).arg(menuGlassLight)));
+    menuGlass.reset();
+    settledPicture(rest);
     const int restExtent = inkExtent(rest, lensRect);
     QVERIFY2(restExtent > 10, qPrintable(QString::number(restExtent)));
 
