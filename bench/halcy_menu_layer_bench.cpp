@@ -3,6 +3,7 @@
 
 #include "bench/window_scene.h"
 #include "halcy/liquid/glass_plane.h"
+#include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/src/widgets/glass_scope.h"
@@ -165,7 +166,9 @@ int main(int argc, char** argv) {
   Scene scene(liquid);
   const Cost shellAlone = scene.cpuPerFrame();
   scene.addMenu();
+  const int capturesBefore = LiquidGlassLayer::backdropCaptureRenders;
   const Cost withMenu = scene.cpuPerFrame();
+  const int captures = LiquidGlassLayer::backdropCaptureRenders - capturesBefore;
 
   // The first frame after the press: the open command, a fresh snapshot, and the render.
   std::vector<double> firsts;
@@ -223,6 +226,10 @@ int main(int argc, char** argv) {
               shellAlone.ui, withMenu.ui, withMenu.ui / shellAlone.ui);
   std::printf("  cpu per frame, all threads  shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
               shellAlone.all, withMenu.all, withMenu.all / shellAlone.all);
+  if (liquid) {
+    std::printf("  captures of the shell under the menu  %d in %d frames\n", captures,
+                kFrames + 30);
+  }
   std::printf("  first frame after the press  %6.2f ms (frame interval %.2f ms)  %s\n", first,
               kFrame * 1e3, first <= kFrame * 1e3 ? "within" : "OVER");
   std::printf("  slowest of the first three frames with a look  %6.2f ms  %s\n", lookFrame,
