@@ -2,7 +2,12 @@
 // alone; and the cost of the first frame after the press.
 
 #include "bench/window_scene.h"
+#include "halcy/liquid/glass_plane.h"
+#include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_still.h"
+#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/src/widgets/glass_tier.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -72,18 +77,50 @@ struct Scene {
   QQuickWindow window;
   std::unique_ptr<QObject> shell;
   std::unique_ptr<HalcyMenuStill> menu;
+  // Where the menu opens: the window, or with liquid glass a plane over the shell, as the app's
+  // overlay reads what lies under it.
+  QQuickItem* overlay = window.contentItem();
 
-  Scene() {
+  explicit Scene(bool liquid) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     window.resize(480, 800);
+    window.contentItem()->setSize(window.size());
+    QQuickItem* under = window.contentItem();
+    if (liquid) {
+      halcyInstallLiquidTier(&window);
+      auto* scope = new HalcyGlassScope(window.contentItem());
+      scope->setSize(window.size());
+      scope->setPainter(GlassBuiltInPainter().copyWith(HalcyGlassTier::liquid));
+      auto* plane = new GlassPlane(scope);
+      plane->setSize(window.size());
+      under = new QQuickItem(plane);
+      under->setSize(window.size());
+      plane->setBackdrop(under);
+      overlay = plane;
+    }
     window.show();
-    shell = benchFillWindow(engine, window, shellQml);
+    shell = benchFillItem(engine, under, shellQml);
     window.grabWindow();
+    if (liquid) {
+      LiquidCapability& capability = halcyLiquidCapability();
+      capability.precache();
+      QElapsedTimer waited;
+      waited.start();
+      while (!capability.isResolved() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        window.grabWindow();
+      }
+      if (!capability.value()) {
+        std::fprintf(stderr, "liquid glass cannot run here: %s\n",
+                     qPrintable(capability.failureReason().value_or(QStringLiteral("no answer"))));
+        std::exit(1);
+      }
+    }
   }
 
   void addMenu() {
     menu = std::make_unique<HalcyMenuStill>();
-    menu->setParentItem(window.contentItem());
+    menu->setParentItem(overlay);
     menu->setSize(window.size());
     menu->setEntries(entries());
     menu->setSourceRect({416, 12, 44, 44});
@@ -123,11 +160,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QUICK_BACKEND", "software");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  // --liquid: the menu and the shell under a glass scope that chooses liquid glass.
+  const bool liquid = app.arguments().contains(QStringLiteral("--liquid"));
 
-  Scene scene;
+  Scene scene(liquid);
   const Cost shellAlone = scene.cpuPerFrame();
   scene.addMenu();
+  const int capturesBefore = LiquidGlassLayer::backdropCaptureRenders;
   const Cost withMenu = scene.cpuPerFrame();
+  const int captures = LiquidGlassLayer::backdropCaptureRenders - capturesBefore;
 
   // The first frame after the press: the open command, a fresh snapshot, and the render.
   std::vector<double> firsts;
@@ -177,14 +218,18 @@ int main(int argc, char** argv) {
   std::sort(lookFrames.begin(), lookFrames.end());
   const double lookFrame = lookFrames[lookFrames.size() / 2];
 
-  std::printf("menu over the shell (%s, 480x800, %d frames)\n",
+  std::printf("menu over the shell (%s, %s glass, 480x800, %d frames)\n",
               qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? "software scene graph"
                                                                     : "RHI",
-              kFrames);
+              liquid ? "liquid" : "flat", kFrames);
   std::printf("  cpu per frame, ui thread     shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
               shellAlone.ui, withMenu.ui, withMenu.ui / shellAlone.ui);
   std::printf("  cpu per frame, all threads  shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
               shellAlone.all, withMenu.all, withMenu.all / shellAlone.all);
+  if (liquid) {
+    std::printf("  captures of the shell under the menu  %d in %d frames\n", captures,
+                kFrames + 30);
+  }
   std::printf("  first frame after the press  %6.2f ms (frame interval %.2f ms)  %s\n", first,
               kFrame * 1e3, first <= kFrame * 1e3 ? "within" : "OVER");
   std::printf("  slowest of the first three frames with a look  %6.2f ms  %s\n", lookFrame,

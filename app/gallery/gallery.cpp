@@ -183,6 +183,7 @@ const QStringList& liquidGalleryViews() {
       QStringLiteral("HalcyGlassButton"),  QStringLiteral("HalcySegmentedControl"),
       QStringLiteral("HalcyTabBar"),       QStringLiteral("HalcyGlassLayer"),
       QStringLiteral("AppSheetCard"),      QStringLiteral("HalcyMenuLayerView"),
+      QStringLiteral("HalcyMenuSourceOpen"),
       QStringLiteral("ShellTabBar"),       QStringLiteral("ReactionPanel"),
       QStringLiteral("ScrollScaffold")};
   return views;

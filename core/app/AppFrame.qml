@@ -1,5 +1,6 @@
 import QtQuick
 import Halcy
+import Halcy.Liquid
 import KeyboardMetrics
 import Lyrette.Core
 
@@ -56,49 +57,79 @@ AppDensityScope {
                         inProgressLabel: LocaleScope.texts.commonLoading
 
                         // Menus and flights open here, inside the theme and its glass scope,
-                        // so that they draw the glass the theme chose.
-                        HalcyOverlay {
-                            objectName: "frameOverlay"
+                        // so that they draw the glass the theme chose. Liquid glass in the
+                        // overlay refracts what lies under it: the page, the sheets and the
+                        // toasts, captured from the plane's backdrop, which the overlay's own
+                        // entries stay outside of.
+                        GlassPlane {
                             anchors.fill: parent
+                            backdrop: under
 
-                            WindowButtonsLayer {
+                            HalcyOverlay {
+                                objectName: "frameOverlay"
                                 anchors.fill: parent
-                                zone: frame.windowChrome ? frame.windowChrome.zone : null
-                                controller: frame.windowChrome
-                                texts: LocaleScope.texts
 
-                                // The one registry of flight sources above the navigators
-                                // and sheets: menus and hero flights share it.
-                                HalcyScope {
-                                    objectName: "appFlightScope"
+                                Item {
+                                    id: under
+                                    objectName: "frameBackdrop"
                                     anchors.fill: parent
 
-                                    LiveKeyboard {
-                                        id: keyboard
-                                        objectName: "liveKeyboard"
+                                    // The window's ground lies outside the capture: under
+                                    // liquid glass it is drawn here again, to be refracted too.
+                                    Rectangle {
                                         anchors.fill: parent
+                                        visible: frame.glass !== 0
+                                        color: AppThemeContext.colors.surface
 
-                                        Item {
-                                            id: page
-                                            anchors.fill: parent
+                                        Behavior on color  {
+                                            ColorAnimation {
+                                                duration: 200
+                                                easing.type: Easing.Linear
+                                            }
                                         }
+                                    }
 
-                                        SheetStack {
-                                            id: sheets
-                                            objectName: "sheets"
+                                    WindowButtonsLayer {
+                                        anchors.fill: parent
+                                        zone: frame.windowChrome ? frame.windowChrome.zone : null
+                                        controller: frame.windowChrome
+                                        texts: LocaleScope.texts
+
+                                        // The one registry of flight sources above the
+                                        // navigators and sheets: menus and hero flights share
+                                        // it.
+                                        HalcyScope {
+                                            objectName: "appFlightScope"
                                             anchors.fill: parent
-                                            routeDelegate: Component {
-                                                SheetRoute {
+
+                                            LiveKeyboard {
+                                                id: keyboard
+                                                objectName: "liveKeyboard"
+                                                anchors.fill: parent
+
+                                                Item {
+                                                    id: page
+                                                    anchors.fill: parent
+                                                }
+
+                                                SheetStack {
+                                                    id: sheets
+                                                    objectName: "sheets"
+                                                    anchors.fill: parent
+                                                    routeDelegate: Component {
+                                                        SheetRoute {
+                                                        }
+                                                    }
                                                 }
                                             }
                                         }
                                     }
-                                }
-                            }
 
-                            ToastLayer {
-                                anchors.fill: parent
-                                toaster: toasts.toaster
+                                    ToastLayer {
+                                        anchors.fill: parent
+                                        toaster: toasts.toaster
+                                    }
+                                }
                             }
                         }
                     }

@@ -106,7 +106,10 @@ class BackdropCapture {
     for (const auto& [reader, rect] : _requests) around = around.united(rect);
     const QRectF rect = bucketed(around, _dpr);
     fitLayer(*_layer, rect, _dpr);
-    if (_layer->updateTexture()) ++_generation;
+    if (_layer->updateTexture()) {
+      ++_generation;
+      ++LiquidGlassLayer::backdropCaptureRenders;
+    }
     return rect;
   }
   QSGTexture* texture() const { return _layer; }

@@ -183,6 +183,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   static inline std::atomic<int> liveBackdropCaptures{0};
   // Renders of lifted layers' composed backdrops (the plane's with the stack beneath).
   static inline std::atomic<int> liftedBackdropRenders{0};
+  // Renders of those captures, counted when one was rendered again.
+  static inline std::atomic<int> backdropCaptureRenders{0};
 
  Q_SIGNALS:
   void readChanged();

@@ -99,6 +99,8 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
 
   // Entries as QML hands them over; malformed values are skipped.
   static HalcyMenuEntries entriesFromJs(const QJSValue& value);
+  // Opens the menu as the Menu key or an assistive action does.
+  Q_INVOKABLE void openFromSemantics();
 
   // Press target.
   void pressDown(const HalcyPointerEvent& event, HalcyMicros delay) override;
@@ -134,7 +136,6 @@ class HalcyMenuSource : public QQuickItem, public HalcyPressTarget, public Halcy
 
   bool opening() const;
   HalcyMenuMotionPort* prepare();
-  void openFromSemantics();
   void activate();
   HalcyMenuEntryList buildEntries();
   void entriesChanged();

@@ -1,11 +1,15 @@
 // The real app on OpenGL, signed in, narrow: choosing Liquid glass on the appearance page
 // turns the floating tab bar's glass liquid once the liquid probe has answered (its pixels
-// change), choosing Flat again brings the flat bar back, and Automatic chooses liquid here.
+// change), and a menu's glass in the frame's overlay too; choosing Flat again brings the flat
+// bar back, and Automatic chooses liquid here.
 // On liquid glass, the bar's lens lifted by a held press shows the tab under it magnified, and
-// its resting platter is gone.
+// its resting platter is gone; a library card's menu opens on liquid glass over the page, and on
+// flat glass again once Flat is chosen.
 
 #include "core/app/theme/theme_state_controller.h"
+#include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/glass_layer.h"
 #include "halcy/src/widgets/glass_scope.h"
@@ -34,6 +38,16 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 struct GlassApp : lyrette::testing::SignedInApp {
+  // The window's picture once two grabs in a row agree.
+  void settledPicture(QImage& picture) {
+    QImage before;
+    const auto still = [&] {
+      before = picture;
+      picture = window().grabWindow();
+      return !picture.isNull() && picture == before;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(still(), kWaitMs);
+  }
   // The floating tab bar as the window shows it now.
   QImage tabBar() {
     QQuickItem* bar = find("shellTabBar");
@@ -69,6 +83,31 @@ int differing(const QImage& a, const QImage& b) {
   return count;
 }
 
+// Pixels of a that match no pixel of b at their place or one pixel around it.
+int differingBeyondAPixel(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull()) return -1;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  const auto close = [](QRgb p, QRgb q) {
+    return std::abs(qRed(p) - qRed(q)) <= 6 && std::abs(qGreen(p) - qGreen(q)) <= 6 &&
+           std::abs(qBlue(p) - qBlue(q)) <= 6;
+  };
+  int count = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    for (int col = 0; col < x.width(); ++col) {
+      bool matched = false;
+      for (int dy = -1; dy <= 1 && !matched; ++dy) {
+        for (int dx = -1; dx <= 1 && !matched; ++dx) {
+          matched = y.rect().contains(col + dx, row + dy) &&
+                    close(x.pixel(col, row), y.pixel(col + dx, row + dy));
+        }
+      }
+      count += !matched;
+    }
+  }
+  return count;
+}
+
 // Every glass host in the item tree below the item.
 std::vector<halcy::HalcyGlassHost*> glassHosts(QQuickItem* item) {
   std::vector<halcy::HalcyGlassHost*> hosts;
@@ -86,6 +125,30 @@ QList<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name) {
   if (item->objectName() == name) found << item;
   for (QQuickItem* child : item->childItems()) found << itemsNamed(child, name);
   return found;
+}
+
+// A menu's glass in the frame's overlay, over the page's bare ground below its last card.
+halcy::HalcyGlassLayer* overlayMenuGlass(GlassApp& app) {
+  auto* glass = new halcy::HalcyGlassLayer;
+  glass->setParentItem(app.find("frameOverlay"));
+  glass->setPosition({16, 650});
+  glass->setSize({160, 60});
+  glass->setSurfaces({QVariantMap{{"kind", "menu"}, {"width", 160}, {"height", 60}, {"radius", 24},
+                                  {"color", QColor(255, 255, 255, 200)}}});
+  return glass;
+}
+
+// The open menu's layer in the frame's overlay, or none.
+halcy::HalcyMenuLayerView* openMenuLayer(GlassApp& app) {
+  QQuickItem* overlay = app.find("frameOverlay");
+  const auto layers = overlay ? overlay->findChildren<halcy::HalcyMenuLayerView*>()
+                              : QList<halcy::HalcyMenuLayerView*>();
+  return layers.isEmpty() ? nullptr : layers.front();
+}
+
+// The liquid glass layers drawing the open menu's body.
+QList<halcy::LiquidGlassLayer*> menuGlassLayers(halcy::HalcyMenuLayerView* menu) {
+  return menu ? menu->findChildren<halcy::LiquidGlassLayer*>() : QList<halcy::LiquidGlassLayer*>();
 }
 
 double lightness(QColor colour) {
@@ -153,16 +216,15 @@ class ProfileGlassPixelsTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(host->liquidView() != nullptr, liquid, kWaitMs);
     }
     QVERIFY(readable > 0);
-    // Glass placed where no plane reaches, as in the frame's overlay.
-    auto* loose = new halcy::HalcyGlassLayer;
-    loose->setParentItem(app.find("frameOverlay"));
-    loose->setSize({120, 44});
-    loose->setSurfaces({QVariantMap{{"kind", "button"}, {"width", 120}, {"height", 44}, {"radius", 22},
-                                    {"color", QColor(255, 255, 255, 200)}}});
-    QVERIFY(!halcy::halcyLiquidBackdropReadable(loose));
-    QTRY_VERIFY_WITH_TIMEOUT(loose->channel() && !loose->buildPending(), kWaitMs);
-    QVERIFY(!loose->liquidView());
-    delete loose;
+    // Glass in the frame's overlay, where menus and flights open, reads what lies under the
+    // overlay: a menu's glass captures it for itself.
+    auto* overlayGlass = overlayMenuGlass(app);
+    QVERIFY(halcy::halcyLiquidBackdropReadable(overlayGlass));
+    QTRY_VERIFY_WITH_TIMEOUT(overlayGlass->liquidView(), kWaitMs);
+    auto* overlayLayer = overlayGlass->liquidView()->findChild<halcy::LiquidGlassLayer*>();
+    QVERIFY(overlayLayer);
+    QCOMPARE(overlayLayer->read(), halcy::LiquidGlassLayer::Read::Own);
+    delete overlayGlass;
     // A sheet's card is the backdrop of the glass standing on it.
     QQmlComponent sheet(qmlEngine(app.find("frameOverlay")));
     sheet.setData(
@@ -216,15 +278,7 @@ class ProfileGlassPixelsTest : public QObject {
     app.showProfile();
     app.click("door-profileAppearance");
     QTRY_VERIFY(app.find("appearanceContent"));
-    const auto settledPicture = [&](QImage& picture) {
-      QImage before;
-      const auto still = [&] {
-        before = picture;
-        picture = app.window().grabWindow();
-        return !picture.isNull() && picture == before;
-      };
-      QTRY_VERIFY_WITH_TIMEOUT(still(), kWaitMs);
-    };
+    const auto settledPicture = [&](QImage& picture) { app.settledPicture(picture); };
     // Light: dark labels on light glass.
     app.click("themeMode-1");
     auto* bar = qobject_cast<halcy::HalcyTabBar*>(app.find("tabBar"));
@@ -256,6 +310,18 @@ class ProfileGlassPixelsTest : public QObject {
     const double backGlass = lightness(rest.pixelColor((backCentre + QPointF(-15, 0)).toPoint()));
     QVERIFY2(backGlass > page - 12,
              qPrintable(QStringLiteral("page %1, back button %2").arg(page).arg(backGlass)));
+    // So does a menu's glass in the frame's overlay, over a capture of what lies under the
+    // overlay, the window's ground included.
+    std::unique_ptr<halcy::HalcyGlassLayer> menuGlass(overlayMenuGlass(app));
+    QTRY_VERIFY_WITH_TIMEOUT(menuGlass->liquidView(), kWaitMs);
+    QImage withMenu;
+    settledPicture(withMenu);
+    const double menuGlassLight = lightness(withMenu.pixelColor(
+        menuGlass->mapToScene(QPointF(menuGlass->width() - 20, menuGlass->height() / 2)).toPoint()));
+    QVERIFY2(menuGlassLight > page - 12,
+             qPrintable(QStringLiteral("page %1, menu glass %2").arg(page).arg(menuGlassLight)));
+    menuGlass.reset();
+    settledPicture(rest);
     const int restExtent = inkExtent(rest, lensRect);
     QVERIFY2(restExtent > 10, qPrintable(QString::number(restExtent)));
 
@@ -287,6 +353,77 @@ class ProfileGlassPixelsTest : public QObject {
     QImage again;
     settledPicture(again);
     QVERIFY(std::abs(inkExtent(again, lensRect) - restExtent) <= 2);
+  }
+
+  void aCardsMenuOpensOnLiquidGlassOverThePage() {
+    GlassApp app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    app.showProfile();
+    app.click("door-profileAppearance");
+    QTRY_VERIFY(app.find("appearanceContent"));
+    app.click("glass-1");
+    QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
+    // The library, where every card has its "More".
+    QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+    // A card's "More" in plain view, clear of the title strip and the floating bar.
+    const auto findMore = [&]() -> QQuickItem* {
+      for (QQuickItem* item : itemsNamed(app.window().contentItem(), "moreButton")) {
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        if (item->isVisible() && item->width() > 0 && at.y() > 100 && at.y() < 560 &&
+            at.x() > 0 && at.x() < 480)
+          return item;
+      }
+      return nullptr;
+    };
+    // The menu at rest, as the window shows it, with the glass it is drawn with.
+    const auto openedMenu = [&](QImage& picture) -> halcy::HalcyMenuLayerView* {
+      QQuickItem* more = nullptr;
+      [&] { QTRY_VERIFY_WITH_TIMEOUT((more = findMore()), kWaitMs); }();
+      if (!more) return nullptr;
+      // The page at rest, so that the press lands on the button.
+      QImage page;
+      app.settledPicture(page);
+      const QPointF centre = more->mapToScene(QPointF(more->width() / 2, more->height() / 2));
+      QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centre.toPoint());
+      halcy::HalcyMenuLayerView* menu = nullptr;
+      const auto open = [&] {
+        menu = openMenuLayer(app);
+        return menu && menu->frame();
+      };
+      [&] { QTRY_VERIFY_WITH_TIMEOUT(open(), kWaitMs); }();
+      app.settledPicture(picture);
+      return menu;
+    };
+    QImage liquidPicture;
+    halcy::HalcyMenuLayerView* menu = openedMenu(liquidPicture);
+    QVERIFY(menu);
+    const auto layers = menuGlassLayers(menu);
+    QVERIFY(!layers.isEmpty());
+    for (halcy::LiquidGlassLayer* layer : layers) {
+      QCOMPARE(layer->read(), halcy::LiquidGlassLayer::Read::Own);
+    }
+    const QRect body = menu->mapRectToScene(menu->frame()->blob.rect).toRect();
+    QVERIFY(!body.isEmpty());
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!openMenuLayer(app), kWaitMs);
+
+    // Flat glass: the same menu draws its flat glass again.
+    QTest::keyClick(&app.window(), Qt::Key_3, Qt::ControlModifier);
+    app.click("glass-0");
+    QTRY_COMPARE(app.dependencies().themeController.get()->state().glass, AppGlassMode::flat);
+    QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+    QImage flatPicture;
+    menu = openedMenu(flatPicture);
+    QVERIFY(menu);
+    QVERIFY(menuGlassLayers(menu).isEmpty());
+    const QRect flatBody = menu->mapRectToScene(menu->frame()->blob.rect).toRect();
+    QCOMPARE(flatBody.size(), body.size());
+    // Liquid glass shows the page through the menu's body, refracted and frosted; the flat
+    // glass covers it: a good part of the body differs. The two menus may stand a pixel apart.
+    const int changed = differingBeyondAPixel(liquidPicture.copy(body), flatPicture.copy(flatBody));
+    QVERIFY2(changed > body.width() * body.height() / 4, qPrintable(QString::number(changed)));
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
   }
 };
 
