@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -68,7 +69,31 @@ LiquidGlassShapeFrame frameOf(double radius, QColor tint) {
   return frame;
 }
 
+// Counts what a window does per drag step, alike on both sides: the update requests it
+// receives and the frames it polishes and syncs (afterAnimating) or renders.
+class FrameCounter : public QObject {
+ public:
+  int updateRequests = 0;
+  int animated = 0;
+  std::atomic<int> rendered{0};
+
+  void watch(QQuickWindow& window) {
+    window.installEventFilter(this);
+    QObject::connect(&window, &QQuickWindow::afterAnimating, this, [this] { ++animated; });
+    QObject::connect(&window, &QQuickWindow::afterRendering, this, [this] { ++rendered; },
+                     Qt::DirectConnection);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::UpdateRequest) ++updateRequests;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 struct Scene {
+  // Outlives the window, whose render thread counts into it.
+  FrameCounter frames;
   QQmlEngine engine;
   QQuickWindow window;
   std::unique_ptr<QQuickItem> root;
@@ -93,6 +118,7 @@ struct Scene {
           ->setFrame(frameOf(31, QColor(32, 32, 36, 120)));
       static_cast<LiquidGlass*>(lens)->setFrame(frameOf(27, QColor(255, 255, 255, 40)));
     }
+    frames.watch(window);
     window.show();
     // Until the glass shows: programs compiled, renderer made, first frames drawn.
     QElapsedTimer waited;
@@ -138,11 +164,22 @@ struct Side {
     }
     QCoreApplication::processEvents();
   }
+  int updateRequests = 0;
+  int animated = 0;
+  int rendered = 0;
+
   // Returns the turn's CPU per frame.
   double turn() {
+    FrameCounter& counter = scene.frames;
+    const int requests = counter.updateRequests;
+    const int animatedBefore = counter.animated;
+    const int renderedBefore = counter.rendered;
     const double start = threadCpuMs();
     for (int i = 0; i < kFramesPerRun; ++i) scene.frame(++n);
     const double spent = threadCpuMs() - start;
+    updateRequests += counter.updateRequests - requests;
+    animated += counter.animated - animatedBefore;
+    rendered += counter.rendered - renderedBefore;
     cpuMs += spent;
     frames += kFramesPerRun;
     settle();
@@ -152,6 +189,10 @@ struct Side {
 
 // GUI-thread CPU per frame (the thread the benchmark's CPU column counts), flat and liquid.
 void BM_LensDragTakingTurns(benchmark::State& state) {
+  // A window's update request waits 5 ms by default: whether it lands before a step's grab
+  // depended on how long the side's last grab took, so the quicker side made fewer frames.
+  // Without the wait every step makes one frame of its own and one grab on both sides.
+  qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   Side flat(kFlat);
   Side liquid(kLiquid);
   LiquidGlassLayer* sheet = liquid.scene.sheetLayer;
@@ -186,6 +227,16 @@ void BM_LensDragTakingTurns(benchmark::State& state) {
   state.counters["flatCpuMsPerFrame"] = flatMs;
   state.counters["liquidCpuMsPerFrame"] = liquidMs;
   state.counters["ratio"] = liquidMs / flatMs;
+  // Both sides must make the same frames of each drag step.
+  const auto perStep = [](int count, const Side& side) {
+    return static_cast<double>(count) / static_cast<double>(side.frames);
+  };
+  state.counters["flatUpdateRequestsPerStep"] = perStep(flat.updateRequests, flat);
+  state.counters["liquidUpdateRequestsPerStep"] = perStep(liquid.updateRequests, liquid);
+  state.counters["flatSyncsPerStep"] = perStep(flat.animated, flat);
+  state.counters["liquidSyncsPerStep"] = perStep(liquid.animated, liquid);
+  state.counters["flatRendersPerStep"] = perStep(flat.rendered, flat);
+  state.counters["liquidRendersPerStep"] = perStep(liquid.rendered, liquid);
   // Each liquid turn against the flat turn just before it: steadier on a loaded machine.
   std::sort(ratios.begin(), ratios.end());
   state.counters["medianTurnRatio"] = ratios[ratios.size() / 2];

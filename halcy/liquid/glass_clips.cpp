@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QTransform>
+#include <QtQuick/private/qquickflickable_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,14 @@ namespace halcy {
 
 namespace {
 
+// Asked for every ancestor in every frame: a cast compares meta-object pointers, where
+// inherits() compares class names.
+const QQuickFlickable* viewportOf(const QQuickItem* node) {
+  return qobject_cast<const QQuickFlickable*>(node);
+}
+
 bool isViewport(const QQuickItem* node) {
-  return node->inherits("QQuickFlickable");
+  return viewportOf(node) != nullptr;
 }
 
 bool rectilinear(const QTransform& t) {
@@ -36,9 +43,9 @@ std::optional<QRectF> halcyClipOfAncestor(const QQuickItem* node) {
 }
 
 std::optional<QRectF> halcyPaintClipOfAncestor(const QQuickItem* node) {
-  if (isViewport(node)) {
-    const bool overflows = node->property("contentWidth").toDouble() > node->width() ||
-                           node->property("contentHeight").toDouble() > node->height();
+  if (const QQuickFlickable* viewport = viewportOf(node)) {
+    const bool overflows =
+        viewport->contentWidth() > node->width() || viewport->contentHeight() > node->height();
     if (overflows) return QRectF(QPointF(0, 0), node->size());
     return std::nullopt;
   }

@@ -620,11 +620,9 @@ void LiquidGlassLayer::requestRestFrame() {
 
 std::optional<QRectF> LiquidGlassLayer::collectFrameGeometry(std::vector<GlassFrameEntry>& frame) {
   _link.updatePaintOrder(this);
-  if (!_polled) {
-    // Cleared by the post-frame run.
-    _polled = true;
-    schedulePostFrame();
-  }
+  // Cleared at the scene graph's sync that follows every polish: the frame's compositing turn,
+  // which comes between the two, need not poll again what was just collected.
+  _polled = true;
   std::optional<QRectF> bounds;
   const std::vector<LiquidGlass*>& shapes = _link.shapes();
   const std::size_t count = shapes.size();
@@ -1042,29 +1040,23 @@ void LiquidGlassLayer::addPostFrameCallback(std::function<void()> callback) {
 }
 
 void LiquidGlassLayer::schedulePostFrame() {
-  if (_postFrameScheduled) return;
-  _postFrameScheduled = true;
-  // One posted event behind the frame being made runs everything asked for during it; dropped
-  // when the layer is gone.
-  QCoreApplication::postEvent(this, new QEvent(postFrameEvent()));
+  if (_postFrameTimer.isActive()) return;
+  // One zero timer behind the frame being made runs everything asked for during it; stopped
+  // when the layer is gone. A timer, not a posted event: posting wakes the event dispatcher,
+  // which then also runs the window system's event source, every frame of a drag.
+  _postFrameTimer.start(0, Qt::PreciseTimer, this);
 }
 
-QEvent::Type LiquidGlassLayer::postFrameEvent() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
-}
-
-bool LiquidGlassLayer::event(QEvent* event) {
-  if (event->type() == postFrameEvent()) {
+void LiquidGlassLayer::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == _postFrameTimer.timerId()) {
     runPostFrame();
-    return true;
+    return;
   }
-  return QQuickItem::event(event);
+  QQuickItem::timerEvent(event);
 }
 
 void LiquidGlassLayer::runPostFrame() {
-  _postFrameScheduled = false;
-  _polled = false;
+  _postFrameTimer.stop();
   // What the callbacks ask for goes to the next run.
   _postFrameRunning.swap(_postFrame);
   for (const std::function<void()>& callback : _postFrameRunning) callback();
@@ -1082,6 +1074,8 @@ std::shared_ptr<GlassFrameSnapshot> LiquidGlassLayer::recycledSnapshot() {
 }
 
 QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  // The GUI thread waits for the sync: the next compositing turn belongs to a new frame.
+  _polled = false;
   _rendered.frame = _snapshot;
   _rendered.compositorTranslation = _compositorTranslation;
   _rendered.glow = LiquidGlassGlow::uniformsOf(_glow, _dpr);
@@ -1316,7 +1310,8 @@ void LiquidGlassLayer::onCompositing() {
     // The quad's place over the backdrop is taken at the scene graph's sync.
     update();
   }
-  if (_probe.syncOpacity(this)) update();
+  // A layer polished in this frame has just read its ancestors' opacity.
+  if (!_polled && _probe.syncOpacity(this)) update();
   const PollResult poll = pollCompositorTranslation();
   if (poll.translation) {
     setCompositorTranslation(*poll.translation);

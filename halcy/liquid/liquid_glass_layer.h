@@ -11,6 +11,7 @@
 #include "halcy/liquid/raster_alignment.h"
 #include "halcy/src/live/live_binding.h"
 
+#include <QBasicTimer>
 #include <QMatrix4x4>
 #include <QPointer>
 #include <QQuickItem>
@@ -195,7 +196,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void updatePolish() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
-  bool event(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   // GlassEncoderLayer
@@ -218,7 +219,6 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   bool frameScheduled() const override;
   void requestRestFrame() override;
 
-  static QEvent::Type postFrameEvent();
   void schedulePostFrame();
   void runPostFrame();
   std::shared_ptr<GlassFrameSnapshot> recycledSnapshot();
@@ -330,7 +330,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   std::vector<LiquidGlass*> _movedScratch;
   std::vector<std::function<void()>> _postFrame;
   std::vector<std::function<void()>> _postFrameRunning;
-  bool _postFrameScheduled = false;
+  QBasicTimer _postFrameTimer;
   std::array<std::shared_ptr<GlassFrameSnapshot>, 3> _snapshotPool;
 
   GlassFrameSnapshotPtr _snapshot;

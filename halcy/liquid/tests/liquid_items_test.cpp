@@ -369,6 +369,16 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
   ASSERT_TRUE(runUntil([&] { return scene.layer->renderedFrame().glow[9] == 0.2; }));
   EXPECT_EQ(scene.layer->polishCount(), polishes);
   EXPECT_EQ(scene.layer->encodeCount(), encodes);
+
+  // A frame polished by a grab has no compositing turn of its own: the next turn still
+  // follows a uniform move.
+  scene.layer->requestPaint();
+  scene.window->grabWindow();
+  ASSERT_GT(scene.layer->polishCount(), polishes);
+  const int grabbed = scene.layer->encodeCount();
+  scene.find<QQuickItem>("row")->setX(12);
+  ASSERT_TRUE(runUntil([&] { return scene.layer->compositorTranslation() == QPointF(7, 0); }));
+  EXPECT_EQ(scene.layer->encodeCount(), grabbed);
 }
 
 TEST(LiquidGlassItems, AShapeMovingAloneMovesItsRowsInPlace) {
