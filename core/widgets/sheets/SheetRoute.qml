@@ -22,6 +22,10 @@ FocusScope {
     focus: true
     Component.onCompleted: route.shown = true
     Keys.onEscapePressed: route.stack.pop(route)
+    // Tab reaches the route itself only from a control that takes no Tab of its own (a page of
+    // plain text): it goes to the route's next control, or stays, never to the page below.
+    Keys.onTabPressed: route.stack.stepFocus(route, true)
+    Keys.onBacktabPressed: route.stack.stepFocus(route, false)
 
     Behavior on settle  {
         enabled: route.form !== 3
