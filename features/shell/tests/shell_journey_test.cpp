@@ -382,6 +382,17 @@ class ShellJourneyTest : public QObject {
     // A quick action composes too.
     intake.offerShortcut("shortcut_compose");
     QTRY_COMPARE(composed.size(), 5);
+    // The floating bar's compose button and the sidebar's Send compose as Ctrl+N does.
+    app.find("composeButton")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_COMPARE(composed.size(), 6);
+    app.resize(1100);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    app.find("sidebarSend")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Space);
+    QTRY_COMPARE(composed.size(), 7);
+    QVERIFY(!composed[6].url);
+    app.resize(480);
 
     // Opened pushes: a new track shows the library, a reaction the person's conversation.
     bottomBar->select(ShellTab::mail);
