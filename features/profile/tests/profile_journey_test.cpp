@@ -165,6 +165,17 @@ class ProfileJourneyTest : public QObject {
     app.click("themeMode-1");
     QTRY_COMPARE(dependencies.themeController.get()->state().themeMode, ThemeMode::light);
     QTRY_VERIFY(app.find("themes") && !app.flag("themes", "dark"));  // the whole app is light
+    // The chosen tile stands out of its group in the light theme too, where the plain ink
+    // would match the group's ground.
+    const auto groundOf = [&](const QImage& frame, const char* tile) {
+      QQuickItem* item = app.find(tile);
+      return frame.pixelColor(item->mapToScene({item->width() * 0.6, 6}).toPoint());
+    };
+    QTRY_VERIFY([&] {
+      const QImage frame = app.window().grabWindow();
+      return std::abs(groundOf(frame, "themeMode-1").lightnessF() -
+                      groundOf(frame, "themeMode-0").lightnessF()) > 0.04;
+    }());
 
     // Back to the list: it shows the new value.
     app.backToRoot();
