@@ -215,6 +215,13 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(app.find("libraryArchiveContent"));
     QTRY_VERIFY(app.flag("door-profileLibraryArchive", "selected"));
     QVERIFY(!app.flag("door-profileLanguage", "selected"));
+    // A door opened by the keyboard keeps it while its page shows beside the list.
+    QPointer<QQuickItem> languageDoor = app.find("door-profileLanguage");
+    languageDoor->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_VERIFY(app.find("languageContent"));
+    QTRY_VERIFY(app.flag("door-profileLanguage", "selected"));
+    QVERIFY(languageDoor && languageDoor->hasActiveFocus());
   }
 
   void lastfmBlockedAndAbout() {
