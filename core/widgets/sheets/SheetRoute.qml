@@ -15,6 +15,8 @@ FocusScope {
     required property Component content
     property var contentProperties: ({})
     property bool closing: false
+    // Set while another route stands above this one.
+    property bool covered: false
 
     property real settle: route.closing || !route.shown ? 0 : 1
     property bool shown: false
@@ -43,6 +45,8 @@ FocusScope {
         opacity: route.settle
         Accessible.role: Accessible.Button
         Accessible.name: LocaleScope.texts.commonDismiss
+        // One barrier to dismiss at a time: the top route's.
+        Accessible.ignored: route.covered
         // The role offers the press action; a handler would list it a second time.
         function accessiblePressAction() {
             route.stack.pop(route);

@@ -130,6 +130,7 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
     QQuickItemPrivate::get(item)->isTabFence = true;
     item->forceActiveFocus();
   }
+  if (!_routes.empty() && _routes.back().item) _routes.back().item->setProperty("covered", true);
   _routes.push_back(
       {id, QString::fromLatin1(routeName), form, barrier, item, onResult, focusBefore});
   Q_EMIT depthChanged();
@@ -160,6 +161,7 @@ void SheetStack::close(size_t index, const QVariant& result) {
     const int delay = route.form == Form::wholeWindow ? 0 : exitMs;
     QTimer::singleShot(delay, route.item, [item = route.item] { item->deleteLater(); });
   }
+  if (!_routes.empty() && _routes.back().item) _routes.back().item->setProperty("covered", false);
   // A route closed below the top one leaves the focus where the user is.
   if (index == _routes.size()) restoreFocus(route);
   Q_EMIT depthChanged();

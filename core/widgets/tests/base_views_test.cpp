@@ -420,9 +420,19 @@ class BaseViewsTest : public QObject {
     QQuickItem* second = findItem(scene.root(), "second");
     stack->showAppSheet(second, card);
     QTRY_COMPARE(stack->depth(), 2);
+    // A screen reader meets one barrier to dismiss: the top sheet's.
+    const auto barrierIgnored = [&](int route) {
+      QQuickItem* barrier = findItem(stack->routes().at(route).item, "barrier");
+      for (QObject* child : barrier->children())
+        if (child->inherits("QQuickAccessibleAttached")) return child->property("ignored").toBool();
+      return false;
+    };
+    QVERIFY(barrierIgnored(0));
+    QVERIFY(!barrierIgnored(1));
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
     QCOMPARE(stack->depth(), 1);
     QCOMPARE(scene.window().activeFocusItem(), second);
+    QVERIFY(!barrierIgnored(0));
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
     QCOMPARE(stack->depth(), 0);
     QCOMPARE(scene.window().activeFocusItem(), opener);
