@@ -153,6 +153,8 @@ class ProfileJourneyTest : public QObject {
 
     // The identity row and the door values follow the profile and the device settings.
     QTRY_COMPARE(app.text("identityTile", "label"), profileScope->state().name());
+    // A screen reader hears the name once: the row's, not again from its avatar.
+    QVERIFY(app.find("identityAvatar") && ignoredByAccessibility(app.find("identityAvatar")));
     QCOMPARE(app.doorValue("profileLanguage"), QString("System"));
     QVERIFY(!app.doorValue("profileAppearance").isEmpty());
     // No door is selected on a narrow window.

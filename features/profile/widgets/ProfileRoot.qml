@@ -63,9 +63,12 @@ Item {
                         onLit: value => root.lit = value
                         leading: Component {
                             UserAvatar {
+                                objectName: "identityAvatar"
                                 name: model.identityLabel
                                 image: model.avatarUrl
                                 ringed: true
+                                // The row already says whose it is.
+                                Accessible.ignored: true
                             }
                         }
                     }
