@@ -155,6 +155,20 @@ class ProfileJourneyTest : public QObject {
     QTRY_COMPARE(app.text("identityTile", "label"), profileScope->state().name());
     // A screen reader hears the name once: the row's, not again from its avatar.
     QVERIFY(app.find("identityAvatar") && ignoredByAccessibility(app.find("identityAvatar")));
+    // On a low window the list scrolls the door the keyboard moves to into view, and back.
+    app.window().resize(480, 400);
+    QTRY_VERIFY(app.find("profileRoot")->height() <= 400);
+    const auto inView = [&](const char* name) {
+      QQuickItem* door = app.find(name);
+      const QRectF place = door->mapRectToScene(QRectF(0, 0, door->width(), door->height()));
+      return place.top() >= 0 && place.bottom() <= app.window().height();
+    };
+    QVERIFY(!inView("door-profileAbout"));
+    app.find("door-profileAbout")->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(inView("door-profileAbout"));
+    app.find("identityTile")->forceActiveFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY(inView("identityTile"));
+    app.resize(480);
     QCOMPARE(app.doorValue("profileLanguage"), QString("System"));
     QVERIFY(!app.doorValue("profileAppearance").isEmpty());
     // No door is selected on a narrow window.

@@ -45,6 +45,10 @@ Item {
             boundsBehavior: Flickable.DragOverBounds
             clip: true
 
+            FocusReveal {
+                flickable: list
+            }
+
             Column {
                 id: column
                 x: 16
