@@ -12,6 +12,8 @@ Item {
     objectName: "AuthScreen"
 
     readonly property alias model: ctl
+    // The provider door the keyboard pressed, while its sign-in runs; none after a click.
+    property Item keyboardDoor: null
 
     // True when the page lets a back request through (the e-mail form is closed).
     function backRequested() {
@@ -134,8 +136,10 @@ Item {
                         }
 
                         GoogleAuthButton {
+                            id: googleDoor
                             width: parent.width
                             pressAction: ctl.busy ? null : function () {
+                                screen.keyboardDoor = googleDoor.activeFocus ? googleDoor : null;
                                 ctl.openDoor(AuthScreenController.Google);
                             }
                         }
@@ -160,8 +164,10 @@ Item {
                         }
 
                         AppleAuthButton {
+                            id: appleDoor
                             width: parent.width
                             pressAction: ctl.busy ? null : function () {
+                                screen.keyboardDoor = appleDoor.activeFocus ? appleDoor : null;
                                 ctl.openDoor(AuthScreenController.Apple);
                             }
                         }
@@ -343,7 +349,12 @@ Item {
                 accessibleName: LocaleScope.texts.commonCancel
                 action: function () {
                     ctl.cancelDoor();
+                    if (screen.keyboardDoor)
+                        screen.keyboardDoor.forceActiveFocus(Qt.TabFocusReason);
                 }
+                // The door the keyboard pressed went busy: its way out takes the keyboard.
+                Component.onCompleted: if (screen.keyboardDoor)
+                    forceActiveFocus(Qt.TabFocusReason)
 
                 Text {
                     text: LocaleScope.texts.commonCancel

@@ -1,5 +1,6 @@
 #include "features/shell/app_navigator.h"
 
+#include <algorithm>
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -135,6 +136,7 @@ void AppNavigator::sync() {
   const bool animated = _transitions && isShown() && oldTop && newTop && oldTop != newTop;
   // A pop when the new top was already below the old one; else a push or a replacement.
   const bool popping = animated && before.contains(newTop);
+  keepCoveredFocus(before, next);
 
   for (const Page& page : before) {
     if (next.contains(page)) continue;
@@ -167,6 +169,7 @@ void AppNavigator::sync() {
     if (top) {
       item->setFocus(true);
       claimFocus();
+      returnCoveredFocus(next.at(i), item);
       if (animated && !popping) {
         animate(item, true, [this] {
           for (const Page& each : std::as_const(_shown)) {
@@ -180,6 +183,32 @@ void AppNavigator::sync() {
     // A replaced top page is gone by now (from is then none); a popped one is still leaving.
     _observer->topChanged({this, itemOf(oldTop), itemOf(newTop), popping, animated});
   Q_EMIT pagesChanged();
+}
+
+void AppNavigator::keepCoveredFocus(const PageList& before, const PageList& next) {
+  std::erase_if(_coveredFocus, [&](const auto& kept) { return !next.contains(kept.first); });
+  if (before.isEmpty() || next.isEmpty() || before.last() == next.last()) return;
+  const Page& covered = before.last();
+  if (!next.contains(covered)) return;
+  QQuickItem* page = itemOf(covered);
+  QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+  if (page && focused && page->isAncestorOf(focused)) _coveredFocus.emplace_back(covered, focused);
+}
+
+void AppNavigator::returnCoveredFocus(const Page& page, QQuickItem* item) {
+  const auto kept = std::find_if(_coveredFocus.begin(), _coveredFocus.end(),
+                                 [&](const auto& each) { return each.first == page; });
+  if (kept == _coveredFocus.end()) return;
+  QPointer<QQuickItem> control = kept->second;
+  _coveredFocus.erase(kept);
+  // Only where the keyboard still is in this navigator, and the control still stands.
+  QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+  const bool here = !focused || focused == this || focused->isAncestorOf(this) ||
+                    isAncestorOf(focused);
+  if (control && here && item->isAncestorOf(control) && control->isVisible() &&
+      control->isEnabled()) {
+    control->forceActiveFocus(Qt::OtherFocusReason);
+  }
 }
 
 void AppNavigator::claimFocus() {

@@ -4,6 +4,8 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "features/shell/app_navigator_state.h"
 #include "features/shell/auth_guard.h"
@@ -89,6 +91,8 @@ class AppNavigator : public BackHost {
 
  private:
   void claimFocus();
+  void keepCoveredFocus(const PageList& before, const PageList& next);
+  void returnCoveredFocus(const Page& page, QQuickItem* item);
   void ensureState();
   void sync();
   void layoutItem(QQuickItem* item);
@@ -103,6 +107,9 @@ class AppNavigator : public BackHost {
   bool _transitions = true;
   bool _complete = false;
   PageList _shown;
+  // The control that held the keyboard on each page a newer page covers, given back when the
+  // user returns to that page.
+  std::vector<std::pair<Page, QPointer<QQuickItem>>> _coveredFocus;
   QMetaObject::Connection _focusWatch;
 };
 

@@ -45,13 +45,6 @@ std::optional<ComposeAction> ShellSpaces::composeHere() const {
   return place->compose;
 }
 
-bool ShellSpaces::runComposeHere() const {
-  const std::optional<ComposeAction> compose = composeHere();
-  if (!compose || !compose->run) return false;
-  compose->run();
-  return true;
-}
-
 void startShell(BottomBarStateController& bottomBar, ShellSpaces& spaces, const PageList& stack) {
   QObject::connect(&bottomBar.reselection(), &TabReselectionNotifier::reselected, &spaces,
                    [&spaces](ShellTab tab) { spaces.navigatorOf(tab).reselect(); });

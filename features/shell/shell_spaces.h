@@ -67,8 +67,6 @@ class ShellSpaces : public QObject {
   // The open layer wins over any screen; among each, the newest.
   const ComposePlace* composePlace() const;
   std::optional<ComposeAction> composeHere() const;
-  // Takes the user to the place that composes now; false when there is none.
-  Q_INVOKABLE bool runComposeHere() const;
 
  private:
   SpaceNavigator _library;

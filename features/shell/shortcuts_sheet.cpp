@@ -56,11 +56,9 @@ QCoro::Task<> openShortcutsSheet(QPointer<QQuickItem> context) {
   if (!stack || !engine) co_return;
   // Ctrl+/ reaches the window while the sheet has the focus: one sheet is enough.
   if (isShownIn(*stack)) co_return;
-  // The sheet takes the focus; it goes back where it was, so that "?" works again at once.
-  QPointer<QQuickItem> focused = context->window() ? context->window()->activeFocusItem() : nullptr;
+  // The sheet takes the focus; the stack gives it back on closing, so "?" works again at once.
   auto showing = stack->sheet(context, bodyComponentOf(*stack, *engine));
   co_await std::move(showing);
-  if (focused && stack && stack->depth() == 0) focused->forceActiveFocus();
 }
 
 QVariantList ShortcutsSheet::rows(AppLocalizationsObject* texts) const {

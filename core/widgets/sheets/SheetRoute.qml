@@ -15,6 +15,8 @@ FocusScope {
     required property Component content
     property var contentProperties: ({})
     property bool closing: false
+    // Set while another route stands above this one.
+    property bool covered: false
 
     property real settle: route.closing || !route.shown ? 0 : 1
     property bool shown: false
@@ -22,6 +24,10 @@ FocusScope {
     focus: true
     Component.onCompleted: route.shown = true
     Keys.onEscapePressed: route.stack.pop(route)
+    // Tab reaches the route itself only from a control that takes no Tab of its own (a page of
+    // plain text): it goes to the route's next control, or stays, never to the page below.
+    Keys.onTabPressed: route.stack.stepFocus(route, true)
+    Keys.onBacktabPressed: route.stack.stepFocus(route, false)
 
     Behavior on settle  {
         enabled: route.form !== 3
@@ -39,6 +45,8 @@ FocusScope {
         opacity: route.settle
         Accessible.role: Accessible.Button
         Accessible.name: LocaleScope.texts.commonDismiss
+        // One barrier to dismiss at a time: the top route's.
+        Accessible.ignored: route.covered
         // The role offers the press action; a handler would list it a second time.
         function accessiblePressAction() {
             route.stack.pop(route);

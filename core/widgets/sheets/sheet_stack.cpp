@@ -10,6 +10,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTimer>
+#include <QtQuick/private/qquickitem_p.h>
 
 namespace lyrette {
 
@@ -102,6 +103,7 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
                      const QVariantMap& properties, const QJSValue& onResult) {
   const int id = _nextId++;
   QQuickItem* item = nullptr;
+  QPointer<QQuickItem> focusBefore = window() ? window()->activeFocusItem() : nullptr;
   if (_routeDelegate) {
     QQmlContext* creation = _routeDelegate->creationContext();
     QObject* object = _routeDelegate->createWithInitialProperties(
@@ -124,9 +126,13 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
     item->setSize(size());
     connect(this, &QQuickItem::widthChanged, item, [this, item] { item->setWidth(width()); });
     connect(this, &QQuickItem::heightChanged, item, [this, item] { item->setHeight(height()); });
+    // A route is modal: Tab and Shift+Tab go round its own controls, never to the page below.
+    QQuickItemPrivate::get(item)->isTabFence = true;
     item->forceActiveFocus();
   }
-  _routes.push_back({id, QString::fromLatin1(routeName), form, barrier, item, onResult});
+  if (!_routes.empty() && _routes.back().item) _routes.back().item->setProperty("covered", true);
+  _routes.push_back(
+      {id, QString::fromLatin1(routeName), form, barrier, item, onResult, focusBefore});
   Q_EMIT depthChanged();
   return id;
 }
@@ -155,7 +161,9 @@ void SheetStack::close(size_t index, const QVariant& result) {
     const int delay = route.form == Form::wholeWindow ? 0 : exitMs;
     QTimer::singleShot(delay, route.item, [item = route.item] { item->deleteLater(); });
   }
-  if (!_routes.empty() && _routes.back().item) _routes.back().item->forceActiveFocus();
+  if (!_routes.empty() && _routes.back().item) _routes.back().item->setProperty("covered", false);
+  // A route closed below the top one leaves the focus where the user is.
+  if (index == _routes.size()) restoreFocus(route);
   Q_EMIT depthChanged();
   Q_EMIT routeClosed(route.id, result);
   bool awaited = false;
@@ -173,6 +181,26 @@ void SheetStack::close(size_t index, const QVariant& result) {
   if (route.onResult.isCallable()) {
     QJSEngine* engine = qjsEngine(this);
     route.onResult.call({engine ? engine->toScriptValue(result) : QJSValue()});
+  }
+}
+
+void SheetStack::stepFocus(QQuickItem* route, bool forward) {
+  if (!route) return;
+  QQuickItem* next = route->nextItemInFocusChain(forward);
+  if (next && route->isAncestorOf(next)) next->forceActiveFocus(Qt::TabFocusReason);
+}
+
+void SheetStack::restoreFocus(const Route& closed) {
+  QQuickItem* top = _routes.empty() ? nullptr : _routes.back().item.data();
+  // The control that opened the route, when it still stands where the user can reach it: the
+  // page below, or the route now on top.
+  QQuickItem* before = closed.focusBefore;
+  const bool reachable = before && before->window() == window() && before->isVisible() &&
+                         before->isEnabled() && (!top || top->isAncestorOf(before));
+  if (reachable) {
+    before->forceActiveFocus(Qt::PopupFocusReason);
+  } else if (top) {
+    top->forceActiveFocus(Qt::PopupFocusReason);
   }
 }
 

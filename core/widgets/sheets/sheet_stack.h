@@ -51,6 +51,8 @@ class SheetStack : public QQuickItem {
     QColor barrier;
     QPointer<QQuickItem> item;
     QJSValue onResult;
+    // What had the keyboard focus when the route opened: it gets it back when the route closes.
+    QPointer<QQuickItem> focusBefore;
   };
 
   explicit SheetStack(QQuickItem* parent = nullptr);
@@ -72,6 +74,8 @@ class SheetStack : public QQuickItem {
   Q_INVOKABLE void pop(QQuickItem* from = nullptr, const QVariant& result = {});
   // Closes every app sheet on top at once; returns how many closed.
   Q_INVOKABLE int completeSheetFlow();
+  // Moves the focus to route's next (or previous) control; without one inside it, it stays.
+  Q_INVOKABLE void stepFocus(QQuickItem* route, bool forward);
   // The card's rectangle inside the stack for content that wants cardHeight.
   Q_INVOKABLE QRectF cardGeometry(double cardHeight, bool keyboardOpen) const;
   Q_INVOKABLE double layerBottom(double bottomSafeInset, double keyboardHeight) const;
@@ -102,6 +106,7 @@ class SheetStack : public QQuickItem {
   bool insideRoute(const QQuickItem* context) const;
   bool popupActive() const;
   void close(size_t index, const QVariant& result);
+  void restoreFocus(const Route& closed);
 
   QPointer<QQmlComponent> _routeDelegate;
   std::vector<Route> _routes;

@@ -373,6 +373,93 @@ class BaseViewsTest : public QObject {
     QTRY_COMPARE(stack->depth(), 0);
   }
 
+  // A keyboard user stays inside an open sheet, and lands back on the control that opened it.
+  void tabGoesRoundTheOpenSheetAndClosingGivesTheFocusBack() {
+    Scene scene(R"(
+      Component {
+        id: card
+        Column {
+          objectName: "content"
+          Item { objectName: "first"; width: 40; height: 40; activeFocusOnTab: true; focus: true }
+          Item { objectName: "second"; width: 40; height: 40; activeFocusOnTab: true }
+        }
+      }
+      Component { id: plain; Text { objectName: "plain"; text: "Ctrl 1"; focus: true } }
+      Column {
+        objectName: "page"
+        property Component card: card
+        property Component plain: plain
+        Item { objectName: "opener"; width: 40; height: 40; activeFocusOnTab: true }
+        Item { objectName: "after"; width: 40; height: 40; activeFocusOnTab: true }
+      }
+    )",
+                {800, 600});
+    QQuickItem* page = scene.find("page");
+    SheetStack* stack = SheetStack::of(page);
+    auto* card = page->property("card").value<QQmlComponent*>();
+    QQuickItem* opener = scene.find("opener");
+    opener->forceActiveFocus();
+    const auto focused = [&] {
+      QQuickItem* item = scene.window().activeFocusItem();
+      return item ? item->objectName() : QString();
+    };
+
+    stack->showAppSheet(opener, card);
+    QTRY_COMPARE(focused(), "first");
+    const QStringList forward{"second", "first", "second"};
+    for (const QString& next : forward) {
+      QTest::keyClick(&scene.window(), Qt::Key_Tab);
+      QCOMPARE(focused(), next);
+    }
+    QTest::keyClick(&scene.window(), Qt::Key_Backtab);
+    QCOMPARE(focused(), "first");
+    QTest::keyClick(&scene.window(), Qt::Key_Backtab);
+    QCOMPARE(focused(), "second");
+
+    // A sheet over the sheet gives the focus back to the sheet's control, then the page's.
+    QQuickItem* second = findItem(scene.root(), "second");
+    stack->showAppSheet(second, card);
+    QTRY_COMPARE(stack->depth(), 2);
+    // A screen reader meets one barrier to dismiss: the top sheet's.
+    const auto barrierIgnored = [&](int route) {
+      QQuickItem* barrier = findItem(stack->routes().at(route).item, "barrier");
+      for (QObject* child : barrier->children())
+        if (child->inherits("QQuickAccessibleAttached")) return child->property("ignored").toBool();
+      return false;
+    };
+    QVERIFY(barrierIgnored(0));
+    QVERIFY(!barrierIgnored(1));
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QCOMPARE(stack->depth(), 1);
+    QCOMPARE(scene.window().activeFocusItem(), second);
+    QVERIFY(!barrierIgnored(0));
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QCOMPARE(stack->depth(), 0);
+    QCOMPARE(scene.window().activeFocusItem(), opener);
+
+    // A control that went meanwhile leaves the focus on the page, not on the closed sheet.
+    QQuickItem* after = scene.find("after");
+    after->forceActiveFocus();
+    stack->showAppSheet(after, card);
+    QTRY_COMPARE(focused(), "first");
+    after->setVisible(false);
+    QPointer<QQuickItem> closing = stack->routes().back().item;
+    stack->pop();
+    QQuickItem* now = scene.window().activeFocusItem();
+    QVERIFY(closing && now != after && !closing->isAncestorOf(now) && now != closing);
+
+    // A sheet of plain text keeps the focus on a Tab, so Escape still closes it.
+    opener->forceActiveFocus();
+    stack->showAppSheet(opener, page->property("plain").value<QQmlComponent*>());
+    QTRY_COMPARE(focused(), "plain");
+    QTest::keyClick(&scene.window(), Qt::Key_Tab);
+    QTest::keyClick(&scene.window(), Qt::Key_Backtab);
+    QCOMPARE(focused(), "plain");
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QCOMPARE(stack->depth(), 0);
+    QCOMPARE(scene.window().activeFocusItem(), opener);
+  }
+
   void aSheetAwaitedOnAStackThatGoesEndsAtOnce() {
     bool gone = false;
     QCoro::Task<> awaited;

@@ -145,7 +145,12 @@ TEST_F(AuthScreenFakeTest, TheKeyboardReachesADoorLightsItFaintlyAndOpensIt) {
   clock.advance(300ms);
   QCoreApplication::processEvents();
   EXPECT_TRUE(controller->state().awaitingBrowser);
-  controller->cancelSignIn();
+  // The busy door lets the keyboard go to the browser wait's Cancel, and Cancel gives it back.
+  ASSERT_TRUE(waitUntil([&] { return scene->shown("authCancelBrowser") != nullptr; }));
+  EXPECT_TRUE(scene->find("authCancelBrowser")->hasActiveFocus());
+  scene->key(Qt::Key_Return);
+  EXPECT_EQ(controller->state(), AuthState::idle());
+  EXPECT_TRUE(door->hasActiveFocus());
 }
 
 TEST_F(AuthScreenFakeTest, AFailureShowsTheBannerWithSupportAndTypingFoldsItAway) {

@@ -6,6 +6,8 @@
 #include "features/invites/widgets/limit_dial_model.h"
 #include "tests/support/testing.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPointingDevice>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -53,6 +55,29 @@ class LimitDialViewTest : public QObject {
     QCOMPARE(wheel->value(), 100);
     QCOMPARE(picked.count(), 1);
     QCOMPARE(picked.last().first().toInt(), 100);
+  }
+
+  // A screen reader is offered each step once, and each step turns the wheel.
+  void aScreenReaderStepsItWithOneActionEach() {
+    QAccessible::setActive(true);
+    {
+      Scene scene(dialScene);
+      QQuickItem* dial = qvariant_cast<QQuickItem*>(scene.find("dial")->property("item"));
+      QVERIFY(dial);
+      auto* wheel = dial->findChild<LimitDialModel*>();
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(dial);
+      QVERIFY(node && node->actionInterface());
+      const QStringList actions = node->actionInterface()->actionNames();
+      QCOMPARE(actions.count(QAccessibleActionInterface::increaseAction()), 1);
+      QCOMPARE(actions.count(QAccessibleActionInterface::decreaseAction()), 1);
+      const auto start = wheel->value();
+      node->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+      QTRY_VERIFY(wheel->value() != start);
+      const auto raised = wheel->value();
+      node->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+      QTRY_VERIFY(wheel->value() != raised);
+    }
+    QAccessible::setActive(false);
   }
 
   void arrowKeysAndTheMouseWheelTurnIt() {

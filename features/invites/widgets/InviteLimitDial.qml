@@ -25,8 +25,13 @@ FocusScope {
     Accessible.role: Accessible.Slider
     Accessible.name: LocaleScope.texts.inviteLimitQuestion
     Accessible.description: wheelModel.describe(wheelModel.value, LocaleScope.texts)
-    Accessible.onIncreaseAction: wheelModel.increase()
-    Accessible.onDecreaseAction: wheelModel.decrease()
+    // The slider role offers the steps itself; handlers would list each a second time.
+    function accessibleIncreaseAction() {
+        wheelModel.increase();
+    }
+    function accessibleDecreaseAction() {
+        wheelModel.decrease();
+    }
 
     Keys.onLeftPressed: wheelModel.decrease()
     Keys.onRightPressed: wheelModel.increase()

@@ -153,6 +153,22 @@ class ProfileJourneyTest : public QObject {
 
     // The identity row and the door values follow the profile and the device settings.
     QTRY_COMPARE(app.text("identityTile", "label"), profileScope->state().name());
+    // A screen reader hears the name once: the row's, not again from its avatar.
+    QVERIFY(app.find("identityAvatar") && ignoredByAccessibility(app.find("identityAvatar")));
+    // On a low window the list scrolls the door the keyboard moves to into view, and back.
+    app.window().resize(480, 400);
+    QTRY_VERIFY(app.find("profileRoot")->height() <= 400);
+    const auto inView = [&](const char* name) {
+      QQuickItem* door = app.find(name);
+      const QRectF place = door->mapRectToScene(QRectF(0, 0, door->width(), door->height()));
+      return place.top() >= 0 && place.bottom() <= app.window().height();
+    };
+    QVERIFY(!inView("door-profileAbout"));
+    app.find("door-profileAbout")->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(inView("door-profileAbout"));
+    app.find("identityTile")->forceActiveFocus(Qt::BacktabFocusReason);
+    QTRY_VERIFY(inView("identityTile"));
+    app.resize(480);
     QCOMPARE(app.doorValue("profileLanguage"), QString("System"));
     QVERIFY(!app.doorValue("profileAppearance").isEmpty());
     // No door is selected on a narrow window.
@@ -165,6 +181,17 @@ class ProfileJourneyTest : public QObject {
     app.click("themeMode-1");
     QTRY_COMPARE(dependencies.themeController.get()->state().themeMode, ThemeMode::light);
     QTRY_VERIFY(app.find("themes") && !app.flag("themes", "dark"));  // the whole app is light
+    // The chosen tile stands out of its group in the light theme too, where the plain ink
+    // would match the group's ground.
+    const auto groundOf = [&](const QImage& frame, const char* tile) {
+      QQuickItem* item = app.find(tile);
+      return frame.pixelColor(item->mapToScene({item->width() * 0.6, 6}).toPoint());
+    };
+    QTRY_VERIFY([&] {
+      const QImage frame = app.window().grabWindow();
+      return std::abs(groundOf(frame, "themeMode-1").lightnessF() -
+                      groundOf(frame, "themeMode-0").lightnessF()) > 0.04;
+    }());
 
     // Back to the list: it shows the new value.
     app.backToRoot();
@@ -204,6 +231,13 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(app.find("libraryArchiveContent"));
     QTRY_VERIFY(app.flag("door-profileLibraryArchive", "selected"));
     QVERIFY(!app.flag("door-profileLanguage", "selected"));
+    // A door opened by the keyboard keeps it while its page shows beside the list.
+    QPointer<QQuickItem> languageDoor = app.find("door-profileLanguage");
+    languageDoor->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_VERIFY(app.find("languageContent"));
+    QTRY_VERIFY(app.flag("door-profileLanguage", "selected"));
+    QVERIFY(languageDoor && languageDoor->hasActiveFocus());
   }
 
   void lastfmBlockedAndAbout() {

@@ -45,6 +45,10 @@ Item {
             boundsBehavior: Flickable.DragOverBounds
             clip: true
 
+            FocusReveal {
+                flickable: list
+            }
+
             Column {
                 id: column
                 x: 16
@@ -63,9 +67,12 @@ Item {
                         onLit: value => root.lit = value
                         leading: Component {
                             UserAvatar {
+                                objectName: "identityAvatar"
                                 name: model.identityLabel
                                 image: model.avatarUrl
                                 ringed: true
+                                // The row already says whose it is.
+                                Accessible.ignored: true
                             }
                         }
                     }
@@ -77,19 +84,25 @@ Item {
                         id: group
                         required property int modelData
                         Repeater {
-                            model: root.model.doors.filter(door => door.group === group.modelData)
+                            id: groupDoors
+                            readonly property var doors: root.model.doors.filter(door => door.group === group.modelData)
+                            // By count, so a new value or selection updates the doors in place
+                            // and the focused one keeps the keyboard.
+                            model: groupDoors.doors.length
                             delegate: SettingsDoor {
-                                required property var modelData
-                                objectName: "door-" + modelData.route
-                                label: modelData.label
-                                value: modelData.hasValue ? modelData.value : undefined
-                                selected: modelData.selected
+                                id: doorTile
+                                required property int index
+                                readonly property var door: groupDoors.doors[doorTile.index]
+                                objectName: "door-" + doorTile.door.route
+                                label: doorTile.door.label
+                                value: doorTile.door.hasValue ? doorTile.door.value : undefined
+                                selected: doorTile.door.selected
                                 leading: Component {
                                     IconGlyph {
-                                        name: modelData.glyph
+                                        name: doorTile.door.glyph
                                     }
                                 }
-                                action: () => root.open(modelData.route)
+                                action: () => root.open(doorTile.door.route)
                             }
                         }
                     }

@@ -17,6 +17,10 @@ Flickable {
     flickableDirection: Flickable.VerticalFlick
     clip: true
 
+    FocusReveal {
+        flickable: body
+    }
+
     SettingsPageHeading {
         id: heading
         inset: body.sideInset

@@ -48,7 +48,10 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: tile.selected ? AppThemeContext.ink.second : (tile.active && tap.pressed) ? AppThemeContext.ink.second : (tile.active && (hover.hovered || tile.activeFocus)) ? AppThemeContext.ink.first : "transparent"
+        objectName: "tileGround"
+        // The tile group's attention: the selection wash over the group's ground, the higher
+        // container while hovered, pressed or focused (the plain ink would vanish on the group).
+        color: tile.selected ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : (tile.active && (tap.pressed || hover.hovered || tile.activeFocus)) ? AppThemeContext.colors.surfaceContainerHigh : "transparent"
         border.width: tile.activeFocus ? 2 : 0
         border.color: AppThemeContext.colors.primary
         radius: 12

@@ -265,14 +265,20 @@ class ShellJourneyTest : public QObject {
     QVERIFY(app.find("profileScreen")->isVisible());
     QVERIFY(!app.find("libraryScreen")->isVisible());
 
-    // A settings page opened in the profile space; Escape leaves it.
+    // A settings page opened from its door by the keyboard; Escape leaves it and gives the
+    // door the focus back.
     const Page about = Routes::page(Routes::profileAbout);
-    spaces->profile().open(about);
+    QPointer<QQuickItem> aboutDoor = app.find("door-profileAbout");
+    QVERIFY(aboutDoor);
+    aboutDoor->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
     auto* profile = app.find<SpaceProjectionHost>("profileScreen");
     QVERIFY(profile->plainNavigator());
-    QCOMPARE(profile->plainNavigator()->topPageName(), "profileAbout");
+    QTRY_COMPARE(profile->plainNavigator()->topPageName(), "profileAbout");
+    QVERIFY(!aboutDoor->hasActiveFocus());
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(spaces->profile().atRoot());
+    QTRY_VERIFY(aboutDoor && aboutDoor->hasActiveFocus());
     QCOMPARE(bottomBar->tab(), ShellTab::profile);
     // The system back at the profile root goes to the library.
     QTest::keyClick(&app.window(), Qt::Key_Left, Qt::AltModifier);
@@ -382,6 +388,17 @@ class ShellJourneyTest : public QObject {
     // A quick action composes too.
     intake.offerShortcut("shortcut_compose");
     QTRY_COMPARE(composed.size(), 5);
+    // The floating bar's compose button and the sidebar's Send compose as Ctrl+N does.
+    app.find("composeButton")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_COMPARE(composed.size(), 6);
+    app.resize(1100);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    app.find("sidebarSend")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Space);
+    QTRY_COMPARE(composed.size(), 7);
+    QVERIFY(!composed[6].url);
+    app.resize(480);
 
     // Opened pushes: a new track shows the library, a reaction the person's conversation.
     bottomBar->select(ShellTab::mail);

@@ -493,6 +493,34 @@ class ShellViewsTest : public QObject {
     halcy::setHalcyErrorReporter(nullptr);
   }
 
+  // Send stands filled out of the sidebar and the selected tab on a wash a reader can see, in
+  // either theme; the other tabs lie flat on the sidebar.
+  void sidebarEntriesStandOutOfTheSidebarInBothThemes() {
+    for (const int mode : {1, 2}) {
+      Scene scene("themeMode: " + QByteArray::number(mode) + R"(
+          ShellState { id: shell }
+          ShellSidebar { objectName: "sidebar"; width: 220; height: 400; controller: shell.bottomBar })");
+      QQuickItem* sidebar = scene.find("sidebar");
+      QTRY_VERIFY(sidebar && sidebar->width() == 220);
+      const QImage frame = scene.window().grabWindow();
+      // Beside the glyph and label, so only the entry's ground shows there.
+      const auto groundOf = [&](const char* entry) {
+        QQuickItem* item = scene.find(entry);
+        return frame.pixelColor(item->mapToScene(QPointF(item->width() - 12, item->height() / 2)).toPoint());
+      };
+      const QColor bare = frame.pixelColor(sidebar->mapToScene(QPointF(110, 300)).toPoint());
+      const QColor send = groundOf("sidebarSend");
+      const QColor selected = groundOf("sidebarItem0");
+      const QColor other = groundOf("sidebarItem1");
+      const auto apart = [](QColor a, QColor b) {
+        return std::abs(a.lightnessF() - b.lightnessF());
+      };
+      QVERIFY2(apart(send, bare) > 0.5, qPrintable(send.name() + " on " + bare.name()));
+      QVERIFY2(apart(selected, bare) > 0.04, qPrintable(selected.name() + " on " + bare.name()));
+      QCOMPARE(other, bare);
+    }
+  }
+
   void tabEntriesShowTheirNewsAndReadIt() {
     Scene scene(R"(Item { objectName: "shell"; anchors.fill: parent
         ShellState { id: shell }

@@ -100,7 +100,7 @@ ShellKeyCommands {
                                         height: parent.height
                                         controller: owned.bottomBar
                                         news: news
-                                        spaces: owned.spaces
+                                        commands: shell.commands
                                         // Narrowed while it held the focus: the same place in the floating bar.
                                         onFocusHidden: index => Qt.callLater(floatingBar.takeFocus, index)
                                     }
@@ -143,7 +143,7 @@ ShellKeyCommands {
                                         shown: !shell.wide
                                         controller: owned.bottomBar
                                         news: news
-                                        spaces: owned.spaces
+                                        commands: shell.commands
                                         backdrop: content
                                     }
 

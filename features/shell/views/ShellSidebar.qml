@@ -10,7 +10,8 @@ Rectangle {
 
     property BottomBarStateController controller
     property ShellTabNews news
-    property ShellSpaces spaces
+    // Send runs the shell's compose command, as Ctrl+N does.
+    property ShellCommands commands
 
     readonly property var icons: ["library_music", "mail", "person"]
     readonly property var labels: [LocaleScope.texts.navLibrary, LocaleScope.texts.navMailSpace, LocaleScope.texts.navProfile]
@@ -59,7 +60,7 @@ Rectangle {
             icon: "send"
             label: LocaleScope.texts.navSend
             command: panel.visible ? "compose" : ""
-            onActivated: if (panel.spaces) panel.spaces.runComposeHere()
+            onActivated: if (panel.commands) panel.commands.run("compose")
         }
 
         Item {

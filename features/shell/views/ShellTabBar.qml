@@ -12,7 +12,8 @@ Item {
 
     property BottomBarStateController controller
     property ShellTabNews news
-    property ShellSpaces spaces
+    // The compose button runs the shell's compose command, as Ctrl+N does.
+    property ShellCommands commands
     // What the bar floats over, blurred under it (the tab spaces; never an item holding the bar).
     property Item backdrop
     property bool shown: true
@@ -113,7 +114,7 @@ Item {
                     anchors.centerIn: parent
                     radius: 9999
                     accessibleName: LocaleScope.texts.navSend
-                    action: function () { if (floatingBar.spaces) floatingBar.spaces.runComposeHere(); }
+                    action: function () { if (floatingBar.commands) floatingBar.commands.run("compose"); }
 
                     KeyHintGlyph {
                         command: floatingBar.shown ? "compose" : ""

@@ -18,13 +18,14 @@ TappableArea {
     property bool sidebar: false
     // The sidebar's entries span it.
     property real fullWidth: 0
-    // The send entry: the accent colour, never selected.
+    // The send entry: filled with the primary colour, never selected.
     property bool accent: false
     // The shell command whose key hint the glyph wears; empty for none.
     property string command
     signal activated
 
-    readonly property color tone: entry.accent || entry.selected ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
+    readonly property color tone: entry.accent ? AppThemeContext.colors.onPrimary : entry.selected ? AppThemeContext.colors.onSurface : AppThemeContext.colors.onSurfaceVariant
+    readonly property color labelTone: entry.accent ? AppThemeContext.colors.onPrimary : entry.selected ? AppThemeContext.textTheme.labelLarge.color : AppThemeContext.textMuted.labelLarge.color
 
     radius: entry.sidebar ? 12 : 9999
     accessibleName: entry.label
@@ -36,13 +37,14 @@ TappableArea {
 
     Item {
         width: entry.sidebar ? entry.fullWidth : Math.max(64, labelText.implicitWidth + 16)
-        height: entry.sidebar ? 44 : 52
+        height: entry.sidebar ? AppThemeContext.tapZone : 52
 
         Rectangle {
+            objectName: "entryGround"
             anchors.fill: parent
             radius: entry.sidebar ? 12 : height / 2
-            color: AppThemeContext.colors.secondaryContainer
-            visible: entry.selected
+            color: entry.accent ? AppThemeContext.colors.primary : AppThemeContext.selected(AppThemeContext.colors.surfaceContainerLowest)
+            visible: entry.accent || entry.selected
         }
 
         KeyHintGlyph {
@@ -66,7 +68,7 @@ TappableArea {
             text: entry.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: entry.tone
+            color: entry.labelTone
             font: entry.sidebar ? AppThemeContext.textTheme.labelLarge.font : AppThemeContext.textTheme.labelSmall.font
         }
     }
