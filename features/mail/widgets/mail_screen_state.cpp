@@ -134,7 +134,7 @@ void MailScreenState::recompute() {
     return DateFormatter(Clock::system()).listStamp(time, catalog, clock);
   };
   _rows.setStampOf(stampOf);
-  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog);
+  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog, &_memo);
   _self.reset();
   _selfRow.clear();
   if (!rows.isEmpty() && rows.first().isSelf) {
