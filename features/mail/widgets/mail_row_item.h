@@ -8,6 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QVariant>
 
 namespace halcy {
@@ -107,6 +109,18 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
     QColor color;
     void take(const AppTextStyle& style);
   };
+  // A text as drawn, shaped once when the row is laid out: measuring, eliding and painting
+  // would otherwise shape it three times.
+  struct Shaped {
+    QString text;
+    QList<QGlyphRun> runs;
+    double advance = 0;
+    double ascent = 0;
+    double height = 0;
+  };
+  static Shaped shape(const QString& text, const QFont& font);
+  // The text elided to width, shaped again only when it does not fit.
+  static void fit(Shaped& shaped, const Ink& ink, double width);
 
   void followTheme();
   void refresh();
@@ -116,7 +130,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setPressed(bool pressed);
   void setHovered(bool hovered);
   void followFocus();
-  MailRowMeasures measures() const;
+  MailRowMeasures measures();
   const Ink& titleInk() const { return _face.emphasized ? _titleEmphasized : _titlePlain; }
   const Ink& lineInk() const { return _face.emphasized ? _lineEmphasized : _linePlain; }
   QColor ground() const;
@@ -138,6 +152,12 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   QString _time;
   MailRowFace _face;
   MailRowLayout _layout;
+  Shaped _shownTitle;
+  Shaped _shownSubtitle;
+  Shaped _shownTime;
+  Shaped _shownBadge;
+  Shaped _shownPin;
+  Shaped _shownGlyph;
   QRectF _avatarBox;
   bool _layoutDirty = true;
   bool _active = false;
