@@ -6,6 +6,9 @@
 #include "core/widgets/glyphs/reaction_glyph.h"
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "halcy/src/widgets/control_focus.h"
+#include "halcy/src/widgets/press.h"
+
+#include <QtQuick/private/qquickaccessibleattached_p.h>
 
 #include <QCursor>
 #include <QHoverEvent>
@@ -146,9 +149,28 @@ void MailRowItem::setTime(const QString& time) {
   refresh();
 }
 
+void MailRowItem::componentComplete() {
+  HalcyShownPaintedItem::componentComplete();
+  followAccessible();
+}
+
+void MailRowItem::followAccessible() {
+  // Written here rather than bound in QML: six bindings a row, for every row a list builds.
+  if (!isComponentComplete()) return;
+  QQuickAccessibleAttached* accessible = halcy::halcyAccessibleOf(this);
+  if (!accessible) return;
+  accessible->setRole(QAccessible::Button);
+  accessible->setName(_face.title);
+  accessible->setDescription(_face.accessibleValue);
+  accessible->set_focusable(_active);
+  accessible->set_selectable(true);
+  accessible->set_selected(_face.selected);
+}
+
 void MailRowItem::setActive(bool active) {
   if (active == _active) return;
   _active = active;
+  followAccessible();
   if (active) {
     setCursor(Qt::PointingHandCursor);
   } else {
@@ -173,6 +195,7 @@ void MailRowItem::refresh() {
   }
   if (next != _face) {
     _face = std::move(next);
+    followAccessible();
     Q_EMIT faceChanged();
     relayoutLater();
   }

@@ -22,7 +22,8 @@ class AppThemeContext;
 
 // One row of the mail list as a single item: it paints its ground, its ink (hover, focus,
 // press), the title with the pin mark and the time, the event glyph, the subtitle and the
-// badge, and takes taps and Return, Enter or Space. The avatar is a child of its own, placed at
+// badge, and takes taps and Return, Enter or Space. It is announced as a button named by the
+// title, with its selected state and the news as its description. The avatar is a child of its own, placed at
 // avatarBox; the news dot and the focus ring are children made only while they show. A list
 // builds a few hundred rows while it scrolls: one painted item costs a fraction of the text
 // items, anchors and bindings it replaces, and repaints only when its face changes.
@@ -90,6 +91,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void activated();
 
  protected:
+  void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void updatePolish() override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -123,6 +125,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   static void fit(Shaped& shaped, const Ink& ink, double width);
 
   void followTheme();
+  void followAccessible();
   void refresh();
   void relayoutLater();
   void repaint();
