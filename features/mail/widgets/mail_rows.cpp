@@ -134,6 +134,7 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
   if (memo) {
     if (memo->_catalog != &texts) memo->_entries.clear();
     memo->_catalog = &texts;
+    memo->_entries.reserve(state.friends.size());
     ++memo->_round;
   }
   const auto rowOf = [&](const Correspondent& each) {

@@ -146,7 +146,7 @@ void MailScreenState::recompute() {
                 {QStringLiteral("selected"), _self->selected},
                 {QStringLiteral("mailRow"), QVariant::fromValue(*_self)}};
   }
-  _rows.setRows(rows);
+  _rows.setRows(std::move(rows));
 
   _page = mailPageOf(state);
   _layout = mailListLayoutOf(state);
