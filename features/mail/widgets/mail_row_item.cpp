@@ -61,13 +61,6 @@ QFont iconFont(double size) {
   return font;
 }
 
-void drawAt(QPainter& painter, const QList<QGlyphRun>& runs, const QColor& color,
-            const QPointF& origin) {
-  if (runs.isEmpty()) return;
-  painter.setPen(color);
-  for (const QGlyphRun& run : runs) painter.drawGlyphRun(origin, run);
-}
-
 }  // namespace
 
 void MailRowItem::Ink::take(const AppTextStyle& style) {
@@ -80,18 +73,20 @@ MailRowItem::Shaped MailRowItem::shape(const QString& text, const QFont& font) {
   Shaped shaped;
   shaped.text = text;
   if (text.isEmpty()) return shaped;
-  QTextLayout layout(text, font);
+  auto layout = std::make_shared<QTextLayout>(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
+  layout->setTextOption(option);
+  // Kept shaped, so that drawing does not shape it again.
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
   line.setLineWidth(1e6);
-  layout.endLayout();
+  layout->endLayout();
   shaped.advance = line.horizontalAdvance();
   shaped.ascent = line.ascent();
   shaped.height = line.height();
-  shaped.runs = layout.glyphRuns();
+  shaped.layout = std::move(layout);
   return shaped;
 }
 
@@ -305,18 +300,24 @@ void MailRowItem::paint(QPainter* painter) {
   }
 
   // The texts come shaped from the layout; an icon sits centred in its box.
+  const auto drawAt = [](QPainter& on, const Shaped& shaped, const QColor& color,
+                         const QPointF& origin) {
+    if (!shaped.layout) return;
+    on.setPen(color);
+    shaped.layout->draw(&on, origin);
+  };
   const auto centred = [](const Shaped& shaped, const QRectF& box) {
     return QPointF(box.x() + (box.width() - shaped.advance) / 2,
                    box.y() + (box.height() - shaped.height) / 2);
   };
-  drawAt(*painter, _shownTitle.runs, titleInk().color, _layout.title.topLeft());
-  drawAt(*painter, _shownPin.runs, _colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
-  drawAt(*painter, _shownTime.runs, _timeInk.color,
+  drawAt(*painter, _shownTitle, titleInk().color, _layout.title.topLeft());
+  drawAt(*painter, _shownPin, _colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
+  drawAt(*painter, _shownTime, _timeInk.color,
          _layout.timeBaseline - QPointF(0, _shownTime.ascent));
-  drawAt(*painter, _shownGlyph.runs,
+  drawAt(*painter, _shownGlyph,
          _face.eventAccent ? _colors.primary : _colors.onSurfaceVariantColor(),
          centred(_shownGlyph, _layout.eventGlyph));
-  drawAt(*painter, _shownSubtitle.runs, lineInk().color, _layout.subtitle.topLeft());
+  drawAt(*painter, _shownSubtitle, lineInk().color, _layout.subtitle.topLeft());
 
   if (_face.badgeShown()) {
     const QColor fill = _theme->wash(_colors.primary, ground);
@@ -329,7 +330,7 @@ void MailRowItem::paint(QPainter* painter) {
       const QRectF glyph(badge.center() - QPointF(6, 6), QSizeF(12, 12));
       paintGlyph(*painter, reactionGlyph(*_face.badgeReaction, ReactionPose{}), glyph, ink);
     } else {
-      drawAt(*painter, _shownBadge.runs, ink, centred(_shownBadge, badge));
+      drawAt(*painter, _shownBadge, ink, centred(_shownBadge, badge));
     }
   }
 }

@@ -8,9 +8,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QGlyphRun>
-#include <QList>
 #include <QVariant>
+
+#include <memory>
+
+class QTextLayout;
 
 namespace halcy {
 class HalcyFocusRing;
@@ -115,7 +117,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   // would otherwise shape it three times.
   struct Shaped {
     QString text;
-    QList<QGlyphRun> runs;
+    std::shared_ptr<const QTextLayout> layout;  // none for an empty text
     double advance = 0;
     double ascent = 0;
     double height = 0;
