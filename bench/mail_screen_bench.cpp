@@ -186,14 +186,16 @@ class Harness {
       std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
       std::exit(1);
     }
+    // Placed in the frame before it completes, as the app's pages are declared in their space
+    // (and as a Loader places what it loads), so that its bindings meet the theme once.
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    item->setParentItem(host);
+    item->setSize(host->size());
     // Handed in before completion (required properties) and after (what only a complete page
     // exposes).
     if (side.prepare) side.prepare(root.get());
     component.completeCreate();
     if (side.prepare) side.prepare(root.get());
-    auto* item = qobject_cast<QQuickItem*>(root.get());
-    item->setParentItem(host);
-    item->setSize(host->size());
     window.grabWindow();
     side.firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
     side.firstsCpu.push_back(cpuMs() - startCpu);

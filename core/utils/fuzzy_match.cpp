@@ -102,9 +102,37 @@ bool FuzzyMatch::words(QStringView query, QStringView text) {
 }
 
 bool FuzzyMatch::person(QStringView query, QStringView name, QStringView handle) {
+  return PersonQuery(query).matches(name, handle);
+}
+
+PersonQuery::PersonQuery(QStringView query) {
   QStringView trimmed = query.trimmed();
   if (trimmed.startsWith(QLatin1Char('@'))) trimmed = trimmed.mid(1);
-  return words(trimmed, name.toString() + QLatin1Char(' ') + handle.toString());
+  _words = FuzzyMatch::split(trimmed);
+}
+
+bool PersonQuery::matches(QStringView name, QStringView handle) const {
+  if (_words.isEmpty()) return true;
+  // A query word holds no separator, so it lies within one word of the name or the handle
+  // exactly when it lies in their folded text: only a miss splits them to look for a typo.
+  const QString foldedName = FuzzyMatch::fold(name);
+  const QString foldedHandle = FuzzyMatch::fold(handle);
+  QStringList words;
+  bool split = false;
+  for (const QString& query : _words) {
+    if (foldedName.contains(query) || foldedHandle.contains(query)) continue;
+    // Short words forgive no typo.
+    if (query.size() <= 3) return false;
+    if (!split) {
+      words = FuzzyMatch::split(foldedName) + FuzzyMatch::split(foldedHandle);
+      split = true;
+    }
+    if (std::none_of(words.begin(), words.end(),
+                     [&](const QString& word) { return FuzzyMatch::word(query, word); })) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace lyrette

@@ -26,4 +26,14 @@ class FuzzyMatch {
   static int distance(QStringView a, QStringView b, int max);
 };
 
+// One query for person(), split once and matched against many people.
+class PersonQuery {
+ public:
+  explicit PersonQuery(QStringView query);
+  bool matches(QStringView name, QStringView handle) const;
+
+ private:
+  QStringList _words;
+};
+
 }  // namespace lyrette

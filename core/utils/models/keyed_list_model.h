@@ -58,6 +58,7 @@ class KeyedListModel : public QAbstractListModel {
     QStringList keys;
     keys.reserve(rows.size());
     QSet<QString> changed;
+    store.reserve(rows.size());
     // Values are written in place, and only where they differ: a row that stays as it was
     // costs one lookup and one comparison.
     // Only a temporary list is iterated mutably: a list the caller keeps is never detached.

@@ -75,6 +75,16 @@ TEST(FuzzyMatchTest, PersonMixesNameAndHandle) {
   EXPECT_TRUE(FuzzyMatch::person(u"@", u"Blue Heron", u"heron_b"));
   EXPECT_TRUE(FuzzyMatch::person(u"", u"Blue Heron", u"heron_b"));
   EXPECT_FALSE(FuzzyMatch::person(u"@crane", u"Blue Heron", u"heron_b"));
+  // A typo is forgiven at the start of a word of either; a short word must be found whole.
+  EXPECT_TRUE(FuzzyMatch::person(u"heorn", u"Blue Heron", u"heron_b"));
+  EXPECT_TRUE(FuzzyMatch::person(u"blie b", u"Blue Heron", u"heron_b"));
+  EXPECT_FALSE(FuzzyMatch::person(u"blue x", u"Blue Heron", u"heron_b"));
+  EXPECT_FALSE(FuzzyMatch::person(u"eron_c", u"Blue Heron", u"heron_b"));
+  // One query, split once, over many people.
+  const PersonQuery query(u" @ann ");
+  EXPECT_TRUE(query.matches(u"Anna", u"a_k"));
+  EXPECT_TRUE(query.matches(u"", u"joanne"));
+  EXPECT_FALSE(query.matches(u"Ben", u"ben"));
 }
 
 }  // namespace

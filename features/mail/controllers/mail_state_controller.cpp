@@ -213,7 +213,16 @@ void MailStateController::_beginDeparture(const QString& id) {
   });
 }
 
+CorrespondentListModel* MailStateController::read(CorrespondentListModel& model) {
+  if (!_modelsRead) {
+    _modelsRead = true;
+    _updateModels();
+  }
+  return &model;
+}
+
 void MailStateController::_updateModels() {
+  if (!_modelsRead) return;
   const MailState& current = state();
   _pinnedModel.setRows(current.pinned(), current.departingIds);
   _livingModel.setRows(current.living(), current.departingIds);

@@ -54,9 +54,11 @@ class MailStateController : public StateController<MailState> {
   // Cancels the departures first, so no row leaves after disposal.
   void dispose();
 
-  CorrespondentListModel* pinnedFriends() { return &_pinnedModel; }
-  CorrespondentListModel* livingFriends() { return &_livingModel; }
-  CorrespondentListModel* visibleFriends() { return &_visibleModel; }
+  // Filled when first read and followed from then on: until someone reads them, a search
+  // keystroke does not sort and compare every friend three times more.
+  CorrespondentListModel* pinnedFriends() { return read(_pinnedModel); }
+  CorrespondentListModel* livingFriends() { return read(_livingModel); }
+  CorrespondentListModel* visibleFriends() { return read(_visibleModel); }
 
  private:
   // Reads the list to the stream's end, laying every list under the pin edits in flight.
@@ -66,6 +68,7 @@ class MailStateController : public StateController<MailState> {
   void _beginDeparture(const QString& id);
   void _setError(std::exception_ptr error);
   void _updateModels();
+  CorrespondentListModel* read(CorrespondentListModel& model);
 
   std::shared_ptr<OrvantaAPI> _api;
   DepartureClock _departures;
@@ -73,6 +76,7 @@ class MailStateController : public StateController<MailState> {
   CorrespondentListModel _pinnedModel;
   CorrespondentListModel _livingModel;
   CorrespondentListModel _visibleModel;
+  bool _modelsRead = false;
 };
 
 }  // namespace lyrette

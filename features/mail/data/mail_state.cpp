@@ -53,16 +53,16 @@ QList<Correspondent> MailState::living() const {
 
 QList<Correspondent> MailState::visibleFriends() const {
   if (!isFiltering()) return friends;
-  const QString trimmed = query.trimmed();
-  return byActivityWhere(friends, [&trimmed](const Correspondent& row) {
-    return FuzzyMatch::person(trimmed, row.name, row.username);
+  const PersonQuery search(query);
+  return byActivityWhere(friends, [&search](const Correspondent& row) {
+    return search.matches(row.name, row.username);
   });
 }
 
 bool MailState::anyFriendMatches() const {
-  const QString trimmed = query.trimmed();
-  return std::any_of(friends.begin(), friends.end(), [&trimmed](const Correspondent& row) {
-    return FuzzyMatch::person(trimmed, row.name, row.username);
+  const PersonQuery search(query);
+  return std::any_of(friends.begin(), friends.end(), [&search](const Correspondent& row) {
+    return search.matches(row.name, row.username);
   });
 }
 

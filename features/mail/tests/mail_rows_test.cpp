@@ -193,6 +193,51 @@ TEST_F(MailRowsTest, AFriendsNewsMakesItsRow) {
   EXPECT_EQ(nia.timeAt, fresh.lastEvent->timestamp);
 }
 
+TEST_F(MailRowsTest, AMemoGivesTheRowsAFreshAssemblyWould) {
+  const QDateTime today(QDate(2026, 12, 18), QTime(9, 30));
+  MailState state;
+  state.stateType = StateType::success;
+  state.self = selfRow();
+  state.friends = {friendRow("anna", "Anna", today), friendRow("ben", "Ben", today.addDays(-1)),
+                   friendRow("cleo", "Cleo", today.addDays(-2))};
+  MailRowMemo memo;
+  std::optional<QString> openId;
+  const AppLocalizations* catalog = &texts;
+  const auto same = [&](const char* step) {
+    EXPECT_EQ(assembleMailRows(state, noNews, openId, *catalog, &memo),
+              assembleMailRows(state, noNews, openId, *catalog))
+        << step;
+  };
+  same("first");
+  EXPECT_EQ(memo.size(), 3);
+
+  // Each step changes what one friend's row shows; a kept row must not survive it.
+  state.friends[0].lastEvent = eventOf(CorrespondentEventKind::repliedWithTrack,
+                                       QStringLiteral("Night Drive"), MediaKind::album);
+  same("a new event");
+  state.friends[1].unreadCount = 2;
+  same("unread letters");
+  state.friends[2].isPinned = true;
+  same("pinned");
+  openId = QStringLiteral("ben");
+  same("opened");
+  state.departingIds = {"anna"};
+  same("departing");
+  catalog = &AppLocalizations::lookup(QLocale(QLocale::German));
+  same("another language");
+
+  // Filtering keeps the rows of the friends it hides, for the keystroke that brings them back.
+  state.query = QStringLiteral("cle");
+  same("filtered");
+  EXPECT_EQ(memo.size(), 3);
+  state.query.clear();
+  same("unfiltered");
+  // The whole list lets go of a friend who left.
+  state.friends.removeFirst();
+  same("a friend left");
+  EXPECT_EQ(memo.size(), 2);
+}
+
 TEST(MailPageChoice, BlocksFollowTheState) {
   using lyrette::testing::friendRow;
   MailState state;

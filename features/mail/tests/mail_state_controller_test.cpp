@@ -90,6 +90,18 @@ TEST_F(MailControllerTest, SearchReplacesTheStateOnlyOnAChange) {
   EXPECT_EQ(changes.count(), 2);
 }
 
+TEST_F(MailControllerTest, FriendModelsReadLateShowTheListAndFollowIt) {
+  load({friendRow("ann", "Ann"), friendRow("bo", "Bo", std::nullopt, /*pinned=*/true)});
+  controller.search("an");
+  // First read after the changes: the lists as they are now.
+  EXPECT_EQ(controller.visibleFriends()->keys(), QStringList{"ann"});
+  EXPECT_EQ(controller.pinnedFriends()->keys(), QStringList{"bo"});
+  EXPECT_EQ(controller.livingFriends()->keys(), QStringList{"ann"});
+  // From then on each change reaches them.
+  controller.clearSearch();
+  EXPECT_EQ(controller.visibleFriends()->count(), 2);
+}
+
 TEST_F(MailControllerTest, LoadFailureShowsFailureOnlyWithoutAList) {
   api->correspondents.set({fail<CorrespondentsResponse>(serverError(503))});
   run(controller.loadMail());

@@ -3,17 +3,11 @@ import Lyrette.Core
 import Lyrette.Mail
 
 // The shared row of the mail list: one item that draws the title (with the pin mark and the
-// time) over the subtitle (with the badge), with the avatar as its child. Announced as a button
-// named by the title, with its selected state and the news as its description.
+// time) over the subtitle (with the badge), with the avatar as its child. The item announces
+// itself as a button named by the title, with its selected state and the news as its
+// description.
 MailRowItem {
     id: row
-
-    Accessible.role: Accessible.Button
-    Accessible.name: row.title
-    Accessible.description: row.accessibleValue
-    Accessible.focusable: row.active
-    Accessible.selectable: true
-    Accessible.selected: row.selected
 
     // The person's avatar at row size; the self row shows its own glyph, no picture and no
     // initial.

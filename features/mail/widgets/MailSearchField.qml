@@ -33,7 +33,7 @@ SearchPill {
         if (pill.screen)
             pill.screen.search(text);
     }
-    trailing: pill.hasQuery ? clearGlyph : inviteGlyph
+    trailing: trailingGlyph
 
     Component.onCompleted: if (pill.screen)
         pill.text = pill.screen.query
@@ -57,26 +57,18 @@ SearchPill {
         }
     }
 
+    // One button that turns from invite to clear and back: a keystroke that starts or empties
+    // the query would otherwise build a new button in its frame.
     Component {
-        id: clearGlyph
+        id: trailingGlyph
         SearchPillGlyph {
-            objectName: "clear"
-            glyph: "close"
-            label: LocaleScope.texts.searchClear
+            objectName: pill.hasQuery ? "clear" : "invite"
+            glyph: pill.hasQuery ? "close" : "person_add"
+            label: pill.hasQuery ? LocaleScope.texts.searchClear : LocaleScope.texts.mailInviteAction
             action: function () {
-                pill.clearText();
-            }
-        }
-    }
-
-    Component {
-        id: inviteGlyph
-        SearchPillGlyph {
-            objectName: "invite"
-            glyph: "person_add"
-            label: LocaleScope.texts.mailInviteAction
-            action: function () {
-                if (typeof pill.invite === "function")
+                if (pill.hasQuery)
+                    pill.clearText();
+                else if (typeof pill.invite === "function")
                     pill.invite();
             }
         }

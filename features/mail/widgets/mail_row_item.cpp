@@ -6,12 +6,16 @@
 #include "core/widgets/glyphs/reaction_glyph.h"
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "halcy/src/widgets/control_focus.h"
+#include "halcy/src/widgets/press.h"
+
+#include <QtQuick/private/qquickaccessibleattached_p.h>
 
 #include <QCursor>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -51,23 +55,10 @@ class NewsDot final : public halcy::HalcyShownPaintedItem {
   QColor _border;
 };
 
-// One line of text at its box's top, elided to the box's width.
-void drawLine(QPainter& painter, const QFontMetricsF& metrics, const QFont& font,
-              const QColor& color, const QRectF& box, const QString& text) {
-  if (text.isEmpty() || box.width() <= 0) return;
-  painter.setFont(font);
-  painter.setPen(color);
-  painter.drawText(QPointF(box.x(), box.y() + metrics.ascent()),
-                   metrics.elidedText(text, Qt::ElideRight, box.width()));
-}
-
-void drawIcon(QPainter& painter, const QString& name, double size, const QColor& color,
-              const QRectF& box) {
+QFont iconFont(double size) {
   QFont font(QString::fromLatin1(kIconFamily));
   font.setPixelSize(std::max(1, int(std::lround(size))));
-  painter.setFont(font);
-  painter.setPen(color);
-  painter.drawText(box, Qt::AlignCenter, name);
+  return font;
 }
 
 }  // namespace
@@ -76,6 +67,36 @@ void MailRowItem::Ink::take(const AppTextStyle& style) {
   font = style.font();
   metrics = QFontMetricsF(font);
   color = style.color;
+}
+
+MailRowItem::Shaped MailRowItem::shape(const QString& text, const QFont& font) {
+  Shaped shaped;
+  shaped.text = text;
+  if (text.isEmpty()) return shaped;
+  auto layout = std::make_shared<QTextLayout>(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout->setTextOption(option);
+  // Kept shaped, so that drawing does not shape it again.
+  layout->setCacheEnabled(true);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  line.setLineWidth(1e6);
+  layout->endLayout();
+  shaped.advance = line.horizontalAdvance();
+  shaped.ascent = line.ascent();
+  shaped.height = line.height();
+  shaped.layout = std::move(layout);
+  return shaped;
+}
+
+void MailRowItem::fit(Shaped& shaped, const Ink& ink, double width) {
+  if (width <= 0) {
+    shaped = {};
+    return;
+  }
+  if (shaped.advance <= width) return;
+  shaped = shape(ink.metrics.elidedText(shaped.text, Qt::ElideRight, width), ink.font);
 }
 
 MailRowItem::MailRowItem(QQuickItem* parent)
@@ -123,9 +144,28 @@ void MailRowItem::setTime(const QString& time) {
   refresh();
 }
 
+void MailRowItem::componentComplete() {
+  HalcyShownPaintedItem::componentComplete();
+  followAccessible();
+}
+
+void MailRowItem::followAccessible() {
+  // Written here rather than bound in QML: six bindings a row, for every row a list builds.
+  if (!isComponentComplete()) return;
+  QQuickAccessibleAttached* accessible = halcy::halcyAccessibleOf(this);
+  if (!accessible) return;
+  accessible->setRole(QAccessible::Button);
+  accessible->setName(_face.title);
+  accessible->setDescription(_face.accessibleValue);
+  accessible->set_focusable(_active);
+  accessible->set_selectable(true);
+  accessible->set_selected(_face.selected);
+}
+
 void MailRowItem::setActive(bool active) {
   if (active == _active) return;
   _active = active;
+  followAccessible();
   if (active) {
     setCursor(Qt::PointingHandCursor);
   } else {
@@ -150,6 +190,7 @@ void MailRowItem::refresh() {
   }
   if (next != _face) {
     _face = std::move(next);
+    followAccessible();
     Q_EMIT faceChanged();
     relayoutLater();
   }
@@ -172,6 +213,12 @@ const MailRowLayout& MailRowItem::layout() {
   const MailRowLayout next = layoutMailRow(_face, size(), measures());
   const bool boxesChanged = next.pin != _layout.pin;
   _layout = next;
+  fit(_shownTitle, titleInk(), _layout.title.width());
+  fit(_shownSubtitle, lineInk(), _layout.subtitle.width());
+  _shownPin = _face.pinned ? shape(QStringLiteral("push_pin"), _pinFont) : Shaped{};
+  _shownGlyph = _face.eventGlyph.isEmpty()
+                    ? Shaped{}
+                    : shape(_face.eventGlyph, iconFont(_layout.eventGlyph.width()));
   if (_face.newDot && !_dot) {
     _dot = new NewsDot(this);
   } else if (!_face.newDot && _dot) {
@@ -187,31 +234,35 @@ const MailRowLayout& MailRowItem::layout() {
   return _layout;
 }
 
-MailRowMeasures MailRowItem::measures() const {
+MailRowMeasures MailRowItem::measures() {
   MailRowMeasures m;
   const Ink& title = titleInk();
   const Ink& line = lineInk();
-  m.titleWidth = std::ceil(title.metrics.horizontalAdvance(_face.title));
+  // The texts are shaped here once; eliding and painting use what is measured.
+  _shownTitle = shape(_face.title, title.font);
+  _shownSubtitle = shape(_face.subtitle, line.font);
+  _shownTime = shape(_face.time, _timeInk.font);
+  _shownBadge = _face.badgeCount > 0 ? shape(badgeLabel(), _badgeInk.font) : Shaped{};
+  m.titleWidth = std::ceil(_shownTitle.advance);
   m.titleHeight = std::ceil(title.metrics.height());
   m.titleAscent = title.metrics.ascent();
   m.subtitleHeight = std::ceil(line.metrics.height());
-  m.timeWidth =
-      _face.time.isEmpty() ? 0 : std::ceil(_timeInk.metrics.horizontalAdvance(_face.time));
+  m.timeWidth = std::ceil(_shownTime.advance);
   m.timeAscent = _timeInk.metrics.ascent();
   m.eventGlyphSize = line.font.pixelSize() > 0 ? line.font.pixelSize() : 14;
-  if (_face.badgeCount > 0) {
-    m.badgeTextWidth = std::ceil(_badgeInk.metrics.horizontalAdvance(badgeLabel()));
-  }
+  m.badgeTextWidth = std::ceil(_shownBadge.advance);
   m.badgeTextHeight = std::ceil(_badgeInk.metrics.height());
   return m;
 }
 
 QString MailRowItem::shownTitle() {
-  return titleInk().metrics.elidedText(_face.title, Qt::ElideRight, layout().title.width());
+  layout();
+  return _shownTitle.text;
 }
 
 QString MailRowItem::shownSubtitle() {
-  return lineInk().metrics.elidedText(_face.subtitle, Qt::ElideRight, layout().subtitle.width());
+  layout();
+  return _shownSubtitle.text;
 }
 
 QString MailRowItem::badgeLabel() const {
@@ -248,26 +299,25 @@ void MailRowItem::paint(QPainter* painter) {
     painter->drawRoundedRect(box, 16, 16);
   }
 
-  const Ink& title = titleInk();
-  drawLine(*painter, title.metrics, title.font, title.color, _layout.title, _face.title);
-  if (_face.pinned) {
-    painter->setFont(_pinFont);
-    painter->setPen(_colors.onSurfaceVariantColor());
-    painter->drawText(_layout.pin, Qt::AlignCenter, QStringLiteral("push_pin"));
-  }
-  if (!_face.time.isEmpty()) {
-    painter->setFont(_timeInk.font);
-    painter->setPen(_timeInk.color);
-    painter->drawText(_layout.timeBaseline, _face.time);
-  }
-
-  if (!_face.eventGlyph.isEmpty()) {
-    drawIcon(*painter, _face.eventGlyph, _layout.eventGlyph.width(),
-             _face.eventAccent ? _colors.primary : _colors.onSurfaceVariantColor(),
-             _layout.eventGlyph);
-  }
-  const Ink& line = lineInk();
-  drawLine(*painter, line.metrics, line.font, line.color, _layout.subtitle, _face.subtitle);
+  // The texts come shaped from the layout; an icon sits centred in its box.
+  const auto drawAt = [](QPainter& on, const Shaped& shaped, const QColor& color,
+                         const QPointF& origin) {
+    if (!shaped.layout) return;
+    on.setPen(color);
+    shaped.layout->draw(&on, origin);
+  };
+  const auto centred = [](const Shaped& shaped, const QRectF& box) {
+    return QPointF(box.x() + (box.width() - shaped.advance) / 2,
+                   box.y() + (box.height() - shaped.height) / 2);
+  };
+  drawAt(*painter, _shownTitle, titleInk().color, _layout.title.topLeft());
+  drawAt(*painter, _shownPin, _colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
+  drawAt(*painter, _shownTime, _timeInk.color,
+         _layout.timeBaseline - QPointF(0, _shownTime.ascent));
+  drawAt(*painter, _shownGlyph,
+         _face.eventAccent ? _colors.primary : _colors.onSurfaceVariantColor(),
+         centred(_shownGlyph, _layout.eventGlyph));
+  drawAt(*painter, _shownSubtitle, lineInk().color, _layout.subtitle.topLeft());
 
   if (_face.badgeShown()) {
     const QColor fill = _theme->wash(_colors.primary, ground);
@@ -280,9 +330,7 @@ void MailRowItem::paint(QPainter* painter) {
       const QRectF glyph(badge.center() - QPointF(6, 6), QSizeF(12, 12));
       paintGlyph(*painter, reactionGlyph(*_face.badgeReaction, ReactionPose{}), glyph, ink);
     } else {
-      painter->setFont(_badgeInk.font);
-      painter->setPen(ink);
-      painter->drawText(badge, Qt::AlignCenter, badgeLabel());
+      drawAt(*painter, _shownBadge, ink, centred(_shownBadge, badge));
     }
   }
 }

@@ -10,6 +10,10 @@
 #include <QFontMetricsF>
 #include <QVariant>
 
+#include <memory>
+
+class QTextLayout;
+
 namespace halcy {
 class HalcyFocusRing;
 }
@@ -20,7 +24,8 @@ class AppThemeContext;
 
 // One row of the mail list as a single item: it paints its ground, its ink (hover, focus,
 // press), the title with the pin mark and the time, the event glyph, the subtitle and the
-// badge, and takes taps and Return, Enter or Space. The avatar is a child of its own, placed at
+// badge, and takes taps and Return, Enter or Space. It is announced as a button named by the
+// title, with its selected state and the news as its description. The avatar is a child of its own, placed at
 // avatarBox; the news dot and the focus ring are children made only while they show. A list
 // builds a few hundred rows while it scrolls: one painted item costs a fraction of the text
 // items, anchors and bindings it replaces, and repaints only when its face changes.
@@ -88,6 +93,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void activated();
 
  protected:
+  void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void updatePolish() override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -107,8 +113,21 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
     QColor color;
     void take(const AppTextStyle& style);
   };
+  // A text as drawn, shaped once when the row is laid out: measuring, eliding and painting
+  // would otherwise shape it three times.
+  struct Shaped {
+    QString text;
+    std::shared_ptr<const QTextLayout> layout;  // none for an empty text
+    double advance = 0;
+    double ascent = 0;
+    double height = 0;
+  };
+  static Shaped shape(const QString& text, const QFont& font);
+  // The text elided to width, shaped again only when it does not fit.
+  static void fit(Shaped& shaped, const Ink& ink, double width);
 
   void followTheme();
+  void followAccessible();
   void refresh();
   void relayoutLater();
   void repaint();
@@ -116,7 +135,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setPressed(bool pressed);
   void setHovered(bool hovered);
   void followFocus();
-  MailRowMeasures measures() const;
+  MailRowMeasures measures();
   const Ink& titleInk() const { return _face.emphasized ? _titleEmphasized : _titlePlain; }
   const Ink& lineInk() const { return _face.emphasized ? _lineEmphasized : _linePlain; }
   QColor ground() const;
@@ -138,6 +157,12 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   QString _time;
   MailRowFace _face;
   MailRowLayout _layout;
+  Shaped _shownTitle;
+  Shaped _shownSubtitle;
+  Shaped _shownTime;
+  Shaped _shownBadge;
+  Shaped _shownPin;
+  Shaped _shownGlyph;
   QRectF _avatarBox;
   bool _layoutDirty = true;
   bool _active = false;

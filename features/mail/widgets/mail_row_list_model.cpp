@@ -2,8 +2,16 @@
 
 namespace lyrette {
 
+namespace {
+QString idOf(const MailRow& row) { return row.id; }
+}  // namespace
+
 void MailRowListModel::setRows(const QList<MailRow>& rows) {
-  replaceRows(_rows, rows, [](const MailRow& row) { return row.id; });
+  replaceRows(_rows, rows, idOf);
+}
+
+void MailRowListModel::setRows(QList<MailRow>&& rows) {
+  replaceRows(_rows, std::move(rows), idOf);
 }
 
 const MailRow* MailRowListModel::rowOf(const QString& id) const {

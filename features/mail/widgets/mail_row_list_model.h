@@ -42,6 +42,8 @@ class MailRowListModel : public KeyedListModel {
   }
 
   void setRows(const QList<MailRow>& rows);
+  // The rows moved into place.
+  void setRows(QList<MailRow>&& rows);
   // How a row's time reads (the list time stamp); asked only for the rows a view draws.
   void setStampOf(std::function<QString(const QDateTime&)> stampOf) {
     _stampOf = std::move(stampOf);

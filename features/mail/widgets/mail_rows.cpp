@@ -36,9 +36,9 @@ MailRow selfRowOf(const Correspondent& self, const std::optional<QString>& openI
   return row;
 }
 
-MailRow friendRowOf(const Correspondent& friend_, const MailState& state, const MailNews& mailNews,
-                    const std::optional<QString>& openId, const AppLocalizations& catalog) {
-  const CorrespondentNews news = mailNews.of(friend_);
+MailRow friendRowOf(const Correspondent& friend_, const CorrespondentNews& news,
+                    const MailState& state, const std::optional<QString>& openId,
+                    const AppLocalizations& catalog) {
   MailRow row;
   row.id = friend_.id;
   row.correspondent = friend_;
@@ -130,20 +130,47 @@ QString eventGlyphNameOf(const EventLine& line) {
 
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
-                                const AppLocalizations& texts) {
+                                const AppLocalizations& texts, MailRowMemo* memo) {
+  if (memo) {
+    if (memo->_catalog != &texts) memo->_entries.clear();
+    memo->_catalog = &texts;
+    memo->_entries.reserve(state.friends.size());
+    ++memo->_round;
+  }
+  const auto rowOf = [&](const Correspondent& each) {
+    const CorrespondentNews itsNews = news.of(each);
+    if (!memo) return friendRowOf(each, itsNews, state, openId, texts);
+    auto kept = memo->_entries.find(each.id);
+    if (kept != memo->_entries.end() && kept->news == itsNews &&
+        kept->row.selected == (openId && *openId == each.id) &&
+        kept->row.departing == state.departingIds.contains(each.id) &&
+        kept->row.correspondent == each) {
+      kept->round = memo->_round;
+      return kept->row;
+    }
+    MailRow row = friendRowOf(each, itsNews, state, openId, texts);
+    memo->_entries.insert(each.id, {itsNews, row, memo->_round});
+    return row;
+  };
   QList<MailRow> rows;
   if (state.isFiltering()) {
-    for (const Correspondent& each : state.visibleFriends())
-      rows.append(friendRowOf(each, state, news, openId, texts));
+    const QList<Correspondent> shown = state.visibleFriends();
+    rows.reserve(shown.size());
+    for (const Correspondent& each : shown) rows.append(rowOf(each));
     return rows;
   }
+  rows.reserve(state.friends.size() + 1);
   if (state.self) rows.append(selfRowOf(*state.self, openId, texts));
   // The pinned friends, then the rest, from one sorted list.
   const QList<Correspondent> sorted = state.byActivity();
   for (const bool pinned : {true, false}) {
     for (const Correspondent& each : sorted) {
-      if (each.isPinned == pinned) rows.append(friendRowOf(each, state, news, openId, texts));
+      if (each.isPinned == pinned) rows.append(rowOf(each));
     }
+  }
+  if (memo) {
+    memo->_entries.removeIf(
+        [round = memo->_round](const auto& entry) { return entry.value().round != round; });
   }
   return rows;
 }

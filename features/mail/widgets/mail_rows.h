@@ -6,6 +6,7 @@
 #include "features/mail/data/mail_state.h"
 #include "features/reads/mail_news.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -71,12 +72,36 @@ struct MailRow {
   bool operator==(const MailRow&) const = default;
 };
 
+// The friends' rows of earlier assemblies, each reused while its friend, their news, the
+// selection and the departure stay as they were: a keystroke of the search brings back
+// hundreds of rows whose texts need not be made again. Rows are kept for one catalogue; an
+// assembly of the whole list lets go of the friends it no longer holds.
+class MailRowMemo {
+ public:
+  int size() const { return int(_entries.size()); }
+
+ private:
+  friend QList<MailRow> assembleMailRows(const MailState&, const MailNews&,
+                                         const std::optional<QString>&, const AppLocalizations&,
+                                         MailRowMemo*);
+  struct Entry {
+    CorrespondentNews news;
+    MailRow row;
+    unsigned round = 0;
+  };
+
+  const AppLocalizations* _catalog = nullptr;
+  QHash<QString, Entry> _entries;
+  unsigned _round = 0;
+};
+
 // The rows of the list: while filtering the matching friends alone; otherwise the self row,
 // the pinned friends, then the rest, each by newest activity. The row of openId is selected.
-// Times stay times: the list formats the few it draws.
+// Times stay times: the list formats the few it draws. A memo carries rows from one assembly
+// to the next.
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
-                                const AppLocalizations& catalog);
+                                const AppLocalizations& catalog, MailRowMemo* memo = nullptr);
 
 // Which block the page shows.
 enum class MailPage { loading, failed, loaded };

@@ -134,7 +134,7 @@ void MailScreenState::recompute() {
     return DateFormatter(Clock::system()).listStamp(time, catalog, clock);
   };
   _rows.setStampOf(stampOf);
-  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog);
+  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog, &_memo);
   _self.reset();
   _selfRow.clear();
   if (!rows.isEmpty() && rows.first().isSelf) {
@@ -146,7 +146,7 @@ void MailScreenState::recompute() {
                 {QStringLiteral("selected"), _self->selected},
                 {QStringLiteral("mailRow"), QVariant::fromValue(*_self)}};
   }
-  _rows.setRows(rows);
+  _rows.setRows(std::move(rows));
 
   _page = mailPageOf(state);
   _layout = mailListLayoutOf(state);

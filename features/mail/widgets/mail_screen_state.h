@@ -125,6 +125,7 @@ class MailScreenState : public QQuickItem {
   QMetaObject::Connection _portConnection;
   bool _masterDetail = false;
   MailRowListModel _rows;
+  MailRowMemo _memo;
   QVariantMap _selfRow;
   std::optional<MailRow> _self;
   MailPage _page = MailPage::loaded;

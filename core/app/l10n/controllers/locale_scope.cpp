@@ -7,18 +7,18 @@
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 
-#include <map>
+#include <memory>
 
 namespace lyrette {
 
 namespace {
-// One object per catalogue for views without a controller; catalogues live for the process.
+// The texts of views without a controller, in the platform's language. The platform's
+// languages are read once, as Qt reads them when the process starts: every text a view reads
+// asks for them, and reading them again costs more than the text.
 AppLocalizationsObject* platformTexts() {
-  static std::map<const AppLocalizations*, std::unique_ptr<AppLocalizationsObject>> objects;
-  const AppLocalizations& catalog =
-      LocaleHub::catalogFor(AppLocale::system, AppLocales::platformPreferredLocales());
-  auto& object = objects[&catalog];
-  if (!object) object = std::make_unique<AppLocalizationsObject>(catalog);
+  static const std::unique_ptr<AppLocalizationsObject> object =
+      std::make_unique<AppLocalizationsObject>(
+          LocaleHub::catalogFor(AppLocale::system, AppLocales::platformPreferredLocales()));
   return object.get();
 }
 }  // namespace
