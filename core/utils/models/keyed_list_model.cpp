@@ -139,10 +139,16 @@ KeyedListModel::Places KeyedListModel::placesOf(const QStringList& next) const {
 }
 
 void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& changed) {
-  applyPlaced(next, changed, placesOf(next));
+  std::vector<bool> changedAt;
+  if (!changed.isEmpty()) {
+    changedAt.resize(size_t(next.size()));
+    for (qsizetype row = 0; row < next.size(); ++row)
+      changedAt[size_t(row)] = changed.contains(next[row]);
+  }
+  applyPlaced(next, changedAt, placesOf(next));
 }
 
-void KeyedListModel::applyPlaced(const QStringList& next, const QSet<QString>& changed,
+void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool>& changed,
                                  const Places& places) {
   const int before = count();
   const std::vector<int>& from = places.from;
@@ -194,12 +200,12 @@ void KeyedListModel::applyPlaced(const QStringList& next, const QSet<QString>& c
   }
   _invalidateIndex();
   _applying = false;
-  if (!changed.isEmpty())
-    emitChanged([&changed](const QString& key, int) { return changed.contains(key); });
+  if (!changed.empty())
+    emitChanged([&changed](const QString&, int row) { return bool(changed[size_t(row)]); });
   if (count() != before) Q_EMIT countChanged();
 }
 
-void KeyedListModel::applyByPosition(const QStringList& next, const QSet<QString>& changed) {
+void KeyedListModel::applyByPosition(const QStringList& next, const std::vector<bool>& changed) {
   // The rows past the new end leave, the shared positions take the new keys, the rest arrive.
   if (next.size() < _keys.size()) {
     beginRemoveRows({}, int(next.size()), int(_keys.size()) - 1);
@@ -216,7 +222,8 @@ void KeyedListModel::applyByPosition(const QStringList& next, const QSet<QString
   _invalidateIndex();
   _applying = false;
   emitChanged([&](const QString& key, int row) {
-    return row < before.size() && (before[row] != key || changed.contains(key));
+    return row < before.size() &&
+           (before[row] != key || (!changed.empty() && changed[size_t(row)]));
   });
 }
 

@@ -52,7 +52,9 @@ class KeyedListModel : public QAbstractListModel {
     bool related = false;
   };
   Places placesOf(const QStringList& next) const;
-  void applyPlaced(const QStringList& next, const QSet<QString>& changed, const Places& places);
+  // changed is empty (no row changed), or holds for each next row whether it changed.
+  void applyPlaced(const QStringList& next, const std::vector<bool>& changed,
+                   const Places& places);
   // While a change is applied, the rows' places are between the old list and the new one.
   bool applying() const { return _applying; }
   // For views that handle each signal on its own (a ListView), where many signals cost a long
@@ -102,7 +104,7 @@ class KeyedListModel : public QAbstractListModel {
   bool _walkPlaces(const QStringList& next, Places& places) const;
   void _invalidateIndex();
   void _ensureIndexed() const;
-  void applyByPosition(const QStringList& next, const QSet<QString>& changed);
+  void applyByPosition(const QStringList& next, const std::vector<bool>& changed);
   // Reports the rows isChanged(key, row) holds for, neighbours as one range.
   template <typename Changed>
   void emitChanged(Changed isChanged);

@@ -23,14 +23,32 @@ bool LibraryState::_shows(const LibraryShare& entry, bool archived, bool narrowe
   return inHalf && (!narrowed || found->contains(entry.id));
 }
 
-const QHash<QString, qsizetype>& LibraryEntryIndex::of(const QList<LibraryShare>& entries) {
-  if (_built && _entries.isSharedWith(entries)) return _at;
+void LibraryEntryIndex::_follow(const QList<LibraryShare>& entries) {
+  if (_following && _entries.isSharedWith(entries)) return;
   _entries = entries;
+  _following = true;
   _at.clear();
+  _built = false;
+  for (Half& half : _halves) half = Half{};
+}
+
+const QHash<QString, qsizetype>& LibraryEntryIndex::of(const QList<LibraryShare>& entries) {
+  _follow(entries);
+  if (_built) return _at;
   _at.reserve(entries.size());
   for (qsizetype i = 0; i < entries.size(); ++i) _at.insert(entries[i].id, i);
   _built = true;
   return _at;
+}
+
+QList<const LibraryShare*> LibraryEntryIndex::half(
+    const QList<LibraryShare>& entries, const QHash<QString, LibraryDeparture>& departing,
+    bool archived, const std::function<QList<const LibraryShare*>()>& make) {
+  _follow(entries);
+  Half& kept = _halves[archived ? 1 : 0];
+  if (!kept.made || kept.departing != departing)
+    kept = Half{.made = true, .departing = departing, .letters = make()};
+  return kept.letters;
 }
 
 QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex* index) const {
@@ -55,11 +73,16 @@ QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex*
     std::sort(half.begin(), half.end(), newer);
     return half;
   }
-  for (const LibraryShare& entry : entries)
-    if (_shows(entry, archived, narrowed)) half << &entry;
-  // The entries mostly come in order already; sorting would move every one of them.
-  if (!std::is_sorted(half.begin(), half.end(), newer)) std::sort(half.begin(), half.end(), newer);
-  return half;
+  const auto pass = [&] {
+    for (const LibraryShare& entry : entries)
+      if (_shows(entry, archived, narrowed)) half << &entry;
+    // The entries mostly come in order already; sorting would move every one of them.
+    if (!std::is_sorted(half.begin(), half.end(), newer))
+      std::sort(half.begin(), half.end(), newer);
+    return half;
+  };
+  if (!narrowed && index) return index->half(entries, departing, archived, pass);
+  return pass();
 }
 
 bool LibraryState::showsAny(LibraryView shown) const {

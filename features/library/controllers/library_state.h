@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QtQml/qqmlregistration.h>
@@ -24,12 +25,26 @@ class LibraryEntryIndex {
  public:
   // The places in entries, built again when entries is another list than the one indexed.
   const QHash<QString, qsizetype>& of(const QList<LibraryShare>& entries);
+  // A half that narrows nothing (a search cleared), as made last for these entries and
+  // departures, else made now and kept.
+  QList<const LibraryShare*> half(const QList<LibraryShare>& entries,
+                                  const QHash<QString, LibraryDeparture>& departing, bool archived,
+                                  const std::function<QList<const LibraryShare*>()>& make);
 
  private:
+  void _follow(const QList<LibraryShare>& entries);
+
   // Shares the indexed list's data: while it lives, no other list can take its place.
   QList<LibraryShare> _entries;
+  bool _following = false;
   QHash<QString, qsizetype> _at;
   bool _built = false;
+  struct Half {
+    bool made = false;
+    QHash<QString, LibraryDeparture> departing;
+    QList<const LibraryShare*> letters;
+  };
+  Half _halves[2];  // the library's, the archive's
 };
 
 // Everything the library feature shows: both halves and search results in one list (each entry

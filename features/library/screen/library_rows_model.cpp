@@ -107,10 +107,12 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
 
   // A row that stays is reported changed only when it differs from the row it was.
   const Places places = placesOf(keys);
-  QSet<QString> changed;
+  std::vector<bool> changed;
   for (qsizetype row = 0; row < rows.size(); ++row) {
     const int was = places.from[size_t(row)];
-    if (was >= 0 && !(_shown[was] == rows[row])) changed.insert(keys[row]);
+    if (was < 0 || _shown[was] == rows[row]) continue;
+    if (changed.empty()) changed.resize(size_t(rows.size()));
+    changed[size_t(row)] = true;
   }
   // The new rows are in place while the rows move; the old ones and their letters live until
   // they have moved.

@@ -235,6 +235,19 @@ TEST(LibraryEntryIndexTest, ANarrowedHalfThroughTheIndexIsTheHalfOfAFullPass) {
   for (const LibraryShare* shown : moved.shownLetters(LibraryView::library)) passedIds << shown->id;
   EXPECT_EQ(ids, passedIds);
   EXPECT_TRUE(ids.contains("s12"));
+
+  // A cleared search's half, kept for the same entries, follows a change of departures and of
+  // the entries.
+  LibraryState cleared = moved;
+  cleared.filters = {};
+  cleared.found.reset();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) cleared.departing.clear();  // s12 now shows in the archive only
+    if (round == 2) cleared.entries = entries;
+    for (const LibraryView view : {LibraryView::library, LibraryView::archive})
+      EXPECT_EQ(cleared.shownLetters(view, &index), cleared.shownLetters(view));
+  }
 }
 
 // A search hides rows and its clearing brings them back: a row that comes back is an arrival
