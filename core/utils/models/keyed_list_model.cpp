@@ -41,31 +41,124 @@ int signalsOf(const std::vector<int>& from, const std::vector<bool>& stays) {
   return sent;
 }
 
+// Keys of one list are mostly copies of one string: equal data is equal without reading it.
+bool sameKey(const QString& a, const QString& b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 }  // namespace
 
 int KeyedListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(_keys.size());
 }
 
-void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& changed) {
-  const int before = count();
-  // Where each next key stands now (-1: it arrives), through the lookup the rows already have,
-  // instead of sets of both lists.
-  std::vector<int> from(size_t(next.size()));
-  std::vector<bool> stays(size_t(_keys.size()), false);
-  bool related = false;
+int KeyedListModel::indexOf(const QString& key) const {
+  // Views may ask from the signals of a change, while the lookup is behind the rows.
+  if (_applying) return int(_keys.indexOf(key));
+  if (_indexed) return _indexOf.value(key, -1);
+  const int rows = int(_keys.size());
+  const int hint = std::clamp(_hint, 0, std::max(rows - 1, 0));
+  int found = -1;
+  qsizetype read = 0;
+  for (int step = 0; hint + step < rows || hint - step >= 0; ++step) {
+    if (hint + step < rows) {
+      ++read;
+      if (_keys[hint + step] == key) {
+        found = hint + step;
+        break;
+      }
+    }
+    if (step > 0 && hint - step >= 0) {
+      ++read;
+      if (_keys[hint - step] == key) {
+        found = hint - step;
+        break;
+      }
+    }
+  }
+  if (found >= 0) _hint = found;
+  _scanned += read;
+  if (_scanned >= rows) _ensureIndexed();
+  return found;
+}
+
+void KeyedListModel::_invalidateIndex() {
+  _indexed = false;
+  _indexOf.clear();
+  _scanned = 0;
+  _hint = 0;
+}
+
+void KeyedListModel::_ensureIndexed() const {
+  if (_indexed) return;
+  _indexOf.reserve(_keys.size());
+  for (int row = 0; row < _keys.size(); ++row) _indexOf.insert(_keys[row], row);
+  _indexed = true;
+}
+
+bool KeyedListModel::_walkPlaces(const QStringList& next, Places& places) const {
+  const QStringList& shorter = next.size() <= _keys.size() ? next : _keys;
+  const QStringList& longer = next.size() <= _keys.size() ? _keys : next;
+  // Where each row of the shorter list stands in the longer one.
+  std::vector<int> at(size_t(shorter.size()));
+  qsizetype along = 0;
+  for (qsizetype row = 0; row < shorter.size(); ++row) {
+    const QString& key = shorter[row];
+    while (along < longer.size() && !sameKey(longer[along], key)) ++along;
+    if (along == longer.size()) return false;
+    at[size_t(row)] = int(along++);
+  }
+  places.from.assign(size_t(next.size()), -1);
+  places.stays.assign(size_t(_keys.size()), false);
+  places.related = !shorter.isEmpty();
+  const bool narrows = &shorter == &next;
+  for (size_t row = 0; row < at.size(); ++row) {
+    const size_t now = narrows ? size_t(at[row]) : row;
+    const size_t then = narrows ? row : size_t(at[row]);
+    places.from[then] = int(now);
+    places.stays[now] = true;
+  }
+  return true;
+}
+
+KeyedListModel::Places KeyedListModel::placesOf(const QStringList& next) const {
+  Places places;
+  if (_walkPlaces(next, places)) return places;
+  // Through the lookup the rows have, instead of sets of both lists.
+  _ensureIndexed();
+  places.from.assign(size_t(next.size()), -1);
+  places.stays.assign(size_t(_keys.size()), false);
   for (qsizetype row = 0; row < next.size(); ++row) {
     const int at = _indexOf.value(next[row], -1);
-    from[size_t(row)] = at;
+    places.from[size_t(row)] = at;
     if (at < 0) continue;
-    stays[size_t(at)] = true;
-    related = true;
+    places.stays[size_t(at)] = true;
+    places.related = true;
   }
+  return places;
+}
+
+void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& changed) {
+  std::vector<bool> changedAt;
+  if (!changed.isEmpty()) {
+    changedAt.resize(size_t(next.size()));
+    for (qsizetype row = 0; row < next.size(); ++row)
+      changedAt[size_t(row)] = changed.contains(next[row]);
+  }
+  applyPlaced(next, changedAt, placesOf(next));
+}
+
+void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool>& changed,
+                                 const Places& places) {
+  const int before = count();
+  const std::vector<int>& from = places.from;
+  const std::vector<bool>& stays = places.stays;
+  const bool related = places.related;
   _applying = true;
   if (!related && !_keys.isEmpty() && !next.isEmpty()) {
     beginResetModel();
     _keys = next;
-    _reindex();
+    _invalidateIndex();
     _applying = false;
     endResetModel();
     if (count() != before) Q_EMIT countChanged();
@@ -105,13 +198,14 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
     endInsertRows();
     row = last;
   }
-  _reindex();
+  _invalidateIndex();
   _applying = false;
-  emitChanged([&changed](const QString& key, int) { return changed.contains(key); });
+  if (!changed.empty())
+    emitChanged([&changed](const QString&, int row) { return bool(changed[size_t(row)]); });
   if (count() != before) Q_EMIT countChanged();
 }
 
-void KeyedListModel::applyByPosition(const QStringList& next, const QSet<QString>& changed) {
+void KeyedListModel::applyByPosition(const QStringList& next, const std::vector<bool>& changed) {
   // The rows past the new end leave, the shared positions take the new keys, the rest arrive.
   if (next.size() < _keys.size()) {
     beginRemoveRows({}, int(next.size()), int(_keys.size()) - 1);
@@ -125,10 +219,11 @@ void KeyedListModel::applyByPosition(const QStringList& next, const QSet<QString
     endInsertRows();
   }
   _keys = next;
-  _reindex();
+  _invalidateIndex();
   _applying = false;
   emitChanged([&](const QString& key, int row) {
-    return row < before.size() && (before[row] != key || changed.contains(key));
+    return row < before.size() &&
+           (before[row] != key || (!changed.empty() && changed[size_t(row)]));
   });
 }
 
@@ -144,10 +239,5 @@ void KeyedListModel::emitChanged(Changed isChanged) {
   }
 }
 
-void KeyedListModel::_reindex() {
-  _indexOf.clear();
-  _indexOf.reserve(_keys.size());
-  for (int row = 0; row < _keys.size(); ++row) _indexOf.insert(_keys[row], row);
-}
 
 }  // namespace lyrette

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <type_traits>
+#include <vector>
 
 namespace lyrette {
 
@@ -22,11 +23,10 @@ class KeyedListModel : public QAbstractListModel {
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int count() const { return int(_keys.size()); }
-  // The row of the key, or -1.
-  Q_INVOKABLE int indexOf(const QString& key) const {
-    // Views may ask from the signals of a change, while the lookup is behind the rows.
-    return _applying ? int(_keys.indexOf(key)) : _indexOf.value(key, -1);
-  }
+  // The row of the key, or -1. After a change the lookup is built only once lookups have read
+  // as many rows as the list holds: until then each one searches outward from the last row
+  // found, as a view asks for the few rows it shows, which are neighbours.
+  Q_INVOKABLE int indexOf(const QString& key) const;
   const QStringList& keys() const { return _keys; }
   // The role whose value is a row's key, so that a view may take keys from keys() and rows
   // from indexOf instead of reading that role of every row; -1 when no role is.
@@ -44,6 +44,19 @@ class KeyedListModel : public QAbstractListModel {
   // position: the rows keep their places and take new keys, so a view keeps its delegates and
   // only rewrites them.
   void applyKeys(const QStringList& next, const QSet<QString>& changed);
+  // Where each next key stands now (-1: it arrives), and whether each current row stays: a
+  // subclass that compares the rows that stay asks once, then applies the same places.
+  struct Places {
+    std::vector<int> from;
+    std::vector<bool> stays;
+    bool related = false;
+  };
+  Places placesOf(const QStringList& next) const;
+  // changed is empty (no row changed), or holds for each next row whether it changed.
+  void applyPlaced(const QStringList& next, const std::vector<bool>& changed,
+                   const Places& places);
+  // While a change is applied, the rows' places are between the old list and the new one.
+  bool applying() const { return _applying; }
   // For views that handle each signal on its own (a ListView), where many signals cost a long
   // list more than rewriting the rows it shows; views that follow keys keep the keyed way.
   void giveByPositionBeyond(int signals) { _positionalBeyond = signals; }
@@ -87,14 +100,22 @@ class KeyedListModel : public QAbstractListModel {
   }
 
  private:
-  void _reindex();
-  void applyByPosition(const QStringList& next, const QSet<QString>& changed);
+  // A next list that only drops rows, or only adds them, keeping the order of the rest (a
+  // search that narrows or widens): its places by one walk along both lists, without lookups.
+  bool _walkPlaces(const QStringList& next, Places& places) const;
+  void _invalidateIndex();
+  void _ensureIndexed() const;
+  void applyByPosition(const QStringList& next, const std::vector<bool>& changed);
   // Reports the rows isChanged(key, row) holds for, neighbours as one range.
   template <typename Changed>
   void emitChanged(Changed isChanged);
 
   QStringList _keys;
-  QHash<QString, int> _indexOf;
+  mutable QHash<QString, int> _indexOf;
+  mutable bool _indexed = true;
+  // Rows read by searches since the last change, and the row the last one found.
+  mutable qsizetype _scanned = 0;
+  mutable int _hint = 0;
   int _positionalBeyond = -1;  // never
   bool _applying = false;
 };

@@ -98,6 +98,14 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
       {"from nothing", "", "a b", QStringList{"insert 0-1"}},
       {"to nothing", "a b", "", QStringList{"remove 0-1"}},
       {"an unrelated list", "a b", "x y z", QStringList{"reset"}},
+      // A search that narrows or widens: only removals, or only insertions, in the old order.
+      {"narrowed to every third", "a b c d e f g h i", "a d g",
+       QStringList{"remove 7-8", "remove 4-5", "remove 1-2"}},
+      {"widened back", "a d g", "a b c d e f g h i",
+       QStringList{"insert 1-2", "insert 4-5", "insert 7-8"}},
+      {"narrowed and changed", "a b=1 c d", "b=2 d", QStringList{"remove 2-2", "remove 0-0", "change 0"}},
+      // Most rows stay in order, but one arrives late among them: neither narrower nor wider.
+      {"leaves and arrives", "a b c d", "a c d x b", std::nullopt},
       {"everything at once", "a b c d e f", "f x a=2 d y c", std::nullopt},
       // Twenty rows reversed would take nineteen moves.
       {"many change places", "a b c d e f g h i j k l m n o p q r s t",
@@ -141,6 +149,25 @@ TEST(KeyedListModelTest, AModelThatFollowsKeysMovesEveryRowHoweverMany) {
   EXPECT_EQ(watcher.shown, expected);
   EXPECT_EQ(watcher.heard.filter(QStringLiteral("move")).size(), 19);
   EXPECT_TRUE(watcher.heard.filter(QStringLiteral("change")).isEmpty());
+}
+
+TEST(KeyedListModelTest, LookupsAfterAChangeFindEveryRowWhereverTheyAsk) {
+  Rows model;
+  QStringList all;
+  for (int i = 0; i < 100; ++i) all << QStringLiteral("k%1").arg(i);
+  model.setRows(rowsOf(all.join(' ')));
+  QStringList odd;
+  for (int i = 1; i < 100; i += 2) odd << all[i];
+  model.setRows(rowsOf(odd.join(' ')));
+  // Neighbours either way of the last row found, a miss, then both ends.
+  for (const int row : {25, 26, 24, 30, 3}) EXPECT_EQ(model.indexOf(odd[row]), row);
+  EXPECT_EQ(model.indexOf("k0"), -1);
+  EXPECT_EQ(model.indexOf(odd.last()), int(odd.size()) - 1);
+  EXPECT_EQ(model.indexOf(odd.first()), 0);
+  model.setRows(rowsOf(all.join(' ')));
+  EXPECT_EQ(model.indexOf("k0"), 0);
+  EXPECT_EQ(model.indexOf("k99"), 99);
+  EXPECT_EQ(model.indexOf("k100"), -1);
 }
 
 TEST(KeyedListModelTest, TheFirstOfTwoRowsWithOneKeyWins) {

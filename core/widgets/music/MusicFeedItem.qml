@@ -31,6 +31,20 @@ Item {
     readonly property string title: view.title
     readonly property bool showsNote: view.note !== ""
     readonly property bool showsRemoval: !feedItem.showsNote && view.removedRule >= 0
+    property bool _noteKept: false
+    property bool _removalKept: false
+    onShowsNoteChanged: {
+        if (feedItem.showsNote)
+            feedItem._noteKept = true;
+    }
+    onShowsRemovalChanged: {
+        if (feedItem.showsRemoval)
+            feedItem._removalKept = true;
+    }
+    Component.onCompleted: {
+        feedItem._noteKept = feedItem.showsNote;
+        feedItem._removalKept = feedItem.showsRemoval;
+    }
 
     implicitWidth: 360
     implicitHeight: column.height + 32
@@ -309,12 +323,19 @@ Item {
             }
         }
 
-        // The note, or the notice that moderation removed it; built only when either shows.
+        // The note, or the notice that moderation removed it; each built once it shows, then
+        // kept, hidden, while a card handed another letter does not show it.
         Loader {
             width: column.width
-            active: feedItem.showsNote || feedItem.showsRemoval
-            visible: active
-            sourceComponent: feedItem.showsNote ? noteQuote : removedNote
+            active: feedItem.showsNote || feedItem._noteKept
+            visible: feedItem.showsNote
+            sourceComponent: noteQuote
+        }
+        Loader {
+            width: column.width
+            active: feedItem.showsRemoval || feedItem._removalKept
+            visible: feedItem.showsRemoval
+            sourceComponent: removedNote
         }
 
         Item {

@@ -24,7 +24,21 @@ Item {
     property var messageRemoved: null
     // The message section while a reaction is set (its messageState: editing, canSend, send()),
     // else null.
-    readonly property Item messageSection: message.item ? message.item.section : null
+    readonly property Item messageSection: message.item && panel._showsMessage ? message.item.section : null
+    // Once built, the section stays while no reaction is set, hidden, and starts over when one
+    // comes again: a list handing the panel letters with and without reactions builds it once.
+    readonly property bool _showsMessage: panel.reaction !== ""
+    property bool _sectionKept: false
+    Component.onCompleted: panel._sectionKept = panel._showsMessage
+    on_ShowsMessageChanged: {
+        if (panel._showsMessage) {
+            panel._sectionKept = true;
+            if (message.item)
+                message.item.section.messageState.restart();
+        } else if (message.item && message.item.section.field.input.activeFocus) {
+            message.item.section.field.input.focus = false;
+        }
+    }
     // Set while a list hands the panel another letter: the reaction shows in place and the
     // message section starts over for that letter as a new one would (a field with the keyboard
     // focus gives it up), with nothing animating. Keeping the section spares making its field
@@ -158,7 +172,7 @@ Item {
             id: messageArea
             objectName: "messageArea"
             width: parent.width
-            height: message.item ? message.item.implicitHeight : 0
+            height: message.item && panel._showsMessage ? message.item.implicitHeight : 0
             clip: true
 
             Behavior on height {
@@ -174,7 +188,8 @@ Item {
                 anchors.top: parent.top
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width
-                active: panel.reaction !== ""
+                active: panel._showsMessage || panel._sectionKept
+                visible: panel._showsMessage
                 sourceComponent: Column {
                     readonly property alias section: section
                     width: messageArea.width

@@ -16,23 +16,73 @@ bool newestFirst(const LibraryShare& a, const LibraryShare& b) {
 bool LibraryState::_shows(const LibraryShare& entry, bool archived, bool narrowed) const {
   bool inHalf = entry.archived == archived;
   // A move under way already carries the new half; it shows in the old one until it ends.
-  const auto mark = departing.constFind(entry.id);
-  if (mark != departing.constEnd() && *mark == LibraryDeparture::movedOut) inHalf = !inHalf;
+  if (!departing.isEmpty()) {
+    const auto mark = departing.constFind(entry.id);
+    if (mark != departing.constEnd() && *mark == LibraryDeparture::movedOut) inHalf = !inHalf;
+  }
   return inHalf && (!narrowed || found->contains(entry.id));
 }
 
-QList<const LibraryShare*> LibraryState::_half(bool archived) const {
+void LibraryEntryIndex::_follow(const QList<LibraryShare>& entries) {
+  if (_following && _entries.isSharedWith(entries)) return;
+  _entries = entries;
+  _following = true;
+  _at.clear();
+  _built = false;
+  for (Half& half : _halves) half = Half{};
+}
+
+const QHash<QString, qsizetype>& LibraryEntryIndex::of(const QList<LibraryShare>& entries) {
+  _follow(entries);
+  if (_built) return _at;
+  _at.reserve(entries.size());
+  for (qsizetype i = 0; i < entries.size(); ++i) _at.insert(entries[i].id, i);
+  _built = true;
+  return _at;
+}
+
+QList<const LibraryShare*> LibraryEntryIndex::half(
+    const QList<LibraryShare>& entries, const QHash<QString, LibraryDeparture>& departing,
+    bool archived, const std::function<QList<const LibraryShare*>()>& make) {
+  _follow(entries);
+  Half& kept = _halves[archived ? 1 : 0];
+  if (!kept.made || kept.departing != departing)
+    kept = Half{.made = true, .departing = departing, .letters = make()};
+  return kept.letters;
+}
+
+QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex* index) const {
   const bool narrowed = filters.hasActiveFilters();
   if (narrowed && !found) return {};
   QList<const LibraryShare*> half;
   half.reserve(narrowed ? found->size() : entries.size());
-  for (const LibraryShare& entry : entries)
-    if (_shows(entry, archived, narrowed)) half << &entry;
-  const auto newer = [](const LibraryShare* a, const LibraryShare* b) { return newestFirst(*a, *b); };
-  // The entries mostly come in order already; sorting would move every one of them.
-  if (!std::is_sorted(half.begin(), half.end(), newer))
-    std::stable_sort(half.begin(), half.end(), newer);
-  return half;
+  // Letters of one moment keep the order the entries give them, as a pass over the entries
+  // would have them: their places in the one list compare as their addresses do.
+  const auto newer = [](const LibraryShare* a, const LibraryShare* b) {
+    if (newestFirst(*a, *b)) return true;
+    return !newestFirst(*b, *a) && a < b;
+  };
+  if (narrowed && index && found->size() * 4 < entries.size()) {
+    const QHash<QString, qsizetype>& at = index->of(entries);
+    for (const QString& id : *found) {
+      const auto place = at.constFind(id);
+      if (place == at.constEnd()) continue;
+      const LibraryShare& entry = entries[*place];
+      if (_shows(entry, archived, false)) half << &entry;
+    }
+    std::sort(half.begin(), half.end(), newer);
+    return half;
+  }
+  const auto pass = [&] {
+    for (const LibraryShare& entry : entries)
+      if (_shows(entry, archived, narrowed)) half << &entry;
+    // The entries mostly come in order already; sorting would move every one of them.
+    if (!std::is_sorted(half.begin(), half.end(), newer))
+      std::sort(half.begin(), half.end(), newer);
+    return half;
+  };
+  if (!narrowed && index) return index->half(entries, departing, archived, pass);
+  return pass();
 }
 
 bool LibraryState::showsAny(LibraryView shown) const {
@@ -44,9 +94,10 @@ bool LibraryState::showsAny(LibraryView shown) const {
   });
 }
 
-QList<const LibraryShare*> LibraryState::shownLetters(LibraryView shown) const {
-  if (shown == LibraryView::archive) return _half(true);
-  QList<const LibraryShare*> half = _half(false);
+QList<const LibraryShare*> LibraryState::shownLetters(LibraryView shown,
+                                                     LibraryEntryIndex* index) const {
+  if (shown == LibraryView::archive) return _half(true, index);
+  QList<const LibraryShare*> half = _half(false, index);
   if (sortDirection == LibrarySortDirection::asc) std::reverse(half.begin(), half.end());
   return half;
 }

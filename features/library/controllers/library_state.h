@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QtQml/qqmlregistration.h>
@@ -16,6 +17,35 @@
 #include "features/library/data/library_search_pick.h"
 
 namespace lyrette {
+
+// Where each entry of one list of entries stands, by identifier: kept beside the states that
+// share that list (a search narrows the same letters again and again), so that a narrowed half
+// is read from the found identifiers instead of testing every entry.
+class LibraryEntryIndex {
+ public:
+  // The places in entries, built again when entries is another list than the one indexed.
+  const QHash<QString, qsizetype>& of(const QList<LibraryShare>& entries);
+  // A half that narrows nothing (a search cleared), as made last for these entries and
+  // departures, else made now and kept.
+  QList<const LibraryShare*> half(const QList<LibraryShare>& entries,
+                                  const QHash<QString, LibraryDeparture>& departing, bool archived,
+                                  const std::function<QList<const LibraryShare*>()>& make);
+
+ private:
+  void _follow(const QList<LibraryShare>& entries);
+
+  // Shares the indexed list's data: while it lives, no other list can take its place.
+  QList<LibraryShare> _entries;
+  bool _following = false;
+  QHash<QString, qsizetype> _at;
+  bool _built = false;
+  struct Half {
+    bool made = false;
+    QHash<QString, LibraryDeparture> departing;
+    QList<const LibraryShare*> letters;
+  };
+  Half _halves[2];  // the library's, the archive's
+};
 
 // Everything the library feature shows: both halves and search results in one list (each entry
 // in its half by its archived flag), the entries leaving a list, the view, the sort, the search
@@ -54,8 +84,10 @@ struct LibraryState {
   // The archive half shown, always newest first.
   QList<LibraryShare> archiveEntries() const;
   // The view's half as libraryEntries or archiveEntries gives it, pointing into entries: valid
-  // while this state lives unchanged, and no letter is copied.
-  QList<const LibraryShare*> shownLetters(LibraryView view) const;
+  // while this state lives unchanged, and no letter is copied. With an index, a result that
+  // found few of the entries is read through it.
+  QList<const LibraryShare*> shownLetters(LibraryView view,
+                                          LibraryEntryIndex* index = nullptr) const;
   // Entries not archived, not listened and without reaction, departing or searched in alike.
   int freshCount() const;
   bool isSearching() const { return filters.hasActiveFilters(); }
@@ -68,7 +100,7 @@ struct LibraryState {
   bool operator==(const LibraryState&) const = default;
 
  private:
-  QList<const LibraryShare*> _half(bool archived) const;
+  QList<const LibraryShare*> _half(bool archived, LibraryEntryIndex* index) const;
   bool _shows(const LibraryShare& entry, bool archived, bool narrowed) const;
 };
 

@@ -223,7 +223,9 @@ QList<LibraryShare> LibraryStateController::_laidOver(
     if (arriving) arriving(value);
     const auto at = placed.constFind(value.id);
     if (at != placed.constEnd()) {
-      next[*at] = value;
+      // An answer that brings nothing new leaves the list shared with the state's, so that
+      // the screen knows its letters again without comparing them.
+      if (!(next.at(*at) == value)) next[*at] = value;
     } else {
       placed.insert(value.id, next.size());
       next << value;

@@ -15,9 +15,9 @@ QString keyOf(const LibraryRow& row) {
 QVariant LibraryRowsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
   const QString& key = keys().at(index.row());
-  const auto shown = _rows.constFind(key);
-  if (shown == _rows.constEnd()) return {};
-  const LibraryRow& row = shown->row;
+  const LibraryRow* shown = _rowAt(index.row());
+  if (!shown) return {};
+  const LibraryRow& row = *shown;
   if (row.header) {
     switch (role) {
       case KeyRole:
@@ -79,41 +79,47 @@ QHash<int, QByteArray> LibraryRowsModel::roleNames() const {
           {ArchivedRole, "archived"}};
 }
 
+const LibraryRow* LibraryRowsModel::_rowAt(int row) const {
+  if (row < 0 || row >= count()) return nullptr;
+  if (!applying()) return row < _shown.size() ? &_shown[row] : nullptr;
+  if (_nextAt.isEmpty()) {
+    _nextAt.reserve(_shown.size());
+    for (int at = 0; at < _shown.size(); ++at) _nextAt.insert(keyOf(_shown[at]), at);
+  }
+  const auto at = _nextAt.constFind(keys().at(row));
+  return at == _nextAt.constEnd() ? nullptr : &_shown[*at];
+}
+
 void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
                                const std::function<QString(RelativeDateBucket)>& labelOf) {
   // The rows point into the state's letters, which this copy shares.
   QList<LibraryShare> letters = state.entries;
-  const QList<LibraryRow> rows = libraryRowsOf(state, now);
+  QList<LibraryRow> rows = libraryRowsOf(state, now, &_entryIndex);
   QHash<QString, QString> labels;
-  for (const LibraryRow& row : rows)
-    if (row.header) labels.insert(keyOf(row), labelOf(*row.header));
+  QStringList keys;
+  keys.reserve(rows.size());
+  for (const LibraryRow& row : rows) {
+    keys << keyOf(row);
+    if (row.header) labels.insert(keys.last(), labelOf(*row.header));
+  }
   // In place before the rows move, so that a header that arrives reads its label at once.
   const QHash<QString, QString> before = std::exchange(_labels, std::move(labels));
 
-  const quint64 shownList = _list;
-  const quint64 list = ++_list;
-  QStringList keys;
-  keys.reserve(rows.size());
-  QSet<QString> changed;
-  // One lookup per row: a row that stays takes the new letter (equal or not) in place, and is
-  // reported changed only when it differs; the old letters live until the rows moved.
-  for (const LibraryRow& row : rows) {
-    QString key = keyOf(row);
-    const auto old = _rows.find(key);
-    if (old == _rows.end()) {
-      _rows.insert(key, Kept{row, list});
-    } else {
-      if (old->list == list) continue;  // a key listed twice: the first row wins
-      if (old->list == shownList && !(old->row == row)) changed.insert(key);
-      *old = Kept{row, list};
-    }
-    keys << std::move(key);
+  // A row that stays is reported changed only when it differs from the row it was.
+  const Places places = placesOf(keys);
+  std::vector<bool> changed;
+  for (qsizetype row = 0; row < rows.size(); ++row) {
+    const int was = places.from[size_t(row)];
+    if (was < 0 || _shown[was] == rows[row]) continue;
+    if (changed.empty()) changed.resize(size_t(rows.size()));
+    changed[size_t(row)] = true;
   }
-  const QList<LibraryShare> shown = std::exchange(_letters, std::move(letters));
-  applyKeys(keys, changed);
-  // Rows not listed stay for a list that brings them back, unless they outgrow the letters.
-  if (_rows.size() > 2 * std::max<qsizetype>(_letters.size(), rows.size()))
-    _rows.removeIf([list](const auto& it) { return it.value().list != list; });
+  // The new rows are in place while the rows move; the old ones and their letters live until
+  // they have moved.
+  const QList<LibraryRow> oldRows = std::exchange(_shown, std::move(rows));
+  const QList<LibraryShare> oldLetters = std::exchange(_letters, std::move(letters));
+  applyPlaced(keys, changed, places);
+  _nextAt.clear();
   for (auto it = _labels.constBegin(); it != _labels.constEnd(); ++it) {
     const auto old = before.constFind(it.key());
     if (old == before.constEnd() || *old == it.value()) continue;
@@ -122,16 +128,11 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
   }
 }
 
-QList<LibraryRow> LibraryRowsModel::rows() const {
-  QList<LibraryRow> rows;
-  rows.reserve(count());
-  for (const QString& key : keys()) rows.append(_rows.value(key).row);
-  return rows;
-}
+QList<LibraryRow> LibraryRowsModel::rows() const { return _shown; }
 
 const LibraryShare* LibraryRowsModel::letter(const QString& id) const {
-  const auto shown = _rows.constFind(id);
-  return shown == _rows.constEnd() || shown->list != _list ? nullptr : shown->row.letter;
+  const LibraryRow* row = _rowAt(indexOf(id));
+  return row ? row->letter : nullptr;
 }
 
 }  // namespace lyrette

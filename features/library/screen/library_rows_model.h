@@ -37,7 +37,8 @@ class LibraryRowsModel : public KeyedListModel {
   int keyRole() const override { return KeyRole; }
 
   // Brings the rows to the list the state shows against now; the labels of day headers come
-  // from labelOf. The model keeps the state's letters: its rows point into them.
+  // from labelOf. The model keeps the state's letters: its rows point into them. The state's
+  // entries carry each identifier once.
   void setRows(const LibraryState& state, const QDateTime& now,
                const std::function<QString(RelativeDateBucket)>& labelOf);
   // Valid while the model shows them.
@@ -45,17 +46,16 @@ class LibraryRowsModel : public KeyedListModel {
   const LibraryShare* letter(const QString& id) const;
 
  private:
-  struct Kept {
-    LibraryRow row;
-    // The list that last listed the row. Rows of earlier lists are kept for the next list that
-    // lists them again (a search cleared), but their letters may be gone: only rows of the
-    // newest list are read.
-    quint64 list = 0;
-  };
+  // The row of a place, read from the new rows while a change is applied.
+  const LibraryRow* _rowAt(int row) const;
 
   QList<LibraryShare> _letters;
-  QHash<QString, Kept> _rows;
-  quint64 _list = 0;
+  LibraryEntryIndex _entryIndex;
+  // The rows in the order of keys() (the new rows while a change is applied); the letters of
+  // the state they were made from are kept.
+  QList<LibraryRow> _shown;
+  // While a change is applied, the new rows' places by key, once a view asks.
+  mutable QHash<QString, int> _nextAt;
   // The day headers' labels by key: a new language reaches a header as a change of its row.
   QHash<QString, QString> _labels;
 };

@@ -74,15 +74,16 @@ bool LibraryRow::operator==(const LibraryRow& other) const {
   return letter && other.letter && *letter == *other.letter;
 }
 
-QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now) {
+QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now,
+                                LibraryEntryIndex* index) {
   QList<LibraryRow> rows;
   const auto letterRow = [&](const LibraryShare* letter, bool first) {
     return LibraryRow{.header = std::nullopt,
                       .letter = letter,
                       .first = first,
-                      .departing = state.departing.contains(letter->id)};
+                      .departing = !state.departing.isEmpty() && state.departing.contains(letter->id)};
   };
-  const QList<const LibraryShare*> letters = state.shownLetters(state.view);
+  const QList<const LibraryShare*> letters = state.shownLetters(state.view, index);
   if (state.view == LibraryView::library) {
     rows.reserve(letters.size());
     for (qsizetype i = 0; i < letters.size(); ++i) rows.append(letterRow(letters[i], i == 0));

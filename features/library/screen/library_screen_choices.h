@@ -76,8 +76,10 @@ struct LibraryRow {
 
 // The rows of the shown list: the library's letters in order, or the archive's grouped by day
 // against now (a future date counts as today), each group led by its header. The rows point
-// into the state's entries: they are valid while the state lives unchanged.
-QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now);
+// into the state's entries: they are valid while the state lives unchanged. The index, when
+// given, is the one kept beside the states (see LibraryState::shownLetters).
+QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now,
+                                LibraryEntryIndex* index = nullptr);
 
 // Unread letters between the feed's tail and its first visible row; 0 without loaded marks
 // and in the archive view. The user's letters to themself never count.

@@ -200,6 +200,56 @@ TEST(LibraryCardActionsTest, ReplyGoesToAFriendsConversationElseALockedComposer)
   EXPECT_FALSE(forward.recipientId.has_value());
 }
 
+// A narrowed half read through the index is the half a pass over the entries gives: the same
+// letters in the same order (ties kept in the entries' order, asc reversed, archived letters
+// in their own half, a letter moving out still in the half it left), also after the entries
+// became another list with the same identifiers at other places.
+TEST(LibraryEntryIndexTest, ANarrowedHalfThroughTheIndexIsTheHalfOfAFullPass) {
+  QList<LibraryShare> entries;
+  for (int i = 0; i < 40; ++i) entries << letter(QStringLiteral("s%1").arg(i), i % 7, i % 5 == 0);
+  // Two letters of one moment (same seq and time) keep the entries' order.
+  entries[3].seq = entries[4].seq;
+  entries[3].receivedAt = entries[4].receivedAt;
+  LibraryState state = stateWith(entries);
+  state.filters = searchingFor("x");
+  state.found = QSet<QString>{"s3", "s4", "s5", "s10", "s12", "s21", "s33", "gone"};
+  state.departing.insert("s12", LibraryDeparture::movedOut);
+  state.entries[12].archived = true;
+
+  LibraryEntryIndex index;
+  for (const LibraryView view : {LibraryView::library, LibraryView::archive}) {
+    for (const LibrarySortDirection sort : {LibrarySortDirection::desc, LibrarySortDirection::asc}) {
+      SCOPED_TRACE(int(view) * 2 + int(sort));
+      state.sortDirection = sort;
+      const QList<const LibraryShare*> passed = state.shownLetters(view);
+      EXPECT_FALSE(passed.isEmpty());
+      EXPECT_EQ(state.shownLetters(view, &index), passed);
+    }
+  }
+  state.sortDirection = LibrarySortDirection::desc;
+  LibraryState moved = state;
+  std::reverse(moved.entries.begin(), moved.entries.end());
+  QStringList ids;
+  for (const LibraryShare* shown : moved.shownLetters(LibraryView::library, &index)) ids << shown->id;
+  QStringList passedIds;
+  for (const LibraryShare* shown : moved.shownLetters(LibraryView::library)) passedIds << shown->id;
+  EXPECT_EQ(ids, passedIds);
+  EXPECT_TRUE(ids.contains("s12"));
+
+  // A cleared search's half, kept for the same entries, follows a change of departures and of
+  // the entries.
+  LibraryState cleared = moved;
+  cleared.filters = {};
+  cleared.found.reset();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 1) cleared.departing.clear();  // s12 now shows in the archive only
+    if (round == 2) cleared.entries = entries;
+    for (const LibraryView view : {LibraryView::library, LibraryView::archive})
+      EXPECT_EQ(cleared.shownLetters(view, &index), cleared.shownLetters(view));
+  }
+}
+
 // A search hides rows and its clearing brings them back: a row that comes back is an arrival
 // that reads the letter as it now is, and a hidden row reads as no letter.
 TEST(LibraryRowsModelTest, RowsThatComeBackReadTheirLettersAsTheyNowAre) {

@@ -101,7 +101,35 @@ class ReactionPanelViewTest : public QObject {
     QTRY_COMPARE(picksOf(scene), (QStringList{"fire", ""}));
     QCOMPARE(panel->property("reaction").toString(), QString());
     QTRY_COMPARE(area->height(), 0.0);
-    QVERIFY(!scene.find("messageField"));
+    // The section built is kept for the next reaction, hidden and out of reach.
+    QQuickItem* field = scene.find("messageField");
+    QVERIFY(!field || !field->isVisible());
+    QVERIFY(!panel->property("messageSection").value<QQuickItem*>());
+
+    // A pick again shows the section again.
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, segmentPoint(scene, 2));
+    QTRY_COMPARE(picksOf(scene), (QStringList{"fire", "", "fire"}));
+    QTRY_VERIFY(area->height() > 40);
+    QVERIFY(panel->property("messageSection").value<QQuickItem*>());
+    QVERIFY(scene.find("messageField")->isVisible());
+  }
+
+  // A section kept while no reaction was set starts over when one comes again, as a new one.
+  void aKeptSectionStartsOverForTheNextReaction() {
+    Scene scene(kPanel, {440, 240});
+    QQuickItem* panel = scene.find("panel");
+    panel->setProperty("sentMessage", QStringLiteral("Nice"));
+    QTRY_VERIFY(panel->property("messageSection").value<QQuickItem*>());
+    QObject* state = panel->property("messageSection").value<QQuickItem*>()->property("messageState").value<QObject*>();
+    QVERIFY(state);
+    QMetaObject::invokeMethod(state, "startEditing");
+    QVERIFY(state->property("editing").toBool());
+    panel->setProperty("reaction", QString());
+    panel->setProperty("reaction", QStringLiteral("good"));
+    QObject* again = panel->property("messageSection").value<QQuickItem*>()->property("messageState").value<QObject*>();
+    QCOMPARE(again, state);
+    QVERIFY(!again->property("editing").toBool());
+    QVERIFY(again->property("showingSent").toBool());
   }
 
   void theConfirmationPlaysForTheOwnPickAppliedInItsFrame_data() {
