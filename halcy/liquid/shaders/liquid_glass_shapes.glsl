@@ -33,9 +33,13 @@ float sdSuperellipse(vec2 q, vec2 h, int shape, bool lower) {
     if (length(w) > 0.0 && dot(normalize(w), vec2(0.70710678)) >= 1.0 - oneMinusCos) {
         return length(w) - radius;
     }
+    // t^n, its sum's n-th root f, and the gradient f^(1-n) t^(n-1) from three logarithms and
+    // three powers of two: f^n is the sum itself.
     vec2 t = max(abs(v / a), vec2(1e-6));
-    float f = pow(pow(t.x, n) + pow(t.y, n), 1.0 / n);
-    vec2 g = pow(f, 1.0 - n) * pow(t, vec2(n - 1.0));
+    vec2 tn = exp2(n * log2(t));
+    float sum = tn.x + tn.y;
+    float f = exp2(log2(sum) / n);
+    vec2 g = (f / sum) * (tn / t);
     return a * (f - 1.0) / max(length(g), 1e-4);
 }
 
@@ -50,20 +54,23 @@ float shapeDistance(int i, vec2 p) {
     vec2 q = vec2(shapeFloat(row + 4) * d.x + shapeFloat(row + 5) * d.y,
                   shapeFloat(row + 6) * d.x + shapeFloat(row + 7) * d.y);
     vec2 h = size * 0.5;
+    // Two radii (code 4): each half is half of a full shape of twice its height, split where the
+    // upper row's half height ends. One superellipse per call, as every branch of a program runs
+    // on a software rasteriser.
+    bool paired = code > 3.5;
+    float upperHalf = rseFloat(false, row + 9);
+    float split = -h.y + upperHalf;
+    bool lower = paired && q.y >= split;
+    vec2 sq = paired ? q - vec2(0.0, split) : q;
+    vec2 sh = paired ? vec2(h.x, lower ? rseFloat(true, row + 9) : upperHalf) : h;
+    float superellipse = sdSuperellipse(sq, sh, i, lower);
     float local;
-    if (code < 1.5) {
-        local = sdSuperellipse(q, h, i, false);
+    if (code < 1.5 || paired) {
+        local = superellipse;
     } else if (code < 2.5) {
         local = sdEllipse(q, h);
-    } else if (code < 3.5) {
-        local = sdRoundedRect(q, h, radius);
     } else {
-        // Two radii: each half is half of a full shape of twice its height, split where the
-        // upper row's half height ends.
-        float upperHalf = rseFloat(false, row + 9);
-        float split = -h.y + upperHalf;
-        local = q.y < split ? sdSuperellipse(q - vec2(0.0, split), vec2(h.x, upperHalf), i, false)
-                            : sdSuperellipse(q - vec2(0.0, split), vec2(h.x, rseFloat(true, row + 9)), i, true);
+        local = sdRoundedRect(q, h, radius);
     }
     return local * shapeFloat(row + 10);
 }

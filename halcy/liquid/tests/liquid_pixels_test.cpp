@@ -388,6 +388,65 @@ TEST(LiquidGlassPixels, FrostSoftensTheStripesInside) {
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
+TEST(LiquidGlassPixels, DispersionSamplesRedAndBlueApartFromGreen) {
+  WarningTrap trap;
+  // Over black and white stripes glass without dispersion stays grey. With it, red and blue are
+  // read at points of their own along the rim while green keeps the point all three share
+  // without it; the centre, where nothing bends, stays grey. Without frost and with the tiny one,
+  // on each path (both pictures on one: a layer coming to rest swaps analytic rows for a matte).
+  using Path = LiquidGlassLayer::EncodingPath;
+  struct Case {
+    Path path;
+    double frost;
+  };
+  for (const Case c : {Case{Path::analytic, 0}, Case{Path::analytic, 0.5}, Case{Path::matte, 0},
+                       Case{Path::matte, 0.5}}) {
+    const Path path = c.path;
+    const double frost = c.frost;
+    auto drawn = [frost, path](double dispersion) {
+      StripedScene s;
+      s.layer->setEncodingPath(path);
+      LiquidGlassSettings settings = plainGlass();
+      settings.frost = frost;
+      settings.dispersion = dispersion;
+      s.layer->setSettings(settings);
+      s.shape->setFrame(plainFrame());
+      return s.scene->gpu() ? s.grabDrawn() : QImage();
+    };
+    const QImage plain = drawn(0);
+    if (plain.isNull()) GTEST_SKIP() << "needs a GPU scene graph";
+    const QImage dispersed = drawn(0.5);
+    ASSERT_EQ(plain.size(), dispersed.size());
+    const double dpr = plain.devicePixelRatio();
+    EXPECT_EQ(GlassFrost::of(false, dpr, 0.5, frost).tiny, frost > 0);
+    const int y = static_cast<int>(kShape.center().y() * dpr);
+    auto split = [](QRgb c) { return std::abs(qRed(c) - qBlue(c)); };
+    int plainSplit = 0;
+    int greenDiffers = 0;
+    for (int x = static_cast<int>(kShape.left() * dpr); x < kShape.right() * dpr; ++x) {
+      if (split(plain.pixel(x, y)) > kTolerance) ++plainSplit;
+      if (std::abs(qGreen(plain.pixel(x, y)) - qGreen(dispersed.pixel(x, y))) > kTolerance)
+        ++greenDiffers;
+    }
+    int rimSplit = 0;
+    for (int x = static_cast<int>((kShape.left() + 2) * dpr); x < (kShape.left() + 18) * dpr; ++x) {
+      if (split(dispersed.pixel(x, y)) > 40) ++rimSplit;
+    }
+    int centreSplit = 0;
+    for (int x = static_cast<int>((kShape.left() + 30) * dpr); x < (kShape.right() - 30) * dpr;
+         ++x) {
+      if (split(dispersed.pixel(x, y)) > kTolerance) ++centreSplit;
+    }
+    const std::string which = std::string(path == Path::matte ? "matte" : "analytic") + ", frost " +
+                              std::to_string(frost);
+    EXPECT_EQ(plainSplit, 0) << which;
+    EXPECT_EQ(greenDiffers, 0) << which;
+    EXPECT_GE(rimSplit, 3) << which;
+    EXPECT_EQ(centreSplit, 0) << which;
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
 TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
   WarningTrap trap;
   // Each path on its own: a layer coming to rest would otherwise swap analytic rows for a matte
