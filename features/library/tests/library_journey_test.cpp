@@ -167,6 +167,20 @@ class LibraryJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!field->focused());
 
+    // On the empty field Tab takes no suggestion: it moves on, past the field's switches, to
+    // the cards.
+    input->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(field->focused() && !field->rows().isEmpty());
+    const auto inFeed = [&] {
+      for (QQuickItem* item = app.window().activeFocusItem(); item; item = item->parentItem())
+        if (item == feed) return true;
+      return false;
+    };
+    for (int i = 0; i < 6 && !inFeed(); ++i) QTest::keyClick(&app.window(), Qt::Key_Tab);
+    QVERIFY(inFeed());
+    QVERIFY(!field->focused());
+    QVERIFY(app.library().picks.isEmpty());
+
     // Archive from the card's "More" menu, then Undo on the toast.
     const QString id = app.library().libraryEntries().first().id;
     QQuickItem* card = nullptr;
