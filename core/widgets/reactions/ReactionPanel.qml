@@ -30,6 +30,11 @@ Item {
     // focus gives it up), with nothing animating. Keeping the section spares making its field
     // again for every letter handed on.
     property bool recycling: false
+    // What the reactions are for (a card's title), so that each card's buttons are told apart.
+    property string subject: ""
+    function spokenLabel(label) {
+        return panel.subject.length > 0 ? label + ": " + panel.subject : label;
+    }
     property bool _animates: true
     onRecyclingChanged: {
         if (panel.recycling) {
@@ -105,6 +110,7 @@ Item {
                     HalcySegment {
                         title: panel.labels[0]
                         secondTitle: panel.labels[0]
+                        accessibleName: panel.spokenLabel(panel.labels[0])
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "skip"
@@ -117,6 +123,7 @@ Item {
                     HalcySegment {
                         title: panel.labels[1]
                         secondTitle: panel.labels[1]
+                        accessibleName: panel.spokenLabel(panel.labels[1])
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "good"
@@ -129,6 +136,7 @@ Item {
                     HalcySegment {
                         title: panel.labels[2]
                         secondTitle: panel.labels[2]
+                        accessibleName: panel.spokenLabel(panel.labels[2])
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "fire"
