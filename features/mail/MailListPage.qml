@@ -59,6 +59,12 @@ FocusScope {
         masterDetail: page.masterDetail
     }
 
+    // Tab onto the notification offer or an empty block's button below the rows scrolls it up.
+    FocusReveal {
+        flickable: list
+        bottomInset: page.bottomPadding
+    }
+
     // Focusing after the open conversation was closed waits for the next frame.
     Timer {
         id: afterFrame

@@ -8,6 +8,9 @@ LetterFeedView {
     id: feed
 
     property string title: ""
+    // The parts of the feed that the owner's chrome covers: the ring stays within the rest.
+    property real ringTop: 0
+    property real ringBottom: 0
 
     Accessible.role: Accessible.List
     Accessible.name: feed.title
@@ -18,6 +21,8 @@ LetterFeedView {
         z: 1
         anchors.fill: parent
         anchors.margins: 2
+        anchors.topMargin: 2 + feed.ringTop
+        anchors.bottomMargin: 2 + feed.ringBottom
         radius: 8
         color: "transparent"
         border.width: 2

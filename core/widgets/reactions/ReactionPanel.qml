@@ -44,6 +44,11 @@ Item {
     // focus gives it up), with nothing animating. Keeping the section spares making its field
     // again for every letter handed on.
     property bool recycling: false
+    // What the reactions are for (a card's title), so that each card's buttons are told apart.
+    property string subject: ""
+    function spokenLabel(label) {
+        return panel.subject.length > 0 ? label + ": " + panel.subject : label;
+    }
     property bool _animates: true
     onRecyclingChanged: {
         if (panel.recycling) {
@@ -119,6 +124,7 @@ Item {
                     HalcySegment {
                         title: panel.labels[0]
                         secondTitle: panel.labels[0]
+                        accessibleName: panel.spokenLabel(panel.labels[0])
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "skip"
@@ -131,6 +137,7 @@ Item {
                     HalcySegment {
                         title: panel.labels[1]
                         secondTitle: panel.labels[1]
+                        accessibleName: panel.spokenLabel(panel.labels[1])
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "good"
@@ -143,6 +150,7 @@ Item {
                     HalcySegment {
                         title: panel.labels[2]
                         secondTitle: panel.labels[2]
+                        accessibleName: panel.spokenLabel(panel.labels[2])
                         content: Component {
                             ReactionSegmentCell {
                                 reaction: "fire"

@@ -41,12 +41,14 @@ LibrarySearchKeyOutcome librarySearchKey(const LibrarySearchKeyInput& in) {
       if (in.shift) return out;
       if (in.repeat) return handled();
       const bool tab = in.key == Qt::Key_Tab;
-      const int target = in.lit ? *in.lit : (tab && in.rows > 0 ? 0 : -1);
+      // Tab completes typed text with the first row; otherwise it moves on, so the
+      // keyboard is never held in the field.
+      const int target = in.lit ? *in.lit : (tab && in.rows > 0 && !in.textEmpty ? 0 : -1);
       if (target >= 0 && target < in.rows) {
         out.target = target;
         return handled(Act::take);
       }
-      return tab ? handled() : handled(Act::unfocus);
+      return tab ? out : handled(Act::unfocus);
     }
     case Qt::Key_Backspace:
       if (!in.textEmpty || !in.chips) return out;

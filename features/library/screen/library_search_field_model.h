@@ -37,7 +37,8 @@ struct LibrarySearchKeyOutcome {
   bool operator==(const LibrarySearchKeyOutcome&) const = default;
 };
 
-// The field's key table: arrows move the highlight, Enter or Tab take a row, Backspace arms
+// The field's key table: arrows move the highlight, Enter or Tab take a row (Tab the first one
+// only for typed text, and with nothing to take it moves focus on), Backspace arms
 // then drops the last chip, Escape steps back one thing at a time.
 LibrarySearchKeyOutcome librarySearchKey(const LibrarySearchKeyInput& in);
 

@@ -167,6 +167,20 @@ class LibraryJourneyTest : public QObject {
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!field->focused());
 
+    // On the empty field Tab takes no suggestion: it moves on, past the field's switches, to
+    // the cards.
+    input->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(field->focused() && !field->rows().isEmpty());
+    const auto inFeed = [&] {
+      for (QQuickItem* item = app.window().activeFocusItem(); item; item = item->parentItem())
+        if (item == feed) return true;
+      return false;
+    };
+    for (int i = 0; i < 6 && !inFeed(); ++i) QTest::keyClick(&app.window(), Qt::Key_Tab);
+    QVERIFY(inFeed());
+    QVERIFY(!field->focused());
+    QVERIFY(app.library().picks.isEmpty());
+
     // Archive from the card's "More" menu, then Undo on the toast.
     const QString id = app.library().libraryEntries().first().id;
     QQuickItem* card = nullptr;
@@ -179,13 +193,39 @@ class LibraryJourneyTest : public QObject {
     const std::function<void(QQuickItem*)> findNode = [&](QQuickItem* item) {
       for (QObject* child : item->children()) {
         if (child->inherits("QQuickAccessibleAttached") &&
-            child->property("name").toString() == "More")
+            child->property("name").toString() == "More: " + shownTitle)
           described = described || child->property("description").toString() == shownTitle;
       }
       for (QQuickItem* below : item->childItems()) findNode(below);
     };
     findNode(more);
     QVERIFY(described);
+    // The reaction buttons and "More" of two cards are named apart.
+    const auto spokenNames = [](QQuickItem* under) {
+      QStringList names;
+      const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        for (QObject* child : item->children())
+          if (child->inherits("QQuickAccessibleAttached") && !child->property("ignored").toBool() &&
+              (child->property("role").toInt() == QAccessible::RadioButton ||
+               child->property("role").toInt() == QAccessible::Button))
+            names << child->property("name").toString();
+        for (QQuickItem* below : item->childItems()) walk(below);
+      };
+      walk(under);
+      names.removeAll(QString());
+      return names;
+    };
+    QQuickItem* other = nullptr;
+    QTRY_VERIFY((other = feed->itemForKey(app.library().libraryEntries().at(1).id)));
+    for (QQuickItem* one : {card, other}) {
+      QVERIFY(lyrette::testing::findItem(one, "reactionSegments"));
+      QVERIFY(spokenNames(lyrette::testing::findItem(one, "reactionSegments")).size() >= 3);
+    }
+    const QStringList first = spokenNames(lyrette::testing::findItem(card, "reactionSegments")) +
+                              spokenNames(lyrette::testing::findItem(card, "moreButton"));
+    for (const QString& name : spokenNames(lyrette::testing::findItem(other, "reactionSegments")) +
+                                   spokenNames(lyrette::testing::findItem(other, "moreButton")))
+      QVERIFY2(!first.contains(name), qPrintable(name + " in " + first.join(" / ")));
     // ...and it is the title the card shows.
     bool shown = false;
     const std::function<void(QQuickItem*)> findTitle = [&](QQuickItem* item) {

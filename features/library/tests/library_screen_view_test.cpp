@@ -159,6 +159,21 @@ TEST_F(LibraryScreenViewTest, AFailedFirstLoadShowsOnlyTheErrorPane) {
   settle([&] { return screen().block() == int(LibraryBlock::rows); });
 }
 
+TEST_F(LibraryScreenViewTest, TheEmptyBlockStaysAboveTheFloatingTabBar) {
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::libraryEmpty); });
+  QQuickItem* empty = find("libraryEmpty");
+  settle([&] { return empty->isVisible() && empty->height() > 0; });
+  // A low window: just room for the header, the block and the bar.
+  const double bar = 120;
+  const double low = find("librarySearchHeader")->height() + empty->height() + bar + 16;
+  find("screen")->setProperty("bottomPadding", bar);
+  root->setHeight(low);
+  ASSERT_EQ(find("screen")->height(), low);
+  const double bottom = empty->mapToItem(view.get(), QPointF(0, empty->height())).y();
+  EXPECT_LE(bottom, low - bar) << bottom;
+}
+
 TEST_F(LibraryScreenViewTest, ArchivingOffersUndoWhichBringsTheLetterBack) {
   library = {letter("a", 1), letter("b", 2)};
   show();

@@ -14,6 +14,9 @@ Column {
     // Set while the card is handed another letter.
     property bool recycling: false
 
+    // What the card's buttons are for, for screen readers.
+    readonly property string shownTitle: item.title
+
     spacing: 8
 
     ReactionMessageController {
@@ -58,7 +61,8 @@ Column {
             TrackMenuButton {
                 screenState: card.screenState
                 letterId: card.letterId
-                description: item.title
+                label: card.shownTitle ? LocaleScope.texts.cardActionMore + ": " + card.shownTitle : LocaleScope.texts.cardActionMore
+                description: card.shownTitle
             }
         ]
         footer: Component {
@@ -79,6 +83,7 @@ Column {
                     objectName: "cardReactions"
                     width: parent.width
                     recycling: card.recycling
+                    subject: card.shownTitle
                     reaction: card.row.reaction || ""
                     reactionAction: reaction => card.screenState.react(card.letterId, reaction)
                     messageController: messageText

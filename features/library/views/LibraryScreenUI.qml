@@ -11,6 +11,8 @@ Item {
 
     // Whether the tab is shown (the visit boundary's verdict): seen reporting waits for it.
     property bool visiting: true
+    // Room kept clear at the bottom (the floating tab bar).
+    property real bottomPadding: 0
     readonly property LibraryScreenState screenState: uiState
     readonly property string block: uiState.blockName
 
@@ -188,7 +190,7 @@ Item {
             visible: block !== "rows" && block !== "failurePane"
             y: header.height
             width: parent.width
-            height: parent.height - header.height
+            height: Math.max(0, parent.height - header.height - screen.bottomPadding)
 
             LoadingState {
                 objectName: "libraryLoading"

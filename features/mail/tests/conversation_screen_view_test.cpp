@@ -167,6 +167,21 @@ class ConversationScreenViewTest : public QObject {
     // The newest letter stands clear of the space kept below it.
     QVERIFY(scene.bottomOf(scene.itemOf("c8")) <= 360 - scene.state->keptBelow() + 1);
     QVERIFY(scene.bottomOf(scene.itemOf("c8")) > 360 - scene.state->keptBelow() - 40);
+    // Focused, the thread's ring stays below the title strip and above the composer and the
+    // tab bar.
+    QQuickItem* screen = scene.find("host")->property("item").value<QQuickItem*>();
+    screen->setProperty("bottomChrome", 80);
+    scene.feed()->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(scene.feed()->hasActiveFocus());
+    QQuickItem* ring = nullptr;
+    for (QQuickItem* child : scene.feed()->childItems())
+      if (child->objectName() == "focusRing") ring = child;
+    QVERIFY(ring);
+    QTRY_VERIFY(ring->isVisible());
+    const QRectF ringBox = ring->mapRectToScene(ring->boundingRect());
+    QVERIFY(ringBox.top() >= screen->property("chromeContentTop").toDouble());
+    QVERIFY2(ringBox.bottom() <= 360 - scene.state->keptBelow(), qPrintable(QString::number(ringBox.bottom())));
+    QVERIFY(scene.state->keptBelow() >= 80);
     // One day label above the oldest letter of each day; the others have a gap.
     const QStringList labelled{"c7", "c4", "c1"};
     for (const ConversationItem& l : sampleThread()) {

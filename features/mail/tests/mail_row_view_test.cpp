@@ -6,6 +6,8 @@
 #include "tests/support/testing.h"
 
 #include <QtQml/QQmlExtensionPlugin>
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
@@ -62,7 +64,18 @@ class MailRowViewTest : public QObject {
 
     row->forceActiveFocus();
     QVERIFY(row->hasActiveFocus());
-    QVERIFY(row->findChild<QQuickItem*>("focusRing"));
+    // The ring is square-cornered like the row's hover ground: its corner is painted.
+    auto* ring = row->findChild<QQuickPaintedItem*>("focusRing");
+    QVERIFY(ring);
+    QImage drawn(ring->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+      QPainter painter(&drawn);
+      ring->paint(&painter);
+    }
+    const int corner = 5 - 3;  // the ring's reach past the row, less its gap
+    QVERIFY(qAlpha(drawn.pixel(corner, corner)) > 128);
+    QVERIFY(qAlpha(drawn.pixel(drawn.width() - 1 - corner, drawn.height() - 1 - corner)) > 128);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
       QTest::keyClick(&scene.window(), key);
     }

@@ -158,6 +158,19 @@ class MailScreenJourneyTest : public QObject {
     QVERIFY(push && push->state().status == PushStatus::off);
     QQuickItem* offer = nullptr;
     QTRY_VERIFY((offer = app.find("notifyOffer")) && offer->isVisible());
+    // Tab from the last row reaches the offer's button, and the list scrolls it into view
+    // above the floating tab bar.
+    QQuickItem* last = nullptr;
+    QTRY_VERIFY((last = rowNamed(app.host.root(), app.shownName(app.mail().living().last()))));
+    last->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* enable = findItem(offer, "notifyOfferEnable");
+    for (int i = 0; i < 8 && !enable->hasActiveFocus(); ++i) QTest::keyClick(&app.window(), Qt::Key_Tab);
+    QVERIFY(enable->hasActiveFocus());
+    QQuickItem* page = app.find("mailListPage");
+    const QRectF view = page->mapRectToScene(QRectF(
+        0, 0, page->width(), page->height() - page->property("bottomPadding").toReal()));
+    QTRY_VERIFY2(view.contains(enable->mapRectToScene(enable->boundingRect())),
+                 qPrintable(QString::number(enable->mapToScene({}).y())));
     // The mock channel grants the permission: push turns on, a notice says so, and the card
     // goes by itself.
     Toaster* toasts = Toaster::of(offer);

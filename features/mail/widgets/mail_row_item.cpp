@@ -437,6 +437,8 @@ void MailRowItem::followFocus() {
     _ring = new halcy::HalcyFocusRing(this);
     _ring->setObjectName(QStringLiteral("focusRing"));
     _ring->setZ(2);
+    // Square like the hover and press ink it surrounds.
+    _ring->setCornerRadius(0);
   } else if (!shows && _ring) {
     delete std::exchange(_ring, nullptr);
   }

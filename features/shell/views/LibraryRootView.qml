@@ -28,5 +28,6 @@ VisitBoundary {
         id: page
         anchors.fill: parent
         visiting: view.visiting
+        bottomPadding: view.ShellSpacesScope.bottomPadding
     }
 }

@@ -24,11 +24,22 @@ void HalcyFocusRing::placeAround(const QRectF& control) {
 void HalcyFocusRing::paint(QPainter* painter) {
   const QSizeF control = size().shrunkBy({kMargin, kMargin, kMargin, kMargin});
   const QRectF ring = ringRect(control).translated(kMargin, kMargin);
-  const double radius = std::min(ring.width(), ring.height()) / 2;
+  const double pill = std::min(ring.width(), ring.height()) / 2;
   painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(QPen(QColor::fromRgba(kColor), kWidth));
+  painter->setPen(QPen(QColor::fromRgba(kColor), kWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   painter->setBrush(Qt::NoBrush);
-  painter->drawRoundedRect(ring, radius, radius);
+  if (_cornerRadius == 0) {
+    painter->drawRect(ring);
+  } else {
+    const double radius = _cornerRadius < 0 ? pill : std::min(pill, _cornerRadius + kGap);
+    painter->drawRoundedRect(ring, radius, radius);
+  }
+}
+
+void HalcyFocusRing::setCornerRadius(double radius) {
+  if (radius == _cornerRadius) return;
+  _cornerRadius = radius;
+  update();
 }
 
 HalcyDisabled::HalcyDisabled(QQuickItem* parent) : QQuickItem(parent) {}

@@ -30,6 +30,13 @@ class HalcyFocusRing : public HalcyShownPaintedItem {
   void paint(QPainter* painter) override;
   // The ring's centre line for a control of the given size, in the control's coordinates.
   static QRectF ringRect(QSizeF size);
+  // The corner radius of the control's own ground: a rounded ground's ring is rounded by that
+  // radius widened by its gap, a square ground's (0) is square, a pill's (negative, the default)
+  // a pill.
+  void setCornerRadius(double radius);
+
+ private:
+  double _cornerRadius = -1;
 };
 
 // Shows its children at full opacity when active, else dimmed (0.5 by default). It changes only

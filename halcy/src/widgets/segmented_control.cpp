@@ -41,6 +41,12 @@ void HalcySegment::setSecondTitle(const QString& title) {
   Q_EMIT segmentChanged();
 }
 
+void HalcySegment::setAccessibleName(const QString& name) {
+  if (name == _accessibleName) return;
+  _accessibleName = name;
+  Q_EMIT segmentChanged();
+}
+
 void HalcySegment::setContent(QQmlComponent* content) {
   if (content == _content) return;
   _content = content;
@@ -407,7 +413,8 @@ void HalcySegmentedControl::buildCells(const HalcyThemeContext& context) {
     QQuickAccessibleAttached* accessible = halcyAccessibleOf(cell);
     if (!accessible) continue;
     accessible->setRole(QAccessible::RadioButton);
-    accessible->setName(segment->title());
+    accessible->setName(segment->accessibleName().isEmpty() ? segment->title()
+                                                            : segment->accessibleName());
     static_cast<QObject*>(accessible)->setProperty("checkable", true);
     static_cast<QObject*>(accessible)->setProperty("checked", selected);
     cell->onAccessiblePress = nullptr;

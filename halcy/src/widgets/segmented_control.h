@@ -34,6 +34,8 @@ class HalcySegment : public QObject {
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY segmentChanged)
   Q_PROPERTY(QString secondTitle READ secondTitle WRITE setSecondTitle NOTIFY segmentChanged)
   Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY segmentChanged)
+  // What a screen reader calls the segment; the title when empty.
+  Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY segmentChanged)
 
  public:
   explicit HalcySegment(QObject* parent = nullptr) : QObject(parent) {}
@@ -44,6 +46,8 @@ class HalcySegment : public QObject {
   void setSecondTitle(const QString& title);
   QQmlComponent* content() const { return _content; }
   void setContent(QQmlComponent* content);
+  QString accessibleName() const { return _accessibleName; }
+  void setAccessibleName(const QString& name);
 
  Q_SIGNALS:
   void segmentChanged();
@@ -51,6 +55,7 @@ class HalcySegment : public QObject {
  private:
   QString _title;
   QString _secondTitle;
+  QString _accessibleName;
   QPointer<QQmlComponent> _content;
 };
 

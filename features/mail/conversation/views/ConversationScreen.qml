@@ -206,6 +206,9 @@ FocusScope {
                         seqRole: "seq"
                         leadingInset: uiState.keptBelow
                         trailingOcclusion: screen.chromeContentTop
+                        // Below the title strip, above the composer and the tab bar.
+                        ringTop: screen.chromeContentTop
+                        ringBottom: uiState.keptBelow
                         focus: true
                         onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
                         delegate: ThreadItem {

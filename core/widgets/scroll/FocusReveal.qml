@@ -1,11 +1,13 @@
 import QtQuick
 
-// Scrolls a settings list so that the control the keyboard moves to stands in view, with a
+// Scrolls a list so that the control the keyboard moves to stands in view, with a
 // little air around it: Tab never lands on a door or tile below the visible rows.
 Item {
     id: reveal
 
     required property Flickable flickable
+    // Room at the flickable's bottom that something floats over (the tab bar).
+    property real bottomInset: 0
     readonly property real air: 8
 
     Connections {
@@ -28,7 +30,7 @@ Item {
         const lowest = flick.originY + Math.max(0, flick.contentHeight - flick.height);
         if (top < flick.contentY)
             flick.contentY = Math.max(flick.originY, top);
-        else if (bottom > flick.contentY + flick.height)
-            flick.contentY = Math.min(lowest, bottom - flick.height);
+        else if (bottom > flick.contentY + flick.height - reveal.bottomInset)
+            flick.contentY = Math.min(lowest, bottom - flick.height + reveal.bottomInset);
     }
 }
