@@ -5,6 +5,8 @@
 // blocked from the mail list is found on the Blocked page and comes back to mail once
 // unblocked; About leads to the licences and the shortcuts sheet.
 
+#include <QRegularExpression>
+
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/lens/track_lens_scope.h"
 #include "core/app/theme/theme_state_controller.h"
@@ -143,6 +145,9 @@ class ProfileJourneyTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The settings rows lay out without a binding loop (their titled values once reported one).
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("Binding loop detected"))); }
+
   void themeAndLanguageFromTheirPages() {
     SignedIn app;
     QVERIFY(app.mounted);

@@ -15,7 +15,11 @@ Item {
     readonly property bool stacked: titleText.implicitWidth + 16 + valueHolder.implicitWidth > titled.width
 
     implicitWidth: titleText.implicitWidth + 16 + valueHolder.implicitWidth
-    implicitHeight: titled.stacked ? titleText.height + 4 + valueHolder.implicitHeight : Math.max(titleText.height, valueHolder.implicitHeight)
+    // The title's and the value's heights are taken when they change: read inside this binding,
+    // the texts would lay themselves out mid-evaluation and report a binding loop.
+    property real _titleHeight: 0
+    property real _valueHeight: 0
+    implicitHeight: titled.stacked ? titled._titleHeight + 4 + titled._valueHeight : Math.max(titled._titleHeight, titled._valueHeight)
 
     Text {
         id: titleText
@@ -26,15 +30,21 @@ Item {
         font: titled.titleStyle ? titled.titleStyle.font : AppThemeContext.textTheme.bodyLarge.font
         color: titled.titleStyle ? titled.titleStyle.color : AppThemeContext.colors.onSurface
         anchors.verticalCenter: titled.stacked ? undefined : parent.verticalCenter
+        onHeightChanged: titled._titleHeight = height
+        Component.onCompleted: titled._titleHeight = height
     }
 
     Loader {
         id: valueHolder
         readonly property string value: titled.value
         x: titled.stacked ? 0 : titled.width - width
-        y: titled.stacked ? titleText.height + 4 : (titled.height - height) / 2
+        // Centred by an anchor rather than from the row's height, which follows this one.
+        y: titled.stacked ? titleText.height + 4 : 0
+        anchors.verticalCenter: titled.stacked ? undefined : parent.verticalCenter
         width: titled.stacked ? Math.min(implicitWidth, titled.width) : Math.min(implicitWidth, titled.width - titleText.width - 16)
         sourceComponent: titled.valueView !== null ? titled.valueView : valueText
+        onImplicitHeightChanged: titled._valueHeight = implicitHeight
+        Component.onCompleted: titled._valueHeight = implicitHeight
     }
 
     Component {
