@@ -68,12 +68,15 @@ void fitLayer(QSGLayer& layer, const QRectF& rect, double dpr) {
 class BackdropCapture {
  public:
   static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context) {
-    // Each window renders on its own thread.
+    // Each window renders on its own thread, with its own context: a capture is shared only
+    // within one, since a key's address may come back in another window while the first
+    // window's capture still lives.
     static std::mutex mutex;
-    static std::map<const void*, std::weak_ptr<BackdropCapture>> captures;
+    static std::map<std::pair<const void*, QSGRenderContext*>, std::weak_ptr<BackdropCapture>>
+        captures;
     const std::lock_guard lock(mutex);
     std::erase_if(captures, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<BackdropCapture>& slot = captures[key];
+    std::weak_ptr<BackdropCapture>& slot = captures[{key, context}];
     if (auto capture = slot.lock()) return capture;
     auto capture = std::make_shared<BackdropCapture>(context);
     slot = capture;
