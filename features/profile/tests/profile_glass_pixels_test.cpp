@@ -38,6 +38,12 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 struct GlassApp : lyrette::testing::SignedInApp {
+  // The profile's appearance page, where the control style is chosen; true once it shows.
+  bool openAppearance() {
+    showProfile();
+    click("door-profileAppearance");
+    return QTest::qWaitFor([&] { return find("appearanceContent") != nullptr; });
+  }
   // The window's picture once two grabs in a row agree.
   void settledPicture(QImage& picture) {
     QImage before;
@@ -275,9 +281,7 @@ class ProfileGlassPixelsTest : public QObject {
     GlassApp app;
     QVERIFY(app.mounted);
     app.resize(480);
-    app.showProfile();
-    app.click("door-profileAppearance");
-    QTRY_VERIFY(app.find("appearanceContent"));
+    QVERIFY(app.openAppearance());
     const auto settledPicture = [&](QImage& picture) { app.settledPicture(picture); };
     // Light: dark labels on light glass.
     app.click("themeMode-1");
@@ -359,9 +363,7 @@ class ProfileGlassPixelsTest : public QObject {
     GlassApp app;
     QVERIFY(app.mounted);
     app.resize(480);
-    app.showProfile();
-    app.click("door-profileAppearance");
-    QTRY_VERIFY(app.find("appearanceContent"));
+    QVERIFY(app.openAppearance());
     app.click("glass-1");
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
     // The library, where every card has its "More".
