@@ -7,6 +7,7 @@
 #include "halcy/src/motion/pointer_clock_io.h"
 #include "halcy/src/presentation.h"
 #include "halcy/src/scope.h"
+#include "halcy/src/semantics_blocker.h"
 #include "halcy/src/show.h"
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/frame_driver.h"
@@ -285,6 +286,28 @@ TEST_F(FlightItems, ScrimAndContentDescribeThemselvesToAssistiveTechnology) {
   ASSERT_NE(scrim->actionInterface(), nullptr);
   scrim->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_FALSE(flight->isOpenOrOpening());
+}
+
+TEST_F(FlightItems, WhileTheScrimTakesTapsThePageIsOutOfTheAccessibleTree) {
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(field));
+  launch();
+  step();
+  EXPECT_TRUE(HalcySemanticsBlocker::isCovered(field));
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(page);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->state().invisible);
+  EXPECT_EQ(face->childCount(), 0);
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(shuttle()->vessel()->scrim()));
+  steps(40);
+  // Closing lets taps through to the page: it is back in the tree at once.
+  QTest::keyPress(&window, Qt::Key_Escape);
+  step();
+  EXPECT_EQ(events.back(), "closing");
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(field));
+  // A plain item again, which Qt Quick passes over to the nodes inside it.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(page), nullptr);
+  steps(60);
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(field));
 }
 
 TEST_F(FlightItems, ALostOverlayAbortsRevealsAndReports) {

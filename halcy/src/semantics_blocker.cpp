@@ -1,0 +1,214 @@
+#include "halcy/src/semantics_blocker.h"
+
+#include "halcy/src/item_accessible.h"
+
+#include <QAccessible>
+#include <QHash>
+#include <QQuickWindow>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <algorithm>
+
+namespace halcy {
+
+namespace {
+
+struct Hold {
+  int count = 0;
+  // Whether Qt Quick gave the item a node of its own before it was covered.
+  bool wasAccessible = false;
+  QMetaObject::Connection gone;
+};
+
+QHash<const QObject*, Hold>& holds() {
+  static QHash<const QObject*, Hold> held;
+  return held;
+}
+
+// What a covered item shows assistive technology: nothing to read, press or enter.
+class CoveredAccessible final : public HalcyItemAccessible {
+ public:
+  using HalcyItemAccessible::HalcyItemAccessible;
+  QAccessible::Role role() const override { return QAccessible::Pane; }
+  QString text(QAccessible::Text) const override { return {}; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.invisible = true;
+    return state;
+  }
+  QRect rect() const override { return {}; }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+// Answers at the object's own class, before any factory that answers further up its chain
+// (Qt Quick's at QQuickItem).
+QAccessibleInterface* coveredFactory(const QString&, QObject* object) {
+  if (!object || !holds().contains(object)) return nullptr;
+  return new CoveredAccessible(static_cast<QQuickItem*>(object));
+}
+
+void installCoveredFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&coveredFactory);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
+// The nodes item shows assistive technology: its own, or those of its nearest descendants
+// that have one.
+void collectExposed(QQuickItem* item, QList<QQuickItem*>& nodes) {
+  if (QQuickItemPrivate::get(item)->isAccessible) {
+    nodes << item;
+    return;
+  }
+  for (QQuickItem* child : item->childItems()) collectExposed(child, nodes);
+}
+
+QList<QQuickItem*> exposedNodes(QQuickItem* item) {
+  QList<QQuickItem*> nodes;
+  collectExposed(item, nodes);
+  return nodes;
+}
+
+// A cached face is asked for again: the next query goes through the factories, which now
+// answer differently for item.
+void forgetFace(QQuickItem* item) {
+  if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+  }
+}
+
+void announce(QQuickItem* item, const QList<QQuickItem*>& nodes, QAccessible::Event type) {
+  if (!QAccessible::isActive()) return;
+  for (QQuickItem* node : nodes) {
+    QAccessibleEvent event(node, type);
+    QAccessible::updateAccessibility(&event);
+  }
+  // The parent node's children changed: the covered nodes went, or came back.
+  if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item)) {
+    if (QAccessibleInterface* parent = face->parent(); parent && parent->object()) {
+      QAccessibleEvent event(parent->object(), QAccessible::ObjectReorder);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+}
+
+void cover(QQuickItem* item) {
+  auto found = holds().find(item);
+  if (found != holds().end()) {
+    ++found->count;
+    return;
+  }
+  installCoveredFactory();
+  const QList<QQuickItem*> going = exposedNodes(item);
+  forgetFace(item);
+  QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+  Hold hold{1, d->isAccessible, {}};
+  hold.gone = QObject::connect(item, &QObject::destroyed, [item] { holds().remove(item); });
+  holds().insert(item, hold);
+  // A node of its own ends Qt Quick's walk here: nothing under it is reached.
+  d->isAccessible = true;
+  announce(item, going, QAccessible::ObjectHide);
+}
+
+void uncover(QQuickItem* item) {
+  auto found = holds().find(item);
+  if (found == holds().end() || --found->count > 0) return;
+  QObject::disconnect(found->gone);
+  QQuickItemPrivate::get(item)->isAccessible = found->wasAccessible;
+  holds().erase(found);
+  forgetFace(item);
+  announce(item, exposedNodes(item), QAccessible::ObjectShow);
+}
+
+}  // namespace
+
+HalcySemanticsBlocker::HalcySemanticsBlocker(QQuickItem* layer, QObject* parent)
+    : QObject(parent), _layer(layer) {}
+
+HalcySemanticsBlocker::~HalcySemanticsBlocker() {
+  setActive(false);
+}
+
+bool HalcySemanticsBlocker::isCovered(const QQuickItem* item) {
+  for (; item; item = item->parentItem()) {
+    if (holds().contains(item)) return true;
+  }
+  return false;
+}
+
+void HalcySemanticsBlocker::setActive(bool active) {
+  if (_active == active) return;
+  _active = active;
+  refresh();
+}
+
+std::vector<QQuickItem*> HalcySemanticsBlocker::coveredNow() const {
+  std::vector<QQuickItem*> covered;
+  if (!_active || !_layer) return covered;
+  QQuickWindow* window = _layer->window();
+  QQuickItem* root = window ? window->contentItem() : nullptr;
+  for (QQuickItem* at = _layer; at && at != root; at = at->parentItem()) {
+    QQuickItem* parent = at->parentItem();
+    if (!parent) break;
+    for (QQuickItem* sibling : QQuickItemPrivate::get(parent)->paintOrderChildItems()) {
+      if (sibling == at) break;
+      covered.push_back(sibling);
+    }
+  }
+  return covered;
+}
+
+void HalcySemanticsBlocker::refresh() {
+  _refreshQueued = false;
+  const std::vector<QQuickItem*> now = coveredNow();
+  std::vector<QPointer<QQuickItem>> kept;
+  for (const QPointer<QQuickItem>& item : _held) {
+    if (!item) continue;
+    if (std::find(now.begin(), now.end(), item.data()) != now.end()) {
+      kept.push_back(item);
+    } else {
+      uncover(item);
+    }
+  }
+  for (QQuickItem* item : now) {
+    const bool held = std::any_of(kept.begin(), kept.end(),
+                                  [item](const QPointer<QQuickItem>& k) { return k == item; });
+    if (held) continue;
+    cover(item);
+    kept.emplace_back(item);
+  }
+  _held = std::move(kept);
+  watch();
+}
+
+void HalcySemanticsBlocker::scheduleRefresh() {
+  if (_refreshQueued) return;
+  _refreshQueued = true;
+  // After the change that moved the layer or its neighbours has settled.
+  QMetaObject::invokeMethod(this, &HalcySemanticsBlocker::refresh, Qt::QueuedConnection);
+}
+
+void HalcySemanticsBlocker::watch() {
+  for (const QMetaObject::Connection& connection : _watched) disconnect(connection);
+  _watched.clear();
+  if (!_active || !_layer) return;
+  // The layer entering a window, or any item on its way up gaining or losing neighbours,
+  // changes what lies under it.
+  _watched.push_back(connect(_layer, &QQuickItem::windowChanged, this,
+                             &HalcySemanticsBlocker::scheduleRefresh));
+  for (QQuickItem* at = _layer; at; at = at->parentItem()) {
+    _watched.push_back(
+        connect(at, &QQuickItem::parentChanged, this, &HalcySemanticsBlocker::scheduleRefresh));
+    if (QQuickItem* parent = at->parentItem()) {
+      _watched.push_back(connect(parent, &QQuickItem::childrenChanged, this,
+                                 &HalcySemanticsBlocker::scheduleRefresh));
+    }
+  }
+}
+
+}  // namespace halcy
