@@ -157,6 +157,10 @@ std::vector<QQuickItem*> HalcySemanticsBlocker::coveredNow() const {
     if (!parent) break;
     for (QQuickItem* sibling : QQuickItemPrivate::get(parent)->paintOrderChildItems()) {
       if (sibling == at) break;
+      // A plain leaf (a ground, a shade) shows nothing to cover; it is watched instead.
+      if (!QQuickItemPrivate::get(sibling)->isAccessible && sibling->childItems().isEmpty()) {
+        continue;
+      }
       covered.push_back(sibling);
     }
   }
@@ -204,10 +208,17 @@ void HalcySemanticsBlocker::watch() {
   for (QQuickItem* at = _layer; at; at = at->parentItem()) {
     _watched.push_back(
         connect(at, &QQuickItem::parentChanged, this, &HalcySemanticsBlocker::scheduleRefresh));
-    if (QQuickItem* parent = at->parentItem()) {
-      _watched.push_back(connect(parent, &QQuickItem::childrenChanged, this,
-                                 &HalcySemanticsBlocker::scheduleRefresh));
+    QQuickItem* parent = at->parentItem();
+    if (!parent) continue;
+    for (QQuickItem* sibling : parent->childItems()) {
+      // A sibling gaining children may now show nodes (the parent's own change comes below).
+      if (sibling != at && sibling->childItems().isEmpty()) {
+        _watched.push_back(connect(sibling, &QQuickItem::childrenChanged, this,
+                                   &HalcySemanticsBlocker::scheduleRefresh));
+      }
     }
+    _watched.push_back(connect(parent, &QQuickItem::childrenChanged, this,
+                               &HalcySemanticsBlocker::scheduleRefresh));
   }
 }
 

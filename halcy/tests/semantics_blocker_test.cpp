@@ -41,6 +41,7 @@ struct BlockerScene : ::testing::Test {
           objectName: "group"
           Named { objectName: "Inner" }
         }
+        Item { objectName: "ground" }
         Item {
           objectName: "layer"
           Named { objectName: "Top" }
@@ -92,6 +93,8 @@ TEST_F(BlockerScene, WhatALayerCoversLeavesTheTreeAndComesBackWhenItCloses) {
     EXPECT_EQ(face->parent(), QAccessible::queryAccessibleInterface(&window)) << covered;
   }
   EXPECT_TRUE(HalcySemanticsBlocker::isCovered(find("Inner")));
+  // A plain leaf shows nothing, and adds no empty node of its own.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(find("ground")), nullptr);
   EXPECT_FALSE(HalcySemanticsBlocker::isCovered(find("Top")));
 
   // A layer over the layer hides both lower levels; closing it brings back only its own part.
@@ -130,6 +133,12 @@ TEST_F(BlockerScene, ALayerFollowsWhatComesUnderItAndWhereItGoes) {
   page->setParentItem(root.get());
   page->stackBefore(find("layer"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !reachableNames(window).contains("Late"); }));
+  // So is one that a plain leaf under the layer takes in.
+  std::unique_ptr<QQuickItem> leafChild(qobject_cast<QQuickItem*>(late.create()));
+  ASSERT_TRUE(leafChild);
+  leafChild->setParentItem(find("ground"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return HalcySemanticsBlocker::isCovered(leafChild.get()); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reachableNames(window).count("Late") == 0; }));
 
   // Moved above what it covered, it covers what now lies before it.
   find("layer")->setParentItem(find("upper"));
@@ -140,5 +149,6 @@ TEST_F(BlockerScene, ALayerFollowsWhatComesUnderItAndWhereItGoes) {
   delete find("Under");
   page.reset();
   layer.setActive(false);
-  EXPECT_EQ(reachableNames(window), (QStringList{"Inner", "Upper", "Top", "Above", "Below"}));
+  EXPECT_EQ(reachableNames(window),
+            (QStringList{"Inner", "Late", "Upper", "Top", "Above", "Below"}));
 }
