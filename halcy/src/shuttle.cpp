@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QQuickWindow>
+#include <QtQuick/private/qquickitem_p.h>
 
 namespace halcy {
 
@@ -222,6 +223,9 @@ HalcyShuttle::HalcyShuttle(std::shared_ptr<HalcyFlight> flight, ContentBuilder b
   }
   setFlag(ItemIsFocusScope);
   setActiveFocusOnTab(false);
+  // Modal to the keyboard as to a screen reader: Tab goes round the flight's own controls,
+  // never to the page under the scrim.
+  QQuickItemPrivate::get(this)->isTabFence = true;
   _vessel = new HalcyVessel(_flight, nullptr);
   // Owned here whatever item holds it.
   _vessel->setParent(this);
@@ -291,6 +295,11 @@ void HalcyShuttle::takeFocus() {
 }
 
 void HalcyShuttle::keyPressEvent(QKeyEvent* event) {
+  // A flight without controls that take Tab (a menu moves by arrows) keeps the focus.
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !_dismantled) {
+    event->accept();
+    return;
+  }
   if (event->key() != Qt::Key_Escape || _dismantled) {
     event->ignore();
     return;

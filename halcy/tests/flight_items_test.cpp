@@ -310,6 +310,21 @@ TEST_F(FlightItems, WhileTheScrimTakesTapsThePageIsOutOfTheAccessibleTree) {
   EXPECT_FALSE(HalcySemanticsBlocker::isCovered(field));
 }
 
+TEST_F(FlightItems, TabAndShiftTabStayInsideAnOpenFlight) {
+  launch();
+  steps(40);
+  ASSERT_TRUE(shuttle()->hasActiveFocus());
+  // The page's field takes Tab, but lies under the scrim.
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Tab}) {
+    QTest::keyClick(&window, key);
+    QQuickItem* focused = window.activeFocusItem();
+    EXPECT_TRUE(focused == shuttle() || shuttle()->isAncestorOf(focused)) << focused;
+  }
+  QTest::keyPress(&window, Qt::Key_Escape);
+  steps(60);
+  EXPECT_TRUE(field->hasActiveFocus());
+}
+
 TEST_F(FlightItems, ALostOverlayAbortsRevealsAndReports) {
   auto* elsewhere = new HalcyOverlay(scope);
   elsewhere->setSize({300, 300});

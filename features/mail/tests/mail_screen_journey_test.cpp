@@ -200,6 +200,10 @@ class MailScreenJourneyTest : public QObject {
     // A screen reader meets the menu, not the list under its scrim.
     QTRY_VERIFY(reachableNames(app.window()).contains("Block"));
     QVERIFY(!reachableObjects(app.window()).contains(row));
+    // Nor does Tab take the keyboard there while the menu stays open.
+    QTest::keyClick(&app.window(), Qt::Key_Tab);
+    QVERIFY(menuShows(app.window(), "Block"));
+    QVERIFY(!app.find("mailListPage")->isAncestorOf(app.window().activeFocusItem()));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!menuShows(app.window(), "Block"));
     QTRY_VERIFY(row->hasActiveFocus());
