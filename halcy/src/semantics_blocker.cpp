@@ -141,6 +141,11 @@ bool HalcySemanticsBlocker::isCovered(const QQuickItem* item) {
   return false;
 }
 
+void HalcySemanticsBlocker::retire(QQuickItem* layer) {
+  // Never uncovered: the hold goes with the item.
+  if (layer) cover(layer);
+}
+
 void HalcySemanticsBlocker::setActive(bool active) {
   if (_active == active) return;
   _active = active;

@@ -27,6 +27,9 @@ class HalcySemanticsBlocker final : public QObject {
   bool isActive() const { return _active; }
   // Whether item, or an ancestor of it, lies under an active blocker.
   static bool isCovered(const QQuickItem* item);
+  // Takes a layer playing its exit out of the accessible tree for the rest of its life: what it
+  // shows is already dismissed.
+  static void retire(QQuickItem* layer);
 
  private:
   std::vector<QQuickItem*> coveredNow() const;

@@ -164,6 +164,7 @@ void SheetStack::close(size_t index, const QVariant& result) {
   if (route.item) {
     route.item->setProperty("closing", true);
     route.item->setEnabled(false);
+    halcy::HalcySemanticsBlocker::retire(route.item);
     // A whole-window layer hides without animation.
     const int delay = route.form == Form::wholeWindow ? 0 : exitMs;
     QTimer::singleShot(delay, route.item, [item = route.item] { item->deleteLater(); });

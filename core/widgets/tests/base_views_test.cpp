@@ -505,15 +505,18 @@ class BaseViewsTest : public QObject {
     QVERIFY(!names().contains("Page action"));
     QCOMPARE(names().count("Dismiss"), 1);
 
-    // Closing the top sheet brings back exactly the one below.
+    // Closing the top sheet brings back exactly the one below, and the closing one goes from
+    // the tree at once, while its exit still plays.
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
     QVERIFY(names().contains("Sheet action"));
     QVERIFY(!names().contains("Page action"));
-    QTRY_VERIFY(!names().contains("Second action"));
+    QVERIFY(!names().contains("Second action"));
+    QCOMPARE(names().count("Dismiss"), 1);
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
     QVERIFY(names().contains("Page action"));
-    QTRY_VERIFY(!names().contains("Sheet action"));
+    QVERIFY(!names().contains("Sheet action"));
     QVERIFY(!names().contains("Dismiss"));
+    QVERIFY(findItem(scene.root(), "Sheet action"));  // still drawn, fading out
 
     // A whole-window layer covers the page as a sheet does; completing the flow uncovers it.
     stack->showAppLayer(page, sheet("first"), true);
