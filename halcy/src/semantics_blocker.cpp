@@ -82,19 +82,21 @@ void forgetFace(QQuickItem* item) {
   }
 }
 
-void announce(QQuickItem* item, const QList<QQuickItem*>& nodes, QAccessible::Event type) {
-  if (!QAccessible::isActive()) return;
-  for (QQuickItem* node : nodes) {
-    QAccessibleEvent event(node, type);
-    QAccessible::updateAccessibility(&event);
+// The object of the node item's own node hangs under: its nearest ancestor with a node, or
+// the window.
+QObject* accessibleParentOf(QQuickItem* item) {
+  QQuickWindow* window = item->window();
+  QQuickItem* root = window ? window->contentItem() : nullptr;
+  for (QQuickItem* parent = item->parentItem(); parent && parent != root;
+       parent = parent->parentItem()) {
+    if (QQuickItemPrivate::get(parent)->isAccessible) return parent;
   }
-  // The parent node's children changed: the covered nodes went, or came back.
-  if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(item)) {
-    if (QAccessibleInterface* parent = face->parent(); parent && parent->object()) {
-      QAccessibleEvent event(parent->object(), QAccessible::ObjectReorder);
-      QAccessible::updateAccessibility(&event);
-    }
-  }
+  return window;
+}
+
+void send(QObject* object, QAccessible::Event type) {
+  QAccessibleEvent event(object, type);
+  QAccessible::updateAccessibility(&event);
 }
 
 void cover(QQuickItem* item) {
@@ -112,17 +114,27 @@ void cover(QQuickItem* item) {
   holds().insert(item, hold);
   // A node of its own ends Qt Quick's walk here: nothing under it is reached.
   d->isAccessible = true;
-  announce(item, going, QAccessible::ObjectHide);
+  if (!QAccessible::isActive()) return;
+  // Screen readers hear that the nodes stopped showing, that an empty node took their place,
+  // and that their parent's children changed.
+  for (QQuickItem* node : going) send(node, QAccessible::ObjectHide);
+  if (!hold.wasAccessible) send(item, QAccessible::ObjectCreated);
+  if (QObject* parent = accessibleParentOf(item)) send(parent, QAccessible::ObjectReorder);
 }
 
 void uncover(QQuickItem* item) {
   auto found = holds().find(item);
   if (found == holds().end() || --found->count > 0) return;
+  const bool wasAccessible = found->wasAccessible;
   QObject::disconnect(found->gone);
-  QQuickItemPrivate::get(item)->isAccessible = found->wasAccessible;
+  // Told while the empty node still stands, so its parent is the one screen readers know.
+  if (!wasAccessible && QAccessible::isActive()) send(item, QAccessible::ObjectDestroyed);
+  QQuickItemPrivate::get(item)->isAccessible = wasAccessible;
   holds().erase(found);
   forgetFace(item);
-  announce(item, exposedNodes(item), QAccessible::ObjectShow);
+  if (!QAccessible::isActive()) return;
+  for (QQuickItem* node : exposedNodes(item)) send(node, QAccessible::ObjectShow);
+  if (QObject* parent = accessibleParentOf(item)) send(parent, QAccessible::ObjectReorder);
 }
 
 }  // namespace
