@@ -20,9 +20,10 @@ struct Hold {
   QMetaObject::Connection gone;
 };
 
+// Never destroyed: an item going late at exit still finds it.
 QHash<const QObject*, Hold>& holds() {
-  static QHash<const QObject*, Hold> held;
-  return held;
+  static auto* held = new QHash<const QObject*, Hold>;
+  return *held;
 }
 
 // What a covered item shows assistive technology: nothing to read, press or enter.
