@@ -1,13 +1,15 @@
 #include "halcy/src/shuttle.h"
 
 #include "halcy/src/halcy_error.h"
+#include "halcy/src/item_accessible.h"
+#include "halcy/src/semantics_blocker.h"
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/themes.h"
 
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QCoreApplication>
 #include <QQuickWindow>
+#include <QtQuick/private/qquickitem_p.h>
 
 namespace halcy {
 
@@ -16,32 +18,9 @@ namespace {
 // Accessible views of the scrim (a "Dismiss" button) and of the vessel's content layer (a
 // dialog named by the flight's label). Qt Quick reads Accessible.* only from QML, so these
 // items describe themselves through a factory.
-class ItemAccessible : public QAccessibleObject {
+class ScrimAccessible final : public HalcyItemAccessible, public QAccessibleActionInterface {
  public:
-  explicit ItemAccessible(QQuickItem* item) : QAccessibleObject(item) {}
-  QQuickItem* item() const { return static_cast<QQuickItem*>(object()); }
-  QWindow* window() const override { return item()->window(); }
-  QAccessibleInterface* parent() const override {
-    QQuickItem* parentItem = item()->parentItem();
-    if (parentItem) return QAccessible::queryAccessibleInterface(parentItem);
-    return item()->window() ? QAccessible::queryAccessibleInterface(item()->window()) : nullptr;
-  }
-  QRect rect() const override {
-    if (!item()->window()) return {};
-    const QRectF scene = item()->mapRectToScene(item()->boundingRect());
-    return QRect(item()->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state;
-    state.invisible = !item()->isVisible();
-    state.disabled = !item()->isEnabled();
-    return state;
-  }
-};
-
-class ScrimAccessible final : public ItemAccessible, public QAccessibleActionInterface {
- public:
-  explicit ScrimAccessible(HalcyScrim* scrim) : ItemAccessible(scrim) {}
+  explicit ScrimAccessible(HalcyScrim* scrim) : HalcyItemAccessible(scrim) {}
   HalcyScrim* scrim() const { return static_cast<HalcyScrim*>(object()); }
   void* interface_cast(QAccessible::InterfaceType type) override {
     return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
@@ -65,10 +44,10 @@ class ScrimAccessible final : public ItemAccessible, public QAccessibleActionInt
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-class ContentAccessible final : public ItemAccessible {
+class ContentAccessible final : public HalcyItemAccessible {
  public:
   ContentAccessible(QQuickItem* layer, HalcyVessel* vessel)
-      : ItemAccessible(layer), _vessel(vessel) {}
+      : HalcyItemAccessible(layer), _vessel(vessel) {}
   QAccessible::Role role() const override { return QAccessible::Dialog; }
   QString text(QAccessible::Text kind) const override {
     return kind == QAccessible::Name && _vessel ? _vessel->label() : QString();
@@ -167,7 +146,8 @@ HalcyVessel::HalcyVessel(std::shared_ptr<HalcyFlight> flight, QQuickItem* parent
     : QQuickItem(parent),
       _flight(std::move(flight)),
       _scrim(new HalcyScrim(_flight, this)),
-      _content(new QQuickItem(this)) {
+      _content(new QQuickItem(this)),
+      _blocker(new HalcySemanticsBlocker(this, this)) {
   setObjectName(QStringLiteral("halcyVessel"));
   _content->setObjectName(QString::fromLatin1(kContentLayerName));
   halcyFillParent(_scrim);
@@ -181,6 +161,7 @@ HalcyVessel::~HalcyVessel() {
 }
 
 void HalcyVessel::detach() {
+  _blocker->setActive(false);
   if (_listener == 0) return;
   _flight->frameTicks().removeListener(_listener);
   _listener = 0;
@@ -220,6 +201,7 @@ void HalcyVessel::apply(const FrameState& state) {
   _content->setOpacity(state.dissolve);
   _scrim->setEnabled(!state.closing && !state.scrimOnly);
   _scrim->setLingering(state.scrimOnly);
+  _blocker->setActive(!state.closing && !state.scrimOnly);
   if (labelChanged && QAccessible::isActive()) {
     QAccessibleEvent event(_content, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
@@ -241,6 +223,9 @@ HalcyShuttle::HalcyShuttle(std::shared_ptr<HalcyFlight> flight, ContentBuilder b
   }
   setFlag(ItemIsFocusScope);
   setActiveFocusOnTab(false);
+  // Modal to the keyboard as to a screen reader: Tab goes round the flight's own controls,
+  // never to the page under the scrim.
+  QQuickItemPrivate::get(this)->isTabFence = true;
   _vessel = new HalcyVessel(_flight, nullptr);
   // Owned here whatever item holds it.
   _vessel->setParent(this);
@@ -310,6 +295,11 @@ void HalcyShuttle::takeFocus() {
 }
 
 void HalcyShuttle::keyPressEvent(QKeyEvent* event) {
+  // A flight without controls that take Tab (a menu moves by arrows) keeps the focus.
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && !_dismantled) {
+    event->accept();
+    return;
+  }
   if (event->key() != Qt::Key_Escape || _dismantled) {
     event->ignore();
     return;

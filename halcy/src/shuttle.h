@@ -13,6 +13,7 @@
 namespace halcy {
 
 class HalcyThemeCarrier;
+class HalcySemanticsBlocker;
 
 // Dims the page behind a flight's content: black at the flight's scrim opacity, read on every
 // frame tick without rebuilding anything. A tap anywhere on it, or its "Dismiss" accessible
@@ -74,6 +75,8 @@ class HalcyVessel final : public QQuickItem {
   std::shared_ptr<HalcyFlight> _flight;
   HalcyScrim* _scrim;
   QQuickItem* _content;
+  // While the scrim takes taps, what lies under the flight is out of the accessible tree too.
+  HalcySemanticsBlocker* _blocker;
   FrameState _state;
   bool _built = false;
   HalcyListenerId _listener = 0;

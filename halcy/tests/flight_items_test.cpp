@@ -7,6 +7,7 @@
 #include "halcy/src/motion/pointer_clock_io.h"
 #include "halcy/src/presentation.h"
 #include "halcy/src/scope.h"
+#include "halcy/src/semantics_blocker.h"
 #include "halcy/src/show.h"
 #include "halcy/src/theme/theme_scope.h"
 #include "halcy/src/widgets/frame_driver.h"
@@ -285,6 +286,43 @@ TEST_F(FlightItems, ScrimAndContentDescribeThemselvesToAssistiveTechnology) {
   ASSERT_NE(scrim->actionInterface(), nullptr);
   scrim->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_FALSE(flight->isOpenOrOpening());
+}
+
+TEST_F(FlightItems, WhileTheScrimTakesTapsThePageIsOutOfTheAccessibleTree) {
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(field));
+  launch();
+  step();
+  EXPECT_TRUE(HalcySemanticsBlocker::isCovered(field));
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(page);
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(face->state().invisible);
+  EXPECT_EQ(face->childCount(), 0);
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(shuttle()->vessel()->scrim()));
+  steps(40);
+  // Closing lets taps through to the page: it is back in the tree at once.
+  QTest::keyPress(&window, Qt::Key_Escape);
+  step();
+  EXPECT_EQ(events.back(), "closing");
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(field));
+  // A plain item again, which Qt Quick passes over to the nodes inside it.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(page), nullptr);
+  steps(60);
+  EXPECT_FALSE(HalcySemanticsBlocker::isCovered(field));
+}
+
+TEST_F(FlightItems, TabAndShiftTabStayInsideAnOpenFlight) {
+  launch();
+  steps(40);
+  ASSERT_TRUE(shuttle()->hasActiveFocus());
+  // The page's field takes Tab, but lies under the scrim.
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Tab}) {
+    QTest::keyClick(&window, key);
+    QQuickItem* focused = window.activeFocusItem();
+    EXPECT_TRUE(focused == shuttle() || shuttle()->isAncestorOf(focused)) << focused;
+  }
+  QTest::keyPress(&window, Qt::Key_Escape);
+  steps(60);
+  EXPECT_TRUE(field->hasActiveFocus());
 }
 
 TEST_F(FlightItems, ALostOverlayAbortsRevealsAndReports) {

@@ -5,6 +5,7 @@
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/sheets/sheet_placement.h"
+#include "halcy/src/semantics_blocker.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -103,6 +104,7 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
                      const QVariantMap& properties, const QJSValue& onResult) {
   const int id = _nextId++;
   QQuickItem* item = nullptr;
+  halcy::HalcySemanticsBlocker* blocker = nullptr;
   QPointer<QQuickItem> focusBefore = window() ? window()->activeFocusItem() : nullptr;
   if (_routeDelegate) {
     QQmlContext* creation = _routeDelegate->creationContext();
@@ -128,11 +130,14 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
     connect(this, &QQuickItem::heightChanged, item, [this, item] { item->setHeight(height()); });
     // A route is modal: Tab and Shift+Tab go round its own controls, never to the page below.
     QQuickItemPrivate::get(item)->isTabFence = true;
+    // And to a screen reader: nothing under it is read or pressed while it is open.
+    blocker = new halcy::HalcySemanticsBlocker(item, item);
+    blocker->setActive(true);
     item->forceActiveFocus();
   }
   if (!_routes.empty() && _routes.back().item) _routes.back().item->setProperty("covered", true);
   _routes.push_back(
-      {id, QString::fromLatin1(routeName), form, barrier, item, onResult, focusBefore});
+      {id, QString::fromLatin1(routeName), form, barrier, item, onResult, focusBefore, blocker});
   Q_EMIT depthChanged();
   return id;
 }
@@ -154,9 +159,12 @@ int SheetStack::completeSheetFlow() {
 void SheetStack::close(size_t index, const QVariant& result) {
   Route route = _routes[index];
   _routes.erase(_routes.begin() + static_cast<std::ptrdiff_t>(index));
+  // What it covered comes back at once, while the route's exit still runs.
+  if (route.blocker) route.blocker->setActive(false);
   if (route.item) {
     route.item->setProperty("closing", true);
     route.item->setEnabled(false);
+    halcy::HalcySemanticsBlocker::retire(route.item);
     // A whole-window layer hides without animation.
     const int delay = route.form == Form::wholeWindow ? 0 : exitMs;
     QTimer::singleShot(delay, route.item, [item = route.item] { item->deleteLater(); });

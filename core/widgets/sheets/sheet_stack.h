@@ -16,6 +16,10 @@
 
 class QQmlComponent;
 
+namespace halcy {
+class HalcySemanticsBlocker;
+}
+
 namespace lyrette {
 
 class SheetStackAttached;
@@ -53,6 +57,8 @@ class SheetStack : public QQuickItem {
     QJSValue onResult;
     // What had the keyboard focus when the route opened: it gets it back when the route closes.
     QPointer<QQuickItem> focusBefore;
+    // Keeps what the route covers (the page, the routes below) from screen readers while open.
+    QPointer<halcy::HalcySemanticsBlocker> blocker;
   };
 
   explicit SheetStack(QQuickItem* parent = nullptr);

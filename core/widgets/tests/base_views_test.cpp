@@ -7,6 +7,7 @@
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/states/state_illustration.h"
 #include "core/widgets/tests/view_scene.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/testing.h"
 
 #include <QClipboard>
@@ -25,6 +26,8 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
 using lyrette::testing::findItem;
+using lyrette::testing::reachableNames;
+using lyrette::testing::reachableObjects;
 using lyrette::testing::run;
 using Scene = lyrette::testing::ViewScene;
 
@@ -458,6 +461,70 @@ class BaseViewsTest : public QObject {
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
     QCOMPARE(stack->depth(), 0);
     QCOMPARE(scene.window().activeFocusItem(), opener);
+  }
+
+  // A screen reader walking the window meets only the top sheet, never the page or the
+  // sheets under it, and meets them again as the sheets close.
+  void aScreenReaderMeetsOnlyTheTopSheet() {
+    Scene scene(R"(
+      component Named: Rectangle {
+        width: 40; height: 40
+        Accessible.role: Accessible.Button
+        Accessible.name: objectName
+      }
+      Component { id: first; Column { Named { objectName: "Sheet action" } } }
+      Component { id: second; Column { Named { objectName: "Second action" } } }
+      Column {
+        objectName: "page"
+        property Component first: first
+        property Component second: second
+        Named { objectName: "Page action" }
+      }
+    )",
+                {800, 600});
+    QQuickItem* page = scene.find("page");
+    SheetStack* stack = SheetStack::of(page);
+    const auto sheet = [&](const char* name) {
+      return page->property(name).value<QQmlComponent*>();
+    };
+    const auto names = [&] { return reachableNames(scene.window()); };
+    QVERIFY(names().contains("Page action"));
+    QVERIFY(!names().contains("Dismiss"));
+
+    stack->showAppSheet(scene.find("Page action"), sheet("first"));
+    QTRY_VERIFY(names().contains("Sheet action"));
+    QVERIFY(!names().contains("Page action"));
+    QCOMPARE(names().count("Dismiss"), 1);
+    // Nothing of the page is pressed through the tree either.
+    for (QObject* object : reachableObjects(scene.window()))
+      QVERIFY(!page->isAncestorOf(qobject_cast<QQuickItem*>(object)));
+
+    stack->showAppSheet(scene.find("Sheet action"), sheet("second"));
+    QTRY_VERIFY(names().contains("Second action"));
+    QVERIFY(!names().contains("Sheet action"));
+    QVERIFY(!names().contains("Page action"));
+    QCOMPARE(names().count("Dismiss"), 1);
+
+    // Closing the top sheet brings back exactly the one below, and the closing one goes from
+    // the tree at once, while its exit still plays.
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QVERIFY(names().contains("Sheet action"));
+    QVERIFY(!names().contains("Page action"));
+    QVERIFY(!names().contains("Second action"));
+    QCOMPARE(names().count("Dismiss"), 1);
+    QTest::keyClick(&scene.window(), Qt::Key_Escape);
+    QVERIFY(names().contains("Page action"));
+    QVERIFY(!names().contains("Sheet action"));
+    QVERIFY(!names().contains("Dismiss"));
+    QVERIFY(findItem(scene.root(), "Sheet action"));  // still drawn, fading out
+
+    // A whole-window layer covers the page as a sheet does; completing the flow uncovers it.
+    stack->showAppLayer(page, sheet("first"), true);
+    stack->showAppSheet(page, sheet("second"));
+    QTRY_VERIFY(names().contains("Second action"));
+    QVERIFY(!names().contains("Page action"));
+    QCOMPARE(stack->completeSheetFlow(), 2);
+    QVERIFY(names().contains("Page action"));
   }
 
   void aSheetAwaitedOnAStackThatGoesEndsAtOnce() {

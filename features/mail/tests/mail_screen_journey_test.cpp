@@ -8,6 +8,7 @@
 #include "core/widgets/toasts/toaster.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/routes.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/context_menu_rows.h"
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -190,14 +191,23 @@ class MailScreenJourneyTest : public QObject {
     QQuickItem* row = nullptr;
     QTRY_VERIFY((row = rowNamed(app.host.root(), app.shownName(friendRow))));
     row->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(reachableObjects(app.window()).contains(row));
     QTest::keyClick(&app.window(), Qt::Key_Menu);
     // The menu names the person and offers their actions as menu items.
     QTRY_VERIFY(menuShows(app.window(), "Block"));
     QVERIFY(menuShows(app.window(), "Send a track"));
     QTRY_VERIFY(!row->hasActiveFocus());
+    // A screen reader meets the menu, not the list under its scrim.
+    QTRY_VERIFY(reachableNames(app.window()).contains("Block"));
+    QVERIFY(!reachableObjects(app.window()).contains(row));
+    // Nor does Tab take the keyboard there while the menu stays open.
+    QTest::keyClick(&app.window(), Qt::Key_Tab);
+    QVERIFY(menuShows(app.window(), "Block"));
+    QVERIFY(!app.find("mailListPage")->isAncestorOf(app.window().activeFocusItem()));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!menuShows(app.window(), "Block"));
     QTRY_VERIFY(row->hasActiveFocus());
+    QVERIFY(reachableObjects(app.window()).contains(row));
     QTRY_COMPARE(lyrette::testing::menuPresentedAt(row), std::optional(false));
     // Shift+F10 opens it too.
     QTest::keyClick(&app.window(), Qt::Key_F10, Qt::ShiftModifier);

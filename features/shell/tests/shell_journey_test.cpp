@@ -20,6 +20,7 @@
 #include "features/shell/routes.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/space_projection_host.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -37,6 +38,8 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
 using lyrette::testing::findItem;
+using lyrette::testing::reachableNames;
+using lyrette::testing::reachableObjects;
 using lyrette::testing::run;
 
 namespace {
@@ -470,6 +473,36 @@ class ShellJourneyTest : public QObject {
     auto* push = app.find<PushScope>("pushScope");
     QVERIFY(push && push->controller() == app.dependencies().push.get().get());
     QCOMPARE(push->state().statusName(), "off");
+  }
+
+  // A screen reader meets the open sheet alone: the shell's tabs and pages under it are out of
+  // the tree until it closes.
+  void theShortcutsSheetHidesTheShellFromScreenReaders() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    auto* sheets = app.find<SheetStack>("sheets");
+    QQuickItem* bar = app.find("shellTabBar");
+    QVERIFY(sheets && bar);
+    // How many nodes of the floating tab bar a screen reader reaches.
+    const auto barNodes = [&] {
+      int nodes = 0;
+      for (QObject* object : reachableObjects(app.window())) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item && (item == bar || bar->isAncestorOf(item))) ++nodes;
+      }
+      return nodes;
+    };
+    QTRY_VERIFY(barNodes() > 0);
+
+    typeQuestionMark(app.window());
+    QTRY_VERIFY(reachableNames(app.window()).contains("Library: Ctrl 1"));
+    QCOMPARE(barNodes(), 0);
+
+    app.key(Qt::Key_Escape);
+    QTRY_COMPARE(sheets->depth(), 0);
+    QVERIFY(barNodes() > 0);
+    QTRY_VERIFY(!reachableNames(app.window()).contains("Library: Ctrl 1"));
   }
 
   void aDraggedLinkShowsWhereItWouldLand() {
