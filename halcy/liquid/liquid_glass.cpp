@@ -102,6 +102,7 @@ void LiquidGlass::setPresent(bool present) {
 void LiquidGlass::setShape(const LiquidShape& shape) {
   if (shape == _shape) return;
   _shape = shape;
+  _shapeSet = true;
   if (!_shadows.empty()) update();
   requestLayerFrame();
   markGeometryNeedsUpdate(true);
@@ -159,9 +160,10 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   if (_state == LiquidGlassGeometryState::mightNeedUpdate && _cache && _cache->shapes.size() == 1 &&
       !local.isEmpty()) {
     const ShapeGeometry& cached = _cache->shapes.front();
-    // The appearance is compared only when it was set since: a drag moves shapes every frame.
-    if (cached.rect == local && cached.shape == _shape &&
+    // Shape and appearance are compared only when set since: a drag moves shapes every frame.
+    if (cached.rect == local && (!_shapeSet || cached.shape == _shape) &&
         (!_appearanceSet || cached.appearance == _appearance)) {
+      _shapeSet = false;
       _appearanceSet = false;
       // A move alone: the cache stays as it is, nothing is made again.
       if (_link) _link->markDirty();
@@ -169,6 +171,7 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
       return _cache;
     }
   }
+  _shapeSet = false;
   _appearanceSet = false;
   std::vector<ShapeGeometry> shapes;
   bool structural = false;

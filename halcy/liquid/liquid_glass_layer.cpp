@@ -557,7 +557,9 @@ bool LiquidGlassLayer::gpuBackend() const {
 }
 
 bool LiquidGlassLayer::glassActive() const {
-  return gpuBackend() && _renderer && _finalPrograms && _finalPrograms->ready();
+  // The layer's programs never change keys: once all are loaded they stay loaded.
+  if (!_programsReady && _finalPrograms) _programsReady = _finalPrograms->ready();
+  return gpuBackend() && _renderer && _programsReady;
 }
 
 void LiquidGlassLayer::takeCachedRenderer() {
@@ -1075,11 +1077,13 @@ void LiquidGlassLayer::timerEvent(QTimerEvent* event) {
 }
 
 void LiquidGlassLayer::runPostFrame() {
-  _postFrameTimer.stop();
   // What the callbacks ask for goes to the next run.
   _postFrameRunning.swap(_postFrame);
   for (const std::function<void()>& callback : _postFrameRunning) callback();
   _postFrameRunning.clear();
+  // A callback that asked again (the rest watch, every frame of a drag) keeps the timer: it
+  // fires at the event loop's next pass as a new one would, without being registered anew.
+  if (_postFrame.empty()) _postFrameTimer.stop();
 }
 
 std::shared_ptr<GlassFrameSnapshot> LiquidGlassLayer::recycledSnapshot() {

@@ -279,6 +279,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   mutable GlassAncestry _ancestry{this};
   RetainedGlassClip _retainedClip;
   std::unique_ptr<MultiShaderBuilder> _finalPrograms;
+  mutable bool _programsReady = false;
 
   GlassFrameState _frameState = GlassFrameState::empty;
   std::vector<GlassFrameEntry> _frameGeometry;
