@@ -173,7 +173,7 @@ SharedGeometryResources loadGlassGeometryBundle(const QString& bundleKey) {
   return shared;
 }
 
-std::shared_ptr<QsgGlassMatteBackend> QsgGlassMatteBackend::shared() {
+const std::shared_ptr<QsgGlassMatteBackend>& QsgGlassMatteBackend::shared() {
   static const auto backend = std::make_shared<QsgGlassMatteBackend>();
   return backend;
 }

@@ -36,7 +36,8 @@ SharedGeometryResources loadGlassGeometryBundle(const QString& bundleKey);
 
 class QsgGlassMatteBackend : public GlassMatteBackend {
  public:
-  static std::shared_ptr<QsgGlassMatteBackend> shared();
+  // A reference: asked for in every polish and frame, where a copy's count would cost atomics.
+  static const std::shared_ptr<QsgGlassMatteBackend>& shared();
 
   GlassTargetTexturePtr createTarget(int width, int height) override;
   GlassFieldTexturePtr createFieldTexture(int width, int height) override;

@@ -189,10 +189,11 @@ MatteRenderResult GpuMatteRenderer::render(const MatteRenderRequest& request) {
     const GlassField& field = **sampled;
     GlassFieldTexturePtr texture = _fieldTextures.held(field, frame);
     if (!texture) {
-      // The upload travels with the pass that samples it.
+      // The upload travels with the pass that samples it, sharing the request's samples.
+      const std::shared_ptr<const GlassField>& shared = *sampled;
       texture = _fieldTextures.upload(
           field, frame,
-          [&pass](const GlassFieldTexturePtr&, const GlassField& f) { pass.fieldUpload = f; });
+          [&pass, &shared](const GlassFieldTexturePtr&, const GlassField&) { pass.fieldUpload = shared; });
     }
     pass.field = texture;
     try {

@@ -70,8 +70,9 @@ struct GlassMattePass {
   int height = 0;
   HalcyUniformStaging<std::shared_ptr<QByteArray>>::View uniforms;
   GlassFieldTexturePtr field;
-  // The upload recorded into this pass, before it samples the field.
-  std::optional<GlassField> fieldUpload;
+  // The upload recorded into this pass, before it samples the field: the request's own field,
+  // shared, so that a pass copies no samples record.
+  std::shared_ptr<const GlassField> fieldUpload;
 };
 
 // The GPU operations the renderer needs: the one interface to the toolkit's GPU side.

@@ -102,6 +102,7 @@ void LiquidGlass::setPresent(bool present) {
 void LiquidGlass::setShape(const LiquidShape& shape) {
   if (shape == _shape) return;
   _shape = shape;
+  _shapeSet = true;
   if (!_shadows.empty()) update();
   requestLayerFrame();
   markGeometryNeedsUpdate(true);
@@ -118,6 +119,7 @@ void LiquidGlass::setAppearance(const LiquidGlassAppearance& appearance) {
   if (appearance == _appearance) return;
   const bool wasVisible = _appearance.visible();
   _appearance = appearance;
+  _appearanceSet = true;
   if (!_shadows.empty()) update();
   markGeometryNeedsUpdate();
   requestLayerFrame();
@@ -158,13 +160,19 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
   if (_state == LiquidGlassGeometryState::mightNeedUpdate && _cache && _cache->shapes.size() == 1 &&
       !local.isEmpty()) {
     const ShapeGeometry& cached = _cache->shapes.front();
-    if (cached.rect == local && cached.shape == _shape && cached.appearance == _appearance) {
+    // Shape and appearance are compared only when set since: a drag moves shapes every frame.
+    if (cached.rect == local && (!_shapeSet || cached.shape == _shape) &&
+        (!_appearanceSet || cached.appearance == _appearance)) {
+      _shapeSet = false;
+      _appearanceSet = false;
       // A move alone: the cache stays as it is, nothing is made again.
       if (_link) _link->markDirty();
       _state = LiquidGlassGeometryState::updated;
       return _cache;
     }
   }
+  _shapeSet = false;
+  _appearanceSet = false;
   std::vector<ShapeGeometry> shapes;
   bool structural = false;
   if (!local.isEmpty()) {

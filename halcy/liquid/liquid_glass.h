@@ -125,6 +125,9 @@ class LiquidGlass : public QQuickItem {
   bool _present = false;
   LiquidShape _shape = LiquidShape::roundedRectangle(0);
   LiquidGlassAppearance _appearance;
+  // Whether the shape or the appearance was set since the geometry cache was made from them.
+  bool _shapeSet = true;
+  bool _appearanceSet = true;
   std::vector<HalcyBoxShadow> _shadows;
   LiquidGlassSettings _settings;
   double _dpr = 1;

@@ -537,7 +537,7 @@ void LiquidGlassLayer::setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRendere
 }
 
 GlassBackdropKey* LiquidGlassLayer::backdropKey() const {
-  return backdropKeyOf(GlassPlane::nearestReadable(this));
+  return backdropKeyOf(_ancestry.plane());
 }
 
 GlassBackdropKey* LiquidGlassLayer::backdropKeyOf(GlassPlane* plane) const {
@@ -557,7 +557,9 @@ bool LiquidGlassLayer::gpuBackend() const {
 }
 
 bool LiquidGlassLayer::glassActive() const {
-  return gpuBackend() && _renderer && _finalPrograms && _finalPrograms->ready();
+  // The layer's programs never change keys: once all are loaded they stay loaded.
+  if (!_programsReady && _finalPrograms) _programsReady = _finalPrograms->ready();
+  return gpuBackend() && _renderer && _programsReady;
 }
 
 void LiquidGlassLayer::takeCachedRenderer() {
@@ -789,9 +791,9 @@ void LiquidGlassLayer::updatePolish() {
   scheduleRendererCreation();
   ensurePrograms();
   if (!glassActive()) return;
-  GlassPlane* plane = GlassPlane::nearestReadable(this);
-  captureBackdrop(readableBackdrop(plane));
-  _probe.syncOpacity(this);
+  GlassPlane* plane = _ancestry.plane();
+  captureBackdrop(readableBackdrop());
+  if (_ancestry.takeOpacityChange()) _probe.syncOpacity(this);
   _moved = false;
   _collected.clear();
   const std::optional<QRectF> bounds = collectFrameGeometry(_collected);
@@ -824,7 +826,6 @@ void LiquidGlassLayer::updatePolish() {
   snapshot->defaultAppearance = _defaultAppearance;
   snapshot->backdropKey = backdropKeyOf(plane);
   snapshot->blursOwnBackdrop = blursOwnBackdrop();
-  snapshot->seeded = _probe.seeding();
   snapshot->encoding = _encoding;
   _snapshot = snapshot;
   // A polish asked for from the window's compositing turn runs in the next frame, after the
@@ -878,11 +879,27 @@ QRectF LiquidGlassLayer::prepareGeometryAppearance(const QRectF& bounds) {
   const bool wasMixed = _mixed;
   const bool wasCompatible = _compatible;
   std::vector<LiquidGlassAppearance>& committed = _committedAppearances;
-  committed.clear();
-  for (const GlassFrameEntry& entry : _frameGeometry) {
-    for (const ShapeGeometry& shape : entry.cache->shapes) committed.push_back(shape.appearance);
+  // A shape's cache is immutable and held here: the same caches hold the same appearances.
+  const bool sameSources =
+      std::equal(_frameGeometry.begin(), _frameGeometry.end(), _appearanceSources.begin(),
+                 _appearanceSources.end(),
+                 [](const GlassFrameEntry& entry, const GeometryCachePtr& cache) {
+                   return entry.cache == cache;
+                 });
+  if (!sameSources) {
+    committed.clear();
+    _appearanceSources.clear();
+    for (const GlassFrameEntry& entry : _frameGeometry) {
+      _appearanceSources.push_back(entry.cache);
+      for (const ShapeGeometry& shape : entry.cache->shapes) committed.push_back(shape.appearance);
+    }
   }
-  const bool match = committed == _shapeAppearances;
+  // Compared again only when either side changed since the last frame.
+  if (!sameSources || _appearancesComparedAt != _shapeAppearancesSet) {
+    _appearancesMatch = committed == _shapeAppearances;
+    _appearancesComparedAt = _shapeAppearancesSet;
+  }
+  const bool match = _appearancesMatch;
   if (!match) setShapeAppearances(committed);
   if (_mixed != wasMixed || _compatible != wasCompatible || (!match && _mixed)) {
     _geometryRequested = true;
@@ -899,6 +916,7 @@ void LiquidGlassLayer::setShapeAppearances(const std::vector<LiquidGlassAppearan
   _mixed = kind.mixed;
   _compatible = kind.compatible;
   _shapeAppearances = appearances;
+  ++_shapeAppearancesSet;
   _passInputsChanged = true;
 }
 
@@ -1059,11 +1077,13 @@ void LiquidGlassLayer::timerEvent(QTimerEvent* event) {
 }
 
 void LiquidGlassLayer::runPostFrame() {
-  _postFrameTimer.stop();
   // What the callbacks ask for goes to the next run.
   _postFrameRunning.swap(_postFrame);
   for (const std::function<void()>& callback : _postFrameRunning) callback();
   _postFrameRunning.clear();
+  // A callback that asked again (the rest watch, every frame of a drag) keeps the timer: it
+  // fires at the event loop's next pass as a new one would, without being registered anew.
+  if (_postFrame.empty()) _postFrameTimer.stop();
 }
 
 std::shared_ptr<GlassFrameSnapshot> LiquidGlassLayer::recycledSnapshot() {
@@ -1082,6 +1102,7 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   _rendered.frame = _snapshot;
   _rendered.compositorTranslation = _compositorTranslation;
   _rendered.glow = LiquidGlassGlow::uniformsOf(_glow, _dpr);
+  _rendered.seeded = _probe.seeding();
   const GlassFrameSnapshot* frame = _snapshot.get();
   if (!frame || frame->state != GlassFrameState::active || !_captured || !gpuBackend() ||
       frame->glassBounds.isEmpty() || !drawable(*frame)) {
@@ -1230,16 +1251,15 @@ QQuickItem* LiquidGlassLayer::readableBeneath() const {
   return _beneath;
 }
 
-QQuickItem* LiquidGlassLayer::readableBackdrop(GlassPlane* plane) const {
-  QQuickItem* backdrop = plane ? plane->backdrop() : nullptr;
-  if (!backdrop || backdrop->window() != window() || backdrop == this ||
-      backdrop->isAncestorOf(this)) {
-    return nullptr;
-  }
-  return backdrop;
+QQuickItem* LiquidGlassLayer::readableBackdrop() const {
+  QQuickItem* backdrop = _ancestry.planeBackdrop();
+  return backdrop && backdrop->window() == window() ? backdrop : nullptr;
 }
 
 void LiquidGlassLayer::updateDevicePixelRatio() {
+  // Read once per window and again when Qt tells the item that its pixel ratio changed.
+  if (_dprKnown) return;
+  _dprKnown = window() != nullptr;
   const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1;
   if (dpr == _dpr) return;
   _dpr = dpr;
@@ -1250,6 +1270,7 @@ void LiquidGlassLayer::updateDevicePixelRatio() {
 
 void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) {
+    _dprKnown = false;
     connectWindow(data.window);
     if (data.window) {
       _link.setOwner(this);
@@ -1265,7 +1286,10 @@ void LiquidGlassLayer::itemChange(ItemChange change, const ItemChangeData& data)
       listenForNewPrograms(false);
     }
   } else if (change == ItemDevicePixelRatioHasChanged) {
+    _dprKnown = false;
     requestPaint();
+  } else if (change == ItemParentHasChanged) {
+    _ancestry.parentChanged();
   }
   QQuickItem::itemChange(change, data);
 }
@@ -1313,8 +1337,8 @@ void LiquidGlassLayer::onCompositing() {
     // The quad's place over the backdrop is taken at the scene graph's sync.
     update();
   }
-  // A layer polished in this frame has just read its ancestors' opacity.
-  if (!_polled && _probe.syncOpacity(this)) update();
+  // Read again only after an ancestor's opacity changed (a polish may have read it already).
+  if (_ancestry.takeOpacityChange() && _probe.syncOpacity(this)) update();
   const PollResult poll = pollCompositorTranslation();
   if (poll.translation) {
     setCompositorTranslation(*poll.translation);

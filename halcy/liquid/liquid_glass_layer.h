@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halcy/liquid/geometry_encoder.h"
+#include "halcy/liquid/glass_ancestry.h"
 #include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/geometry_records.h"
 #include "halcy/liquid/geometry_render_link.h"
@@ -63,7 +64,6 @@ struct GlassFrameSnapshot {
   LiquidGlassAppearance defaultAppearance;
   const GlassBackdropKey* backdropKey = nullptr;
   bool blursOwnBackdrop = false;
-  bool seeded = false;
   // Which encoding the rows come from; a reuse by translation keeps the number.
   int encoding = 0;
 };
@@ -74,6 +74,8 @@ struct GlassRenderedFrame {
   GlassFrameSnapshotPtr frame;
   QPointF compositorTranslation;
   std::array<double, 12> glow{};
+  // The composition probe's seeding: an ancestor's opacity changes it without a new frame.
+  bool seeded = false;
 };
 
 // Hosts glass shapes: collects them once per frame in paint order, encodes their geometry
@@ -250,7 +252,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   void scheduleRendererCreation();
   void setGpuGeometryRenderer(std::shared_ptr<GpuGeometryRenderer> renderer);
   // The plane's backdrop that this layer may read, or none.
-  QQuickItem* readableBackdrop(GlassPlane* plane) const;
+  QQuickItem* readableBackdrop() const;
   QQuickItem* readableBeneath() const;
   GlassBackdropKey* backdropKeyOf(GlassPlane* plane) const;
   void captureBackdrop(QQuickItem* backdrop);
@@ -265,6 +267,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   std::shared_ptr<GpuGeometryRenderer> _renderer;
   GlassBackdropKey* _ownRead;
   double _dpr = 1;
+  bool _dprKnown = false;
   bool _rendererAttempted = false;
   EncodingPath _encodingPath = EncodingPath::automatic;
   bool _rendererScheduled = false;
@@ -273,8 +276,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   GlassGeometryEncoder _encoder{*this};
   GlassRestWatch _rest{*this};
   GlassCompositionProbe _probe;
+  mutable GlassAncestry _ancestry{this};
   RetainedGlassClip _retainedClip;
   std::unique_ptr<MultiShaderBuilder> _finalPrograms;
+  mutable bool _programsReady = false;
 
   GlassFrameState _frameState = GlassFrameState::empty;
   std::vector<GlassFrameEntry> _frameGeometry;
@@ -325,6 +330,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   std::vector<GlassFrameEntry> _collected;
   std::vector<const QQuickItem*> _shapeItems;
   std::vector<LiquidGlassAppearance> _committedAppearances;
+  std::vector<GeometryCachePtr> _appearanceSources;
+  int _shapeAppearancesSet = 0;
+  int _appearancesComparedAt = -1;
+  bool _appearancesMatch = false;
   mutable std::vector<QMatrix4x4> _fromScratch;
   mutable std::vector<QMatrix4x4> _toScratch;
   std::vector<LiquidGlass*> _movedScratch;

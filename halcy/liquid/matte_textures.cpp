@@ -13,7 +13,11 @@ void GlassTexturePool::advanceFrame() {
   ++_frame;
   std::erase_if(_released,
                 [this](const GlassRingTexture& t) { return _frame - t.frame > kMaximumAge; });
-  // A copy: dropping spares may change the set.
+  const auto due = [this](const auto& entry) {
+    return _frame - entry.second.lastRender() > kMaximumAge;
+  };
+  // Usually none is due: the set is copied only then, as dropping spares may change it.
+  if (std::none_of(_withSpares.begin(), _withSpares.end(), due)) return;
   const auto holders = _withSpares;
   for (const auto& [renderer, holder] : holders) {
     if (_frame - holder.lastRender() > kMaximumAge) {

@@ -265,6 +265,16 @@ TEST(LiquidGlassItems, PlanesShareOneBackdropKey) {
   EXPECT_NE(key("inside"), plane->backdropKey());
   EXPECT_NE(key("alone"), nullptr);
   EXPECT_NE(key("alone"), plane->backdropKey());
+  // Read again after the ancestors changed: a plane without a backdrop, a layer moved out, an
+  // ancestor of a layer moved out.
+  plane->setBackdrop(nullptr);
+  EXPECT_EQ(key("inside"), plane->backdropKey());
+  scene.find<QQuickItem>("first")->setParentItem(scene.root.get());
+  EXPECT_NE(key("first"), plane->backdropKey());
+  scene.find<QQuickItem>("page")->setParentItem(scene.root.get());
+  EXPECT_NE(key("inside"), plane->backdropKey());
+  scene.find<QQuickItem>("page")->setParentItem(plane);
+  EXPECT_EQ(key("inside"), plane->backdropKey());
   // The key lives as long as the plane, whatever it holds.
   GlassBackdropKey* kept = plane->backdropKey();
   scene.find<QQuickItem>("page")->setParentItem(nullptr);
@@ -300,6 +310,42 @@ TEST(LiquidGlassItems, MemberClipAndCompositionProbe) {
   }
   EXPECT_EQ(GlassCompositionProbe::alphaOf(std::nan("")), 255);
   EXPECT_EQ(GlassCompositionProbe::alphaOf(0.5), 128);
+}
+
+TEST(LiquidGlassItems, AnAncestorsOpacitySeedsTheFrameItChangesIn) {
+  LayerScene scene;
+  if (!scene.gpu()) GTEST_SKIP() << "liquid glass runs on the GPU scene graphs";
+  ASSERT_TRUE(scene.settle());
+  ASSERT_TRUE(scene.renderFrames(2));
+  EXPECT_FALSE(scene.layer->renderedFrame().seeded);
+  const int polishes = scene.layer->polishCount();
+  auto* flick = scene.find<QQuickItem>("flick");
+  // The compositing turn reads the change; the frame it draws carries it, without a repaint.
+  // (Two frames: the first to swap may have been synced before the change.)
+  flick->setOpacity(0.5);
+  ASSERT_TRUE(scene.renderFrames(2));
+  EXPECT_TRUE(scene.layer->renderedFrame().seeded);
+  flick->setOpacity(1);
+  ASSERT_TRUE(scene.renderFrames(2));
+  EXPECT_FALSE(scene.layer->renderedFrame().seeded);
+  EXPECT_EQ(scene.layer->polishCount(), polishes);
+
+  // Under a translucent item that an ancestor moved into, and back out of it.
+  QQuickItem fader(scene.root.get());
+  fader.setOpacity(0.5);
+  flick->setParentItem(&fader);
+  ASSERT_TRUE(scene.renderFrames(2));
+  EXPECT_TRUE(scene.layer->renderedFrame().seeded);
+  flick->setParentItem(scene.root.get());
+  ASSERT_TRUE(scene.renderFrames(2));
+  EXPECT_FALSE(scene.layer->renderedFrame().seeded);
+  // Another glass layer in between ends the walk: its own group is its business.
+  auto* between = new LiquidGlassLayer(&fader);
+  flick->setParentItem(between);
+  ASSERT_TRUE(scene.renderFrames(2));
+  EXPECT_FALSE(scene.layer->renderedFrame().seeded);
+  flick->setParentItem(scene.root.get());
+  delete between;
 }
 
 TEST(LiquidGlassItems, ScrollingAnAncestorEncodesNothingAgain) {
