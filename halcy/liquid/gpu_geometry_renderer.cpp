@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 
 namespace halcy {
@@ -28,8 +29,10 @@ void putFloat(QByteArray& block, int offset, double value) {
   std::memcpy(block.data() + offset, &f, sizeof f);
 }
 
+// Writes every value given; callers pass the span they mean, so no count can outrun it.
 template <typename Values>
-void putFloats(QByteArray& block, int offset, const Values& values, int count) {
+void putFloats(QByteArray& block, int offset, const Values& values) {
+  const int count = static_cast<int>(std::size(values));
   checkRange(block, offset, count);
   for (int i = 0; i < count; ++i) {
     const auto f = static_cast<float>(values[static_cast<size_t>(i)]);
@@ -53,7 +56,7 @@ void copyFloats(QByteArray& to, int toOffset, const QByteArray& from, int fromOf
 void putMatrix(QByteArray& block, int offset, int width, int height) {
   const std::array<double, 16> m{2.0 / width, 0, 0, 0, 0,  2.0 / height, 0, 0,
                                  0,           0, 1, 0, -1, -1,           0, 1};
-  putFloats(block, offset, m, 16);
+  putFloats(block, offset, m);
 }
 
 }  // namespace
@@ -244,28 +247,25 @@ void GpuMatteRenderer::packUniformData(const MatteRenderRequest& request, int ma
   const bool materials = request.writeMaterials;
   const double range = request.edgeDistanceRange.value_or(std::max(12.0, request.refractionHeight));
   putFloats(_uniformData, o.matteDensity,
-            std::array{request.matteDensity.first, request.matteDensity.second}, 2);
-  putFloats(_uniformData, o.offset, std::array{request.originX, request.originY}, 2);
+            std::array{request.matteDensity.first, request.matteDensity.second});
+  putFloats(_uniformData, o.offset, std::array{request.originX, request.originY});
   putFloats(_uniformData, o.textureSize,
             std::array{request.refractionFitsShape ? 1.0 : 0.0,
-                       std::max(request.refractionAmount, 0.001)},
-            2);
+                       std::max(request.refractionAmount, 0.001)});
   putFloats(_uniformData, o.opticalProps,
             std::array{std::max(request.refractionHeight, 0.0), 0.5, std::max(range, 1.0),
-                       static_cast<double>(request.shapeCount)},
-            4);
+                       static_cast<double>(request.shapeCount)});
   putFloats(_uniformData, o.contourProps,
             std::array{std::max(request.contourExtent, 0.5), materials ? 8.0 : 1.0,
                        materials ? static_cast<double>(materialColumns) : 1.0,
-                       materials ? static_cast<double>(materialRows) : 1.0},
-            4);
+                       materials ? static_cast<double>(materialRows) : 1.0});
 }
 
 void GpuMatteRenderer::packShapeRows(const MatteRenderRequest& request) {
   const GeometryBlockOffsets& o = _shared->geometry;
   auto rowsInto = [this](int offset, const std::vector<double>& values, int& remembered) {
     const int n = std::min(static_cast<int>(values.size()), kShapeFloats);
-    putFloats(_uniformData, offset, values, n);
+    putFloats(_uniformData, offset, std::span(values).first(static_cast<size_t>(n)));
     zeroFloats(_uniformData, offset, n, remembered);
     remembered = n;
   };
@@ -281,11 +281,12 @@ void GpuMatteRenderer::packShapeRows(const MatteRenderRequest& request) {
             .toStdString());
   }
   if (appearance.size() == 256) {
-    putFloats(_uniformData, o.shapeTints, appearance, 128);
-    putFloats(_uniformData, o.shapeResponses, std::span(appearance).subspan(128), 128);
+    putFloats(_uniformData, o.shapeTints, std::span(appearance).first(128));
+    putFloats(_uniformData, o.shapeResponses, std::span(appearance).subspan(128));
   }
   const int bounds = std::min(static_cast<int>(request.boundsData.size()), kBoundsFloats);
-  putFloats(_uniformData, o.shapeBounds, request.boundsData, bounds);
+  putFloats(_uniformData, o.shapeBounds,
+            std::span(request.boundsData).first(static_cast<size_t>(bounds)));
   static constexpr std::array<double, 4> kUnbounded{-1e9, -1e9, 1e9, 1e9};
   for (int i = bounds; i < kBoundsFloats; ++i)
     putFloat(_uniformData, o.shapeBounds + 4 * i, kUnbounded[i % 4]);
@@ -308,15 +309,14 @@ void GpuMatteRenderer::packFusedUniformData(const GlassBoxField& boxes, double m
   copyHeader(_fusedUniformData, o);
   putFloats(
       _fusedUniformData, o.fusedLaw,
-      std::array{static_cast<double>(boxes.boxes().size()), boxes.blend() * s, mergeMinWidth * s},
-      3);
+      std::array{static_cast<double>(boxes.boxes().size()), boxes.blend() * s, mergeMinWidth * s});
   int slot = 0;
   for (const HalcyRoundedRect& box : boxes.boxes()) {
     const double hw = (box.right - box.left) / 2;
     const double hh = (box.bottom - box.top) / 2;
     const double radius = std::min({box.topLeft.x, hw, hh});
     putFloats(_fusedUniformData, o.fusedBoxes + 32 * slot,
-              std::array{(box.left + hw) * s, (box.top + hh) * s, hw * s, hh * s, radius * s}, 5);
+              std::array{(box.left + hw) * s, (box.top + hh) * s, hw * s, hh * s, radius * s});
     ++slot;
   }
 }
@@ -328,12 +328,11 @@ void GpuMatteRenderer::packFieldUniformData(const GlassField& field,
   const double s = fieldScale;
   copyHeader(_fieldUniformData, o);
   putFloats(_fieldUniformData, o.fieldFrame,
-            std::array{field.origin.x() * s, field.origin.y() * s, field.step * s, s}, 4);
+            std::array{field.origin.x() * s, field.origin.y() * s, field.step * s, s});
   const QSize size = texture->size();
   putFloats(_fieldUniformData, o.fieldSize,
             std::array{static_cast<double>(field.cols), static_cast<double>(field.rows),
-                       1.0 / size.width(), 1.0 / size.height()},
-            4);
+                       1.0 / size.width(), 1.0 / size.height()});
 }
 
 void GpuMatteRenderer::releaseOutput() {
