@@ -135,11 +135,19 @@ Rectangle {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 32
+            onShownChanged: if (shown)
+                topButton.active = true
 
-            SkinGlyphButton {
-                icon: "arrow_upward"
-                tooltip: LocaleScope.texts.commonScrollToTop
-                action: scaffold.topButtonShown ? scaffold.scrollToTop : null
+            // Built the first time it shows (most visits never scroll that far), then kept so
+            // that it fades out.
+            Loader {
+                id: topButton
+                active: false
+                sourceComponent: SkinGlyphButton {
+                    icon: "arrow_upward"
+                    tooltip: LocaleScope.texts.commonScrollToTop
+                    action: scaffold.topButtonShown ? scaffold.scrollToTop : null
+                }
             }
         }
     }

@@ -16,13 +16,13 @@ FocusScope {
     property Component trailing
     property string command
     // The chips: a model and the delegate that builds one chip per entry.
-    property alias chipModel: chips.model
-    property alias chipDelegate: chips.delegate
+    property var chipModel
+    property Component chipDelegate: null
 
     readonly property alias field: field
     // Placed in the title strip, the pill takes its own pointers from the window's drag region.
     readonly property bool titleStripControl: true
-    readonly property bool hasChips: chips.count > 0
+    readonly property bool hasChips: chipsArea.item !== null && chipsArea.item.count > 0
     readonly property real zone: AppThemeContext.tapZone
     readonly property real rowHeight: pill.zone - 2
     readonly property real inset: (pill.zone - 32) / 2
@@ -113,68 +113,83 @@ FocusScope {
                 }
             }
 
-            StateCrossfade {
+            // Only a pill given chips builds their block.
+            Loader {
+                id: chipsArea
                 width: parent.width
-                stateKey: pill.hasChips
-                sizeDuration: 200
-                content: pill.hasChips ? chipsBlock : null
+                active: pill.chipDelegate !== null
+                sourceComponent: chipsCrossfade
             }
         }
     }
 
     Component {
-        id: chipsBlock
+        id: chipsCrossfade
 
-        Column {
-            width: surface.width
+        StateCrossfade {
+            readonly property int count: chips.count
+            width: chipsArea.width
+            stateKey: pill.hasChips
+            sizeDuration: 200
+            content: pill.hasChips ? chipsBlock : null
 
-            Hairline {
-                x: pill.inset - 1
-                width: parent.width - 2 * x
+            // Builds the chips once, whatever block shows them.
+            Instantiator {
+                id: chips
+                property var built: []
+                model: pill.chipModel
+                delegate: pill.chipDelegate
+                onObjectAdded: (index, object) => {
+                    const list = chips.built.slice();
+                    list.splice(index, 0, object);
+                    chips.built = list;
+                }
+                onObjectRemoved: (index, object) => {
+                    const list = chips.built.slice();
+                    list.splice(list.indexOf(object), 1);
+                    chips.built = list;
+                }
             }
 
-            Item {
-                width: 1
-                height: pill.inset - 1
-            }
+            Component {
+                id: chipsBlock
 
-            Flow {
-                id: flow
-                x: pill.inset - 1
-                width: parent.width - 2 * x
-                spacing: 8
-                bottomPadding: pill.inset - 1
+                Column {
+                    width: surface.width
 
-                // A chip that is not the only one fades in when it first appears.
-                add: Transition {
-                    enabled: chips.count > 1
-                    NumberAnimation {
-                        property: "opacity"
-                        from: 0
-                        to: 1
-                        duration: 200
-                        easing.type: Easing.OutCubic
+                    Hairline {
+                        x: pill.inset - 1
+                        width: parent.width - 2 * x
+                    }
+
+                    Item {
+                        width: 1
+                        height: pill.inset - 1
+                    }
+
+                    Flow {
+                        id: flow
+                        x: pill.inset - 1
+                        width: parent.width - 2 * x
+                        spacing: 8
+                        bottomPadding: pill.inset - 1
+
+                        // A chip that is not the only one fades in when it first appears.
+                        add: Transition {
+                            enabled: chips.count > 1
+                            NumberAnimation {
+                                property: "opacity"
+                                from: 0
+                                to: 1
+                                duration: 200
+                                easing.type: Easing.OutCubic
+                            }
+                        }
+
+                        children: chips.built
                     }
                 }
-
-                children: chips.built
             }
-        }
-    }
-
-    // Builds the chips once, whatever block shows them.
-    Instantiator {
-        id: chips
-        property var built: []
-        onObjectAdded: (index, object) => {
-            const list = chips.built.slice();
-            list.splice(index, 0, object);
-            chips.built = list;
-        }
-        onObjectRemoved: (index, object) => {
-            const list = chips.built.slice();
-            list.splice(list.indexOf(object), 1);
-            chips.built = list;
         }
     }
 }

@@ -49,13 +49,21 @@ Item {
 
     HoverHandler {
         id: rest
+        onHoveredChanged: if (hovered)
+            tip.active = true
     }
 
-    ToolTipLabel {
-        text: glyphButton.label
-        owner: rest.hovered
+    // Built on the first hover, then kept so that it fades out.
+    Loader {
+        id: tip
+        active: false
         anchors.top: parent.bottom
         anchors.topMargin: 4
         anchors.horizontalCenter: parent.horizontalCenter
+        z: 100
+        sourceComponent: ToolTipLabel {
+            text: glyphButton.label
+            owner: rest.hovered
+        }
     }
 }

@@ -246,9 +246,8 @@ class BaseViewsTest : public QObject {
     )");
     QQuickItem* scaffold = scene.find("scaffold");
     QQuickItem* list = scene.find("list");
-    // Hidden, the button is not shown at all (to screen readers either).
-    QQuickItem* topButton = findItem(scaffold, "glassButton");
-    QVERIFY(!topButton->isVisible());
+    // Until it first shows, the button is not built at all (so screen readers never meet it).
+    QVERIFY(!findItem(scaffold, "glassButton"));
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
     list->setProperty("contentY", 8);
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
@@ -256,11 +255,15 @@ class BaseViewsTest : public QObject {
     QVERIFY(!scaffold->property("topButtonShown").toBool());
     list->setProperty("contentY", 301);
     QVERIFY(scaffold->property("topButtonShown").toBool());
-    QVERIFY(topButton->isVisible());
+    QQuickItem* topButton = findItem(scaffold, "glassButton");
+    QVERIFY(topButton && topButton->isVisible());
     scene.find("embeddedList")->setProperty("contentY", 900);
     QVERIFY(!scene.find("embedded")->property("topButtonShown").toBool());
     scene.find("area")->setProperty("desktop", false);
     QVERIFY(!scaffold->property("topButtonShown").toBool());
+    // Kept once built, it fades out and is then not shown at all.
+    QTRY_VERIFY(!topButton->isVisible());
+    QCOMPARE(findItem(scaffold, "glassButton"), topButton);
 
     QMetaObject::invokeMethod(scaffold, "scrollToTop");
     QVERIFY(list->property("contentY").toDouble() > 0);  // animates over 300 ms

@@ -22,17 +22,8 @@ MailRowItem {
         Accessible.ignored: true
     }
 
-    // The pin mark is drawn by the row; this only names it for assistive technology.
-    Loader {
-        active: row.pinned
-        x: row.pinBox.x
-        y: row.pinBox.y
-        sourceComponent: Item {
-            objectName: "pinMark"
-            width: row.pinBox.width
-            height: row.pinBox.height
-            Accessible.role: Accessible.StaticText
-            Accessible.name: LocaleScope.texts.mailRowPinnedLabel
-        }
+    // The pin mark is drawn by the row; this only names it for assistive technology, while the
+    // row is pinned.
+    MailRowPinMark {
     }
 }
