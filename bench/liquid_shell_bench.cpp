@@ -1,8 +1,11 @@
 // The shell screen under a liquid glass theme while the floating bar's lens slides from tab to
 // tab, frame by frame at 60 Hz, against the same shell under a flat glass theme. CPU of the
-// whole process, so that the render thread and llvmpipe's workers count.
+// whole process, so that the render thread and llvmpipe's workers count. With --analytic the
+// liquid side's layers draw from their rows on every frame (the path of moving glass) instead of
+// from a matte once they rest.
 
 #include "bench/window_scene.h"
+#include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/src/widgets/glass_host.h"
 #include "halcy/src/widgets/glass_tier.h"
@@ -13,8 +16,11 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -75,14 +81,42 @@ struct Scene {
     return liquid;
   }
 
+  // Every glass layer in the window, by the visual tree (the tier makes them in C++).
+  std::vector<halcy::LiquidGlassLayer*> layers() const {
+    std::vector<halcy::LiquidGlassLayer*> found;
+    std::vector<QQuickItem*> pending{window.contentItem()};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (auto* layer = qobject_cast<halcy::LiquidGlassLayer*>(item)) found.push_back(layer);
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return found;
+  }
+
+  // Layers whose last frame was drawn from rows, and all layers.
+  std::pair<int, int> layersFromRows() const {
+    int fromRows = 0, all = 0;
+    for (auto* layer : layers()) {
+      const auto drawn = layer->renderedFrame().frame;
+      fromRows += drawn && drawn->analytic;
+      ++all;
+    }
+    return {fromRows, all};
+  }
+
   void frame(int i) {
     if (i % kSwitchEvery == 0) tabBar->setProperty("selectedIndex", (i / kSwitchEvery) % 3);
     QCoreApplication::processEvents();
     window.grabWindow();
   }
 
-  double cpuPerFrame() {
-    for (int i = 0; i < 60; ++i) frame(i);
+  double cpuPerFrame(bool analytic) {
+    for (int i = 0; i < 60; ++i) {
+      frame(i);
+      if (!analytic) continue;
+      for (auto* layer : layers()) layer->setEncodingPath(halcy::LiquidGlassLayer::EncodingPath::analytic);
+    }
     const double start = processCpuMs();
     for (int i = 60; i < 60 + kFrames; ++i) frame(i);
     return (processCpuMs() - start) / kFrames;
@@ -95,25 +129,30 @@ struct Scene {
 // not load).
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  const bool analytic = argc > 1 && std::strcmp(argv[1], "--analytic") == 0;
 
   double flat = 0, liquid = 0;
   int liquidViews = 0;
+  std::pair<int, int> layers;
   {
     Scene scene("Liquid");
-    liquid = scene.cpuPerFrame();
+    liquid = scene.cpuPerFrame(analytic);
     liquidViews = scene.liquidHosts();
+    layers = scene.layersFromRows();
   }
   {
     Scene scene("Flat");
-    flat = scene.cpuPerFrame();
+    flat = scene.cpuPerFrame(false);
   }
   const halcy::LiquidCapability& capability = halcy::halcyLiquidCapability();
-  std::printf("shell switching tabs (480x800, %d frames, liquid glass %s, %d liquid hosts on the bar)\n",
-              kFrames, capability.value() ? "loaded" : "unavailable", liquidViews);
+  std::printf("shell switching tabs (480x800, %d frames, liquid glass %s, %d liquid hosts on the bar%s)\n",
+              kFrames, capability.value() ? "loaded" : "unavailable", liquidViews,
+              analytic ? ", drawn from rows" : "");
   if (!capability.value()) {
     std::printf("  liquid glass did not load: %s\n",
                 qPrintable(capability.failureReason().value_or(QStringLiteral("no answer"))));
   }
+  std::printf("  glass layers drawn from rows at the end: %d of %d\n", layers.first, layers.second);
   std::printf("  cpu per frame    flat %6.2f ms   liquid %6.2f ms   ratio %.2fx\n", flat, liquid,
               liquid / flat);
   return 0;

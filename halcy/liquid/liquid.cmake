@@ -56,8 +56,8 @@ file(READ ${_liquid_shapes} LIQUID_GLASS_SHAPES)
 file(READ ${_liquid_final_body} _liquid_final_source)
 file(READ ${_liquid_matte_body} _liquid_matte_source)
 set(_liquid_final_variants
-  "|FROSTED" "_regular|FROSTED" "_material|MATERIAL FROSTED" "_tint|TINT FROSTED"
-  "_tint_regular|TINT FROSTED" "_unfrosted|" "_regular_unfrosted|" "_tint_unfrosted|TINT"
+  "|FROSTED DISC_FROST" "_regular|FROSTED DISC_FROST" "_material|MATERIAL FROSTED"
+  "_tint|TINT FROSTED DISC_FROST" "_tint_regular|TINT FROSTED DISC_FROST" "_unfrosted|" "_regular_unfrosted|" "_tint_unfrosted|TINT"
   "_tint_regular_unfrosted|TINT" "_analytic|ANALYTIC FROSTED" "_analytic_regular|ANALYTIC FROSTED"
   "_analytic_tint|ANALYTIC TINT FROSTED" "_analytic_tint_regular|ANALYTIC TINT FROSTED"
   "_analytic_fused|ANALYTIC FUSED FROSTED" "_analytic_fused_regular|ANALYTIC FUSED FROSTED"

@@ -586,6 +586,77 @@ TEST(LiquidGlassPixels, AnalyticAndMatteFramesAgree) {
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
+// The edge normal bends the vertical stripes: mirrored glass over mirrored stripes must draw a
+// mirrored picture (a wrong sign in a quadrant, a swapped octant or a turned basis breaks it), and
+// along a straight top edge the normal is vertical, so the stripes there stay as they are.
+TEST(LiquidGlassPixels, TheEdgeNormalBendsMirroredShapesAlikeAndStraightEdgesNotSideways) {
+  WarningTrap trap;
+  struct Case {
+    const char* name;
+    LiquidShape shape;
+    bool mirroredVertically;  // a pair's halves differ
+    bool straightTop;
+  };
+  const Case cases[] = {
+      {"rounded rectangle", LiquidShape::roundedRectangle(16), true, true},
+      {"oval", LiquidShape::oval(), true, false},
+      {"superellipse", LiquidShape::roundedSuperellipse(30, 30), true, true},
+      {"two radii", LiquidShape::roundedSuperellipse(44, 12), false, true},
+  };
+  // Centred on a black stripe's middle (x 202), so that the stripes mirror about the shape.
+  const QByteArray qml = QByteArray(kStripes).replace("x: 100; y: 80", "x: 102; y: 80");
+  for (const auto path : {LiquidGlassLayer::EncodingPath::analytic, LiquidGlassLayer::EncodingPath::matte}) {
+    const bool analytic = path == LiquidGlassLayer::EncodingPath::analytic;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (analytic ? ", analytic" : ", matte"));
+      StripedScene s(qml.constData());
+      if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+      const QImage without = s.grabWithout();
+      s.layer->setEncodingPath(path);
+      LiquidGlassShapeFrame frame = plainFrame();
+      frame.shape = c.shape;
+      s.shape->setFrame(frame);
+      ASSERT_TRUE(runUntil(
+          [&] {
+            const auto drawn = s.layer->renderedFrame().frame;
+            return drawn && drawn->state == GlassFrameState::active && drawn->analytic == analytic;
+          },
+          kPatienceMs));
+      const QImage image = s.scene->window->grabWindow();
+      const double dpr = image.devicePixelRatio();
+      const QRect box(QPoint(std::lround(102 * dpr), std::lround(80 * dpr)),
+                      QPoint(std::lround(302 * dpr) - 1, std::lround(200 * dpr) - 1));
+      auto mirrorDifference = [&](auto mirrored) {
+        double sum = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+          for (int x = box.left(); x <= box.right(); ++x) sum += channelDifference(image.pixel(x, y), mirrored(x, y));
+        return sum / (box.width() * box.height());
+      };
+      const int right = box.left() + box.right();
+      const int bottom = box.top() + box.bottom();
+      // The glass bent the stripes along the left rim.
+      int rim = 0;
+      for (int x = box.left() + 2; x < box.left() + 18 * dpr; ++x)
+        rim += channelDifference(image.pixel(x, box.center().y()), without.pixel(x, box.center().y())) > 40;
+      EXPECT_GE(rim, 3);
+      // The matte is read a texel at a time, so its mirrored rims may land a texel apart.
+      const double mirrorTolerance = analytic ? 1.0 : 2.0;
+      EXPECT_LT(mirrorDifference([&](int x, int y) { return image.pixel(right - x, y); }), mirrorTolerance);
+      if (c.mirroredVertically) {
+        EXPECT_LT(mirrorDifference([&](int x, int y) { return image.pixel(x, bottom - y); }), mirrorTolerance);
+      }
+      if (c.straightTop) {
+        int moved = 0;
+        for (int y = box.top() + std::lround(2 * dpr); y < box.top() + 14 * dpr; ++y)
+          for (int x = box.center().x() - std::lround(12 * dpr); x <= box.center().x() + 12 * dpr; ++x)
+            moved += channelDifference(image.pixel(x, y), without.pixel(x, y)) > 24;
+        EXPECT_EQ(moved, 0);
+      }
+    }
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
 TEST(LiquidGlassPixels, ShadowsDarkenOnlyTheirReachOutsideTheGlass) {
   WarningTrap trap;
   StripedScene s;
