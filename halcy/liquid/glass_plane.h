@@ -36,8 +36,9 @@ class GlassPlane : public QQuickItem {
   // The nearest plane above the item that the item may read, or none.
   static GlassPlane* nearestReadable(const QQuickItem* item);
   // What is drawn under from between it and this plane, lowest first: on each level from the
-  // plane's child down to from, the siblings painted before it. The backdrop is left out: the
-  // plane's capture holds it already. Empty when from does not lie below the plane.
+  // plane's child down to from, the siblings painted before it. The backdrop and an item holding
+  // it are left out: the plane's capture holds the backdrop already. Empty when from does not
+  // lie below the plane.
   std::vector<QQuickItem*> paintedBeneath(const QQuickItem* from) const;
 
  Q_SIGNALS:
