@@ -72,10 +72,18 @@ class Look : public QQuickPaintedItem {
   }
 };
 
+// A context menu's scrim: the page dimmed under the menu, which liquid glass reads too.
+class Dim : public QQuickPaintedItem {
+ public:
+  explicit Dim(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+  void paint(QPainter* painter) override { painter->fillRect(boundingRect(), QColor(0, 0, 0, 51)); }
+};
+
 struct Scene {
   QQmlEngine engine;
   QQuickWindow window;
   std::unique_ptr<QObject> shell;
+  std::unique_ptr<Dim> dim;
   std::unique_ptr<HalcyMenuStill> menu;
   // Where the menu opens: the window, or with liquid glass a plane over the shell, as the app's
   // overlay reads what lies under it.
@@ -118,7 +126,11 @@ struct Scene {
     }
   }
 
-  void addMenu() {
+  void addMenu(bool scrim) {
+    if (scrim) {
+      dim = std::make_unique<Dim>(overlay);
+      dim->setSize(window.size());
+    }
     menu = std::make_unique<HalcyMenuStill>();
     menu->setParentItem(overlay);
     menu->setSize(window.size());
@@ -162,13 +174,17 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   // --liquid: the menu and the shell under a glass scope that chooses liquid glass.
   const bool liquid = app.arguments().contains(QStringLiteral("--liquid"));
+  // --scrim: the menu over a dimmed shell, as a context menu opens.
+  const bool scrim = app.arguments().contains(QStringLiteral("--scrim"));
 
   Scene scene(liquid);
   const Cost shellAlone = scene.cpuPerFrame();
-  scene.addMenu();
+  scene.addMenu(scrim);
   const int capturesBefore = LiquidGlassLayer::backdropCaptureRenders;
+  const int composedBefore = LiquidGlassLayer::liftedBackdropRenders;
   const Cost withMenu = scene.cpuPerFrame();
   const int captures = LiquidGlassLayer::backdropCaptureRenders - capturesBefore;
+  const int composed = LiquidGlassLayer::liftedBackdropRenders - composedBefore;
 
   // The first frame after the press: the open command, a fresh snapshot, and the render.
   std::vector<double> firsts;
@@ -218,7 +234,7 @@ int main(int argc, char** argv) {
   std::sort(lookFrames.begin(), lookFrames.end());
   const double lookFrame = lookFrames[lookFrames.size() / 2];
 
-  std::printf("menu over the shell (%s, %s glass, 480x800, %d frames)\n",
+  std::printf("menu over the %sshell (%s, %s glass, 480x800, %d frames)\n", scrim ? "dimmed " : "",
               qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? "software scene graph"
                                                                     : "RHI",
               liquid ? "liquid" : "flat", kFrames);
@@ -228,6 +244,8 @@ int main(int argc, char** argv) {
               shellAlone.all, withMenu.all, withMenu.all / shellAlone.all);
   if (liquid) {
     std::printf("  captures of the shell under the menu  %d in %d frames\n", captures,
+                kFrames + 30);
+    std::printf("  backdrops composed with what lies beneath  %d in %d frames\n", composed,
                 kFrames + 30);
   }
   std::printf("  first frame after the press  %6.2f ms (frame interval %.2f ms)  %s\n", first,

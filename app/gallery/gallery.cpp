@@ -183,7 +183,7 @@ const QStringList& liquidGalleryViews() {
       QStringLiteral("HalcyGlassButton"),  QStringLiteral("HalcySegmentedControl"),
       QStringLiteral("HalcyTabBar"),       QStringLiteral("HalcyGlassLayer"),
       QStringLiteral("AppSheetCard"),      QStringLiteral("HalcyMenuLayerView"),
-      QStringLiteral("HalcyMenuSourceOpen"),
+      QStringLiteral("HalcyMenuSourceOpen"), QStringLiteral("HalcyContextMenuOpen"),
       QStringLiteral("ShellTabBar"),       QStringLiteral("ReactionPanel"),
       QStringLiteral("ScrollScaffold")};
   return views;

@@ -4,6 +4,8 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <vector>
+
 namespace halcy {
 
 // The identity of one captured backdrop: layers holding the same key read the same capture.
@@ -33,6 +35,11 @@ class GlassPlane : public QQuickItem {
   bool readableFrom(const QQuickItem* item) const;
   // The nearest plane above the item that the item may read, or none.
   static GlassPlane* nearestReadable(const QQuickItem* item);
+  // What is drawn under from between it and this plane, lowest first: on each level from the
+  // plane's child down to from, the siblings painted before it. The backdrop and an item holding
+  // it are left out: the plane's capture holds the backdrop already. Empty when from does not
+  // lie below the plane.
+  std::vector<QQuickItem*> paintedBeneath(const QQuickItem* from) const;
 
  Q_SIGNALS:
   void backdropChanged();

@@ -20,6 +20,7 @@
 #include <QSGRendererInterface>
 #include <QSGSimpleTextureNode>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -202,57 +203,78 @@ class FrostChain {
   int _generation = -1;
 };
 
-// The backdrop of a lifted layer: the plane's capture with what the layer's own stack draws
-// beneath it laid over, in the layer's coordinates, over the glass's reach. What lies beneath is
-// captured by a live layer, so both are rendered again only when something in them changed.
+// What the glass draws over its plane's capture: items drawn beneath it there (a lifted layer's
+// own stack, what a layer reading beneath draws under it), each with the map from the layer.
+struct GlassBeneath {
+  QSGNode* node = nullptr;
+  QTransform toItem;
+};
+
+// The backdrop of a layer that reads what lies beneath it: the plane's capture with those items'
+// drawing laid over, lowest first, in the layer's coordinates, over the glass's reach. Each item
+// is captured by a live layer, so all are rendered again only when something in them changed.
 class LiftedBackdrop {
  public:
   explicit LiftedBackdrop(QSGRenderContext* context)
-      : _beneath(halcyCaptureLayer(context, true)), _composite(halcyCaptureLayer(context, false)) {
-    for (QSGSimpleTextureNode* quad : {&_plane, &_over}) {
-      quad->setFiltering(QSGTexture::Linear);
-      quad->setOwnsTexture(false);
-    }
+      : _context(context), _composite(halcyCaptureLayer(context, false)) {
+    _plane.setFiltering(QSGTexture::Linear);
+    _plane.setOwnsTexture(false);
     _planeMove.appendChildNode(&_plane);
-    _overMove.appendChildNode(&_over);
     _root.appendChildNode(&_planeMove);
-    _root.appendChildNode(&_overMove);
     _composite->setItem(&_root);
   }
   ~LiftedBackdrop() {
     _planeMove.removeChildNode(&_plane);
-    _overMove.removeChildNode(&_over);
     _root.removeAllChildNodes();
   }
 
   // The plane's capture covers `captured` in the backdrop's coordinates; `around` (the layer's
   // coordinates) is what the glass may sample. Returns the composed rectangle there.
-  QRectF update(QSGTexture* plane, int planeGeneration, const QRectF& captured, QSGNode* beneath,
-                const QTransform& toBackdrop, const QTransform& toBeneath, const QRectF& around,
-                double dpr) {
+  QRectF update(QSGTexture* plane, int planeGeneration, const QRectF& captured,
+                const std::vector<GlassBeneath>& beneath, const QTransform& toBackdrop,
+                const QRectF& around, double dpr) {
     const QRectF rect = bucketed(around, dpr);
-    if (beneath != _beneathNode) {
-      _beneathNode = beneath;
-      _beneath->setItem(beneath);
+    bool changed = false;
+    while (_overs.size() > beneath.size()) {
+      _root.removeChildNode(&_overs.back()->move);
+      _overs.pop_back();
+      changed = true;
     }
-    const QRectF under = toBeneath.mapRect(rect);
-    fitLayer(*_beneath, under, dpr);
-    bool changed = _beneath->updateTexture();
+    while (_overs.size() < beneath.size()) {
+      _overs.push_back(std::make_unique<Over>(_context));
+      _root.appendChildNode(&_overs.back()->move);
+      changed = true;
+    }
+    for (std::size_t k = 0; k < beneath.size(); ++k) {
+      Over& over = *_overs[k];
+      if (beneath[k].node != over.node) {
+        over.node = beneath[k].node;
+        over.layer->setItem(over.node);
+        changed = true;
+      }
+      const QRectF under = beneath[k].toItem.mapRect(rect);
+      fitLayer(*over.layer, under, dpr);
+      changed |= over.layer->updateTexture();
+      if (over.quad.texture() != over.layer.get()) over.quad.setTexture(over.layer.get());
+      if (under != over.under || beneath[k].toItem != over.toItem) {
+        over.under = under;
+        over.toItem = beneath[k].toItem;
+        over.quad.setRect(under);
+        over.move.setMatrix(QMatrix4x4(over.toItem.inverted()));
+        changed = true;
+      }
+    }
     if (plane != _plane.texture()) _plane.setTexture(plane);
-    if (_over.texture() != _beneath.get()) _over.setTexture(_beneath.get());
     changed |= plane != _planeTexture || planeGeneration != _planeGeneration || rect != _rect ||
-               captured != _captured || toBackdrop != _toBackdrop || toBeneath != _toBeneath;
+               captured != _captured || toBackdrop != _toBackdrop;
     if (!changed && _generation > 0) return rect;
     _planeTexture = plane;
     _planeGeneration = planeGeneration;
     _rect = rect;
     _captured = captured;
     _toBackdrop = toBackdrop;
-    _toBeneath = toBeneath;
     _plane.setRect(captured);
     _planeMove.setMatrix(QMatrix4x4(toBackdrop.inverted()));
-    _over.setRect(under);
-    _overMove.setMatrix(QMatrix4x4(toBeneath.inverted()));
     fitLayer(*_composite, rect, dpr);
     _composite->scheduleUpdate();
     _composite->updateTexture();
@@ -264,20 +286,33 @@ class LiftedBackdrop {
   int generation() const { return _generation; }
 
  private:
-  std::unique_ptr<QSGLayer> _beneath;
+  // One item beneath: its live capture, laid over the plane's where it lies.
+  struct Over {
+    explicit Over(QSGRenderContext* context) : layer(halcyCaptureLayer(context, true)) {
+      quad.setFiltering(QSGTexture::Linear);
+      quad.setOwnsTexture(false);
+      move.appendChildNode(&quad);
+    }
+    ~Over() { move.removeChildNode(&quad); }
+    std::unique_ptr<QSGLayer> layer;
+    QSGTransformNode move;
+    QSGSimpleTextureNode quad;
+    QSGNode* node = nullptr;
+    QRectF under;
+    QTransform toItem;
+  };
+
+  QSGRenderContext* _context;
   std::unique_ptr<QSGLayer> _composite;
+  std::vector<std::unique_ptr<Over>> _overs;
   QSGRootNode _root;
   QSGTransformNode _planeMove;
   QSGSimpleTextureNode _plane;
-  QSGTransformNode _overMove;
-  QSGSimpleTextureNode _over;
-  QSGNode* _beneathNode = nullptr;
   QSGTexture* _planeTexture = nullptr;
   int _planeGeneration = -1;
   QRectF _rect;
   QRectF _captured;
   QTransform _toBackdrop;
-  QTransform _toBeneath;
   int _generation = 0;
 };
 
@@ -321,10 +356,9 @@ class GlassPassNode : public QSGGeometryNode {
     double filterSigma = 0;
     // Where the ancestors' clips leave the layer visible, in its coordinates.
     std::optional<QRectF> paintClip;
-    // A lifted layer's stack beneath it, the map from the layer there, and the quad's reach in
-    // the layer's coordinates.
-    QSGNode* beneath = nullptr;
-    QTransform toBeneath;
+    // What the glass reads beneath it over the plane's capture, lowest first, and the quad's
+    // reach in the layer's coordinates.
+    std::vector<GlassBeneath> beneath;
     QRectF reach;
   };
 
@@ -367,10 +401,10 @@ class GlassPassNode : public QSGGeometryNode {
     QSGTexture* backdrop = _capture->texture();
     int generation = _capture->generation();
     QTransform toBackdrop = _sync.toBackdrop;
-    if (_sync.beneath) {
+    if (!_sync.beneath.empty()) {
       if (!_lifted) _lifted = std::make_unique<LiftedBackdrop>(_sync.context);
       captured = _lifted->update(backdrop, generation, captured, _sync.beneath, _sync.toBackdrop,
-                                 _sync.toBeneath, _sync.reach, _sync.dpr);
+                                 _sync.reach, _sync.dpr);
       backdrop = _lifted->texture();
       generation = _lifted->generation();
       // The composed backdrop lies in the layer's own coordinates.
@@ -461,6 +495,7 @@ LiquidGlassLayer::~LiquidGlassLayer() {
   for (LiquidGlass* shape : shapes) shape->setRenderLink(nullptr);
   captureBackdrop(nullptr);
   setBeneath(nullptr);
+  followPainted({});
 }
 
 void LiquidGlassLayer::setRead(Read read) {
@@ -793,6 +828,8 @@ void LiquidGlassLayer::updatePolish() {
   if (!glassActive()) return;
   GlassPlane* plane = _ancestry.plane();
   captureBackdrop(readableBackdrop());
+  followPainted(_beneathFrom && plane ? plane->paintedBeneath(_beneathFrom)
+                                      : std::vector<QQuickItem*>{});
   if (_ancestry.takeOpacityChange()) _probe.syncOpacity(this);
   _moved = false;
   _collected.clear();
@@ -1175,15 +1212,18 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   }
   sync.window = window();
   sync.filterSigma = frost.filterSigma;
-  if (QQuickItem* beneath = readableBeneath()) {
+  const auto readBeneath = [&](QQuickItem* item) {
     bool mapped = false;
-    const QTransform toBeneath = itemTransform(beneath, &mapped);
-    if (mapped && toBeneath.isInvertible()) {
-      sync.beneath = QQuickItemPrivate::get(beneath)->itemNode();
-      sync.toBeneath = toBeneath;
-      sync.reach = quad.adjusted(-reach, -reach, reach, reach);
+    const QTransform toItem = itemTransform(item, &mapped);
+    if (mapped && toItem.isInvertible()) {
+      sync.beneath.push_back({QQuickItemPrivate::get(item)->itemNode(), toItem});
     }
+  };
+  for (const QPointer<QQuickItem>& item : _painted) {
+    if (item && item->window() == window() && !item->isAncestorOf(this)) readBeneath(item);
   }
+  if (QQuickItem* beneath = readableBeneath()) readBeneath(beneath);
+  sync.reach = quad.adjusted(-reach, -reach, reach, reach);
   // The clips between the shapes and the layer: the glass is drawn here, above them.
   const std::optional<QRectF> retained = _retainedClip.ownerBounds();
   sync.paintClip = halcyLocalPaintClipAbove(this);
@@ -1240,6 +1280,25 @@ void LiquidGlassLayer::setBeneath(QQuickItem* beneath) {
   if (_beneath) QQuickItemPrivate::get(_beneath)->derefFromEffectItem(false);
   _beneath = beneath;
   if (_beneath) QQuickItemPrivate::get(_beneath)->refFromEffectItem(false);
+  update();
+}
+
+void LiquidGlassLayer::setBeneathFrom(QQuickItem* from) {
+  if (from == _beneathFrom) return;
+  _beneathFrom = from;
+  requestPaint();
+}
+
+void LiquidGlassLayer::followPainted(const std::vector<QQuickItem*>& items) {
+  const bool same = std::equal(items.begin(), items.end(), _painted.begin(), _painted.end(),
+                               [](QQuickItem* a, const QPointer<QQuickItem>& b) { return a == b; });
+  if (same) return;
+  // As for the lens's stack: a root node of its own lets a capture render each item.
+  for (const QPointer<QQuickItem>& item : _painted) {
+    if (item) QQuickItemPrivate::get(item)->derefFromEffectItem(false);
+  }
+  _painted.assign(items.begin(), items.end());
+  for (QQuickItem* item : items) QQuickItemPrivate::get(item)->refFromEffectItem(false);
   update();
 }
 

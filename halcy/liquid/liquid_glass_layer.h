@@ -140,6 +140,14 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   // item must not hold the layer.
   QQuickItem* beneath() const { return _beneath; }
   void setBeneath(QQuickItem* beneath);
+  // Whatever the read, the glass also bends what is drawn under from on the way up to its plane
+  // (the siblings painted before from and before each of its ancestors, the plane's backdrop
+  // aside), as a filter over everything drawn before it would: a menu over a scrim. None: only
+  // the plane's backdrop (and a lifted layer's stack).
+  QQuickItem* beneathFrom() const { return _beneathFrom; }
+  void setBeneathFrom(QQuickItem* from);
+  // The items read beneath the glass, found at the last polish, lowest first.
+  const std::vector<QPointer<QQuickItem>>& paintedBeneath() const { return _painted; }
 
   GeometryRenderLink& link() { return _link; }
   GlassBackdropKey* backdropKey() const;
@@ -254,6 +262,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   // The plane's backdrop that this layer may read, or none.
   QQuickItem* readableBackdrop() const;
   QQuickItem* readableBeneath() const;
+  void followPainted(const std::vector<QQuickItem*>& items);
   GlassBackdropKey* backdropKeyOf(GlassPlane* plane) const;
   void captureBackdrop(QQuickItem* backdrop);
   static bool drawable(const GlassFrameSnapshot& frame);
@@ -346,6 +355,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   GlassRenderedFrame _rendered;
   QPointer<QQuickItem> _captured;
   QPointer<QQuickItem> _beneath;
+  QPointer<QQuickItem> _beneathFrom;
+  std::vector<QPointer<QQuickItem>> _painted;
 };
 
 }  // namespace halcy

@@ -161,6 +161,13 @@ void HalcyLiquidLayerView::setSource(HalcyGlassChannel* channel, const GlassBuil
   _pushes.setAttached(true);
 }
 
+void HalcyLiquidLayerView::setBeneathFrom(QQuickItem* from) {
+  _beneathFrom = from;
+  for (const auto& [key, view] : _views) {
+    if (auto* layer = qobject_cast<LiquidGlassLayer*>(view.data())) layer->setBeneathFrom(from);
+  }
+}
+
 QQuickItem* HalcyLiquidLayerView::viewOf(const HalcyKeepKey& key) const {
   for (const auto& [kept, view] : _views) {
     if (kept == key) return view;
@@ -398,6 +405,7 @@ LiquidGlassLayer* HalcyLiquidLayerView::glassLayer(
   auto* layer = adopt(new LiquidGlassLayer, _into);
   _into->setPositioned(layer, kFill);
   layer->setRead(readOf(read));
+  layer->setBeneathFrom(_beneathFrom);
   layer->setReach(24);
   if (!current.empty()) layer->setDefaultAppearance(halcyLiquidAppearance(painter, current.front()));
 

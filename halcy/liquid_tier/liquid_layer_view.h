@@ -100,6 +100,9 @@ class HalcyLiquidLayerView : public QQuickItem {
   void setSource(HalcyGlassChannel* channel, const GlassBuiltInPainter& painter,
                  QQuickItem* content = nullptr, HalcyGlassMode mode = HalcyGlassMode::layer);
 
+  // Every glass layer of the view also bends what is drawn under from up to its plane.
+  void setBeneathFrom(QQuickItem* from);
+
   HalcyLiveStack* stack() const { return _stack; }
   const HalcyLiquidComposition& composition() const { return _composition; }
   // The stack's child built for the entry of that keep key, or none.
@@ -134,6 +137,7 @@ class HalcyLiquidLayerView : public QQuickItem {
   }
 
   QPointer<QQuickItem> _content;
+  QPointer<QQuickItem> _beneathFrom;
   GlassContentSnapshot* _snapshot;
   HalcyGlassChannel* _channel = nullptr;
   GlassBuiltInPainter _painter;

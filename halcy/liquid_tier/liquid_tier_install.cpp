@@ -74,6 +74,7 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
         if (!halcyLiquidBackdropReadable(&host)) return nullptr;
         auto* view = new HalcyLiquidLayerView;
         view->setParent(&host);
+        view->setBeneathFrom(host.beneathFrom());
         view->setSource(host.channel(), painter, host.content(), host.mode());
         return view;
       });

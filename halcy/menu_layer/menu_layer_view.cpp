@@ -133,6 +133,9 @@ HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
   // Below the rows: the layer's own nodes draw over children with a negative z.
   _glass->setZ(-1);
   _glass->setMode(HalcyGlassMode::layer);
+  // On liquid glass the menu bends what its flight draws under it (a context menu's scrim and
+  // lifted preview) and the overlay's entries beneath, not only the page.
+  _glass->setBeneathFrom(this);
   _glass->setFrames([this] { return glassFrame(); }, &_glassFrames);
   _look = std::make_unique<HalcyMenuLookCopy>();
   _movingShadow = new HalcyMenuMovingShadow(this);

@@ -281,6 +281,40 @@ TEST(LiquidGlassItems, PlanesShareOneBackdropKey) {
   EXPECT_EQ(plane->backdropKey(), kept);
 }
 
+// What a menu's glass reads over its plane's capture: everything painted before it on the way up,
+// outer levels first and by z on each level; the backdrop (and what holds it) is captured already.
+TEST(LiquidGlassItems, APlaneListsWhatIsPaintedBeneathAnItemUpToIt) {
+  GlassScene scene(R"(
+    Item {
+      GlassPlane {
+        objectName: "plane"; width: 400; height: 300
+        backdrop: page
+        Item { objectName: "holder"; Item { id: page; objectName: "page" } }
+        Item { objectName: "lowered"; z: -1 }
+        Item { objectName: "entry"
+          Item { objectName: "scrim" }
+          Item { objectName: "vessel"
+            Item { objectName: "raised"; z: 2 }
+            Item { objectName: "preview" }
+            Item { objectName: "menu"; Item { objectName: "inMenu" } }
+            Item { objectName: "above" } } }
+        Item { objectName: "later" }
+      }
+      Item { objectName: "outside" }
+    })");
+  auto* plane = scene.find<GlassPlane>("plane");
+  const auto names = [&](const char* from) {
+    QStringList list;
+    for (QQuickItem* item : plane->paintedBeneath(scene.find<QQuickItem>(from)))
+      list << item->objectName();
+    return list;
+  };
+  EXPECT_EQ(names("menu"), QStringList({"lowered", "scrim", "preview"}));
+  EXPECT_EQ(names("inMenu"), QStringList({"lowered", "scrim", "preview"}));
+  EXPECT_EQ(names("raised"), QStringList({"lowered", "scrim", "preview", "menu", "above"}));
+  EXPECT_TRUE(names("outside").isEmpty());
+}
+
 TEST(LiquidGlassItems, MemberClipAndCompositionProbe) {
   GlassScene scene(R"(
     Item {

@@ -2,11 +2,14 @@
 // liquid glass on the GPU scene graphs, the flat menu on the software scene graph and under
 // flat glass. The page is a plane's backdrop, the menu outside of it, as in the app's overlay.
 
+#include "halcy/context_menu/context_menu_region.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_still.h"
+#include "halcy/src/presentation.h"
+#include "halcy/src/scope.h"
 #include "halcy/src/widgets/glass_scope.h"
 #include "halcy/tests/quick_frames.h"
 
@@ -44,6 +47,19 @@ struct MenuWarningTrap {
 // Red and blue stripes, kStripe px wide, red first.
 bool redStripeAt(int x) { return (x / kStripe) % 2 == 0; }
 
+// Stripes of the two colours across a 400 × 420 page.
+std::vector<QQuickRectangle*> addStripes(QQuickItem* page, QColor red, QColor blue) {
+  std::vector<QQuickRectangle*> stripes;
+  for (int x = 0; x < 400; x += kStripe) {
+    auto* stripe = new QQuickRectangle(page);
+    stripe->setColor(redStripeAt(x) ? red : blue);
+    stripe->setPosition({double(x), 0});
+    stripe->setSize({double(kStripe), 420});
+    stripes.push_back(stripe);
+  }
+  return stripes;
+}
+
 struct StripedMenu {
   QQuickWindow window;
   HalcyGlassScope* scope;
@@ -62,13 +78,7 @@ struct StripedMenu {
     plane->setSize({400, 420});
     auto* page = new QQuickItem(plane);
     page->setSize({400, 420});
-    for (int x = 0; x < 400; x += kStripe) {
-      auto* stripe = new QQuickRectangle(page);
-      stripe->setColor(redStripeAt(x) ? QColor(230, 30, 30) : QColor(30, 30, 230));
-      stripe->setPosition({double(x), 0});
-      stripe->setSize({double(kStripe), 420});
-      stripes.push_back(stripe);
-    }
+    stripes = addStripes(page, QColor(230, 30, 30), QColor(30, 30, 230));
     plane->setBackdrop(page);
     still = new HalcyMenuStill;
     still->setParentItem(plane);
@@ -107,6 +117,82 @@ struct StripedMenu {
     const QRectF menu = still->menuMotion()->rootBlob().rect;
     const int x = int(menu.center().x()) / (2 * kStripe) * (2 * kStripe) + kStripe / 2;
     return image.pixelColor(x, 410).red() - image.pixelColor(x, int(menu.bottom()) + 7).red();
+  }
+};
+
+// A context menu lifted over a bright page, laid out as the app's frame lays out its overlay:
+// the overlay is inside a plane whose backdrop holds the page, and its entries (the scrim, the
+// lifted preview, the menu) lie outside that backdrop.
+struct ContextMenuOverPage {
+  QQuickWindow window;
+  GlassPlane* plane;
+  HalcyOverlay* overlay;
+  HalcyContextMenuRegion* region;
+
+  explicit ContextMenuOverPage(HalcyGlassTier tier) {
+    window.resize(400, 420);
+    window.setColor(Qt::white);
+    halcyInstallLiquidTier(&window);
+    auto* scope = new HalcyGlassScope(window.contentItem());
+    scope->setSize({400, 420});
+    scope->setPainter(GlassBuiltInPainter().copyWith(tier));
+    plane = new GlassPlane(scope);
+    plane->setSize({400, 420});
+    overlay = new HalcyOverlay(plane);
+    overlay->setSize({400, 420});
+    auto* under = new QQuickItem(overlay);
+    under->setSize({400, 420});
+    plane->setBackdrop(under);
+    auto* flights = new HalcyScope(under);
+    flights->setSize({400, 420});
+    // Pale stripes, so that the glass over them reads bright where nothing dims them.
+    addStripes(flights, QColor(250, 236, 236), QColor(236, 236, 250));
+    // Made apart: a region made inside a window cannot become a focus scope.
+    region = new HalcyContextMenuRegion;
+    region->setParent(flights);
+    region->setParentItem(flights);
+    region->setPosition({40, 40});
+    region->setSize({120, 40});
+    auto* face = new QQuickRectangle(region->contentItem());
+    face->setColor(QColor(30, 140, 60));
+    face->setSize({120, 40});
+    region->setEntriesBuilder([]() -> HalcyMenuEntryList {
+      HalcyMenuEntries items;
+      for (const QString& title : {QStringLiteral("Pin"), QStringLiteral("Report")}) {
+        items.push_back(std::make_shared<HalcyMenuItem>(
+            title, std::nullopt, QString(), HalcyMenuIconVisibility::automatic, true, false, false,
+            HalcyMenuState::off, [] {}));
+      }
+      return std::make_shared<const HalcyMenuEntries>(HalcyMenuEntries{
+          std::make_shared<HalcyMenuSection>(std::move(items), QStringLiteral("Ada"))});
+    });
+    window.show();
+    EXPECT_TRUE(runUntil([this] { return window.isExposed(); }));
+  }
+
+  HalcyMenuLayerView* menu() const { return overlay->findChild<HalcyMenuLayerView*>(); }
+  QList<LiquidGlassLayer*> glassLayers() const {
+    HalcyMenuLayerView* view = menu();
+    return view ? view->findChildren<LiquidGlassLayer*>() : QList<LiquidGlassLayer*>{};
+  }
+  QRectF menuRect() const {
+    HalcyMenuMotion* motion = region->driver().motion();
+    return motion ? motion->rootBlob().rect : QRectF();
+  }
+  // The mean brightness along a short line, stripes and their edges alike.
+  static double brightness(const QImage& image, int x0, int x1, int y) {
+    double sum = 0;
+    for (int x = x0; x < x1; ++x) sum += qGray(image.pixel(x, y));
+    return sum / std::max(1, x1 - x0);
+  }
+  // How much brighter the glass inside the card is than the dimmed page beside it, along a
+  // text-free line clear of the card's rim.
+  double glassOverDimmedPage(const QImage& image) const {
+    const QRectF card = menuRect();
+    const int y = int(card.top() + card.height() / 2);
+    const double glass = brightness(image, int(card.right()) - 90, int(card.right()) - 30, y);
+    const double page = brightness(image, int(card.right()) + 24, int(card.right()) + 56, y);
+    return glass - page;
   }
 };
 
@@ -182,6 +268,62 @@ TEST(HalcyMenuOnLiquidGlass, RefractsThePageUnderItsBodyAndStaysFlatWithoutLiqui
   EXPECT_TRUE(flat.glassLayers().isEmpty());
   EXPECT_LT(std::abs(flat.stripeContrast(image)), contrast / 3);
   EXPECT_GT(flat.shadowBelow(image), 8);
+  EXPECT_TRUE(MenuWarningTrap::warnings.isEmpty())
+      << MenuWarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(HalcyMenuOnLiquidGlass, AContextMenuBendsTheScrimAndPreviewUnderItNotTheUndimmedPage) {
+  MenuWarningTrap trap;
+  ContextMenuOverPage liquid(HalcyGlassTier::liquid);
+  if (!gpuScene(liquid.window)) GTEST_SKIP() << "liquid glass needs a GPU scene graph";
+  // The menu's glass turns liquid once the tier has loaded, after the window's first frame.
+  liquid.region->open();
+  ASSERT_TRUE(runUntil([&] { return !liquid.glassLayers().isEmpty(); }, kMenuPixelWaitMs));
+  QImage image;
+  const auto settled = [&] {
+    int last = -1;
+    return runUntil([&] {
+      image = liquid.window.grabWindow();
+      const int renders =
+          LiquidGlassLayer::backdropCaptureRenders + LiquidGlassLayer::liftedBackdropRenders;
+      return liquid.menuRect().width() > 200 && std::exchange(last, renders) == renders;
+    }, kMenuPixelWaitMs);
+  };
+  ASSERT_TRUE(settled());
+  const QRectF card = liquid.menuRect();
+  ASSERT_LT(card.right() + 56, 400);
+  // What the body's glass reads beneath it: the flight's scrim and lifted preview over the page.
+  LiquidGlassLayer* body = liquid.glassLayers().front();
+  EXPECT_EQ(body->read(), LiquidGlassLayer::Read::Own);
+  const auto& beneath = body->paintedBeneath();
+  EXPECT_TRUE(std::any_of(beneath.begin(), beneath.end(), [](const QPointer<QQuickItem>& item) {
+    return item && item->objectName() == QStringLiteral("halcyScrim");
+  }));
+  EXPECT_TRUE(std::any_of(beneath.begin(), beneath.end(), [](const QPointer<QQuickItem>& item) {
+    return item && item->objectName() == QStringLiteral("contextMenuPreview");
+  }));
+  // The scrim dims the page beside the card; the glass shows that dimmed page, lifted by the
+  // light material's tint, and not the page as it is without the scrim (about 35 brighter).
+  const double page = ContextMenuOverPage::brightness(image, int(card.right()) + 24,
+                                                      int(card.right()) + 56, int(card.center().y()));
+  EXPECT_LT(page, 215);
+  EXPECT_LT(liquid.glassOverDimmedPage(image), 18) << page;
+
+  // At rest nothing under the menu is captured or composed again.
+  const int captures = LiquidGlassLayer::backdropCaptureRenders;
+  const int composed = LiquidGlassLayer::liftedBackdropRenders;
+  for (int i = 0; i < 4; ++i) liquid.window.grabWindow();
+  EXPECT_EQ(LiquidGlassLayer::backdropCaptureRenders, captures);
+  EXPECT_EQ(LiquidGlassLayer::liftedBackdropRenders, composed);
+
+  // Flat glass: the card covers the dimmed page as before, with no glass layer.
+  ContextMenuOverPage flat(HalcyGlassTier::flat);
+  flat.region->open();
+  ASSERT_TRUE(runUntil([&] {
+    image = flat.window.grabWindow();
+    return flat.menu() && flat.menuRect().width() > 200;
+  }, kMenuPixelWaitMs));
+  EXPECT_TRUE(flat.glassLayers().isEmpty());
   EXPECT_TRUE(MenuWarningTrap::warnings.isEmpty())
       << MenuWarningTrap::warnings.join(u'\n').toStdString();
 }

@@ -49,6 +49,10 @@ class HalcyGlassHost : public QQuickItem {
   static void setLiquidViewFactory(LiquidViewFactory factory);
   // The liquid views in use, or none while the glass is drawn flat.
   QQuickItem* liquidView() const { return _liquidView; }
+  // Liquid glass of this host also bends what is drawn under from up to its plane (a menu over
+  // a context menu's scrim and preview); set before the liquid views are made.
+  void setBeneathFrom(QQuickItem* from) { _beneathFrom = from; }
+  QQuickItem* beneathFrom() const { return _beneathFrom; }
   // Reseeds of the channel: new structures, not frames.
   int rebuilds() const { return _rebuilds; }
   int repaints() const { return _repaints; }
@@ -90,6 +94,7 @@ class HalcyGlassHost : public QQuickItem {
   std::optional<HalcyListenerId> _capabilityListener;
   QQuickItem* _liquidView = nullptr;
   QPointer<QQuickItem> _content;
+  QPointer<QQuickItem> _beneathFrom;
   std::unique_ptr<Drawn> _drawn;
   // What the nodes show, so that a frame touches only the nodes whose piece changed.
   std::unique_ptr<Drawn> _onNodes;
