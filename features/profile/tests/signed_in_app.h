@@ -26,7 +26,8 @@ struct SignedInApp : MockApp {
       auto* scope = qobject_cast<ProfileScope*>(find("profileScope"));
       return scope && scope->state().signedIn() ? scope : nullptr;
     };
-    QTest::qWaitFor([&] { return signedIn() != nullptr; }, 20000);
+    // A time-out answers null: the caller's check on the scope reports it.
+    if (!QTest::qWaitFor([&] { return signedIn() != nullptr; }, 20000)) return nullptr;
     return signedIn();
   }
   // The Profile tab at its root, from the keyboard.
