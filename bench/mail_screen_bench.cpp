@@ -175,7 +175,7 @@ class Harness {
 
   // Builds the view and renders its first frame; then scrolls it on from where the side's last
   // run stopped, frame by frame, after a few frames that warm the delegate pool.
-  void run(Side& side, int frames) {
+  void run(Side& side, int frames, int warm = warmFrames) {
     QElapsedTimer timer;
     timer.start();
     const double startCpu = cpuMs();
@@ -205,9 +205,9 @@ class Harness {
       QCoreApplication::processEvents();
       window.grabWindow();
     };
-    for (int frame = 0; frame < warmFrames; ++frame) scrollTo(side.scrolled + frame);
+    for (int frame = 0; frame < warm; ++frame) scrollTo(side.scrolled + frame);
     const double start = cpuMs();
-    for (int frame = 0; frame < frames; ++frame) scrollTo(side.scrolled + warmFrames + frame);
+    for (int frame = 0; frame < frames; ++frame) scrollTo(side.scrolled + warm + frame);
     side.scrollCpu += cpuMs() - start;
     side.scrolled += frames;
     item->setParentItem(nullptr);
@@ -258,6 +258,11 @@ int main(int argc, char** argv) {
   Side bareSide{bareQml, [&](QObject* root) {
                   root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
                 }};
+  // For a profiler: only the page's first frame, many times over.
+  if (app.arguments().contains(QStringLiteral("--first-frame-only"))) {
+    for (int run = 0; run < 60; ++run) harness.run(mailSide, 0, 0);
+    return 0;
+  }
   for (int run = 0; run < runs; ++run) {
     harness.run(mailSide, scrollFramesPerRun);
     harness.run(bareSide, scrollFramesPerRun);

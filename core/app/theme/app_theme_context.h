@@ -140,6 +140,8 @@ class AppThemeContext : public QObject {
   static double tapZone(const QQuickItem* context);
   static double textScale(const QQuickItem* context);
 
+  // The theme the last walk found.
+  const std::shared_ptr<const AppTheme>& theme() const;
   bool dark() const;
   AppColorScheme colors() const;
   AppTextTheme textTheme() const;
@@ -162,7 +164,6 @@ class AppThemeContext : public QObject {
  private:
   // Finds the nearest scopes (again, whenever an item on the way up moves).
   void resolve();
-  const std::shared_ptr<const AppTheme>& theme() const;
   std::optional<AppDensity> density() const;
 
   QPointer<QQuickItem> _item;
