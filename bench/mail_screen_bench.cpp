@@ -241,6 +241,11 @@ int main(int argc, char** argv) {
   const QList<MailRow> assembled =
       assembleMailRows(state, MailNews(std::nullopt, std::nullopt), std::nullopt, catalog);
   const double assemblyMs = double(assembling.nsecsElapsed()) / 1e6;
+  // As the page places them: a friend's texts wait for a view to read them.
+  assembling.restart();
+  const QList<MailRow> placed =
+      placeMailRows(state, MailNews(std::nullopt, std::nullopt), std::nullopt, catalog);
+  const double placingMs = double(assembling.nsecsElapsed()) / 1e6;
   for (const MailRow& row : assembled) {
     auto* item = new QStandardItem;
     item->setData(row.title, Qt::UserRole + 1);
@@ -305,7 +310,8 @@ int main(int argc, char** argv) {
               mail.firstFrameCpuMs / bare.firstFrameCpuMs);
   std::printf("  CPU per frame    mail %8.3f ms   bare %8.3f ms   ratio %.2fx\n",
               mail.cpuPerFrameMs, bare.cpuPerFrameMs, mail.cpuPerFrameMs / bare.cpuPerFrameMs);
-  std::printf("  row assembly     %8.2f ms for %d rows\n", assemblyMs, people + 1);
+  std::printf("  row assembly     %8.2f ms for %d rows (placed only, as the page does: %.2f ms)\n",
+              assemblyMs, people + 1, placingMs);
   std::printf("  search keystroke %8.2f ms median, %.2f ms at most, to the next drawn frame\n",
               keystrokes[keystrokes.size() / 2], keystrokes.back());
   return 0;

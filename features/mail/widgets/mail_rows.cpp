@@ -37,7 +37,7 @@ MailRow selfRowOf(const Correspondent& self, const std::optional<QString>& openI
 }
 
 MailRow friendRowOf(const Correspondent& friend_, const CorrespondentNews& news, bool selected,
-                    bool departing, const AppLocalizations& catalog) {
+                    bool departing) {
   MailRow row;
   row.id = friend_.id;
   row.correspondent = friend_;
@@ -46,8 +46,6 @@ MailRow friendRowOf(const Correspondent& friend_, const CorrespondentNews& news,
   row.newDot = news.isNew;
   row.timeAt = activityTimeOf(friend_);
   row.badge = newsBadgeOf(news);
-  row.accessibleValue = newsValueOf(news, catalog).value_or(QString());
-  row.subtitle = eventLineOf(friend_, row.emphasized, catalog);
   row.pinned = friend_.isPinned;
   row.selected = selected;
   row.departing = departing;
@@ -127,9 +125,25 @@ QString eventGlyphNameOf(const EventLine& line) {
   return QString();
 }
 
+void describeMailRow(MailRow& row, const AppLocalizations& catalog) {
+  if (row.isSelf) return;
+  // The news a row shows is all its accessible value reads.
+  const CorrespondentNews news{row.newDot, row.badge.count, row.badge.reaction};
+  row.accessibleValue = newsValueOf(news, catalog).value_or(QString());
+  row.subtitle = eventLineOf(row.correspondent, row.emphasized, catalog);
+}
+
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
-                                const AppLocalizations& texts, MailRowMemo* memo) {
+                                const AppLocalizations& catalog, MailRowMemo* memo) {
+  QList<MailRow> rows = placeMailRows(state, news, openId, catalog, memo);
+  for (MailRow& row : rows) describeMailRow(row, catalog);
+  return rows;
+}
+
+QList<MailRow> placeMailRows(const MailState& state, const MailNews& news,
+                             const std::optional<QString>& openId, const AppLocalizations& texts,
+                             MailRowMemo* memo) {
   if (memo) {
     if (memo->_catalog != &texts) memo->_entries.clear();
     memo->_catalog = &texts;
@@ -140,7 +154,7 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
     const CorrespondentNews itsNews = news.of(each);
     const bool selected = openId && *openId == each.id;
     const bool departing = state.departingIds.contains(each.id);
-    if (!memo) return friendRowOf(each, itsNews, selected, departing, texts);
+    if (!memo) return friendRowOf(each, itsNews, selected, departing);
     const auto kept = memo->_entries.find(each.id);
     if (kept != memo->_entries.end()) {
       kept->round = memo->_round;
@@ -149,12 +163,12 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
         return kept->row;
       }
       kept->news = itsNews;
-      kept->row = friendRowOf(each, itsNews, selected, departing, texts);
+      kept->row = friendRowOf(each, itsNews, selected, departing);
       return kept->row;
     }
     return memo->_entries
         .emplace(each.id, MailRowMemo::Entry{itsNews,
-                                             friendRowOf(each, itsNews, selected, departing, texts),
+                                             friendRowOf(each, itsNews, selected, departing),
                                              memo->_round})
         ->row;
   };

@@ -138,7 +138,9 @@ void MailScreenState::recompute() {
     _stamps = stamps;
     _rows.setStampOf([stamps](const QDateTime& time) { return stamps->of(time); });
   }
-  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog, &_memo);
+  // A friend's texts are made when a view reads them.
+  _rows.setCatalog(&catalog);
+  QList<MailRow> rows = placeMailRows(state, news, openId, catalog, &_memo);
   _self.reset();
   _selfRow.clear();
   if (!rows.isEmpty() && rows.first().isSelf) {
