@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include <QPalette>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -25,6 +26,22 @@ bool systemPrefersDark() {
 }
 
 }  // namespace
+
+namespace {
+// Items are made and destroyed on the GUI thread.
+QSet<const QObject*>& markedScopes() {
+  static QSet<const QObject*> marked;
+  return marked;
+}
+}  // namespace
+
+AppThemeScopeMark::AppThemeScopeMark(const QObject* scope) : _scope(scope) {
+  markedScopes().insert(scope);
+}
+
+AppThemeScopeMark::~AppThemeScopeMark() { markedScopes().remove(_scope); }
+
+bool AppThemeScopeMark::marks(const QObject* item) { return markedScopes().contains(item); }
 
 AppThemeScope::AppThemeScope(QQuickItem* parent) : QQuickItem(parent) {
   rebuild();
@@ -138,6 +155,7 @@ void AppThemeContext::resolve() {
   AppDensityScope* densityScope = nullptr;
   std::vector<QPointer<QObject>> scaleScopes;
   for (auto* up = _item.data(); up; up = up->parentItem()) {
+    if (!AppThemeScopeMark::marks(up)) continue;
     if (!themeScope) {
       if ((themeScope = qobject_cast<AppThemeScope*>(up))) continue;
     }
