@@ -112,43 +112,49 @@ CalendarStamps CalendarStamps::list(const AppLocalizations& catalog, const Clock
 
 CalendarStamps::CalendarStamps(const AppLocalizations& catalog, const ClockFormat& clock,
                                const QDateTime& now, QString yesterday)
-    : _catalog(&catalog),
-      _clock(clock),
-      _yesterday(std::move(yesterday)),
-      _timeFormat(clock.localeName, clockSkeleton(clock)) {
+    : _catalog(&catalog), _clock(clock), _yesterday(std::move(yesterday)) {
   const QDateTime localNow = now.toLocalTime();
   _today = localNow.date();
   _nowOffset = localNow.offsetFromUtc();
-  std::array<int, kWeek + 1> offsets{};
-  for (int i = 0; i <= kWeek; ++i) {
-    const QDateTime start = _today.addDays(1 - i).startOfDay(Qt::LocalTime);
-    _starts[i] = start.toMSecsSinceEpoch();
-    offsets[i] = start.offsetFromUtc();
+  startOf(1);
+}
+
+qint64 CalendarStamps::startOf(int i) const {
+  for (; _startsFound <= i; ++_startsFound) {
+    _starts[_startsFound] =
+        _today.addDays(1 - _startsFound).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
   }
-  // The offset just before tomorrow's start tells whether today's held all day.
-  const int lateToday = QDateTime::fromMSecsSinceEpoch(_starts[0] - 1, Qt::LocalTime).offsetFromUtc();
-  if (lateToday == offsets[1]) _todayOffset = offsets[1];
+  return _starts[i];
 }
 
 bool CalendarStamps::holdsFor(const AppLocalizations& catalog, const ClockFormat& clock,
                               const QDateTime& now) const {
   if (&catalog != _catalog || clock != _clock) return false;
   const qint64 at = now.toMSecsSinceEpoch();
-  if (at < _starts[1] || at >= _starts[0]) return false;
+  if (at < startOf(1) || at >= startOf(0)) return false;
   return now.toLocalTime().offsetFromUtc() == _nowOffset;
+}
+
+QString CalendarStamps::clockTimeOf(const QDateTime& time, qint64 at) const {
+  if (!_timeFormat) _timeFormat.emplace(_clock.localeName, clockSkeleton(_clock));
+  if (!_todayOffset) {
+    // The offset just before tomorrow's start tells whether today's held all day.
+    const int early = QDateTime::fromMSecsSinceEpoch(startOf(1), Qt::LocalTime).offsetFromUtc();
+    const int late =
+        QDateTime::fromMSecsSinceEpoch(startOf(0) - 1, Qt::LocalTime).offsetFromUtc();
+    _todayOffset = early == late ? std::optional<int>(early) : std::nullopt;
+  }
+  if (!*_todayOffset) return _timeFormat->format(_today, time.toLocalTime().time());
+  constexpr qint64 dayMs = 86'400'000;
+  const qint64 wall = ((at + qint64(**_todayOffset) * 1000) % dayMs + dayMs) % dayMs;
+  return _timeFormat->format(_today, QTime::fromMSecsSinceStartOfDay(int(wall)));
 }
 
 QString CalendarStamps::of(const QDateTime& time) const {
   const qint64 at = time.toMSecsSinceEpoch();
-  if (at >= _starts[kWeek] && at < _starts[0]) {
-    int days = 0;
-    while (at < _starts[days + 1]) ++days;
-    if (days == 0) {
-      if (!_todayOffset) return _timeFormat.format(_today, time.toLocalTime().time());
-      constexpr qint64 dayMs = 86'400'000;
-      const qint64 wall = ((at + qint64(*_todayOffset) * 1000) % dayMs + dayMs) % dayMs;
-      return _timeFormat.format(_today, QTime::fromMSecsSinceStartOfDay(int(wall)));
-    }
+  for (int days = 0; at < startOf(0) && days < kWeek; ++days) {
+    if (at < startOf(days + 1)) continue;
+    if (days == 0) return clockTimeOf(time, at);
     if (days == 1) return _yesterday;
     QString& weekday = _weekdays[days];
     if (weekday.isNull()) {

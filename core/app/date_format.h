@@ -54,17 +54,22 @@ class CalendarStamps {
 
  private:
   static constexpr int kWeek = 7;
+  // The start of the day i - 1 days ago (the first one tomorrow), in ms since the epoch; found
+  // as far back as a time needs, since a single stamp needs one or two of them.
+  qint64 startOf(int i) const;
+  QString clockTimeOf(const QDateTime& time, qint64 at) const;
+
   const AppLocalizations* _catalog;
   ClockFormat _clock;
   QString _yesterday;
   QDate _today;
   int _nowOffset = 0;
-  // _starts[i] starts the day i - 1 days ago (the first one tomorrow), in ms since the epoch.
-  std::array<qint64, kWeek + 1> _starts{};
-  // Today's offset from UTC, when it holds all day (no daylight-saving change today).
-  std::optional<int> _todayOffset;
-  l10n::SkeletonFormat _timeFormat;
-  // Made on first use: most lists show no older dates.
+  mutable std::array<qint64, kWeek + 1> _starts{};
+  mutable int _startsFound = 0;
+  // Today's offset from UTC when it holds all day (no daylight-saving change today).
+  mutable std::optional<std::optional<int>> _todayOffset;
+  // Made on first use.
+  mutable std::optional<l10n::SkeletonFormat> _timeFormat;
   mutable std::optional<l10n::SkeletonFormat> _weekdayFormat;
   mutable std::optional<l10n::SkeletonFormat> _shortFormat;
   mutable std::optional<l10n::SkeletonFormat> _yearFormat;
