@@ -175,7 +175,7 @@ class Harness {
 
   // Builds the view and renders its first frame; then scrolls it on from where the side's last
   // run stopped, frame by frame, after a few frames that warm the delegate pool.
-  void run(Side& side, int frames) {
+  void run(Side& side, int frames, int warm = warmFrames) {
     QElapsedTimer timer;
     timer.start();
     const double startCpu = cpuMs();
@@ -205,9 +205,9 @@ class Harness {
       QCoreApplication::processEvents();
       window.grabWindow();
     };
-    for (int frame = 0; frame < warmFrames; ++frame) scrollTo(side.scrolled + frame);
+    for (int frame = 0; frame < warm; ++frame) scrollTo(side.scrolled + frame);
     const double start = cpuMs();
-    for (int frame = 0; frame < frames; ++frame) scrollTo(side.scrolled + warmFrames + frame);
+    for (int frame = 0; frame < frames; ++frame) scrollTo(side.scrolled + warm + frame);
     side.scrollCpu += cpuMs() - start;
     side.scrolled += frames;
     item->setParentItem(nullptr);
@@ -241,6 +241,11 @@ int main(int argc, char** argv) {
   const QList<MailRow> assembled =
       assembleMailRows(state, MailNews(std::nullopt, std::nullopt), std::nullopt, catalog);
   const double assemblyMs = double(assembling.nsecsElapsed()) / 1e6;
+  // As the page places them: a friend's texts wait for a view to read them.
+  assembling.restart();
+  const QList<MailRow> placed =
+      placeMailRows(state, MailNews(std::nullopt, std::nullopt), std::nullopt, catalog);
+  const double placingMs = double(assembling.nsecsElapsed()) / 1e6;
   for (const MailRow& row : assembled) {
     auto* item = new QStandardItem;
     item->setData(row.title, Qt::UserRole + 1);
@@ -258,6 +263,11 @@ int main(int argc, char** argv) {
   Side bareSide{bareQml, [&](QObject* root) {
                   root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
                 }};
+  // For a profiler: only the page's first frame, many times over.
+  if (app.arguments().contains(QStringLiteral("--first-frame-only"))) {
+    for (int run = 0; run < 60; ++run) harness.run(mailSide, 0, 0);
+    return 0;
+  }
   for (int run = 0; run < runs; ++run) {
     harness.run(mailSide, scrollFramesPerRun);
     harness.run(bareSide, scrollFramesPerRun);
@@ -300,7 +310,8 @@ int main(int argc, char** argv) {
               mail.firstFrameCpuMs / bare.firstFrameCpuMs);
   std::printf("  CPU per frame    mail %8.3f ms   bare %8.3f ms   ratio %.2fx\n",
               mail.cpuPerFrameMs, bare.cpuPerFrameMs, mail.cpuPerFrameMs / bare.cpuPerFrameMs);
-  std::printf("  row assembly     %8.2f ms for %d rows\n", assemblyMs, people + 1);
+  std::printf("  row assembly     %8.2f ms for %d rows (placed only, as the page does: %.2f ms)\n",
+              assemblyMs, people + 1, placingMs);
   std::printf("  search keystroke %8.2f ms median, %.2f ms at most, to the next drawn frame\n",
               keystrokes[keystrokes.size() / 2], keystrokes.back());
   return 0;

@@ -14,6 +14,10 @@ QString formatLocal(const QString& localeName, const QString& skeleton, const QD
   return l10n::formatSkeleton(localeName, skeleton, local.date(), local.time());
 }
 
+QString clockSkeleton(const ClockFormat& clock) {
+  return clock.twelveHour ? QStringLiteral("jm") : QStringLiteral("Hm");
+}
+
 // A fixed reference day, so that an hour can be shown without a date.
 QDateTime atHour(int hour) { return QDateTime(QDate(2000, 1, 1), QTime(hour, 0)); }
 
@@ -34,7 +38,7 @@ bool ClockFormat::localeSaysTwelve(const QString& localeName) {
 }
 
 QString ClockFormat::timeOf(const QDateTime& time) const {
-  return formatLocal(localeName, twelveHour ? QStringLiteral("jm") : QStringLiteral("Hm"), time);
+  return formatLocal(localeName, clockSkeleton(*this), time);
 }
 
 QString ClockFormat::time(int hour) const { return timeOf(atHour(hour)); }
@@ -63,14 +67,14 @@ QString DateFormatter::sentenceStamp(const QDateTime& time, const AppLocalizatio
   const qint64 minutes = ms / 60'000;
   if (ms >= 0 && minutes < 1) return catalog.dateJustNow();
   if (ms < 0 || minutes > 59) {
-    return calendarStamp(time, catalog, clock, now, catalog.dateYesterdayInline());
+    return CalendarStamps(catalog, clock, now, catalog.dateYesterdayInline()).of(time);
   }
   return catalog.dateMinAgo(static_cast<int>(minutes));
 }
 
 QString DateFormatter::listStamp(const QDateTime& time, const AppLocalizations& catalog,
                                  const ClockFormat& clock) const {
-  return calendarStamp(time, catalog, clock, _clock.now(), catalog.dateGroupYesterday());
+  return CalendarStamps::list(catalog, clock, _clock.now()).of(time);
 }
 
 QString DateFormatter::dayHeader(const QDateTime& time, const AppLocalizations& catalog) const {
@@ -101,17 +105,71 @@ QString DateFormatter::formatDurationSeconds(qint64 seconds) {
   return QStringLiteral("%1:%2:%3").arg(h).arg(two(m), two(s));
 }
 
-QString DateFormatter::calendarStamp(const QDateTime& time, const AppLocalizations& catalog,
-                                     const ClockFormat& clock, const QDateTime& now,
-                                     const QString& yesterday) const {
-  const int days = calendarDaysAgo(time, now);
-  if (days == 0) return clock.timeOf(time);
-  if (days == 1) return yesterday;
-  if (days >= 2 && days <= 6) return formatLocal(catalog.localeName(), QStringLiteral("E"), time);
-  if (time.toLocalTime().date().year() == now.toLocalTime().date().year()) {
-    return shortDate(time, catalog);
+CalendarStamps CalendarStamps::list(const AppLocalizations& catalog, const ClockFormat& clock,
+                                    const QDateTime& now) {
+  return CalendarStamps(catalog, clock, now, catalog.dateGroupYesterday());
+}
+
+CalendarStamps::CalendarStamps(const AppLocalizations& catalog, const ClockFormat& clock,
+                               const QDateTime& now, QString yesterday)
+    : _catalog(&catalog), _clock(clock), _yesterday(std::move(yesterday)) {
+  const QDateTime localNow = now.toLocalTime();
+  _today = localNow.date();
+  _nowOffset = localNow.offsetFromUtc();
+  startOf(1);
+}
+
+qint64 CalendarStamps::startOf(int i) const {
+  for (; _startsFound <= i; ++_startsFound) {
+    _starts[_startsFound] =
+        _today.addDays(1 - _startsFound).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
   }
-  return formatLocal(catalog.localeName(), QStringLiteral("yMd"), time);
+  return _starts[i];
+}
+
+bool CalendarStamps::holdsFor(const AppLocalizations& catalog, const ClockFormat& clock,
+                              const QDateTime& now) const {
+  if (&catalog != _catalog || clock != _clock) return false;
+  const qint64 at = now.toMSecsSinceEpoch();
+  if (at < startOf(1) || at >= startOf(0)) return false;
+  return now.toLocalTime().offsetFromUtc() == _nowOffset;
+}
+
+QString CalendarStamps::clockTimeOf(const QDateTime& time, qint64 at) const {
+  if (!_timeFormat) _timeFormat.emplace(_clock.localeName, clockSkeleton(_clock));
+  if (!_todayOffset) {
+    // The offset just before tomorrow's start tells whether today's held all day.
+    const int early = QDateTime::fromMSecsSinceEpoch(startOf(1), Qt::LocalTime).offsetFromUtc();
+    const int late =
+        QDateTime::fromMSecsSinceEpoch(startOf(0) - 1, Qt::LocalTime).offsetFromUtc();
+    _todayOffset = early == late ? std::optional<int>(early) : std::nullopt;
+  }
+  if (!*_todayOffset) return _timeFormat->format(_today, time.toLocalTime().time());
+  constexpr qint64 dayMs = 86'400'000;
+  const qint64 wall = ((at + qint64(**_todayOffset) * 1000) % dayMs + dayMs) % dayMs;
+  return _timeFormat->format(_today, QTime::fromMSecsSinceStartOfDay(int(wall)));
+}
+
+QString CalendarStamps::of(const QDateTime& time) const {
+  const qint64 at = time.toMSecsSinceEpoch();
+  for (int days = 0; at < startOf(0) && days < kWeek; ++days) {
+    if (at < startOf(days + 1)) continue;
+    if (days == 0) return clockTimeOf(time, at);
+    if (days == 1) return _yesterday;
+    QString& weekday = _weekdays[days];
+    if (weekday.isNull()) {
+      if (!_weekdayFormat) _weekdayFormat.emplace(_catalog->localeName(), QStringLiteral("E"));
+      weekday = _weekdayFormat->format(_today.addDays(-days));
+    }
+    return weekday;
+  }
+  const QDate date = time.toLocalTime().date();
+  if (date.year() == _today.year()) {
+    if (!_shortFormat) _shortFormat.emplace(_catalog->localeName(), QStringLiteral("MMMd"));
+    return _shortFormat->format(date);
+  }
+  if (!_yearFormat) _yearFormat.emplace(_catalog->localeName(), QStringLiteral("yMd"));
+  return _yearFormat->format(date);
 }
 
 }  // namespace lyrette

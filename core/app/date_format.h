@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/app/l10n/icu_dates.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_buckets.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace lyrette {
@@ -31,6 +33,49 @@ struct ClockFormat {
   bool operator==(const ClockFormat&) const = default;
 };
 
+// The calendar stamps of one catalogue, clock convention and local day: the clock time today,
+// "yesterday", the weekday within the week, else the date. What does not depend on the time
+// is found once (the week's day boundaries in local time, the locale's formats, the weekday
+// texts), so a list that stamps each row it builds converts no time zone for a time of the
+// past week and formats at most once per row.
+class CalendarStamps {
+ public:
+  // The list's stamps ("Yesterday" as a heading writes it).
+  static CalendarStamps list(const AppLocalizations& catalog, const ClockFormat& clock,
+                             const QDateTime& now);
+  CalendarStamps(const AppLocalizations& catalog, const ClockFormat& clock, const QDateTime& now,
+                 QString yesterday);
+
+  QString of(const QDateTime& time) const;
+  // Whether these stamps read at now, for that catalogue and convention, as new ones would:
+  // the same language and convention, the same local day and the same offset from UTC.
+  bool holdsFor(const AppLocalizations& catalog, const ClockFormat& clock,
+                const QDateTime& now) const;
+
+ private:
+  static constexpr int kWeek = 7;
+  // The start of the day i - 1 days ago (the first one tomorrow), in ms since the epoch; found
+  // as far back as a time needs, since a single stamp needs one or two of them.
+  qint64 startOf(int i) const;
+  QString clockTimeOf(const QDateTime& time, qint64 at) const;
+
+  const AppLocalizations* _catalog;
+  ClockFormat _clock;
+  QString _yesterday;
+  QDate _today;
+  int _nowOffset = 0;
+  mutable std::array<qint64, kWeek + 1> _starts{};
+  mutable int _startsFound = 0;
+  // Today's offset from UTC when it holds all day (no daylight-saving change today).
+  mutable std::optional<std::optional<int>> _todayOffset;
+  // Made on first use.
+  mutable std::optional<l10n::SkeletonFormat> _timeFormat;
+  mutable std::optional<l10n::SkeletonFormat> _weekdayFormat;
+  mutable std::optional<l10n::SkeletonFormat> _shortFormat;
+  mutable std::optional<l10n::SkeletonFormat> _yearFormat;
+  mutable std::array<QString, kWeek> _weekdays;
+};
+
 // Every date stamp the app shows, relative to the clock's now.
 class DateFormatter {
  public:
@@ -52,10 +97,6 @@ class DateFormatter {
   static QString formatDurationSeconds(qint64 seconds);
 
  private:
-  QString calendarStamp(const QDateTime& time, const AppLocalizations& catalog,
-                        const ClockFormat& clock, const QDateTime& now,
-                        const QString& yesterday) const;
-
   const Clock& _clock;
 };
 

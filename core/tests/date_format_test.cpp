@@ -95,6 +95,62 @@ TEST(DateFormatterTest, SentenceAndListStamps) {
   EXPECT_EQ(DateFormatter(clock).listStamp(at(2026, 6, 15, 9, 5), en(), twentyFour), "09:05");
 }
 
+// Kept stamps read as the formatter does, also on the days the clocks change, where a day's
+// offset from UTC does not hold all day.
+TEST(CalendarStampsTest, ReadAsTheFormatterAcrossClockChanges) {
+  const ClockFormat twelve{QStringLiteral("en"), true};
+  const struct {
+    QDateTime now, time;
+    QString text;
+  } cases[] = {
+      // Berlin springs forward at 02:00 on 29 March 2026 and falls back at 03:00 on 25 October.
+      {at(2026, 3, 29, 12, 0), at(2026, 3, 29, 1, 30), "1:30" + nnbsp + "AM"},
+      {at(2026, 3, 29, 12, 0), at(2026, 3, 29, 3, 30), "3:30" + nnbsp + "AM"},
+      {at(2026, 3, 29, 12, 0), at(2026, 3, 28, 23, 30), "Yesterday"},
+      {at(2026, 3, 30, 10, 0), at(2026, 3, 30, 9, 5), "9:05" + nnbsp + "AM"},
+      {at(2026, 3, 30, 10, 0), at(2026, 3, 28, 23, 30), "Sat"},
+      {at(2026, 3, 30, 10, 0), at(2026, 3, 24, 0, 0), "Tue"},
+      {at(2026, 3, 30, 10, 0), at(2026, 3, 23, 23, 59), "Mar 23"},
+      {at(2026, 10, 25, 12, 0), at(2026, 10, 25, 4, 15), "4:15" + nnbsp + "AM"},
+      {at(2026, 10, 25, 12, 0), at(2026, 10, 25, 23, 59), "11:59" + nnbsp + "PM"},
+      {at(2026, 10, 26, 8, 0), at(2026, 10, 26, 0, 0), "12:00" + nnbsp + "AM"},
+      // 23:30 UTC is already the next day in Berlin.
+      {at(2026, 6, 15, 12, 0), QDateTime(QDate(2026, 6, 14), QTime(23, 30), Qt::UTC),
+       "1:30" + nnbsp + "AM"},
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 16, 0, 0), "Jun 16"},
+      {at(2027, 1, 1, 12, 0), at(2026, 12, 24, 9, 0), "12/24/2026"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time.toString(Qt::ISODate).toStdString());
+    const CalendarStamps stamps = CalendarStamps::list(en(), twelve, c.now);
+    EXPECT_EQ(stamps.of(c.time), c.text);
+    ManualClock clock(c.now);
+    EXPECT_EQ(DateFormatter(clock).listStamp(c.time, en(), twelve), c.text);
+  }
+}
+
+// A list keeps its stamps only while they read as new ones would.
+TEST(CalendarStampsTest, HoldOnlyForTheirLanguageConventionAndDay) {
+  const ClockFormat twelve{QStringLiteral("en"), true};
+  const QDateTime evening = at(2026, 6, 15, 23, 50);
+  const CalendarStamps stamps = CalendarStamps::list(en(), twelve, evening);
+  const QDateTime earlier = at(2026, 6, 15, 23, 40);
+  EXPECT_EQ(stamps.of(earlier), "11:40" + nnbsp + "PM");
+  EXPECT_TRUE(stamps.holdsFor(en(), twelve, at(2026, 6, 15, 0, 0)));
+  EXPECT_TRUE(stamps.holdsFor(en(), twelve, at(2026, 6, 15, 23, 59, 59)));
+
+  const AppLocalizations& german = AppLocalizations::lookup(QLocale(QStringLiteral("de")));
+  EXPECT_FALSE(stamps.holdsFor(german, twelve, evening));
+  EXPECT_FALSE(stamps.holdsFor(en(), ClockFormat{QStringLiteral("en"), false}, evening));
+  const QDateTime pastMidnight = at(2026, 6, 16, 0, 5);
+  EXPECT_FALSE(stamps.holdsFor(en(), twelve, pastMidnight));
+  EXPECT_FALSE(stamps.holdsFor(en(), twelve, at(2026, 6, 14, 23, 59)));
+  // What new ones say then.
+  EXPECT_EQ(CalendarStamps::list(en(), twelve, pastMidnight).of(earlier), "Yesterday");
+  EXPECT_EQ(CalendarStamps::list(german, ClockFormat::of(german, false), evening).of(earlier),
+            "23:40");
+}
+
 TEST(DateFormatterTest, DayHeaders) {
   ManualClock clock(at(2026, 6, 15, 12, 0));
   const DateFormatter formatter(clock);

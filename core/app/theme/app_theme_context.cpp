@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include <QPalette>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -25,6 +26,22 @@ bool systemPrefersDark() {
 }
 
 }  // namespace
+
+namespace {
+// Items are made and destroyed on the GUI thread.
+QSet<const QObject*>& markedScopes() {
+  static QSet<const QObject*> marked;
+  return marked;
+}
+}  // namespace
+
+AppThemeScopeMark::AppThemeScopeMark(const QObject* scope) : _scope(scope) {
+  markedScopes().insert(scope);
+}
+
+AppThemeScopeMark::~AppThemeScopeMark() { markedScopes().remove(_scope); }
+
+bool AppThemeScopeMark::marks(const QObject* item) { return markedScopes().contains(item); }
 
 AppThemeScope::AppThemeScope(QQuickItem* parent) : QQuickItem(parent) {
   rebuild();
@@ -131,24 +148,31 @@ AppThemeContext* AppThemeContext::qmlAttachedProperties(QObject* object) {
 }
 
 void AppThemeContext::resolve() {
-  for (const auto& connection : _connections) disconnect(connection);
-  _connections.clear();
   // One walk up finds the nearest theme and density scopes and every text scale scope.
   AppThemeScope* themeScope = nullptr;
   AppDensityScope* densityScope = nullptr;
   std::vector<QPointer<QObject>> scaleScopes;
   for (auto* up = _item.data(); up; up = up->parentItem()) {
+    if (!AppThemeScopeMark::marks(up)) continue;
     if (!themeScope) {
       if ((themeScope = qobject_cast<AppThemeScope*>(up))) continue;
     }
     if (!densityScope) {
       if ((densityScope = qobject_cast<AppDensityScope*>(up))) continue;
     }
-    if (auto* scope = qobject_cast<TextScaleScope*>(up)) {
-      scaleScopes.emplace_back(scope);
-      _connections.push_back(
-          connect(scope, &TextScaleScope::scaleChanged, this, &AppThemeContext::changed));
-    }
+    if (auto* scope = qobject_cast<TextScaleScope*>(up)) scaleScopes.emplace_back(scope);
+  }
+  const bool moved = static_cast<QObject*>(themeScope) != _themeScope.data() ||
+                     static_cast<QObject*>(densityScope) != _densityScope.data() ||
+                     scaleScopes != _scaleScopes;
+  // An item moves many times on its way into a list, mostly under the same scopes: the
+  // connections are made again only when they changed.
+  if (!moved && !_connections.empty()) return;
+  for (const auto& connection : _connections) disconnect(connection);
+  _connections.clear();
+  for (const auto& scope : scaleScopes) {
+    _connections.push_back(connect(static_cast<TextScaleScope*>(scope.data()),
+                                   &TextScaleScope::scaleChanged, this, &AppThemeContext::changed));
   }
   if (themeScope) {
     _connections.push_back(
@@ -158,9 +182,6 @@ void AppThemeContext::resolve() {
     _connections.push_back(
         connect(densityScope, &AppDensityScope::densityChanged, this, &AppThemeContext::changed));
   }
-  const bool moved = static_cast<QObject*>(themeScope) != _themeScope.data() ||
-                     static_cast<QObject*>(densityScope) != _densityScope.data() ||
-                     scaleScopes != _scaleScopes;
   _scaleScopes = std::move(scaleScopes);
   _themeScope = themeScope;
   _densityScope = densityScope;

@@ -13,6 +13,19 @@
 
 namespace lyrette {
 
+// Marks an item as one of the scopes AppThemeContext looks for: its walk up, made for every
+// view and again whenever one moves, then asks a set instead of casting each item three times.
+class AppThemeScopeMark {
+ public:
+  explicit AppThemeScopeMark(const QObject* scope);
+  ~AppThemeScopeMark();
+  Q_DISABLE_COPY_MOVE(AppThemeScopeMark)
+  static bool marks(const QObject* item);
+
+ private:
+  const QObject* _scope;
+};
+
 // Holds the app's light and dark themes and picks one by the theme mode; every view below
 // reads the ambient theme through AppThemeContext.
 class AppThemeScope : public QQuickItem {
@@ -48,6 +61,7 @@ class AppThemeScope : public QQuickItem {
  private:
   void rebuild();
 
+  AppThemeScopeMark _mark{this};
   ThemeMode _themeMode = ThemeMode::dark;
   AppDensity _density = AppDensity::comfortable;
   std::shared_ptr<const AppTheme> _light;
@@ -75,6 +89,7 @@ class AppDensityScope : public QQuickItem {
   void densityChanged();
 
  private:
+  AppThemeScopeMark _mark{this};
   AppDensity _density = AppDensity::comfortable;
 };
 
@@ -103,6 +118,7 @@ class TextScaleScope : public QQuickItem {
   void scaleChanged();
 
  private:
+  AppThemeScopeMark _mark{this};
   double _platformScale = 0;
   double _ceiling = 0;
 };
@@ -140,6 +156,8 @@ class AppThemeContext : public QObject {
   static double tapZone(const QQuickItem* context);
   static double textScale(const QQuickItem* context);
 
+  // The theme the last walk found.
+  const std::shared_ptr<const AppTheme>& theme() const;
   bool dark() const;
   AppColorScheme colors() const;
   AppTextTheme textTheme() const;
@@ -162,7 +180,6 @@ class AppThemeContext : public QObject {
  private:
   // Finds the nearest scopes (again, whenever an item on the way up moves).
   void resolve();
-  const std::shared_ptr<const AppTheme>& theme() const;
   std::optional<AppDensity> density() const;
 
   QPointer<QQuickItem> _item;

@@ -16,28 +16,53 @@ QDateTime activityTimeOf(const Correspondent& correspondent) {
 
 namespace {
 
-// The rows newest activity first, equal times in their given order. Sorting keys instead of
-// the rows themselves: a list holds a thousand friends, and a keystroke sorts it again.
+// The places of the rows newest activity first, equal times in their given order. Sorting
+// keys instead of the rows themselves: a list holds a thousand friends, and a keystroke sorts
+// it again.
 template <typename Keep>
-QList<Correspondent> byActivityWhere(const QList<Correspondent>& rows, Keep keep) {
+std::vector<qsizetype> activityOrderWhere(const QList<Correspondent>& rows, Keep keep) {
   std::vector<std::pair<qint64, qsizetype>> order;
   order.reserve(size_t(rows.size()));
   for (qsizetype i = 0; i < rows.size(); ++i) {
     if (!keep(rows[i])) continue;
     // An invalid time comes before none, as QDateTime orders it.
-    const QDateTime time = activityTimeOf(rows[i]);
+    const QDateTime& time =
+        rows[i].lastEvent ? rows[i].lastEvent->timestamp : rows[i].becameFriendsAt;
     order.emplace_back(
         time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  QList<Correspondent> sorted;
-  sorted.reserve(qsizetype(order.size()));
-  for (const auto& [time, at] : order) sorted.append(rows[at]);
-  return sorted;
+  std::vector<qsizetype> places;
+  places.reserve(order.size());
+  for (const auto& [time, at] : order) places.push_back(at);
+  return places;
+}
+
+QList<Correspondent> rowsAt(const QList<Correspondent>& rows, const std::vector<qsizetype>& order) {
+  QList<Correspondent> picked;
+  picked.reserve(qsizetype(order.size()));
+  for (const qsizetype at : order) picked.append(rows[at]);
+  return picked;
+}
+
+template <typename Keep>
+QList<Correspondent> byActivityWhere(const QList<Correspondent>& rows, Keep keep) {
+  return rowsAt(rows, activityOrderWhere(rows, keep));
 }
 
 }  // namespace
+
+std::vector<qsizetype> MailState::activityOrder() const {
+  return activityOrderWhere(friends, [](const Correspondent&) { return true; });
+}
+
+std::vector<qsizetype> MailState::matchingOrder() const {
+  const PersonQuery search(query);
+  return activityOrderWhere(friends, [&search](const Correspondent& row) {
+    return search.matches(row.name, row.username);
+  });
+}
 
 QList<Correspondent> MailState::byActivity() const {
   return byActivityWhere(friends, [](const Correspondent&) { return true; });
@@ -52,11 +77,7 @@ QList<Correspondent> MailState::living() const {
 }
 
 QList<Correspondent> MailState::visibleFriends() const {
-  if (!isFiltering()) return friends;
-  const PersonQuery search(query);
-  return byActivityWhere(friends, [&search](const Correspondent& row) {
-    return search.matches(row.name, row.username);
-  });
+  return isFiltering() ? rowsAt(friends, matchingOrder()) : friends;
 }
 
 bool MailState::anyFriendMatches() const {

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace lyrette {
 
@@ -45,6 +46,10 @@ struct MailState {
   QList<Correspondent> living() const;
   // The friends in server order, or while searching those that match, newest activity first.
   QList<Correspondent> visibleFriends() const;
+  // The places in friends of byActivity's rows, and of the friends that match the search text
+  // newest activity first: for readers that need no copies.
+  std::vector<qsizetype> activityOrder() const;
+  std::vector<qsizetype> matchingOrder() const;
   // Whether a friend matches the search text (false without one).
   bool anyFriendMatches() const;
   // Never the self row.

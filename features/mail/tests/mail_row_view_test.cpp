@@ -2,6 +2,7 @@
 // makes only while they show, and repainting only when what it draws changed.
 
 #include "core/widgets/tests/view_scene.h"
+#include "core/app/theme/app_theme_context.h"
 #include "features/mail/widgets/mail_row_item.h"
 #include "tests/support/testing.h"
 
@@ -128,6 +129,38 @@ class MailRowViewTest : public QObject {
     row->setWidth(900);
     QCOMPARE(row->shownTitle(), described.value("title").toString());
     QVERIFY(row->repaints() > painted);
+  }
+
+  // Rows share what they take of the theme: a row made later, or the same row after the
+  // theme changes, must still draw in the theme it stands in.
+  void followsTheThemeItStandsIn() {
+    Scene scene(rowScene("{ title: 'Maya', subtitle: 'Hi', selected: true, badgeCount: 3 }"));
+    MailRowItem* row = rowOf(scene);
+    const auto groundOf = [](Scene& in, MailRowItem* item) {
+      in.window().grabWindow();
+      QImage drawn(item->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+      drawn.fill(Qt::transparent);
+      QPainter painter(&drawn);
+      item->paint(&painter);
+      // Inside the selected ground, clear of the avatar and the texts.
+      return drawn.pixelColor(int(item->width()) - 6, int(item->height()) / 2);
+    };
+    auto* context = qobject_cast<lyrette::AppThemeContext*>(
+        qmlAttachedPropertiesObject<lyrette::AppThemeContext>(row));
+    QVERIFY(context);
+    const QColor dark = groundOf(scene, row);
+    QCOMPARE(dark, context->selected(context->colors().surface));
+
+    scene.find("themes")->setProperty("themeMode", 1);
+    const QColor light = groundOf(scene, row);
+    QVERIFY(light != dark);
+    QCOMPARE(light, context->selected(context->colors().surface));
+    // A row made in the light theme from the start draws and lays out as this one.
+    Scene other(rowScene("{ title: 'Maya', subtitle: 'Hi', selected: true, badgeCount: 3 }"),
+                {480, 360}, 1);
+    MailRowItem* second = rowOf(other);
+    QCOMPARE(second->layout(), row->layout());
+    QCOMPARE(groundOf(other, second), light);
   }
 };
 

@@ -238,6 +238,60 @@ TEST_F(MailRowsTest, AMemoGivesTheRowsAFreshAssemblyWould) {
   EXPECT_EQ(memo.size(), 2);
 }
 
+// The list's model makes a friend's texts only when a view reads them: they read as an
+// assembled row's, follow a change of the friend or of the language, and outlive a change of
+// another row.
+TEST_F(MailRowsTest, TheModelDescribesTheRowsAViewReads) {
+  const QDateTime today(QDate(2026, 12, 18), QTime(9, 30));
+  MailState state;
+  state.stateType = StateType::success;
+  state.self = selfRow();
+  state.friends = {friendRow("anna", "Anna", today), friendRow("ben", "Ben", today.addDays(-1))};
+  state.friends[0].lastEvent = eventOf(CorrespondentEventKind::reacted, QStringLiteral("Night Drive"),
+                                       MediaKind::track, Reaction::fire);
+  state.friends[1].unreadCount = 2;
+  MailRowListModel model;
+  model.setCatalog(&texts);
+  const auto show = [&](const AppLocalizations& catalog) {
+    QList<MailRow> placed = placeMailRows(state, noNews, std::nullopt, catalog);
+    placed.removeFirst();  // the self row stands apart
+    model.setRows(std::move(placed));
+  };
+  const auto expectAssembled = [&](const AppLocalizations& catalog, const char* step) {
+    SCOPED_TRACE(step);
+    QList<MailRow> assembled = assembleMailRows(state, noNews, std::nullopt, catalog);
+    assembled.removeFirst();
+    ASSERT_EQ(model.count(), assembled.size());
+    for (int i = 0; i < model.count(); ++i) {
+      const QModelIndex at = model.index(i);
+      const MailRow& row = assembled[i];
+      EXPECT_EQ(model.data(at, MailRowListModel::SubtitleRole).toString(), row.subtitle.text);
+      EXPECT_EQ(model.data(at, MailRowListModel::EventGlyphRole).toString(),
+                eventGlyphNameOf(row.subtitle));
+      EXPECT_EQ(model.data(at, MailRowListModel::EventAccentRole).toBool(), row.subtitle.accent);
+      EXPECT_EQ(model.data(at, MailRowListModel::AccessibleValueRole).toString(),
+                row.accessibleValue);
+      EXPECT_EQ(model.data(at, MailRowListModel::RowRole).value<MailRow>(), row);
+    }
+  };
+  show(texts);
+  expectAssembled(texts, "first");
+  EXPECT_EQ(model.data(model.index(1), MailRowListModel::AccessibleValueRole).toString(),
+            "2 unread letters");
+
+  state.friends[1].unreadCount = 0;
+  state.friends[0].lastEvent = eventOf(CorrespondentEventKind::sentYouTrack, QStringLiteral("Alone"));
+  show(texts);
+  expectAssembled(texts, "new news and a new event");
+
+  const AppLocalizations& german = AppLocalizations::lookup(QLocale(QLocale::German));
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  model.setCatalog(&german);
+  EXPECT_EQ(changed.size(), 1);
+  show(german);
+  expectAssembled(german, "another language");
+}
+
 TEST(MailPageChoice, BlocksFollowTheState) {
   using lyrette::testing::friendRow;
   MailState state;

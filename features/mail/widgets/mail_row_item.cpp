@@ -104,30 +104,57 @@ MailRowItem::MailRowItem(QQuickItem* parent)
   setAntialiasing(true);
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptHoverEvents(true);
-  _pinFont = QFont(QString::fromLatin1(kIconFamily));
-  _pinFont.setPixelSize(int(kMailRowPinSize));
   connect(_theme, &AppThemeContext::changed, this, &MailRowItem::followTheme);
   followTheme();
 }
 
 MailRowItem::~MailRowItem() = default;
 
-void MailRowItem::followTheme() {
-  _colors = _theme->colors();
-  _ink = _theme->ink();
-  _selectedGround = _theme->selected(_colors.surface);
-  const AppTextTheme plain = _theme->textTheme();
-  const AppTextTheme muted = _theme->textMuted();
-  _titlePlain.take(plain.bodyLarge);
-  _titleEmphasized.take(plain.titleSmall);
-  _linePlain.take(muted.bodyMedium);
-  _lineEmphasized.take(plain.bodyMedium);
-  _timeInk.take(muted.labelSmall);
-  _badgeInk.take(plain.labelSmall);
+std::shared_ptr<const MailRowItem::Style> MailRowItem::styleOf(const AppThemeContext& context) {
+  struct Kept {
+    std::weak_ptr<const AppTheme> theme;
+    double textScale;
+    double tapZone;
+    std::shared_ptr<const Style> style;
+  };
+  // Rows are made on the GUI thread; a few themes live at once (dark, light, the gallery's).
+  static std::vector<Kept> kept;
+  const std::shared_ptr<const AppTheme>& theme = context.theme();
+  const double textScale = context.textScale();
+  const double tapZone = context.tapZone();
+  std::erase_if(kept, [](const Kept& each) { return each.theme.expired(); });
+  for (const Kept& each : kept) {
+    if (each.theme.lock() == theme && each.textScale == textScale && each.tapZone == tapZone) {
+      return each.style;
+    }
+  }
+  auto style = std::make_shared<Style>();
+  style->colors = context.colors();
+  style->ink = context.ink();
+  style->selectedGround = context.selected(style->colors.surface);
+  const AppTextTheme plain = context.textTheme();
+  const AppTextTheme muted = context.textMuted();
+  style->titlePlain.take(plain.bodyLarge);
+  style->titleEmphasized.take(plain.titleSmall);
+  style->linePlain.take(muted.bodyMedium);
+  style->lineEmphasized.take(plain.bodyMedium);
+  style->timeInk.take(muted.labelSmall);
+  style->badgeInk.take(plain.labelSmall);
   // Emphasized lines read in the surface's own ink.
-  _titleEmphasized.color = _colors.onSurface;
-  _lineEmphasized.color = _colors.onSurface;
-  setImplicitHeight(std::max(72.0, _theme->tapZone() + 16));
+  style->titleEmphasized.color = style->colors.onSurface;
+  style->lineEmphasized.color = style->colors.onSurface;
+  style->pinFont = QFont(QString::fromLatin1(kIconFamily));
+  style->pinFont.setPixelSize(int(kMailRowPinSize));
+  style->height = std::max(72.0, tapZone + 16);
+  kept.push_back({theme, textScale, tapZone, style});
+  return style;
+}
+
+void MailRowItem::followTheme() {
+  std::shared_ptr<const Style> next = styleOf(*_theme);
+  if (next == _style) return;
+  _style = std::move(next);
+  setImplicitHeight(_style->height);
   relayoutLater();
 }
 
@@ -215,7 +242,7 @@ const MailRowLayout& MailRowItem::layout() {
   _layout = next;
   fit(_shownTitle, titleInk(), _layout.title.width());
   fit(_shownSubtitle, lineInk(), _layout.subtitle.width());
-  _shownPin = _face.pinned ? shape(QStringLiteral("push_pin"), _pinFont) : Shaped{};
+  _shownPin = _face.pinned ? shape(QStringLiteral("push_pin"), _style->pinFont) : Shaped{};
   _shownGlyph = _face.eventGlyph.isEmpty()
                     ? Shaped{}
                     : shape(_face.eventGlyph, iconFont(_layout.eventGlyph.width()));
@@ -227,7 +254,7 @@ const MailRowLayout& MailRowItem::layout() {
   if (_dot) {
     _dot->setPosition(_layout.newDot.topLeft());
     _dot->setSize(_layout.newDot.size());
-    static_cast<NewsDot*>(_dot)->setColors(_colors.primary, _colors.surface);
+    static_cast<NewsDot*>(_dot)->setColors(_style->colors.primary, _style->colors.surface);
   }
   if (boxesChanged) Q_EMIT this->boxesChanged();
   repaint();
@@ -241,17 +268,17 @@ MailRowMeasures MailRowItem::measures() {
   // The texts are shaped here once; eliding and painting use what is measured.
   _shownTitle = shape(_face.title, title.font);
   _shownSubtitle = shape(_face.subtitle, line.font);
-  _shownTime = shape(_face.time, _timeInk.font);
-  _shownBadge = _face.badgeCount > 0 ? shape(badgeLabel(), _badgeInk.font) : Shaped{};
+  _shownTime = shape(_face.time, _style->timeInk.font);
+  _shownBadge = _face.badgeCount > 0 ? shape(badgeLabel(), _style->badgeInk.font) : Shaped{};
   m.titleWidth = std::ceil(_shownTitle.advance);
   m.titleHeight = std::ceil(title.metrics.height());
   m.titleAscent = title.metrics.ascent();
   m.subtitleHeight = std::ceil(line.metrics.height());
   m.timeWidth = std::ceil(_shownTime.advance);
-  m.timeAscent = _timeInk.metrics.ascent();
+  m.timeAscent = _style->timeInk.metrics.ascent();
   m.eventGlyphSize = line.font.pixelSize() > 0 ? line.font.pixelSize() : 14;
   m.badgeTextWidth = std::ceil(_shownBadge.advance);
-  m.badgeTextHeight = std::ceil(_badgeInk.metrics.height());
+  m.badgeTextHeight = std::ceil(_style->badgeInk.metrics.height());
   return m;
 }
 
@@ -273,7 +300,7 @@ QString MailRowItem::badgeLabel() const {
 }
 
 QColor MailRowItem::ground() const {
-  return _face.selected ? _selectedGround : _colors.surface;
+  return _face.selected ? _style->selectedGround : _style->colors.surface;
 }
 
 void MailRowItem::repaint() {
@@ -287,8 +314,8 @@ void MailRowItem::paint(QPainter* painter) {
   const QRectF box = boundingRect();
 
   if (_active) {
-    const QColor ink = _pressed                         ? _ink.second
-                       : (_hovered || hasActiveFocus()) ? _ink.first
+    const QColor ink = _pressed                         ? _style->ink.second
+                       : (_hovered || hasActiveFocus()) ? _style->ink.first
                                                         : QColor();
     if (ink.isValid() && ink.alpha() > 0) painter->fillRect(box, ink);
   }
@@ -311,17 +338,17 @@ void MailRowItem::paint(QPainter* painter) {
                    box.y() + (box.height() - shaped.height) / 2);
   };
   drawAt(*painter, _shownTitle, titleInk().color, _layout.title.topLeft());
-  drawAt(*painter, _shownPin, _colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
-  drawAt(*painter, _shownTime, _timeInk.color,
+  drawAt(*painter, _shownPin, _style->colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
+  drawAt(*painter, _shownTime, _style->timeInk.color,
          _layout.timeBaseline - QPointF(0, _shownTime.ascent));
   drawAt(*painter, _shownGlyph,
-         _face.eventAccent ? _colors.primary : _colors.onSurfaceVariantColor(),
+         _face.eventAccent ? _style->colors.primary : _style->colors.onSurfaceVariantColor(),
          centred(_shownGlyph, _layout.eventGlyph));
   drawAt(*painter, _shownSubtitle, lineInk().color, _layout.subtitle.topLeft());
 
   if (_face.badgeShown()) {
-    const QColor fill = _theme->wash(_colors.primary, ground);
-    const QColor ink = _theme->readableText(_badgeInk.color, fill);
+    const QColor fill = _theme->wash(_style->colors.primary, ground);
+    const QColor ink = _theme->readableText(_style->badgeInk.color, fill);
     const QRectF badge = _layout.badge;
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);

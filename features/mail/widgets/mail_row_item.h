@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QTextLayout;
 
@@ -136,22 +137,35 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setHovered(bool hovered);
   void followFocus();
   MailRowMeasures measures();
-  const Ink& titleInk() const { return _face.emphasized ? _titleEmphasized : _titlePlain; }
-  const Ink& lineInk() const { return _face.emphasized ? _lineEmphasized : _linePlain; }
+  const Ink& titleInk() const {
+    return _face.emphasized ? _style->titleEmphasized : _style->titlePlain;
+  }
+  const Ink& lineInk() const {
+    return _face.emphasized ? _style->lineEmphasized : _style->linePlain;
+  }
   QColor ground() const;
   QString badgeLabel() const;
 
+  // What the theme gives a row, made once per theme, text scale and tap zone and shared by
+  // the rows: a list builds each row's fonts and metrics otherwise, and again whenever the
+  // row moves into its list.
+  struct Style {
+    AppColorScheme colors;
+    AppInk ink;
+    QColor selectedGround;
+    Ink titlePlain;
+    Ink titleEmphasized;
+    Ink linePlain;
+    Ink lineEmphasized;
+    Ink timeInk;
+    Ink badgeInk;
+    QFont pinFont;
+    double height = 72;
+  };
+  static std::shared_ptr<const Style> styleOf(const AppThemeContext& theme);
+
   AppThemeContext* _theme;
-  AppColorScheme _colors;
-  AppInk _ink;
-  QColor _selectedGround;
-  Ink _titlePlain;
-  Ink _titleEmphasized;
-  Ink _linePlain;
-  Ink _lineEmphasized;
-  Ink _timeInk;
-  Ink _badgeInk;
-  QFont _pinFont;
+  std::shared_ptr<const Style> _style;
 
   QVariant _row;
   QString _time;

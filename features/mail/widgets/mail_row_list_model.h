@@ -44,6 +44,10 @@ class MailRowListModel : public KeyedListModel {
   void setRows(const QList<MailRow>& rows);
   // The rows moved into place.
   void setRows(QList<MailRow>&& rows);
+  // With a catalogue, rows are given placed (placeMailRows) and each row's texts are made in
+  // it when a view first reads them, then kept while the row stays as it was; without one,
+  // rows are shown as given. A new catalogue remakes the texts of every row.
+  void setCatalog(const AppLocalizations* catalog);
   // How a row's time reads (the list time stamp); asked only for the rows a view draws.
   void setStampOf(std::function<QString(const QDateTime&)> stampOf) {
     _stampOf = std::move(stampOf);
@@ -56,7 +60,13 @@ class MailRowListModel : public KeyedListModel {
   QHash<int, QByteArray> roleNames() const override;
 
  private:
+  // A row as the view reads it: with its texts, made now if they are not yet.
+  const MailRow& describedOf(const MailRow& placed) const;
+  void forgetTexts(const QList<MailRow>& next);
+
   QHash<QString, MailRow> _rows;
+  const AppLocalizations* _catalog = nullptr;
+  mutable QHash<QString, MailRow> _described;
   std::function<QString(const QDateTime&)> _stampOf;
   // Each time as the list reads it, formatted once: a view asks again whenever a row is built.
   mutable QHash<QDateTime, QString> _stamps;

@@ -36,9 +36,8 @@ MailRow selfRowOf(const Correspondent& self, const std::optional<QString>& openI
   return row;
 }
 
-MailRow friendRowOf(const Correspondent& friend_, const CorrespondentNews& news,
-                    const MailState& state, const std::optional<QString>& openId,
-                    const AppLocalizations& catalog) {
+MailRow friendRowOf(const Correspondent& friend_, const CorrespondentNews& news, bool selected,
+                    bool departing) {
   MailRow row;
   row.id = friend_.id;
   row.correspondent = friend_;
@@ -47,11 +46,9 @@ MailRow friendRowOf(const Correspondent& friend_, const CorrespondentNews& news,
   row.newDot = news.isNew;
   row.timeAt = activityTimeOf(friend_);
   row.badge = newsBadgeOf(news);
-  row.accessibleValue = newsValueOf(news, catalog).value_or(QString());
-  row.subtitle = eventLineOf(friend_, row.emphasized, catalog);
   row.pinned = friend_.isPinned;
-  row.selected = openId && *openId == friend_.id;
-  row.departing = state.departingIds.contains(friend_.id);
+  row.selected = selected;
+  row.departing = departing;
   return row;
 }
 
@@ -128,9 +125,25 @@ QString eventGlyphNameOf(const EventLine& line) {
   return QString();
 }
 
+void describeMailRow(MailRow& row, const AppLocalizations& catalog) {
+  if (row.isSelf) return;
+  // The news a row shows is all its accessible value reads.
+  const CorrespondentNews news{row.newDot, row.badge.count, row.badge.reaction};
+  row.accessibleValue = newsValueOf(news, catalog).value_or(QString());
+  row.subtitle = eventLineOf(row.correspondent, row.emphasized, catalog);
+}
+
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
-                                const AppLocalizations& texts, MailRowMemo* memo) {
+                                const AppLocalizations& catalog, MailRowMemo* memo) {
+  QList<MailRow> rows = placeMailRows(state, news, openId, catalog, memo);
+  for (MailRow& row : rows) describeMailRow(row, catalog);
+  return rows;
+}
+
+QList<MailRow> placeMailRows(const MailState& state, const MailNews& news,
+                             const std::optional<QString>& openId, const AppLocalizations& texts,
+                             MailRowMemo* memo) {
   if (memo) {
     if (memo->_catalog != &texts) memo->_entries.clear();
     memo->_catalog = &texts;
@@ -139,32 +152,40 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
   }
   const auto rowOf = [&](const Correspondent& each) {
     const CorrespondentNews itsNews = news.of(each);
-    if (!memo) return friendRowOf(each, itsNews, state, openId, texts);
-    auto kept = memo->_entries.find(each.id);
-    if (kept != memo->_entries.end() && kept->news == itsNews &&
-        kept->row.selected == (openId && *openId == each.id) &&
-        kept->row.departing == state.departingIds.contains(each.id) &&
-        kept->row.correspondent == each) {
+    const bool selected = openId && *openId == each.id;
+    const bool departing = state.departingIds.contains(each.id);
+    if (!memo) return friendRowOf(each, itsNews, selected, departing);
+    const auto kept = memo->_entries.find(each.id);
+    if (kept != memo->_entries.end()) {
       kept->round = memo->_round;
+      if (kept->news == itsNews && kept->row.selected == selected &&
+          kept->row.departing == departing && kept->row.correspondent == each) {
+        return kept->row;
+      }
+      kept->news = itsNews;
+      kept->row = friendRowOf(each, itsNews, selected, departing);
       return kept->row;
     }
-    MailRow row = friendRowOf(each, itsNews, state, openId, texts);
-    memo->_entries.insert(each.id, {itsNews, row, memo->_round});
-    return row;
+    return memo->_entries
+        .emplace(each.id, MailRowMemo::Entry{itsNews,
+                                             friendRowOf(each, itsNews, selected, departing),
+                                             memo->_round})
+        ->row;
   };
   QList<MailRow> rows;
   if (state.isFiltering()) {
-    const QList<Correspondent> shown = state.visibleFriends();
-    rows.reserve(shown.size());
-    for (const Correspondent& each : shown) rows.append(rowOf(each));
+    const std::vector<qsizetype> shown = state.matchingOrder();
+    rows.reserve(qsizetype(shown.size()));
+    for (const qsizetype at : shown) rows.append(rowOf(state.friends[at]));
     return rows;
   }
   rows.reserve(state.friends.size() + 1);
   if (state.self) rows.append(selfRowOf(*state.self, openId, texts));
-  // The pinned friends, then the rest, from one sorted list.
-  const QList<Correspondent> sorted = state.byActivity();
+  // The pinned friends, then the rest, from one order.
+  const std::vector<qsizetype> order = state.activityOrder();
   for (const bool pinned : {true, false}) {
-    for (const Correspondent& each : sorted) {
+    for (const qsizetype at : order) {
+      const Correspondent& each = state.friends[at];
       if (each.isPinned == pinned) rows.append(rowOf(each));
     }
   }

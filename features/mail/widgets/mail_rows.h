@@ -72,18 +72,18 @@ struct MailRow {
   bool operator==(const MailRow&) const = default;
 };
 
-// The friends' rows of earlier assemblies, each reused while its friend, their news, the
+// The friends' rows of earlier placings, each reused while its friend, their news, the
 // selection and the departure stay as they were: a keystroke of the search brings back
-// hundreds of rows whose texts need not be made again. Rows are kept for one catalogue; an
-// assembly of the whole list lets go of the friends it no longer holds.
+// hundreds of rows that need not be made again. Rows are kept for one catalogue; placing the
+// whole list lets go of the friends it no longer holds.
 class MailRowMemo {
  public:
   int size() const { return int(_entries.size()); }
 
  private:
-  friend QList<MailRow> assembleMailRows(const MailState&, const MailNews&,
-                                         const std::optional<QString>&, const AppLocalizations&,
-                                         MailRowMemo*);
+  friend QList<MailRow> placeMailRows(const MailState&, const MailNews&,
+                                      const std::optional<QString>&, const AppLocalizations&,
+                                      MailRowMemo*);
   struct Entry {
     CorrespondentNews news;
     MailRow row;
@@ -102,6 +102,13 @@ class MailRowMemo {
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
                                 const AppLocalizations& catalog, MailRowMemo* memo = nullptr);
+// The same rows, a friend's without the texts describeMailRow gives it (its event line and
+// accessible value): a list of a thousand friends draws a dozen of them.
+QList<MailRow> placeMailRows(const MailState& state, const MailNews& news,
+                             const std::optional<QString>& openId, const AppLocalizations& catalog,
+                             MailRowMemo* memo = nullptr);
+// A friend's placed row with its texts, made from what the row holds; a self row has them.
+void describeMailRow(MailRow& row, const AppLocalizations& catalog);
 
 // Which block the page shows.
 enum class MailPage { loading, failed, loaded };

@@ -130,11 +130,17 @@ void MailScreenState::recompute() {
                                                                  : std::nullopt;
   const AppLocalizations& catalog = LocaleScope::catalogOf(this);
   const ClockFormat clock = ClockFormat::of(catalog, false);
-  auto stampOf = [&catalog, clock](const QDateTime& time) {
-    return DateFormatter(Clock::system()).listStamp(time, catalog, clock);
-  };
-  _rows.setStampOf(stampOf);
-  QList<MailRow> rows = assembleMailRows(state, news, openId, catalog, &_memo);
+  // The stamps and the times the list formatted with them are kept until the language, the
+  // convention, the day or the zone's offset changes.
+  const QDateTime now = Clock::system().now();
+  if (!_stamps || !_stamps->holdsFor(catalog, clock, now)) {
+    auto stamps = std::make_shared<const CalendarStamps>(CalendarStamps::list(catalog, clock, now));
+    _stamps = stamps;
+    _rows.setStampOf([stamps](const QDateTime& time) { return stamps->of(time); });
+  }
+  // A friend's texts are made when a view reads them.
+  _rows.setCatalog(&catalog);
+  QList<MailRow> rows = placeMailRows(state, news, openId, catalog, &_memo);
   _self.reset();
   _selfRow.clear();
   if (!rows.isEmpty() && rows.first().isSelf) {
@@ -142,7 +148,7 @@ void MailScreenState::recompute() {
     _selfRow = {{QStringLiteral("id"), _self->id},
                 {QStringLiteral("title"), _self->title},
                 {QStringLiteral("subtitle"), _self->subtitle.text},
-                {QStringLiteral("time"), _self->timeAt ? stampOf(*_self->timeAt) : QString()},
+                {QStringLiteral("time"), _self->timeAt ? _stamps->of(*_self->timeAt) : QString()},
                 {QStringLiteral("selected"), _self->selected},
                 {QStringLiteral("mailRow"), QVariant::fromValue(*_self)}};
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/date_format.h"
 #include "core/widgets/menus/context_actions.h"
 #include "features/mail/widgets/correspondent_actions.h"
 #include "features/mail/widgets/mail_action_ports.h"
@@ -15,6 +16,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 #include <vector>
@@ -126,6 +128,7 @@ class MailScreenState : public QQuickItem {
   bool _masterDetail = false;
   MailRowListModel _rows;
   MailRowMemo _memo;
+  std::shared_ptr<const CalendarStamps> _stamps;
   QVariantMap _selfRow;
   std::optional<MailRow> _self;
   MailPage _page = MailPage::loaded;

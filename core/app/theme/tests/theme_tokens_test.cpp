@@ -187,6 +187,17 @@ TEST(ThemeTokens, AttachedReadsMatchAWalkFromItsItem) {
   themes.setThemeMode(ThemeMode::dark);
   agree("changed");
 
+  // Moves that keep it under the same scopes keep it following them.
+  QQuickItem between(&inner);
+  view.setParentItem(&between);
+  view.setParentItem(&inner);
+  int changes = 0;
+  QObject::connect(&attached, &AppThemeContext::changed, [&] { ++changes; });
+  density.setDensity(AppDensity::compact);
+  inner.setPlatformScale(1.2);
+  EXPECT_EQ(changes, 2);
+  agree("moved under the same scopes");
+
   // Moved out from under the density and both scale scopes, into another theme.
   AppThemeScope other;
   other.setThemeMode(ThemeMode::light);
