@@ -44,7 +44,10 @@ struct ComposerJourney : lyrette::testing::MockApp {
   ~ComposerJourney() {
     if (!mounted) return;
     const auto store = dependencies().localStorage.get();
-    QTest::qWaitFor([&] { return store->getString(LocalTraces::ownerKey()).has_value(); }, 15000);
+    if (!QTest::qWaitFor([&] { return store->getString(LocalTraces::ownerKey()).has_value(); },
+                         15000)) {
+      qWarning("the start-up's wipe of traces did not end before the app went");
+    }
   }
 
   QQuickWindow& window() { return *host.root()->window(); }

@@ -97,7 +97,9 @@ TEST(MailRowLayout, PartsKeepClearOfEachOther) {
     if (!c.time.isEmpty()) {
       // Right-aligned on the title's baseline.
       EXPECT_EQ(layout.timeBaseline, QPointF(c.width - 16 - 50, 16 + 15));
-      if (c.width >= 200) EXPECT_LE(layout.pin.right() + 8, layout.timeBaseline.x());
+      if (c.width >= 200) {
+        EXPECT_LE(layout.pin.right() + 8, layout.timeBaseline.x());
+      }
     }
     if (c.badgeWidth > 0 && c.subtitleWidth > 0) {
       EXPECT_DOUBLE_EQ(layout.subtitle.right() + 8, layout.badge.x());
