@@ -173,9 +173,8 @@ class Harness {
     window.grabWindow();
   }
 
-  // Builds the view and renders its first frame; then scrolls it on from where the side's last
-  // run stopped, frame by frame, after a few frames that warm the delegate pool.
-  void run(Side& side, int frames, int warm = warmFrames) {
+  // Builds the view and renders its first frame (a profiler's toggle: only this is counted).
+  __attribute__((noinline)) std::unique_ptr<QObject> showFirstFrame(Side& side) {
     QElapsedTimer timer;
     timer.start();
     const double startCpu = cpuMs();
@@ -199,6 +198,14 @@ class Harness {
     window.grabWindow();
     side.firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
     side.firstsCpu.push_back(cpuMs() - startCpu);
+    return root;
+  }
+
+  // The first frame; then scrolls on from where the side's last run stopped, frame by frame,
+  // after a few frames that warm the delegate pool.
+  void run(Side& side, int frames, int warm = warmFrames) {
+    std::unique_ptr<QObject> root = showFirstFrame(side);
+    auto* item = qobject_cast<QQuickItem*>(root.get());
     auto* list = qobject_cast<QQuickItem*>(root->property("list").value<QObject*>());
     const auto scrollTo = [&](int frame) {
       list->setProperty("contentY", frame * 24.0);
@@ -255,17 +262,22 @@ int main(int argc, char** argv) {
     rows.appendRow(item);
   }
 
+  // The page's state is found among its objects before it completes, so that the page meets its
+  // rows when its bindings first run, as the app's page does when the mail controller already
+  // holds its state (found later, the page would build its loading block only to drop it).
   Side mailSide{mailQml, [&](QObject* root) {
-                  auto* screen =
-                      qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
-                  if (screen) screen->showSample(state, std::nullopt, std::nullopt);
+                  auto* screen = root->findChild<MailScreenState*>();
+                  if (screen && screen->rows()->rowCount() == 0)
+                    screen->showSample(state, std::nullopt, std::nullopt);
                 }};
   Side bareSide{bareQml, [&](QObject* root) {
                   root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
                 }};
-  // For a profiler: only the page's first frame, many times over.
+  // For a profiler: only one side's first frame (the page's, or the bare list's with "bare"),
+  // many times over.
   if (app.arguments().contains(QStringLiteral("--first-frame-only"))) {
-    for (int run = 0; run < 60; ++run) harness.run(mailSide, 0, 0);
+    Side& side = app.arguments().contains(QStringLiteral("bare")) ? bareSide : mailSide;
+    for (int run = 0; run < 60; ++run) harness.run(side, 0, 0);
     return 0;
   }
   for (int run = 0; run < runs; ++run) {

@@ -11,6 +11,7 @@
 #include "halcy/src/themes.h"
 
 #include <utility>
+#include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquickshadereffectsource_p.h>
 
 #include <QKeyEvent>
@@ -98,10 +99,7 @@ HalcyContextMenuRegion::HalcyContextMenuRegion(QQuickItem* parent)
           [this](int pointer) {
             driver().controller().menuPointerCancel(HalcyContextMenuDriver::menuEvent(
                 HalcyMenuPointerPhase::cancel, pointer, _hold.lastPosition(), _lastStampMicros));
-          }}),
-      _tag(new HalcyTag(this)) {
-  _tag->setTransformOrigin(QQuickItem::Center);
-  _holder = std::make_unique<HalcyContentSlot>(_tag->contentItem(), new QQuickItem);
+          }}) {
   setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
   setFiltersChildMouseEvents(true);
   setActiveFocusOnTab(false);
@@ -117,8 +115,48 @@ HalcyContextMenuRegion::~HalcyContextMenuRegion() {
   _flightDone.complete();
 }
 
+QQmlListProperty<QObject> HalcyContextMenuRegion::content() {
+  return QQmlListProperty<QObject>(this, nullptr, &appendContent, &contentCount, &contentAt,
+                                   &clearContent);
+}
+
+namespace {
+QQmlListProperty<QObject> contentDataOf(QQmlListProperty<QObject>* list) {
+  return QQuickItemPrivate::get(static_cast<HalcyContextMenuRegion*>(list->object)->contentItem())
+      ->data();
+}
+}  // namespace
+
+void HalcyContextMenuRegion::appendContent(QQmlListProperty<QObject>* list, QObject* object) {
+  QQmlListProperty<QObject> data = contentDataOf(list);
+  data.append(&data, object);
+}
+
+qsizetype HalcyContextMenuRegion::contentCount(QQmlListProperty<QObject>* list) {
+  QQmlListProperty<QObject> data = contentDataOf(list);
+  return data.count(&data);
+}
+
+QObject* HalcyContextMenuRegion::contentAt(QQmlListProperty<QObject>* list, qsizetype index) {
+  QQmlListProperty<QObject> data = contentDataOf(list);
+  return data.at(&data, index);
+}
+
+void HalcyContextMenuRegion::clearContent(QQmlListProperty<QObject>* list) {
+  QQmlListProperty<QObject> data = contentDataOf(list);
+  data.clear(&data);
+}
+
 void HalcyContextMenuRegion::prepareMenu() {
   if (_driver) return;
+  // The view moves into the lifted item, which fills the region: it stays where it was drawn.
+  const QList<QQuickItem*> view = childItems();
+  _tag = new HalcyTag(this);
+  _tag->setTransformOrigin(QQuickItem::Center);
+  _tag->setSize(size());
+  _holder = std::make_unique<HalcyContentSlot>(_tag->contentItem(), new QQuickItem);
+  for (QQuickItem* child : view) child->setParentItem(_holder->item());
+  followScope();
   _tag->setTagId(QStringLiteral("halcyContextMenu:%1").arg(reinterpret_cast<quintptr>(this)));
   _driver = std::make_unique<HalcyContextMenuDriver>(
       this, _tag->tagId(),
@@ -136,7 +174,7 @@ QQuickItem* HalcyContextMenuRegion::scopeContext() const {
 }
 
 void HalcyContextMenuRegion::followScope() {
-  if (!window()) return;
+  if (!window() || !_tag) return;
   const bool scopeAbove = HalcyScope::maybeOf(parentItem()) != nullptr;
   if (!scopeAbove && !_ownScope) {
     _ownScope = new HalcyScope(this);
@@ -210,6 +248,7 @@ double HalcyContextMenuRegion::now() const {
 void HalcyContextMenuRegion::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
   if (_ownScope) _ownScope->setSize(size());
+  if (!_tag) return;
   _tag->setSize(size());
   _holder->fit();
 }
@@ -348,7 +387,7 @@ void HalcyContextMenuRegion::startHoldClock() {
 }
 
 void HalcyContextMenuRegion::applyScale() {
-  _tag->setScale(_hold.scale(now()) + _stretch.x());
+  if (_tag) _tag->setScale(_hold.scale(now()) + _stretch.x());
 }
 
 void HalcyContextMenuRegion::place() {

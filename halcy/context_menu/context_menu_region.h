@@ -57,11 +57,16 @@ class HalcyContextMenuRegion : public QQuickItem {
   void setEntriesBuilder(std::function<HalcyMenuEntryList()> builder);
   // The menu's driver, made on first use.
   HalcyContextMenuDriver& driver();
-  QQmlListProperty<QObject> content() { return _holder->data(); }
+  // The view's children: in the region itself until the menu is first prepared, in the lifted
+  // item after.
+  QQmlListProperty<QObject> content();
   HalcyMenuPresentationController* presentationController() const { return _presentation; }
   void setPresentationController(HalcyMenuPresentationController* controller);
-  // The item the view's children live in.
-  QQuickItem* contentItem() const { return _holder->item(); }
+  // The item the view's children live in: the region until the menu is first prepared.
+  QQuickItem* contentItem() const {
+    return _holder ? _holder->item() : const_cast<HalcyContextMenuRegion*>(this);
+  }
+  // The tag that lifts the view; none until the menu is first prepared.
   HalcyTag* tag() const { return _tag; }
   // The current preview flight: live while it has not finished.
   HalcyFlightHandle* flight() const { return _flight; }
@@ -94,9 +99,14 @@ class HalcyContextMenuRegion : public QQuickItem {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // Gives the tag its id and makes the driver: a list builds many regions that are never
-  // opened, so this waits for the first press, key or open().
+  // Makes the tag and the lifted item, moves the view into it, gives the tag its id and makes
+  // the driver: a list builds many regions that are never opened, so this waits for the first
+  // press, key or open().
   void prepareMenu();
+  static void appendContent(QQmlListProperty<QObject>* list, QObject* object);
+  static qsizetype contentCount(QQmlListProperty<QObject>* list);
+  static QObject* contentAt(QQmlListProperty<QObject>* list, qsizetype index);
+  static void clearContent(QQmlListProperty<QObject>* list);
   // Sees every pointer event once, whether a child or the region itself receives it.
   void observe(QPointerEvent* event);
   double now() const;

@@ -123,6 +123,30 @@ TEST_F(RegionItems, AHeldPressLiftsThePreviewWithThePointerStillDown) {
   EXPECT_TRUE(flying());
 }
 
+// A region that was never opened holds its view itself; the first key moves the focused view
+// into the lifted item in place, keeping its focus, and later content follows it there.
+TEST_F(RegionItems, TheViewMovesIntoTheLiftedItemOnlyWhenTheMenuIsFirstPrepared) {
+  EXPECT_EQ(region->tag(), nullptr);
+  EXPECT_EQ(row->parentItem(), region);
+  const QPointF before = row->mapToScene({0, 0});
+  QTest::keyClick(&window, Qt::Key_Menu);
+  ASSERT_TRUE(flying());
+  ASSERT_NE(region->tag(), nullptr);
+  EXPECT_NE(region->contentItem(), region);
+  EXPECT_EQ(row->parentItem(), region->contentItem());
+  QTest::keyPress(&window, Qt::Key_Escape);
+  steps(60);
+  ASSERT_FALSE(flying());
+  EXPECT_TRUE(row->hasActiveFocus()) << window.activeFocusItem();
+  EXPECT_EQ(row->mapToScene({0, 0}), before);
+
+  QQmlListProperty<QObject> content = region->content();
+  auto* later = new QQuickItem;
+  content.append(&content, later);
+  EXPECT_EQ(later->parentItem(), region->contentItem());
+  EXPECT_EQ(content.count(&content), 2);
+}
+
 TEST_F(RegionItems, TheMenuKeyAndShiftF10LiftAtOnceUnlessDisabled) {
   QTest::keyClick(&window, Qt::Key_Menu);
   ASSERT_TRUE(flying());
