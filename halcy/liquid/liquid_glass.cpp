@@ -207,7 +207,10 @@ GeometryCachePtr LiquidGlass::maybeRebuildGeometry() {
 
 LiquidGlass::TransformPoll LiquidGlass::pollRelativeTransforms(QQuickItem* layer) {
   if (!attached() || !layer || !layer->window() || width() <= 0 || height() <= 0) return {};
-  const QMatrix4x4 transform(glassTransformTo(this, layer));
+  QMatrix4x4 transform(glassTransformTo(this, layer));
+  // Made from a QTransform the matrix counts as general; its real kind (usually a translation)
+  // lets every later map of a rect or point take Qt's short path.
+  transform.optimize();
   bool changed = false;
   if (!_lastRelativeTransform) {
     _lastRelativeTransform = transform;

@@ -742,8 +742,9 @@ bool LiquidGlassLayer::sameEncodedShapes() const {
   return true;
 }
 
-std::optional<QPointF> LiquidGlassLayer::encodedMatteDelta(const QRectF& bounds) const {
-  if (!sameEncodedShapes()) return std::nullopt;
+std::optional<QPointF> LiquidGlassLayer::encodedMatteDelta(const QRectF& bounds,
+                                                           bool sameShapes) const {
+  if (!sameShapes) return std::nullopt;
   std::vector<QMatrix4x4>& from = _fromScratch;
   std::vector<QMatrix4x4>& to = _toScratch;
   from.clear();
@@ -851,7 +852,11 @@ void LiquidGlassLayer::updatePolish() {
   snapshot->geometrySize = _geometrySize;
   snapshot->pixelSize = _pixelSize;
   snapshot->materialSize = _materialSize;
-  snapshot->appearances = _shapeAppearances;
+  // A recycled snapshot that took this list before keeps it: copied only after a change.
+  if (snapshot->appearancesSet != _shapeAppearancesSet) {
+    snapshot->appearances = _shapeAppearances;
+    snapshot->appearancesSet = _shapeAppearancesSet;
+  }
   if (hasGeometry()) {
     snapshot->shapes = _encoder.shapes();
   } else {
@@ -887,10 +892,13 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
         _link.markClean();
         // A rest request wants the unchanged frame encoded at rest, so only a frame whose
         // shapes moved apart from one another (which ends the rest) may move its rows instead.
-        const std::optional<QPointF> delta = encodedMatteDelta(*bounds);
-        const bool reused = !_geometryRequested && hasGeometry() &&
-                            ((!_restRequested && reuseUniformlyTranslatedGeometry(bounds, delta)) ||
-                             (!delta && moveShapesInPlace(*bounds)));
+        // Asked once: both ways of keeping the encoding need the same shapes.
+        const bool sameShapes = sameEncodedShapes();
+        const std::optional<QPointF> delta = encodedMatteDelta(*bounds, sameShapes);
+        const bool reused =
+            !_geometryRequested && hasGeometry() &&
+            ((!_restRequested && reuseUniformlyTranslatedGeometry(bounds, delta)) ||
+             (!delta && sameShapes && moveShapesInPlace(*bounds)));
         _geometryRequested = false;
         _restRequested = false;
         if (!reused) {
@@ -1014,8 +1022,8 @@ bool LiquidGlassLayer::reuseUniformlyTranslatedGeometry(const std::optional<QRec
 }
 
 bool LiquidGlassLayer::moveShapesInPlace(const QRectF& bounds) {
-  // Analytic rows of the same shapes, not all moved by one translation (the caller checked).
-  if (!_analytic || !sameEncodedShapes()) return false;
+  // Analytic rows of the same shapes (the caller checked), not all moved by one translation.
+  if (!_analytic) return false;
   const auto geometry = _encoder.moveAnalyticShapes(_encodedInputs, _frameGeometry, bounds);
   if (!geometry) return false;
   // The watch sees what an encoding of this frame would have shown it.

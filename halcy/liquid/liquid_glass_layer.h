@@ -57,6 +57,8 @@ struct GlassFrameSnapshot {
   QSizeF pixelSize;
   QSize materialSize{1, 1};
   std::vector<LiquidGlassAppearance> appearances;
+  // The layer's count of appearance changes when `appearances` was copied (the layer's own).
+  int appearancesSet = -1;
   GlassShapePack shapes;
   GlassImagePtr matte;
   GlassImagePtr material;
@@ -166,7 +168,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   GlassFrameState classifyFrame(const std::vector<GlassFrameEntry>& frame) const;
   GlassFrameState frameState() const { return _frameState; }
   const std::vector<GlassFrameEntry>& frameGeometry() const { return _frameGeometry; }
-  std::optional<QPointF> encodedMatteDelta(const QRectF& bounds) const;
+  std::optional<QPointF> encodedMatteDelta(const QRectF& bounds, bool sameShapes) const;
   static std::optional<QPointF> sharedTranslation(const std::vector<QMatrix4x4>& from,
                                                   const std::vector<QMatrix4x4>& to);
 

@@ -487,6 +487,22 @@ TEST(LiquidGlassItems, AShapeMovingAloneMovesItsRowsInPlace) {
   // Snapshots are filled again only once no one reads them: one held here stays as it was.
   EXPECT_EQ(before->shapes.shapeRows, rowsBefore);
 
+  // Every recycled snapshot shows the appearances of its own frame, also after they changed.
+  const LiquidGlassShapeFrame dimmed = frameOf(LiquidShape::roundedSuperellipse(12, 12), 0.5);
+  scene.a->setFrame(dimmed);
+  ASSERT_TRUE(runUntil([&] {
+    const auto& appearances = scene.layer->snapshot()->appearances;
+    return !appearances.empty() && appearances[0] == dimmed.appearance;
+  }));
+  for (int step = 1; step <= 4; ++step) {
+    const int moved = scene.layer->polishCount();
+    scene.b->setX(200 + 10 * step);
+    ASSERT_TRUE(runUntil([&] { return scene.layer->polishCount() > moved; })) << step;
+    const GlassFrameSnapshotPtr now = scene.layer->snapshot();
+    ASSERT_EQ(now->appearances.size(), 2u);
+    EXPECT_EQ(now->appearances[0], dimmed.appearance) << step;
+  }
+
   // A new size is a new geometry: encoded again.
   const int moves = scene.layer->moveCount();
   const int sized = scene.layer->encodeCount();
