@@ -50,6 +50,9 @@ struct Scene {
   QQuickWindow window;
   std::unique_ptr<QObject> shell;
   QQuickItem* tabBar = nullptr;
+  // Renders of the backdrop captures over the measured frames: none means that what lies under
+  // the glass stayed the same.
+  int backdropRenders = 0;
 
   explicit Scene(const char* glass) {
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -118,7 +121,9 @@ struct Scene {
       for (auto* layer : layers()) layer->setEncodingPath(halcy::LiquidGlassLayer::EncodingPath::analytic);
     }
     const double start = processCpuMs();
+    const int captures = halcy::LiquidGlassLayer::backdropCaptureRenders;
     for (int i = 60; i < 60 + kFrames; ++i) frame(i);
+    backdropRenders = halcy::LiquidGlassLayer::backdropCaptureRenders - captures;
     return (processCpuMs() - start) / kFrames;
   }
 };
@@ -134,11 +139,13 @@ int main(int argc, char** argv) {
   double flat = 0, liquid = 0;
   int liquidViews = 0;
   std::pair<int, int> layers;
+  int backdropRenders = 0;
   {
     Scene scene("Liquid");
     liquid = scene.cpuPerFrame(analytic);
     liquidViews = scene.liquidHosts();
     layers = scene.layersFromRows();
+    backdropRenders = scene.backdropRenders;
   }
   {
     Scene scene("Flat");
@@ -153,6 +160,7 @@ int main(int argc, char** argv) {
                 qPrintable(capability.failureReason().value_or(QStringLiteral("no answer"))));
   }
   std::printf("  glass layers drawn from rows at the end: %d of %d\n", layers.first, layers.second);
+  std::printf("  backdrop captures rendered over those frames: %d\n", backdropRenders);
   std::printf("  cpu per frame    flat %6.2f ms   liquid %6.2f ms   ratio %.2fx\n", flat, liquid,
               liquid / flat);
   return 0;

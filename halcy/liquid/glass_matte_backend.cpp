@@ -342,13 +342,16 @@ QSGTexture* GlassMatteTargets::textureOf(const GlassTargetTexturePtr& target,
   return slot->layer.get();
 }
 
-void GlassMatteTargets::render() {
+bool GlassMatteTargets::render() {
+  bool rendered = false;
   for (auto& [key, target] : _targets) {
     if (!target->dirty) continue;
     target->dirty = false;
     target->layer->scheduleUpdate();
     target->layer->updateTexture();
+    rendered = true;
   }
+  return rendered;
 }
 
 void GlassMatteTargets::prune() {

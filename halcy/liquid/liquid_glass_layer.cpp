@@ -323,17 +323,29 @@ bool sameInputs(const GlassFinalMaterial::Inputs& a, const GlassFinalMaterial::I
 }
 
 // The glass quad on the render thread: the final pass's material of the frame's variant over the
-// capture of its backdrop.
-class GlassPassNode : public QSGGeometryNode {
+// capture of its backdrop. Where the layer sits on the window's pixel grid the pass is drawn into
+// a texture of its own and that texture is shown, so that a frame in which nothing under or in
+// the glass changed costs a plain texture draw instead of the program.
+class GlassPassNode : public QSGNode {
  public:
   explicit GlassPassNode(QSGTexture* blank)
       : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4), _blank(blank) {
     setFlag(UsePreprocess);
     _geometry.setDrawingMode(QSGGeometry::DrawTriangleStrip);
-    setGeometry(&_geometry);
+    _glass.setGeometry(&_geometry);
+    _glass.setFlag(OwnedByParent, false);
+    _shown.setFlag(OwnedByParent, false);
+    // Its texels fall on the window's pixels; linear, so that an ancestor moved or scaled before
+    // the layer's next sync shows the glass smoothly rather than blocky.
+    _shown.setFiltering(QSGTexture::Linear);
+    _shown.setOwnsTexture(false);
+    appendChildNode(&_glass);
   }
   ~GlassPassNode() override {
     if (_capture) _capture->withdraw(this);
+    _cache.reset();
+    removeAllChildNodes();
+    _cacheRoot.removeAllChildNodes();
     delete _blank;
   }
 
@@ -360,6 +372,9 @@ class GlassPassNode : public QSGGeometryNode {
     // reach in the layer's coordinates.
     std::vector<GlassBeneath> beneath;
     QRectF reach;
+    // Where the layer's origin falls within a window pixel, in device px, when the layer lies
+    // unscaled and unturned in the window; none draws the pass straight into the window.
+    std::optional<QPointF> phase;
   };
 
   void sync(Sync sync) {
@@ -380,24 +395,25 @@ class GlassPassNode : public QSGGeometryNode {
       v[1].set(f(_quad.left()), f(_quad.bottom()));
       v[2].set(f(_quad.right()), f(_quad.top()));
       v[3].set(f(_quad.right()), f(_quad.bottom()));
-      markDirty(DirtyGeometry);
+      _glass.markDirty(DirtyGeometry);
     }
-    auto* current = static_cast<GlassFinalMaterial*>(material());
+    auto* current = static_cast<GlassFinalMaterial*>(_glass.material());
     if (!current || current->variant() != sync.variant) {
       current = new GlassFinalMaterial(sync.variant);
-      setMaterial(current);
-      setFlag(OwnsMaterial);
+      _glass.setMaterial(current);
+      _glass.setFlag(OwnsMaterial);
     }
     _sync = std::move(sync);
+    if (_sync.phase.has_value() != static_cast<bool>(_cache)) showCached(_sync.phase.has_value());
   }
 
   // After every reader's sync, before the frame's own pass: the capture now knows everything
   // asked of it, so the texture coordinates and sample bounds are taken from it here.
   void preprocess() override {
     // The matte passes first: the frame's own pass samples what they drew.
-    _targets.render();
+    const bool matteDrawn = _targets.render();
     QRectF captured = _capture->update();
-    auto* current = static_cast<GlassFinalMaterial*>(material());
+    auto* current = static_cast<GlassFinalMaterial*>(_glass.material());
     QSGTexture* backdrop = _capture->texture();
     int generation = _capture->generation();
     QTransform toBackdrop = _sync.toBackdrop;
@@ -433,14 +449,79 @@ class GlassPassNode : public QSGGeometryNode {
     inputs.material = _material ? _material : _blank;
     // The program takes its uniforms on every frame; a node marked dirty would also make every
     // capture holding it (a lifted layer's backdrop) render again.
-    if (sameInputs(inputs, current->inputs) && current == _marked) return;
-    current->inputs = inputs;
-    _marked = current;
-    markDirty(DirtyMaterial);
+    const bool same = sameInputs(inputs, current->inputs) && current == _marked;
+    if (!same) {
+      current->inputs = inputs;
+      _marked = current;
+      _glass.markDirty(DirtyMaterial);
+    }
+    if (_cache) drawCache(!same || matteDrawn, generation);
   }
 
  private:
+  // Moves the pass between the window and its own texture.
+  void showCached(bool cached) {
+    if (cached) {
+      removeChildNode(&_glass);
+      _cacheRoot.appendChildNode(&_glass);
+      _cache.reset(halcyCaptureLayer(_sync.context, false));
+      // Half floats, so that the pass's colours reach the window as a direct draw leaves them.
+      _cache->setFormat(QSGLayer::RGBA16F);
+      _cache->setItem(&_cacheRoot);
+      _shown.setTexture(_cache.get());
+      appendChildNode(&_shown);
+      _drawn = {};
+    } else {
+      // Off the tree, the shown quad keeps the texture's address until the next one replaces it.
+      removeChildNode(&_shown);
+      _cache.reset();
+      _cacheRoot.removeChildNode(&_glass);
+      appendChildNode(&_glass);
+    }
+  }
+
+  // What the pass's texture was drawn from, beyond the material's inputs.
+  struct Drawn {
+    int generation = -1;
+    QRectF rect;
+    QSize texels;
+    bool operator==(const Drawn&) const = default;
+  };
+
+  // Draws the pass into its texture when anything it reads changed; the texture covers the quad
+  // grown to whole window pixels, so that its texels fall on the window's.
+  void drawCache(bool changed, int generation) {
+    const double dpr = _sync.dpr;
+    const QPointF phase = *_sync.phase;
+    // From the layer's own pixel grid corner, so that the texture's projection stays put while
+    // the quad moves in it.
+    const double left = std::floor(std::min(_quad.left(), 0.0) * dpr + phase.x());
+    const double top = std::floor(std::min(_quad.top(), 0.0) * dpr + phase.y());
+    const QRectF rect(QPointF((left - phase.x()) / dpr, (top - phase.y()) / dpr),
+                      QPointF((std::ceil(_quad.right() * dpr + phase.x()) - phase.x()) / dpr,
+                              (std::ceil(_quad.bottom() * dpr + phase.y()) - phase.y()) / dpr));
+    const Drawn drawn{generation, rect,
+                      QSize(std::max(1, qRound(rect.width() * dpr)),
+                            std::max(1, qRound(rect.height() * dpr)))};
+    if (!changed && drawn == _drawn) return;
+    _drawn = drawn;
+    _cache->setRect(rect);
+    _cache->setSize(drawn.texels);
+    _cache->setDevicePixelRatio(dpr);
+    // A layer grabs only when told its content changed: a new backdrop changes no node of its own.
+    _cache->markDirtyTexture();
+    _cache->scheduleUpdate();
+    _cache->updateTexture();
+    if (_shown.rect() != rect) _shown.setRect(rect);
+    _shown.markDirty(DirtyMaterial);
+    ++LiquidGlassLayer::glassPassDraws;
+  }
+
   QSGGeometry _geometry;
+  QSGGeometryNode _glass;
+  QSGRootNode _cacheRoot;
+  QSGSimpleTextureNode _shown;
+  Drawn _drawn;
   QSGTexture* _blank;
   const void* _key = nullptr;
   std::shared_ptr<BackdropCapture> _capture;
@@ -452,6 +533,8 @@ class GlassPassNode : public QSGGeometryNode {
   const QSGMaterial* _marked = nullptr;
   QSGTexture* _matte = nullptr;
   QSGTexture* _material = nullptr;
+  // Last, so that it goes before the nodes it draws.
+  std::unique_ptr<QSGLayer> _cache;
 };
 
 }  // namespace
@@ -1237,6 +1320,12 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   sync.paintClip = halcyLocalPaintClipAbove(this);
   if (retained)
     sync.paintClip = sync.paintClip ? sync.paintClip->intersected(*retained) : *retained;
+  const QTransform toWindow = QQuickItemPrivate::get(this)->itemToWindowTransform();
+  if (reuseDrawnGlass && toWindow.type() <= QTransform::TxTranslate &&
+      within(window()->effectiveDevicePixelRatio(), dpr)) {
+    const auto fraction = [](double x) { return x - std::floor(x); };
+    sync.phase = QPointF(fraction(toWindow.dx() * dpr), fraction(toWindow.dy() * dpr));
+  }
   // The program works in the layer's device pixels; a compositor translation moves the rows.
   sync.mapping.ox = -shift.x() * dpr;
   sync.mapping.oy = -shift.y() * dpr;

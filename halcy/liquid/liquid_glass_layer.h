@@ -198,6 +198,11 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   static inline std::atomic<int> liftedBackdropRenders{0};
   // Renders of those captures, counted when one was rendered again.
   static inline std::atomic<int> backdropCaptureRenders{0};
+  // Draws of the final pass into its texture (the glass shown from it otherwise).
+  static inline std::atomic<int> glassPassDraws{0};
+  // Whether layers on the window's pixel grid show their drawn glass again while nothing it reads
+  // changed; off, every frame draws the pass into the window (for comparison).
+  static inline std::atomic<bool> reuseDrawnGlass{true};
 
  Q_SIGNALS:
   void readChanged();

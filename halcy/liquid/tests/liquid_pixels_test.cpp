@@ -35,6 +35,7 @@ GlassPlane {
   backdrop: stripes
   Rectangle {
     id: stripes
+    objectName: "stripes"
     anchors.fill: parent
     color: "white"
     Repeater {
@@ -480,6 +481,68 @@ TEST(LiquidGlassPixels, MovedGlassDrawsTheSamePictureAtItsNewPlace) {
       }
     }
     EXPECT_EQ(differs, 0) << (path == LiquidGlassLayer::EncodingPath::matte ? "matte" : "analytic");
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
+// Pixels of two grabs that differ by more than a level.
+int reuseDifference(const QImage& a, const QImage& b) {
+  EXPECT_EQ(a.size(), b.size());
+  int count = 0;
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+      count += channelDifference(a.pixel(x, y), b.pixel(x, y)) > 1;
+  }
+  return count;
+}
+
+// The glass drawn once and shown again while nothing it reads changed is the picture a direct
+// draw makes, and any change shows in the very next frame.
+TEST(LiquidGlassPixels, ReusedGlassIsTheDirectDrawAndFollowsEveryChange) {
+  WarningTrap trap;
+  StripedScene s;
+  if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  s.layer->setEncodingPath(LiquidGlassLayer::EncodingPath::analytic);
+  const auto direct = [&] {
+    LiquidGlassLayer::reuseDrawnGlass = false;
+    s.layer->update();
+    EXPECT_TRUE(s.scene->renderFrames(2));
+    QImage image = s.scene->window->grabWindow();
+    LiquidGlassLayer::reuseDrawnGlass = true;
+    s.layer->update();
+    EXPECT_TRUE(s.scene->renderFrames(2));
+    return image;
+  };
+  s.shape->setFrame(plainFrame());
+  s.grabDrawn();
+  ASSERT_TRUE(s.scene->renderFrames(2));
+  const int drawn = LiquidGlassLayer::glassPassDraws;
+  ASSERT_TRUE(s.scene->renderFrames(3));
+  // Frames with nothing new draw the glass no more.
+  EXPECT_EQ(LiquidGlassLayer::glassPassDraws, drawn);
+  // A few rim pixels, where a shape's edge falls on a pixel centre, may round either way.
+  constexpr int kRimPixels = 4;
+  EXPECT_LE(reuseDifference(s.scene->window->grabWindow(), direct()), kRimPixels);
+
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"backdrop",
+       [&] { s.scene->find<QQuickItem>("stripes")->setProperty("color", QColor(Qt::yellow)); }},
+      {"uniform",
+       [&] {
+         LiquidGlassSettings settings = plainGlass();
+         settings.refractionAmount = 60;
+         s.layer->setSettings(settings);
+       }},
+      {"position", [&] { s.shape->setX(s.shape->x() + 24); }},
+  };
+  for (const auto& [name, change] : changes) {
+    const int before = LiquidGlassLayer::glassPassDraws;
+    change();
+    // The capture of a changed backdrop follows a frame later, as on a direct draw.
+    ASSERT_TRUE(s.scene->renderFrames(2));
+    EXPECT_GT(LiquidGlassLayer::glassPassDraws, before) << name;
+    const QImage next = s.scene->window->grabWindow();
+    EXPECT_LE(reuseDifference(next, direct()), kRimPixels) << name;
   }
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
