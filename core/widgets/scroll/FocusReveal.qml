@@ -10,12 +10,7 @@ Item {
     property real bottomInset: 0
     readonly property real air: 8
 
-    Connections {
-        target: reveal.Window.window
-        function onActiveFocusItemChanged() {
-            reveal.show(reveal.Window.activeFocusItem);
-        }
-    }
+    Window.onActiveFocusItemChanged: reveal.show(Window.activeFocusItem)
 
     function show(item) {
         const flick = reveal.flickable;
