@@ -16,8 +16,9 @@ session=""
 printf '{\n  "app.environment": "mock"%s\n}\n' "$session" >"$XDG_CONFIG_HOME/lyrette/preferences.json"
 chmod 600 "$XDG_CONFIG_HOME/lyrette/preferences.json"
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-  echo "run-app: no display, starting under xvfb-run" >&2
-  xvfb-run -a -s "-screen 0 1280x800x24" "$app" "$@"
+  echo "run-app: no display, starting on a private Xvfb" >&2
+  source "$(dirname "$0")/private-display.sh"
+  with_private_display 1280x800x24 "$app" "$@"
 else
   "$app" "$@"
 fi

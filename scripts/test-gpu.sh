@@ -5,4 +5,5 @@ set -euo pipefail
 export QT_QPA_PLATFORM=xcb QSG_RHI_BACKEND="${LYRETTE_RHI_BACKEND:-opengl}" LIBGL_ALWAYS_SOFTWARE=1
 unset QT_QUICK_BACKEND
 source "$(dirname "$0")/test-sandbox.sh"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+source "$(dirname "$0")/private-display.sh"
+with_private_display 1280x1024x24 "$@"
