@@ -386,6 +386,8 @@ TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
   showIds(model, friends, kept);
   EXPECT_EQ(removed.size(), 1);
   EXPECT_EQ(idsIn(model), kept);
+  EXPECT_EQ(model.indexOf(kept[50]), 50);
+  EXPECT_EQ(model.indexOf(ids[1]), -1);
   // A narrower search that leaves a few runs still removes them as runs.
   QStringList narrower = kept;
   narrower.remove(90, 10);
@@ -404,6 +406,8 @@ TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
   EXPECT_EQ(moved.size(), 1);
   EXPECT_EQ(changed.size(), 1);
   EXPECT_EQ(idsIn(model), pinned);
+  EXPECT_EQ(model.indexOf(pinned[0]), 0);
+  EXPECT_EQ(model.indexOf(pinned[51]), 51);
   EXPECT_EQ(model.data(model.index(0), MailRowListModel::TitleRole).toString(), "pinned");
   EXPECT_EQ(reset.size(), 0);
 

@@ -80,8 +80,6 @@ struct MailRowPlace {
   CorrespondentNews news{};
   bool selected = false;
   bool departing = false;
-
-  bool operator==(const MailRowPlace&) const = default;
 };
 
 // The list as placed: the self row, and the friends' places in the order the list shows them.
