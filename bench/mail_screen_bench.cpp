@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
   const double assemblyMs = double(assembling.nsecsElapsed()) / 1e6;
   // As the page places them: a friend's texts wait for a view to read them.
   assembling.restart();
-  const QList<MailRow> placed =
+  const MailRowPlacing placed =
       placeMailRows(state, MailNews(std::nullopt, std::nullopt), std::nullopt, catalog);
   const double placingMs = double(assembling.nsecsElapsed()) / 1e6;
   for (const MailRow& row : assembled) {

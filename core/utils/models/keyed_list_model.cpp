@@ -149,23 +149,42 @@ void KeyedListModel::applyKeys(const QStringList& next, const QSet<QString>& cha
 }
 
 void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool>& changed,
-                                 const Places& places) {
+                                 const Places& places, const QHash<QString, int>* lookupOfNext) {
   const int before = count();
   const std::vector<int>& from = places.from;
   const std::vector<bool>& stays = places.stays;
   const bool related = places.related;
+  // Only once the rows are in place: views may ask from the signals.
+  const auto adoptLookup = [&] {
+    if (!lookupOfNext) return;
+    _indexOf = *lookupOfNext;
+    _indexed = true;
+  };
   _applying = true;
   if (!related && !_keys.isEmpty() && !next.isEmpty()) {
     beginResetModel();
     _keys = next;
     _invalidateIndex();
+    adoptLookup();
     _applying = false;
     endResetModel();
     if (count() != before) Q_EMIT countChanged();
     return;
   }
+  if (_keys.isEmpty() && !next.isEmpty()) {
+    // A first list arrives as one run, its keys shared rather than copied one by one.
+    beginInsertRows({}, 0, int(next.size()) - 1);
+    _keys = next;
+    _invalidateIndex();
+    adoptLookup();
+    _applying = false;
+    endInsertRows();
+    Q_EMIT countChanged();
+    return;
+  }
   if (_positionalBeyond >= 0 && signalsOf(from, stays) > _positionalBeyond) {
     applyByPosition(next, changed);
+    adoptLookup();
     if (count() != before) Q_EMIT countChanged();
     return;
   }
@@ -199,6 +218,7 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     row = last;
   }
   _invalidateIndex();
+  adoptLookup();
   _applying = false;
   if (!changed.empty())
     emitChanged([&changed](const QString&, int row) { return bool(changed[size_t(row)]); });

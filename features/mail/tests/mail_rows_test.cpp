@@ -193,103 +193,79 @@ TEST_F(MailRowsTest, AFriendsNewsMakesItsRow) {
   EXPECT_EQ(nia.timeAt, fresh.lastEvent->timestamp);
 }
 
-TEST_F(MailRowsTest, AMemoGivesTheRowsAFreshAssemblyWould) {
+// The list's model makes a friend's row only when a view reads it and keeps it while the friend
+// and its place stay: after each change every row reads as a fresh assembly's, and only the
+// rows that changed are reported.
+TEST_F(MailRowsTest, TheModelsRowsReadAsAFreshAssemblyAfterEveryChange) {
   const QDateTime today(QDate(2026, 12, 18), QTime(9, 30));
   MailState state;
   state.stateType = StateType::success;
   state.self = selfRow();
   state.friends = {friendRow("anna", "Anna", today), friendRow("ben", "Ben", today.addDays(-1)),
                    friendRow("cleo", "Cleo", today.addDays(-2))};
-  MailRowMemo memo;
-  std::optional<QString> openId;
-  const AppLocalizations* catalog = &texts;
-  const auto same = [&](const char* step) {
-    EXPECT_EQ(assembleMailRows(state, noNews, openId, *catalog, &memo),
-              assembleMailRows(state, noNews, openId, *catalog))
-        << step;
-  };
-  same("first");
-  EXPECT_EQ(memo.size(), 3);
-
-  // Each step changes what one friend's row shows; a kept row must not survive it.
-  state.friends[0].lastEvent = eventOf(CorrespondentEventKind::repliedWithTrack,
-                                       QStringLiteral("Night Drive"), MediaKind::album);
-  same("a new event");
-  state.friends[1].unreadCount = 2;
-  same("unread letters");
-  state.friends[2].isPinned = true;
-  same("pinned");
-  openId = QStringLiteral("ben");
-  same("opened");
-  state.departingIds = {"anna"};
-  same("departing");
-  catalog = &AppLocalizations::lookup(QLocale(QLocale::German));
-  same("another language");
-
-  // Filtering keeps the rows of the friends it hides, for the keystroke that brings them back.
-  state.query = QStringLiteral("cle");
-  same("filtered");
-  EXPECT_EQ(memo.size(), 3);
-  state.query.clear();
-  same("unfiltered");
-  // The whole list lets go of a friend who left.
-  state.friends.removeFirst();
-  same("a friend left");
-  EXPECT_EQ(memo.size(), 2);
-}
-
-// The list's model makes a friend's texts only when a view reads them: they read as an
-// assembled row's, follow a change of the friend or of the language, and outlive a change of
-// another row.
-TEST_F(MailRowsTest, TheModelDescribesTheRowsAViewReads) {
-  const QDateTime today(QDate(2026, 12, 18), QTime(9, 30));
-  MailState state;
-  state.stateType = StateType::success;
-  state.self = selfRow();
-  state.friends = {friendRow("anna", "Anna", today), friendRow("ben", "Ben", today.addDays(-1))};
   state.friends[0].lastEvent = eventOf(CorrespondentEventKind::reacted, QStringLiteral("Night Drive"),
                                        MediaKind::track, Reaction::fire);
-  state.friends[1].unreadCount = 2;
+  std::optional<QString> openId;
+  const AppLocalizations* catalog = &texts;
   MailRowListModel model;
-  model.setCatalog(&texts);
-  const auto show = [&](const AppLocalizations& catalog) {
-    QList<MailRow> placed = placeMailRows(state, noNews, std::nullopt, catalog);
-    placed.removeFirst();  // the self row stands apart
-    model.setRows(std::move(placed));
+  model.setCatalog(catalog);
+  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+  const auto show = [&] {
+    MailRowPlacing placing = placeMailRows(state, noNews, openId, *catalog);
+    model.setRows(std::move(placing.friends), std::move(placing.places));
   };
-  const auto expectAssembled = [&](const AppLocalizations& catalog, const char* step) {
+  // Every row is read each time, so that each is kept into the next step.
+  const auto expectAssembled = [&](const char* step) {
     SCOPED_TRACE(step);
-    QList<MailRow> assembled = assembleMailRows(state, noNews, std::nullopt, catalog);
-    assembled.removeFirst();
+    QList<MailRow> assembled = assembleMailRows(state, noNews, openId, *catalog);
+    if (!assembled.isEmpty() && assembled.first().isSelf) assembled.removeFirst();
     ASSERT_EQ(model.count(), assembled.size());
     for (int i = 0; i < model.count(); ++i) {
       const QModelIndex at = model.index(i);
       const MailRow& row = assembled[i];
+      EXPECT_EQ(model.data(at, MailRowListModel::RowRole).value<MailRow>(), row);
+      EXPECT_EQ(model.data(at, MailRowListModel::IdRole).toString(), row.id);
       EXPECT_EQ(model.data(at, MailRowListModel::SubtitleRole).toString(), row.subtitle.text);
       EXPECT_EQ(model.data(at, MailRowListModel::EventGlyphRole).toString(),
                 eventGlyphNameOf(row.subtitle));
-      EXPECT_EQ(model.data(at, MailRowListModel::EventAccentRole).toBool(), row.subtitle.accent);
       EXPECT_EQ(model.data(at, MailRowListModel::AccessibleValueRole).toString(),
                 row.accessibleValue);
-      EXPECT_EQ(model.data(at, MailRowListModel::RowRole).value<MailRow>(), row);
+      const MailRow* byId = model.rowOf(row.id);
+      ASSERT_NE(byId, nullptr);
+      EXPECT_EQ(*byId, row);
     }
   };
-  show(texts);
-  expectAssembled(texts, "first");
-  EXPECT_EQ(model.data(model.index(1), MailRowListModel::AccessibleValueRole).toString(),
-            "2 unread letters");
+  show();
+  expectAssembled("first");
 
-  state.friends[1].unreadCount = 0;
-  state.friends[0].lastEvent = eventOf(CorrespondentEventKind::sentYouTrack, QStringLiteral("Alone"));
-  show(texts);
-  expectAssembled(texts, "new news and a new event");
+  // Each step changes what one friend's row shows; a kept row must not survive it.
+  const auto step = [&](const char* what, const std::function<void()>& change, int reported) {
+    change();
+    changed.clear();
+    show();
+    EXPECT_EQ(changed.size(), reported) << what;
+    expectAssembled(what);
+  };
+  step("a new event", [&] {
+    state.friends[0].lastEvent = eventOf(CorrespondentEventKind::repliedWithTrack,
+                                         QStringLiteral("Alone"), MediaKind::album);
+  }, 1);
+  step("unread letters", [&] { state.friends[1].unreadCount = 2; }, 1);
+  step("nothing", [] {}, 0);
+  step("pinned", [&] { state.friends[2].isPinned = true; }, 1);
+  step("opened", [&] { openId = QStringLiteral("ben"); }, 1);
+  step("departing", [&] { state.departingIds = {"anna"}; }, 1);
+  // Filtering narrows the list; clearing the query brings the hidden rows back as they were.
+  step("filtered", [&] { state.query = QStringLiteral("cle"); }, 0);
+  step("unfiltered", [&] { state.query.clear(); }, 0);
+  step("a friend left", [&] { state.friends.removeFirst(); }, 0);
 
   const AppLocalizations& german = AppLocalizations::lookup(QLocale(QLocale::German));
-  QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-  model.setCatalog(&german);
+  changed.clear();
+  catalog = &german;
+  model.setCatalog(catalog);
   EXPECT_EQ(changed.size(), 1);
-  show(german);
-  expectAssembled(german, "another language");
+  expectAssembled("another language");
 }
 
 TEST(MailPageChoice, BlocksFollowTheState) {
@@ -367,10 +343,19 @@ TEST(MailSearchKeys, EscapeEmptiesThenLetsGoAndEnterOnlyLetsGo) {
 namespace lyrette {
 namespace {
 
-QList<MailRow> rowsWithIds(const QStringList& ids) {
-  QList<MailRow> rows;
-  for (const QString& id : ids) rows.append(MailRow{.id = id, .title = id});
-  return rows;
+// The model shown the friends of ids, in that order, from one list of friends.
+void showIds(MailRowListModel& model, const QList<Correspondent>& friends, const QStringList& ids) {
+  QHash<QString, qsizetype> at;
+  for (qsizetype i = 0; i < friends.size(); ++i) at.insert(friends[i].id, i);
+  std::vector<MailRowPlace> places;
+  for (const QString& id : ids) places.push_back(MailRowPlace{.at = at.value(id)});
+  model.setRows(friends, std::move(places));
+}
+
+QList<Correspondent> friendsWithIds(const QStringList& ids) {
+  QList<Correspondent> friends;
+  for (const QString& id : ids) friends.append(lyrette::testing::friendRow(id));
+  return friends;
 }
 
 QStringList idsIn(const MailRowListModel& model) {
@@ -388,45 +373,82 @@ TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
   QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
   QStringList ids;
   for (int i = 0; i < 1000; ++i) ids << QStringLiteral("p%1").arg(i);
-  model.setRows(rowsWithIds(ids));
+  QList<Correspondent> friends = friendsWithIds(ids);
+  showIds(model, friends, ids);
   EXPECT_EQ(inserted.size(), 1);  // the first list arrives in one run
   EXPECT_EQ(idsIn(model), ids);
+  EXPECT_EQ(model.indexOf(ids[700]), 700);
 
   // A search keeps every tenth row: a hundred runs would leave, so the rows are rewritten in
   // place and the tail leaves at once.
   QStringList kept;
   for (int i = 0; i < 1000; i += 10) kept << ids[i];
-  model.setRows(rowsWithIds(kept));
+  showIds(model, friends, kept);
   EXPECT_EQ(removed.size(), 1);
   EXPECT_EQ(idsIn(model), kept);
+  EXPECT_EQ(model.indexOf(kept[50]), 50);
+  EXPECT_EQ(model.indexOf(ids[1]), -1);
   // A narrower search that leaves a few runs still removes them as runs.
   QStringList narrower = kept;
   narrower.remove(90, 10);
   narrower.remove(10, 5);
-  model.setRows(rowsWithIds(narrower));
+  showIds(model, friends, narrower);
   EXPECT_EQ(removed.size(), 3);
   EXPECT_EQ(idsIn(model), narrower);
-  model.setRows(rowsWithIds(kept));
+  showIds(model, friends, kept);
 
   // A pin moves one row to the top; its title changes with it.
   QStringList pinned = kept;
   pinned.move(50, 0);
-  QList<MailRow> next = rowsWithIds(pinned);
-  next[0].title = QStringLiteral("pinned");
+  friends[500].name = QStringLiteral("pinned");
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-  model.setRows(next);
+  showIds(model, friends, pinned);
   EXPECT_EQ(moved.size(), 1);
   EXPECT_EQ(changed.size(), 1);
   EXPECT_EQ(idsIn(model), pinned);
+  EXPECT_EQ(model.indexOf(pinned[0]), 0);
+  EXPECT_EQ(model.indexOf(pinned[51]), 51);
   EXPECT_EQ(model.data(model.index(0), MailRowListModel::TitleRole).toString(), "pinned");
   EXPECT_EQ(reset.size(), 0);
 
-  // Any reordering with arrivals and departures ends in the new order.
-  QStringList mixed{"new1", ids[500], "new2", "new3", ids[0], ids[990], "new4"};
-  model.setRows(rowsWithIds(mixed));
+  // Any reordering with arrivals and departures ends in the new order; views that read rows
+  // from the signals, between the two lists, read the rows the signals name.
+  QStringList misread;
+  const auto readAt = [&](int first, int last) {
+    for (int row = first; row <= last; ++row) {
+      const QModelIndex at = model.index(row);
+      if (model.data(at, MailRowListModel::RowRole).value<MailRow>().id != model.keys().at(row))
+        misread << model.keys().at(row);
+    }
+  };
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                   [&](const QModelIndex&, int first, int last) { readAt(first, last); });
+  QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
+                   [&](const QModelIndex&, int, int, const QModelIndex&, int row) {
+                     readAt(row, row);
+                   });
+  QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, &model,
+                   [&](const QModelIndex&, int first, int last) { readAt(first, last); });
+  QStringList mixed{"new1", ids[600], "new2", "new3", ids[0], ids[990], "new4"};
+  friends.append(friendsWithIds({"new1", "new2", "new3", "new4"}));
+  showIds(model, friends, mixed);
   EXPECT_EQ(idsIn(model), mixed);
-  model.setRows({});
+  EXPECT_TRUE(misread.isEmpty()) << misread.join(' ').toStdString();
+  showIds(model, friends, {});
   EXPECT_EQ(model.count(), 0);
+}
+
+TEST(MailRowModel, TheFirstPlaceOfAFriendWins) {
+  MailRowListModel model;
+  const QList<Correspondent> friends = friendsWithIds({"anna", "ben"});
+  QList<Correspondent> twice = friends;
+  twice.append(friends[0]);
+  twice.last().name = QStringLiteral("Anna again");
+  model.setRows(twice, {{.at = 0}, {.at = 2}, {.at = 1}});
+  EXPECT_EQ(idsIn(model), (QStringList{"anna", "ben"}));
+  EXPECT_EQ(model.rowOf(QStringLiteral("anna"))->title, "anna");
+  EXPECT_EQ(model.indexOf(QStringLiteral("ben")), 1);
+  EXPECT_EQ(model.rowOf(QStringLiteral("zed")), nullptr);
 }
 
 }  // namespace

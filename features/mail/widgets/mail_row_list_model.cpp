@@ -1,73 +1,103 @@
 #include "features/mail/widgets/mail_row_list_model.h"
 
+#include <utility>
+
 namespace lyrette {
 
-namespace {
-QString idOf(const MailRow& row) { return row.id; }
-}  // namespace
-
-void MailRowListModel::setRows(const QList<MailRow>& rows) {
-  forgetTexts(rows);
-  replaceRows(_rows, rows, idOf);
-}
-
-void MailRowListModel::setRows(QList<MailRow>&& rows) {
-  forgetTexts(rows);
-  replaceRows(_rows, std::move(rows), idOf);
-}
-
-void MailRowListModel::forgetTexts(const QList<MailRow>& next) {
-  if (_described.isEmpty()) return;
-  // A row that changes, or leaves, has its texts made again when it is read.
-  QSet<QString> kept;
-  for (const MailRow& row : next) {
-    const auto described = _described.constFind(row.id);
-    if (described == _described.constEnd()) continue;
-    const auto placed = _rows.constFind(row.id);
-    if (placed != _rows.constEnd() && *placed == row) kept.insert(row.id);
+void MailRowListModel::setRows(QList<Correspondent> friends, std::vector<MailRowPlace> places) {
+  Rows next;
+  next.friends = std::move(friends);
+  next.entries.reserve(places.size());
+  next.at.reserve(qsizetype(places.size()));
+  QStringList keys;
+  keys.reserve(qsizetype(places.size()));
+  for (const MailRowPlace& place : places) {
+    const Correspondent& friend_ = next.friends.at(place.at);
+    // One lookup: the identifier is new when the lookup grows.
+    const qsizetype known = next.at.size();
+    int& row = next.at[friend_.id];
+    if (next.at.size() == known) continue;
+    row = int(keys.size());
+    keys.append(friend_.id);
+    next.entries.push_back(Entry{&friend_, place});
   }
-  _described.removeIf([&kept](const auto& it) { return !kept.contains(it.key()); });
+  const Places where = placesOf(keys);
+  std::vector<bool> changed;
+  if (where.related) {
+    for (size_t row = 0; row < next.entries.size(); ++row) {
+      const int from = where.from[row];
+      if (from < 0) continue;
+      Entry& old = _now.entries[size_t(from)];
+      Entry& now = next.entries[row];
+      // The same friend in a list both share is the same record, unread.
+      if (old.place.news == now.place.news && old.place.selected == now.place.selected &&
+          old.place.departing == now.place.departing &&
+          (old.friend_ == now.friend_ || *old.friend_ == *now.friend_)) {
+        now.row = std::move(old.row);
+        continue;
+      }
+      if (changed.empty()) changed.resize(next.entries.size());
+      changed[row] = true;
+    }
+  }
+  const Rows before = std::exchange(_now, std::move(next));
+  _before = &before;
+  applyPlaced(keys, changed, where, &_now.at);
+  _before = nullptr;
 }
 
 void MailRowListModel::setCatalog(const AppLocalizations* catalog) {
   if (catalog == _catalog) return;
   _catalog = catalog;
-  _described.clear();
+  for (const Entry& entry : _now.entries) entry.row.reset();
   if (count() > 0) Q_EMIT dataChanged(index(0), index(count() - 1));
 }
 
-const MailRow& MailRowListModel::describedOf(const MailRow& placed) const {
-  if (!_catalog || placed.isSelf) return placed;
-  auto described = _described.find(placed.id);
-  if (described == _described.end()) {
-    described = _described.insert(placed.id, placed);
-    describeMailRow(*described, *_catalog);
+const MailRowListModel::Entry* MailRowListModel::entryOf(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= count()) return nullptr;
+  if (!applying()) {
+    return size_t(index.row()) < _now.entries.size() ? &_now.entries[size_t(index.row())]
+                                                     : nullptr;
   }
-  return *described;
+  // Between the old list and the new one, rows are found by their key.
+  const QString& key = keys().at(index.row());
+  for (const Rows* rows : {&_now, _before}) {
+    if (!rows) continue;
+    const auto at = rows->at.constFind(key);
+    if (at != rows->at.constEnd()) return &rows->entries[size_t(*at)];
+  }
+  return nullptr;
+}
+
+const MailRow& MailRowListModel::rowIn(const Entry& entry) const {
+  if (!entry.row) {
+    entry.row = std::make_unique<MailRow>(mailRowOf(*entry.friend_, entry.place));
+    if (_catalog) describeMailRow(*entry.row, *_catalog);
+  }
+  return *entry.row;
 }
 
 const MailRow* MailRowListModel::rowOf(const QString& id) const {
-  const auto it = _rows.constFind(id);
-  return it == _rows.constEnd() ? nullptr : &*it;
+  const auto at = _now.at.constFind(id);
+  return at == _now.at.constEnd() ? nullptr : &rowIn(_now.entries[size_t(*at)]);
 }
 
 QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= count()) return {};
-  const MailRow* row = rowOf(keys().at(index.row()));
-  if (!row) return {};
+  const Entry* entry = entryOf(index);
+  if (!entry) return {};
+  if (role == IdRole) return entry->friend_->id;
+  const MailRow* row = &rowIn(*entry);
   switch (role) {
-    case IdRole:
-      return row->id;
     case IsSelfRole:
       return row->isSelf;
     case TitleRole:
       return row->title;
     case SubtitleRole:
-      return describedOf(*row).subtitle.text;
+      return row->subtitle.text;
     case EventGlyphRole:
-      return eventGlyphNameOf(describedOf(*row).subtitle);
+      return eventGlyphNameOf(row->subtitle);
     case EventAccentRole:
-      return describedOf(*row).subtitle.accent;
+      return row->subtitle.accent;
     case TimeRole: {
       if (!row->timeAt || !_stampOf) return QString();
       auto stamp = _stamps.constFind(*row->timeAt);
@@ -90,11 +120,11 @@ QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
       return row->badge.count == 0 && row->badge.reaction ? reactionGlyphOf(*row->badge.reaction)
                                                           : QString();
     case AccessibleValueRole:
-      return describedOf(*row).accessibleValue;
+      return row->accessibleValue;
     case AvatarUrlRole:
       return row->correspondent.avatarUrl.value_or(QString());
     case RowRole:
-      return QVariant::fromValue(describedOf(*row));
+      return QVariant::fromValue(*row);
     default:
       return {};
   }

@@ -6,6 +6,8 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace lyrette {
 
@@ -41,32 +43,43 @@ class MailRowListModel : public KeyedListModel {
     giveByPositionBeyond(16);
   }
 
-  void setRows(const QList<MailRow>& rows);
-  // The rows moved into place.
-  void setRows(QList<MailRow>&& rows);
-  // With a catalogue, rows are given placed (placeMailRows) and each row's texts are made in
-  // it when a view first reads them, then kept while the row stays as it was; without one,
-  // rows are shown as given. A new catalogue remakes the texts of every row.
+  // Brings the list to the rows of friends at places, in their order (the first place of an
+  // identifier wins). A row is made, with its texts in the catalogue, when a view first reads
+  // it; it is kept while its friend and its place stay as they were, and reported as changed
+  // otherwise.
+  void setRows(QList<Correspondent> friends, std::vector<MailRowPlace> places);
+  // A new catalogue remakes the texts of every row; without one, rows have none.
   void setCatalog(const AppLocalizations* catalog);
   // How a row's time reads (the list time stamp); asked only for the rows a view draws.
   void setStampOf(std::function<QString(const QDateTime&)> stampOf) {
     _stampOf = std::move(stampOf);
     _stamps.clear();
   }
-  // The row of id, or none.
+  // The row of id, or none; valid until the next change of the list.
   const MailRow* rowOf(const QString& id) const;
 
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  private:
-  // A row as the view reads it: with its texts, made now if they are not yet.
-  const MailRow& describedOf(const MailRow& placed) const;
-  void forgetTexts(const QList<MailRow>& next);
+  struct Entry {
+    const Correspondent* friend_ = nullptr;  // in the friends list the entry came with
+    MailRowPlace place;
+    mutable std::unique_ptr<MailRow> row{};  // made when first read
+  };
+  // The rows of one list: entries in its order, and each identifier's entry.
+  struct Rows {
+    QList<Correspondent> friends;  // never changed: entries point into it
+    std::vector<Entry> entries;
+    QHash<QString, int> at;
+  };
+  const Entry* entryOf(const QModelIndex& index) const;
+  const MailRow& rowIn(const Entry& entry) const;
 
-  QHash<QString, MailRow> _rows;
+  Rows _now;
+  // While a change is applied, views may still read the rows that leave.
+  const Rows* _before = nullptr;
   const AppLocalizations* _catalog = nullptr;
-  mutable QHash<QString, MailRow> _described;
   std::function<QString(const QDateTime&)> _stampOf;
   // Each time as the list reads it, formatted once: a view asks again whenever a row is built.
   mutable QHash<QDateTime, QString> _stamps;

@@ -133,67 +133,51 @@ void describeMailRow(MailRow& row, const AppLocalizations& catalog) {
   row.subtitle = eventLineOf(row.correspondent, row.emphasized, catalog);
 }
 
+MailRow mailRowOf(const Correspondent& friend_, const MailRowPlace& place) {
+  return friendRowOf(friend_, place.news, place.selected, place.departing);
+}
+
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
-                                const AppLocalizations& catalog, MailRowMemo* memo) {
-  QList<MailRow> rows = placeMailRows(state, news, openId, catalog, memo);
-  for (MailRow& row : rows) describeMailRow(row, catalog);
+                                const AppLocalizations& catalog) {
+  MailRowPlacing placing = placeMailRows(state, news, openId, catalog);
+  QList<MailRow> rows;
+  rows.reserve(qsizetype(placing.places.size()) + 1);
+  if (placing.self) rows.append(std::move(*placing.self));
+  for (const MailRowPlace& place : placing.places) {
+    MailRow row = mailRowOf(placing.friends.at(place.at), place);
+    describeMailRow(row, catalog);
+    rows.append(std::move(row));
+  }
   return rows;
 }
 
-QList<MailRow> placeMailRows(const MailState& state, const MailNews& news,
-                             const std::optional<QString>& openId, const AppLocalizations& texts,
-                             MailRowMemo* memo) {
-  if (memo) {
-    if (memo->_catalog != &texts) memo->_entries.clear();
-    memo->_catalog = &texts;
-    memo->_entries.reserve(state.friends.size());
-    ++memo->_round;
-  }
-  const auto rowOf = [&](const Correspondent& each) {
-    const CorrespondentNews itsNews = news.of(each);
-    const bool selected = openId && *openId == each.id;
-    const bool departing = state.departingIds.contains(each.id);
-    if (!memo) return friendRowOf(each, itsNews, selected, departing);
-    const auto kept = memo->_entries.find(each.id);
-    if (kept != memo->_entries.end()) {
-      kept->round = memo->_round;
-      if (kept->news == itsNews && kept->row.selected == selected &&
-          kept->row.departing == departing && kept->row.correspondent == each) {
-        return kept->row;
-      }
-      kept->news = itsNews;
-      kept->row = friendRowOf(each, itsNews, selected, departing);
-      return kept->row;
-    }
-    return memo->_entries
-        .emplace(each.id, MailRowMemo::Entry{itsNews,
-                                             friendRowOf(each, itsNews, selected, departing),
-                                             memo->_round})
-        ->row;
+MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
+                             const std::optional<QString>& openId, const AppLocalizations& texts) {
+  MailRowPlacing placing;
+  placing.friends = state.friends;
+  const QList<Correspondent>& friends = placing.friends;
+  const auto place = [&](const qsizetype at) {
+    const Correspondent& each = friends.at(at);
+    placing.places.push_back(MailRowPlace{at, news.of(each), openId && *openId == each.id,
+                                          state.departingIds.contains(each.id)});
   };
-  QList<MailRow> rows;
   if (state.isFiltering()) {
     const std::vector<qsizetype> shown = state.matchingOrder();
-    rows.reserve(qsizetype(shown.size()));
-    for (const qsizetype at : shown) rows.append(rowOf(state.friends[at]));
-    return rows;
+    placing.places.reserve(shown.size());
+    for (const qsizetype at : shown) place(at);
+    return placing;
   }
-  rows.reserve(state.friends.size() + 1);
-  if (state.self) rows.append(selfRowOf(*state.self, openId, texts));
+  if (state.self) placing.self = selfRowOf(*state.self, openId, texts);
   // The pinned friends, then the rest, from one order.
   const std::vector<qsizetype> order = state.activityOrder();
+  placing.places.reserve(order.size());
   for (const bool pinned : {true, false}) {
     for (const qsizetype at : order) {
-      const Correspondent& each = state.friends[at];
-      if (each.isPinned == pinned) rows.append(rowOf(each));
+      if (friends.at(at).isPinned == pinned) place(at);
     }
   }
-  if (memo) {
-    memo->_entries.removeIf(
-        [round = memo->_round](const auto& entry) { return entry.value().round != round; });
-  }
-  return rows;
+  return placing;
 }
 
 MailPage mailPageOf(const MailState& state) {

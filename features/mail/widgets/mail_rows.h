@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace lyrette {
 
@@ -72,42 +73,38 @@ struct MailRow {
   bool operator==(const MailRow&) const = default;
 };
 
-// The friends' rows of earlier placings, each reused while its friend, their news, the
-// selection and the departure stay as they were: a keystroke of the search brings back
-// hundreds of rows that need not be made again. Rows are kept for one catalogue; placing the
-// whole list lets go of the friends it no longer holds.
-class MailRowMemo {
- public:
-  int size() const { return int(_entries.size()); }
+// Where a friend's row stands in the list and what it shows besides the friend: enough to
+// make the row (mailRowOf) when a view reads it.
+struct MailRowPlace {
+  qsizetype at = 0;  // in the placing's friends
+  CorrespondentNews news{};
+  bool selected = false;
+  bool departing = false;
+};
 
- private:
-  friend QList<MailRow> placeMailRows(const MailState&, const MailNews&,
-                                      const std::optional<QString>&, const AppLocalizations&,
-                                      MailRowMemo*);
-  struct Entry {
-    CorrespondentNews news;
-    MailRow row;
-    unsigned round = 0;
-  };
-
-  const AppLocalizations* _catalog = nullptr;
-  QHash<QString, Entry> _entries;
-  unsigned _round = 0;
+// The list as placed: the self row, and the friends' places in the order the list shows them.
+// The friends are the state's own list, shared: a list of a thousand friends is placed without
+// a row being made.
+struct MailRowPlacing {
+  std::optional<MailRow> self{};
+  QList<Correspondent> friends{};
+  std::vector<MailRowPlace> places{};
 };
 
 // The rows of the list: while filtering the matching friends alone; otherwise the self row,
 // the pinned friends, then the rest, each by newest activity. The row of openId is selected.
-// Times stay times: the list formats the few it draws. A memo carries rows from one assembly
-// to the next.
+// Times stay times: the list formats the few it draws.
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
-                                const AppLocalizations& catalog, MailRowMemo* memo = nullptr);
-// The same rows, a friend's without the texts describeMailRow gives it (its event line and
-// accessible value): a list of a thousand friends draws a dozen of them.
-QList<MailRow> placeMailRows(const MailState& state, const MailNews& news,
-                             const std::optional<QString>& openId, const AppLocalizations& catalog,
-                             MailRowMemo* memo = nullptr);
-// A friend's placed row with its texts, made from what the row holds; a self row has them.
+                                const AppLocalizations& catalog);
+// The same rows as places; the self row is made whole, with its texts.
+MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
+                             const std::optional<QString>& openId,
+                             const AppLocalizations& catalog);
+// A friend's row at its place, without the texts describeMailRow gives it (its event line and
+// accessible value).
+MailRow mailRowOf(const Correspondent& friend_, const MailRowPlace& place);
+// A friend's row with its texts, made from what the row holds; a self row has them.
 void describeMailRow(MailRow& row, const AppLocalizations& catalog);
 
 // Which block the page shows.

@@ -140,11 +140,10 @@ void MailScreenState::recompute() {
   }
   // A friend's texts are made when a view reads them.
   _rows.setCatalog(&catalog);
-  QList<MailRow> rows = placeMailRows(state, news, openId, catalog, &_memo);
-  _self.reset();
+  MailRowPlacing placing = placeMailRows(state, news, openId, catalog);
+  _self = std::move(placing.self);
   _selfRow.clear();
-  if (!rows.isEmpty() && rows.first().isSelf) {
-    _self = rows.takeFirst();
+  if (_self) {
     _selfRow = {{QStringLiteral("id"), _self->id},
                 {QStringLiteral("title"), _self->title},
                 {QStringLiteral("subtitle"), _self->subtitle.text},
@@ -152,7 +151,7 @@ void MailScreenState::recompute() {
                 {QStringLiteral("selected"), _self->selected},
                 {QStringLiteral("mailRow"), QVariant::fromValue(*_self)}};
   }
-  _rows.setRows(std::move(rows));
+  _rows.setRows(std::move(placing.friends), std::move(placing.places));
 
   _page = mailPageOf(state);
   _layout = mailListLayoutOf(state);

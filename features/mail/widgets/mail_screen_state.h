@@ -127,7 +127,6 @@ class MailScreenState : public QQuickItem {
   QMetaObject::Connection _portConnection;
   bool _masterDetail = false;
   MailRowListModel _rows;
-  MailRowMemo _memo;
   std::shared_ptr<const CalendarStamps> _stamps;
   QVariantMap _selfRow;
   std::optional<MailRow> _self;
