@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace lyrette {
 
@@ -54,6 +55,59 @@ class NewsDot final : public halcy::HalcyShownPaintedItem {
   QColor _fill;
   QColor _border;
 };
+
+// The badge's pill. An antialiased rounded rect is a path rasterized on every paint, so each
+// size, colour and sub-pixel offset is drawn once into a picture and then blended in whole
+// pixels: the same coverage, the same blend, so the same pixels as drawing it in place.
+void drawPill(QPainter& painter, const QRectF& box, const QColor& fill) {
+  const double radius = box.height() / 2;
+  const QTransform transform = painter.transform();
+  // What follows draws with the pen and brush as they were left here.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fill);
+  if (transform.type() > QTransform::TxScale ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter.opacity() != 1 || !painter.testRenderHint(QPainter::Antialiasing)) {
+    painter.drawRoundedRect(box, radius, radius);
+    return;
+  }
+  const QRectF device = transform.mapRect(box);
+  const QPoint origin(int(std::floor(device.x())), int(std::floor(device.y())));
+  const QPointF offset = device.topLeft() - QPointF(origin);
+  struct Pill {
+    QSizeF size;
+    QPointF offset;
+    double scaleX, scaleY;
+    QRgb fill;
+    QImage picture;
+  };
+  // Paints run on each window's render thread.
+  thread_local std::vector<Pill> pills;
+  const QRgb rgba = fill.rgba();
+  auto kept = std::find_if(pills.begin(), pills.end(), [&](const Pill& each) {
+    return each.size == box.size() && each.offset == offset && each.scaleX == transform.m11() &&
+           each.scaleY == transform.m22() && each.fill == rgba;
+  });
+  if (kept == pills.end()) {
+    if (pills.size() >= 16) pills.erase(pills.begin());
+    QImage picture(int(std::ceil(device.right())) - origin.x() + 1,
+                   int(std::ceil(device.bottom())) - origin.y() + 1,
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter on(&picture);
+    on.setRenderHint(QPainter::Antialiasing);
+    on.setTransform(transform * QTransform::fromTranslate(-origin.x(), -origin.y()));
+    on.setPen(Qt::NoPen);
+    on.setBrush(fill);
+    on.drawRoundedRect(box, radius, radius);
+    on.end();
+    pills.push_back({box.size(), offset, transform.m11(), transform.m22(), rgba, std::move(picture)});
+    kept = pills.end() - 1;
+  }
+  painter.setTransform(QTransform());
+  painter.drawImage(origin, kept->picture);
+  painter.setTransform(transform);
+}
 
 QFont iconFont(double size) {
   QFont font(QString::fromLatin1(kIconFamily));
@@ -350,9 +404,7 @@ void MailRowItem::paint(QPainter* painter) {
     const QColor fill = _theme->wash(_style->colors.primary, ground);
     const QColor ink = _theme->readableText(_style->badgeInk.color, fill);
     const QRectF badge = _layout.badge;
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(fill);
-    painter->drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+    drawPill(*painter, badge, fill);
     if (_face.badgeReaction) {
       const QRectF glyph(badge.center() - QPointF(6, 6), QSizeF(12, 12));
       paintGlyph(*painter, reactionGlyph(*_face.badgeReaction, ReactionPose{}), glyph, ink);

@@ -8,6 +8,12 @@ namespace halcy {
 // A painted item that keeps no picture while it is hidden. Qt Quick paints a hidden painted item
 // all the same (its node only sits under a zero opacity), which every row of a long list or a
 // faded-out control would otherwise pay for; shown again, it paints once more.
+//
+// On the software scene graph it keeps its picture in a node of its own: Qt's painter node hands
+// its pixmap to a texture, so that every paint first copies the whole picture and clears it
+// twice. This node paints into an image it alone holds (kept while the size stays, cleared once
+// a paint) and draws it with the renderer's painter. Items that set a texture size, a contents
+// size or a contents scale, and the GPU scene graphs, keep Qt's own node.
 class HalcyShownPaintedItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ANONYMOUS
@@ -19,6 +25,9 @@ class HalcyShownPaintedItem : public QQuickPaintedItem {
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  bool paintsOwnPicture() const;
 };
 
 }  // namespace halcy

@@ -1,0 +1,153 @@
+// The shown painted item on the software scene graph draws its picture from a node of its own:
+// each window below is compared pixel for pixel with the same scene drawn by Qt's own painted
+// item, through the changes that must not leave a stale picture behind.
+
+#include "halcy/src/widgets/shown_painted_item.h"
+#include "halcy/tests/quick_frames.h"
+
+#include <QtQuick/private/qquickitem_p.h>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGRenderNode>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace halcy;
+using halcy::testing::runUntil;
+
+namespace {
+
+// Antialiased edges, a translucent fill, a line and text: what a row face or a ring draws.
+template <class Base>
+class PictureProbe : public Base {
+ public:
+  explicit PictureProbe(QQuickItem* parent = nullptr) : Base(parent) { this->setAntialiasing(true); }
+
+  QColor ink = QColor(200, 40, 40);
+  int paints = 0;
+
+  void paint(QPainter* painter) override {
+    ++paints;
+    const QRectF box(0, 0, this->width(), this->height());
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(30, 120, 200, 160));
+    painter->drawRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), 9, 9);
+    painter->setPen(QPen(ink, 1.5));
+    painter->drawLine(box.topLeft(), box.bottomRight());
+    painter->drawText(box, Qt::AlignCenter, QStringLiteral("Ag 12"));
+  }
+};
+
+// A probe under a clipping parent and a mover, with a small painted cover that can pass over it.
+template <class Base>
+struct ProbeScene {
+  QQuickWindow window;
+  QQuickItem clipper{window.contentItem()};
+  QQuickItem mover{&clipper};
+  PictureProbe<Base> probe{&mover};
+  PictureProbe<Base> cover{window.contentItem()};
+
+  ProbeScene() {
+    window.setColor(QColor(250, 248, 240));
+    window.resize(180, 140);
+    clipper.setPosition({10, 12});
+    clipper.setSize({110, 80});
+    clipper.setClip(true);
+    probe.setSize({130, 60});
+    cover.setSize({24, 24});
+    cover.setPosition({140, 100});
+    cover.ink = Qt::darkGreen;
+    window.show();
+  }
+};
+
+// Where two frames differ first, for the failure message.
+QString firstDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return QStringLiteral("sizes differ");
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        return QStringLiteral("(%1, %2): %3 against %4")
+            .arg(x)
+            .arg(y)
+            .arg(a.pixel(x, y), 8, 16)
+            .arg(b.pixel(x, y), 8, 16);
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(HalcyShownPaintedItem, DrawsWhatQtsPaintedItemDrawsThroughEveryChange) {
+  ProbeScene<QQuickPaintedItem> reference;
+  ProbeScene<HalcyShownPaintedItem> shown;
+  ASSERT_TRUE(runUntil([&] { return reference.probe.paints > 0 && shown.probe.paints > 0; }));
+
+  struct Case {
+    const char* name;
+    std::function<void(QQuickItem& mover, QQuickPaintedItem& probe, QQuickPaintedItem& cover,
+                       QColor& ink)>
+        change;
+  };
+  const Case cases[] = {
+      {"first frame", [](QQuickItem&, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {}},
+      {"half opacity",
+       [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {
+         mover.setOpacity(0.5);
+       }},
+      {"moved by a fraction, past the clip",
+       [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {
+         mover.setPosition({-13.5, 7.25});
+       }},
+      {"hidden", [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&,
+                    QColor&) { probe.setVisible(false); }},
+      {"shown again", [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&,
+                         QColor&) { probe.setVisible(true); }},
+      {"resized", [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&,
+                     QColor&) { probe.setSize({70, 95}); }},
+      {"repainted in a new ink",
+       [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&, QColor& ink) {
+         ink = QColor(20, 20, 160);
+         probe.update();
+       }},
+      {"a cover passing over a part of it",
+       [](QQuickItem&, QQuickPaintedItem&, QQuickPaintedItem& cover, QColor&) {
+         cover.setPosition({40, 30});
+       }},
+      {"the cover gone again",
+       [](QQuickItem&, QQuickPaintedItem&, QQuickPaintedItem& cover, QColor&) {
+         cover.setPosition({150, 110});
+       }},
+      {"opaque again, scaled up",
+       [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {
+         mover.setOpacity(1);
+         mover.setScale(1.3);
+       }},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    each.change(reference.mover, reference.probe, reference.cover, reference.probe.ink);
+    each.change(shown.mover, shown.probe, shown.cover, shown.probe.ink);
+    const QImage expected = reference.window.grabWindow();
+    const QImage seen = shown.window.grabWindow();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(firstDifference(seen, expected), QString());
+  }
+  // The picture came from the item's own node, not from Qt's painter node.
+  const auto ownNode = [&] {
+    return dynamic_cast<QSGRenderNode*>(QQuickItemPrivate::get(&shown.probe)->paintNode) != nullptr;
+  };
+  EXPECT_TRUE(ownNode());
+
+  // A fixed texture size is Qt's to honour: the item goes back to Qt's node.
+  reference.probe.setTextureSize({140, 190});
+  shown.probe.setTextureSize({140, 190});
+  reference.probe.update();
+  shown.probe.update();
+  EXPECT_EQ(firstDifference(shown.window.grabWindow(), reference.window.grabWindow()), QString());
+  EXPECT_FALSE(ownNode());
+}
