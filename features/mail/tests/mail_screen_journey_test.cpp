@@ -93,8 +93,11 @@ class MailScreenJourneyTest : public QObject {
     QTRY_VERIFY(app.onSheet("invitesHomeCard"));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_COMPARE(SheetStack::of(app.shell())->depth(), 0);
-    QQuickItem* input = findItem(search, "input");
-    input->forceActiveFocus();
+    // The field's editor is made on the first click on the line, which it takes the focus of.
+    QVERIFY(!findItem(search, "input"));
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(search));
+    QQuickItem* input = nullptr;
+    QTRY_VERIFY((input = findItem(search, "input")) && input->hasActiveFocus());
     const Correspondent target = order.last();
     const QString name = app.shownName(target);
     app.type(name.left(4));
