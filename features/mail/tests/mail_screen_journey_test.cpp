@@ -105,8 +105,13 @@ class MailScreenJourneyTest : public QObject {
     QVERIFY(app.screen()->rows()->count() < order.size());
     QVERIFY(app.rowIndexOf(target.id) >= 0);
     QVERIFY(!app.find("selfRow")->isVisible());
+    // The header shrank with the self row gone, and the list still stands at its top.
+    QQuickItem* list = app.find("mailList");
+    QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QCOMPARE(app.mail().query, QString());
+    QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    QVERIFY(app.find("selfRow")->isVisible());
     QCOMPARE(input->property("text").toString(), QString());
     QVERIFY(input->hasActiveFocus());
     QCOMPARE(app.screen()->rows()->count(), order.size());
