@@ -127,19 +127,26 @@ FocusScope {
                 list.contentY = list.originY
             cacheBuffer: 320
 
-            header: Column {
+            // Laid out by bindings, not a positioner: the header has its height when the list
+            // makes it, so the list lays out once instead of again when a Column would measure
+            // itself in the next polish.
+            header: Item {
                 id: head
                 readonly property Item searchField: field
                 width: list.width
+                implicitHeight: selfEntry.y + (selfEntry.visible ? selfEntry.height : 0) + 4
 
                 // No friends: a band as high as the title strip's content top.
                 Item {
+                    id: band
                     visible: !screenState.searchField
                     width: 1
                     height: head.WindowChromeScope.contentTop
                 }
 
                 SearchPillLine {
+                    id: searchLine
+                    y: band.visible ? band.height : 0
                     visible: screenState.searchField
                     width: head.width
 
@@ -154,15 +161,12 @@ FocusScope {
                 }
 
                 SelfRow {
+                    id: selfEntry
+                    y: searchLine.y + (searchLine.visible ? searchLine.height : 0)
                     visible: !screenState.searchEmpty && screenState.selfRow.id !== undefined
                     width: head.width
                     row: screenState.selfRow
                     screen: screenState
-                }
-
-                Item {
-                    width: 1
-                    height: 4
                 }
             }
 
@@ -170,18 +174,16 @@ FocusScope {
                 screen: screenState
             }
 
-            footer: Column {
+            footer: Item {
                 id: foot
                 width: list.width
+                implicitHeight: searchEmptyBlock.y + searchEmptyBlock.height + 32 + page.bottomPadding
                 // What is left of the view below the header and the rows.
                 readonly property real remaining: Math.max(0, list.height - (list.headerItem ? list.headerItem.height : 0) - 40 - page.bottomPadding)
 
-                Item {
-                    width: 1
-                    height: 8
-                }
-
                 NotifyOffer {
+                    id: offer
+                    y: 8
                     width: Math.min(664, foot.width - 16) - 24
                     anchors.horizontalCenter: parent.horizontalCenter
                     screen: screenState
@@ -189,11 +191,12 @@ FocusScope {
 
                 // The blocks are built only while they show.
                 Loader {
+                    id: emptyMailBlock
+                    y: offer.y + offer.height
                     active: screenState.emptyMail
                     visible: active
                     width: foot.width
                     height: active ? Math.max(item ? item.implicitHeight : 0, foot.remaining - 8) : 0
-
                     sourceComponent: Item {
                         implicitHeight: emptyMail.implicitHeight
 
@@ -232,6 +235,8 @@ FocusScope {
                 }
 
                 Loader {
+                    id: searchEmptyBlock
+                    y: emptyMailBlock.y + emptyMailBlock.height
                     active: screenState.searchEmpty
                     visible: active
                     width: foot.width
@@ -259,11 +264,6 @@ FocusScope {
                             }
                         }
                     }
-                }
-
-                Item {
-                    width: 1
-                    height: 32 + page.bottomPadding
                 }
             }
         }

@@ -24,22 +24,30 @@ Item {
         anchors.fill: parent
     }
 
-    KeyCap {
-        objectName: "keyHintCap"
-        visible: hint.chord.length > 0 && opacity > 0
-        badge: true
-        label: hint.chord.length > 0 ? hint.chord[hint.chord.length - 1] : ""
-        highlighted: hint.highlighted
+    // Built the first time the hints show (most visits never hold the modifier), then kept so
+    // that it fades out; it fades in from hidden, as it would have been there all along.
+    FirstUseLoader {
         z: 10
-        Accessible.ignored: true
-        x: (hint.LayoutMirroring.enabled ? 0 : hint.width) - width / 2
-        y: -height / 2
-        opacity: hint.shown ? 1 : 0
+        wanted: hint.shown
+        sourceComponent: KeyCap {
+            id: cap
+            property bool entered: false
+            objectName: "keyHintCap"
+            visible: hint.chord.length > 0 && opacity > 0
+            badge: true
+            label: hint.chord.length > 0 ? hint.chord[hint.chord.length - 1] : ""
+            highlighted: hint.highlighted
+            Accessible.ignored: true
+            x: (hint.LayoutMirroring.enabled ? 0 : hint.width) - width / 2
+            y: -height / 2
+            opacity: cap.entered && hint.shown ? 1 : 0
+            Component.onCompleted: cap.entered = true
 
-        Behavior on opacity  {
-            NumberAnimation {
-                duration: 150
-                easing.type: Easing.OutCubic
+            Behavior on opacity  {
+                NumberAnimation {
+                    duration: 150
+                    easing.type: Easing.OutCubic
+                }
             }
         }
     }

@@ -104,9 +104,15 @@ Rectangle {
     WindowDragRegion {
     }
 
-    ScrollEdgeShadow {
-        objectName: "edgeShadow"
-        progress: scaffold.edgeProgress
+    // Built the first time the body scrolls: a first frame stands at the top.
+    FirstUseLoader {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        wanted: scaffold.edgeProgress > 0
+        sourceComponent: ScrollEdgeShadow {
+            objectName: "edgeShadow"
+            progress: scaffold.edgeProgress
+        }
     }
 
     // The floating controls' liquid glass refracts the body scrolling under them.
@@ -114,8 +120,15 @@ Rectangle {
         anchors.fill: parent
         backdrop: ground
 
-        FloatingTopControls {
-            leading: scaffold.leading
+        // Only a scaffold given a leading control builds the top row.
+        Loader {
+            anchors.fill: parent
+            active: scaffold.leading !== null
+            sourceComponent: Item {
+                FloatingTopControls {
+                    leading: scaffold.leading
+                }
+            }
         }
 
         Repeater {
@@ -128,25 +141,28 @@ Rectangle {
             }
         }
 
-        FloatingAppear {
-            objectName: "scrollToTop"
-            shown: scaffold.topButtonShown
-            hiddenScale: 0
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 32
-            onShownChanged: if (shown)
-                topButton.active = true
+        // Built the first time it shows (most visits never scroll that far), then kept so that
+        // it fades out; it enters from hidden, as it would have been there all along.
+        FirstUseLoader {
+            anchors.fill: parent
+            wanted: scaffold.topButtonShown
+            sourceComponent: Item {
+                FloatingAppear {
+                    id: appear
+                    property bool entered: false
+                    objectName: "scrollToTop"
+                    shown: appear.entered && scaffold.topButtonShown
+                    hiddenScale: 0
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 32
+                    Component.onCompleted: appear.entered = true
 
-            // Built the first time it shows (most visits never scroll that far), then kept so
-            // that it fades out.
-            Loader {
-                id: topButton
-                active: false
-                sourceComponent: SkinGlyphButton {
-                    icon: "arrow_upward"
-                    tooltip: LocaleScope.texts.commonScrollToTop
-                    action: scaffold.topButtonShown ? scaffold.scrollToTop : null
+                    SkinGlyphButton {
+                        icon: "arrow_upward"
+                        tooltip: LocaleScope.texts.commonScrollToTop
+                        action: scaffold.topButtonShown ? scaffold.scrollToTop : null
+                    }
                 }
             }
         }

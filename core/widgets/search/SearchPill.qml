@@ -9,7 +9,7 @@ import Lyrette.Core
 FocusScope {
     id: pill
 
-    property alias text: field.text
+    property string text
     property string placeholder
     // Called with the text on every change.
     property var changed: null
@@ -19,7 +19,12 @@ FocusScope {
     property var chipModel
     property Component chipDelegate: null
 
-    readonly property alias field: field
+    // The field that edits the text. A pill with editorOnDemand makes it on its first focus or
+    // click (or once it has text to show) and until then shows a stand-in with the same look
+    // that a screen reader and Tab meet as the editor; the field is null until then.
+    property bool editorOnDemand: false
+    readonly property Item field: editorSlot.item
+    property bool editorWanted: false
     // Placed in the title strip, the pill takes its own pointers from the window's drag region.
     readonly property bool titleStripControl: true
     readonly property bool hasChips: chipsArea.item !== null && chipsArea.item.count > 0
@@ -32,6 +37,21 @@ FocusScope {
     Accessible.role: Accessible.Grouping
     Accessible.name: pill.placeholder
 
+    // Focuses the field, making it first if needed.
+    function focusEditor(reason) {
+        pill.editorWanted = true;
+        pill.field.input.forceActiveFocus(reason);
+    }
+
+    onTextChanged: {
+        if (pill.text !== "")
+            pill.editorWanted = true;
+        if (pill.field && pill.field.text !== pill.text)
+            pill.field.text = pill.text;
+    }
+    Component.onCompleted: if (pill.text !== "")
+        pill.editorWanted = true
+
     FloatingSurface {
         id: surface
         width: pill.width
@@ -42,20 +62,25 @@ FocusScope {
         MouseArea {
             objectName: "pillGround"
             anchors.fill: parent
-            onClicked: field.forceActiveFocus(Qt.MouseFocusReason)
+            onClicked: pill.focusEditor(Qt.MouseFocusReason)
         }
 
-        Column {
+        // Laid out by bindings, not positioners, so the pill has its height as soon as it is
+        // made; anchors mirror the line in right-to-left languages as a Row would.
+        Item {
             id: column
             y: 1
             width: parent.width
+            implicitHeight: line.height + chipsArea.height
 
-            Row {
+            Item {
                 id: line
                 width: parent.width
-                height: Math.max(pill.rowHeight, field.implicitHeight)
+                height: Math.max(pill.rowHeight, editorSlot.height)
 
                 Item {
+                    id: lead
+                    anchors.left: parent.left
                     width: pill.zone / 2 - 1 - 8 + 16 + 12
                     height: parent.height
 
@@ -72,27 +97,70 @@ FocusScope {
                     }
                 }
 
-                AppTextField {
-                    id: field
-                    objectName: "searchField"
-                    width: line.width - x - trailingBox.width
-                    anchors.verticalCenter: parent.verticalCenter
-                    focus: true
-                    bare: true
-                    hint: pill.placeholder
-                    onTextEdited: text => {
-                        if (typeof pill.changed === "function")
-                            pill.changed(text);
+                Item {
+                    id: editorBox
+                    anchors.left: lead.right
+                    anchors.right: trailingBox.left
+                    height: parent.height
+
+                    // Until the field is made: its hint, and the place Tab and a screen reader
+                    // meet it; focused, it makes the field and hands it the focus, so no key
+                    // typed after the focus came is lost.
+                    Item {
+                        objectName: "searchFieldStandIn"
+                        visible: editorSlot.item === null
+                        anchors.fill: parent
+                        activeFocusOnTab: true
+                        onActiveFocusChanged: if (activeFocus)
+                            pill.focusEditor(Qt.TabFocusReason)
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: pill.placeholder
+                        Accessible.focusable: true
+                        Accessible.ignored: !visible
+
+                        Text {
+                            width: parent.width
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: pill.placeholder
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: AppThemeContext.textTheme.bodyMedium.font
+                            color: AppThemeContext.textTertiary.bodyMedium.color
+                            Accessible.ignored: true
+                        }
                     }
-                    // The search runs on change: the keyboard's search action only lets go.
-                    submitted: function () {
-                        field.focus = false;
-                        pill.focus = false;
+
+                    Loader {
+                        id: editorSlot
+                        width: parent.width
+                        anchors.verticalCenter: parent.verticalCenter
+                        focus: true
+                        active: !pill.editorOnDemand || pill.editorWanted
+                        sourceComponent: AppTextField {
+                            id: field
+                            objectName: "searchField"
+                            focus: true
+                            bare: true
+                            hint: pill.placeholder
+                            text: pill.text
+                            onTextChanged: if (pill.text !== field.text)
+                                pill.text = field.text
+                            onTextEdited: text => {
+                                if (typeof pill.changed === "function")
+                                    pill.changed(text);
+                            }
+                            // The search runs on change: the keyboard's search action only lets go.
+                            submitted: function () {
+                                field.focus = false;
+                                pill.focus = false;
+                            }
+                        }
                     }
                 }
 
                 Item {
                     id: trailingBox
+                    anchors.right: parent.right
                     width: trailingLoader.item ? trailingLoader.item.implicitWidth : 0
                     height: parent.height
                     clip: true
@@ -116,6 +184,7 @@ FocusScope {
             // Only a pill given chips builds their block.
             Loader {
                 id: chipsArea
+                y: line.height
                 width: parent.width
                 active: pill.chipDelegate !== null
                 sourceComponent: chipsCrossfade

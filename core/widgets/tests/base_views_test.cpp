@@ -249,14 +249,21 @@ class BaseViewsTest : public QObject {
     // Until it first shows, the button is not built at all (so screen readers never meet it).
     QVERIFY(!findItem(scaffold, "glassButton"));
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.0);
+    // Nor is the shade under the title strip until the body first scrolls.
+    QVERIFY(!findItem(scaffold, "edgeShadow"));
     list->setProperty("contentY", 8);
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
+    QVERIFY(findItem(scaffold, "edgeShadow") && findItem(scaffold, "edgeShadow")->isVisible());
     list->setProperty("contentY", 300);
     QVERIFY(!scaffold->property("topButtonShown").toBool());
     list->setProperty("contentY", 301);
     QVERIFY(scaffold->property("topButtonShown").toBool());
     QQuickItem* topButton = findItem(scaffold, "glassButton");
     QVERIFY(topButton && topButton->isVisible());
+    // Built as it first shows, it still fades in.
+    QQuickItem* appear = findItem(scaffold, "scrollToTop");
+    QVERIFY(appear->opacity() < 1.0);
+    QTRY_COMPARE(appear->opacity(), 1.0);
     scene.find("embeddedList")->setProperty("contentY", 900);
     QVERIFY(!scene.find("embedded")->property("topButtonShown").toBool());
     scene.find("area")->setProperty("desktop", false);

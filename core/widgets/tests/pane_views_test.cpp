@@ -209,6 +209,68 @@ class ShellViewsTest : public QObject {
     QVERIFY(!divider->isVisible());
   }
 
+  // A pill that makes its editor on demand shows a stand-in until the first focus or click,
+  // met by Tab and a screen reader as the editor; the keys typed after Tab reach the text.
+  void aPillMakesItsEditorOnDemand() {
+    enum class Reach { tab, click, focusCall };
+    const struct {
+      const char* name;
+      Reach reach;
+    } cases[] = {{"tab", Reach::tab}, {"click", Reach::click}, {"focus call", Reach::focusCall}};
+    for (const auto& c : cases) {
+      Scene scene(R"(
+        property string lastText
+        Item { objectName: "before"; width: 10; height: 10; activeFocusOnTab: true }
+        SearchPill { objectName: "pill"; x: 20; y: 20; width: 440; placeholder: "Search"
+            editorOnDemand: true
+            changed: function (text) { frame.lastText = text } }
+      )",
+                  {480, 200});
+      QQuickItem* pill = scene.find("pill");
+      QVERIFY2(!scene.find("searchField"), c.name);
+      QQuickItem* standIn = scene.find("searchFieldStandIn");
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(standIn);
+      QVERIFY(node);
+      QCOMPARE(node->role(), QAccessible::EditableText);
+      QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Search"));
+      switch (c.reach) {
+        case Reach::tab:
+          scene.find("before")->forceActiveFocus();
+          QTest::keyClick(&scene.window(), Qt::Key_Tab);
+          break;
+        case Reach::click:
+          QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centreOf(pill));
+          break;
+        case Reach::focusCall:
+          QMetaObject::invokeMethod(pill, "focusEditor", Q_ARG(QVariant, int(Qt::OtherFocusReason)));
+          break;
+      }
+      QQuickItem* input = findItem(pill, "input");
+      QVERIFY2(input && input->hasActiveFocus(), c.name);
+      QVERIFY(!standIn->isVisible());
+      QTest::keyClick(&scene.window(), Qt::Key_A);
+      QCOMPARE(scene.find("frame")->property("lastText").toString(), QStringLiteral("a"));
+      QCOMPARE(pill->property("text").toString(), QStringLiteral("a"));
+      // Emptied from outside, the editor stays and shows it.
+      pill->setProperty("text", QString());
+      QCOMPARE(input->property("text").toString(), QString());
+      QCOMPARE(findItem(pill, "input"), input);
+    }
+  }
+
+  // Given text, an on-demand pill makes its editor at once to show it.
+  void anOnDemandPillWithTextShowsItsEditor() {
+    Scene scene(R"(
+      SearchPill { objectName: "pill"; width: 440; placeholder: "Search"; text: "night"
+          editorOnDemand: true }
+    )",
+                {480, 200});
+    QQuickItem* input = findItem(scene.find("pill"), "input");
+    QVERIFY(input);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("night"));
+    QVERIFY(!scene.find("searchFieldStandIn")->isVisible());
+  }
+
   void chipsAndTrailingViewKeepTheFieldFocused() {
     Scene scene(R"(
       property int removed: 0

@@ -66,14 +66,19 @@ Item {
         onFinished: control.start()
     }
 
-    RefreshWave {
-        objectName: "refreshWave"
+    // Built on the first pull or refresh (most visits never pull), then kept so that it fades.
+    FirstUseLoader {
+        wanted: control.pulled > 0 || control.refreshing
         anchors.horizontalCenter: parent.horizontalCenter
         y: control.WindowChromeScope.lineTop + (56 - height) / 2
-        progress: control.progress
-        refreshing: control.refreshing
-        outcome: refreshState.outcome
-        opacity: control.refreshing ? 1 : Math.min(1, 1.5 * control.progress)
-        visible: opacity > 0
+
+        sourceComponent: RefreshWave {
+            objectName: "refreshWave"
+            progress: control.progress
+            refreshing: control.refreshing
+            outcome: refreshState.outcome
+            opacity: control.refreshing ? 1 : Math.min(1, 1.5 * control.progress)
+            visible: opacity > 0
+        }
     }
 }

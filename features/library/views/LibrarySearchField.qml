@@ -22,8 +22,9 @@ Item {
     LibrarySearchFieldModel {
         id: model
         objectName: "searchFieldModel"
-        focused: pill.field.input.activeFocus
-        input: pill.field.input
+        // The pill makes its field as it completes.
+        focused: pill.field !== null && pill.field.input.activeFocus
+        input: pill.field ? pill.field.input : null
         onTextRequested: text => {
             if (pill.text !== text)
                 pill.text = text;

@@ -93,8 +93,11 @@ class MailScreenJourneyTest : public QObject {
     QTRY_VERIFY(app.onSheet("invitesHomeCard"));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_COMPARE(SheetStack::of(app.shell())->depth(), 0);
-    QQuickItem* input = findItem(search, "input");
-    input->forceActiveFocus();
+    // The field's editor is made on the first click on the line, which it takes the focus of.
+    QVERIFY(!findItem(search, "input"));
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(search));
+    QQuickItem* input = nullptr;
+    QTRY_VERIFY((input = findItem(search, "input")) && input->hasActiveFocus());
     const Correspondent target = order.last();
     const QString name = app.shownName(target);
     app.type(name.left(4));
@@ -102,8 +105,13 @@ class MailScreenJourneyTest : public QObject {
     QVERIFY(app.screen()->rows()->count() < order.size());
     QVERIFY(app.rowIndexOf(target.id) >= 0);
     QVERIFY(!app.find("selfRow")->isVisible());
+    // The header shrank with the self row gone, and the list still stands at its top.
+    QQuickItem* list = app.find("mailList");
+    QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QCOMPARE(app.mail().query, QString());
+    QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    QVERIFY(app.find("selfRow")->isVisible());
     QCOMPARE(input->property("text").toString(), QString());
     QVERIFY(input->hasActiveFocus());
     QCOMPARE(app.screen()->rows()->count(), order.size());

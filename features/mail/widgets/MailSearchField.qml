@@ -14,7 +14,7 @@ SearchPill {
     readonly property bool hasQuery: pill.screen !== null && pill.screen.query !== ""
 
     function focusField() {
-        pill.field.forceActiveFocus(Qt.OtherFocusReason);
+        pill.focusEditor(Qt.OtherFocusReason);
     }
     function clearText() {
         pill.text = "";
@@ -22,11 +22,14 @@ SearchPill {
             pill.screen.search("");
     }
     function releaseFocus() {
-        pill.field.focus = false;
+        if (pill.field)
+            pill.field.focus = false;
         pill.focus = false;
     }
 
     objectName: "mailSearchField"
+    // Most visits never search: the text editor is made on the first focus or click.
+    editorOnDemand: true
     placeholder: LocaleScope.texts.mailSearchHint
     command: "search"
     changed: function (text) {

@@ -565,14 +565,17 @@ class ShellJourneyTest : public QObject {
     QVERIFY(app.mounted);
     QVERIFY(app.shellReady());
     auto* bottomBar = BottomBarScope::maybeOf(app.find("shellBackRule"));
-    QQuickItem* mailCap = findItem(app.find("tabBarItem1"), "keyHintCap");
-    QVERIFY(bottomBar && mailCap);
-    QCOMPARE(findItem(mailCap, "capLabel")->property("text").toString(), "2");
-    QVERIFY(!mailCap->isVisible());
+    QVERIFY(bottomBar);
+    // The keys are not built until they first show.
+    QVERIFY(!findItem(app.find("tabBarItem1"), "keyHintCap"));
 
-    // Held for a quarter second: the bar's glyphs wear their keys; a chord run meanwhile is
-    // drawn pressed; letting Ctrl go hides them.
+    // Held for a quarter second: the bar's glyphs wear their keys, fading in; a chord run
+    // meanwhile is drawn pressed; letting Ctrl go hides them.
     QTest::keyPress(&app.window(), Qt::Key_Control, Qt::ControlModifier);
+    QQuickItem* mailCap = nullptr;
+    QTRY_VERIFY((mailCap = findItem(app.find("tabBarItem1"), "keyHintCap")));
+    QCOMPARE(findItem(mailCap, "capLabel")->property("text").toString(), "2");
+    QVERIFY(mailCap->opacity() < 1.0);
     QTRY_COMPARE(mailCap->opacity(), 1.0);
     QVERIFY(findItem(app.find("tabBarItem0"), "keyHintCap")->isVisible());
     QTest::keyPress(&app.window(), Qt::Key_2, Qt::ControlModifier);
@@ -584,7 +587,8 @@ class ShellJourneyTest : public QObject {
     QTest::keyRelease(&app.window(), Qt::Key_Control);
     QTRY_COMPARE(mailCap->opacity(), 0.0);
     // The sidebar's glyphs stay bare while the bar is the navigation.
-    QVERIFY(!findItem(app.find("sidebarItem1"), "keyHintCap")->isVisible());
+    QQuickItem* sidebarCap = findItem(app.find("sidebarItem1"), "keyHintCap");
+    QVERIFY(!sidebarCap || !sidebarCap->isVisible());
   }
 };
 
