@@ -5,7 +5,7 @@ import Lyrette.Mail
 // The shared row of the mail list: one item that draws the title (with the pin mark and the
 // time) over the subtitle (with the badge), with the avatar as its child. The item announces
 // itself as a button named by the title, with its selected state and the news as its
-// description.
+// description, and names its pin mark while it is pinned.
 MailRowItem {
     id: row
 
@@ -20,10 +20,5 @@ MailRowItem {
         image: row.isSelf ? "" : row.avatarUrl
         glyph: row.isSelf ? "bookmark" : ""
         Accessible.ignored: true
-    }
-
-    // The pin mark is drawn by the row; this only names it for assistive technology, while the
-    // row is pinned.
-    MailRowPinMark {
     }
 }

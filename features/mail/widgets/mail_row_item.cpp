@@ -4,7 +4,9 @@
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/glyphs/glyph_drawing.h"
 #include "core/widgets/glyphs/reaction_glyph.h"
+#include "core/widgets/hero/hero_tag.h"
 #include "core/widgets/scroll/scroll_metrics.h"
+#include "features/mail/widgets/conversation_hero.h"
 #include "halcy/src/widgets/control_focus.h"
 #include "halcy/src/widgets/press.h"
 
@@ -187,6 +189,7 @@ void MailRowItem::followAccessible() {
   accessible->set_focusable(_active);
   accessible->set_selectable(true);
   accessible->set_selected(_face.selected);
+  accessible->setIgnored(_pooled);
 }
 
 void MailRowItem::setActive(bool active) {
@@ -215,6 +218,7 @@ void MailRowItem::refresh() {
     next = mailRowFaceOf(_row.toMap());
     if (next.time.isEmpty()) next.time = _time;
   }
+  followHero();
   if (next != _face) {
     _face = std::move(next);
     followAccessible();
@@ -256,6 +260,7 @@ const MailRowLayout& MailRowItem::layout() {
     _dot->setSize(_layout.newDot.size());
     static_cast<NewsDot*>(_dot)->setColors(_style->colors.primary, _style->colors.surface);
   }
+  followPinMark();
   if (boxesChanged) Q_EMIT this->boxesChanged();
   repaint();
   return _layout;
@@ -382,6 +387,56 @@ void MailRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
     relayoutLater();
     followFocus();
   }
+}
+
+void MailRowItem::setPooled(bool pooled) {
+  if (pooled == _pooled) return;
+  _pooled = pooled;
+  followAccessible();
+  followHero();
+  Q_EMIT pooledChanged();
+}
+
+void MailRowItem::setHeroTagged(bool tagged) {
+  if (tagged == _heroTagged) return;
+  _heroTagged = tagged;
+  followHero();
+  Q_EMIT heroTaggedChanged();
+}
+
+void MailRowItem::followHero() {
+  // Made in C++ with the row rather than declared beside it: a list builds many rows.
+  const MailRow* row = _row.metaType() == QMetaType::fromType<MailRow>()
+                           ? static_cast<const MailRow*>(_row.constData())
+                           : nullptr;
+  if (!_heroTagged || !row || row->id.isEmpty()) {
+    delete std::exchange(_hero, nullptr);
+    return;
+  }
+  if (!_hero) {
+    _hero = new HeroTag(this);
+    _hero->setSurfaceNamed(this, QStringLiteral("rowAvatar"));
+  }
+  _hero->setTag(conversationHeroTag(row->id));
+  _hero->setActive(!row->departing && !_pooled);
+}
+
+void MailRowItem::followPinMark() {
+  if (!_face.pinned) {
+    delete std::exchange(_pinMark, nullptr);
+    return;
+  }
+  if (!_pinMark) {
+    _pinMark = new QQuickItem(this);
+    _pinMark->setObjectName(QStringLiteral("pinMark"));
+  }
+  _pinMark->setPosition(_layout.pin.topLeft());
+  _pinMark->setSize(_layout.pin.size());
+  QQuickAccessibleAttached* accessible = halcy::halcyAccessibleOf(_pinMark);
+  if (!accessible) return;
+  accessible->setRole(QAccessible::StaticText);
+  // Read again with each layout: a new language gives the rows new faces.
+  accessible->setName(LocaleScope::catalogOf(this).mailRowPinnedLabel());
 }
 
 void MailRowItem::setPressed(bool pressed) {

@@ -22,6 +22,7 @@ class HalcyFocusRing;
 namespace lyrette {
 
 class AppThemeContext;
+class HeroTag;
 
 // One row of the mail list as a single item: it paints its ground, its ink (hover, focus,
 // press), the title with the pin mark and the time, the event glyph, the subtitle and the
@@ -39,6 +40,11 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   Q_PROPERTY(QString time READ time WRITE setTime NOTIFY rowChanged)
   // Whether taps and keys activate it; inactive rows draw no ink and take no focus.
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+  // Whether the avatar flies to the row's conversation and back: the row then holds the hero
+  // tag of its correspondent (a MailRow's), inactive while the row departs.
+  Q_PROPERTY(bool heroTagged READ heroTagged WRITE setHeroTagged NOTIFY heroTaggedChanged)
+  // Put aside by its list for reuse: neither read out nor flying.
+  Q_PROPERTY(bool pooled READ pooled WRITE setPooled NOTIFY pooledChanged)
   Q_PROPERTY(QString title READ title NOTIFY faceChanged)
   Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY faceChanged)
   Q_PROPERTY(bool selected READ selected NOTIFY faceChanged)
@@ -60,6 +66,10 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setTime(const QString& time);
   bool active() const { return _active; }
   void setActive(bool active);
+  bool heroTagged() const { return _heroTagged; }
+  void setHeroTagged(bool tagged);
+  bool pooled() const { return _pooled; }
+  void setPooled(bool pooled);
 
   const MailRowFace& face() const { return _face; }
   // Where the parts go, measured now if the face or the size changed since.
@@ -87,6 +97,8 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
  Q_SIGNALS:
   void rowChanged();
   void activeChanged();
+  void heroTaggedChanged();
+  void pooledChanged();
   void faceChanged();
   void boxesChanged();
   void inkChanged();
@@ -136,6 +148,9 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setPressed(bool pressed);
   void setHovered(bool hovered);
   void followFocus();
+  void followHero();
+  // The pinned label for assistive technology, over the drawn pin mark while the row is pinned.
+  void followPinMark();
   MailRowMeasures measures();
   const Ink& titleInk() const {
     return _face.emphasized ? _style->titleEmphasized : _style->titlePlain;
@@ -184,6 +199,10 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   bool _hovered = false;
   halcy::HalcyFocusRing* _ring = nullptr;
   QQuickItem* _dot = nullptr;
+  QQuickItem* _pinMark = nullptr;
+  bool _heroTagged = false;
+  bool _pooled = false;
+  HeroTag* _hero = nullptr;
   int _repaints = 0;
 };
 
