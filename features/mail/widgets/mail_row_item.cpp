@@ -10,7 +10,11 @@
 #include "halcy/src/widgets/control_focus.h"
 #include "halcy/src/widgets/press.h"
 
-#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QAccessible>
+#include <QCoreApplication>
 
 #include <QCursor>
 #include <QHoverEvent>
@@ -57,6 +61,77 @@ class NewsDot final : public halcy::HalcyShownPaintedItem {
   QColor _border;
 };
 
+// A row as assistive technology reads it: a button named by the title, the news as its
+// description, selectable and, while active, focusable.
+class MailRowAccess final : public QAccessibleQuickItem {
+ public:
+  explicit MailRowAccess(MailRowItem* row) : QAccessibleQuickItem(row) {}
+
+  QAccessible::Role role() const override { return QAccessible::Button; }
+
+  QString text(QAccessible::Text kind) const override {
+    switch (kind) {
+      case QAccessible::Name:
+        return row()->title();
+      case QAccessible::Description:
+        return row()->accessibleValue();
+      default:
+        return QAccessibleQuickItem::text(kind);
+    }
+  }
+
+  QAccessible::State state() const override {
+    const MailRowItem* item = row();
+    QAccessible::State state;
+    const QQuickWindow* window = item->window();
+    state.invisible = !window || !window->isVisible() || !item->isVisible() ||
+                      qFuzzyIsNull(item->opacity()) || item->pooled();
+    state.disabled = !item->isEnabled();
+    state.focusable = item->active();
+    state.focused = item->hasActiveFocus();
+    state.selectable = true;
+    state.selected = item->selected();
+    return state;
+  }
+
+ private:
+  const MailRowItem* row() const { return static_cast<const MailRowItem*>(item()); }
+};
+
+// The pin mark as assistive technology reads it: the pinned label, in the language above it.
+class PinLabelAccess final : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return LocaleScope::catalogOf(item()).mailRowPinnedLabel();
+    return QAccessibleQuickItem::text(kind);
+  }
+};
+
+// Asked for each class up the object's chain: answering at the row's own class comes before Qt
+// Quick's answer at QQuickItem.
+QAccessibleInterface* mailRowAccessFactory(const QString& className, QObject* object) {
+  if (!object) return nullptr;
+  if (className == QLatin1String(MailRowItem::staticMetaObject.className())) {
+    auto* row = static_cast<MailRowItem*>(object);
+    return QQuickItemPrivate::get(row)->isAccessible ? new MailRowAccess(row) : nullptr;
+  }
+  if (className == QLatin1String(MailRowPinLabel::staticMetaObject.className()))
+    return new PinLabelAccess(static_cast<MailRowPinLabel*>(object));
+  return nullptr;
+}
+
+void installMailRowAccess() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&mailRowAccessFactory);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
 QFont iconFont(double size) {
   QFont font(QString::fromLatin1(kIconFamily));
   font.setPixelSize(std::max(1, int(std::lround(size))));
@@ -101,8 +176,15 @@ void MailRowItem::fit(Shaped& shaped, const Ink& ink, double width) {
   shaped = shape(ink.metrics.elidedText(shaped.text, Qt::ElideRight, width), ink.font);
 }
 
+MailRowPinLabel::MailRowPinLabel(QQuickItem* parent) : QQuickItem(parent) {
+  setObjectName(QStringLiteral("pinMark"));
+  installMailRowAccess();
+  QQuickItemPrivate::get(this)->isAccessible = true;
+}
+
 MailRowItem::MailRowItem(QQuickItem* parent)
     : HalcyShownPaintedItem(parent), _theme(new AppThemeContext(this)) {
+  installMailRowAccess();
   setAntialiasing(true);
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptHoverEvents(true);
@@ -179,17 +261,27 @@ void MailRowItem::componentComplete() {
 }
 
 void MailRowItem::followAccessible() {
-  // Written here rather than bound in QML: six bindings a row, for every row a list builds.
-  if (!isComponentComplete()) return;
-  QQuickAccessibleAttached* accessible = halcy::halcyAccessibleOf(this);
-  if (!accessible) return;
-  accessible->setRole(QAccessible::Button);
-  accessible->setName(_face.title);
-  accessible->setDescription(_face.accessibleValue);
-  accessible->set_focusable(_active);
-  accessible->set_selectable(true);
-  accessible->set_selected(_face.selected);
-  accessible->setIgnored(_pooled);
+  // Written from C++ rather than bound in QML, and read through the row's own face: a list
+  // builds many rows, and an accessible attachment announces itself and each change.
+  QQuickItemPrivate::get(this)->isAccessible = !_pooled;
+  if (!isComponentComplete() || !QAccessible::isActive()) return;
+  const Heard now{_face.title, _face.accessibleValue, _face.selected, _active};
+  if (now.name != _heard.name) {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (now.description != _heard.description) {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (now.selected != _heard.selected || now.focusable != _heard.focusable) {
+    QAccessible::State changed;
+    changed.selected = now.selected != _heard.selected;
+    changed.focusable = now.focusable != _heard.focusable;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+  _heard = now;
 }
 
 void MailRowItem::setActive(bool active) {
@@ -426,17 +518,14 @@ void MailRowItem::followPinMark() {
     delete std::exchange(_pinMark, nullptr);
     return;
   }
-  if (!_pinMark) {
-    _pinMark = new QQuickItem(this);
-    _pinMark->setObjectName(QStringLiteral("pinMark"));
-  }
+  if (!_pinMark) _pinMark = new MailRowPinLabel(this);
   _pinMark->setPosition(_layout.pin.topLeft());
   _pinMark->setSize(_layout.pin.size());
-  QQuickAccessibleAttached* accessible = halcy::halcyAccessibleOf(_pinMark);
-  if (!accessible) return;
-  accessible->setRole(QAccessible::StaticText);
-  // Read again with each layout: a new language gives the rows new faces.
-  accessible->setName(LocaleScope::catalogOf(this).mailRowPinnedLabel());
+  // Its name is read when asked: a new language gives the rows new faces.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(_pinMark, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 void MailRowItem::setPressed(bool pressed) {
@@ -526,5 +615,8 @@ void MailRowItem::followFocus() {
   }
   if (_ring) _ring->placeAround(boundingRect());
 }
+
+// Installed before any window exists: an item's accessible face is made once and kept.
+Q_COREAPP_STARTUP_FUNCTION(installMailRowAccess)
 
 }  // namespace lyrette

@@ -24,10 +24,20 @@ namespace lyrette {
 class AppThemeContext;
 class HeroTag;
 
+// The pin mark a pinned mail row draws, named for assistive technology as the pinned label: an
+// item of its own at the row's pin box, its accessible face made only when asked for.
+class MailRowPinLabel : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit MailRowPinLabel(QQuickItem* parent);
+};
+
 // One row of the mail list as a single item: it paints its ground, its ink (hover, focus,
 // press), the title with the pin mark and the time, the event glyph, the subtitle and the
 // badge, and takes taps and Return, Enter or Space. It is announced as a button named by the
-// title, with its selected state and the news as its description. The avatar is a child of its own, placed at
+// title, with its selected state and the news as its description: its accessible face reads
+// the row when asked, and changes are announced only while assistive technology listens. The avatar is a child of its own, placed at
 // avatarBox; the news dot and the focus ring are children made only while they show. A list
 // builds a few hundred rows while it scrolls: one painted item costs a fraction of the text
 // items, anchors and bindings it replaces, and repaints only when its face changes.
@@ -140,6 +150,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   static void fit(Shaped& shaped, const Ink& ink, double width);
 
   void followTheme();
+  // Tells assistive technology, when one listens, what changed since it was last told.
   void followAccessible();
   void refresh();
   void relayoutLater();
@@ -199,9 +210,16 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   bool _hovered = false;
   halcy::HalcyFocusRing* _ring = nullptr;
   QQuickItem* _dot = nullptr;
-  QQuickItem* _pinMark = nullptr;
+  MailRowPinLabel* _pinMark = nullptr;
   bool _heroTagged = false;
   bool _pooled = false;
+  // What assistive technology was last told.
+  struct Heard {
+    QString name;
+    QString description;
+    bool selected = false;
+    bool focusable = false;
+  } _heard;
   HeroTag* _hero = nullptr;
   int _repaints = 0;
 };
