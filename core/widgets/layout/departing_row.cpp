@@ -68,6 +68,34 @@ void DepartingRow::setPresence(double presence) {
   Q_EMIT presenceChanged();
 }
 
+void DepartingRow::setColumnWidth(double width) {
+  if (width == _columnWidth) return;
+  _columnWidth = width;
+  for (QQuickItem* child : childItems()) placeColumn(child);
+  Q_EMIT columnChanged();
+}
+
+void DepartingRow::setColumnMargin(double margin) {
+  if (margin == _columnMargin) return;
+  _columnMargin = margin;
+  for (QQuickItem* child : childItems()) placeColumn(child);
+  Q_EMIT columnChanged();
+}
+
+void DepartingRow::placeColumn(QQuickItem* child) {
+  if (_columnWidth <= 0) return;
+  const double room = std::max(0.0, width() - 2 * _columnMargin);
+  const double shown = std::min(_columnWidth, room);
+  child->setX((width() - shown) / 2);
+  child->setWidth(shown);
+}
+
+void DepartingRow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  QQuickItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.width() == oldGeometry.width()) return;
+  for (QQuickItem* child : childItems()) placeColumn(child);
+}
+
 void DepartingRow::componentComplete() {
   QQuickItem::componentComplete();
   fitChildren();
@@ -89,6 +117,7 @@ void DepartingRow::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change == ItemChildAddedChange) {
     QQuickItemPrivate::get(data.item)->addItemChangeListener(this, kFollowedChildChanges);
+    placeColumn(data.item);
     fitChildren();
   } else if (change == ItemChildRemovedChange) {
     QQuickItemPrivate::get(data.item)->removeItemChangeListener(this, kFollowedChildChanges);

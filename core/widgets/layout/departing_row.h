@@ -26,6 +26,10 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   Q_PROPERTY(double presence READ presence NOTIFY presenceChanged)
   // Put aside by its list view for reuse: not drawn, and not to be read out or used.
   Q_PROPERTY(bool pooled READ pooled NOTIFY pooledChanged)
+  // When set, the children stand in a centred column this wide at most, columnMargin clear of
+  // the row's sides (a list's rows: no bindings per row).
+  Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY columnChanged)
+  Q_PROPERTY(double columnMargin READ columnMargin WRITE setColumnMargin NOTIFY columnChanged)
 
  public:
   explicit DepartingRow(QQuickItem* parent = nullptr);
@@ -37,16 +41,22 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   void setRecycling(bool recycling);
   double presence() const { return _presence; }
   bool pooled() const { return _pooled; }
+  double columnWidth() const { return _columnWidth; }
+  void setColumnWidth(double width);
+  double columnMargin() const { return _columnMargin; }
+  void setColumnMargin(double margin);
 
  Q_SIGNALS:
   void departingChanged();
   void recyclingChanged();
   void presenceChanged();
   void pooledChanged();
+  void columnChanged();
 
  protected:
   void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
  private:
   void itemGeometryChanged(QQuickItem* item, QQuickGeometryChange change,
@@ -55,11 +65,14 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   void setPresence(double presence);
   void fitChildren();
   void setPooled(bool pooled);
+  void placeColumn(QQuickItem* child);
 
   bool _departing = false;
   bool _recycling = false;
   double _presence = 1;
   bool _pooled = false;
+  double _columnWidth = 0;
+  double _columnMargin = 0;
   QSizeF _content;
   std::unique_ptr<QVariantAnimation> _motion;
 };

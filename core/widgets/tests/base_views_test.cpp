@@ -208,6 +208,18 @@ class BaseViewsTest : public QObject {
     QCOMPARE(row->property("presence").toDouble(), 0.0);
     row->setProperty("departing", false);
     QCOMPARE(row->height(), 70.0);
+
+    // In a centred column: at most its width, clear of the sides by its margin.
+    Scene column(R"(
+      DepartingRow { objectName: "row"; width: 300; columnWidth: 200; columnMargin: 8
+          Rectangle { objectName: "body"; width: 10; height: 40 } }
+    )");
+    QQuickItem* body = column.find("body");
+    QCOMPARE(body->width(), 200.0);
+    QCOMPARE(body->x(), 50.0);
+    column.find("row")->setWidth(150);
+    QCOMPARE(body->width(), 134.0);
+    QCOMPARE(body->x(), 8.0);
   }
 
   void illustrationsFollowTheThemeAndScale() {

@@ -24,13 +24,13 @@ DepartingRow {
     onRowIdChanged: region.close()
     onPooledChanged: region.close()
     width: ListView.view ? ListView.view.width : implicitWidth
+    columnWidth: 664
+    columnMargin: 8
 
     ContextActionsRegion {
         id: region
         objectName: "mailRowMenu"
-        width: Math.min(664, entry.width - 16)
         height: row.height
-        x: (entry.width - width) / 2
         enabled: !entry.departing && !entry.pooled
         label: entry.title
         title: entry.title
