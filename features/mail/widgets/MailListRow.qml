@@ -9,12 +9,10 @@ import Lyrette.Mail
 MailRowItem {
     id: row
 
-    // The person's avatar at row size; the self row shows its own glyph, no picture and no
-    // initial.
+    // The person's avatar at row size, placed by the row; the self row shows its own glyph, no
+    // picture and no initial.
     UserAvatar {
         objectName: "rowAvatar"
-        x: row.avatarBox.x
-        y: row.avatarBox.y
         size: UserAvatarSize.Row
         name: row.isSelf ? "" : row.title
         image: row.isSelf ? "" : row.avatarUrl

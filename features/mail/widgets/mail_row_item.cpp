@@ -257,7 +257,16 @@ void MailRowItem::setTime(const QString& time) {
 
 void MailRowItem::componentComplete() {
   HalcyShownPaintedItem::componentComplete();
+  for (QQuickItem* child : childItems()) {
+    if (child->objectName() == QLatin1String("rowAvatar")) _avatar = child;
+  }
+  placeAvatar();
   followAccessible();
+}
+
+void MailRowItem::placeAvatar() {
+  // Placed from here rather than bound: two bindings a row, for every row a list builds.
+  if (_avatar) _avatar->setPosition(_avatarBox.topLeft());
 }
 
 void MailRowItem::followAccessible() {
@@ -474,6 +483,7 @@ void MailRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
     const QRectF avatar = mailRowAvatarBox(size());
     if (avatar != _avatarBox) {
       _avatarBox = avatar;
+      placeAvatar();
       Q_EMIT boxesChanged();
     }
     relayoutLater();

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QVariant>
 
 #include <memory>
@@ -37,8 +38,9 @@ class MailRowPinLabel : public QQuickItem {
 // press), the title with the pin mark and the time, the event glyph, the subtitle and the
 // badge, and takes taps and Return, Enter or Space. It is announced as a button named by the
 // title, with its selected state and the news as its description: its accessible face reads
-// the row when asked, and changes are announced only while assistive technology listens. The avatar is a child of its own, placed at
-// avatarBox; the news dot and the focus ring are children made only while they show. A list
+// the row when asked, and changes are announced only while assistive technology listens. The
+// avatar is a child of its own (named "rowAvatar"), placed by the row at avatarBox; the news dot
+// and the focus ring are children made only while they show. A list
 // builds a few hundred rows while it scrolls: one painted item costs a fraction of the text
 // items, anchors and bindings it replaces, and repaints only when its face changes.
 class MailRowItem : public halcy::HalcyShownPaintedItem {
@@ -160,6 +162,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setHovered(bool hovered);
   void followFocus();
   void followHero();
+  void placeAvatar();
   // The pinned label for assistive technology, over the drawn pin mark while the row is pinned.
   void followPinMark();
   MailRowMeasures measures();
@@ -221,6 +224,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
     bool focusable = false;
   } _heard;
   HeroTag* _hero = nullptr;
+  QPointer<QQuickItem> _avatar;
   int _repaints = 0;
 };
 
