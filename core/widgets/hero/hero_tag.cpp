@@ -46,6 +46,19 @@ void HeroTag::setTarget(QQuickItem* target) {
   Q_EMIT targetChanged();
 }
 
+void HeroTag::setSurfaceNamed(QQuickItem* scope, const QString& name) {
+  if (scope == _scope && name == _targetName) return;
+  _scope = scope;
+  _targetName = name;
+  Q_EMIT targetChanged();
+}
+
+void HeroTag::setActive(bool active) {
+  if (active == _active) return;
+  _active = active;
+  Q_EMIT activeChanged();
+}
+
 QQuickItem* HeroTag::surface() const {
   if (_target) return _target;
   QQuickItem* scope = _scope ? _scope.data() : parentItem();

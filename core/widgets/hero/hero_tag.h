@@ -20,7 +20,7 @@ class HeroTag : public QQuickItem {
   Q_PROPERTY(QQuickItem* scope MEMBER _scope NOTIFY targetChanged)
   Q_PROPERTY(QString targetName MEMBER _targetName NOTIFY targetChanged)
   // A delegate put aside by its list keeps a stale tag: it never flies.
-  Q_PROPERTY(bool active MEMBER _active NOTIFY activeChanged)
+  Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
 
  public:
   explicit HeroTag(QQuickItem* parent = nullptr);
@@ -29,6 +29,9 @@ class HeroTag : public QQuickItem {
   void setTag(const QString& tag);
   QQuickItem* target() const { return _target; }
   void setTarget(QQuickItem* target);
+  // The surface as the descendant named name of scope.
+  void setSurfaceNamed(QQuickItem* scope, const QString& name);
+  void setActive(bool active);
   // The surface that flies, or none while it is not built.
   QQuickItem* surface() const;
   bool isActive() const { return _active; }

@@ -10,6 +10,7 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QAccessible>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -26,14 +27,21 @@ inline QVariant accessibleOf(const QQuickItem* item, const char* property) {
   return {};
 }
 
-// What assistive technology reads as the item's name.
+// What assistive technology reads as the item's name: its accessible attachment's, else its
+// own accessible face's (a mail row has no attachment).
 inline QString accessibleNameOf(const QQuickItem* item) {
-  return accessibleOf(item, "name").toString();
+  const QVariant attached = accessibleOf(item, "name");
+  if (attached.isValid()) return attached.toString();
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(item));
+  return node ? node->text(QAccessible::Name) : QString();
 }
 
-// Whether assistive technology skips the item.
+// Whether assistive technology skips the item, or meets it as not shown.
 inline bool ignoredByAccessibility(const QQuickItem* item) {
-  return accessibleOf(item, "ignored").toBool();
+  const QVariant attached = accessibleOf(item, "ignored");
+  if (attached.isValid()) return attached.toBool();
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(item));
+  return !node || node->state().invisible;
 }
 
 // The mail row (a button) on screen and named name, or null.

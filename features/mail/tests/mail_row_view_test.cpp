@@ -4,11 +4,13 @@
 #include "core/widgets/tests/view_scene.h"
 #include "core/app/theme/app_theme_context.h"
 #include "features/mail/widgets/mail_row_item.h"
+#include "tests/support/accessible_tree.h"
 #include "tests/support/testing.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 #include <QPainter>
 #include <QQuickPaintedItem>
+#include <QAccessible>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
@@ -32,11 +34,9 @@ MailRowItem* rowOf(Scene& scene) {
   return row;
 }
 
-QString spokenNameOf(const QQuickItem* item) {
-  for (QObject* child : item->children()) {
-    if (child->inherits("QQuickAccessibleAttached")) return child->property("name").toString();
-  }
-  return {};
+QString spokenNameOf(QQuickItem* item) {
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+  return node ? node->text(QAccessible::Name) : QString();
 }
 
 QPoint centreOf(QQuickItem* item) {
@@ -129,6 +129,38 @@ class MailRowViewTest : public QObject {
     row->setWidth(900);
     QCOMPARE(row->shownTitle(), described.value("title").toString());
     QVERIFY(row->repaints() > painted);
+  }
+
+  void aScreenReaderMeetsTheRowAsAButtonUntilItIsPooled() {
+    QAccessible::setActive(true);
+    Scene scene(rowScene(
+        "{ title: 'Maya', subtitle: 'Hi', selected: true, accessibleValue: '2 new letters' }"));
+    MailRowItem* row = rowOf(scene);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(row);
+    QVERIFY(node);
+    QCOMPARE(node->role(), QAccessible::Button);
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Maya"));
+    QCOMPARE(node->text(QAccessible::Description), QStringLiteral("2 new letters"));
+    QVERIFY(node->state().selectable && node->state().selected && node->state().focusable);
+    QVERIFY(!node->state().invisible);
+    QVERIFY(lyrette::testing::reachableNames(scene.window()).contains("Maya"));
+    // The face follows the row, and its press action activates it.
+    row->setRow(QVariantMap{{"title", "Maya Lind"}, {"subtitle", "Hi"}});
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Maya Lind"));
+    QVERIFY(!node->state().selected);
+    QSignalSpy activated(row, &MailRowItem::activated);
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(activated.count(), 1);
+    row->setActive(false);
+    QVERIFY(!node->state().focusable);
+
+    // Put aside by its list, it is not read out.
+    row->setPooled(true);
+    QVERIFY(node->state().invisible);
+    QVERIFY(!lyrette::testing::reachableNames(scene.window()).contains("Maya Lind"));
+    row->setPooled(false);
+    QVERIFY(lyrette::testing::reachableNames(scene.window()).contains("Maya Lind"));
+    QAccessible::setActive(false);
   }
 
   // Rows share what they take of the theme: a row made later, or the same row after the

@@ -5,25 +5,18 @@ import Lyrette.Mail
 // The shared row of the mail list: one item that draws the title (with the pin mark and the
 // time) over the subtitle (with the badge), with the avatar as its child. The item announces
 // itself as a button named by the title, with its selected state and the news as its
-// description.
+// description, and names its pin mark while it is pinned.
 MailRowItem {
     id: row
 
-    // The person's avatar at row size; the self row shows its own glyph, no picture and no
-    // initial.
+    // The person's avatar at row size, placed by the row; the self row shows its own glyph, no
+    // picture and no initial.
     UserAvatar {
         objectName: "rowAvatar"
-        x: row.avatarBox.x
-        y: row.avatarBox.y
         size: UserAvatarSize.Row
         name: row.isSelf ? "" : row.title
         image: row.isSelf ? "" : row.avatarUrl
         glyph: row.isSelf ? "bookmark" : ""
         Accessible.ignored: true
-    }
-
-    // The pin mark is drawn by the row; this only names it for assistive technology, while the
-    // row is pinned.
-    MailRowPinMark {
     }
 }

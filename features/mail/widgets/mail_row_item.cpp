@@ -4,11 +4,17 @@
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/glyphs/glyph_drawing.h"
 #include "core/widgets/glyphs/reaction_glyph.h"
+#include "core/widgets/hero/hero_tag.h"
 #include "core/widgets/scroll/scroll_metrics.h"
+#include "features/mail/widgets/conversation_hero.h"
 #include "halcy/src/widgets/control_focus.h"
 #include "halcy/src/widgets/press.h"
 
-#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QAccessible>
+#include <QCoreApplication>
 
 #include <QCursor>
 #include <QHoverEvent>
@@ -109,6 +115,77 @@ void drawPill(QPainter& painter, const QRectF& box, const QColor& fill) {
   painter.setTransform(transform);
 }
 
+// A row as assistive technology reads it: a button named by the title, the news as its
+// description, selectable and, while active, focusable.
+class MailRowAccess final : public QAccessibleQuickItem {
+ public:
+  explicit MailRowAccess(MailRowItem* row) : QAccessibleQuickItem(row) {}
+
+  QAccessible::Role role() const override { return QAccessible::Button; }
+
+  QString text(QAccessible::Text kind) const override {
+    switch (kind) {
+      case QAccessible::Name:
+        return row()->title();
+      case QAccessible::Description:
+        return row()->accessibleValue();
+      default:
+        return QAccessibleQuickItem::text(kind);
+    }
+  }
+
+  QAccessible::State state() const override {
+    const MailRowItem* item = row();
+    QAccessible::State state;
+    const QQuickWindow* window = item->window();
+    state.invisible = !window || !window->isVisible() || !item->isVisible() ||
+                      qFuzzyIsNull(item->opacity()) || item->pooled();
+    state.disabled = !item->isEnabled();
+    state.focusable = item->active();
+    state.focused = item->hasActiveFocus();
+    state.selectable = true;
+    state.selected = item->selected();
+    return state;
+  }
+
+ private:
+  const MailRowItem* row() const { return static_cast<const MailRowItem*>(item()); }
+};
+
+// The pin mark as assistive technology reads it: the pinned label, in the language above it.
+class PinLabelAccess final : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+
+  QAccessible::Role role() const override { return QAccessible::StaticText; }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return LocaleScope::catalogOf(item()).mailRowPinnedLabel();
+    return QAccessibleQuickItem::text(kind);
+  }
+};
+
+// Asked for each class up the object's chain: answering at the row's own class comes before Qt
+// Quick's answer at QQuickItem.
+QAccessibleInterface* mailRowAccessFactory(const QString& className, QObject* object) {
+  if (!object) return nullptr;
+  if (className == QLatin1String(MailRowItem::staticMetaObject.className())) {
+    auto* row = static_cast<MailRowItem*>(object);
+    return QQuickItemPrivate::get(row)->isAccessible ? new MailRowAccess(row) : nullptr;
+  }
+  if (className == QLatin1String(MailRowPinLabel::staticMetaObject.className()))
+    return new PinLabelAccess(static_cast<MailRowPinLabel*>(object));
+  return nullptr;
+}
+
+void installMailRowAccess() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&mailRowAccessFactory);
+    return true;
+  }();
+  Q_UNUSED(installed);
+}
+
 QFont iconFont(double size) {
   QFont font(QString::fromLatin1(kIconFamily));
   font.setPixelSize(std::max(1, int(std::lround(size))));
@@ -153,8 +230,15 @@ void MailRowItem::fit(Shaped& shaped, const Ink& ink, double width) {
   shaped = shape(ink.metrics.elidedText(shaped.text, Qt::ElideRight, width), ink.font);
 }
 
+MailRowPinLabel::MailRowPinLabel(QQuickItem* parent) : QQuickItem(parent) {
+  setObjectName(QStringLiteral("pinMark"));
+  installMailRowAccess();
+  QQuickItemPrivate::get(this)->isAccessible = true;
+}
+
 MailRowItem::MailRowItem(QQuickItem* parent)
     : HalcyShownPaintedItem(parent), _theme(new AppThemeContext(this)) {
+  installMailRowAccess();
   setAntialiasing(true);
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptHoverEvents(true);
@@ -227,20 +311,40 @@ void MailRowItem::setTime(const QString& time) {
 
 void MailRowItem::componentComplete() {
   HalcyShownPaintedItem::componentComplete();
+  for (QQuickItem* child : childItems()) {
+    if (child->objectName() == QLatin1String("rowAvatar")) _avatar = child;
+  }
+  placeAvatar();
   followAccessible();
 }
 
+void MailRowItem::placeAvatar() {
+  // Placed from here rather than bound: two bindings a row, for every row a list builds.
+  if (_avatar) _avatar->setPosition(_avatarBox.topLeft());
+}
+
 void MailRowItem::followAccessible() {
-  // Written here rather than bound in QML: six bindings a row, for every row a list builds.
-  if (!isComponentComplete()) return;
-  QQuickAccessibleAttached* accessible = halcy::halcyAccessibleOf(this);
-  if (!accessible) return;
-  accessible->setRole(QAccessible::Button);
-  accessible->setName(_face.title);
-  accessible->setDescription(_face.accessibleValue);
-  accessible->set_focusable(_active);
-  accessible->set_selectable(true);
-  accessible->set_selected(_face.selected);
+  // Written from C++ rather than bound in QML, and read through the row's own face: a list
+  // builds many rows, and an accessible attachment announces itself and each change.
+  QQuickItemPrivate::get(this)->isAccessible = !_pooled;
+  if (!isComponentComplete() || !QAccessible::isActive()) return;
+  const Heard now{_face.title, _face.accessibleValue, _face.selected, _active};
+  if (now.name != _heard.name) {
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (now.description != _heard.description) {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (now.selected != _heard.selected || now.focusable != _heard.focusable) {
+    QAccessible::State changed;
+    changed.selected = now.selected != _heard.selected;
+    changed.focusable = now.focusable != _heard.focusable;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+  _heard = now;
 }
 
 void MailRowItem::setActive(bool active) {
@@ -269,6 +373,7 @@ void MailRowItem::refresh() {
     next = mailRowFaceOf(_row.toMap());
     if (next.time.isEmpty()) next.time = _time;
   }
+  followHero();
   if (next != _face) {
     _face = std::move(next);
     followAccessible();
@@ -310,6 +415,7 @@ const MailRowLayout& MailRowItem::layout() {
     _dot->setSize(_layout.newDot.size());
     static_cast<NewsDot*>(_dot)->setColors(_style->colors.primary, _style->colors.surface);
   }
+  followPinMark();
   if (boxesChanged) Q_EMIT this->boxesChanged();
   repaint();
   return _layout;
@@ -429,10 +535,58 @@ void MailRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
     const QRectF avatar = mailRowAvatarBox(size());
     if (avatar != _avatarBox) {
       _avatarBox = avatar;
+      placeAvatar();
       Q_EMIT boxesChanged();
     }
     relayoutLater();
     followFocus();
+  }
+}
+
+void MailRowItem::setPooled(bool pooled) {
+  if (pooled == _pooled) return;
+  _pooled = pooled;
+  followAccessible();
+  followHero();
+  Q_EMIT pooledChanged();
+}
+
+void MailRowItem::setHeroTagged(bool tagged) {
+  if (tagged == _heroTagged) return;
+  _heroTagged = tagged;
+  followHero();
+  Q_EMIT heroTaggedChanged();
+}
+
+void MailRowItem::followHero() {
+  // Made in C++ with the row rather than declared beside it: a list builds many rows.
+  const MailRow* row = _row.metaType() == QMetaType::fromType<MailRow>()
+                           ? static_cast<const MailRow*>(_row.constData())
+                           : nullptr;
+  if (!_heroTagged || !row || row->id.isEmpty()) {
+    delete std::exchange(_hero, nullptr);
+    return;
+  }
+  if (!_hero) {
+    _hero = new HeroTag(this);
+    _hero->setSurfaceNamed(this, QStringLiteral("rowAvatar"));
+  }
+  _hero->setTag(conversationHeroTag(row->id));
+  _hero->setActive(!row->departing && !_pooled);
+}
+
+void MailRowItem::followPinMark() {
+  if (!_face.pinned) {
+    delete std::exchange(_pinMark, nullptr);
+    return;
+  }
+  if (!_pinMark) _pinMark = new MailRowPinLabel(this);
+  _pinMark->setPosition(_layout.pin.topLeft());
+  _pinMark->setSize(_layout.pin.size());
+  // Its name is read when asked: a new language gives the rows new faces.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(_pinMark, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
   }
 }
 
@@ -523,5 +677,8 @@ void MailRowItem::followFocus() {
   }
   if (_ring) _ring->placeAround(boundingRect());
 }
+
+// Installed before any window exists: an item's accessible face is made once and kept.
+Q_COREAPP_STARTUP_FUNCTION(installMailRowAccess)
 
 }  // namespace lyrette

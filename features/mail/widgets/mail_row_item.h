@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPointer>
 #include <QVariant>
 
 #include <memory>
@@ -22,12 +23,24 @@ class HalcyFocusRing;
 namespace lyrette {
 
 class AppThemeContext;
+class HeroTag;
+
+// The pin mark a pinned mail row draws, named for assistive technology as the pinned label: an
+// item of its own at the row's pin box, its accessible face made only when asked for.
+class MailRowPinLabel : public QQuickItem {
+  Q_OBJECT
+
+ public:
+  explicit MailRowPinLabel(QQuickItem* parent);
+};
 
 // One row of the mail list as a single item: it paints its ground, its ink (hover, focus,
 // press), the title with the pin mark and the time, the event glyph, the subtitle and the
 // badge, and takes taps and Return, Enter or Space. It is announced as a button named by the
-// title, with its selected state and the news as its description. The avatar is a child of its own, placed at
-// avatarBox; the news dot and the focus ring are children made only while they show. A list
+// title, with its selected state and the news as its description: its accessible face reads
+// the row when asked, and changes are announced only while assistive technology listens. The
+// avatar is a child of its own (named "rowAvatar"), placed by the row at avatarBox; the news dot
+// and the focus ring are children made only while they show. A list
 // builds a few hundred rows while it scrolls: one painted item costs a fraction of the text
 // items, anchors and bindings it replaces, and repaints only when its face changes.
 class MailRowItem : public halcy::HalcyShownPaintedItem {
@@ -39,6 +52,11 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   Q_PROPERTY(QString time READ time WRITE setTime NOTIFY rowChanged)
   // Whether taps and keys activate it; inactive rows draw no ink and take no focus.
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+  // Whether the avatar flies to the row's conversation and back: the row then holds the hero
+  // tag of its correspondent (a MailRow's), inactive while the row departs.
+  Q_PROPERTY(bool heroTagged READ heroTagged WRITE setHeroTagged NOTIFY heroTaggedChanged)
+  // Put aside by its list for reuse: neither read out nor flying.
+  Q_PROPERTY(bool pooled READ pooled WRITE setPooled NOTIFY pooledChanged)
   Q_PROPERTY(QString title READ title NOTIFY faceChanged)
   Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY faceChanged)
   Q_PROPERTY(bool selected READ selected NOTIFY faceChanged)
@@ -60,6 +78,10 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setTime(const QString& time);
   bool active() const { return _active; }
   void setActive(bool active);
+  bool heroTagged() const { return _heroTagged; }
+  void setHeroTagged(bool tagged);
+  bool pooled() const { return _pooled; }
+  void setPooled(bool pooled);
 
   const MailRowFace& face() const { return _face; }
   // Where the parts go, measured now if the face or the size changed since.
@@ -87,6 +109,8 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
  Q_SIGNALS:
   void rowChanged();
   void activeChanged();
+  void heroTaggedChanged();
+  void pooledChanged();
   void faceChanged();
   void boxesChanged();
   void inkChanged();
@@ -128,6 +152,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   static void fit(Shaped& shaped, const Ink& ink, double width);
 
   void followTheme();
+  // Tells assistive technology, when one listens, what changed since it was last told.
   void followAccessible();
   void refresh();
   void relayoutLater();
@@ -136,6 +161,10 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setPressed(bool pressed);
   void setHovered(bool hovered);
   void followFocus();
+  void followHero();
+  void placeAvatar();
+  // The pinned label for assistive technology, over the drawn pin mark while the row is pinned.
+  void followPinMark();
   MailRowMeasures measures();
   const Ink& titleInk() const {
     return _face.emphasized ? _style->titleEmphasized : _style->titlePlain;
@@ -184,6 +213,18 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   bool _hovered = false;
   halcy::HalcyFocusRing* _ring = nullptr;
   QQuickItem* _dot = nullptr;
+  MailRowPinLabel* _pinMark = nullptr;
+  bool _heroTagged = false;
+  bool _pooled = false;
+  // What assistive technology was last told.
+  struct Heard {
+    QString name;
+    QString description;
+    bool selected = false;
+    bool focusable = false;
+  } _heard;
+  HeroTag* _hero = nullptr;
+  QPointer<QQuickItem> _avatar;
   int _repaints = 0;
 };
 
