@@ -153,6 +153,9 @@ TEST(HalcyShownPaintedItem, DrawsWhatQtsPaintedItemDrawsThroughEveryChange) {
 }
 
 TEST(HalcyShownPaintedItem, PaintsAnItemBelowTheWindowOnlyOnceItComesIntoView) {
+  if (qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("threaded")) {
+    GTEST_SKIP() << "a threaded render loop paints every item at sync";
+  }
   ProbeScene<QQuickPaintedItem> reference;
   ProbeScene<HalcyShownPaintedItem> shown;
   PictureProbe<QQuickPaintedItem> referenceBelow{reference.window.contentItem()};
