@@ -3,8 +3,12 @@
 #include "core/utils/clock.h"
 
 #include <gtest/gtest.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <ctime>
+#include <thread>
+#include <vector>
 
 using namespace lyrette;
 
@@ -231,3 +235,55 @@ TEST(GroupByDateBucket, GroupsRunsOfTheSameBucket) {
 }
 
 }  // namespace
+
+// Shared formats set their own calendar instead of ICU copying one per call: the texts must be
+// ICU's own, for calendars and digits other than the Gregorian and Latin ones too, from
+// several threads at once.
+TEST(SkeletonFormatTest, ReadsAsIcusOwnFormatOnEveryThread) {
+  const char* const locales[] = {"en", "de", "ru", "ar", "fa", "th", "ja", "hi", "zh_Hant", "he"};
+  const char* const skeletons[] = {"jm", "Hm", "a", "E", "MMMd", "yMd", "yMMMd", "MMMMd"};
+  const QDateTime moments[] = {at(2026, 3, 5, 0, 0), at(2026, 3, 5, 12, 5), at(1999, 12, 31, 23, 59),
+                               at(2040, 7, 1, 7, 30)};
+  std::vector<QString> expected;
+  for (const char* locale : locales) {
+    for (const char* skeleton : skeletons) {
+      const QString pattern = l10n::bestPattern(QString::fromLatin1(locale), QString::fromLatin1(skeleton));
+      UErrorCode status = U_ZERO_ERROR;
+      icu::SimpleDateFormat icuFormat(
+          icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())),
+          icu::Locale(locale), status);
+      ASSERT_TRUE(U_SUCCESS(status)) << locale << " " << skeleton;
+      icuFormat.adoptTimeZone(icu::TimeZone::createTimeZone("Etc/UTC"));
+      for (const QDateTime& moment : moments) {
+        const QDateTime wall(moment.date(), moment.time(), Qt::UTC);
+        icu::UnicodeString out;
+        icuFormat.format(static_cast<UDate>(wall.toMSecsSinceEpoch()), out);
+        expected.push_back(QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length()));
+      }
+    }
+  }
+  const auto formatAll = [&] {
+    std::vector<QString> seen;
+    for (const char* locale : locales) {
+      for (const char* skeleton : skeletons) {
+        const l10n::SkeletonFormat format(QString::fromLatin1(locale), QString::fromLatin1(skeleton));
+        for (const QDateTime& moment : moments) {
+          seen.push_back(format.format(moment.date(), moment.time()));
+        }
+      }
+    }
+    return seen;
+  };
+  EXPECT_EQ(formatAll(), expected);
+  EXPECT_EQ(l10n::formatSkeleton("th", "yMd", QDate(2026, 3, 5)), expected[5 * 32 + 5 * 4]);
+
+  std::vector<std::vector<QString>> byThread(4);
+  std::vector<std::thread> threads;
+  for (auto& seen : byThread) {
+    threads.emplace_back([&] {
+      for (int round = 0; round < 5; ++round) seen = formatAll();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& seen : byThread) EXPECT_EQ(seen, expected);
+}

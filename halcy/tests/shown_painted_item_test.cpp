@@ -151,3 +151,52 @@ TEST(HalcyShownPaintedItem, DrawsWhatQtsPaintedItemDrawsThroughEveryChange) {
   EXPECT_EQ(firstDifference(shown.window.grabWindow(), reference.window.grabWindow()), QString());
   EXPECT_FALSE(ownNode());
 }
+
+TEST(HalcyShownPaintedItem, PaintsAnItemBelowTheWindowOnlyOnceItComesIntoView) {
+  if (qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("threaded")) {
+    GTEST_SKIP() << "a threaded render loop paints every item at sync";
+  }
+  ProbeScene<QQuickPaintedItem> reference;
+  ProbeScene<HalcyShownPaintedItem> shown;
+  PictureProbe<QQuickPaintedItem> referenceBelow{reference.window.contentItem()};
+  PictureProbe<HalcyShownPaintedItem> below{shown.window.contentItem()};
+  referenceBelow.setSize({60, 30});
+  below.setSize({60, 30});
+  const auto moveTo = [&](QPointF at) {
+    referenceBelow.setPosition(at);
+    below.setPosition(at);
+  };
+  const auto repaintIn = [&](QColor ink) {
+    referenceBelow.ink = below.ink = ink;
+    referenceBelow.update();
+    below.update();
+  };
+  // A frame that the cover's repaint asks for, drawn by the render loop.
+  const auto nextFrame = [&] {
+    const int paints = shown.cover.paints;
+    shown.cover.update();
+    return runUntil([&] { return shown.cover.paints > paints; });
+  };
+  moveTo({20, 150});
+  ASSERT_TRUE(runUntil([&] { return reference.probe.paints > 0 && shown.probe.paints > 0; }));
+  ASSERT_TRUE(nextFrame());
+  EXPECT_EQ(below.paints, 0);
+
+  // A change while it is out of view waits for it to come in.
+  repaintIn(QColor(20, 120, 20));
+  ASSERT_TRUE(nextFrame());
+  EXPECT_EQ(below.paints, 0);
+  moveTo({20, 100});
+  ASSERT_TRUE(runUntil([&] { return below.paints > 0; }));
+  EXPECT_EQ(below.paints, 1);
+  EXPECT_EQ(firstDifference(shown.window.grabWindow(), reference.window.grabWindow()), QString());
+
+  // Out of view again, repainted, then half in: the picture is the new one.
+  moveTo({20, 160});
+  repaintIn(QColor(120, 20, 120));
+  ASSERT_TRUE(nextFrame());
+  EXPECT_EQ(below.paints, 1);
+  moveTo({20, 125});
+  ASSERT_TRUE(runUntil([&] { return below.paints > 1; }));
+  EXPECT_EQ(firstDifference(shown.window.grabWindow(), reference.window.grabWindow()), QString());
+}

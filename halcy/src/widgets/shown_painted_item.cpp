@@ -1,6 +1,8 @@
 #include "halcy/src/widgets/shown_painted_item.h"
 
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
 #include <QQuickWindow>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
@@ -9,46 +11,42 @@ namespace halcy {
 
 namespace {
 
-// The item's picture on the software scene graph. It is painted at sync, from the item's state
-// then, and drawn at render from what the node holds; the renderer hands it the world transform,
-// the opacity and the region to draw in (the dirty part of its box, cut by its clips).
+// The item's picture on the software scene graph, drawn at render from what the node holds; the
+// renderer hands it the world transform, the opacity and the region to draw in (the dirty part
+// of its box, cut by its clips). When the scene graph syncs on the item's own thread, that
+// thread is inside the render too and the item cannot change in between, so the picture is
+// painted at the first render that draws it: the renderer draws no node that lies outside the
+// window, and an item below it is painted once it comes into view. Synced from another thread,
+// the item is painted at sync, the only time its state may be read there.
 class ShownPictureNode final : public QSGRenderNode {
  public:
   explicit ShownPictureNode(QQuickWindow* window) : _window(window) {}
 
-  void paintFrom(QQuickPaintedItem& item) {
-    const QSize size(qRound(item.width()), qRound(item.height()));
-    const QSize pixels = size * _window->effectiveDevicePixelRatio();
-    const bool opaque = item.opaquePainting();
-    const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
-    if (_picture.size() != pixels || _picture.format() != format) {
-      _picture = QImage(pixels, format);
+  void syncFrom(QQuickPaintedItem& item) {
+    // The box and flags are the renderer's at once: they decide whether and where it draws.
+    _size = QSize(qRound(item.width()), qRound(item.height()));
+    _opaque = item.opaquePainting();
+    if (QThread::currentThread() == item.thread()) {
+      _pending = &item;
+    } else {
+      _pending = nullptr;
+      paintFrom(item);
     }
-    _size = size;
-    _opaque = opaque;
-    _picture.fill(item.fillColor());
-    if (!_picture.isNull()) {
-      QPainter painter(&_picture);
-      if (item.antialiasing()) {
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform);
-      }
-      painter.scale(qreal(pixels.width()) / size.width(), qreal(pixels.height()) / size.height());
-      item.paint(&painter);
-    }
-    // The renderer takes the new box and flags and draws the picture again.
     markDirty(QSGNode::DirtyMaterial);
   }
 
   void render(const RenderState* state) override {
     auto* painter = static_cast<QPainter*>(_window->rendererInterface()->getResource(
         _window, QSGRendererInterface::PainterResource));
-    if (!painter || _picture.isNull()) return;
-    // The region is in window coordinates, so it goes in before the item's transform.
-    if (const QRegion* clip = state->clipRegion()) {
-      if (clip->isEmpty()) return;
-      painter->setClipRegion(*clip, Qt::ReplaceClip);
+    const QRegion* clip = state->clipRegion();
+    if (!painter || (clip && clip->isEmpty())) return;
+    if (_pending) {
+      paintFrom(*_pending);
+      _pending = nullptr;
     }
+    if (_picture.isNull()) return;
+    // The region is in window coordinates, so it goes in before the item's transform.
+    if (clip) painter->setClipRegion(*clip, Qt::ReplaceClip);
     const QTransform transform = matrix()->toTransform();
     painter->setTransform(transform);
     painter->setOpacity(inheritedOpacity());
@@ -66,10 +64,31 @@ class ShownPictureNode final : public QSGRenderNode {
   QRectF rect() const override { return QRectF(QPointF(0, 0), QSizeF(_size)); }
 
  private:
+  void paintFrom(QQuickPaintedItem& item) {
+    const QSize pixels = _size * _window->effectiveDevicePixelRatio();
+    const QImage::Format format =
+        _opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (_picture.size() != pixels || _picture.format() != format) {
+      _picture = QImage(pixels, format);
+    }
+    _picture.fill(item.fillColor());
+    if (_picture.isNull()) return;
+    QPainter painter(&_picture);
+    if (item.antialiasing()) {
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                             QPainter::SmoothPixmapTransform);
+    }
+    painter.scale(qreal(pixels.width()) / _size.width(), qreal(pixels.height()) / _size.height());
+    item.paint(&painter);
+  }
+
   QQuickWindow* const _window;
   QImage _picture;
   QSize _size;
   bool _opaque = false;
+  // The item to paint from at the next render; it outlives the node's use (the node goes
+  // with it at the next sync, before any render), the guard is for an item gone without one.
+  QPointer<QQuickPaintedItem> _pending;
 };
 
 }  // namespace
@@ -98,7 +117,7 @@ QSGNode* HalcyShownPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
     delete oldNode;
     own = new ShownPictureNode(window());
   }
-  own->paintFrom(*this);
+  own->syncFrom(*this);
   return own;
 }
 
