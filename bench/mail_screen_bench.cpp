@@ -295,6 +295,9 @@ int main(int argc, char** argv) {
     auto* screen = qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
     screen->showSample(state, std::nullopt, std::nullopt);
     harness.window.grabWindow();
+    // Typed into the focused field, as a user types: focusing it builds its editor first.
+    QMetaObject::invokeMethod(root.get(), "focusSearch");
+    harness.window.grabWindow();
     const QStringList queries = {QStringLiteral("m"),   QStringLiteral("ma"),
                                  QStringLiteral("may"), QStringLiteral("maya"),
                                  QStringLiteral("may"), QStringLiteral("ma"),
