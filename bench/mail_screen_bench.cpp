@@ -30,8 +30,9 @@ using namespace lyrette;
 namespace {
 
 constexpr int people = 1000;
-// The sides take turns, so that a machine whose load changes weighs on both alike.
-constexpr int runs = 9;
+// The sides take turns, so that a machine whose load changes weighs on both alike; on a shared
+// machine nine turns left the median a few per cent either way.
+constexpr int runs = 25;
 constexpr int scrollFramesPerRun = 40;
 constexpr int warmFrames = 10;
 
