@@ -30,8 +30,9 @@ using namespace lyrette;
 namespace {
 
 constexpr int people = 1000;
-// The sides take turns, so that a machine whose load changes weighs on both alike.
-constexpr int runs = 9;
+// The sides take turns, so that a machine whose load changes weighs on both alike; on a shared
+// machine nine turns left the median a few per cent either way.
+constexpr int runs = 25;
 constexpr int scrollFramesPerRun = 40;
 constexpr int warmFrames = 10;
 
@@ -91,18 +92,7 @@ const QByteArray mailQml = R"(
 import QtQuick
 import Lyrette.Core
 import Lyrette.Mail
-MailListPage { id: page
-    readonly property Flickable list: findList(page)
-    function findList(item) {
-        for (let i = 0; i < item.children.length; ++i) {
-            const c = item.children[i];
-            if (c.objectName === "mailList") return c;
-            const f = findList(c);
-            if (f) return f;
-        }
-        return null;
-    }
-}
+MailListPage {}
 )";
 
 // The same rows with nothing but their texts and the same avatars.
@@ -145,6 +135,8 @@ struct Figures {
 struct Side {
   QByteArray qml;
   std::function<void(QObject*)> prepare;
+  // Its list, found once the first frame is drawn (outside what is timed).
+  std::function<QQuickItem*(QObject*)> list;
   std::vector<double> firsts;
   std::vector<double> firstsCpu;
   double scrollCpu = 0;
@@ -206,7 +198,7 @@ class Harness {
   void run(Side& side, int frames, int warm = warmFrames) {
     std::unique_ptr<QObject> root = showFirstFrame(side);
     auto* item = qobject_cast<QQuickItem*>(root.get());
-    auto* list = qobject_cast<QQuickItem*>(root->property("list").value<QObject*>());
+    auto* list = side.list(root.get());
     const auto scrollTo = [&](int frame) {
       list->setProperty("contentY", frame * 24.0);
       QCoreApplication::processEvents();
@@ -269,15 +261,20 @@ int main(int argc, char** argv) {
                   auto* screen = root->findChild<MailScreenState*>();
                   if (screen && screen->rows()->rowCount() == 0)
                     screen->showSample(state, std::nullopt, std::nullopt);
-                }};
-  Side bareSide{bareQml, [&](QObject* root) {
+                },
+                [](QObject* root) { return root->findChild<QQuickItem*>(QStringLiteral("mailList")); }};
+  Side bareSide{bareQml,
+                [&](QObject* root) {
                   root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
-                }};
+                },
+                [](QObject* root) { return root->property("list").value<QQuickItem*>(); }};
   // For a profiler: only one side's first frame (the page's, or the bare list's with "bare"),
   // many times over.
   if (app.arguments().contains(QStringLiteral("--first-frame-only"))) {
     Side& side = app.arguments().contains(QStringLiteral("bare")) ? bareSide : mailSide;
     for (int run = 0; run < 60; ++run) harness.run(side, 0, 0);
+    std::printf("first frame CPU %.2f ms (median of 60)\n", side.figures().firstFrameCpuMs);
+    if (qEnvironmentVariableIsSet("ALL")) { for (double v : side.firstsCpu) std::fprintf(stderr, "%.1f ", v); std::fprintf(stderr, "\n"); }
     return 0;
   }
   for (int run = 0; run < runs; ++run) {

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 using namespace halcy;
 using halcy::testing::runUntil;
@@ -40,13 +43,21 @@ class PictureProbe : public Base {
   }
 };
 
+// The same probe, painted in place at each draw.
+class InPlaceProbe : public PictureProbe<HalcyShownPaintedItem> {
+ public:
+  explicit InPlaceProbe(QQuickItem* parent = nullptr) : PictureProbe(parent) {
+    setPaintsInPlace(true);
+  }
+};
+
 // A probe under a clipping parent and a mover, with a small painted cover that can pass over it.
-template <class Base>
+template <class Base, class Probe = PictureProbe<Base>>
 struct ProbeScene {
   QQuickWindow window;
   QQuickItem clipper{window.contentItem()};
   QQuickItem mover{&clipper};
-  PictureProbe<Base> probe{&mover};
+  Probe probe{&mover};
   PictureProbe<Base> cover{window.contentItem()};
 
   ProbeScene() {
@@ -62,6 +73,20 @@ struct ProbeScene {
     window.show();
   }
 };
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 256;
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return largest;
+}
 
 // Where two frames differ first, for the failure message.
 QString firstDifference(const QImage& a, const QImage& b) {
@@ -80,20 +105,16 @@ QString firstDifference(const QImage& a, const QImage& b) {
   return {};
 }
 
-}  // namespace
+// The changes that must not leave a stale picture behind, applied alike to two scenes.
+struct Case {
+  const char* name;
+  std::function<void(QQuickItem& mover, QQuickPaintedItem& probe, QQuickPaintedItem& cover,
+                     QColor& ink)>
+      change;
+};
 
-TEST(HalcyShownPaintedItem, DrawsWhatQtsPaintedItemDrawsThroughEveryChange) {
-  ProbeScene<QQuickPaintedItem> reference;
-  ProbeScene<HalcyShownPaintedItem> shown;
-  ASSERT_TRUE(runUntil([&] { return reference.probe.paints > 0 && shown.probe.paints > 0; }));
-
-  struct Case {
-    const char* name;
-    std::function<void(QQuickItem& mover, QQuickPaintedItem& probe, QQuickPaintedItem& cover,
-                       QColor& ink)>
-        change;
-  };
-  const Case cases[] = {
+const std::vector<Case>& everyChange() {
+  static const std::vector<Case> cases = {
       {"first frame", [](QQuickItem&, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {}},
       {"half opacity",
        [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {
@@ -128,7 +149,16 @@ TEST(HalcyShownPaintedItem, DrawsWhatQtsPaintedItemDrawsThroughEveryChange) {
          mover.setScale(1.3);
        }},
   };
-  for (const Case& each : cases) {
+  return cases;
+}
+
+}  // namespace
+
+TEST(HalcyShownPaintedItem, DrawsWhatQtsPaintedItemDrawsThroughEveryChange) {
+  ProbeScene<QQuickPaintedItem> reference;
+  ProbeScene<HalcyShownPaintedItem> shown;
+  ASSERT_TRUE(runUntil([&] { return reference.probe.paints > 0 && shown.probe.paints > 0; }));
+  for (const Case& each : everyChange()) {
     SCOPED_TRACE(each.name);
     each.change(reference.mover, reference.probe, reference.cover, reference.probe.ink);
     each.change(shown.mover, shown.probe, shown.cover, shown.probe.ink);
@@ -150,6 +180,58 @@ TEST(HalcyShownPaintedItem, DrawsWhatQtsPaintedItemDrawsThroughEveryChange) {
   shown.probe.update();
   EXPECT_EQ(firstDifference(shown.window.grabWindow(), reference.window.grabWindow()), QString());
   EXPECT_FALSE(ownNode());
+}
+
+TEST(HalcyShownPaintedItem, PaintedInPlaceDrawsWhatItsPictureDrawsThroughEveryChange) {
+  if (qEnvironmentVariable("QSG_RENDER_LOOP") == QLatin1String("threaded")) {
+    GTEST_SKIP() << "a threaded render loop keeps the picture";
+  }
+  ProbeScene<QQuickPaintedItem> reference;
+  ProbeScene<HalcyShownPaintedItem, InPlaceProbe> inPlace;
+  ASSERT_TRUE(runUntil([&] { return reference.probe.paints > 0 && inPlace.probe.paints > 0; }));
+  const auto apply = [&](const Case& each) {
+    each.change(reference.mover, reference.probe, reference.cover, reference.probe.ink);
+    each.change(inPlace.mover, inPlace.probe, inPlace.cover, inPlace.probe.ink);
+  };
+  // Opaque, unscaled and on whole pixels, the strokes land where the picture's would, within
+  // rounding (at a fraction of a pixel they land there exactly, where the picture is resampled).
+  const Case wholePixels{"moved by whole pixels, past the clip",
+                         [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {
+                           mover.setPosition({-13, 7});
+                         }};
+  std::vector<Case> changes = {wholePixels};
+  for (const Case& each : everyChange()) {
+    const std::string name = each.name;
+    if (name != "half opacity" && name != "moved by a fraction, past the clip" &&
+        name != "opaque again, scaled up")
+      changes.push_back(each);
+  }
+  for (const Case& each : changes) {
+    SCOPED_TRACE(each.name);
+    apply(each);
+    const QImage expected = reference.window.grabWindow();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_LE(largestDifference(inPlace.window.grabWindow(), expected), 4);
+  }
+
+  // Drawn again without a change (a cover passing), it paints again: there is no picture.
+  const int paints = inPlace.probe.paints;
+  inPlace.cover.setPosition({40, 30});
+  inPlace.window.grabWindow();
+  EXPECT_GT(inPlace.probe.paints, paints);
+
+  // Faded, it keeps a picture, exactly what Qt's item draws, painted once for many draws.
+  reference.mover.setOpacity(0.5);
+  reference.cover.setPosition({40, 30});
+  inPlace.mover.setOpacity(0.5);
+  const QImage faded = reference.window.grabWindow();
+  EXPECT_EQ(firstDifference(inPlace.window.grabWindow(), faded), QString());
+  const int fadedPaints = inPlace.probe.paints;
+  inPlace.cover.setPosition({150, 110});
+  inPlace.window.grabWindow();
+  inPlace.cover.setPosition({40, 30});
+  EXPECT_EQ(firstDifference(inPlace.window.grabWindow(), faded), QString());
+  EXPECT_EQ(inPlace.probe.paints, fadedPaints);
 }
 
 TEST(HalcyShownPaintedItem, PaintsAnItemBelowTheWindowOnlyOnceItComesIntoView) {

@@ -221,6 +221,23 @@ MailRowItem::Shaped MailRowItem::shape(const QString& text, const QFont& font) {
   return shaped;
 }
 
+MailRowItem::Shaped MailRowItem::shapeShared(const QString& text, const QFont& font) {
+  // The same few glyphs and counts recur on every row; rows are laid out on the thread that
+  // owns them, and a shaped layout only ever draws from there.
+  struct Kept {
+    QString text;
+    QFont font;
+    Shaped shaped;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& each : kept) {
+    if (each.text == text && each.font == font) return each.shaped;
+  }
+  if (kept.size() >= 32) kept.erase(kept.begin());
+  kept.push_back({text, font, shape(text, font)});
+  return kept.back().shaped;
+}
+
 void MailRowItem::fit(Shaped& shaped, const Ink& ink, double width) {
   if (width <= 0) {
     shaped = {};
@@ -240,6 +257,9 @@ MailRowItem::MailRowItem(QQuickItem* parent)
     : HalcyShownPaintedItem(parent), _theme(new AppThemeContext(this)) {
   installMailRowAccess();
   setAntialiasing(true);
+  // A few shaped texts and a pill: painting them at each draw costs less than a picture
+  // per row to clear, keep and blend.
+  setPaintsInPlace(true);
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptHoverEvents(true);
   connect(_theme, &AppThemeContext::changed, this, &MailRowItem::followTheme);
@@ -401,10 +421,10 @@ const MailRowLayout& MailRowItem::layout() {
   _layout = next;
   fit(_shownTitle, titleInk(), _layout.title.width());
   fit(_shownSubtitle, lineInk(), _layout.subtitle.width());
-  _shownPin = _face.pinned ? shape(QStringLiteral("push_pin"), _style->pinFont) : Shaped{};
+  _shownPin = _face.pinned ? shapeShared(QStringLiteral("push_pin"), _style->pinFont) : Shaped{};
   _shownGlyph = _face.eventGlyph.isEmpty()
                     ? Shaped{}
-                    : shape(_face.eventGlyph, iconFont(_layout.eventGlyph.width()));
+                    : shapeShared(_face.eventGlyph, iconFont(_layout.eventGlyph.width()));
   if (_face.newDot && !_dot) {
     _dot = new NewsDot(this);
   } else if (!_face.newDot && _dot) {
@@ -429,7 +449,8 @@ MailRowMeasures MailRowItem::measures() {
   _shownTitle = shape(_face.title, title.font);
   _shownSubtitle = shape(_face.subtitle, line.font);
   _shownTime = shape(_face.time, _style->timeInk.font);
-  _shownBadge = _face.badgeCount > 0 ? shape(badgeLabel(), _style->badgeInk.font) : Shaped{};
+  _shownBadge =
+      _face.badgeCount > 0 ? shapeShared(badgeLabel(), _style->badgeInk.font) : Shaped{};
   m.titleWidth = std::ceil(_shownTitle.advance);
   m.titleHeight = std::ceil(title.metrics.height());
   m.titleAscent = title.metrics.ascent();

@@ -148,6 +148,8 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
     double height = 0;
   };
   static Shaped shape(const QString& text, const QFont& font);
+  // The same, shaped once for all rows: for the glyphs and counts that recur.
+  static Shaped shapeShared(const QString& text, const QFont& font);
   // The text elided to width, shaped again only when it does not fit.
   static void fit(Shaped& shaped, const Ink& ink, double width);
 

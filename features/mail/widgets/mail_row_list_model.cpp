@@ -132,21 +132,9 @@ QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> MailRowListModel::roleNames() const {
   return {{IdRole, "rowId"},
-          {IsSelfRole, "isSelf"},
           {TitleRole, "title"},
-          {SubtitleRole, "subtitle"},
-          {EventGlyphRole, "eventGlyph"},
-          {EventAccentRole, "eventAccent"},
           {TimeRole, "time"},
-          {PinnedRole, "pinned"},
-          {SelectedRole, "selected"},
-          {EmphasizedRole, "emphasized"},
           {DepartingRole, "departing"},
-          {NewDotRole, "newDot"},
-          {BadgeCountRole, "badgeCount"},
-          {BadgeReactionRole, "badgeReaction"},
-          {AccessibleValueRole, "accessibleValue"},
-          {AvatarUrlRole, "avatarUrl"},
           {RowRole, "mailRow"}};
 }
 

@@ -36,6 +36,9 @@ class MailRowListModel : public KeyedListModel {
     AvatarUrlRole,
     RowRole,  // the whole MailRow, for the row item
   };
+  // Views read by name only what a row's delegate takes (rowId, title, time, departing and
+  // mailRow, the rest of the row being inside it): a delegate with required properties is
+  // offered every named role each time it is made or reused. data() answers every role.
 
   // A keystroke may hide or bring back most rows: the list view gets them rewritten in place
   // rather than as dozens of signals.

@@ -22,16 +22,20 @@ class ShownPictureNode final : public QSGRenderNode {
  public:
   explicit ShownPictureNode(QQuickWindow* window) : _window(window) {}
 
-  void syncFrom(QQuickPaintedItem& item) {
+  void syncFrom(QQuickPaintedItem& item, bool inPlace) {
     // The box and flags are the renderer's at once: they decide whether and where it draws.
     _size = QSize(qRound(item.width()), qRound(item.height()));
     _opaque = item.opaquePainting();
     if (QThread::currentThread() == item.thread()) {
       _pending = &item;
+      // Painted where it is drawn needs the item at every draw, so only on its own thread.
+      _inPlace = inPlace;
     } else {
       _pending = nullptr;
+      _inPlace = false;
       paintFrom(item);
     }
+    if (_inPlace) _picture = QImage();
     markDirty(QSGNode::DirtyMaterial);
   }
 
@@ -40,9 +44,15 @@ class ShownPictureNode final : public QSGRenderNode {
         _window, QSGRendererInterface::PainterResource));
     const QRegion* clip = state->clipRegion();
     if (!painter || (clip && clip->isEmpty())) return;
-    if (_pending) {
+    // A faded item keeps its picture: painted in place at an opacity, each of its strokes
+    // would blend on its own and show through the others.
+    if (_inPlace && _pending && inheritedOpacity() >= 1) {
+      paintInPlace(*painter, clip, *_pending);
+      return;
+    }
+    if (_pending && (!_inPlace || _picture.isNull())) {
       paintFrom(*_pending);
-      _pending = nullptr;
+      if (!_inPlace) _pending = nullptr;
     }
     if (_picture.isNull()) return;
     // The region is in window coordinates, so it goes in before the item's transform.
@@ -64,6 +74,20 @@ class ShownPictureNode final : public QSGRenderNode {
   QRectF rect() const override { return QRectF(QPointF(0, 0), QSizeF(_size)); }
 
  private:
+  // Straight into the window, clipped to the item's box as its picture would be.
+  void paintInPlace(QPainter& painter, const QRegion* clip, QQuickPaintedItem& item) {
+    painter.save();
+    if (clip) painter.setClipRegion(*clip, Qt::ReplaceClip);
+    painter.setTransform(matrix()->toTransform());
+    painter.setClipRect(rect(), clip ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform,
+                           item.antialiasing());
+    if (item.fillColor().alpha() > 0) painter.fillRect(rect(), item.fillColor());
+    item.paint(&painter);
+    painter.restore();
+  }
+
   void paintFrom(QQuickPaintedItem& item) {
     const QSize pixels = _size * _window->effectiveDevicePixelRatio();
     const QImage::Format format =
@@ -86,7 +110,8 @@ class ShownPictureNode final : public QSGRenderNode {
   QImage _picture;
   QSize _size;
   bool _opaque = false;
-  // The item to paint from at the next render; it outlives the node's use (the node goes
+  bool _inPlace = false;
+  // The item to paint from at the next render (at every render while painted in place); it outlives the node's use (the node goes
   // with it at the next sync, before any render), the guard is for an item gone without one.
   QPointer<QQuickPaintedItem> _pending;
 };
@@ -117,8 +142,14 @@ QSGNode* HalcyShownPaintedItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNod
     delete oldNode;
     own = new ShownPictureNode(window());
   }
-  own->syncFrom(*this);
+  own->syncFrom(*this, _paintsInPlace);
   return own;
+}
+
+void HalcyShownPaintedItem::setPaintsInPlace(bool inPlace) {
+  if (_paintsInPlace == inPlace) return;
+  _paintsInPlace = inPlace;
+  update();
 }
 
 void HalcyShownPaintedItem::itemChange(ItemChange change, const ItemChangeData& data) {

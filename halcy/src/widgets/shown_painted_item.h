@@ -14,6 +14,11 @@ namespace halcy {
 // twice. This node paints into an image it alone holds (kept while the size stays, cleared once
 // a paint) and draws it with the renderer's painter. Items that set a texture size, a contents
 // size or a contents scale, and the GPU scene graphs, keep Qt's own node.
+//
+// An item cheap enough to paint at every draw can be painted in place instead: straight into
+// the window each time the renderer draws it, with no picture to clear, keep and blend (what
+// a text item costs the renderer). That holds while the scene graph syncs on the item's own
+// thread and the item is fully opaque; otherwise it keeps its picture.
 class HalcyShownPaintedItem : public QQuickPaintedItem {
   Q_OBJECT
   QML_ANONYMOUS
@@ -25,9 +30,12 @@ class HalcyShownPaintedItem : public QQuickPaintedItem {
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void setPaintsInPlace(bool inPlace);
 
  private:
   bool paintsOwnPicture() const;
+
+  bool _paintsInPlace = false;
 };
 
 }  // namespace halcy
