@@ -31,8 +31,13 @@ std::vector<qsizetype> activityOrderWhere(const QList<Correspondent>& rows, Keep
     order.emplace_back(
         time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Latest first; among equal times the list's own order, so no stable sort is needed.
+  const auto before = [](const auto& a, const auto& b) {
+    return a.first > b.first || (a.first == b.first && a.second < b.second);
+  };
+  // A list that is already in order (as the list is after most changes) needs no sort.
+  if (!std::is_sorted(order.begin(), order.end(), before))
+    std::sort(order.begin(), order.end(), before);
   std::vector<qsizetype> places;
   places.reserve(order.size());
   for (const auto& [time, at] : order) places.push_back(at);

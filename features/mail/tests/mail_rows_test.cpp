@@ -141,6 +141,30 @@ TEST_F(MailRowsTest, SelfRowThenPinnedThenTheRestUnlessFiltering) {
   EXPECT_EQ(idsOf(assembleMailRows(state, noNews, std::nullopt, texts)).first(), "me");
 }
 
+TEST_F(MailRowsTest, EqualTimesKeepTheListsOrderWhetherOrNotItIsSorted) {
+  const QDateTime noon(QDate(2026, 12, 18), QTime(12, 0));
+  MailState state;
+  state.stateType = StateType::success;
+  Correspondent lost = friendRow("lost");
+  lost.becameFriendsAt = QDateTime();
+  // Enough ties that a sort which does not keep them in order shows it.
+  QList<Correspondent> ties;
+  QStringList tieIds;
+  for (int i = 0; i < 40; ++i) {
+    const QString id = QStringLiteral("f%1").arg((i * 17) % 40);
+    ties << friendRow(id, id, noon);
+    tieIds << id;
+  }
+  const QStringList expected = QStringList{"new"} + tieIds + QStringList{"lost"};
+  // Already in order, then out of order: the same ties, the same result.
+  state.friends = QList<Correspondent>{friendRow("new", "New", noon.addSecs(60))} + ties +
+                  QList<Correspondent>{lost};
+  EXPECT_EQ(idsOf(assembleMailRows(state, noNews, std::nullopt, texts)), expected);
+  state.friends = QList<Correspondent>{lost} + ties.mid(0, 20) +
+                  QList<Correspondent>{friendRow("new", "New", noon.addSecs(60))} + ties.mid(20);
+  EXPECT_EQ(idsOf(assembleMailRows(state, noNews, std::nullopt, texts)), expected);
+}
+
 TEST_F(MailRowsTest, TheSelfRowShowsItsLatestLetter) {
   MailState state;
   state.self = selfRow();
