@@ -42,6 +42,8 @@ void ContextActionsRegion::setActions(const QJSValue& builder) {
 
 void ContextActionsRegion::setTitle(const QString& title) {
   if (title == _title) return;
+  // A label that followed the title (or none) goes on following it.
+  if (label() == _title) setLabel(title);
   _title = title;
   Q_EMIT titleChanged();
 }

@@ -44,7 +44,8 @@ class ContextActionsRegion : public halcy::HalcyContextMenuRegion {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QJSValue actions READ actions WRITE setActions NOTIFY actionsChanged)
-  // The heading of the menu's one section.
+  // The heading of the menu's one section; also the region's label while the label is not
+  // given otherwise.
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
 
  public:

@@ -109,6 +109,32 @@ class MailRowViewTest : public QObject {
     QCOMPARE(avatar->position(), row->avatarBox().topLeft());
   }
 
+  void theAvatarShowsTheFaceOrTheSelfGlyph() {
+    Scene scene(rowScene("{ title: 'Maya', subtitle: 'Hi', avatarUrl: 'image://slot/maya' }"));
+    MailRowItem* row = rowOf(scene);
+    QQuickItem* avatar = row->findChild<QQuickItem*>("rowAvatar");
+    QVERIFY(avatar);
+    struct Case {
+      QVariantMap row;
+      QString name, image, glyph;
+    };
+    const Case cases[] = {
+        {{{"title", "Maya"}, {"avatarUrl", "image://slot/maya"}}, "Maya", "image://slot/maya", ""},
+        // Taken again for another person, as a list reuses its rows.
+        {{{"title", "Ines"}}, "Ines", "", ""},
+        {{{"title", "You"}, {"isSelf", true}, {"avatarUrl", "image://slot/me"}}, "", "", "bookmark"},
+        {{{"title", "Maya"}}, "Maya", "", ""},
+    };
+    for (const Case& each : cases) {
+      row->setRow(each.row);
+      QCOMPARE(avatar->property("name").toString(), each.name);
+      QCOMPARE(avatar->property("image").toString(), each.image);
+      QCOMPARE(avatar->property("glyph").toString(), each.glyph);
+    }
+    // Built with its row: the initial is there from the first frame.
+    QCOMPARE(avatar->property("initial").toString(), QStringLiteral("M"));
+  }
+
   void repaintsOnlyWhenWhatItDrawsChanged() {
     const QVariantMap described{{"title", "A name far too long to fit in one row of the mail list"},
                                 {"subtitle", "New track: Night Drive"},

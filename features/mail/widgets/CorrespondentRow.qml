@@ -23,7 +23,7 @@ DepartingRow {
     // A delegate taken for another person, or put aside, never keeps a menu open.
     onRowIdChanged: region.close()
     onPooledChanged: region.close()
-    width: ListView.view ? ListView.view.width : implicitWidth
+    fillsView: true
     columnWidth: 664
     columnMargin: 8
 
@@ -32,7 +32,7 @@ DepartingRow {
         objectName: "mailRowMenu"
         height: row.height
         enabled: !entry.departing && !entry.pooled
-        label: entry.title
+        // Also its label.
         title: entry.title
         actions: function () {
             return entry.screen ? entry.screen.contextActionsOf(entry.rowId) : undefined;

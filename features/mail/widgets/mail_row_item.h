@@ -164,7 +164,10 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setHovered(bool hovered);
   void followFocus();
   void followHero();
+  void findAvatar();
   void placeAvatar();
+  // Gives the avatar the face's name and picture, or the self row's glyph.
+  void feedAvatar();
   // The pinned label for assistive technology, over the drawn pin mark while the row is pinned.
   void followPinMark();
   MailRowMeasures measures();
@@ -227,6 +230,10 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   } _heard;
   HeroTag* _hero = nullptr;
   QPointer<QQuickItem> _avatar;
+  // The avatar's name, image and glyph properties.
+  int _avatarName = -1;
+  int _avatarImage = -1;
+  int _avatarGlyph = -1;
   int _repaints = 0;
 };
 

@@ -129,6 +129,18 @@ TEST_F(RegionActions, BuildsTheActionsAtEachOpeningAndRunsTheChosenOneAfterTheMe
   EXPECT_EQ(ranWhilePresented, (std::vector<bool>{false, false}));
 }
 
+TEST(RegionLabel, FollowsTheTitleUnlessGivenItsOwn) {
+  ContextActionsRegion region;
+  region.setTitle(QStringLiteral("Ada"));
+  EXPECT_EQ(region.label(), QStringLiteral("Ada"));
+  region.setTitle(QStringLiteral("Ines"));
+  EXPECT_EQ(region.label(), QStringLiteral("Ines"));
+  region.setLabel(QStringLiteral("Letter from Ines"));
+  region.setTitle(QStringLiteral("Maya"));
+  EXPECT_EQ(region.label(), QStringLiteral("Letter from Ines"));
+  EXPECT_EQ(region.title(), QStringLiteral("Maya"));
+}
+
 TEST_F(RegionActions, ADisabledRegionIgnoresSecondaryClicksAndTheMenuKey) {
   region->setEnabled(false);
   QTest::mouseClick(window.get(), Qt::RightButton, {}, {90, 120});
