@@ -189,6 +189,29 @@ class MailRowViewTest : public QObject {
     QAccessible::setActive(false);
   }
 
+  // Inside a list view's delegate the row hears by itself when the list puts it aside.
+  void hearsItsListPutItAside() {
+    Scene scene(R"(
+      ListView { objectName: "list"; width: 460; height: 380; cacheBuffer: 0; reuseItems: true
+          model: 5
+          delegate: Item { width: 460; height: 72
+              Loader { objectName: "host" + index; width: 460; Component.onCompleted:
+                  setSource('qrc:/Lyrette/Mail/widgets/MailListRow.qml',
+                            { width: 460, row: { title: 'Row ' + index } }) } } }
+    )",
+                {480, 400});
+    QQuickItem* host = nullptr;
+    QTRY_VERIFY((host = scene.find("host4")));
+    auto* row = qobject_cast<MailRowItem*>(host->property("item").value<QQuickItem*>());
+    QVERIFY(row);
+    QVERIFY(!row->pooled());
+    QQuickItem* list = scene.find("list");
+    list->setHeight(100);
+    QTRY_VERIFY(row->pooled());
+    list->setHeight(380);
+    QTRY_VERIFY(!row->pooled());
+  }
+
   // Rows share what they take of the theme: a row made later, or the same row after the
   // theme changes, must still draw in the theme it stands in.
   void followsTheThemeItStandsIn() {

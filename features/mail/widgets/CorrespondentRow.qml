@@ -30,7 +30,7 @@ DepartingRow {
     ContextActionsRegion {
         id: region
         objectName: "mailRowMenu"
-        height: row.height
+        fitsContent: true
         enabled: !entry.departing && !entry.pooled
         // Also its label.
         title: entry.title
@@ -42,9 +42,7 @@ DepartingRow {
         MailListRow {
             id: row
             objectName: "mailRowButton"
-            width: region.width
             heroTagged: true
-            pooled: entry.pooled
             row: entry.mailRow
             time: entry.time
             active: entry.screen !== null

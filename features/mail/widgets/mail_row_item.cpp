@@ -12,6 +12,8 @@
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qquickitemview_p.h>
+#include <QtQuick/private/qquicklistview_p.h>
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -334,12 +336,26 @@ void MailRowItem::componentComplete() {
   findAvatar();
   placeAvatar();
   feedAvatar();
+  followPool();
   followAccessible();
 }
 
 void MailRowItem::placeAvatar() {
   // Placed from here rather than bound: two bindings a row, for every row a list builds.
   if (_avatar) _avatar->setPosition(_avatarBox.topLeft());
+}
+
+void MailRowItem::followPool() {
+  // A list view's delegate is put aside whole: the row hears it from the nearest delegate it
+  // lies in rather than through a binding per row.
+  for (QQuickItem* item = parentItem(); item; item = item->parentItem()) {
+    auto* view = qobject_cast<QQuickItemViewAttached*>(
+        qmlAttachedPropertiesObject<QQuickListView>(item, false));
+    if (!view) continue;
+    connect(view, &QQuickItemViewAttached::pooled, this, [this] { setPooled(true); });
+    connect(view, &QQuickItemViewAttached::reused, this, [this] { setPooled(false); });
+    return;
+  }
 }
 
 void MailRowItem::findAvatar() {

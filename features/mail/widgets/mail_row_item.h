@@ -55,7 +55,8 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   // Whether the avatar flies to the row's conversation and back: the row then holds the hero
   // tag of its correspondent (a MailRow's), inactive while the row departs.
   Q_PROPERTY(bool heroTagged READ heroTagged WRITE setHeroTagged NOTIFY heroTaggedChanged)
-  // Put aside by its list for reuse: neither read out nor flying.
+  // Put aside by its list for reuse: neither read out nor flying. Inside a list view's
+  // delegate the row hears it by itself.
   Q_PROPERTY(bool pooled READ pooled WRITE setPooled NOTIFY pooledChanged)
   Q_PROPERTY(QString title READ title NOTIFY faceChanged)
   Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY faceChanged)
@@ -165,6 +166,7 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void followFocus();
   void followHero();
   void findAvatar();
+  void followPool();
   void placeAvatar();
   // Gives the avatar the face's name and picture, or the self row's glyph.
   void feedAvatar();
