@@ -163,9 +163,10 @@ FocusScope {
                 SelfRow {
                     id: selfEntry
                     y: searchLine.y + (searchLine.visible ? searchLine.height : 0)
-                    visible: !screenState.searchEmpty && screenState.selfRow.id !== undefined
+                    visible: screenState.selfRowShown
                     width: head.width
                     row: screenState.selfRow
+                    time: screenState.selfTime
                     screen: screenState
                 }
             }

@@ -105,6 +105,29 @@ void DepartingRow::componentComplete() {
   if (!view) return;
   connect(view, &QQuickItemViewAttached::pooled, this, [this] { setPooled(true); });
   connect(view, &QQuickItemViewAttached::reused, this, [this] { setPooled(false); });
+  connect(view, &QQuickItemViewAttached::viewChanged, this, &DepartingRow::followView);
+  followView();
+}
+
+void DepartingRow::setFillsView(bool fills) {
+  if (fills == _fillsView) return;
+  _fillsView = fills;
+  if (isComponentComplete()) followView();
+  Q_EMIT fillsViewChanged();
+}
+
+void DepartingRow::followView() {
+  auto* attached = qobject_cast<QQuickItemViewAttached*>(
+      qmlAttachedPropertiesObject<QQuickListView>(this, false));
+  QQuickItem* view = _fillsView && attached ? attached->view() : nullptr;
+  if (view == _view) return;
+  disconnect(_viewWidth);
+  _view = view;
+  if (!view) return;
+  _viewWidth = connect(view, &QQuickItem::widthChanged, this, [this] {
+    if (_view) setWidth(_view->width());
+  });
+  setWidth(view->width());
 }
 
 void DepartingRow::setPooled(bool pooled) {

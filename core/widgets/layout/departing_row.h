@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QtQuick/private/qquickitemchangelistener_p.h>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <memory>
@@ -30,6 +31,8 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   // the row's sides (a list's rows: no bindings per row).
   Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY columnChanged)
   Q_PROPERTY(double columnMargin READ columnMargin WRITE setColumnMargin NOTIFY columnChanged)
+  // When set, a list view's delegate is as wide as its view (followed from C++, not bound).
+  Q_PROPERTY(bool fillsView READ fillsView WRITE setFillsView NOTIFY fillsViewChanged)
 
  public:
   explicit DepartingRow(QQuickItem* parent = nullptr);
@@ -45,6 +48,8 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   void setColumnWidth(double width);
   double columnMargin() const { return _columnMargin; }
   void setColumnMargin(double margin);
+  bool fillsView() const { return _fillsView; }
+  void setFillsView(bool fills);
 
  Q_SIGNALS:
   void departingChanged();
@@ -52,6 +57,7 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   void presenceChanged();
   void pooledChanged();
   void columnChanged();
+  void fillsViewChanged();
 
  protected:
   void componentComplete() override;
@@ -66,6 +72,7 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   void fitChildren();
   void setPooled(bool pooled);
   void placeColumn(QQuickItem* child);
+  void followView();
 
   bool _departing = false;
   bool _recycling = false;
@@ -73,6 +80,9 @@ class DepartingRow : public QQuickItem, private QQuickItemChangeListener {
   bool _pooled = false;
   double _columnWidth = 0;
   double _columnMargin = 0;
+  bool _fillsView = false;
+  QPointer<QQuickItem> _view;
+  QMetaObject::Connection _viewWidth;
   QSizeF _content;
   std::unique_ptr<QVariantAnimation> _motion;
 };

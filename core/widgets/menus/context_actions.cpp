@@ -2,6 +2,9 @@
 
 #include "core/widgets/menus/context_menu_entries.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace lyrette {
 
 namespace {
@@ -35,6 +38,43 @@ ContextActionsRegion::~ContextActionsRegion() {
   _own->dispose();
 }
 
+void ContextActionsRegion::setFitsContent(bool fits) {
+  if (fits == _fitsContent) return;
+  _fitsContent = fits;
+  if (isComponentComplete()) startFitting();
+  Q_EMIT fitsContentChanged();
+}
+
+void ContextActionsRegion::componentComplete() {
+  HalcyContextMenuRegion::componentComplete();
+  startFitting();
+}
+
+void ContextActionsRegion::startFitting() {
+  if (!_fitsContent || !_fitted.isEmpty()) return;
+  for (QQuickItem* view : contentItem()->childItems()) {
+    _fitted.append(view);
+    connect(view, &QQuickItem::yChanged, this, &ContextActionsRegion::fitContent);
+    connect(view, &QQuickItem::heightChanged, this, &ContextActionsRegion::fitContent);
+  }
+  fitContent();
+}
+
+void ContextActionsRegion::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  HalcyContextMenuRegion::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.width() != oldGeometry.width()) fitContent();
+}
+
+void ContextActionsRegion::fitContent() {
+  double bottom = 0;
+  for (QQuickItem* view : std::as_const(_fitted)) {
+    if (!view) continue;
+    view->setWidth(width());
+    bottom = std::max(bottom, view->y() + view->height());
+  }
+  if (!_fitted.isEmpty()) setImplicitHeight(bottom);
+}
+
 void ContextActionsRegion::setActions(const QJSValue& builder) {
   _actions = builder;
   Q_EMIT actionsChanged();
@@ -42,6 +82,8 @@ void ContextActionsRegion::setActions(const QJSValue& builder) {
 
 void ContextActionsRegion::setTitle(const QString& title) {
   if (title == _title) return;
+  // A label that followed the title (or none) goes on following it.
+  if (label() == _title) setLabel(title);
   _title = title;
   Q_EMIT titleChanged();
 }

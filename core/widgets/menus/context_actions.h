@@ -44,7 +44,11 @@ class ContextActionsRegion : public halcy::HalcyContextMenuRegion {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QJSValue actions READ actions WRITE setActions NOTIFY actionsChanged)
-  // The heading of the menu's one section.
+  // When set, the views it wraps (its children as built) are as wide as the region, and the
+  // region is as high as they are: a list's rows, without two bindings each.
+  Q_PROPERTY(bool fitsContent READ fitsContent WRITE setFitsContent NOTIFY fitsContentChanged)
+  // The heading of the menu's one section; also the region's label while the label is not
+  // given otherwise.
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
 
  public:
@@ -55,15 +59,28 @@ class ContextActionsRegion : public halcy::HalcyContextMenuRegion {
   void setActions(const QJSValue& builder);
   QString title() const { return _title; }
   void setTitle(const QString& title);
+  bool fitsContent() const { return _fitsContent; }
+  void setFitsContent(bool fits);
 
  Q_SIGNALS:
   void actionsChanged();
   void titleChanged();
+  void fitsContentChanged();
+
+ protected:
+  void componentComplete() override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
  private:
+  void startFitting();
+  void fitContent();
+
   QJSValue _actions;
   QString _title;
   halcy::HalcyMenuPresentationController* _own;
+  bool _fitsContent = false;
+  // The views it wraps; they move into the lifted item when the menu is first prepared.
+  QList<QPointer<QQuickItem>> _fitted;
 };
 
 // A menu of actions growing out of its face when the face is tapped, activated from the keyboard,

@@ -220,6 +220,20 @@ class BaseViewsTest : public QObject {
     column.find("row")->setWidth(150);
     QCOMPARE(body->width(), 134.0);
     QCOMPARE(body->x(), 8.0);
+
+    // A list's delegate that fills its view follows the view's width; others keep their own.
+    Scene list(R"(
+      ListView { objectName: "list"; width: 300; height: 200; model: 2
+          delegate: DepartingRow { objectName: "r" + index; fillsView: index === 0; width: 40
+              Rectangle { width: 10; height: 40 } } }
+    )");
+    QQuickItem* view = list.find("list");
+    QTRY_VERIFY(list.find("r1"));
+    QCOMPARE(list.find("r0")->width(), 300.0);
+    QCOMPARE(list.find("r1")->width(), 40.0);
+    view->setWidth(220);
+    QCOMPARE(list.find("r0")->width(), 220.0);
+    QCOMPARE(list.find("r1")->width(), 40.0);
   }
 
   void illustrationsFollowTheThemeAndScale() {

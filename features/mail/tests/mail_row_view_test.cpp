@@ -109,6 +109,32 @@ class MailRowViewTest : public QObject {
     QCOMPARE(avatar->position(), row->avatarBox().topLeft());
   }
 
+  void theAvatarShowsTheFaceOrTheSelfGlyph() {
+    Scene scene(rowScene("{ title: 'Maya', subtitle: 'Hi', avatarUrl: 'image://slot/maya' }"));
+    MailRowItem* row = rowOf(scene);
+    QQuickItem* avatar = row->findChild<QQuickItem*>("rowAvatar");
+    QVERIFY(avatar);
+    struct Case {
+      QVariantMap row;
+      QString name, image, glyph;
+    };
+    const Case cases[] = {
+        {{{"title", "Maya"}, {"avatarUrl", "image://slot/maya"}}, "Maya", "image://slot/maya", ""},
+        // Taken again for another person, as a list reuses its rows.
+        {{{"title", "Ines"}}, "Ines", "", ""},
+        {{{"title", "You"}, {"isSelf", true}, {"avatarUrl", "image://slot/me"}}, "", "", "bookmark"},
+        {{{"title", "Maya"}}, "Maya", "", ""},
+    };
+    for (const Case& each : cases) {
+      row->setRow(each.row);
+      QCOMPARE(avatar->property("name").toString(), each.name);
+      QCOMPARE(avatar->property("image").toString(), each.image);
+      QCOMPARE(avatar->property("glyph").toString(), each.glyph);
+    }
+    // Built with its row: the initial is there from the first frame.
+    QCOMPARE(avatar->property("initial").toString(), QStringLiteral("M"));
+  }
+
   void repaintsOnlyWhenWhatItDrawsChanged() {
     const QVariantMap described{{"title", "A name far too long to fit in one row of the mail list"},
                                 {"subtitle", "New track: Night Drive"},
@@ -161,6 +187,29 @@ class MailRowViewTest : public QObject {
     row->setPooled(false);
     QVERIFY(lyrette::testing::reachableNames(scene.window()).contains("Maya Lind"));
     QAccessible::setActive(false);
+  }
+
+  // Inside a list view's delegate the row hears by itself when the list puts it aside.
+  void hearsItsListPutItAside() {
+    Scene scene(R"(
+      ListView { objectName: "list"; width: 460; height: 380; cacheBuffer: 0; reuseItems: true
+          model: 5
+          delegate: Item { width: 460; height: 72
+              Loader { objectName: "host" + index; width: 460; Component.onCompleted:
+                  setSource('qrc:/Lyrette/Mail/widgets/MailListRow.qml',
+                            { width: 460, row: { title: 'Row ' + index } }) } } }
+    )",
+                {480, 400});
+    QQuickItem* host = nullptr;
+    QTRY_VERIFY((host = scene.find("host4")));
+    auto* row = qobject_cast<MailRowItem*>(host->property("item").value<QQuickItem*>());
+    QVERIFY(row);
+    QVERIFY(!row->pooled());
+    QQuickItem* list = scene.find("list");
+    list->setHeight(100);
+    QTRY_VERIFY(row->pooled());
+    list->setHeight(380);
+    QTRY_VERIFY(!row->pooled());
   }
 
   // Rows share what they take of the theme: a row made later, or the same row after the

@@ -145,6 +145,13 @@ class MailScreenJourneyTest : public QObject {
     QTRY_VERIFY(spaces->mail().atRoot());
     QTRY_VERIFY(input->hasActiveFocus());
 
+    // The self row opens the user's own conversation.
+    QQuickItem* self = app.find("selfRow");
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(self));
+    QTRY_COMPARE(spaces->mail().depth(), 2);
+    QVERIFY(Routes::correspondentOf(spaces->mail().stack().last())->isSelf);
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(spaces->mail().atRoot());
   }
 
   void visitsAndTheNotificationOffer() {

@@ -23,16 +23,16 @@ DepartingRow {
     // A delegate taken for another person, or put aside, never keeps a menu open.
     onRowIdChanged: region.close()
     onPooledChanged: region.close()
-    width: ListView.view ? ListView.view.width : implicitWidth
+    fillsView: true
     columnWidth: 664
     columnMargin: 8
 
     ContextActionsRegion {
         id: region
         objectName: "mailRowMenu"
-        height: row.height
+        fitsContent: true
         enabled: !entry.departing && !entry.pooled
-        label: entry.title
+        // Also its label.
         title: entry.title
         actions: function () {
             return entry.screen ? entry.screen.contextActionsOf(entry.rowId) : undefined;
@@ -42,9 +42,7 @@ DepartingRow {
         MailListRow {
             id: row
             objectName: "mailRowButton"
-            width: region.width
             heroTagged: true
-            pooled: entry.pooled
             row: entry.mailRow
             time: entry.time
             active: entry.screen !== null

@@ -9,14 +9,10 @@ import Lyrette.Mail
 MailRowItem {
     id: row
 
-    // The person's avatar at row size, placed by the row; the self row shows its own glyph, no
-    // picture and no initial.
+    // The person's avatar at row size (its default), placed and given its name, picture or
+    // glyph by the row: the self row shows its own glyph, no picture and no initial.
     UserAvatar {
         objectName: "rowAvatar"
-        size: UserAvatarSize.Row
-        name: row.isSelf ? "" : row.title
-        image: row.isSelf ? "" : row.avatarUrl
-        glyph: row.isSelf ? "bookmark" : ""
         Accessible.ignored: true
     }
 }

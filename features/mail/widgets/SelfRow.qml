@@ -3,32 +3,24 @@ import Lyrette.Core
 import Lyrette.Mail
 
 // The user's own row: the self avatar, "You", the latest letter to oneself; never pinned,
-// emphasized or badged.
-Item {
+// emphasized or badged. It stands in the list's centred column like the friends' rows, and
+// its avatar flies to the conversation's capsule and back (the row holds its hero tag).
+DepartingRow {
     id: entry
 
-    // The screen's selfRow: id, title, subtitle, time, selected, and the whole row as mailRow.
-    property var row: ({})
+    // The screen's self row (a MailRow) and its time as the list formats it.
+    property alias row: self.row
+    property alias time: self.time
     property var screen: null
 
     objectName: "selfRow"
-    implicitHeight: self.height
-    height: implicitHeight
+    columnWidth: 664
+    columnMargin: 8
 
     MailListRow {
         id: self
-        width: Math.min(664, entry.width - 16)
-        anchors.horizontalCenter: parent.horizontalCenter
-        row: entry.row.mailRow
-        time: entry.row.time || ""
+        heroTagged: true
         active: entry.screen !== null
-        onActivated: entry.screen.open(entry.row.id)
-    }
-
-    // The self avatar flies to the conversation's capsule and back.
-    HeroTag {
-        scope: self
-        targetName: "rowAvatar"
-        tag: entry.row.id ? ConversationHero.tagOf(entry.row.id) : ""
+        onActivated: entry.screen.openSelf()
     }
 }

@@ -12,6 +12,8 @@
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qquickitemview_p.h>
+#include <QtQuick/private/qquicklistview_p.h>
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -331,16 +333,55 @@ void MailRowItem::setTime(const QString& time) {
 
 void MailRowItem::componentComplete() {
   HalcyShownPaintedItem::componentComplete();
-  for (QQuickItem* child : childItems()) {
-    if (child->objectName() == QLatin1String("rowAvatar")) _avatar = child;
-  }
+  findAvatar();
   placeAvatar();
+  feedAvatar();
+  followPool();
   followAccessible();
 }
 
 void MailRowItem::placeAvatar() {
   // Placed from here rather than bound: two bindings a row, for every row a list builds.
   if (_avatar) _avatar->setPosition(_avatarBox.topLeft());
+}
+
+void MailRowItem::followPool() {
+  // A list view's delegate is put aside whole: the row hears it from the nearest delegate it
+  // lies in rather than through a binding per row.
+  for (QQuickItem* item = parentItem(); item; item = item->parentItem()) {
+    auto* view = qobject_cast<QQuickItemViewAttached*>(
+        qmlAttachedPropertiesObject<QQuickListView>(item, false));
+    if (!view) continue;
+    connect(view, &QQuickItemViewAttached::pooled, this, [this] { setPooled(true); });
+    connect(view, &QQuickItemViewAttached::reused, this, [this] { setPooled(false); });
+    return;
+  }
+}
+
+void MailRowItem::findAvatar() {
+  if (_avatar) return;
+  for (QQuickItem* child : childItems()) {
+    if (child->objectName() == QLatin1String("rowAvatar")) _avatar = child;
+  }
+  if (!_avatar) return;
+  const QMetaObject* avatar = _avatar->metaObject();
+  _avatarName = avatar->indexOfProperty("name");
+  _avatarImage = avatar->indexOfProperty("image");
+  _avatarGlyph = avatar->indexOfProperty("glyph");
+}
+
+void MailRowItem::feedAvatar() {
+  // Written from here rather than bound: three bindings a row, each read again on every change
+  // of the face. A row being built feeds its avatar before the avatar completes, as bindings
+  // would, so that its initial is laid out once.
+  findAvatar();
+  if (!_avatar) return;
+  const auto write = [this](int index, const QString& value) {
+    if (index >= 0) _avatar->metaObject()->property(index).write(_avatar, value);
+  };
+  write(_avatarName, _face.isSelf ? QString() : _face.title);
+  write(_avatarImage, _face.isSelf ? QString() : _face.avatarUrl);
+  write(_avatarGlyph, _face.isSelf ? QStringLiteral("bookmark") : QString());
 }
 
 void MailRowItem::followAccessible() {
@@ -397,6 +438,7 @@ void MailRowItem::refresh() {
   if (next != _face) {
     _face = std::move(next);
     followAccessible();
+    feedAvatar();
     Q_EMIT faceChanged();
     relayoutLater();
   }

@@ -55,7 +55,8 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   // Whether the avatar flies to the row's conversation and back: the row then holds the hero
   // tag of its correspondent (a MailRow's), inactive while the row departs.
   Q_PROPERTY(bool heroTagged READ heroTagged WRITE setHeroTagged NOTIFY heroTaggedChanged)
-  // Put aside by its list for reuse: neither read out nor flying.
+  // Put aside by its list for reuse: neither read out nor flying. Inside a list view's
+  // delegate the row hears it by itself.
   Q_PROPERTY(bool pooled READ pooled WRITE setPooled NOTIFY pooledChanged)
   Q_PROPERTY(QString title READ title NOTIFY faceChanged)
   Q_PROPERTY(QString accessibleValue READ accessibleValue NOTIFY faceChanged)
@@ -164,7 +165,11 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setHovered(bool hovered);
   void followFocus();
   void followHero();
+  void findAvatar();
+  void followPool();
   void placeAvatar();
+  // Gives the avatar the face's name and picture, or the self row's glyph.
+  void feedAvatar();
   // The pinned label for assistive technology, over the drawn pin mark while the row is pinned.
   void followPinMark();
   MailRowMeasures measures();
@@ -227,6 +232,10 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   } _heard;
   HeroTag* _hero = nullptr;
   QPointer<QQuickItem> _avatar;
+  // The avatar's name, image and glyph properties.
+  int _avatarName = -1;
+  int _avatarImage = -1;
+  int _avatarGlyph = -1;
   int _repaints = 0;
 };
 

@@ -142,15 +142,7 @@ void MailScreenState::recompute() {
   _rows.setCatalog(&catalog);
   MailRowPlacing placing = placeMailRows(state, news, openId, catalog);
   _self = std::move(placing.self);
-  _selfRow.clear();
-  if (_self) {
-    _selfRow = {{QStringLiteral("id"), _self->id},
-                {QStringLiteral("title"), _self->title},
-                {QStringLiteral("subtitle"), _self->subtitle.text},
-                {QStringLiteral("time"), _self->timeAt ? _stamps->of(*_self->timeAt) : QString()},
-                {QStringLiteral("selected"), _self->selected},
-                {QStringLiteral("mailRow"), QVariant::fromValue(*_self)}};
-  }
+  _selfTime = _self && _self->timeAt ? _stamps->of(*_self->timeAt) : QString();
   _rows.setRows(std::move(placing.friends), std::move(placing.places));
 
   _page = mailPageOf(state);
@@ -190,6 +182,14 @@ void MailScreenState::clearSearch() {
 
 int MailScreenState::searchKey(int key, bool fieldHasText) const {
   return int(mailSearchKeyOf(key, fieldHasText));
+}
+
+QVariant MailScreenState::selfRow() const {
+  return _self ? QVariant::fromValue(*_self) : QVariant::fromValue(nullptr);
+}
+
+void MailScreenState::openSelf() {
+  if (_self) open(_self->id);
 }
 
 const MailRow* MailScreenState::rowOf(const QString& id) const {

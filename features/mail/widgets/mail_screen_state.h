@@ -35,9 +35,14 @@ class MailScreenState : public QQuickItem {
   Q_PROPERTY(lyrette::MailShellPort* shellPort READ shellPort WRITE setShellPort NOTIFY portChanged)
   // Rows are selected only in master-detail layouts.
   Q_PROPERTY(bool masterDetail READ masterDetail WRITE setMasterDetail NOTIFY changed)
-  // The friends' rows; the self row stands above them apart (empty map: none).
+  // The friends' rows; the self row (a MailRow, null when there is none) stands above them
+  // apart, with its time as the list formats it. Typed rather than a map: the page reads them
+  // while it builds, and each read of a map makes a script object of it.
   Q_PROPERTY(lyrette::MailRowListModel* rows READ rows CONSTANT)
-  Q_PROPERTY(QVariantMap selfRow READ selfRow NOTIFY changed)
+  Q_PROPERTY(QVariant selfRow READ selfRow NOTIFY changed)
+  Q_PROPERTY(QString selfTime READ selfTime NOTIFY changed)
+  // There is a self row and the search leaves it shown.
+  Q_PROPERTY(bool selfRowShown READ selfRowShown NOTIFY changed)
   // 0 loading, 1 failed, 2 loaded.
   Q_PROPERTY(int page READ page NOTIFY changed)
   Q_PROPERTY(bool searchField READ searchField NOTIFY changed)
@@ -56,7 +61,9 @@ class MailScreenState : public QQuickItem {
   bool masterDetail() const { return _masterDetail; }
   void setMasterDetail(bool masterDetail);
   MailRowListModel* rows() { return &_rows; }
-  QVariantMap selfRow() const { return _selfRow; }
+  QVariant selfRow() const;
+  QString selfTime() const { return _selfTime; }
+  bool selfRowShown() const { return _self && !_layout.searchEmpty; }
   int page() const { return int(_page); }
   bool searchField() const { return _layout.searchField; }
   bool searchEmpty() const { return _layout.searchEmpty; }
@@ -75,6 +82,8 @@ class MailScreenState : public QQuickItem {
   // What a key does in the search field: 0 not handled, 1 empty the text, 2 let go of focus.
   Q_INVOKABLE int searchKey(int key, bool fieldHasText) const;
   Q_INVOKABLE void open(const QString& id);
+  // The self row's open action.
+  Q_INVOKABLE void openSelf();
   Q_INVOKABLE void sendTrack(const QString& id);
   // 0 the invites sheet's home, 1 its create card, 2 its accept card.
   Q_INVOKABLE void openInvites(int door);
@@ -128,7 +137,7 @@ class MailScreenState : public QQuickItem {
   bool _masterDetail = false;
   MailRowListModel _rows;
   std::shared_ptr<const CalendarStamps> _stamps;
-  QVariantMap _selfRow;
+  QString _selfTime;
   std::optional<MailRow> _self;
   MailPage _page = MailPage::loaded;
   MailListLayout _layout;

@@ -129,6 +129,38 @@ TEST_F(RegionActions, BuildsTheActionsAtEachOpeningAndRunsTheChosenOneAfterTheMe
   EXPECT_EQ(ranWhilePresented, (std::vector<bool>{false, false}));
 }
 
+TEST(RegionLabel, FollowsTheTitleUnlessGivenItsOwn) {
+  ContextActionsRegion region;
+  region.setTitle(QStringLiteral("Ada"));
+  EXPECT_EQ(region.label(), QStringLiteral("Ada"));
+  region.setTitle(QStringLiteral("Ines"));
+  EXPECT_EQ(region.label(), QStringLiteral("Ines"));
+  region.setLabel(QStringLiteral("Letter from Ines"));
+  region.setTitle(QStringLiteral("Maya"));
+  EXPECT_EQ(region.label(), QStringLiteral("Letter from Ines"));
+  EXPECT_EQ(region.title(), QStringLiteral("Maya"));
+}
+
+TEST(RegionFit, ItsViewTakesItsWidthAndItTakesTheViewsHeight) {
+  ContextActionsRegion region;
+  auto* view = new QQuickItem(region.contentItem());
+  view->setHeight(72);
+  region.setWidth(300);
+  EXPECT_EQ(view->width(), 0);
+  region.setFitsContent(true);
+  EXPECT_EQ(view->width(), 300);
+  EXPECT_EQ(region.height(), 72);
+  view->setHeight(80);
+  EXPECT_EQ(region.height(), 80);
+  // Still followed once the view has moved into the lifted item.
+  region.driver();
+  ASSERT_NE(view->parentItem(), &region);
+  region.setWidth(200);
+  EXPECT_EQ(view->width(), 200);
+  view->setHeight(90);
+  EXPECT_EQ(region.height(), 90);
+}
+
 TEST_F(RegionActions, ADisabledRegionIgnoresSecondaryClicksAndTheMenuKey) {
   region->setEnabled(false);
   QTest::mouseClick(window.get(), Qt::RightButton, {}, {90, 120});
