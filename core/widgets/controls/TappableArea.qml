@@ -53,9 +53,7 @@ FocusScope {
     function accessiblePressAction() {
         area.activate();
     }
-    Keys.onReturnPressed: area.activate()
-    Keys.onEnterPressed: area.activate()
-    Keys.onSpacePressed: area.activate()
+    // Return, Enter and Space activate it: the body takes them.
 
     onActiveChanged: {
         if (!area.active)

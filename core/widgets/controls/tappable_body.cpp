@@ -5,6 +5,8 @@
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
+#include <QKeyEvent>
+
 namespace lyrette {
 
 namespace {
@@ -17,12 +19,15 @@ TappableBody::TappableBody(QQuickItem* parent) : QQuickItem(parent) {}
 
 TappableBody::~TappableBody() {
   if (_child) QQuickItemPrivate::get(_child)->removeItemChangeListener(this, kFollowedContentChanges);
+  if (_area) _area->removeEventFilter(this);
 }
 
 void TappableBody::componentComplete() {
   QQuickItem::componentComplete();
   QQuickItem* area = parentItem();
   if (!area) return;
+  _area = area;
+  area->installEventFilter(this);
   _accessible = halcy::halcyAccessibleOf(area);
   if (!_accessible) return;
   connect(_accessible, &QQuickAccessibleAttached::roleChanged, this, &TappableBody::relayPress);
@@ -35,9 +40,22 @@ void TappableBody::relayPress() {
   disconnect(_pressRelay);
   _pressRelay = {};
   if (!_accessible || _accessible->role() == QAccessible::Button) return;
-  _pressRelay = connect(_accessible, &QQuickAccessibleAttached::pressAction, this, [this] {
-    if (QQuickItem* area = parentItem()) QMetaObject::invokeMethod(area, "activate");
-  });
+  _pressRelay =
+      connect(_accessible, &QQuickAccessibleAttached::pressAction, this, &TappableBody::activateArea);
+}
+
+void TappableBody::activateArea() {
+  if (_area) QMetaObject::invokeMethod(_area, "activate");
+}
+
+// Taken whether or not the area is active, as the keys were when they were its key handlers.
+bool TappableBody::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != _area || event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+  event->accept();
+  activateArea();
+  return true;
 }
 
 void TappableBody::itemChange(ItemChange change, const ItemChangeData& data) {

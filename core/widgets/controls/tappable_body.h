@@ -10,10 +10,11 @@ class QQuickAccessibleAttached;
 namespace lyrette {
 
 // What a tap target holds: its content, sized to the first child (none: no size), which it
-// names; and, for a target whose accessible role does not offer the press action itself (a
-// tab's), the relay of a screen reader's press to the target's activate(). Many screens make
-// tap targets: the child is followed without bindings and the relay is connected only where
-// it is needed.
+// names; the target's activation by Return, Enter and Space (taken before the target's own
+// handlers, as key handlers declared on it would be); and, for a target whose accessible role
+// does not offer the press action itself (a tab's), the relay of a screen reader's press. Both
+// run the target's activate(). Many screens make tap targets: the child is followed without
+// bindings, and keys and the relay need no objects of their own.
 class TappableBody : public QQuickItem, private QQuickItemChangeListener {
   Q_OBJECT
   QML_ELEMENT
@@ -31,6 +32,7 @@ class TappableBody : public QQuickItem, private QQuickItemChangeListener {
  protected:
   void componentComplete() override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void itemGeometryChanged(QQuickItem* item, QQuickGeometryChange change,
@@ -39,8 +41,10 @@ class TappableBody : public QQuickItem, private QQuickItemChangeListener {
   void followFirstChild();
   void fit();
   void relayPress();
+  void activateArea();
 
   QQuickItem* _child = nullptr;
+  QPointer<QQuickItem> _area;
   QPointer<QQuickAccessibleAttached> _accessible;
   QMetaObject::Connection _pressRelay;
 };
