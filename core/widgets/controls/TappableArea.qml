@@ -30,9 +30,9 @@ FocusScope {
     property bool pressHeld: false
     readonly property real zone: AppThemeContext.tapZone
     // The content: the first child.
-    readonly property Item child: body.children.length > 0 ? body.children[0] : null
-    readonly property real childWidth: area.child ? area.child.width : 0
-    readonly property real childHeight: area.child ? area.child.height : 0
+    readonly property Item child: body.child
+    readonly property real childWidth: body.width
+    readonly property real childHeight: body.height
 
     function activate() {
         if (area.active)
@@ -48,20 +48,12 @@ FocusScope {
     Accessible.role: Accessible.Button
     Accessible.name: area.accessibleName
     Accessible.focusable: area.active
-    // A button's role offers the press action itself (a handler would list it a second time);
-    // other roles, a tab's, get it from the connection below.
+    // A button's role offers the press action itself; other roles, a tab's, get it from the
+    // body's relay.
     function accessiblePressAction() {
         area.activate();
     }
-    Connections {
-        target: area.Accessible.role === Accessible.Button ? null : area.Accessible
-        function onPressAction() {
-            area.activate();
-        }
-    }
-    Keys.onReturnPressed: area.activate()
-    Keys.onEnterPressed: area.activate()
-    Keys.onSpacePressed: area.activate()
+    // Return, Enter and Space activate it: the body takes them.
 
     onActiveChanged: {
         if (!area.active)
@@ -91,13 +83,12 @@ FocusScope {
         height: area.childHeight + 10
     }
 
-    Item {
+    // Sized to its first child.
+    TappableBody {
         id: body
         objectName: "tappableBody"
         x: Math.round((area.width - area.childWidth) / 2)
         y: Math.round((area.height - area.childHeight) / 2)
-        width: area.childWidth
-        height: area.childHeight
     }
 
     // Hover is the mouse's: a finger on the screen is a press, not a hover.

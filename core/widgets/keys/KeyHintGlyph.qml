@@ -11,7 +11,8 @@ Item {
     default property alias glyph: body.data
 
     readonly property KeyHints hints: KeyHintsScope.hints
-    readonly property var chord: hint.hints && hint.command !== "" && hint.hints.chords[hint.command] ? hint.hints.chords[hint.command] : []
+    // Asks for the one command's labels: the whole chord map would be copied into script twice.
+    readonly property var chord: hint.hints && hint.command !== "" ? hint.hints.chordLabels(hint.command) : []
     // Only on an active, visible screen.
     readonly property bool shown: hint.hints !== null && hint.hints.visible && hint.visible && hint.chord.length > 0
     readonly property bool highlighted: hint.shown && hint.hints.activeCommand === hint.command
@@ -26,9 +27,12 @@ Item {
 
     // Built the first time the hints show (most visits never hold the modifier), then kept so
     // that it fades out; it fades in from hidden, as it would have been there all along.
-    FirstUseLoader {
+    onShownChanged: if (hint.shown)
+        capSlot.active = true
+    Loader {
+        id: capSlot
         z: 10
-        wanted: hint.shown
+        active: false
         sourceComponent: KeyCap {
             id: cap
             property bool entered: false

@@ -55,7 +55,7 @@ FocusScope {
     FloatingSurface {
         id: surface
         width: pill.width
-        height: column.implicitHeight + 2
+        height: line.height + chipsArea.height + 2
         radius: pill.zone / 2
 
         // A tap that no inner control takes focuses the field.
@@ -66,129 +66,124 @@ FocusScope {
         }
 
         // Laid out by bindings, not positioners, so the pill has its height as soon as it is
-        // made; anchors mirror the line in right-to-left languages as a Row would.
+        // made; anchors mirror the line in right-to-left languages as a Row would. The line and
+        // the chips stand on the surface itself, 1 px inside its contour.
         Item {
-            id: column
+            id: line
             y: 1
             width: parent.width
-            implicitHeight: line.height + chipsArea.height
+            height: Math.max(pill.rowHeight, editorSlot.height)
 
             Item {
-                id: line
-                width: parent.width
-                height: Math.max(pill.rowHeight, editorSlot.height)
+                id: lead
+                anchors.left: parent.left
+                width: pill.zone / 2 - 1 - 8 + 16 + 12
+                height: parent.height
 
-                Item {
-                    id: lead
-                    anchors.left: parent.left
-                    width: pill.zone / 2 - 1 - 8 + 16 + 12
-                    height: parent.height
+                KeyHintGlyph {
+                    x: pill.zone / 2 - 1 - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    command: pill.command
 
-                    KeyHintGlyph {
-                        x: pill.zone / 2 - 1 - 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        command: pill.command
-
-                        IconGlyph {
-                            name: "search"
-                            size: 16
-                            color: AppThemeContext.colors.onSurfaceVariant
-                        }
+                    IconGlyph {
+                        name: "search"
+                        size: 16
+                        color: AppThemeContext.colors.onSurfaceVariant
                     }
                 }
+            }
 
+            Item {
+                id: editorBox
+                anchors.left: lead.right
+                anchors.right: trailingBox.left
+                height: parent.height
+
+                // Until the field is made: its hint, and the place Tab and a screen reader
+                // meet it; focused, it makes the field and hands it the focus, so no key
+                // typed after the focus came is lost.
                 Item {
-                    id: editorBox
-                    anchors.left: lead.right
-                    anchors.right: trailingBox.left
-                    height: parent.height
+                    objectName: "searchFieldStandIn"
+                    visible: editorSlot.item === null
+                    anchors.fill: parent
+                    activeFocusOnTab: true
+                    onActiveFocusChanged: if (activeFocus)
+                        pill.focusEditor(Qt.TabFocusReason)
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: pill.placeholder
+                    Accessible.focusable: true
+                    Accessible.ignored: !visible
 
-                    // Until the field is made: its hint, and the place Tab and a screen reader
-                    // meet it; focused, it makes the field and hands it the focus, so no key
-                    // typed after the focus came is lost.
-                    Item {
-                        objectName: "searchFieldStandIn"
-                        visible: editorSlot.item === null
-                        anchors.fill: parent
-                        activeFocusOnTab: true
-                        onActiveFocusChanged: if (activeFocus)
-                            pill.focusEditor(Qt.TabFocusReason)
-                        Accessible.role: Accessible.EditableText
-                        Accessible.name: pill.placeholder
-                        Accessible.focusable: true
-                        Accessible.ignored: !visible
-
-                        Text {
-                            width: parent.width
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: pill.placeholder
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font: AppThemeContext.textTheme.bodyMedium.font
-                            color: AppThemeContext.textTertiary.bodyMedium.color
-                            Accessible.ignored: true
-                        }
-                    }
-
-                    Loader {
-                        id: editorSlot
+                    Text {
                         width: parent.width
                         anchors.verticalCenter: parent.verticalCenter
+                        text: pill.placeholder
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: AppThemeContext.textTheme.bodyMedium.font
+                        color: AppThemeContext.textTertiary.bodyMedium.color
+                        Accessible.ignored: true
+                    }
+                }
+
+                Loader {
+                    id: editorSlot
+                    width: parent.width
+                    anchors.verticalCenter: parent.verticalCenter
+                    focus: true
+                    active: !pill.editorOnDemand || pill.editorWanted
+                    sourceComponent: AppTextField {
+                        id: field
+                        objectName: "searchField"
                         focus: true
-                        active: !pill.editorOnDemand || pill.editorWanted
-                        sourceComponent: AppTextField {
-                            id: field
-                            objectName: "searchField"
-                            focus: true
-                            bare: true
-                            hint: pill.placeholder
-                            text: pill.text
-                            onTextChanged: if (pill.text !== field.text)
-                                pill.text = field.text
-                            onTextEdited: text => {
-                                if (typeof pill.changed === "function")
-                                    pill.changed(text);
-                            }
-                            // The search runs on change: the keyboard's search action only lets go.
-                            submitted: function () {
-                                field.focus = false;
-                                pill.focus = false;
-                            }
+                        bare: true
+                        hint: pill.placeholder
+                        text: pill.text
+                        onTextChanged: if (pill.text !== field.text)
+                            pill.text = field.text
+                        onTextEdited: text => {
+                            if (typeof pill.changed === "function")
+                                pill.changed(text);
+                        }
+                        // The search runs on change: the keyboard's search action only lets go.
+                        submitted: function () {
+                            field.focus = false;
+                            pill.focus = false;
                         }
                     }
                 }
+            }
 
-                Item {
-                    id: trailingBox
+            Item {
+                id: trailingBox
+                anchors.right: parent.right
+                width: trailingLoader.item ? trailingLoader.item.implicitWidth : 0
+                height: parent.height
+                clip: true
+
+                Behavior on width  {
+                    NumberAnimation {
+                        duration: 200
+                        easing.type: Easing.OutCubic
+                    }
+                }
+
+                Loader {
+                    id: trailingLoader
                     anchors.right: parent.right
-                    width: trailingLoader.item ? trailingLoader.item.implicitWidth : 0
-                    height: parent.height
-                    clip: true
-
-                    Behavior on width  {
-                        NumberAnimation {
-                            duration: 200
-                            easing.type: Easing.OutCubic
-                        }
-                    }
-
-                    Loader {
-                        id: trailingLoader
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        sourceComponent: pill.trailing
-                    }
+                    anchors.verticalCenter: parent.verticalCenter
+                    sourceComponent: pill.trailing
                 }
             }
+        }
 
-            // Only a pill given chips builds their block.
-            Loader {
-                id: chipsArea
-                y: line.height
-                width: parent.width
-                active: pill.chipDelegate !== null
-                sourceComponent: chipsCrossfade
-            }
+        // Only a pill given chips builds their block.
+        Loader {
+            id: chipsArea
+            y: line.y + line.height
+            width: parent.width
+            active: pill.chipDelegate !== null
+            sourceComponent: chipsCrossfade
         }
     }
 

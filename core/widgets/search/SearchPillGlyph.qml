@@ -18,19 +18,28 @@ Item {
     implicitHeight: glyphButton.rowHeight
 
     TappableArea {
+        id: tappable
         anchors.centerIn: parent
         radius: 9999
         action: glyphButton.action
         accessibleName: glyphButton.label
         Accessible.checkable: glyphButton.toggled !== undefined
         Accessible.checked: glyphButton.on
+        onHoveredChanged: if (tappable.hovered)
+            tip.active = true
 
         Rectangle {
             objectName: "disc"
             width: 32
             height: 32
             radius: 16
-            color: Qt.rgba(AppThemeContext.colors.secondaryContainer.r, AppThemeContext.colors.secondaryContainer.g, AppThemeContext.colors.secondaryContainer.b, glyphButton.on ? 1 : 0)
+            // Only a toggle ever shows its disc: a plain glyph reads no theme colour for it.
+            color: {
+                if (glyphButton.toggled === undefined)
+                    return "transparent";
+                const ground = AppThemeContext.colors.secondaryContainer;
+                return Qt.rgba(ground.r, ground.g, ground.b, glyphButton.on ? 1 : 0);
+            }
 
             Behavior on color  {
                 ColorAnimation {
@@ -47,23 +56,17 @@ Item {
         }
     }
 
-    HoverHandler {
-        id: rest
-        onHoveredChanged: if (hovered)
-            tip.active = true
-    }
-
-    // Built on the first hover, then kept so that it fades out.
+    // Built on the first hover, then kept so that it fades out; placed by the tip itself, so
+    // that a glyph never hovered makes no anchors for it.
     Loader {
         id: tip
         active: false
-        anchors.top: parent.bottom
-        anchors.topMargin: 4
-        anchors.horizontalCenter: parent.horizontalCenter
         z: 100
         sourceComponent: ToolTipLabel {
+            x: (glyphButton.width - width) / 2
+            y: glyphButton.height + 4
             text: glyphButton.label
-            owner: rest.hovered
+            owner: tappable.hovered
         }
     }
 }

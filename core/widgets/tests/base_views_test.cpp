@@ -97,6 +97,47 @@ class BaseViewsTest : public QObject {
     QCOMPARE(off->property("ink").value<QColor>().alpha(), 0);
   }
 
+  void tappableAreaFollowsItsContentAndRelaysPressForOtherRoles() {
+    Scene scene(R"(
+      property int taps: 0
+      property bool tab: true
+      TappableArea { objectName: "area"; x: 100; y: 100; accessibleName: "Area"
+          Accessible.role: frame.tab ? Accessible.PageTab : Accessible.Button
+          action: function () { frame.taps++ }
+          Rectangle { objectName: "child"; width: 20; height: 20 } }
+    )");
+    QQuickItem* area = scene.find("area");
+    QQuickItem* child = scene.find("child");
+    QCOMPARE(area->property("child").value<QQuickItem*>(), child);
+    // The content grows past the zone: the area, its ink and the content's centring follow.
+    child->setSize({90, 60});
+    QCOMPARE(area->width(), 90.0);
+    QCOMPARE(area->height(), 60.0);
+    QCOMPARE(area->findChild<QQuickItem*>(QStringLiteral("ink"))->width(), 90.0);
+    QCOMPARE(child->mapToItem(area, QPointF(0, 0)), QPointF(0, 0));
+
+    // A tab's role gets the press from the relay, a button's from its own role: listed once
+    // and run once either way, also after the role changes.
+    QObject* frame = scene.find("frame");
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(area);
+    QVERIFY(node && node->actionInterface());
+    for (const bool tab : {true, false, true}) {
+      frame->setProperty("tab", tab);
+      QCOMPARE(node->role(), tab ? QAccessible::PageTab : QAccessible::Button);
+      QCOMPARE(node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
+               1);
+      const int before = frame->property("taps").toInt();
+      node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      QCOMPARE(frame->property("taps").toInt(), before + 1);
+    }
+
+    // Without its content the area has no size again.
+    delete child;
+    QCOMPARE(area->property("child").value<QQuickItem*>(), nullptr);
+    QCOMPARE(area->width(), 0.0);
+    QCOMPARE(area->height(), 0.0);
+  }
+
   void tappableAreaSizePressAndHoverFollowTheirRules() {
     Scene scene(R"(
       property var tapped: function () {}

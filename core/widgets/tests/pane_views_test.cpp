@@ -271,6 +271,48 @@ class ShellViewsTest : public QObject {
     QVERIFY(!scene.find("searchFieldStandIn")->isVisible());
   }
 
+  void trailingGlyphTipsOnHoverAndShowsItsDiscOnlyWhileOn() {
+    Scene scene(R"(
+      property bool on: false
+      SearchPill { x: 20; y: 20; width: 440; placeholder: "Search"
+          trailing: Component { Row {
+              SearchPillGlyph { objectName: "toggle"; glyph: "tune"; label: "Filters"
+                  toggled: frame.on; action: function () {} }
+              SearchPillGlyph { objectName: "plain"; glyph: "person_add"; label: "Invite"
+                  action: function () {} } } } }
+    )",
+                {480, 360});
+    QTRY_VERIFY(scene.find("plain"));
+    QQuickItem* toggle = scene.find("toggle");
+    QQuickItem* plain = scene.find("plain");
+    const auto discAlpha = [](QQuickItem* glyph) {
+      return glyph->findChild<QQuickItem*>(QStringLiteral("disc"))->property("color").value<QColor>().alphaF();
+    };
+    QCOMPARE(discAlpha(plain), 0.0);
+    QCOMPARE(discAlpha(toggle), 0.0);
+    scene.find("frame")->setProperty("on", true);
+    QTRY_COMPARE(discAlpha(toggle), 1.0);
+    QCOMPARE(discAlpha(plain), 0.0);
+
+    // No tip until the pointer is over the glyph; then one with its label, below it, owned
+    // while the pointer stays (its delay and fade are the tip's own).
+    const auto tipOf = [](QQuickItem* glyph) -> QQuickItem* {
+      for (QQuickItem* item : glyph->findChildren<QQuickItem*>())
+        if (item->property("owner").isValid()) return item;
+      return nullptr;
+    };
+    QVERIFY(!tipOf(plain));
+    QTest::mouseMove(&scene.window(), centreOf(plain));
+    QTRY_VERIFY(tipOf(plain) && tipOf(plain)->property("owner").toBool());
+    QQuickItem* tip = tipOf(plain);
+    QCOMPARE(tip->property("text").toString(), QStringLiteral("Invite"));
+    QCOMPARE(tip->mapToItem(plain, QPointF(0, 0)).y(), plain->height() + 4);
+    QCOMPARE(tip->mapToItem(plain, QPointF(tip->width() / 2, 0)).x(), plain->width() / 2);
+    QVERIFY(!tipOf(toggle));
+    QTest::mouseMove(&scene.window(), {5, 340});
+    QTRY_VERIFY(!tip->property("owner").toBool());
+  }
+
   void chipsAndTrailingViewKeepTheFieldFocused() {
     Scene scene(R"(
       property int removed: 0
