@@ -13,6 +13,9 @@
 #include <QAccessible>
 #include <QtTest>
 
+#include <functional>
+#include <utility>
+
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
 
@@ -200,16 +203,27 @@ class MailRowViewTest : public QObject {
                             { width: 460, row: { title: 'Row ' + index } }) } } }
     )",
                 {480, 400});
-    QQuickItem* host = nullptr;
-    QTRY_VERIFY((host = scene.find("host4")));
-    auto* row = qobject_cast<MailRowItem*>(host->property("item").value<QQuickItem*>());
-    QVERIFY(row);
-    QVERIFY(!row->pooled());
+    // The list may hand a row put aside to any other index, so the rows are counted.
+    const auto rowsPutAside = [&] {
+      int rows = 0, aside = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (auto* row = qobject_cast<MailRowItem*>(item)) {
+          ++rows;
+          aside += row->pooled() ? 1 : 0;
+        }
+        for (QQuickItem* child : item->childItems()) walk(child);
+      };
+      walk(scene.window().contentItem());
+      return std::make_pair(rows, aside);
+    };
+    QTRY_COMPARE(rowsPutAside(), std::make_pair(5, 0));
     QQuickItem* list = scene.find("list");
+    // Two rows stay in view; the others are put aside, and heard so.
     list->setHeight(100);
-    QTRY_VERIFY(row->pooled());
+    QTRY_VERIFY(rowsPutAside().second >= 3);
+    // All five in view again: every row is taken back, none is left aside.
     list->setHeight(380);
-    QTRY_VERIFY(!row->pooled());
+    QTRY_COMPARE(rowsPutAside().second, 0);
   }
 
   // Rows share what they take of the theme: a row made later, or the same row after the
