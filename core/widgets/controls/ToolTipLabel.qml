@@ -10,15 +10,17 @@ Rectangle {
     property bool owner: false
     readonly property bool shown: tip.owner && delay.elapsed
 
+    // The delay restarts only once the pointer has left: a one-shot timer stops itself right
+    // after it fires, so its stopping cannot be what hides the tip.
     Timer {
         id: delay
         property bool elapsed: false
         interval: 300
         running: tip.owner
         onTriggered: elapsed = true
-        onRunningChanged: if (!running)
-            elapsed = false
     }
+    onOwnerChanged: if (!tip.owner)
+        delay.elapsed = false
 
     visible: opacity > 0
     opacity: tip.shown && tip.text !== "" ? 1 : 0

@@ -309,8 +309,14 @@ class ShellViewsTest : public QObject {
     QCOMPARE(tip->mapToItem(plain, QPointF(0, 0)).y(), plain->height() + 4);
     QCOMPARE(tip->mapToItem(plain, QPointF(tip->width() / 2, 0)).x(), plain->width() / 2);
     QVERIFY(!tipOf(toggle));
+    // After its delay it shows, and stays while the pointer rests.
+    QTRY_VERIFY(tip->isVisible() && tip->opacity() == 1.0);
     QTest::mouseMove(&scene.window(), {5, 340});
     QTRY_VERIFY(!tip->property("owner").toBool());
+    QTRY_VERIFY(!tip->isVisible());
+    // Back over the glyph, it shows again after its delay.
+    QTest::mouseMove(&scene.window(), centreOf(plain));
+    QTRY_VERIFY(tip->isVisible() && tip->opacity() == 1.0);
   }
 
   void chipsAndTrailingViewKeepTheFieldFocused() {
