@@ -257,24 +257,24 @@ int main(int argc, char** argv) {
   // The page's state is found among its objects before it completes, so that the page meets its
   // rows when its bindings first run, as the app's page does when the mail controller already
   // holds its state (found later, the page would build its loading block only to drop it).
-  Side mailSide{mailQml, [&](QObject* root) {
-                  auto* screen = root->findChild<MailScreenState*>();
-                  if (screen && screen->rows()->rowCount() == 0)
-                    screen->showSample(state, std::nullopt, std::nullopt);
-                },
-                [](QObject* root) { return root->findChild<QQuickItem*>(QStringLiteral("mailList")); }};
-  Side bareSide{bareQml,
-                [&](QObject* root) {
-                  root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows));
-                },
-                [](QObject* root) { return root->property("list").value<QQuickItem*>(); }};
+  Side mailSide{
+      mailQml,
+      [&](QObject* root) {
+        auto* screen = root->findChild<MailScreenState*>();
+        if (screen && screen->rows()->rowCount() == 0)
+          screen->showSample(state, std::nullopt, std::nullopt);
+      },
+      [](QObject* root) { return root->findChild<QQuickItem*>(QStringLiteral("mailList")); }};
+  Side bareSide{
+      bareQml,
+      [&](QObject* root) { root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows)); },
+      [](QObject* root) { return root->property("list").value<QQuickItem*>(); }};
   // For a profiler: only one side's first frame (the page's, or the bare list's with "bare"),
   // many times over.
   if (app.arguments().contains(QStringLiteral("--first-frame-only"))) {
     Side& side = app.arguments().contains(QStringLiteral("bare")) ? bareSide : mailSide;
     for (int run = 0; run < 60; ++run) harness.run(side, 0, 0);
     std::printf("first frame CPU %.2f ms (median of 60)\n", side.figures().firstFrameCpuMs);
-    if (qEnvironmentVariableIsSet("ALL")) { for (double v : side.firstsCpu) std::fprintf(stderr, "%.1f ", v); std::fprintf(stderr, "\n"); }
     return 0;
   }
   for (int run = 0; run < runs; ++run) {

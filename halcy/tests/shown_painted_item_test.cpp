@@ -116,10 +116,8 @@ struct Case {
 const std::vector<Case>& everyChange() {
   static const std::vector<Case> cases = {
       {"first frame", [](QQuickItem&, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {}},
-      {"half opacity",
-       [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {
-         mover.setOpacity(0.5);
-       }},
+      {"half opacity", [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&,
+                          QColor&) { mover.setOpacity(0.5); }},
       {"moved by a fraction, past the clip",
        [](QQuickItem& mover, QQuickPaintedItem&, QQuickPaintedItem&, QColor&) {
          mover.setPosition({-13.5, 7.25});
@@ -128,8 +126,10 @@ const std::vector<Case>& everyChange() {
                     QColor&) { probe.setVisible(false); }},
       {"shown again", [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&,
                          QColor&) { probe.setVisible(true); }},
-      {"resized", [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&,
-                     QColor&) { probe.setSize({70, 95}); }},
+      {"resized",
+       [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&, QColor&) {
+         probe.setSize({70, 95});
+       }},
       {"repainted in a new ink",
        [](QQuickItem&, QQuickPaintedItem& probe, QQuickPaintedItem&, QColor& ink) {
          ink = QColor(20, 20, 160);

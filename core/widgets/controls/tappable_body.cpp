@@ -18,7 +18,8 @@ constexpr auto kFollowedContentChanges = QQuickItemPrivate::Geometry | QQuickIte
 TappableBody::TappableBody(QQuickItem* parent) : QQuickItem(parent) {}
 
 TappableBody::~TappableBody() {
-  if (_child) QQuickItemPrivate::get(_child)->removeItemChangeListener(this, kFollowedContentChanges);
+  if (_child)
+    QQuickItemPrivate::get(_child)->removeItemChangeListener(this, kFollowedContentChanges);
   if (_area) _area->removeEventFilter(this);
 }
 
@@ -40,8 +41,8 @@ void TappableBody::relayPress() {
   disconnect(_pressRelay);
   _pressRelay = {};
   if (!_accessible || _accessible->role() == QAccessible::Button) return;
-  _pressRelay =
-      connect(_accessible, &QQuickAccessibleAttached::pressAction, this, &TappableBody::activateArea);
+  _pressRelay = connect(_accessible, &QQuickAccessibleAttached::pressAction, this,
+                        &TappableBody::activateArea);
 }
 
 void TappableBody::activateArea() {
@@ -67,7 +68,8 @@ void TappableBody::followFirstChild() {
   const QList<QQuickItem*> children = childItems();
   QQuickItem* first = children.isEmpty() ? nullptr : children.first();
   if (first == _child) return;
-  if (_child) QQuickItemPrivate::get(_child)->removeItemChangeListener(this, kFollowedContentChanges);
+  if (_child)
+    QQuickItemPrivate::get(_child)->removeItemChangeListener(this, kFollowedContentChanges);
   _child = first;
   if (_child) QQuickItemPrivate::get(_child)->addItemChangeListener(this, kFollowedContentChanges);
   fit();

@@ -11,8 +11,7 @@ Item {
     default property alias glyph: body.data
 
     readonly property KeyHints hints: KeyHintsScope.hints
-    // Asks for the one command's labels: the whole chord map would be copied into script twice.
-    readonly property var chord: hint.hints && hint.command !== "" ? hint.hints.chordLabels(hint.command) : []
+    readonly property var chord: hint.hints && hint.command !== "" && hint.hints.chords[hint.command] ? hint.hints.chords[hint.command] : []
     // Only on an active, visible screen.
     readonly property bool shown: hint.hints !== null && hint.hints.visible && hint.visible && hint.chord.length > 0
     readonly property bool highlighted: hint.shown && hint.hints.activeCommand === hint.command
@@ -27,12 +26,9 @@ Item {
 
     // Built the first time the hints show (most visits never hold the modifier), then kept so
     // that it fades out; it fades in from hidden, as it would have been there all along.
-    onShownChanged: if (hint.shown)
-        capSlot.active = true
-    Loader {
-        id: capSlot
+    FirstUseLoader {
         z: 10
-        active: false
+        wanted: hint.shown
         sourceComponent: KeyCap {
             id: cap
             property bool entered: false

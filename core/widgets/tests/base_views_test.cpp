@@ -124,8 +124,9 @@ class BaseViewsTest : public QObject {
     for (const bool tab : {true, false, true}) {
       frame->setProperty("tab", tab);
       QCOMPARE(node->role(), tab ? QAccessible::PageTab : QAccessible::Button);
-      QCOMPARE(node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
-               1);
+      QCOMPARE(
+          node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
+          1);
       const int before = frame->property("taps").toInt();
       node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
       QCOMPARE(frame->property("taps").toInt(), before + 1);

@@ -286,7 +286,10 @@ class ShellViewsTest : public QObject {
     QQuickItem* toggle = scene.find("toggle");
     QQuickItem* plain = scene.find("plain");
     const auto discAlpha = [](QQuickItem* glyph) {
-      return glyph->findChild<QQuickItem*>(QStringLiteral("disc"))->property("color").value<QColor>().alphaF();
+      return glyph->findChild<QQuickItem*>(QStringLiteral("disc"))
+          ->property("color")
+          .value<QColor>()
+          .alphaF();
     };
     QCOMPARE(discAlpha(plain), 0.0);
     QCOMPARE(discAlpha(toggle), 0.0);

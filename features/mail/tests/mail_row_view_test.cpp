@@ -125,7 +125,10 @@ class MailRowViewTest : public QObject {
         {{{"title", "Maya"}, {"avatarUrl", "image://slot/maya"}}, "Maya", "image://slot/maya", ""},
         // Taken again for another person, as a list reuses its rows.
         {{{"title", "Ines"}}, "Ines", "", ""},
-        {{{"title", "You"}, {"isSelf", true}, {"avatarUrl", "image://slot/me"}}, "", "", "bookmark"},
+        {{{"title", "You"}, {"isSelf", true}, {"avatarUrl", "image://slot/me"}},
+         "",
+         "",
+         "bookmark"},
         {{{"title", "Maya"}}, "Maya", "", ""},
     };
     for (const Case& each : cases) {

@@ -491,8 +491,7 @@ MailRowMeasures MailRowItem::measures() {
   _shownTitle = shape(_face.title, title.font);
   _shownSubtitle = shape(_face.subtitle, line.font);
   _shownTime = shape(_face.time, _style->timeInk.font);
-  _shownBadge =
-      _face.badgeCount > 0 ? shapeShared(badgeLabel(), _style->badgeInk.font) : Shaped{};
+  _shownBadge = _face.badgeCount > 0 ? shapeShared(badgeLabel(), _style->badgeInk.font) : Shaped{};
   m.titleWidth = std::ceil(_shownTitle.advance);
   m.titleHeight = std::ceil(title.metrics.height());
   m.titleAscent = title.metrics.ascent();

@@ -80,9 +80,9 @@ class ShownPictureNode final : public QSGRenderNode {
     if (clip) painter.setClipRegion(*clip, Qt::ReplaceClip);
     painter.setTransform(matrix()->toTransform());
     painter.setClipRect(rect(), clip ? Qt::IntersectClip : Qt::ReplaceClip);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                               QPainter::SmoothPixmapTransform,
-                           item.antialiasing());
+    painter.setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform,
+        item.antialiasing());
     if (item.fillColor().alpha() > 0) painter.fillRect(rect(), item.fillColor());
     item.paint(&painter);
     painter.restore();
@@ -111,8 +111,9 @@ class ShownPictureNode final : public QSGRenderNode {
   QSize _size;
   bool _opaque = false;
   bool _inPlace = false;
-  // The item to paint from at the next render (at every render while painted in place); it outlives the node's use (the node goes
-  // with it at the next sync, before any render), the guard is for an item gone without one.
+  // The item to paint from at the next render (at every render while painted in place); it
+  // outlives the node's use (the node goes with it at the next sync, before any render), the
+  // guard is for an item gone without one.
   QPointer<QQuickPaintedItem> _pending;
 };
 
