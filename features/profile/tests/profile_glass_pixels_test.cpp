@@ -7,15 +7,15 @@
 // flat glass again once Flat is chosen.
 
 #include "core/app/theme/theme_state_controller.h"
+#include "features/profile/tests/signed_in_app.h"
+#include "halcy/glass/glass_host.h"
+#include "halcy/glass/glass_layer.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_layer_view.h"
-#include "halcy/src/widgets/glass_host.h"
-#include "halcy/src/widgets/glass_layer.h"
-#include "halcy/src/widgets/glass_scope.h"
-#include "halcy/src/widgets/glass_tier.h"
-#include "halcy/src/widgets/tab_bar.h"
-#include "features/profile/tests/signed_in_app.h"
+#include "halcy/tab_bar/tab_bar.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
