@@ -8,6 +8,8 @@ set(CPACK_PACKAGE_VENDOR Lyrette)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Stripped, as Debian ships programs: crash reports then name functions through the exported
+# symbols (the program exports them all), without their lines.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0)
 # The summary and the long description are the AppStream metadata's, written at build time and

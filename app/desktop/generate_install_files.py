@@ -9,9 +9,11 @@ app's sign-in screen says. The catalogue is read and checked by its own generato
 """
 
 import argparse
+import contextlib
 import datetime
 import email.utils
 import gzip
+import io
 import os
 import sys
 import textwrap
@@ -45,7 +47,9 @@ def catalogue_texts(catalog_dir):
 
     paths = [os.path.join(catalog_dir, n) for n in os.listdir(catalog_dir)
              if n.startswith("app_") and n.endswith(".arb")]
-    _, _, files = catalog.load(paths)
+    # Its notes on the translations were shown when the catalogue itself was compiled.
+    with contextlib.redirect_stderr(io.StringIO()):
+        _, _, files = catalog.load(paths)
     by_locale = {f.locale: f for f in files}
 
     def text(f, key):

@@ -132,15 +132,25 @@ TEST_F(InstalledTreeTest, TheLicencesOfWhatIsCompiledInAndTheManualAreInstalled)
   }
 }
 
-TEST_F(InstalledTreeTest, TheProgramSearchesNoBuildOrSourceFolderForLibraries) {
-  const auto dynamic = lyrette::testing::readElfDynamic(path("bin/lyrette"));
+TEST_F(InstalledTreeTest, TheProgramNamesNoBuildOrSourceFolder) {
+  const QString program = path("bin/lyrette");
+  const auto dynamic = lyrette::testing::readElfDynamic(program);
   ASSERT_TRUE(dynamic.read);
   EXPECT_FALSE(dynamic.needed.isEmpty());
-  for (const QString& folder : dynamic.runPaths) {
-    EXPECT_FALSE(folder.startsWith(qEnvironmentVariable("LYRETTE_BUILD_DIR")))
-        << folder.toStdString();
-    EXPECT_FALSE(folder.startsWith(qEnvironmentVariable("LYRETTE_SOURCE_DIR")))
-        << folder.toStdString();
+  const QString folders[] = {qEnvironmentVariable("LYRETTE_BUILD_DIR"),
+                             qEnvironmentVariable("LYRETTE_SOURCE_DIR")};
+  for (const QString& runPath : dynamic.runPaths) {
+    for (const QString& folder : folders) {
+      EXPECT_FALSE(runPath.startsWith(folder)) << runPath.toStdString();
+    }
+  }
+  // Stripped as the package strips it, nothing in it points into those folders either (no
+  // resource, plug-in or QML path read from them at run time).
+  QFile file(program);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  for (const QString& folder : folders) {
+    EXPECT_FALSE(bytes.contains(folder.toUtf8())) << folder.toStdString();
   }
 }
 
