@@ -1,5 +1,8 @@
 #include "core/app/theme/app_halcy_theme.h"
 
+#include "core/app/theme/app_typography.h"
+#include "halcy/src/widgets/lens_appearances.h"
+
 namespace lyrette::AppHalcyTheme {
 
 namespace {
@@ -21,6 +24,30 @@ halcy::HalcyGlassRenderer rendererFor(AppGlassMode glass) {
   return halcy::HalcyGlassRenderer::adaptive();
 }
 
+// Size and weight only: the control colours its labels with its own plain and accent colours.
+halcy::HalcyTextStyle halcyStyle(const AppTextStyle& style) {
+  halcy::HalcyTextStyle converted;
+  converted.fontSize = style.size;
+  converted.fontWeight = style.weightOrRegular();
+  return converted;
+}
+
+std::shared_ptr<const halcy::HalcyTabBarAppearance> tabBarOf(const AppColorScheme& scheme) {
+  const AppTextTheme text = AppTypography::of(scheme);
+  auto look = std::make_shared<halcy::HalcyTabBarAppearance>();
+  look->barColor = scheme.surfaceContainerColor();
+  look->shadowColor = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
+  // The selection wash over the bar: the resting lens reads as the bar's selected place.
+  look->lensColor = AppPalette::selected(scheme, scheme.surfaceContainerColor());
+  look->liftedLensColor = QColor::fromRgbF(1, 1, 1, 0.2);
+  look->lensRimColor = QColor(0, 0, 0, 64);
+  look->accentColor = scheme.primary;
+  look->labelColor = scheme.onSurfaceVariantColor();
+  look->labelStyle = halcyStyle(text.labelSmall);
+  look->selectedLabelStyle = halcyStyle(AppTextEmphasis::emphasized(text.labelSmall));
+  return look;
+}
+
 }  // namespace
 
 halcy::HalcyThemeData of(const AppColorScheme& scheme, AppGlassMode glass) {
@@ -39,6 +66,7 @@ halcy::HalcyThemeData of(const AppColorScheme& scheme, AppGlassMode glass) {
   // Liquid glass: only the segmented control's track is outlined.
   data.liquidBorders =
       halcy::HalcySurfaceBorders().copyWith({{halcy::HalcyGlassKind::track, solidSide(scheme.outlineVariant)}});
+  data.appearances = {tabBarOf(scheme)};
   return data;
 }
 

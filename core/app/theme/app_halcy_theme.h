@@ -8,7 +8,8 @@ namespace lyrette {
 
 // The design system's theme data from the app's colour scheme and glass mode: brightness,
 // tint, font, haptics, the renderer the glass mode asks for, and the surface borders of both
-// tiers. The controls' appearance overrides join as their appearance types are built.
+// tiers, and the tab bar's appearance override (the other controls keep the design system's
+// defaults).
 namespace AppHalcyTheme {
 halcy::HalcyThemeData of(const AppColorScheme& scheme, AppGlassMode glass);
 }  // namespace AppHalcyTheme

@@ -1,5 +1,6 @@
 #include "core/app/theme/app_halcy_theme.h"
 #include "core/app/theme/app_theme.h"
+#include "halcy/src/widgets/lens_appearances.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,27 @@ TEST(AppHalcyThemeTest, BrightnessTintFontAndBordersFollowTheScheme) {
     }
     EXPECT_EQ(data.liquidBorders->side(HalcyGlassKind::track).color, scheme.outlineVariant);
     EXPECT_EQ(data, AppHalcyTheme::of(scheme, AppGlassMode::flat));  // pure
+  }
+}
+
+TEST(AppHalcyThemeTest, TheTabBarTakesTheSchemesColoursAndLabelStyles) {
+  for (Brightness brightness : {Brightness::light, Brightness::dark}) {
+    const AppColorScheme& scheme = schemeOf(brightness);
+    const auto data = AppHalcyTheme::of(scheme, AppGlassMode::liquid);
+    const auto bar = data.appearance<halcy::HalcyTabBarAppearance>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->barColor, scheme.surfaceContainer);
+    EXPECT_EQ(bar->lensColor, AppPalette::selected(scheme, scheme.surfaceContainer));
+    EXPECT_EQ(bar->liftedLensColor.rgba(), qRgba(255, 255, 255, 51));
+    EXPECT_EQ(bar->lensRimColor.rgba(), qRgba(0, 0, 0, 64));
+    EXPECT_EQ(bar->shadowColor, scheme.shadow);
+    EXPECT_EQ(bar->accentColor, scheme.primary);
+    EXPECT_EQ(bar->labelColor, scheme.onSurfaceVariant);
+    // The label-small style, and one weight heavier under the lens.
+    EXPECT_EQ(bar->labelStyle.fontSize, 11);
+    EXPECT_EQ(bar->labelStyle.fontWeight, 600);
+    EXPECT_EQ(bar->selectedLabelStyle.fontWeight, 700);
+    EXPECT_FALSE(bar->labelStyle.color);
   }
 }
 
