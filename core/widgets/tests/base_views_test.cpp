@@ -139,6 +139,20 @@ class BaseViewsTest : public QObject {
     QCOMPARE(area->height(), 0.0);
   }
 
+  void anAreaWithoutActionLeavesTheTapToTheAreaAroundIt() {
+    Scene scene(R"(
+      property int taps: 0
+      TappableArea { objectName: "outer"; x: 100; y: 100; accessibleName: "Outer"
+          action: function () { frame.taps++ }
+          TappableArea { objectName: "inner"; accessibleName: "Inner"
+              Rectangle { width: 120; height: 60 } } }
+    )");
+    QQuickItem* inner = scene.find("inner");
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(inner, {60, 30}));
+    QTRY_COMPARE(scene.find("frame")->property("taps").toInt(), 1);
+    QVERIFY(!inner->property("pressed").toBool());
+  }
+
   void tappableAreaSizePressAndHoverFollowTheirRules() {
     Scene scene(R"(
       property var tapped: function () {}
