@@ -141,8 +141,27 @@ class ConversationJourneyTest : public QObject {
     QQuickItem* older = app.itemOf(letters.at(1).id);
     QVERIFY(newest && older);
     QTRY_VERIFY(app.sceneBottomOf(newest) > app.sceneBottomOf(older));
-    // The oldest letter always carries a day label.
+    // The oldest letter always carries a day label, which the far end keeps clear of the title
+    // strip.
     QTRY_VERIFY(!screen->rowOf(letters.last().id).value("dayLabel").toString().isEmpty());
+    {
+      QQuickItem* feed = app.feed();
+      QTRY_VERIFY(feed->property("maxScrollOffset").toDouble() > 0);
+      // The far end's extent is an estimate until its letters are laid out.
+      QTRY_VERIFY([&] {
+        const double max = feed->property("maxScrollOffset").toDouble();
+        feed->setProperty("scrollOffset", max);
+        QTest::qWait(20);
+        return app.itemOf(letters.last().id) && feed->property("scrollOffset").toDouble() == max &&
+               feed->property("maxScrollOffset").toDouble() == max;
+      }());
+      QQuickItem* oldest = app.itemOf(letters.last().id);
+      const double chromeTop =
+          app.find("conversationScreen")->property("chromeContentTop").toDouble();
+      QVERIFY(chromeTop > 0);
+      QTRY_VERIFY(oldest->mapToScene(QPointF(0, 0)).y() >= chromeTop - 1);
+      feed->setProperty("scrollOffset", 0);
+    }
     // The capsule names the friend; back leaves the conversation.
     QQuickItem* capsule = app.find("conversationCapsule");
     QVERIFY(capsule && capsule->isVisible());
@@ -443,6 +462,17 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(row);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
     QTRY_VERIFY_WITH_TIMEOUT(editor->letterStage(), 15000);
+    // The open panel above the card (the vibe picker) keeps clear of the newest letter.
+    {
+      QQuickItem* panel = findItem(field, "composerPanel");
+      QVERIFY(panel);
+      QQuickItem* panelShown = whenStill([&] { return panel->height() > 0 ? panel : nullptr; });
+      QVERIFY(panelShown);
+      const QString newest = app.thread().items.first().id;
+      QTRY_VERIFY(screen->feed()->geometry().atTail() && app.itemOf(newest));
+      QTRY_VERIFY(app.sceneBottomOf(app.itemOf(newest)) <=
+                  panel->mapToScene(QPointF(0, 0)).y() + 1);
+    }
     input = qvariant_cast<QQuickItem*>(findItem(field, "composerField")->property("input"));
     QTRY_VERIFY(input && input->hasActiveFocus());
     QTest::keyClick(&app.window(), Qt::Key_Return, Qt::ControlModifier);

@@ -206,6 +206,8 @@ FocusScope {
                         seqRole: "seq"
                         leadingInset: uiState.keptBelow
                         trailingOcclusion: screen.chromeContentTop
+                        // The far end: an empty box under the title strip.
+                        trailingInset: screen.chromeContentTop
                         // Below the title strip, above the composer and the tab bar.
                         ringTop: screen.chromeContentTop
                         ringBottom: uiState.keptBelow
