@@ -363,7 +363,8 @@ class BaseViewsTest : public QObject {
     Scene scene(R"(
       ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: 800; desktop: true
         ScrollScaffold { objectName: "scaffold"; anchors.fill: parent
-          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 } }
+          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 }
+          Rectangle { objectName: "pill"; z: 2; x: 20; width: 200; height: 40; color: "red" } }
         ScrollScaffold { objectName: "embedded"; embedded: true; width: 10; height: 300
           Flickable { objectName: "embeddedList"; anchors.fill: parent; contentHeight: 3000 } } }
     )");
@@ -377,6 +378,16 @@ class BaseViewsTest : public QObject {
     list->setProperty("contentY", 8);
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
     QVERIFY(findItem(scaffold, "edgeShadow") && findItem(scaffold, "edgeShadow")->isVisible());
+    // The shade lies under what floats on the body (a search pill), which keeps its colours.
+    list->setProperty("contentY", 200);
+    {
+      QQuickItem* shade = findItem(scaffold, "edgeShadow");
+      QQuickItem* pill = scene.find("pill");
+      const QPointF inBoth = pill->mapToScene(QPointF(100, 20));
+      QVERIFY(shade->contains(shade->mapFromScene(inBoth)));
+      const QImage picture = scene.window().grabWindow();
+      QCOMPARE(picture.pixelColor(inBoth.toPoint()), QColor(Qt::red));
+    }
     list->setProperty("contentY", 300);
     QVERIFY(!scaffold->property("topButtonShown").toBool());
     list->setProperty("contentY", 301);
