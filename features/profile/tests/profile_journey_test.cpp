@@ -130,6 +130,13 @@ struct SignedIn : lyrette::testing::SignedInApp {
     QQuickItem* door = find("door-" + route);
     return door ? door->property("value").toString() : QString();
   }
+  // The value a door shows on screen, empty when it shows none.
+  QString shownDoorValue(const QString& route) {
+    QQuickItem* text = shownWhere(find("door-" + route), [](QQuickItem* each) {
+      return each->objectName() == "titledValue" && each->height() > 0;
+    });
+    return text ? text->property("text").toString() : QString();
+  }
 };
 
 // The file dialog's stand-in: hands back the test's file as if the user had chosen it.
@@ -263,6 +270,9 @@ class ProfileJourneyTest : public QObject {
     auto* lastfm = qobject_cast<LastfmScope*>(app.find("lastfmScope"));
     QVERIFY(lastfm);
     QTRY_VERIFY(lastfm->state().hasConnection());
+    // The row shows the connection from its first display.
+    QTRY_COMPARE(app.shownDoorValue("profileLastfm"),
+                 lastfm->state().connected() ? lastfm->state().username() : QString("Not connected"));
     app.click("door-profileLastfm");
     QTRY_VERIFY(app.find("lastfmContent"));
     if (lastfm->state().connected()) {
