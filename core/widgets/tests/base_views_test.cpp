@@ -697,6 +697,24 @@ class BaseViewsTest : public QObject {
     QVERIFY(awaited.isReady());
   }
 
+  void aFocusedFilledButtonKeepsItsFill() {
+    Scene scene(R"(
+      KitButton { objectName: "connect"; x: 40; y: 40; variant: "primary"; accessibleName: "Connect"
+          action: function () {}
+          Text { text: "Connect" } }
+    )");
+    QQuickItem* button = scene.find("connect");
+    button->forceActiveFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(button->hasActiveFocus());
+    const QColor primary = AppThemeContext::themeOf(button)->scheme.primary;
+    const QImage picture = scene.window().grabWindow();
+    const QColor face =
+        picture.pixelColor(button->mapToScene(QPointF(6, button->height() / 2)).toPoint());
+    // A light wash over the fill, not the opaque ink that reads as a disabled button.
+    QVERIFY2(std::abs(face.lightness() - primary.lightness()) < 30,
+             qPrintable(face.name() + " on " + primary.name()));
+  }
+
   void smallControlsShowTheirRules() {
     Scene scene(R"(
       Column {
