@@ -418,6 +418,9 @@ class ProfileJourneyTest : public QObject {
     app.showProfile();
     app.click("identityTile");
     QTRY_VERIFY(app.find("editProfileContent"));
+    // No photo shows (the initial does): nothing to remove.
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    QVERIFY(!app.find("removePhoto") || !app.find("removePhoto")->isVisible());
 
     QTemporaryDir dir;
     QImage photo(3000, 2000, QImage::Format_RGB32);
@@ -476,6 +479,9 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(world.me().avatarUrl != std::optional<QString>(uploaded));
     QVERIFY(!model->lastUpload());
     QTRY_VERIFY(!app.find("profilePhotoBytes")->isVisible());
+    // The server's default avatar that does not show (the initial does) is no photo to remove.
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    QVERIFY(!app.find("removePhoto") || !app.find("removePhoto")->isVisible());
   }
 
   // Without a primary platform a tap on a card's track asks where tracks open: dismissed it
