@@ -252,6 +252,28 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(languageDoor && languageDoor->hasActiveFocus());
   }
 
+  void aClickedDoorShowsNoFocusRingButTheKeyboardsDoes() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(1200);
+    QVERIFY(app.signedInScope());
+    app.showProfile();
+    const auto ringOf = [&](const char* door) {
+      return findItem(app.find(door), "tileGround")
+          ->property("border")
+          .value<QObject*>()
+          ->property("width")
+          .toDouble();
+    };
+    // Clicked, the door keeps the focus while its page opens beside it, without a ring.
+    app.click("door-profileAppearance");
+    QTRY_VERIFY(app.find("door-profileAppearance")->hasActiveFocus());
+    QCOMPARE(ringOf("door-profileAppearance"), 0.0);
+    // The keyboard's focus shows it.
+    app.find("door-profileLanguage")->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ringOf("door-profileLanguage") > 0);
+  }
+
   void lastfmBlockedAndAbout() {
     SignedIn app;
     QVERIFY(app.mounted);
