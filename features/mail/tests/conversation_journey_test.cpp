@@ -12,15 +12,16 @@
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/toasts/toaster.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/widgets/token_composer_model.h"
 #include "features/mail/conversation/conversation_scope.h"
 #include "features/mail/conversation/data/reading_places.h"
-#include "features/reads/controllers/read_marks_state_controller.h"
-#include "features/reads/read_marks_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/mail/widgets/conversation_hero.h"
+#include "features/reads/controllers/read_marks_state_controller.h"
+#include "features/reads/read_marks_scope.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/hero_controller.h"
 #include "features/shell/routes.h"
@@ -472,6 +473,11 @@ class ConversationJourneyTest : public QObject {
       QTRY_VERIFY(screen->feed()->geometry().atTail() && app.itemOf(newest));
       QTRY_VERIFY(app.sceneBottomOf(app.itemOf(newest)) <=
                   panel->mapToScene(QPointF(0, 0)).y() + 1);
+      // Toasts stand above the field and its panel.
+      Toaster* toaster = Toaster::of(field);
+      QVERIFY(toaster);
+      QTRY_VERIFY(toaster->keptClear() >=
+                  app.window().height() - panel->mapToScene(QPointF(0, 0)).y());
     }
     input = qvariant_cast<QQuickItem*>(findItem(field, "composerField")->property("input"));
     QTRY_VERIFY(input && input->hasActiveFocus());
