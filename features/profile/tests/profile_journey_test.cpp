@@ -293,8 +293,9 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(lastfm);
     QTRY_VERIFY(lastfm->state().hasConnection());
     // The row shows the connection from its first display.
-    QTRY_COMPARE(app.shownDoorValue("profileLastfm"),
-                 lastfm->state().connected() ? lastfm->state().username() : QString("Not connected"));
+    QTRY_COMPARE(app.shownDoorValue("profileLastfm"), lastfm->state().connected()
+                                                          ? lastfm->state().username()
+                                                          : QString("Not connected"));
     app.click("door-profileLastfm");
     QTRY_VERIFY(app.find("lastfmContent"));
     if (lastfm->state().connected()) {
