@@ -139,6 +139,20 @@ class BaseViewsTest : public QObject {
     QCOMPARE(area->height(), 0.0);
   }
 
+  void anAreaWithoutActionLeavesTheTapToTheAreaAroundIt() {
+    Scene scene(R"(
+      property int taps: 0
+      TappableArea { objectName: "outer"; x: 100; y: 100; accessibleName: "Outer"
+          action: function () { frame.taps++ }
+          TappableArea { objectName: "inner"; accessibleName: "Inner"
+              Rectangle { width: 120; height: 60 } } }
+    )");
+    QQuickItem* inner = scene.find("inner");
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(inner, {60, 30}));
+    QTRY_COMPARE(scene.find("frame")->property("taps").toInt(), 1);
+    QVERIFY(!inner->property("pressed").toBool());
+  }
+
   void tappableAreaSizePressAndHoverFollowTheirRules() {
     Scene scene(R"(
       property var tapped: function () {}
@@ -349,7 +363,8 @@ class BaseViewsTest : public QObject {
     Scene scene(R"(
       ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: 800; desktop: true
         ScrollScaffold { objectName: "scaffold"; anchors.fill: parent
-          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 } }
+          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 }
+          Rectangle { objectName: "pill"; z: 2; x: 20; width: 200; height: 40; color: "red" } }
         ScrollScaffold { objectName: "embedded"; embedded: true; width: 10; height: 300
           Flickable { objectName: "embeddedList"; anchors.fill: parent; contentHeight: 3000 } } }
     )");
@@ -363,6 +378,16 @@ class BaseViewsTest : public QObject {
     list->setProperty("contentY", 8);
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
     QVERIFY(findItem(scaffold, "edgeShadow") && findItem(scaffold, "edgeShadow")->isVisible());
+    // The shade lies under what floats on the body (a search pill), which keeps its colours.
+    list->setProperty("contentY", 200);
+    {
+      QQuickItem* shade = findItem(scaffold, "edgeShadow");
+      QQuickItem* pill = scene.find("pill");
+      const QPointF inBoth = pill->mapToScene(QPointF(100, 20));
+      QVERIFY(shade->contains(shade->mapFromScene(inBoth)));
+      const QImage picture = scene.window().grabWindow();
+      QCOMPARE(picture.pixelColor(inBoth.toPoint()), QColor(Qt::red));
+    }
     list->setProperty("contentY", 300);
     QVERIFY(!scaffold->property("topButtonShown").toBool());
     list->setProperty("contentY", 301);
@@ -670,6 +695,24 @@ class BaseViewsTest : public QObject {
     }
     QVERIFY(gone);
     QVERIFY(awaited.isReady());
+  }
+
+  void aFocusedFilledButtonKeepsItsFill() {
+    Scene scene(R"(
+      KitButton { objectName: "connect"; x: 40; y: 40; variant: "primary"; accessibleName: "Connect"
+          action: function () {}
+          Text { text: "Connect" } }
+    )");
+    QQuickItem* button = scene.find("connect");
+    button->forceActiveFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(button->hasActiveFocus());
+    const QColor primary = AppThemeContext::themeOf(button)->scheme.primary;
+    const QImage picture = scene.window().grabWindow();
+    const QColor face =
+        picture.pixelColor(button->mapToScene(QPointF(6, button->height() / 2)).toPoint());
+    // A light wash over the fill, not the opaque ink that reads as a disabled button.
+    QVERIFY2(std::abs(face.lightness() - primary.lightness()) < 30,
+             qPrintable(face.name() + " on " + primary.name()));
   }
 
   void smallControlsShowTheirRules() {
