@@ -14,7 +14,7 @@ const QRegularExpression& linkPattern() {
 }
 
 const QRegularExpression& linkTrailPattern() {
-  static const QRegularExpression pattern(QStringLiteral("[.,;:!?)\\]}\\x{00BB}\"']+$"));
+  static const QRegularExpression pattern(QStringLiteral("[.,;:!?)\\]}\\x{00BB}\"']+\\z"));
   return pattern;
 }
 

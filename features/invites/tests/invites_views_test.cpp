@@ -322,6 +322,11 @@ TEST(QrCode, EncodesAtLevelHInTheSmallestVersion) {
   const QImage image = render(tooLong, true, "joy", Brightness::light);
   EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor("#ffffff"));
   EXPECT_TRUE(decode(image).isEmpty());
+
+  // A NUL would cut the link short in the code: such a link gets none.
+  const QString cut = linkOf("abc") + QChar(0) + QStringLiteral("@elsewhere.example");
+  EXPECT_FALSE(QrSymbol::encode(cut));
+  EXPECT_TRUE(decode(render(cut, false, "", Brightness::light)).isEmpty());
 }
 
 TEST(QrCode, RenderedCodesDecodeBackToTheirLinks) {

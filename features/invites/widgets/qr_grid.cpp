@@ -22,6 +22,9 @@ void addSquare(QPainterPath& path, QPointF origin, double side, double radius) {
 
 std::optional<QrSymbol> QrSymbol::encode(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
+  // The encoder reads a C string: a NUL would end the link early and the code would open
+  // another address than the one shown. No link holds one.
+  if (utf8.contains('\0')) return std::nullopt;
   // Version 0 lets the encoder pick the smallest version; it chooses the segment modes.
   std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
       QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_H, QR_MODE_8, 1), &QRcode_free);

@@ -16,7 +16,7 @@ class QrSymbol {
   QrSymbol(int n, QVector<bool> dark) : _n(n), _dark(std::move(dark)) {}
 
   // The text at error-correction level H in the smallest version that holds it; none when
-  // no version does (or the encoder fails otherwise).
+  // no version does, the text holds a NUL, or the encoder fails otherwise.
   static std::optional<QrSymbol> encode(const QString& text);
 
   int size() const { return _n; }
