@@ -143,7 +143,9 @@ double QrGrid::clearanceFor(int n, double discDiameter, double moduleSize) {
   int inside = 0;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
-      if (std::hypot(j + 0.5 - centre, i + 0.5 - centre) < r) ++inside;
+      const double dx = j + 0.5 - centre;
+      const double dy = i + 0.5 - centre;
+      if (dx * dx + dy * dy < r * r) ++inside;
     }
   }
   if (inside > 0.1 * n * n || (n - 17) / 4 >= 7) return 0;
@@ -152,7 +154,10 @@ double QrGrid::clearanceFor(int n, double discDiameter, double moduleSize) {
 
 double QrGrid::distance(int row, int column) const {
   const double centre = _symbol.size() / 2.0;
-  return std::hypot(column + 0.5 - centre, row + 0.5 - centre);
+  // A plain root: hypot's care for overflow costs a tenth of a drawing here.
+  const double dx = column + 0.5 - centre;
+  const double dy = row + 0.5 - centre;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 bool QrGrid::inHole(int row, int column) const {
