@@ -18,6 +18,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-controls
   qml6-module-qtquick-dialogs qml6-module-qtquick-shapes qml6-module-qttest
+  # what Qt's own QML file dialog (the photo picker, where no native one exists) imports
+  qml6-module-qt-labs-folderlistmodel
   # libraries
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libicu-dev libsqlite3-dev
   libqrencode-dev libjpeg62-turbo-dev libdw-dev libssl-dev
@@ -31,6 +33,10 @@ packages=(
   mesa-vulkan-drivers
   # the accessibility audit: the tree a screen reader meets, under a private bus and Xvfb
   at-spi2-core python3-pyatspi dbus-x11 xdotool
+  # installing and packaging: the icon's PNGs from its SVG, the desktop's own validators of the
+  # desktop entry, the AppStream metadata and the package, and the package's computed
+  # dependencies (dpkg-shlibdeps, and file, which CPack uses to find the programs)
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file
 )
 
 # One query for all: installed packages print "<name> install ok installed".

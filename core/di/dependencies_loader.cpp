@@ -1,5 +1,6 @@
 #include "core/di/dependencies_loader.h"
 
+#include "core/app/config/app_build.h"
 #include "core/app/config/debug_access.h"
 #include "core/app/config/shared_settings.h"
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -149,8 +150,7 @@ Step stores(Dependencies& deps, LoaderContext& context) {
   deps.authGateway.set(std::move(gateway));
   deps.sessionEnd.set(std::move(sessionEnd));
   deps.tokenStorage.set(std::move(tokenStorage));
-  deps.appVersion.set(
-      QStringLiteral("%1 (%2)").arg(version, QString::fromUtf8(BuildInfo::buildNumber)));
+  deps.appVersion.set(appVersionText());
 }
 
 Step push(Dependencies& deps, LoaderContext& context) {

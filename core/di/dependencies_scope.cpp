@@ -7,7 +7,7 @@
 namespace lyrette {
 
 QString viewTypeName(const QMetaObject* meta) {
-  static const QRegularExpression qmlSuffix(QStringLiteral("_QML(TYPE)?_\\d+$"));
+  static const QRegularExpression qmlSuffix(QStringLiteral("_QML(TYPE)?_\\d+\\z"));
   QString name = QString::fromLatin1(meta->className());
   name.remove(qmlSuffix);
   const auto separator = name.lastIndexOf(QLatin1String("::"));

@@ -22,7 +22,7 @@ EmailFormLogic::~EmailFormLogic() {
 
 std::optional<QString> EmailFormLogic::validateEmail(const QString& trimmed,
                                                      const AppLocalizations& catalog) {
-  static const QRegularExpression shape(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"));
+  static const QRegularExpression shape(QStringLiteral("\\A[^\\s@]+@[^\\s@]+\\.[^\\s@]+\\z"));
   if (trimmed.isEmpty()) return catalog.authValidationEmailRequired();
   if (!shape.match(trimmed).hasMatch()) return catalog.authErrorInvalidEmail();
   return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace halcy {
 
@@ -66,7 +67,10 @@ double HalcyMenuFusion::stepOf(double radius) {
 }
 
 int HalcyMenuFusion::reachOf(double radius) {
-  return static_cast<int>(std::ceil(3 * radius / stepOf(radius) - 1e-9));
+  // No kernel for a radius that is not a positive number; never past what an int holds.
+  if (!(radius > 0) || !std::isfinite(radius)) return 0;
+  const double reach = std::ceil(3 * radius / stepOf(radius) - 1e-9);
+  return static_cast<int>(std::min(reach, static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 bool HalcyMenuFusion::sameGrid(double radius1, double radius2) {
@@ -81,7 +85,7 @@ void HalcyMenuFusion::writeKey(HalcyFusionKey& key, const HalcyRoundedRect& a,
 
 HalcyGlassOutlinePtr HalcyMenuFusion::outline(const HalcyRoundedRect& a, const HalcyRoundedRect& b,
                                               bool optics, double radius) {
-  if (radius < 1) return nullptr;
+  if (!halcyMenuSilhouetteFits(a, b, radius)) return nullptr;
   if (_cached && a == _lastA && b == _lastB && radius == _lastRadius && (_hasOptics || !optics)) {
     return _cached;
   }
@@ -100,7 +104,7 @@ HalcyGlassOutlinePtr HalcyMenuFusion::outline(const HalcyRoundedRect& a, const H
 
 void HalcyMenuFusion::prefetch(const HalcyRoundedRect& a, const HalcyRoundedRect& b, bool optics,
                                double radius) {
-  if (!_pool.supported() || radius < 1) return;
+  if (!_pool.supported() || !halcyMenuSilhouetteFits(a, b, radius)) return;
   _prefetched = true;
   HalcyFusionKey key;
   writeKey(key, a, b, optics, radius);

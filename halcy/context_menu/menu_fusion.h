@@ -90,7 +90,8 @@ class HalcyMenuFusion {
   HalcyMenuFusion(const HalcyMenuFusion&) = delete;
   HalcyMenuFusion& operator=(const HalcyMenuFusion&) = delete;
 
-  // Nothing below radius 1: the caller draws the plain union.
+  // Nothing below radius 1, for a radius that is not a number or for shapes without a sound
+  // size (halcyMenuSilhouetteFits): the caller draws the plain union.
   virtual HalcyGlassOutlinePtr outline(const HalcyRoundedRect& a, const HalcyRoundedRect& b,
                                        bool optics, double radius);
   // Asks the workers for a silhouette a coming frame will need.

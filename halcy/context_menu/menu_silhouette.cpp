@@ -420,9 +420,19 @@ class Silhouette {
 
 }  // namespace
 
+bool halcyMenuSilhouetteFits(const HalcyRoundedRect& a, const HalcyRoundedRect& b, double radius) {
+  const auto sound = [](const HalcyRoundedRect& shape) {
+    return std::isfinite(shape.left) && std::isfinite(shape.top) && std::isfinite(shape.right) &&
+           std::isfinite(shape.bottom) && std::isfinite(shape.topLeft.x) && shape.width() >= 0 &&
+           shape.height() >= 0 && shape.topLeft.x >= 0;
+  };
+  return std::isfinite(radius) && radius >= 1 && sound(a) && sound(b);
+}
+
 HalcyGlassOutlineParts halcyMenuSilhouetteParts(const HalcyRoundedRect& a,
                                                 const HalcyRoundedRect& b, bool optics,
                                                 double radius) {
+  if (!halcyMenuSilhouetteFits(a, b, radius)) return {};
   return Silhouette(a, b, optics, radius).run();
 }
 

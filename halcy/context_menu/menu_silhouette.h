@@ -9,9 +9,14 @@ namespace halcy {
 // horizontal radius): the zero line of their union's distance field blurred by a Gaussian of
 // the fusion radius. With optics the parts also carry the coarse samples the liquid renderer
 // refracts through. Uses this thread's scratch storage; one silhouette at a time per thread.
+// Empty parts unless halcyMenuSilhouetteFits.
 HalcyGlassOutlineParts halcyMenuSilhouetteParts(const HalcyRoundedRect& a,
                                                 const HalcyRoundedRect& b, bool optics,
                                                 double radius);
+
+// Whether two shapes and a radius make a silhouette: finite edges, no negative side or corner,
+// a finite radius of at least 1. Anything else would size the sampling grid from nonsense.
+bool halcyMenuSilhouetteFits(const HalcyRoundedRect& a, const HalcyRoundedRect& b, double radius);
 
 // Mean of a Rice distribution: the expected distance from the origin of a point at distance
 // nu blurred by an isotropic Gaussian of deviation sigma.

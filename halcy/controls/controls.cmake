@@ -7,7 +7,8 @@ halcy_library(halcy_controls WINDOW_FREE
     controls/control_state.cpp controls/control_state.h
     controls/glass_button_motion.cpp controls/glass_button_motion.h
     controls/touch_recognizer.cpp controls/touch_recognizer.h
-  USES halcy_motion halcy_theme halcy_glass)
+  USES halcy_motion halcy_theme halcy_glass
+  FACE controls/glass_button_motion.h)
 
 halcy_library(halcy_controls_items QML_TYPES
   SOURCES

@@ -26,9 +26,13 @@ QString HalcyError::text() const {
   return lines.join(QLatin1Char('\n'));
 }
 
-void halcyReportError(const HalcyError& error, const QString& context) {
+void halcyReportError(const HalcyError& error, const QString& context, HalcyReportLevel level) {
   if (reporter()) return reporter()(error, context);
-  qCritical().noquote() << "[Halcy]" << context << "|" << error.text();
+  if (level == HalcyReportLevel::info) {
+    qInfo().noquote() << "[Halcy]" << context << "|" << error.text();
+  } else {
+    qCritical().noquote() << "[Halcy]" << context << "|" << error.text();
+  }
 }
 
 void setHalcyErrorReporter(std::function<void(const HalcyError&, const QString&)> installed) {

@@ -24,9 +24,12 @@ class HalcyError : public std::logic_error {
   QString _hint;
 };
 
-// Reports an error that is not thrown, with the context it happened in. By default a critical
-// Qt message (the application's log handler takes it); tests install their own.
-void halcyReportError(const HalcyError& error, const QString& context);
+enum class HalcyReportLevel { critical, info };
+
+// Reports an error that is not thrown, with the context it happened in. By default a Qt message
+// at the level given (the application's log handler takes it); tests install their own.
+void halcyReportError(const HalcyError& error, const QString& context,
+                      HalcyReportLevel level = HalcyReportLevel::critical);
 void setHalcyErrorReporter(std::function<void(const HalcyError&, const QString&)> reporter);
 
 }  // namespace halcy

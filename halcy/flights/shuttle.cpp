@@ -300,13 +300,12 @@ void HalcyShuttle::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (event->key() != Qt::Key_Escape || _dismantled) {
+  // A held Escape repeats: only the press itself is ours, its repeats go on to the page.
+  if (event->key() != Qt::Key_Escape || event->isAutoRepeat() || _dismantled) {
     event->ignore();
     return;
   }
   event->accept();
-  // A held Escape repeats: only the press itself dismisses (and the repeats go no further).
-  if (event->isAutoRepeat()) return;
   const std::shared_ptr<HalcyFlight> flight = _flight;
   flight->requestDismiss();
 }

@@ -2,8 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace halcy {
+
+void GlassUniformWriter::write(double value) {
+  if (_index < 0 || static_cast<std::size_t>(_index) >= _storage.size()) {
+    throw std::out_of_range("glass uniform index " + std::to_string(_index) +
+                            " is outside the program's " + std::to_string(_storage.size()) +
+                            " floats");
+  }
+  _storage[static_cast<std::size_t>(_index++)] = static_cast<float>(value);
+}
 
 void GlassUniformWriter::writeColor(const QColor& color) {
   const QColor rgb = color.toRgb();

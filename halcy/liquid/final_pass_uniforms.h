@@ -15,11 +15,12 @@
 
 namespace halcy {
 
-// Writes consecutive floats into a program's float storage from a start index.
+// Writes consecutive floats into a program's float storage from a start index. A write past
+// the storage throws std::out_of_range; the floats before it stay written.
 class GlassUniformWriter {
  public:
   GlassUniformWriter(std::span<float> storage, int start) : _storage(storage), _index(start) {}
-  void write(double value) { _storage[static_cast<std::size_t>(_index++)] = static_cast<float>(value); }
+  void write(double value);
   void writeSize(QSizeF size) {
     write(size.width());
     write(size.height());

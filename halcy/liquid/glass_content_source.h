@@ -87,7 +87,7 @@ class GlassContentSnapshot : public QObject {
   void release();
 
   QPointer<GlassContentSource> _holder;
-  QSizeF _size;
+  QSizeF _size{0, 0};
   double _dpr = 1;
   std::vector<GlassGlyphRecord> _glyphs;
 };

@@ -735,6 +735,9 @@ void LiquidGlassLayer::requestGeometryFrame() {
 }
 
 void LiquidGlassLayer::requestRestFrame() {
+  // Held to analytic rows, a layer at rest would encode the same rows again and watch again,
+  // on every frame: once it rests there is nothing left to ask for.
+  if (_encodingPath == EncodingPath::analytic && _rest.resting()) return;
   // Kept apart from other requests: a frame whose shapes moved meanwhile ends the rest anyway,
   // so it may move its rows in place.
   _restRequested = true;

@@ -117,8 +117,10 @@ void MultiShaderBuilder::precacheShader(const QString& key, std::function<void(b
     return;
   }
   loader(key, [key, done = std::move(done)](std::optional<QByteArray> program, QString) {
-    if (program) shaderCache().insert(key, *program);
+    if (program) {
+      shaderCache().insert(key, *program);
       ++shaderCacheGeneration;
+    }
     done(program.has_value());
   });
 }

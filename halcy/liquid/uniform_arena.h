@@ -117,8 +117,10 @@ class HalcyDeferredSubmissions {
       try {
         _submit(item);
       } catch (const std::exception& error) {
+        // Informational: the glass shows its last geometry and the next frame tries again.
         halcyReportError(HalcyError(QString::fromUtf8(error.what()), {}, {}),
-                         QStringLiteral("while submitting a glass geometry pass"));
+                         QStringLiteral("while submitting a glass geometry pass"),
+                         HalcyReportLevel::info);
       }
     }
   }

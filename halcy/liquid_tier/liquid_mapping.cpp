@@ -1,6 +1,7 @@
 #include "halcy/liquid_tier/liquid_mapping.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace halcy {
 
@@ -10,7 +11,18 @@ bool chrome(HalcyGlassKind kind) {
   return kind == HalcyGlassKind::bar || kind == HalcyGlassKind::menu;
 }
 
-double clamped(double value) { return std::clamp(value, 0.0, 1.0); }
+// A value that is not a number counts as 0: a NaN lift or opacity would reach the renderer as
+// NaN frost, highlight and visibility.
+double finite(double value) {
+  return std::isfinite(value) ? value : 0;
+}
+double clamped(double value) {
+  return std::clamp(finite(value), 0.0, 1.0);
+}
+// A side or radius that is negative or not a number is no size at all.
+double extent(double value) {
+  return std::isfinite(value) && value > 0 ? value : 0;
+}
 
 }  // namespace
 
@@ -61,10 +73,10 @@ LiquidGlassSettings halcyLiquidSettings(const GlassBuiltInPainter& painter,
 }
 
 LiquidShape halcyLiquidShape(const HalcyRoundedRect& local, bool exact) {
-  const double w = local.width();
-  const double h = local.height();
-  const double top = local.topLeft.x;
-  const double bottom = local.bottomLeft.x;
+  const double w = extent(local.width());
+  const double h = extent(local.height());
+  const double top = extent(local.topLeft.x);
+  const double bottom = extent(local.bottomLeft.x);
   const double half = std::min(w, h) / 2;
   const double radius = std::min(top, half);
   if (w == h && radius >= half) return LiquidShape::oval();
@@ -83,7 +95,7 @@ LiquidGlassShapeFrame halcyLiquidShapeFrame(const GlassBuiltInPainter& painter,
   LiquidGlassShapeFrame frame;
   frame.appearance = look.copyWith(
       std::nullopt,
-      look.visibility * GlassBuiltInPainter::glassness(surface) * clamped(surface.opacity));
+      look.visibility * finite(GlassBuiltInPainter::glassness(surface)) * clamped(surface.opacity));
   frame.shape = halcyLiquidShape(surface.localShape(), exact);
   if (withShadows) frame.shadows = halcyLiquidShadows(surface);
   frame.present = true;
@@ -101,10 +113,11 @@ std::vector<HalcyBoxShadow> halcyLiquidShadows(const HalcyGlassSurface& surface)
       return {{QColor(0, 0, 0, 0x14), QPointF(0, 4), 16, 0}};
     case HalcyGlassKind::lens:
     case HalcyGlassKind::knob:
-    case HalcyGlassKind::thumb:
+    case HalcyGlassKind::thumb: {
       // The unclamped lift: an overshooting press throws a longer shadow.
-      return {{QColor(0, 0, 0, 0x1A), QPointF(0, 1.5 + 2 * surface.lift), 3 + 6 * surface.lift,
-               0}};
+      const double lift = finite(surface.lift);
+      return {{QColor(0, 0, 0, 0x1A), QPointF(0, 1.5 + 2 * lift), std::max(3 + 6 * lift, 0.0), 0}};
+    }
   }
   return {};
 }

@@ -110,8 +110,10 @@ TEST_F(FlightItems, LaunchOpenEscapeAndLandWithTheTagHiddenMeanwhile) {
   QTest::keyRelease(&window, Qt::Key_Escape);
   step();
   EXPECT_TRUE(flight->isOpenOrOpening());
+  // The repeat is not the shuttle's: it leaves it unhandled for whatever lies beyond.
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
-  QCoreApplication::sendEvent(&window, &repeat);
+  QCoreApplication::sendEvent(shuttle(), &repeat);
+  EXPECT_FALSE(repeat.isAccepted());
   step();
   EXPECT_TRUE(flight->isOpenOrOpening());
   QTest::keyPress(&window, Qt::Key_Escape);

@@ -2,6 +2,7 @@
 
 #include "core/app/build_stamp.h"
 #include "core/data/models/json_fields.h"
+#include "core/utils/build_info.h"
 
 namespace lyrette {
 
@@ -12,6 +13,11 @@ AppBuild AppBuild::current() {
 
 std::optional<QDateTime> AppBuild::builtAtLocal() const {
   return jsonfields::parseDateTime(builtAt.toStdString(), DateReading::toLocal);
+}
+
+QString appVersionText() {
+  return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(BuildInfo::version),
+                                       QString::fromUtf8(BuildInfo::buildNumber));
 }
 
 }  // namespace lyrette

@@ -20,4 +20,8 @@ struct AppBuild {
   std::optional<QDateTime> builtAtLocal() const;
 };
 
+// The version with the build number, as the About page and `lyrette --version` show it:
+// "0.1.0 (1)".
+QString appVersionText();
+
 }  // namespace lyrette

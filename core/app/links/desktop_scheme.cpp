@@ -141,6 +141,26 @@ std::optional<QString> DesktopScheme::linuxApplicationsDir(const QProcessEnviron
   return std::nullopt;
 }
 
+std::optional<QString> DesktopScheme::installedSchemeEntry(const QProcessEnvironment& environment) {
+  QString dirs = environment.value(QString::fromLatin1("XDG_DATA_DIRS"));
+  if (dirs.isEmpty()) dirs = QString::fromLatin1("/usr/local/share/:/usr/share/");
+  for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    // Relative folders are invalid and ignored, as the XDG rules say.
+    if (!QDir::isAbsolutePath(dir)) continue;
+    const QString file = QDir(dir).filePath(QString::fromLatin1("applications/%1").arg(entryName));
+    QFile entry(file);
+    if (!entry.open(QIODevice::ReadOnly)) continue;
+    // The first folder that has the entry is the one the desktop reads.
+    for (const QByteArray& line : entry.readAll().split('\n')) {
+      if (!line.startsWith("MimeType=")) continue;
+      const QList<QByteArray> types = line.mid(int(qstrlen("MimeType="))).trimmed().split(';');
+      if (types.contains(QByteArray(mimeType))) return file;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 QCoro::Task<> DesktopScheme::_registerLinux(QProcessEnvironment environment) {
   // Only the image this process runs from: an inherited APPIMAGE names another program.
   const QString image = runningAppImage(environment).value_or(QString());
@@ -153,6 +173,10 @@ QCoro::Task<> DesktopScheme::_registerLinux(QProcessEnvironment environment) {
     logWarning(
         QString::fromLatin1("Scheme: the AppImage path is not absolute or holds control "
                             "characters, lyrette:// stays unregistered"));
+    co_return;
+  }
+  if (const auto installed = installedSchemeEntry(environment)) {
+    logInfo(QString::fromLatin1("Scheme: lyrette:// stays with the installed ") + *installed);
     co_return;
   }
   const QString file = *dir + QLatin1Char('/') + QString::fromLatin1(entryName);

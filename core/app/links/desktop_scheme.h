@@ -34,7 +34,8 @@ class ProcessFailure : public std::runtime_error {
 
 // Makes an installed copy (an AppImage) the user's handler of lyrette:// links: a hidden desktop
 // entry in the user's applications folder, made the default for the scheme's MIME type with
-// the standard desktop tools.
+// the standard desktop tools. Where a package installed the app's own entry for the scheme, that
+// one stays the handler: a user entry of the same name would hide it.
 class DesktopScheme {
  public:
   static constexpr auto scheme = "lyrette";
@@ -51,6 +52,9 @@ class DesktopScheme {
   static QString linuxEntry(const QString& imagePath);
   static QString desktopExecQuote(const QString& path);
   static std::optional<QString> linuxApplicationsDir(const QProcessEnvironment& environment);
+  // The installed copy's entry (app.lyrette.desktop in the applications folder of a system
+  // data folder, XDG_DATA_DIRS) when it handles the scheme; none otherwise.
+  static std::optional<QString> installedSchemeEntry(const QProcessEnvironment& environment);
 
   QCoro::Task<> _registerLinux(QProcessEnvironment environment);
   // The current default handler; empty when the query failed; none when xdg-mime cannot run.

@@ -7,10 +7,11 @@
 namespace lyrette {
 
 // The design system's theme data from the app's colour scheme and glass mode: brightness,
-// tint, font, haptics, the renderer the glass mode asks for, and the surface borders of both
-// tiers. The controls' appearance overrides join as their appearance types are built.
+// tint, font, haptics, the renderer the glass mode asks for, the surface borders of both
+// tiers, and the app's looks of the tab bar, segmented control, glass button and menu
+// (tapZone: the segmented control's height, 48 or 40 by density).
 namespace AppHalcyTheme {
-halcy::HalcyThemeData of(const AppColorScheme& scheme, AppGlassMode glass);
+halcy::HalcyThemeData of(const AppColorScheme& scheme, AppGlassMode glass, double tapZone = 48);
 }  // namespace AppHalcyTheme
 
 }  // namespace lyrette

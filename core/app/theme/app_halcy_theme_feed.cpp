@@ -29,7 +29,7 @@ void AppHalcyThemeFeed::feed() {
   // The scope tells its dependents only when the record differs.
   if (auto* scope = qobject_cast<halcy::HalcyThemeScope*>(_scope.data())) {
     const auto mode = static_cast<AppGlassMode>(_glass);
-    halcy::HalcyThemeData data = AppHalcyTheme::of(_theme->colors(), mode);
+    halcy::HalcyThemeData data = AppHalcyTheme::of(_theme->colors(), mode, _theme->tapZone());
     if (mode == AppGlassMode::flat) {
       // Flat keeps the controls' own flat faces: no glass scope, so nothing waits for the
       // liquid renderer.

@@ -195,7 +195,7 @@ ReleaseFeedChannel::Release ReleaseFeedChannel::parseFeed(const QByteArray& body
   } catch (const nlohmann::json::exception&) {
     throw ReleaseRefusedError("the release feed is malformed");
   }
-  static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+  static const QRegularExpression hex(QStringLiteral("\\A[0-9a-f]{64}\\z"));
   if (!parseVersion(release.version) || release.size <= 0 || release.size > maxReleaseBytes ||
       !hex.match(QString::fromLatin1(release.sha256Hex)).hasMatch()) {
     throw ReleaseRefusedError("the release feed is malformed");

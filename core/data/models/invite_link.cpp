@@ -10,7 +10,8 @@ namespace lyrette {
 namespace {
 
 bool isToken(const QString& candidate) {
-  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+  // "\z", not "$": "$" also matches before a final line break.
+  static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9-]{1,64}\\z"));
   return pattern.match(candidate).hasMatch();
 }
 
@@ -40,7 +41,9 @@ std::optional<InviteLink> InviteLink::parse(const QUrl& uri) {
   // QUrl keeps the scheme and host in lower case; path segments stay as written.
   const QString scheme = uri.scheme().toLower();
   QStringList segments;
-  const QStringList path = uri.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  // Split while "%2F" is still a character of a segment, then decode each segment.
+  QStringList path = uri.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  for (QString& segment : path) segment = QUrl::fromPercentEncoding(segment.toUtf8());
   if (scheme == QLatin1String("lyrette")) {
     segments << uri.host().toLower() << path;
   } else if (scheme == QLatin1String("https") || scheme == QLatin1String("http")) {

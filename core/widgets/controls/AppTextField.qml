@@ -58,6 +58,22 @@ FocusScope {
     Accessible.name: field.accessibleName
     Accessible.ignored: !field.password
 
+    // Pastes the clipboard's text over the selection. The wrapping editor is handed only what
+    // still fits: it would lay out all of a long text before anything could cut it.
+    function paste() {
+        if (!field.multiline) {
+            single.paste();
+            return;
+        }
+        const start = lines.selectionStart;
+        const room = field.maximumLength - lines.length + (lines.selectionEnd - start);
+        const text = Clipboard.textUpTo(room);
+        if (text === "")
+            return;
+        lines.remove(start, lines.selectionEnd);
+        lines.insert(start, text);
+    }
+
     function submit() {
         if (typeof field.submitted === "function")
             field.submitted(field.input.text);
@@ -151,7 +167,8 @@ FocusScope {
                     objectName: field.multiline ? "input" : ""
                     width: scroller.width
                     focus: field.multiline
-                    text: field.text
+                    // Cut before it reaches the editor, which lays out whatever it is given.
+                    text: Clipboard.prefixOf(field.text, field.maximumLength)
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
                     color: field.textColor
@@ -165,6 +182,12 @@ FocusScope {
                     Accessible.description: field.accessibleDescription
                     Accessible.multiLine: true
                     Accessible.ignored: !field.multiline
+                    Keys.onPressed: event => {
+                        if (event.matches(StandardKey.Paste)) {
+                            field.paste();
+                            event.accepted = true;
+                        }
+                    }
                     onTextChanged: {
                         if (lines.length > field.maximumLength)
                             lines.remove(field.maximumLength, lines.length);

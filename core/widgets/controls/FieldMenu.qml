@@ -63,7 +63,7 @@ FocusScope {
                     required property int index
                     accessibleName: label.text
                     action: function () {
-                        menu.field.input.paste();
+                        menu.field.paste();
                         menu.close();
                     }
 

@@ -46,10 +46,15 @@ FocusScope {
         color: button.variant === "destructive" ? AppThemeContext.colors.error : AppThemeContext.colors.primary
     }
 
+    // The highlight: the theme's ink on an outline or ghost button; on a filled one a light wash
+    // of its content's colour, since the opaque ink would hide the fill and read as disabled.
+    readonly property color highlight: !button.active ? "transparent" : button.filled ? Qt.rgba(button.onFill.r, button.onFill.g, button.onFill.b, tap.pressed ? 0.16 : (hover.hovered || button.activeFocus) ? 0.08 : 0) : tap.pressed ? AppThemeContext.ink.second : (hover.hovered || button.activeFocus) ? AppThemeContext.ink.first : "transparent"
+
     Rectangle {
+        objectName: "highlight"
         anchors.fill: parent
         radius: 8
-        color: !button.active ? "transparent" : tap.pressed ? AppThemeContext.ink.second : (hover.hovered || button.activeFocus) ? AppThemeContext.ink.first : "transparent"
+        color: button.highlight
         border.width: button.variant === "outline" || button.activeFocus ? 1 : 0
         border.color: button.activeFocus ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
     }

@@ -98,9 +98,11 @@ FocusScope {
         cursorShape: area.active ? Qt.PointingHandCursor : Qt.ArrowCursor
     }
 
-    // The whole zone takes the tap, the margin included.
+    // The whole zone takes the tap, the margin included. Without an action it takes none, so
+    // an area around it gets the tap.
     TapHandler {
         id: tap
+        enabled: area.active
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: area.activate()
         onPressedChanged: {

@@ -140,6 +140,14 @@ void LetterFeedView::setTrailingOcclusion(qreal occlusion) {
   Q_EMIT insetsChanged();
 }
 
+void LetterFeedView::setTrailingInset(qreal inset) {
+  inset = std::max<qreal>(inset, 0);
+  if (inset == _trailingInset) return;
+  _trailingInset = inset;
+  polish();
+  Q_EMIT insetsChanged();
+}
+
 void LetterFeedView::setCacheExtent(qreal extent) {
   extent = std::max<qreal>(extent, 0);
   if (extent == _cacheExtent) return;
@@ -404,7 +412,7 @@ void LetterFeedView::updatePolish() {
       _pixels += result.scrollOffsetCorrection;
       continue;
     }
-    _maxExtent = std::max(0.0, result.scrollExtent - viewport);
+    _maxExtent = std::max(0.0, result.scrollExtent + _trailingInset - viewport);
     const double clamped = std::clamp(_pixels, 0.0, _maxExtent);
     if (clamped == _pixels) break;
     _pixels = clamped;

@@ -47,6 +47,8 @@ class LetterFeedView : public QQuickItem,
                  insetsChanged)
   Q_PROPERTY(qreal trailingOcclusion READ trailingOcclusion WRITE setTrailingOcclusion NOTIFY
                  insetsChanged)
+  // An empty box after the last letter: the far end scrolls clear of what covers it.
+  Q_PROPERTY(qreal trailingInset READ trailingInset WRITE setTrailingInset NOTIFY insetsChanged)
   Q_PROPERTY(qreal cacheExtent READ cacheExtent WRITE setCacheExtent NOTIFY cacheExtentChanged)
   Q_PROPERTY(qreal scrollOffset READ scrollOffset WRITE setScrollOffset NOTIFY scrollOffsetChanged)
   Q_PROPERTY(qreal maxScrollOffset READ maxScrollOffset NOTIFY scrollOffsetChanged)
@@ -87,6 +89,8 @@ class LetterFeedView : public QQuickItem,
   void setLeadingOcclusion(qreal occlusion);
   qreal trailingOcclusion() const { return _engine.trailingOcclusion(); }
   void setTrailingOcclusion(qreal occlusion);
+  qreal trailingInset() const { return _trailingInset; }
+  void setTrailingInset(qreal inset);
   qreal cacheExtent() const { return _cacheExtent; }
   void setCacheExtent(qreal extent);
   qreal scrollOffset() const { return _pixels; }
@@ -212,6 +216,7 @@ class LetterFeedView : public QQuickItem,
 
   double _pixels = 0;
   double _maxExtent = 0;
+  double _trailingInset = 0;
   bool _laidOut = false;
   bool _inLayout = false;
   bool _moving = false;

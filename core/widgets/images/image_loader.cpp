@@ -9,10 +9,22 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QQuickTextureFactory>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace lyrette {
+
+namespace {
+
+// Without a byte for this long a transfer ends (Qt's own inactivity time-out).
+constexpr std::chrono::milliseconds transferTimeout{30'000};
+
+QString secondsOf(std::chrono::milliseconds span) {
+  return QString::number(span.count() / 1000.0, 'g', 3);
+}
+
+}  // namespace
 
 // --- cache -------------------------------------------------------------------------------
 
@@ -21,20 +33,28 @@ std::optional<QImage> ImageCache::find(const SlotImageKey& key) {
   const auto found = _index.constFind(key);
   if (found == _index.cend()) return std::nullopt;
   _entries.splice(_entries.begin(), _entries, *found);
-  return found.value()->second;
+  return found.value()->image;
+}
+
+qint64 ImageCache::costOf(const SlotImageKey& key, const QImage& image) {
+  // QImage's private data, the list and hash nodes and the allocator's headers: about 390
+  // bytes an entry, measured with 20,000 one-pixel pictures.
+  constexpr qint64 bookkeeping = 400;
+  return image.sizeInBytes() + key.innerKey.size() * qint64(sizeof(QChar)) + bookkeeping;
 }
 
 void ImageCache::insert(const SlotImageKey& key, const QImage& image) {
   QMutexLocker lock(&_mutex);
   if (const auto found = _index.constFind(key); found != _index.cend()) {
-    _bytes -= found.value()->second.sizeInBytes();
+    _bytes -= found.value()->cost;
     _entries.erase(found.value());
     _index.erase(found);
   }
-  if (image.isNull() || image.sizeInBytes() > _limit) return;
-  _entries.emplace_front(key, image);
+  const qint64 cost = costOf(key, image);
+  if (image.isNull() || cost > _limit) return;
+  _entries.push_front(Entry{key, image, cost});
   _index.insert(key, _entries.begin());
-  _bytes += image.sizeInBytes();
+  _bytes += cost;
   trim();
 }
 
@@ -63,8 +83,8 @@ int ImageCache::count() const {
 
 void ImageCache::trim() {
   while (_bytes > _limit && !_entries.empty()) {
-    _bytes -= _entries.back().second.sizeInBytes();
-    _index.remove(_entries.back().first);
+    _bytes -= _entries.back().cost;
+    _index.remove(_entries.back().key);
     _entries.pop_back();
   }
 }
@@ -163,8 +183,9 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::UserVerifiedRedirectPolicy);
   request.setMaximumRedirectsAllowed(5);
-  request.setTransferTimeout(30'000);
+  request.setTransferTimeout(transferTimeout.count());
   QNetworkReply* reply = _network->get(request);
+  reply->setReadBufferSize(readBufferBytes);
   job->reply = reply;
 
   struct Progress {
@@ -179,6 +200,14 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
   };
   const auto tooLarge = QStringLiteral("download larger than %1 bytes").arg(cap);
 
+  auto* deadline = new QTimer(reply);
+  deadline->setSingleShot(true);
+  QObject::connect(deadline, &QTimer::timeout, reply,
+                   [stop, seconds = secondsOf(_limits.deadline)] {
+                     stop(QStringLiteral("not done within %1 s").arg(seconds));
+                   });
+  deadline->start(_limits.deadline);
+
   // A redirect may only go to another http(s) address, and never from https down to http.
   QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, stop](const QUrl& to) {
     const bool downgrade = reply->url().scheme() == u"https" && to.scheme() == u"http";
@@ -189,6 +218,11 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
     }
   });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop, cap, tooLarge] {
+    // Qt drops every header of a head it will not parse (one too large among them) and goes
+    // on as if the body were unbounded; no real picture host sends a head without any.
+    if (reply->rawHeaderList().isEmpty()) {
+      return stop(QStringLiteral("response headers too large or malformed"));
+    }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() > cap) stop(tooLarge);
   });
@@ -201,13 +235,17 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
   QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, job, progress] {
     reply->deleteLater();
     if (!progress->failure.isEmpty()) return job->finish({}, progress->failure);
-    if (reply->error() != QNetworkReply::NoError) {
-      // errorString() may quote the address; the code and the status say enough.
-      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-      return job->finish({}, status ? QStringLiteral("HTTP status %1").arg(status)
-                                    : QStringLiteral("network error %1").arg(reply->error()));
-    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError) {
+      // errorString() may quote the address; the code and the status say enough. A transfer
+      // that Qt cancelled on its own is the inactivity time-out, whatever status came first.
+      if (reply->error() == QNetworkReply::OperationCanceledError) {
+        return job->finish({}, QStringLiteral("no data for %1 s").arg(secondsOf(transferTimeout)));
+      }
+      const bool failedStatus = status >= 300;
+      return job->finish({}, failedStatus ? QStringLiteral("HTTP status %1").arg(status)
+                                          : QStringLiteral("network error %1").arg(reply->error()));
+    }
     if (status < 200 || status > 299) {
       return job->finish({}, QStringLiteral("HTTP status %1").arg(status));
     }

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <memory>
@@ -28,13 +29,21 @@ class ImageCache {
   void insert(const SlotImageKey& key, const QImage& image);
   void setLimit(qint64 bytes);
   void clear();
+  // What the entries cost in memory, their bookkeeping included.
   qint64 bytes() const;
   int count() const;
+  // One entry's cost: its pixels, its key's text and what the picture and the entry's nodes
+  // take besides, so that many tiny pictures count too.
+  static qint64 costOf(const SlotImageKey& key, const QImage& image);
 
  private:
   void trim();
 
-  using Entry = std::pair<SlotImageKey, QImage>;
+  struct Entry {
+    SlotImageKey key;
+    QImage image;
+    qint64 cost = 0;
+  };
   mutable QMutex _mutex;
   std::list<Entry> _entries;  // most recent first
   QHash<SlotImageKey, std::list<Entry>::iterator> _index;
@@ -62,7 +71,13 @@ class ImageLoader {
     qint64 maxDownloadBytes = 10 * 1024 * 1024;
     qint64 maxDecodeBytes = 128 * 1024 * 1024;
     qint64 cacheBytes = 100 * 1024 * 1024;
+    // Besides the 30 s inactivity time-out: a host that trickles a byte now and then cannot
+    // keep a picture, and one of Qt's six connections to that host, for ever.
+    std::chrono::milliseconds deadline{60'000};
   };
+  // What Qt may buffer of a reply before we read it; without a bound a fast host fills
+  // memory long before the cap is seen.
+  static constexpr qint64 readBufferBytes = 256 * 1024;
   using Done = std::function<void(const QImage& image, const QString& error)>;
 
   static ImageLoader& instance();

@@ -1,8 +1,8 @@
 import QtQuick
 import Lyrette.Core
 
-// Asks before blocking a person: Block closes with true, Cancel with false (the barrier's
-// dismissal gives no result, which the caller reads as false).
+// Asks before blocking a person: Block closes with true, Cancel (which holds the focus) with
+// false (the barrier's dismissal gives no result, which the caller reads as false).
 AppSheetBody {
     id: dialog
 
@@ -46,7 +46,6 @@ AppSheetBody {
         width: parent.width
         variant: "destructive"
         accessibleName: LocaleScope.texts.mailBlockAction
-        focus: true
         action: function () {
             dialog.SheetStack.pop(true);
         }
@@ -68,6 +67,8 @@ AppSheetBody {
         objectName: "blockConfirmCancel"
         width: parent.width
         accessibleName: LocaleScope.texts.commonCancel
+        // The safe answer is the default: Enter on an opened dialog blocks no one.
+        focus: true
         action: function () {
             dialog.SheetStack.pop(false);
         }

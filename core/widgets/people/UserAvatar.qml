@@ -17,6 +17,8 @@ Item {
     property bool outlined: false
 
     readonly property real diameter: avatar.size
+    // The picture has loaded and shows (not the initial).
+    readonly property bool pictureShown: !avatar._glyphMode && picture.status === 1
     readonly property bool _glyphMode: avatar.glyph.length > 0
     readonly property real _ring: avatar.ringed && !avatar._glyphMode ? 2 : 0
 

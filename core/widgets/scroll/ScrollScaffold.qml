@@ -98,21 +98,24 @@ Rectangle {
             objectName: "scaffoldBody"
             anchors.fill: parent
             anchors.bottomMargin: scaffold.keyboardRoom === 0 ? scaffold.keyboardHeight : 0
+
+            // Built the first time the body scrolls: a first frame stands at the top. It lies
+            // over the body and under what floats on it (a body's parts above z 1, a search
+            // header) and the floating controls.
+            FirstUseLoader {
+                z: 1
+                anchors.left: parent.left
+                anchors.right: parent.right
+                wanted: scaffold.edgeProgress > 0
+                sourceComponent: ScrollEdgeShadow {
+                    objectName: "edgeShadow"
+                    progress: scaffold.edgeProgress
+                }
+            }
         }
     }
 
     WindowDragRegion {
-    }
-
-    // Built the first time the body scrolls: a first frame stands at the top.
-    FirstUseLoader {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        wanted: scaffold.edgeProgress > 0
-        sourceComponent: ScrollEdgeShadow {
-            objectName: "edgeShadow"
-            progress: scaffold.edgeProgress
-        }
     }
 
     // The floating controls' liquid glass refracts the body scrolling under them.

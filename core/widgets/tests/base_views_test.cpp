@@ -16,7 +16,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
+#include <QTextDocument>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
@@ -44,6 +46,19 @@ QQuickItem* shownItem(QQuickItem* item, const QString& name) {
 
 QPoint scenePoint(QQuickItem* item, QPointF local) {
   return item->mapToScene(local).toPoint();
+}
+
+// Opens a field's paste menu with a secondary click on its editor and picks "paste".
+bool pasteWithTheMenu(QQuickWindow& window, QQuickItem* input) {
+  QTest::mouseClick(&window, Qt::RightButton, {},
+                    scenePoint(input, {input->width() / 2, input->height() / 2}));
+  QQuickItem* paste = nullptr;
+  if (!QTest::qWaitFor([&] { return (paste = shownItem(window.contentItem(), "menu_paste")); })) {
+    return false;
+  }
+  QTest::mouseClick(&window, Qt::LeftButton, {},
+                    scenePoint(paste, {paste->width() / 2, paste->height() / 2}));
+  return true;
 }
 
 }  // namespace
@@ -137,6 +152,20 @@ class BaseViewsTest : public QObject {
     QCOMPARE(area->property("child").value<QQuickItem*>(), nullptr);
     QCOMPARE(area->width(), 0.0);
     QCOMPARE(area->height(), 0.0);
+  }
+
+  void anAreaWithoutActionLeavesTheTapToTheAreaAroundIt() {
+    Scene scene(R"(
+      property int taps: 0
+      TappableArea { objectName: "outer"; x: 100; y: 100; accessibleName: "Outer"
+          action: function () { frame.taps++ }
+          TappableArea { objectName: "inner"; accessibleName: "Inner"
+              Rectangle { width: 120; height: 60 } } }
+    )");
+    QQuickItem* inner = scene.find("inner");
+    QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(inner, {60, 30}));
+    QTRY_COMPARE(scene.find("frame")->property("taps").toInt(), 1);
+    QVERIFY(!inner->property("pressed").toBool());
   }
 
   void tappableAreaSizePressAndHoverFollowTheirRules() {
@@ -349,7 +378,8 @@ class BaseViewsTest : public QObject {
     Scene scene(R"(
       ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: 800; desktop: true
         ScrollScaffold { objectName: "scaffold"; anchors.fill: parent
-          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 } }
+          Flickable { objectName: "list"; anchors.fill: parent; contentHeight: 3000 }
+          Rectangle { objectName: "pill"; z: 2; x: 20; width: 200; height: 40; color: "red" } }
         ScrollScaffold { objectName: "embedded"; embedded: true; width: 10; height: 300
           Flickable { objectName: "embeddedList"; anchors.fill: parent; contentHeight: 3000 } } }
     )");
@@ -363,6 +393,16 @@ class BaseViewsTest : public QObject {
     list->setProperty("contentY", 8);
     QCOMPARE(scaffold->property("edgeProgress").toDouble(), 0.5);
     QVERIFY(findItem(scaffold, "edgeShadow") && findItem(scaffold, "edgeShadow")->isVisible());
+    // The shade lies under what floats on the body (a search pill), which keeps its colours.
+    list->setProperty("contentY", 200);
+    {
+      QQuickItem* shade = findItem(scaffold, "edgeShadow");
+      QQuickItem* pill = scene.find("pill");
+      const QPointF inBoth = pill->mapToScene(QPointF(100, 20));
+      QVERIFY(shade->contains(shade->mapFromScene(inBoth)));
+      const QImage picture = scene.window().grabWindow();
+      QCOMPARE(picture.pixelColor(inBoth.toPoint()), QColor(Qt::red));
+    }
     list->setProperty("contentY", 300);
     QVERIFY(!scaffold->property("topButtonShown").toBool());
     list->setProperty("contentY", 301);
@@ -672,6 +712,24 @@ class BaseViewsTest : public QObject {
     QVERIFY(awaited.isReady());
   }
 
+  void aFocusedFilledButtonKeepsItsFill() {
+    Scene scene(R"(
+      KitButton { objectName: "connect"; x: 40; y: 40; variant: "primary"; accessibleName: "Connect"
+          action: function () {}
+          Text { text: "Connect" } }
+    )");
+    QQuickItem* button = scene.find("connect");
+    button->forceActiveFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(button->hasActiveFocus());
+    const QColor primary = AppThemeContext::themeOf(button)->scheme.primary;
+    const QImage picture = scene.window().grabWindow();
+    const QColor face =
+        picture.pixelColor(button->mapToScene(QPointF(6, button->height() / 2)).toPoint());
+    // A light wash over the fill, not the opaque ink that reads as a disabled button.
+    QVERIFY2(std::abs(face.lightness() - primary.lightness()) < 30,
+             qPrintable(face.name() + " on " + primary.name()));
+  }
+
   void smallControlsShowTheirRules() {
     Scene scene(R"(
       Column {
@@ -743,15 +801,58 @@ class BaseViewsTest : public QObject {
     QTRY_VERIFY(!shownItem(field, "clear"));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
-    QTest::mouseClick(&scene.window(), Qt::RightButton, {},
-                      scenePoint(input, {input->width() / 2, input->height() / 2}));
-    QQuickItem* paste = nullptr;
-    QTRY_VERIFY((paste = shownItem(scene.root()->window()->contentItem(), "menu_paste")));
-    QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
-                      scenePoint(paste, {paste->width() / 2, paste->height() / 2}));
+    QVERIFY(pasteWithTheMenu(scene.window(), input));
     QTRY_COMPARE(input->property("text").toString(), "pasted");
     QTRY_VERIFY(!shownItem(scene.root()->window()->contentItem(), "menu_paste"));
     QVERIFY(shownItem(field, "clear"));
+  }
+
+  // A long text reaches the wrapping editor already cut to the field's length, whether it is
+  // pasted with the keys or the menu or set by the owner; a cut never splits a character.
+  void longTextIsCutBeforeTheWrappingEditorHoldsIt() {
+    Scene scene(R"(
+      AppTextField { id: field; objectName: "field"; y: 40; width: 300; maximumLines: 4
+        maximumLength: 1000 }
+    )");
+    QQuickItem* field = scene.find("field");
+    QQuickItem* input = findItem(field, "input");
+    QVERIFY(input);
+    // The most the editor's document was ever handed at once.
+    int longest = 0;
+    auto* document = input->property("textDocument").value<QQuickTextDocument*>();
+    QVERIFY(document);
+    QObject::connect(document->textDocument(), &QTextDocument::contentsChange, input,
+                     [&](int, int, int added) { longest = std::max(longest, added); });
+    const QString wide(100'000, QLatin1Char('w'));
+
+    QGuiApplication::clipboard()->setText(wide);
+    input->forceActiveFocus();
+    QTest::keyClick(&scene.window(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(input->property("length").toInt(), 1000);
+    QCOMPARE(field->property("text").toString(), wide.left(1000));
+    QCOMPARE(longest, 1000);
+
+    // Over a selection, the selection's room counts; a full field takes nothing more.
+    QMetaObject::invokeMethod(input, "select", Q_ARG(int, 990), Q_ARG(int, 1000));
+    QGuiApplication::clipboard()->setText(QStringLiteral("0123456789abc"));
+    QTest::keyClick(&scene.window(), Qt::Key_Insert, Qt::ShiftModifier);
+    QTRY_COMPARE(field->property("text").toString(), wide.left(990) + "0123456789");
+    QTest::keyClick(&scene.window(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(input->property("length").toInt(), 1000);
+
+    // The paste menu, and the owner's own text.
+    field->setProperty("text", QString());
+    QGuiApplication::clipboard()->setText(wide);
+    QVERIFY(pasteWithTheMenu(scene.window(), input));
+    QTRY_COMPARE(input->property("length").toInt(), 1000);
+    field->setProperty("text", wide + wide);
+    QCOMPARE(input->property("length").toInt(), 1000);
+    QCOMPARE(longest, 1000);
+
+    // 999 letters and a character of two units: the cut keeps the letters only.
+    field->setProperty("text",
+                       QString(999, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x8E\xB5"));
+    QCOMPARE(input->property("text").toString(), QString(999, QLatin1Char('a')));
   }
 
   void errorBlockRetriesOnceAndPasteNeedsClipboardText() {

@@ -564,6 +564,9 @@ class ShellViewsTest : public QObject {
 
     QMetaObject::invokeMethod(frame, "ask");
     QTRY_VERIFY(scene.find("blockConfirmBlock"));
+    // The safe answer takes the focus: Enter on an opened dialog blocks no one.
+    QTRY_VERIFY(scene.find("blockConfirmCancel")->hasActiveFocus());
+    QVERIFY(!scene.find("blockConfirmBlock")->hasActiveFocus());
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
                       centreOf(scene.find("blockConfirmBlock")));
     QTRY_COMPARE(answers(), QVariantList{true});

@@ -14,6 +14,8 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        // Above a docked composer field rather than over it.
+        anchors.bottomMargin: 16 + (toastLayer.toaster ? toastLayer.toaster.keptClear : 0)
         spacing: 8
         width: Math.min(toastLayer.width - 32, 360)
 

@@ -1,5 +1,7 @@
 #include "core/widgets/toasts/toaster.h"
 
+#include <algorithm>
+
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/sources/remote/api_error.h"
@@ -189,6 +191,17 @@ void ToastSpeaker::copy(const QString& text,
 
 ToasterScopeAttached* ToasterScope::qmlAttachedProperties(QObject* object) {
   return makeAttached<ToasterScopeAttached>(object);
+}
+
+void Toaster::setKeptClear(double height) {
+  height = std::max(0.0, height);
+  if (height == _keptClear) return;
+  _keptClear = height;
+  Q_EMIT keptClearChanged();
+}
+
+void ToasterScopeAttached::keepClear(double height) {
+  if (Toaster* toaster = Toaster::of(_item)) toaster->setKeptClear(height);
 }
 
 int ToasterScopeAttached::showNoticeToast(const QString& text) {

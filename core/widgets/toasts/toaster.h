@@ -23,6 +23,8 @@ class Toaster : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
+  // The height at the window's bottom that toasts keep clear of (a docked composer field).
+  Q_PROPERTY(double keptClear READ keptClear WRITE setKeptClear NOTIFY keptClearChanged)
 
  public:
   enum class Style { primary, destructive };
@@ -52,12 +54,15 @@ class Toaster : public QAbstractListModel {
   // The toast's button: dismisses the entry first, then runs its action.
   Q_INVOKABLE void activate(int id);
   QString textAt(int row) const { return _toasts.at(row).text; }
+  double keptClear() const { return _keptClear; }
+  void setKeptClear(double height);
 
   // The nearest frame's toaster above context, or none.
   static Toaster* of(const QQuickItem* context);
 
  Q_SIGNALS:
   void countChanged();
+  void keptClearChanged();
 
  private:
   struct Toast {
@@ -75,6 +80,7 @@ class Toaster : public QAbstractListModel {
   Clock* _clock;
   int _nextId = 1;
   std::vector<Toast> _toasts;
+  double _keptClear = 0;
 };
 
 class ToasterScopeAttached;
@@ -107,6 +113,8 @@ class ToasterScopeAttached : public QObject {
   Q_INVOKABLE int showActionToast(const QString& label, const QString& message,
                                   const QJSValue& action);
   Q_INVOKABLE void copyWithNotice(const QString& notice, const QString& text);
+  // Toasts keep clear of this height at the window's bottom (0: none).
+  Q_INVOKABLE void keepClear(double height);
 
  private:
   QPointer<QQuickItem> _item;

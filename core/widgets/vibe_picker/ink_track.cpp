@@ -58,9 +58,8 @@ VibeInkTrack::VibeInkTrack(InkBodyWave& body, double height, QColor color)
 QRectF VibeInkTrack::flush(const QRectF& pill, QSizeF size) {
   const double r = std::min(pill.width(), pill.height()) / 2;
   if (r <= 0) return pill;
-  const auto grow = [r](double gap) {
-    return std::min(4 * (1 - smoothStep((gap - 4) / r)), std::max(gap, 0.0));
-  };
+  // At most the gap: a pill already past an end (a negative gap) is pulled back to it.
+  const auto grow = [r](double gap) { return std::min(4 * (1 - smoothStep((gap - 4) / r)), gap); };
   const double left = grow(pill.left());
   const double right = grow(size.width() - pill.right());
   if (left == 0 && right == 0) return pill;

@@ -159,7 +159,10 @@ class SoftwareBarNode final : public QSGRenderNode {
     painter->setPen(Qt::NoPen);
     if (frame.mesh) {
       const QRect box = _bounds.toAlignedRect();
-      if (_ink.size() != box.size()) _ink = QImage(box.size(), QImage::Format_RGB32);
+      if (_ink.size() != box.size()) _ink = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+      // Cleared first: a new image holds whatever memory it was given, and a frame's strips
+      // need not cover every pixel the last one did (stripes of either showed through).
+      _ink.fill(Qt::transparent);
       paintMesh(_ink, _picture, box.topLeft());
       // While the ink moves, its picture is blitted through the silhouette's pixel region: an
       // antialiased texture fill costs the raster engine twice the whole frame.

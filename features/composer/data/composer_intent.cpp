@@ -14,8 +14,23 @@ const QRegularExpression& linkPattern() {
 }
 
 const QRegularExpression& linkTrailPattern() {
-  static const QRegularExpression pattern(QStringLiteral("[.,;:!?)\\]}\\x{00BB}\"']+$"));
+  static const QRegularExpression pattern(QStringLiteral("[.,;:!?)\\]}\\x{00BB}\"']+\\z"));
   return pattern;
+}
+
+// PCRE finds nothing at all in text that is not valid UTF-16; a lone surrogate ends a link
+// as white space does (one code unit for one, so the rest stays where it was).
+QString withLoneSurrogatesAsSpaces(QStringView text) {
+  QString clean = text.toString();
+  for (qsizetype i = 0; i < clean.size(); ++i) {
+    const QChar c = clean.at(i);
+    if (c.isHighSurrogate() && i + 1 < clean.size() && clean.at(i + 1).isLowSurrogate()) {
+      ++i;
+    } else if (c.isSurrogate()) {
+      clean[i] = QLatin1Char(' ');
+    }
+  }
+  return clean;
 }
 
 std::optional<QString> firstLink(const QString& text) {
@@ -30,7 +45,8 @@ QStringList ComposerIntent::linksIn(QStringView text) {
   // Every link holds "://": most texts (each keystroke of a note) need no pattern at all.
   if (!text.contains(QLatin1StringView("://"))) return {};
   QStringList links;
-  auto matches = linkPattern().globalMatch(text);
+  const QString valid = text.isValidUtf16() ? QString() : withLoneSurrogatesAsSpaces(text);
+  auto matches = linkPattern().globalMatch(valid.isNull() ? text : QStringView(valid));
   while (matches.hasNext()) {
     QString link = matches.next().captured();
     link.remove(linkTrailPattern());

@@ -45,6 +45,11 @@ TEST(ComposerIntentTest, LinksInFindsHttpLinksWithoutTheirClosingPunctuation) {
        {"https://a.example/q?x=1", "https://a.example/q?x=1"}},
       {"https://a.example/x" + nbsp + "after", {"https://a.example/x"}},
       {"https://a.example/(one)", {"https://a.example/(one"}},
+      // A lone surrogate ends a link and hides none of the others.
+      {"https://a.example/x" + QString(QChar(0xD800)) + "y https://b.example/z",
+       {"https://a.example/x", "https://b.example/z"}},
+      {QString(QChar(0xDC00)) + "https://a.example/x", {"https://a.example/x"}},
+      {QString::fromUtf8("\xF0\x9F\x8E\xB5 https://a.example/x"), {"https://a.example/x"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ComposerIntent::linksIn(c.text), c.links) << c.text.toStdString();

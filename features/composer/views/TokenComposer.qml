@@ -14,7 +14,7 @@ FocusScope {
     property bool wholeWindow: false
     // Called after a send that succeeded while the editor is still here.
     property var onSent: null
-    // Called with the field card's height after each layout.
+    // Called with the height of the card and the open panel above it after each layout.
     property var onHeight: null
     // Top inset of a whole-window hint list, so its rows clear the title strip.
     property real chromeTop: 0
@@ -105,6 +105,11 @@ FocusScope {
         anchors.bottom: parent.bottom
         width: parent.width
         spacing: 8
+        // The open panel counts: what stands above the card covers the letters as the card does.
+        onHeightChanged: {
+            if (typeof composer.onHeight === "function")
+                composer.onHeight(stack.height);
+        }
 
         // The panel: the reply line, the hints (bottom-up) and the lines below them.
         Rectangle {
@@ -275,10 +280,6 @@ FocusScope {
             border.width: 1
             border.color: AppThemeContext.colors.outlineVariant
             clip: true
-            onHeightChanged: {
-                if (typeof composer.onHeight === "function")
-                    composer.onHeight(card.height);
-            }
             Behavior on height {
                 enabled: stageFade.animated
                 NumberAnimation {

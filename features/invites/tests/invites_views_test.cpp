@@ -310,6 +310,62 @@ TEST(QrGridGeometry, RunsMergeVerticallyAndSkipEyesAndHole) {
   EXPECT_FALSE(holed.inkPath().contains(QPointF(1.5 * holed.moduleSize(), 3.5 * holed.moduleSize())));
 }
 
+TEST(QrGridGeometry, EyesAndPaperAreRoundedSuperellipses) {
+  // Where a rounded superellipse and circular-arc corners of the same radius part: near the
+  // start of the corner the superellipse already leaves the straight side.
+  const QrGrid grid = QrGrid::of(symbolOf({}), std::nullopt, 2900);  // m = 100
+  ASSERT_DOUBLE_EQ(grid.moduleSize(), 100);
+  const QPointF nearCentreCorner(200 + 1.8, 200 + 75.9);  // by the eye's solid centre
+  QPainterPath arcs;
+  arcs.addRoundedRect(QRectF(200, 200, 300, 300), 90, 90);
+  EXPECT_TRUE(arcs.contains(nearCentreCorner));
+  EXPECT_FALSE(grid.eyesPath().contains(nearCentreCorner));
+  EXPECT_TRUE(grid.eyesPath().contains(QPointF(350, 350)));   // the centre is solid
+  EXPECT_FALSE(grid.eyesPath().contains(QPointF(150, 350)));  // the ring's inner gap
+
+  const QRectF paper(0, 0, 320, 320);
+  const QPointF nearPaperCorner(0.48, 20.24);
+  QPainterPath arcPaper;
+  arcPaper.addRoundedRect(paper, InviteQrCode::paperRadius, InviteQrCode::paperRadius);
+  EXPECT_TRUE(arcPaper.contains(nearPaperCorner));
+  EXPECT_FALSE(InviteQrCode::paperOutline(paper).contains(nearPaperCorner));
+}
+
+TEST(QrGridGeometry, TheInkPictureCoversWhatTheInkPathHolds) {
+  // A pixel wholly inside the path is all ink, one wholly outside none, at any scale and
+  // sub-pixel offset. The top-left corner holds an eye, dots and a run of three.
+  const QrSymbol symbol = symbolOf({{9, 2}, {9, 3}, {9, 4}, {11, 2}, {8, 8}, {10, 9}, {2, 9}});
+  const QrGrid grid = QrGrid::of(symbol, std::nullopt, 290);  // m = 10
+  // Only the corner, so that each look-up is quick.
+  QPainterPath corner;
+  corner.addRect(QRectF(0, 0, 125, 125));
+  const QPainterPath path = grid.inkPath().intersected(corner);
+  for (const auto& [scale, offset] :
+       {std::pair{1.0, QPointF(0, 0)}, std::pair{2.0, QPointF(0.3, 0.7)}}) {
+    SCOPED_TRACE(scale);
+    const QImage ink = grid.inkImage(QColor("#101418"), scale, offset);
+    ASSERT_FALSE(ink.isNull());
+    int inside = 0;
+    int outside = 0;
+    const int reach = int(std::ceil(120 * scale));
+    for (int y = 0; y < reach; ++y) {
+      for (int x = 0; x < reach; ++x) {
+        const QRectF pixel((QPointF(x, y) - offset) / scale, QSizeF(1, 1) / scale);
+        const int alpha = qAlpha(ink.pixel(x, y));
+        if (path.contains(pixel)) {
+          ++inside;
+          ASSERT_GT(alpha, 247) << "at " << x << "," << y;
+        } else if (!path.intersects(pixel)) {
+          ++outside;
+          ASSERT_LT(alpha, 8) << "at " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(inside, reach * reach / 10);
+    EXPECT_GT(outside, reach * reach / 3);
+  }
+}
+
 TEST(QrCode, EncodesAtLevelHInTheSmallestVersion) {
   const auto symbol = QrSymbol::encode(linkOf("abc-123"));
   ASSERT_TRUE(symbol);
@@ -322,6 +378,11 @@ TEST(QrCode, EncodesAtLevelHInTheSmallestVersion) {
   const QImage image = render(tooLong, true, "joy", Brightness::light);
   EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor("#ffffff"));
   EXPECT_TRUE(decode(image).isEmpty());
+
+  // A NUL would cut the link short in the code: such a link gets none.
+  const QString cut = linkOf("abc") + QChar(0) + QStringLiteral("@elsewhere.example");
+  EXPECT_FALSE(QrSymbol::encode(cut));
+  EXPECT_TRUE(decode(render(cut, false, "", Brightness::light)).isEmpty());
 }
 
 TEST(QrCode, RenderedCodesDecodeBackToTheirLinks) {
@@ -341,6 +402,17 @@ TEST(QrCode, RenderedCodesDecodeBackToTheirLinks) {
     EXPECT_EQ(decode(render(link, c.hasLetter, c.vibe, c.brightness)), QStringList{link})
         << c.hasLetter << " " << c.vibe.toStdString();
   }
+  // On a screen of ratio 2, laid at a fraction of a pixel: still a code that reads.
+  QImage sharp(2 * 360, 2 * 360, QImage::Format_RGB32);
+  sharp.setDevicePixelRatio(2);
+  sharp.fill(Qt::white);
+  {
+    QPainter painter(&sharp);
+    painter.translate(20.3, 20.7);
+    InviteQrCode::draw(painter, AppPalette::paper(Brightness::light), QrSymbol::encode(link), 320,
+                       true, "joy");
+  }
+  EXPECT_EQ(decode(sharp), QStringList{link});
   // In the dark theme the code is still dark ink on white paper.
   const QImage dark = render(link, false, "", Brightness::dark);
   EXPECT_EQ(dark.pixelColor(20 + 16, 20 + 160), QColor("#ffffff"));

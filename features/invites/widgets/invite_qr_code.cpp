@@ -2,10 +2,12 @@
 
 #include "core/app/theme/app_palette.h"
 #include "core/widgets/vinyl/ink_vinyl.h"
+#include "halcy/liquid/liquid_shape.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lyrette {
 
@@ -70,6 +72,10 @@ void InviteQrCode::paint(QPainter* painter) {
   painter->restore();
 }
 
+QPainterPath InviteQrCode::paperOutline(const QRectF& square) {
+  return halcy::LiquidShape::roundedSuperellipse(paperRadius, paperRadius).outerPath(square);
+}
+
 void InviteQrCode::draw(QPainter& painter, const AppPaper& paper,
                         const std::optional<QrSymbol>& symbol, double side, bool hasLetter,
                         const QString& vibe) {
@@ -77,19 +83,22 @@ void InviteQrCode::draw(QPainter& painter, const AppPaper& paper,
   const QRectF square(0, 0, side, side);
   painter.setPen(paper.edge.isValid() ? QPen(paper.edge, 1) : QPen(Qt::NoPen));
   painter.setBrush(paper.ground);
-  painter.drawRoundedRect(paper.edge.isValid() ? square.adjusted(0.5, 0.5, -0.5, -0.5) : square,
-                          paperRadius, paperRadius);
+  painter.drawPath(
+      paperOutline(paper.edge.isValid() ? square.adjusted(0.5, 0.5, -0.5, -0.5) : square));
   if (!symbol) return;
 
   const QrGrid grid = QrGrid::of(*symbol, discDiameterFor(hasLetter), side);
   const double m = grid.moduleSize();
   if (!(m > 0)) return;
-  painter.save();
-  painter.translate(4 * m, 4 * m);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(paper.ink);
-  painter.drawPath(grid.inkPath());
-  painter.restore();
+  // The ink as one picture in device pixels, laid on a whole device pixel so that it is
+  // copied, not resampled.
+  const QTransform device = painter.deviceTransform();
+  const double scale = std::sqrt(std::abs(device.determinant()));
+  const QPointF at = device.map(QPointF(4 * m, 4 * m));
+  const QPointF pixel(std::floor(at.x()), std::floor(at.y()));
+  QImage ink = grid.inkImage(paper.ink, scale, at - pixel);
+  ink.setDevicePixelRatio(scale);
+  painter.drawImage(device.inverted().map(pixel), ink);
 
   if (grid.clearance() > 0 && paper.scheme) {
     const double d = *discDiameterFor(hasLetter);

@@ -44,6 +44,8 @@ class InviteQrCode : public ThemedPaintedItem {
   QrGrid grid() const;
   double side() const;
   void paint(QPainter* painter) override;
+  // The paper's outline in a square of `side`: the app's rounded superellipse.
+  static QPainterPath paperOutline(const QRectF& square);
   // Paints a code into a square of `side` on the paper; tests and the painted item share it.
   static void draw(QPainter& painter, const AppPaper& paper, const std::optional<QrSymbol>& symbol,
                    double side, bool hasLetter, const QString& vibe);

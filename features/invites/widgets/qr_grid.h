@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -16,7 +18,7 @@ class QrSymbol {
   QrSymbol(int n, QVector<bool> dark) : _n(n), _dark(std::move(dark)) {}
 
   // The text at error-correction level H in the smallest version that holds it; none when
-  // no version does (or the encoder fails otherwise).
+  // no version does, the text holds a NUL, or the encoder fails otherwise.
   static std::optional<QrSymbol> encode(const QString& text);
 
   int size() const { return _n; }
@@ -51,10 +53,19 @@ class QrGrid {
   // The dark modules outside the eyes and the hole, each column's vertical runs merged, as
   // the rectangles (before rounding) the painter draws.
   QVector<QRectF> runs() const;
+  // The three eyes as one even-odd path: each a ring of two rounded superellipses around a
+  // third, solid one.
+  QPainterPath eyesPath() const;
   // The whole code as one even-odd path: the runs as capsules and the three eyes.
   QPainterPath inkPath() const;
+  // The same ink as one picture in `ink`, at `scale` device pixels a logical pixel, the grid's
+  // origin `offset` device pixels into it. The runs' capsules are covered analytically: the
+  // raster engine's path fill costs far more for hundreds of small shapes.
+  QImage inkImage(const QColor& ink, double scale, QPointF offset) const;
 
  private:
+  QList<QPointF> eyeOrigins() const;
+
   QrSymbol _symbol;
   double _moduleSize = 0;
   double _clearance = 0;

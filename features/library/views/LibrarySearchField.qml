@@ -141,28 +141,20 @@ Item {
             Repeater {
                 model: model.rows
 
-                TappableArea {
+                PickRow {
                     id: suggestion
                     required property var modelData
                     required property int index
                     width: column.width
-                    height: pickRow.implicitHeight
-                    radius: 12
-                    accessibleName: modelData.title
                     action: () => model.take(index)
-
-                    PickRow {
-                        id: pickRow
-                        width: suggestion.width
-                        title: suggestion.modelData.title
-                        subtitle: suggestion.modelData.subtitle || ""
-                        lit: model.litIndex === suggestion.index
-                        leadingSide: UserAvatarSize.Compact
-                        leading: LibrarySearchPickGlyph {
-                            inRow: true
-                            pick: suggestion.modelData.kind === "archive" ? { kind: "archive", glyph: "archive" } : suggestion.modelData
-                            ground: pickRow.lit ? AppThemeContext.colors.onPrimaryContainer : AppThemeContext.colors.onSurfaceVariant
-                        }
+                    title: suggestion.modelData.title
+                    subtitle: suggestion.modelData.subtitle || ""
+                    lit: model.litIndex === suggestion.index
+                    leadingSide: UserAvatarSize.Compact
+                    leading: LibrarySearchPickGlyph {
+                        inRow: true
+                        pick: suggestion.modelData.kind === "archive" ? { kind: "archive", glyph: "archive" } : suggestion.modelData
+                        ground: suggestion.lit ? AppThemeContext.colors.onPrimaryContainer : AppThemeContext.colors.onSurfaceVariant
                     }
                 }
             }

@@ -12,15 +12,16 @@
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/toasts/toaster.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/widgets/token_composer_model.h"
 #include "features/mail/conversation/conversation_scope.h"
 #include "features/mail/conversation/data/reading_places.h"
-#include "features/reads/controllers/read_marks_state_controller.h"
-#include "features/reads/read_marks_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/mail/widgets/conversation_hero.h"
+#include "features/reads/controllers/read_marks_state_controller.h"
+#include "features/reads/read_marks_scope.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/hero_controller.h"
 #include "features/shell/routes.h"
@@ -141,8 +142,27 @@ class ConversationJourneyTest : public QObject {
     QQuickItem* older = app.itemOf(letters.at(1).id);
     QVERIFY(newest && older);
     QTRY_VERIFY(app.sceneBottomOf(newest) > app.sceneBottomOf(older));
-    // The oldest letter always carries a day label.
+    // The oldest letter always carries a day label, which the far end keeps clear of the title
+    // strip.
     QTRY_VERIFY(!screen->rowOf(letters.last().id).value("dayLabel").toString().isEmpty());
+    {
+      QQuickItem* feed = app.feed();
+      QTRY_VERIFY(feed->property("maxScrollOffset").toDouble() > 0);
+      // The far end's extent is an estimate until its letters are laid out.
+      QTRY_VERIFY([&] {
+        const double max = feed->property("maxScrollOffset").toDouble();
+        feed->setProperty("scrollOffset", max);
+        QTest::qWait(20);
+        return app.itemOf(letters.last().id) && feed->property("scrollOffset").toDouble() == max &&
+               feed->property("maxScrollOffset").toDouble() == max;
+      }());
+      QQuickItem* oldest = app.itemOf(letters.last().id);
+      const double chromeTop =
+          app.find("conversationScreen")->property("chromeContentTop").toDouble();
+      QVERIFY(chromeTop > 0);
+      QTRY_VERIFY(oldest->mapToScene(QPointF(0, 0)).y() >= chromeTop - 1);
+      feed->setProperty("scrollOffset", 0);
+    }
     // The capsule names the friend; back leaves the conversation.
     QQuickItem* capsule = app.find("conversationCapsule");
     QVERIFY(capsule && capsule->isVisible());
@@ -443,6 +463,22 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(row);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
     QTRY_VERIFY_WITH_TIMEOUT(editor->letterStage(), 15000);
+    // The open panel above the card (the vibe picker) keeps clear of the newest letter.
+    {
+      QQuickItem* panel = findItem(field, "composerPanel");
+      QVERIFY(panel);
+      QQuickItem* panelShown = whenStill([&] { return panel->height() > 0 ? panel : nullptr; });
+      QVERIFY(panelShown);
+      const QString newest = app.thread().items.first().id;
+      QTRY_VERIFY(screen->feed()->geometry().atTail() && app.itemOf(newest));
+      QTRY_VERIFY(app.sceneBottomOf(app.itemOf(newest)) <=
+                  panel->mapToScene(QPointF(0, 0)).y() + 1);
+      // Toasts stand above the field and its panel.
+      Toaster* toaster = Toaster::of(field);
+      QVERIFY(toaster);
+      QTRY_VERIFY(toaster->keptClear() >=
+                  app.window().height() - panel->mapToScene(QPointF(0, 0)).y());
+    }
     input = qvariant_cast<QQuickItem*>(findItem(field, "composerField")->property("input"));
     QTRY_VERIFY(input && input->hasActiveFocus());
     QTest::keyClick(&app.window(), Qt::Key_Return, Qt::ControlModifier);

@@ -27,6 +27,15 @@ TEST(MailRowFace, ReadsTheAssembledRow) {
   row.correspondent.avatarUrl = "https://example.org/maya.jpg";
   const MailRowFace face = mailRowFaceOf(row, "11:30");
   EXPECT_EQ(face.eventGlyph, "thumb_up");
+  // The reaction's own glyph, as badges and panels draw it: "Love it" is a heart, not a flame.
+  EXPECT_EQ(face.eventReaction, Reaction::good);
+  row.subtitle = EventLine{"Love it: Hymn", EventGlyph::reaction, Reaction::fire, true};
+  EXPECT_EQ(mailRowFaceOf(row, {}).eventReaction, Reaction::fire);
+  row.subtitle = EventLine{"Reaction: Skip", EventGlyph::reaction, Reaction::maybe, false};
+  EXPECT_EQ(mailRowFaceOf(row, {}).eventReaction, Reaction::skip);
+  row.subtitle = EventLine{"Track reply: Hymn", EventGlyph::reply, std::nullopt, false};
+  EXPECT_EQ(mailRowFaceOf(row, {}).eventReaction, std::nullopt);
+  row.subtitle = EventLine{"Love it: Hymn", EventGlyph::reaction, Reaction::good, true};
   EXPECT_TRUE(face.eventAccent);
   EXPECT_EQ(face.time, "11:30");
   EXPECT_EQ(face.badgeReaction, Reaction::fire);

@@ -358,6 +358,10 @@ TEST(MailSearchKeys, EscapeEmptiesThenLetsGoAndEnterOnlyLetsGo) {
     EXPECT_EQ(mailSearchKeyOf(Qt::Key_Enter, text), SearchKey::releaseFocus);
     EXPECT_EQ(mailSearchKeyOf(Qt::Key_A, text), SearchKey::notHandled);
     EXPECT_EQ(mailSearchKeyOf(Qt::Key_Down, text), SearchKey::notHandled);
+    // Repeats of a held key are left to the field.
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+      EXPECT_EQ(mailSearchKeyOf(key, text, /*repeat=*/true), SearchKey::notHandled) << key;
+    }
   }
 }
 

@@ -115,6 +115,10 @@ class MailScreenJourneyTest : public QObject {
     QCOMPARE(input->property("text").toString(), QString());
     QVERIFY(input->hasActiveFocus());
     QCOMPARE(app.screen()->rows()->count(), order.size());
+    // The Escape held down repeats: the repeats do not let go of the field.
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&app.window(), &held);
+    QVERIFY(input->hasActiveFocus());
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QVERIFY(!input->hasActiveFocus());
     QVERIFY(spaces->mail().atRoot());

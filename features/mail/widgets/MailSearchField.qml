@@ -43,7 +43,7 @@ SearchPill {
     Keys.onPressed: event => {
         if (!pill.screen)
             return;
-        const action = pill.screen.searchKey(event.key, pill.text !== "");
+        const action = pill.screen.searchKey(event.key, pill.text !== "", event.isAutoRepeat);
         if (action === 1)
             pill.clearText();
         else if (action === 2)

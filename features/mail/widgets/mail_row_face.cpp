@@ -1,5 +1,7 @@
 #include "features/mail/widgets/mail_row_face.h"
 
+#include "core/widgets/glyphs/reaction_glyph.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,8 @@ MailRowFace mailRowFaceOf(const MailRow& row, const QString& time) {
   face.title = row.title;
   face.subtitle = row.subtitle.text;
   face.eventGlyph = eventGlyphNameOf(row.subtitle);
+  if (row.subtitle.glyph == EventGlyph::reaction && row.subtitle.reaction)
+    face.eventReaction = shownReaction(*row.subtitle.reaction);
   face.eventAccent = row.subtitle.accent;
   face.time = time;
   face.pinned = row.pinned;
@@ -31,6 +35,10 @@ MailRowFace mailRowFaceOf(const QVariantMap& described) {
   face.title = text("title");
   face.subtitle = text("subtitle");
   face.eventGlyph = text("eventGlyph");
+  if (const auto reaction = reactionFromToken(text("eventReaction"))) {
+    face.eventReaction = shownReaction(*reaction);
+    if (face.eventGlyph.isEmpty()) face.eventGlyph = reactionGlyphOf(*reaction);
+  }
   face.eventAccent = flag("eventAccent");
   face.time = text("time");
   face.pinned = flag("pinned");

@@ -15,6 +15,8 @@ struct MailRowFace {
   QString title;
   QString subtitle;
   QString eventGlyph;  // an icon-font name, or empty
+  // A reaction's event draws the reaction's own glyph, as badges and panels do.
+  std::optional<Reaction> eventReaction{};
   bool eventAccent = false;
   QString time;  // empty: none
   bool pinned = false;
@@ -34,8 +36,8 @@ struct MailRowFace {
 // The face of an assembled row, with its time already formatted.
 MailRowFace mailRowFaceOf(const MailRow& row, const QString& time);
 // A row described by name, as the gallery gives one: title, subtitle, time, eventGlyph,
-// eventAccent, pinned, selected, emphasized, newDot, isSelf, badgeCount, badgeReaction (a
-// reaction's token), accessibleValue, avatarUrl.
+// eventReaction (a reaction's token), eventAccent, pinned, selected, emphasized, newDot, isSelf,
+// badgeCount, badgeReaction (a reaction's token), accessibleValue, avatarUrl.
 MailRowFace mailRowFaceOf(const QVariantMap& described);
 
 // What the row's texts and marks measure in the theme's fonts.

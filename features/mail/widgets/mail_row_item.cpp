@@ -464,7 +464,7 @@ const MailRowLayout& MailRowItem::layout() {
   fit(_shownTitle, titleInk(), _layout.title.width());
   fit(_shownSubtitle, lineInk(), _layout.subtitle.width());
   _shownPin = _face.pinned ? shapeShared(QStringLiteral("push_pin"), _style->pinFont) : Shaped{};
-  _shownGlyph = _face.eventGlyph.isEmpty()
+  _shownGlyph = _face.eventGlyph.isEmpty() || _face.eventReaction
                     ? Shaped{}
                     : shapeShared(_face.eventGlyph, iconFont(_layout.eventGlyph.width()));
   if (_face.newDot && !_dot) {
@@ -563,9 +563,13 @@ void MailRowItem::paint(QPainter* painter) {
   drawAt(*painter, _shownPin, _style->colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
   drawAt(*painter, _shownTime, _style->timeInk.color,
          _layout.timeBaseline - QPointF(0, _shownTime.ascent));
-  drawAt(*painter, _shownGlyph,
-         _face.eventAccent ? _style->colors.primary : _style->colors.onSurfaceVariantColor(),
-         centred(_shownGlyph, _layout.eventGlyph));
+  const QColor glyphInk =
+      _face.eventAccent ? _style->colors.primary : _style->colors.onSurfaceVariantColor();
+  if (_face.eventReaction)
+    paintGlyph(*painter, reactionGlyph(*_face.eventReaction, ReactionPose{}), _layout.eventGlyph,
+               glyphInk);
+  else
+    drawAt(*painter, _shownGlyph, glyphInk, centred(_shownGlyph, _layout.eventGlyph));
   drawAt(*painter, _shownSubtitle, lineInk().color, _layout.subtitle.topLeft());
 
   if (_face.badgeShown()) {

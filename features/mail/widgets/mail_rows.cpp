@@ -210,7 +210,9 @@ OfferOutcome notifyOfferOutcomeOf(const std::optional<PushStatus>& status,
   return {catalog.profileNotificationsError(), true};
 }
 
-SearchKey mailSearchKeyOf(int key, bool fieldHasText) {
+SearchKey mailSearchKeyOf(int key, bool fieldHasText, bool repeat) {
+  // A held Escape would empty the text and then let go of the focus at once.
+  if (repeat) return SearchKey::notHandled;
   switch (key) {
     case Qt::Key_Escape:
       return fieldHasText ? SearchKey::clearText : SearchKey::releaseFocus;

@@ -135,9 +135,9 @@ struct OfferOutcome {
 OfferOutcome notifyOfferOutcomeOf(const std::optional<PushStatus>& status,
                                   const AppLocalizations& catalog);
 
-// The search field's keys, for key-down events only.
+// The search field's keys, for key-down events only: a repeat of a held key is not handled.
 enum class SearchKey { notHandled, clearText, releaseFocus };
-SearchKey mailSearchKeyOf(int key, bool fieldHasText);
+SearchKey mailSearchKeyOf(int key, bool fieldHasText, bool repeat = false);
 
 }  // namespace lyrette
 

@@ -180,8 +180,8 @@ void MailScreenState::clearSearch() {
   if (_mail) _mail->clearSearch();
 }
 
-int MailScreenState::searchKey(int key, bool fieldHasText) const {
-  return int(mailSearchKeyOf(key, fieldHasText));
+int MailScreenState::searchKey(int key, bool fieldHasText, bool repeat) const {
+  return int(mailSearchKeyOf(key, fieldHasText, repeat));
 }
 
 QVariant MailScreenState::selfRow() const {

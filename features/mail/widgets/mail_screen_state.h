@@ -80,7 +80,7 @@ class MailScreenState : public QQuickItem {
   Q_INVOKABLE void search(const QString& text);
   Q_INVOKABLE void clearSearch();
   // What a key does in the search field: 0 not handled, 1 empty the text, 2 let go of focus.
-  Q_INVOKABLE int searchKey(int key, bool fieldHasText) const;
+  Q_INVOKABLE int searchKey(int key, bool fieldHasText, bool repeat) const;
   Q_INVOKABLE void open(const QString& id);
   // The self row's open action.
   Q_INVOKABLE void openSelf();

@@ -199,6 +199,25 @@ TEST_F(LastfmStateControllerTest, CancelAndDisconnect) {
   EXPECT_EQ(requestsTo(kLastfmDisconnect), 1);
 }
 
+TEST_F(LastfmStateControllerTest, AFailingDisconnectIsRepeatedByTheChainAndFailsOnce) {
+  answers[kLastfmConnection] = {200, kConnected};
+  answers[kLastfmDisconnect] = {503, problem(503, "UNAVAILABLE")};
+  auto controller = make();
+  drive(controller->load());
+  ASSERT_EQ(controller->state().phase(), LastfmPhase::connected);
+  // A DELETE of the connection is idempotent on the server: the chain repeats it (three
+  // repeats) and the caller sees one failure, with the connection still shown.
+  EXPECT_ANY_THROW(drive(controller->disconnect()));
+  EXPECT_EQ(requestsTo(kLastfmDisconnect), 4);
+  EXPECT_EQ(controller->state().phase(), LastfmPhase::connected);
+  EXPECT_TRUE(controller->state().error);
+  // The server back: the next disconnect goes through once.
+  answers[kLastfmDisconnect] = {204, {}};
+  drive(controller->disconnect());
+  EXPECT_EQ(requestsTo(kLastfmDisconnect), 5);
+  EXPECT_EQ(controller->state().phase(), LastfmPhase::invitation);
+}
+
 TEST_F(LastfmStateControllerTest, AFailedFirstLoadShowsTheFailedPhaseEvenWhileAwaiting) {
   run(preferences->setBool("lastfm.awaiting", true));
   answers[kLastfmConnection] = {500, problem(500, "INTERNAL")};

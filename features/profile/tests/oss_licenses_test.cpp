@@ -1,12 +1,11 @@
 #include "core/app/asset_licenses.h"
 #include "features/profile/widgets/oss_licenses.h"
+#include "tests/support/elf_dynamic.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <gtest/gtest.h>
-
-#include <elf.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,45 +14,11 @@ using namespace lyrette;
 
 namespace {
 
-// The shared libraries an ELF64 executable names as needed, read from its dynamic section.
-QStringList neededLibraries(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = file.readAll();
-  const auto read = [&bytes](auto& value, quint64 offset) {
-    if (offset + sizeof value > quint64(bytes.size())) return false;
-    std::memcpy(&value, bytes.constData() + offset, sizeof value);
-    return true;
-  };
-  Elf64_Ehdr header;
-  if (!read(header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-      header.e_ident[EI_CLASS] != ELFCLASS64)
-    return {};
-  QStringList needed;
-  for (int i = 0; i < header.e_shnum; ++i) {
-    Elf64_Shdr dynamic;
-    Elf64_Shdr strings;
-    if (!read(dynamic, header.e_shoff + quint64(i) * header.e_shentsize) ||
-        dynamic.sh_type != SHT_DYNAMIC ||
-        !read(strings, header.e_shoff + quint64(dynamic.sh_link) * header.e_shentsize))
-      continue;
-    for (quint64 at = dynamic.sh_offset; at < dynamic.sh_offset + dynamic.sh_size;
-         at += sizeof(Elf64_Dyn)) {
-      Elf64_Dyn entry;
-      if (!read(entry, at) || entry.d_tag == DT_NULL) break;
-      const quint64 name = strings.sh_offset + entry.d_un.d_val;
-      if (entry.d_tag == DT_NEEDED && name < quint64(bytes.size()))
-        needed << QString::fromLatin1(bytes.constData() + name);
-    }
-  }
-  return needed;
-}
-
 // Every library the built program links is named by a licence read from the installed files,
 // so a new library without its licence fails here. The C and C++ runtimes come with the system.
 TEST(OssLicensesTest, EveryLinkedLibraryHasItsLicence) {
   const QString app = qEnvironmentVariable("LYRETTE_APP_PATH");
-  const QStringList needed = neededLibraries(app);
+  const QStringList needed = lyrette::testing::readElfDynamic(app).needed;
   ASSERT_FALSE(needed.isEmpty()) << "no needed libraries read from " << app.toStdString();
 
   LicenseRegistry::reset();

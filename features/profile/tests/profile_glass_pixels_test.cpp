@@ -6,6 +6,8 @@
 // its resting platter is gone; a library card's menu opens on liquid glass over the page, and on
 // flat glass again once Flat is chosen.
 
+#include "core/app/theme/app_theme.h"
+#include "core/app/theme/app_theme_context.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "features/profile/tests/signed_in_app.h"
 #include "halcy/glass/glass_host.h"
@@ -312,8 +314,13 @@ class ProfileGlassPixelsTest : public QObject {
     QVERIFY(halcy::halcyLiquidBackdropReadable(back->findChild<halcy::HalcyGlassHost*>()));
     const QPointF backCentre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
     const double backGlass = lightness(rest.pixelColor((backCentre + QPointF(-15, 0)).toPoint()));
-    QVERIFY2(backGlass > page - 12,
-             qPrintable(QStringLiteral("page %1, back button %2").arg(page).arg(backGlass)));
+    // The button's face is the theme's surface container, a shade under the page.
+    const double face =
+        std::min(page, lightness(AppThemeContext::themeOf(back)->scheme.surfaceContainerColor()));
+    QVERIFY2(
+        backGlass > face - 12,
+        qPrintable(
+            QStringLiteral("page %1, face %2, back button %3").arg(page).arg(face).arg(backGlass)));
     // So does a menu's glass in the frame's overlay, over a capture of what lies under the
     // overlay, the window's ground included.
     std::unique_ptr<halcy::HalcyGlassLayer> menuGlass(overlayMenuGlass(app));

@@ -130,6 +130,13 @@ struct SignedIn : lyrette::testing::SignedInApp {
     QQuickItem* door = find("door-" + route);
     return door ? door->property("value").toString() : QString();
   }
+  // The value a door shows on screen, empty when it shows none.
+  QString shownDoorValue(const QString& route) {
+    QQuickItem* text = shownWhere(find("door-" + route), [](QQuickItem* each) {
+      return each->objectName() == "titledValue" && each->height() > 0;
+    });
+    return text ? text->property("text").toString() : QString();
+  }
 };
 
 // The file dialog's stand-in: hands back the test's file as if the user had chosen it.
@@ -245,6 +252,28 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(languageDoor && languageDoor->hasActiveFocus());
   }
 
+  void aClickedDoorShowsNoFocusRingButTheKeyboardsDoes() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(1200);
+    QVERIFY(app.signedInScope());
+    app.showProfile();
+    const auto ringOf = [&](const char* door) {
+      return findItem(app.find(door), "tileGround")
+          ->property("border")
+          .value<QObject*>()
+          ->property("width")
+          .toDouble();
+    };
+    // Clicked, the door keeps the focus while its page opens beside it, without a ring.
+    app.click("door-profileAppearance");
+    QTRY_VERIFY(app.find("door-profileAppearance")->hasActiveFocus());
+    QCOMPARE(ringOf("door-profileAppearance"), 0.0);
+    // The keyboard's focus shows it.
+    app.find("door-profileLanguage")->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ringOf("door-profileLanguage") > 0);
+  }
+
   void lastfmBlockedAndAbout() {
     SignedIn app;
     QVERIFY(app.mounted);
@@ -263,6 +292,10 @@ class ProfileJourneyTest : public QObject {
     auto* lastfm = qobject_cast<LastfmScope*>(app.find("lastfmScope"));
     QVERIFY(lastfm);
     QTRY_VERIFY(lastfm->state().hasConnection());
+    // The row shows the connection from its first display.
+    QTRY_COMPARE(app.shownDoorValue("profileLastfm"), lastfm->state().connected()
+                                                          ? lastfm->state().username()
+                                                          : QString("Not connected"));
     app.click("door-profileLastfm");
     QTRY_VERIFY(app.find("lastfmContent"));
     if (lastfm->state().connected()) {
@@ -408,6 +441,9 @@ class ProfileJourneyTest : public QObject {
     app.showProfile();
     app.click("identityTile");
     QTRY_VERIFY(app.find("editProfileContent"));
+    // No photo shows (the initial does): nothing to remove.
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    QVERIFY(!app.find("removePhoto") || !app.find("removePhoto")->isVisible());
 
     QTemporaryDir dir;
     QImage photo(3000, 2000, QImage::Format_RGB32);
@@ -466,6 +502,9 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(world.me().avatarUrl != std::optional<QString>(uploaded));
     QVERIFY(!model->lastUpload());
     QTRY_VERIFY(!app.find("profilePhotoBytes")->isVisible());
+    // The server's default avatar that does not show (the initial does) is no photo to remove.
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    QVERIFY(!app.find("removePhoto") || !app.find("removePhoto")->isVisible());
   }
 
   // Without a primary platform a tap on a card's track asks where tracks open: dismissed it

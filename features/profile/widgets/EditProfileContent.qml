@@ -154,7 +154,9 @@ SettingsBody {
                     }
                     PhotoAction {
                         objectName: "removePhoto"
-                        visible: photo.hasPicture
+                        // Only a photo the user sees: an address whose picture does not show
+                        // (the initial stands in) is nothing to remove.
+                        visible: photo.hasPicture && (photo.showsBytes || avatar.pictureShown)
                         destructive: true
                         label: LocaleScope.texts.profileEditAvatarRemove
                         action: () => photo.askRemoval()

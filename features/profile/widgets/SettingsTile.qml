@@ -33,6 +33,17 @@ FocusScope {
     implicitHeight: Math.max(AppThemeContext.tapZone + 8, row.implicitHeight + 16)
     activeFocusOnTab: tile.active
 
+    // The focus a click gave shows no ring: the ring is the keyboard's, and comes back with the
+    // next key or when the focus comes back from elsewhere.
+    property bool _clickFocused: false
+    readonly property bool focusShown: tile.activeFocus && !tile._clickFocused
+    onActiveFocusChanged: if (!tile.activeFocus)
+        tile._clickFocused = false
+    Keys.onPressed: event => {
+        tile._clickFocused = false;
+        event.accepted = false;
+    }
+
     Accessible.role: tile.active ? Accessible.Button : Accessible.ListItem
     Accessible.name: tile.accessibleName
     Accessible.description: tile.accessibleDescription
@@ -51,8 +62,8 @@ FocusScope {
         objectName: "tileGround"
         // The tile group's attention: the selection wash over the group's ground, the higher
         // container while hovered, pressed or focused (the plain ink would vanish on the group).
-        color: tile.selected ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : (tile.active && (tap.pressed || hover.hovered || tile.activeFocus)) ? AppThemeContext.colors.surfaceContainerHigh : "transparent"
-        border.width: tile.activeFocus ? 2 : 0
+        color: tile.selected ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : (tile.active && (tap.pressed || hover.hovered || tile.focusShown)) ? AppThemeContext.colors.surfaceContainerHigh : "transparent"
+        border.width: tile.focusShown ? 2 : 0
         border.color: AppThemeContext.colors.primary
         radius: 12
     }
@@ -131,6 +142,7 @@ FocusScope {
         id: tap
         enabled: tile.active
         onTapped: {
+            tile._clickFocused = true;
             tile.forceActiveFocus(Qt.MouseFocusReason);
             tile.activate();
         }

@@ -12,9 +12,12 @@ Item {
     // Wraps the value's text view (a menu source, for instance); given the value's text item.
     property Component valueView: null
 
-    readonly property bool stacked: titleText.implicitWidth + 16 + valueHolder.implicitWidth > titled.width
+    // The value's own width, measured apart: an eliding text made at width 0 (a value that
+    // arrives after the row was laid out) reports an implicit width of 0 until its text changes.
+    readonly property real valueWidth: titled.valueView !== null ? (valueHolder.item ? valueHolder.item.implicitWidth : 0) : Math.ceil(valueMetrics.advanceWidth)
+    readonly property bool stacked: titleText.implicitWidth + 16 + titled.valueWidth > titled.width
 
-    implicitWidth: titleText.implicitWidth + 16 + valueHolder.implicitWidth
+    implicitWidth: titleText.implicitWidth + 16 + titled.valueWidth
     // The title's and the value's heights are taken when they change: read inside this binding,
     // the texts would lay themselves out mid-evaluation and report a binding loop.
     property real _titleHeight: 0
@@ -41,10 +44,16 @@ Item {
         // Centred by an anchor rather than from the row's height, which follows this one.
         y: titled.stacked ? titleText.height + 4 : 0
         anchors.verticalCenter: titled.stacked ? undefined : parent.verticalCenter
-        width: titled.stacked ? Math.min(implicitWidth, titled.width) : Math.min(implicitWidth, titled.width - titleText.width - 16)
+        width: titled.stacked ? Math.min(titled.valueWidth, titled.width) : Math.min(titled.valueWidth, titled.width - titleText.width - 16)
         sourceComponent: titled.valueView !== null ? titled.valueView : valueText
         onImplicitHeightChanged: titled._valueHeight = implicitHeight
         Component.onCompleted: titled._valueHeight = implicitHeight
+    }
+
+    TextMetrics {
+        id: valueMetrics
+        text: titled.value
+        font: AppThemeContext.textMuted.bodyMedium.font
     }
 
     Component {

@@ -33,6 +33,8 @@ HalcyTabItem {
             iconColor: hint.color
             count: tab.tabNews ? tab.tabNews.unreadCount : 0
             hasNew: tab.tabNews ? tab.tabNews.hasNews : false
+            // The news sits on the bar (the app's tab bar is filled with the surface container).
+            ground: AppThemeContext.colors.surfaceContainer
         }
     }
 
@@ -45,5 +47,7 @@ HalcyTabItem {
         iconColor: color
         count: tab.tabNews ? tab.tabNews.unreadCount : 0
         hasNew: tab.tabNews ? tab.tabNews.hasNews : false
+        // Under the lens, on its resting fill.
+        ground: AppThemeContext.selected(AppThemeContext.colors.surfaceContainer)
     }
 }

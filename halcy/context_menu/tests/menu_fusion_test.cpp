@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace halcy;
 
 namespace {
@@ -129,6 +132,18 @@ TEST(MenuFusionCache, KeepsTheOutlineForTheSameInputs) {
   // Any change of input computes again.
   EXPECT_NE(cache.outline(kMenu, kButton, true, 11.5), withOptics);
   EXPECT_NE(cache.outline(kMenu, kButton.shifted({1, 0}), true, 11.5), withOptics);
+}
+
+TEST(MenuFusionCache, ARadiusThatIsNotANumberGivesNothingAndAsksNothing) {
+  HalcyFusionPool pool(8);
+  HalcyMenuFusion cache(&pool);
+  for (double radius : {std::nan(""), std::numeric_limits<double>::infinity(), -11.0}) {
+    EXPECT_EQ(cache.outline(kMenu, kButton, true, radius), nullptr) << radius;
+    cache.prefetch(kMenu, kButton, true, radius);
+    EXPECT_EQ(pool.workerCount(), 0) << radius;
+  }
+  // The cache is still sound after them.
+  EXPECT_TRUE(cache.outline(kMenu, kButton, false, 11));
 }
 
 TEST(MenuFusionCache, WithoutWorkerSupportPrefetchingDoesNothing) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace halcy;
 
@@ -37,6 +38,39 @@ TEST(MenuSilhouette, GridFollowsTheRadius) {
   EXPECT_FALSE(HalcyMenuFusion::sameGrid(11.9, 12));  // the stride changes at step 4
   EXPECT_FALSE(HalcyMenuFusion::sameGrid(3, 4));      // same stride, another reach
   EXPECT_TRUE(HalcyMenuFusion::sameGrid(12, 18));
+}
+
+TEST(MenuSilhouette, RefusesRadiiAndShapesThatAreNotSoundSizes) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double radius : {nan, inf, -inf, -4.0, 0.0}) {
+    EXPECT_EQ(HalcyMenuFusion::reachOf(radius), 0) << radius;
+  }
+  const HalcyRoundedRect menu = roundedBox(0, 0, 200, 100, 16);
+  const HalcyRoundedRect button = roundedBox(150, -40, 190, 0, 20);
+  HalcyRoundedRect inverted = roundedBox(0, 0, 200, 100, 16);
+  std::swap(inverted.left, inverted.right);
+  struct Case {
+    const char* name;
+    HalcyRoundedRect a;
+    double radius;
+  };
+  for (const Case& c : std::vector<Case>{{"nan radius", menu, nan},
+                                         {"infinite radius", menu, inf},
+                                         {"negative radius", menu, -12},
+                                         {"nan edge", roundedBox(0, 0, nan, 100, 16), 12},
+                                         {"infinite edge", roundedBox(0, -inf, 200, 100, 16), 12},
+                                         {"negative width", inverted, 12},
+                                         {"negative corner", roundedBox(0, 0, 200, 100, -3), 12},
+                                         {"nan corner", roundedBox(0, 0, 200, 100, nan), 12}}) {
+    EXPECT_FALSE(halcyMenuSilhouetteFits(c.a, button, c.radius)) << c.name;
+    EXPECT_FALSE(halcyMenuSilhouetteFits(button, c.a, c.radius)) << c.name;
+    const HalcyGlassOutlineParts parts = halcyMenuSilhouetteParts(c.a, button, true, c.radius);
+    EXPECT_TRUE(parts.edgePoints.empty()) << c.name;
+    EXPECT_FALSE(parts.samples) << c.name;
+  }
+  EXPECT_TRUE(halcyMenuSilhouetteFits(menu, button, 12));
+  EXPECT_FALSE(halcyMenuSilhouetteParts(menu, button, false, 12).edgePoints.empty());
 }
 
 TEST(MenuSilhouette, FusesOnlyWhatTheRadiusReaches) {

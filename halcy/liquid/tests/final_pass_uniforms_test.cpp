@@ -7,6 +7,24 @@
 
 using namespace halcy;
 
+TEST(GlassUniformWriter, RefusesAnIndexOutsideItsStorage) {
+  std::array<float, 4> storage{};
+  GlassUniformWriter tail(storage, 2);
+  // A size needs two floats and there are two: it fits; the next write is past the end.
+  tail.writeSize(QSizeF(300, 40));
+  EXPECT_EQ(tail.index(), 4);
+  EXPECT_THROW(tail.write(1), std::out_of_range);
+  EXPECT_EQ(tail.index(), 4);
+  EXPECT_EQ(storage, (std::array<float, 4>{0, 0, 300, 40}));
+
+  // A colour written across the end keeps the channels that fit.
+  GlassUniformWriter across(storage, 2);
+  EXPECT_THROW(across.writeColor(Qt::white), std::out_of_range);
+  EXPECT_EQ(storage, (std::array<float, 4>{0, 0, 1, 1}));
+  GlassUniformWriter before(storage, -1);
+  EXPECT_THROW(before.write(1), std::out_of_range);
+}
+
 TEST(GlassUniformMirror, EveryCommonIndexOfAKnownLayer) {
   GlassUniformMirror mirror;
   GlassUniformMirror::Common common;

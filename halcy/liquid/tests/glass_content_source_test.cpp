@@ -117,6 +117,9 @@ TEST(GlassContentSource, ANewSnapshotAdoptsTheCaptureAndTheOldOneKeepsOnlyItsSiz
   source->captureNow();
   GlassContentSnapshot* old = source->snapshot();
   GlassContentSnapshot replacement;
+  // A snapshot made empty holds a zero size, not an invalid one.
+  EXPECT_EQ(replacement.size(), QSizeF(0, 0));
+  EXPECT_TRUE(replacement.size().isValid());
   int changes = 0;
   QObject::connect(old, &GlassContentSnapshot::changed, [&] { ++changes; });
   source->setSnapshot(&replacement);

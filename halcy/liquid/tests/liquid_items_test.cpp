@@ -461,6 +461,29 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
   EXPECT_EQ(scene.layer->encodeCount(), grabbed);
 }
 
+TEST(LiquidGlassItems, HeldToAnalyticRowsAnIdleLayerRests) {
+  LayerScene scene;
+  if (!scene.gpu()) GTEST_SKIP() << "liquid glass runs on the GPU scene graphs";
+  scene.layer->setEncodingPath(LiquidGlassLayer::EncodingPath::analytic);
+  scene.layer->requestGeometryFrame();
+  ASSERT_TRUE(runUntil([&] {
+    return scene.layer->snapshot() && scene.layer->snapshot()->analytic &&
+           scene.layer->restWatch().resting();
+  }));
+  ASSERT_TRUE(scene.renderFrames(2));
+  const int encodes = scene.layer->encodeCount();
+  const int polishes = scene.layer->polishCount();
+  // Frames drawn for other reasons: the resting layer neither encodes nor polishes again.
+  ASSERT_TRUE(scene.renderFrames(8));
+  EXPECT_EQ(scene.layer->encodeCount(), encodes);
+  EXPECT_EQ(scene.layer->polishCount(), polishes);
+  EXPECT_TRUE(scene.layer->snapshot()->analytic);
+  // A move ends the rest and still moves the rows.
+  scene.b->setX(170);
+  ASSERT_TRUE(runUntil([&] { return scene.layer->polishCount() > polishes; }));
+  EXPECT_FALSE(scene.layer->restWatch().resting());
+}
+
 TEST(LiquidGlassItems, AShapeMovingAloneMovesItsRowsInPlace) {
   LayerScene scene;
   if (!scene.gpu()) GTEST_SKIP() << "liquid glass runs on the GPU scene graphs";

@@ -1025,3 +1025,52 @@ TEST(LiquidGlassPixels, BackdropShrinkShowsTheBackdropSmallerAboutTheCentre) {
   EXPECT_LT(qGreen(above), 60);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
+
+// The light comes from the top left: the rim and the highlight brighten the top and left edges
+// and the bevel darkens the bottom and right ones, on a resting matte and on moving rows alike.
+TEST(LiquidGlassPixels, TheLightFallsOnTheTopLeftRim) {
+  WarningTrap trap;
+  for (const bool analytic : {false, true}) {
+    SCOPED_TRACE(analytic ? "analytic" : "matte");
+    StripedScene s(R"(
+      GlassPlane { width: 400; height: 300; backdrop: ground
+        Rectangle { id: ground; anchors.fill: parent; color: "#303030" }
+        LiquidGlassLayer { objectName: "layer"; anchors.fill: parent
+          LiquidGlass { objectName: "shape"; x: 100; y: 80; width: 200; height: 120 } } })");
+    if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+    s.layer->setEncodingPath(analytic ? LiquidGlassLayer::EncodingPath::analytic
+                                      : LiquidGlassLayer::EncodingPath::matte);
+    // The regular glass's light, without frost: the backdrop is one grey.
+    LiquidGlassSettings settings = plainGlass();
+    settings.highlight = 1;
+    settings.contourStrength = 0.43;
+    settings.contourDirectionality = 0.77;
+    settings.bevelShadowStrength = 0.036;
+    s.layer->setSettings(settings);
+    s.shape->setFrame(plainFrame());
+    const QImage image = s.grabDrawn();
+    const double dpr = image.devicePixelRatio();
+    // The mean grey of a strip 5 px deep inside an edge, away from the corners.
+    const auto strip = [&](QRectF area) {
+      double sum = 0;
+      int count = 0;
+      for (int y = static_cast<int>(std::ceil(area.top() * dpr)); y < area.bottom() * dpr; ++y) {
+        for (int x = static_cast<int>(std::ceil(area.left() * dpr)); x < area.right() * dpr; ++x) {
+          sum += qGreen(image.pixel(x, y));
+          ++count;
+        }
+      }
+      return sum / std::max(count, 1);
+    };
+    const double top = strip(QRectF(140, 80.5, 120, 5));
+    const double bottom = strip(QRectF(140, 194.5, 120, 5));
+    const double left = strip(QRectF(100.5, 110, 5, 60));
+    const double right = strip(QRectF(294.5, 110, 5, 60));
+    const double middle = strip(QRectF(190, 130, 20, 20));
+    EXPECT_NEAR(middle, 0x30, kTolerance);
+    EXPECT_GT(top, bottom + 20) << top << " " << bottom;
+    EXPECT_GT(left, right + 8) << left << " " << right;
+    EXPECT_GT(top, middle + 20);
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}

@@ -388,6 +388,25 @@ TEST_F(MultiShaderBuilderTest, FailuresAreReportedAndLateProgramsDropped) {
   EXPECT_TRUE(done);
 }
 
+TEST_F(MultiShaderBuilderTest, PrecacheChangesTheGenerationOnlyWhenItCaches) {
+  ProgramShelf shelf;
+  shelf.failing = {"bad"};
+  const int before = MultiShaderBuilder::cacheGeneration();
+  std::optional<bool> failed;
+  MultiShaderBuilder::precacheShader(
+      "bad", [&](bool ok) { failed = ok; }, shelf.loader());
+  EXPECT_EQ(failed, false);
+  EXPECT_FALSE(MultiShaderBuilder::isCached("bad"));
+  EXPECT_EQ(MultiShaderBuilder::cacheGeneration(), before);
+
+  std::optional<bool> loaded;
+  MultiShaderBuilder::precacheShader(
+      "good", [&](bool ok) { loaded = ok; }, shelf.loader());
+  EXPECT_EQ(loaded, true);
+  EXPECT_TRUE(MultiShaderBuilder::isCached("good"));
+  EXPECT_EQ(MultiShaderBuilder::cacheGeneration(), before + 1);
+}
+
 TEST_F(MultiShaderBuilderTest, RepeatedKeyIsAMistake) {
   ProgramShelf shelf;
   // Debug builds stop at once; elsewhere the builder never becomes ready.

@@ -120,6 +120,26 @@ TEST(DeferredSubmissions, TheSixteenthFlushesAndAThrowingSubmitIsReportedAndSkip
             QStringList{QStringLiteral("while submitting a glass geometry pass:lost device")});
 }
 
+namespace {
+std::vector<std::pair<QtMsgType, QString>> submissionLog;
+}  // namespace
+
+TEST(DeferredSubmissions, AFailedSubmitIsLoggedAtInformationalLevelWithItsContext) {
+  submissionLog.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        submissionLog.emplace_back(type, text);
+      });
+  HalcyDeferredSubmissions<int> queue(16, [](int&) { throw std::runtime_error("lost device"); });
+  queue.add(1);
+  queue.flush();
+  qInstallMessageHandler(previous);
+  ASSERT_EQ(submissionLog.size(), 1u);
+  EXPECT_EQ(submissionLog[0].first, QtInfoMsg);
+  EXPECT_EQ(submissionLog[0].second,
+            QStringLiteral("[Halcy] while submitting a glass geometry pass | lost device"));
+}
+
 TEST(DeferredSubmissions, TheGateSubmitsAtOnceOutsideAFrameAndAfterItInside) {
   std::vector<int> submitted;
   bool deferring = true;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace halcy;
 using halcy::test::glassSurface;
 using halcy::test::liquidPainter;
@@ -121,6 +124,52 @@ TEST(LiquidSurfaceMapping, ShapeTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(halcyLiquidShape(c.local, c.exact), c.shape)
         << c.name << ": " << halcyLiquidShape(c.local, c.exact).toString().toStdString();
+  }
+}
+
+TEST(LiquidSurfaceMapping, SizesAndLiftsThatAreNotNumbersReachTheRendererAsNone) {
+  const GlassBuiltInPainter painter = liquidPainter();
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  // A lift that is not a number is a surface at rest.
+  for (HalcyGlassKind kind :
+       {HalcyGlassKind::button, HalcyGlassKind::lens, HalcyGlassKind::thumb}) {
+    HalcyGlassSurface surface = glassSurface(kind, {0, 0, 40, 40}, nan, 12);
+    surface.optics = HalcyGlassOptics{};
+    surface.opacity = nan;
+    HalcyGlassSurface resting = glassSurface(kind, {0, 0, 40, 40}, 0, 12);
+    resting.optics = HalcyGlassOptics{};
+    resting.opacity = 0;
+    EXPECT_EQ(halcyLiquidSettings(painter, surface), halcyLiquidSettings(painter, resting));
+    const LiquidGlassShapeFrame frame = halcyLiquidShapeFrame(painter, surface, false, true);
+    EXPECT_EQ(frame, halcyLiquidShapeFrame(painter, resting, false, true));
+    EXPECT_EQ(frame.appearance.visibility, 0);
+  }
+  // An infinite lift throws no endless shadow; a deep negative one no negative blur.
+  HalcyGlassSurface knob = glassSurface(HalcyGlassKind::knob, {0, 0, 40, 40}, inf, 20);
+  EXPECT_EQ(halcyLiquidShadows(knob)[0].offset, QPointF(0, 1.5));
+  knob.lift = -2;
+  EXPECT_EQ(halcyLiquidShadows(knob)[0].blurRadius, 0);
+
+  // Radii that are not numbers or negative are none; so is a side that is not a number.
+  auto rect = [](double w, double h, double top, double bottom) {
+    HalcyRoundedRect shape = HalcyRoundedRect::fromRect({0, 0, 100, 40}, top);
+    shape.right = w;
+    shape.bottom = h;
+    shape.bottomLeft = {bottom, bottom};
+    shape.bottomRight = {bottom, bottom};
+    return shape;
+  };
+  for (const auto& [local, shape] :
+       {std::pair{rect(100, 40, nan, nan), LiquidShape::roundedSuperellipse(0, 0)},
+        {rect(100, 40, -8, -8), LiquidShape::roundedSuperellipse(0, 0)},
+        {rect(100, 40, inf, 10), LiquidShape::roundedSuperellipse(0, 10)},
+        {rect(100, 40, 12, nan), LiquidShape::roundedSuperellipse(12, 0)},
+        {rect(nan, 40, 12, 12), LiquidShape::roundedSuperellipse(0, 0)},
+        {rect(100, -40, 12, 12), LiquidShape::roundedSuperellipse(0, 0)}}) {
+    const LiquidShape mapped = halcyLiquidShape(local, false);
+    EXPECT_EQ(mapped, shape) << mapped.toString().toStdString();
+    EXPECT_TRUE(std::isfinite(mapped.radius()) && std::isfinite(mapped.secondRadius()));
   }
 }
 

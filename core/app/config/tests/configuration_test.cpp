@@ -216,7 +216,7 @@ TEST(AppBuildTest, ShortCommitAndLocalBuildTime) {
 
   // This build's own facts are well formed.
   const AppBuild current = AppBuild::current();
-  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{40}$").match(current.commitId).hasMatch())
+  EXPECT_TRUE(QRegularExpression("\\A[0-9a-f]{40}\\z").match(current.commitId).hasMatch())
       << current.commitId.toStdString();
   EXPECT_TRUE(current.builtAt.endsWith('Z'));
   EXPECT_TRUE(current.builtAtLocal().has_value());

@@ -107,8 +107,8 @@ AppLocale resolvedOn(AppLocale value, const QList<QLocale>& locales,
 
 QLocale platformLocale(const QString& name) {
   // "sr_RS.UTF-8@latin": language_territory, then an encoding, then a modifier.
-  static const QRegularExpression posix(
-      QStringLiteral("^([A-Za-z]{2,3})(?:[_-]([A-Za-z]{2}|\\d{3}))?(?:\\.[^@]*)?(?:@(\\w+))?$"));
+  static const QRegularExpression posix(QStringLiteral(
+      "\\A([A-Za-z]{2,3})(?:[_-]([A-Za-z]{2}|\\d{3}))?(?:\\.[^@]*)?(?:@(\\w+))?\\z"));
   const auto match = posix.match(name);
   if (!match.hasMatch()) {
     // BCP 47 as Qt lists it; Qt writes glibc's modifier as a trailing "-latin".

@@ -112,7 +112,10 @@ class DesktopSchemeRunTest : public ::testing::Test {
     QDir(dir.path()).mkpath("bin");
     savedPath = qgetenv("PATH");
     savedData = qgetenv("XDG_DATA_HOME");
+    savedDataDirs = qgetenv("XDG_DATA_DIRS");
     qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+    // A package's entry on this machine must not decide these runs.
+    qputenv("XDG_DATA_DIRS", (dir.path() + "/system:" + dir.path() + "/local").toUtf8());
     qputenv("APPIMAGE", "/opt/Lyrette.AppImage");
     // This test program plays the one inside the image.
     qputenv("APPDIR", QCoreApplication::applicationDirPath().toUtf8());
@@ -135,6 +138,7 @@ esac)");
   void TearDown() override {
     qputenv("PATH", savedPath);
     qputenv("XDG_DATA_HOME", savedData);
+    qputenv("XDG_DATA_DIRS", savedDataDirs);
     qunsetenv("APPIMAGE");
     qunsetenv("APPDIR");
     qunsetenv("FAKE_TOOLS");
@@ -172,7 +176,7 @@ esac)");
   QStringList schemeLines() { return log.matching("Scheme:"); }
 
   QTemporaryDir dir;
-  QByteArray savedPath, savedData;
+  QByteArray savedPath, savedData, savedDataDirs;
   LogCapture log;
   const QString apps = dir.path() + "/data/applications";
   const QString query = "xdg-mime query default x-scheme-handler/lyrette";
@@ -208,6 +212,53 @@ TEST_F(DesktopSchemeRunTest, AnImageThisProgramDoesNotRunFromRegistersNothing) {
             QStringList{"info Scheme: not an AppImage, lyrette:// stays unregistered"});
   EXPECT_EQ(calls(), QStringList{});
   EXPECT_FALSE(QFile::exists(entryFile()));
+}
+
+TEST_F(DesktopSchemeRunTest, AnInstalledEntryForTheSchemeIsLeftToHandleIt) {
+  // Each case: what the system folders hold; whether the image registers itself.
+  struct Case {
+    const char* name;
+    QList<std::pair<QString, QByteArray>> entries;  // folder under dir, MimeType line
+    bool registers;
+  };
+  const QByteArray handles = "MimeType=text/plain;x-scheme-handler/lyrette;\n";
+  const Case cases[] = {
+      {"installed in the first folder", {{"system", handles}}, false},
+      {"installed in a later folder", {{"local", handles}}, false},
+      {"an installed entry without the scheme", {{"system", "MimeType=text/plain;\n"}}, true},
+      {"a type that only begins like it",
+       {{"system", "MimeType=x-scheme-handler/lyrettes;\n"}},
+       true},
+      // The first folder's entry hides the later one's, as on the desktop.
+      {"hidden by an earlier entry without it",
+       {{"system", "MimeType=text/plain;\n"}, {"local", handles}},
+       true},
+      {"nothing installed", {}, true},
+  };
+  for (const Case& c : cases) {
+    QDir(dir.path() + "/system").removeRecursively();
+    QDir(dir.path() + "/local").removeRecursively();
+    QFile::remove(entryFile());
+    QFile::remove(dir.path() + "/calls.log");
+    for (const auto& [folder, mimeLine] : c.entries) {
+      QDir().mkpath(dir.path() + "/" + folder + "/applications");
+      put(folder + "/applications/app.lyrette.desktop",
+          "[Desktop Entry]\nType=Application\nName=Lyrette\nExec=lyrette %u\n" + mimeLine);
+    }
+    LogCapture caseLog;
+    run(DesktopScheme().register_());
+    EXPECT_EQ(QFile::exists(entryFile()), c.registers) << c.name;
+    if (c.registers) {
+      EXPECT_EQ(calls(), (QStringList{query, "update-desktop-database " + apps, makeDefault}))
+          << c.name;
+    } else {
+      EXPECT_EQ(calls(), QStringList{}) << c.name;
+      EXPECT_EQ(caseLog.matching("Scheme:"),
+                QStringList{"info Scheme: lyrette:// stays with the installed " + dir.path() + "/" +
+                            c.entries.front().first + "/applications/app.lyrette.desktop"})
+          << c.name;
+    }
+  }
 }
 
 TEST_F(DesktopSchemeRunTest, AnUpToDateDefaultEntryOnlyAsks) {

@@ -52,6 +52,12 @@ TEST(InviteLinkTest, ParseFindsTheTokenAfterTheFirstMarker) {
       {"lyrette://share/i/abc?text=hello", "abc"},
       {"lyrette://share?text=i", ""},
       {"lyrette://i", ""},
+      // A segment is decoded after the path is split, and a token ends the text exactly.
+      {"lyrette://i/abc%0A", ""},
+      {"https://" + host + "/i/abc%0A/more", ""},
+      {"lyrette://i/abc%2Fdef", ""},
+      {"https://" + host + "/i%2Fabc", ""},
+      {"https://" + host + "/i/%61bc-1", "abc-1"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tokenOf(InviteLink::parse(QUrl(c.input))), c.token) << c.input.toStdString();
@@ -77,6 +83,7 @@ TEST(InviteLinkTest, ParseTextFindsTheFirstLinkAmongTheWords) {
       {"", ""},
       {"  \n\t ", ""},
       {"\"\u00AB\u00BB\" ..", ""},
+      {"pasted lyrette://i/abc%0A", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tokenOf(InviteLink::parseText(c.input)), c.token) << c.input.toStdString();
@@ -92,7 +99,7 @@ TEST(InviteLinkTest, TheSiteLinkReadsBackAndValuesCompareByToken) {
   EXPECT_EQ(InviteLink::parseText(link->uri().toString()), link);
   EXPECT_EQ(link->toString(), "InviteLink(Ab-9)");
   EXPECT_NE(InviteLink::fromToken("ab-9"), link);
-  for (const QString bad : {"", "a/b", "a b", "a?b", "\u00E9"}) {
+  for (const QString bad : {"", "a/b", "a b", "a?b", "\u00E9", "abc\n", "abc\r\n", "\nabc"}) {
     EXPECT_FALSE(InviteLink::fromToken(bad)) << bad.toStdString();
   }
 }

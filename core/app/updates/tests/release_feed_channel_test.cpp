@@ -86,9 +86,9 @@ class ReleaseFeedTest : public ::testing::Test {
 
   // Puts a release on the feed: signed over signedBytes by signer, served as servedBytes.
   void publish(const QString& version, const QByteArray& signedBytes, const QByteArray& servedBytes,
-               const SigningKey& signer) {
+               const SigningKey& signer, const QByteArray& shaTail = {}) {
     const QByteArray sha =
-        QCryptographicHash::hash(signedBytes, QCryptographicHash::Sha256).toHex();
+        QCryptographicHash::hash(signedBytes, QCryptographicHash::Sha256).toHex() + shaTail;
     const QByteArray signature =
         signer.sign(UpdateSignature::signedText(version, signedBytes.size(), sha));
     nlohmann::ordered_json document{{"version", version.toStdString()},
@@ -182,6 +182,7 @@ TEST_F(ReleaseFeedTest, RefusedReleasesLeaveTheInstalledFileUntouched) {
       {"wrong signature", [&] { publish("1.1.0", kRelease, kRelease, stranger); }, false},
       {"downgrade", [&] { publish("0.9.0", kRelease, kRelease, key); }, false},
       {"same version", [&] { publish("1.0.0", kRelease, kRelease, key); }, false},
+      {"hash with a line break", [&] { publish("1.1.0", kRelease, kRelease, key, "\n"); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

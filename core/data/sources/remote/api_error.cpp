@@ -47,7 +47,7 @@ constexpr std::array<CodeInfo, ApiErrorCode::count> codes{{
 // a fraction of any length, "z" or "Z", offsets with or without a colon. No zone means local time.
 std::optional<QDateTime> parseLenientDate(const QString& text) {
   static const QRegularExpression form(QStringLiteral(
-      R"(^\s*(\d{4}-\d{2}-\d{2})(?:[T ](\d{2}:\d{2}(?::\d{2})?)(?:[.,](\d+))?)?\s*([zZ]|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
+      R"(\A\s*(\d{4}-\d{2}-\d{2})(?:[T ](\d{2}:\d{2}(?::\d{2})?)(?:[.,](\d+))?)?\s*([zZ]|[+-]\d{2}(?::?\d{2})?)?\s*\z)"));
   const auto match = form.match(text);
   if (!match.hasMatch()) return std::nullopt;
   const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);

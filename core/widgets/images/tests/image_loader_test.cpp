@@ -4,13 +4,27 @@
 #include "tests/support/testing.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <mutex>
+#include <thread>
 
 namespace lyrette {
 namespace {
@@ -24,6 +38,92 @@ struct Outcome {
   bool done = false;
   QImage image;
   QString error;
+};
+
+// The process's peak resident memory since the last reset, in bytes; -1 where the kernel
+// does not let it be reset.
+bool resetPeakMemory() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+qint64 peakMemory() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+  }
+  return -1;
+}
+
+// Bytes the allocator has handed out and not taken back.
+qint64 heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
+// A host on 127.0.0.1, on a thread of its own, that answers a request with a head and, once
+// released, a body without end, as fast as the connection takes it.
+class EndlessBodyHost {
+ public:
+  EndlessBodyHost() {
+    _thread.start();
+    _context.moveToThread(&_thread);
+    QMetaObject::invokeMethod(
+        &_context, [this] { start(); }, Qt::BlockingQueuedConnection);
+  }
+  ~EndlessBodyHost() {
+    QMetaObject::invokeMethod(
+        &_context, [this] { _server.reset(); }, Qt::BlockingQueuedConnection);
+    _thread.quit();
+    _thread.wait();
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1/endless.png").arg(_port); }
+  bool answering() const { return _answering; }
+  void release() {
+    QMetaObject::invokeMethod(&_context, [this] { pump(); });
+  }
+  qint64 sent() const { return _sent; }
+
+ private:
+  void start() {
+    _server = std::make_unique<QTcpServer>();
+    _server->listen(QHostAddress::LocalHost);
+    _port = _server->serverPort();
+    QObject::connect(_server.get(), &QTcpServer::newConnection, _server.get(), [this] {
+      _socket = _server->nextPendingConnection();
+      QObject::connect(_socket, &QTcpSocket::readyRead, _socket, [this] {
+        if (_answering || !_socket->readAll().contains("\r\n\r\n")) return;
+        _socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n");
+        _answering = true;
+      });
+      QObject::connect(_socket, &QTcpSocket::bytesWritten, _socket, [this](qint64 bytes) {
+        _sent += bytes;
+        if (_released) pump();
+      });
+    });
+  }
+  void pump() {
+    _released = true;
+    static const QByteArray chunk(1024 * 1024, 'z');
+    while (_socket && _socket->state() == QAbstractSocket::ConnectedState &&
+           _socket->bytesToWrite() < 4 * chunk.size()) {
+      _socket->write(chunk);
+    }
+  }
+
+  QThread _thread;
+  QObject _context;
+  std::unique_ptr<QTcpServer> _server;
+  QPointer<QTcpSocket> _socket;  // host thread only
+  bool _released = false;        // host thread only
+  quint16 _port = 0;
+  std::atomic_bool _answering = false;
+  std::atomic<qint64> _sent = 0;
 };
 
 class ImageLoaderTest : public ::testing::Test {
@@ -111,6 +211,96 @@ TEST_F(ImageLoaderTest, ABodyPastTheCapIsCutOff) {
   EXPECT_TRUE(waitUntil([&] { return streaming->isClosed(); }));
 }
 
+TEST(ImageLoaderBounds, AFastEndlessBodyStaysNearTheCapInMemory) {
+  QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+  constexpr qint64 cap = 4 * 1024 * 1024;
+  ImageLoader loader(ImageLoader::Limits{.maxDownloadBytes = cap});
+  EndlessBodyHost host;
+  LoopbackHttpServer dropping;
+  dropping.setHandler(
+      [](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) { exchange->drop(); });
+  if (!resetPeakMemory()) GTEST_SKIP() << "the kernel does not let the peak memory be reset";
+  const qint64 before = peakMemory();
+
+  Outcome endless;
+  ImageTicket flood = loader.load({host.url(), 64}, [&](const QImage&, const QString& error) {
+    std::lock_guard lock(endless.mutex);
+    endless.error = error;
+    endless.done = true;
+  });
+  ASSERT_TRUE(waitUntil([&] { return host.answering(); }));
+  // A busy moment on the loader's network thread (another load's outcome runs there) while
+  // the body pours in: what arrives meanwhile is all Qt's to buffer, unless it is bounded.
+  std::atomic_bool blocked = false;
+  ImageTicket other = loader.load({dropping.url(QStringLiteral("/gone.png")).toString(), 64},
+                                  [&](const QImage&, const QString&) {
+                                    host.release();
+                                    QElapsedTimer busy;
+                                    busy.start();
+                                    while (host.sent() < 32 * cap && busy.elapsed() < 1500) {
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                    }
+                                    blocked = true;
+                                  });
+  ASSERT_TRUE(waitUntil([&] { return blocked.load(); }));
+  ASSERT_TRUE(waitUntil([&] {
+    std::lock_guard lock(endless.mutex);
+    return endless.done;
+  }));
+  EXPECT_TRUE(endless.error.contains(QStringLiteral("larger"))) << endless.error.toStdString();
+  const qint64 growth = peakMemory() - before;
+  EXPECT_LT(growth, cap + 24 * 1024 * 1024) << "peak grew " << growth / 1024 << " KiB";
+}
+
+TEST(ImageLoaderBounds, AHostThatTricklesFailsByTheDeadline) {
+  QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+  ImageLoader loader(ImageLoader::Limits{.deadline = std::chrono::milliseconds(300)});
+  LoopbackHttpServer server;
+  std::shared_ptr<LoopbackHttpServer::Exchange> trickling;
+  server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    trickling = exchange;
+    exchange->sendHead(200, {{"Content-Type", "image/png"}});
+  });
+  QTimer drip;
+  QObject::connect(&drip, &QTimer::timeout, [&] {
+    if (trickling && !trickling->isClosed()) trickling->sendChunk("x");
+  });
+  drip.start(50);
+  Outcome outcome;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  ImageTicket ticket = loader.load({server.url(QStringLiteral("/slow.png")).toString(), 64},
+                                   [&](const QImage&, const QString& error) {
+                                     std::lock_guard lock(outcome.mutex);
+                                     outcome.error = error;
+                                     outcome.done = true;
+                                   });
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        std::lock_guard lock(outcome.mutex);
+        return outcome.done;
+      },
+      std::chrono::seconds(10)));
+  EXPECT_EQ(outcome.error, QStringLiteral("not done within 0.3 s"));
+  EXPECT_TRUE(waitUntil([&] { return trickling->isClosed(); }));
+}
+
+TEST_F(ImageLoaderTest, AnOversizedHeadIsRefusedAtOnceAndSaysSo) {
+  // Qt's own bound on a head lies between these two.
+  server.answerAll(200, testing::encodedImage(10, 10),
+                   {{"X-Padding", QByteArray(60 * 1024, 'p')}, {"Content-Type", "image/png"}});
+  EXPECT_EQ(loaded(server.url(QStringLiteral("/padded.png")).toString())->image.size(),
+            QSize(10, 10));
+  server.answerAll(200, testing::encodedImage(10, 10),
+                   {{"X-Padding", QByteArray(512 * 1024, 'p')}, {"Content-Type", "image/png"}});
+  QElapsedTimer elapsed;
+  elapsed.start();
+  auto refused = loaded(server.url(QStringLiteral("/bloated.png")).toString());
+  EXPECT_TRUE(refused->image.isNull());
+  EXPECT_EQ(refused->error, QStringLiteral("response headers too large or malformed"));
+  EXPECT_LT(elapsed.elapsed(), 15'000);  // not the 30 s inactivity time-out
+}
+
 TEST_F(ImageLoaderTest, AHugePictureHeaderIsRefused) {
   server.answerAll(200, testing::pngHeaderOnly(30000, 30000));
   auto bomb = loaded(server.url(QStringLiteral("/bomb.png")).toString());
@@ -160,17 +350,37 @@ TEST_F(ImageLoaderTest, ARedirectMayNotLeaveHttp) {
 }
 
 TEST_F(ImageLoaderTest, TheCacheKeepsItsByteBoundLeastRecentlyUsedFirstOut) {
-  ImageCache cache(3 * 100 * 100 * 4);
   QImage tile(100, 100, QImage::Format_ARGB32_Premultiplied);
+  const qint64 tileCost = ImageCache::costOf({QStringLiteral("0"), 100}, tile);
+  ImageCache cache(3 * tileCost);
   for (int i = 0; i < 3; ++i) cache.insert({QString::number(i), 100}, tile.copy());
+  EXPECT_EQ(cache.bytes(), 3 * tileCost);
   ASSERT_TRUE(cache.find({QStringLiteral("0"), 100}));  // 0 is now the most recent
   cache.insert({QStringLiteral("3"), 100}, tile.copy());
   EXPECT_EQ(cache.count(), 3);
   EXPECT_FALSE(cache.find({QStringLiteral("1"), 100}));
   EXPECT_TRUE(cache.find({QStringLiteral("0"), 100}));
-  EXPECT_LE(cache.bytes(), 3 * 100 * 100 * 4);
+  EXPECT_LE(cache.bytes(), 3 * tileCost);
   cache.insert({QStringLiteral("huge"), 1}, QImage(400, 400, QImage::Format_ARGB32));
   EXPECT_FALSE(cache.find({QStringLiteral("huge"), 1}));
+  cache.clear();
+  EXPECT_EQ(cache.bytes(), 0);
+}
+
+TEST_F(ImageLoaderTest, TheCacheCountsWhatItsEntriesReallyCost) {
+  // Many tiny pictures: their pixels are nothing beside what each entry takes besides.
+  constexpr int pictures = 20'000;
+  ImageCache cache(1024 * 1024 * 1024);
+  const qint64 before = heapInUse();
+  for (int i = 0; i < pictures; ++i) {
+    QImage dot(1, 1, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::red);
+    cache.insert({QStringLiteral("https://cdn.example/avatars/%1.png").arg(i), 40}, dot);
+  }
+  const qint64 taken = heapInUse() - before;
+  ASSERT_EQ(cache.count(), pictures);
+  EXPECT_GT(cache.bytes(), taken * 7 / 10) << "counted " << cache.bytes() << " of " << taken;
+  EXPECT_LT(cache.bytes(), taken * 2) << "counted " << cache.bytes() << " of " << taken;
 }
 
 TEST_F(ImageLoaderTest, ACancelledLoadEndsOnceAndStopsTheTransfer) {

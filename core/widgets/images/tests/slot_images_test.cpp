@@ -69,6 +69,28 @@ TEST(DecodeAtSlot, DecodesAtTheSlotSize) {
   EXPECT_EQ(decodeAtSlot(testing::encodedImage(30, 20), 50, 1 << 20).image.size(), QSize(30, 20));
 }
 
+TEST(DecodeAtSlot, NeitherSideIsDecodedLongerThanFourSlots) {
+  struct Case {
+    int width, height, slot;
+    QSize expected;
+  };
+  const Case cases[] = {
+      {3000, 2000, 80, {120, 80}},    // the slot fit holds while it stays within reach
+      {81, 4000, 80, {6, 320}},       // a tall strip: the longer side is brought to four slots
+      {32, 1'000'000, 64, {1, 256}},  // thinner than the slot: still no 128 MB decode
+      {1'000'000, 32, 64, {256, 1}}, {100, 50, 200, {100, 50}},  // small pictures stay as they are
+      {1000, 250, 100, {400, 100}},                              // exactly four slots long
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(slotDecodeSize(c.width, c.height, c.slot), c.expected)
+        << c.width << "x" << c.height << " in " << c.slot;
+  }
+  // A strip decodes small, ready for the cache.
+  const DecodedImage strip = decodeAtSlot(testing::encodedImage(32, 8000), 64, 128 << 20);
+  ASSERT_FALSE(strip.image.isNull()) << strip.error.toStdString();
+  EXPECT_EQ(strip.image.size(), QSize(1, 256));
+}
+
 TEST(DecodeAtSlot, RefusesWhatIsNotAPictureOrTooLarge) {
   EXPECT_TRUE(decodeAtSlot("<html>404</html>", 50, 1 << 20).image.isNull());
   // 30,000 × 30,000 would take 3.6 GB: refused from the header.

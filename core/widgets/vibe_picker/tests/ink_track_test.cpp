@@ -73,6 +73,30 @@ TEST(VibeSilhouette, TheFilletIsNeverLargerThanThePill) {
   EXPECT_EQ(VibeSilhouette::fitFillet(-20, 10, 10, 5), 10) << "band above the cap centre";
 }
 
+TEST(VibeInkTrack, TheFlushMeetsTheEndsAndPullsBackAPillPastThem) {
+  const QSizeF bar(kWidth, kHeight);
+  struct Case {
+    const char* name;
+    QRectF pill;
+    QRectF flushed;
+  };
+  const Case cases[] = {
+      {"resting on the first stop", QRectF(4, 4, 96, 40), QRectF(0, 4, 100, 40)},
+      {"resting on the last stop", QRectF(500, 4, 96, 40), QRectF(500, 4, 100, 40)},
+      {"far from both ends", QRectF(250, 4, 96, 40), QRectF(250, 4, 96, 40)},
+      {"past the left end", QRectF(-10, 4, 96, 40), QRectF(0, 4, 86, 40)},
+      {"past the right end", QRectF(510, 4, 96, 40), QRectF(510, 4, 90, 40)},
+      {"past both ends", QRectF(-5, 4, 610, 40), QRectF(0, 4, 600, 40)},
+  };
+  for (const Case& c : cases) {
+    const QRectF flushed = VibeInkTrack::flush(c.pill, bar);
+    EXPECT_NEAR(flushed.left(), c.flushed.left(), 1e-9) << c.name;
+    EXPECT_NEAR(flushed.right(), c.flushed.right(), 1e-9) << c.name;
+    EXPECT_EQ(flushed.top(), c.pill.top()) << c.name;
+    EXPECT_EQ(flushed.height(), c.pill.height()) << c.name;
+  }
+}
+
 TEST(VibeInkTrack, AZeroSizedBarPaintsNothing) {
   InkBodyWave body(false);
   VibeInkTrack track(body, kHeight, Qt::gray);

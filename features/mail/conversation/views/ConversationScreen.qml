@@ -30,6 +30,11 @@ FocusScope {
     readonly property Item field: fieldLoader.item
     readonly property real chromeContentTop: screen.WindowChromeScope.contentTop
     readonly property real chromeControlTop: screen.WindowChromeScope.controlTop
+    // Toasts stand above the docked field while the screen shows, not over it.
+    readonly property real toastClearance: screen.visible && fieldLoader.item ? uiState.bottomChrome + 12 + fieldLoader.fieldHeight + 8 : 0
+    onToastClearanceChanged: screen.ToasterScope.keepClear(screen.toastClearance)
+    Component.onDestruction: if (screen.toastClearance > 0)
+        screen.ToasterScope.keepClear(0)
     // The empty block is made when it first shows and then kept.
     readonly property bool emptyShown: uiState.block === "empty"
     property bool emptyMade: false
@@ -206,6 +211,8 @@ FocusScope {
                         seqRole: "seq"
                         leadingInset: uiState.keptBelow
                         trailingOcclusion: screen.chromeContentTop
+                        // The far end: an empty box under the title strip.
+                        trailingInset: screen.chromeContentTop
                         // Below the title strip, above the composer and the tab bar.
                         ringTop: screen.chromeContentTop
                         ringBottom: uiState.keptBelow

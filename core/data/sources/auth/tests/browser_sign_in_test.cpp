@@ -57,7 +57,7 @@ TEST_F(BrowserSignInTest, TheSignInPageCarriesTheMethodIntentPortAndAFreshState)
   EXPECT_EQ(query.queryItemValue("intent"), "reauth");
   EXPECT_EQ(query.queryItemValue("port"), QString::number(port()));
   EXPECT_EQ(QUrlQuery(opened[0]).queryItemValue("port"), QString::number(port()));
-  static const QRegularExpression shape("^[A-Za-z0-9_-]{43}$");
+  static const QRegularExpression shape("\\A[A-Za-z0-9_-]{43}\\z");
   EXPECT_TRUE(shape.match(stateOf(0)).hasMatch()) << stateOf(0).toStdString();
   EXPECT_TRUE(shape.match(stateOf(1)).hasMatch());
   EXPECT_NE(stateOf(0), stateOf(1));

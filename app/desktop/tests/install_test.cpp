@@ -1,0 +1,195 @@
+// The app installed as a desktop app: this build's `cmake --install` into a temporary DESTDIR,
+// the tree checked with the desktop's own validators, and the installed program started.
+
+#include "core/app/config/app_build.h"
+#include "tests/support/elf_dynamic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Finished {
+  int exitCode = -1;
+  QString output;  // standard output and error together
+};
+
+Finished runTool(const QString& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                 const QString& workingDirectory = {}) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
+  process.start(program, arguments);
+  if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit)
+    return {-1, program + QStringLiteral(" did not finish: ") + process.errorString()};
+  return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+QString readText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// One installation for all the tests below: installing copies the whole program.
+class InstalledTreeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    destination = new QTemporaryDir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DESTDIR"), destination->path());
+    installed = new Finished(
+        runTool(qEnvironmentVariable("LYRETTE_CMAKE"),
+                {QStringLiteral("--install"), qEnvironmentVariable("LYRETTE_BUILD_DIR"),
+                 QStringLiteral("--prefix"), QStringLiteral("/usr")},
+                environment));
+  }
+  static void TearDownTestSuite() {
+    delete installed;
+    delete destination;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(destination->isValid());
+    ASSERT_EQ(installed->exitCode, 0) << installed->output.toStdString();
+  }
+
+  static QString path(const QString& inPrefix) { return destination->path() + "/usr/" + inPrefix; }
+
+  static inline QTemporaryDir* destination = nullptr;
+  static inline Finished* installed = nullptr;
+};
+
+TEST_F(InstalledTreeTest, TheDesktopEntryValidatesAndHandlesTheSchemeInEveryLanguage) {
+  const QString entry = path("share/applications/app.lyrette.desktop");
+  ASSERT_TRUE(QFile::exists(entry));
+  const Finished validated = runTool("desktop-file-validate", {entry});
+  // It prints nothing at all for an entry without errors, warnings or hints.
+  EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
+  EXPECT_EQ(validated.output, QString()) << validated.output.toStdString();
+
+  const QString text = readText(entry);
+  const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+  for (const char* line :
+       {"Name=Lyrette", "MimeType=x-scheme-handler/lyrette;", "Icon=app.lyrette", "Exec=lyrette %u",
+        "Comment=Music mail for friends", "Comment[de]=Musikpost für Freunde",
+        "Comment[sr@latin]=Muzička pošta za prijatelje"}) {
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << line;
+  }
+  // Every other language of the catalogue has its comment.
+  const QStringList catalogues =
+      QDir(qEnvironmentVariable("LYRETTE_CATALOG_DIR")).entryList({"app_*.arb"}, QDir::Files);
+  ASSERT_EQ(catalogues.size(), 19);
+  const auto comments = lines.filter(QRegularExpression(R"(^Comment\[[^\]]+\]=.+)"));
+  EXPECT_EQ(comments.size(), catalogues.size() - 1) << text.toStdString();
+}
+
+TEST_F(InstalledTreeTest, TheAppStreamMetadataValidatesOffline) {
+  const QString metainfo = path("share/metainfo/app.lyrette.metainfo.xml");
+  ASSERT_TRUE(QFile::exists(metainfo));
+  // "app.lyrette" is the reverse of the product's domain, lyrette.app; AppStream's check only
+  // counts its parts (it asks for three), so that one finding is an information here.
+  const Finished validated =
+      runTool("appstreamcli", {"validate", "--no-net", "--pedantic",
+                               "--override=cid-desktopapp-is-not-rdns=info", metainfo});
+  EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
+  const QString text = readText(metainfo);
+  for (const char* part :
+       {"<launchable type=\"desktop-id\">app.lyrette.desktop</launchable>", "<project_license>",
+        "<summary xml:lang=\"pt_PT\">", "<screenshot type=\"default\">", "<release version=\""}) {
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+  }
+  EXPECT_TRUE(text.contains(
+      QStringLiteral("<release version=\"%1\"").arg(lyrette::appVersionText().section(' ', 0, 0))));
+}
+
+TEST_F(InstalledTreeTest, TheIconIsInTheHicolorThemeAtEverySize) {
+  for (const int side : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    const QString png =
+        path(QStringLiteral("share/icons/hicolor/%1x%1/apps/app.lyrette.png").arg(side));
+    EXPECT_EQ(QImage(png).size(), QSize(side, side)) << png.toStdString();
+  }
+  EXPECT_TRUE(readText(path("share/icons/hicolor/scalable/apps/app.lyrette.svg"))
+                  .contains(QStringLiteral("<svg")));
+}
+
+TEST_F(InstalledTreeTest, TheLicencesOfWhatIsCompiledInAndTheManualAreInstalled) {
+  const QString copyright = readText(path("share/doc/lyrette/copyright"));
+  for (const char* part : {"License: OFL-1.1", "SIL OPEN FONT LICENSE Version 1.1",
+                           "License: Apache-2.0", "License: MIT"}) {
+    EXPECT_TRUE(copyright.contains(QString::fromUtf8(part))) << part;
+  }
+  // Compressed as gzip: its magic bytes.
+  for (const char* file :
+       {"share/man/man1/lyrette.1.gz", "share/doc/lyrette/changelog.Debian.gz"}) {
+    EXPECT_TRUE(readText(path(QString::fromUtf8(file))).startsWith(QStringLiteral("\x1f"))) << file;
+  }
+}
+
+TEST_F(InstalledTreeTest, TheProgramNamesNoBuildOrSourceFolder) {
+  const QString program = path("bin/lyrette");
+  const auto dynamic = lyrette::testing::readElfDynamic(program);
+  ASSERT_TRUE(dynamic.read);
+  EXPECT_FALSE(dynamic.needed.isEmpty());
+  const QString folders[] = {qEnvironmentVariable("LYRETTE_BUILD_DIR"),
+                             qEnvironmentVariable("LYRETTE_SOURCE_DIR")};
+  for (const QString& runPath : dynamic.runPaths) {
+    for (const QString& folder : folders) {
+      EXPECT_FALSE(runPath.startsWith(folder)) << runPath.toStdString();
+    }
+  }
+  // Stripped as the package strips it, nothing in it points into those folders either (no
+  // resource, plug-in or QML path read from them at run time).
+  QFile file(program);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  for (const QString& folder : folders) {
+    EXPECT_FALSE(bytes.contains(folder.toUtf8())) << folder.toStdString();
+  }
+}
+
+TEST_F(InstalledTreeTest, TheInstalledProgramStartsAndTellsItsVersion) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.remove(QStringLiteral("LD_LIBRARY_PATH"));
+  const Finished started =
+      runTool(path("bin/lyrette"), {QStringLiteral("--version")}, environment, destination->path());
+  EXPECT_EQ(started.exitCode, 0) << started.output.toStdString();
+  EXPECT_EQ(started.output, "Lyrette " + lyrette::appVersionText() + "\n");
+}
+
+// The package this build makes (`make package`), checked by Debian's own checker: not even a
+// warning, beyond what the package's own override file explains.
+TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
+  QTemporaryDir output;
+  ASSERT_TRUE(output.isValid());
+  const Finished made =
+      runTool(qEnvironmentVariable("LYRETTE_CPACK"),
+              {"--config", qEnvironmentVariable("LYRETTE_BUILD_DIR") + "/CPackConfig.cmake", "-B",
+               output.path()});
+  ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
+  const QStringList packages = QDir(output.path()).entryList({"lyrette_*.deb"}, QDir::Files);
+  ASSERT_EQ(packages.size(), 1) << made.output.toStdString();
+  const QString package = output.filePath(packages.front());
+
+  const Finished checked = runTool("lintian", {"--fail-on", "warning", package});
+  EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
+  const auto findings = checked.output.split('\n').filter(QRegularExpression("^[EW]: "));
+  EXPECT_EQ(findings, QStringList()) << checked.output.toStdString();
+
+  // Its dependencies name the linked libraries' packages and the QML modules'.
+  const Finished control = runTool("dpkg-deb", {"--field", package, "Depends"});
+  for (const char* dependency :
+       {"libqt6quick6", "libsqlite3-0", "qml6-module-qtquick,", "qml6-module-qtquick-dialogs"}) {
+    EXPECT_TRUE(control.output.contains(QString::fromUtf8(dependency)))
+        << dependency << " in " << control.output.toStdString();
+  }
+}
+
+}  // namespace
