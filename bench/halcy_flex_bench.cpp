@@ -1,7 +1,7 @@
 // Cost per frame of a pressed glass control: its flex interaction (with glows) advanced,
 // sampled and tested for settledness each frame while the pointer drags across it.
 
-#include "halcy/src/motion/flex_interaction.h"
+#include "halcy/motion/flex_interaction.h"
 
 #include <benchmark/benchmark.h>
 

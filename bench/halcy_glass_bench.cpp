@@ -2,8 +2,8 @@
 // software scene graph as it is, and on OpenGL under the gpu wrapper:
 //   scripts/test-gpu.sh build/bench/halcy_bench --benchmark_filter=Glass
 
-#include "halcy/src/widgets/glass_layer.h"
-#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/glass/glass_layer.h"
+#include "halcy/glass/glass_scope.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>

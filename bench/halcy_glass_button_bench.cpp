@@ -3,9 +3,9 @@
 // every frame. Run on the software scene graph as it is, and on OpenGL under the gpu wrapper:
 //   scripts/test-gpu.sh build/bench/halcy_bench --benchmark_filter=GlassButton
 
-#include "halcy/src/widgets/frame_driver.h"
-#include "halcy/src/widgets/glass_button.h"
-#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/controls/glass_button.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/motion/frame_driver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Cost per frame of a live stack whose 100 children all move.
 
-#include "halcy/src/live/live_stack.h"
+#include "halcy/live/live_stack.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

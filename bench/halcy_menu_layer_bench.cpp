@@ -2,12 +2,12 @@
 // alone; and the cost of the first frame after the press.
 
 #include "bench/window_scene.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_still.h"
-#include "halcy/src/widgets/glass_scope.h"
-#include "halcy/src/widgets/glass_tier.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Cost per frame of the motion core: 1,000 channels sampled each frame, some of them retargeted.
 
-#include "halcy/src/motion/channel.h"
-#include "halcy/src/motion/clock_core.h"
+#include "halcy/motion/channel.h"
+#include "halcy/motion/clock_core.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,11 @@
 // (the blur only runs on OpenGL).
 
 #include "bench/list_scroll.h"
-#include "halcy/src/glass/backdrop_blur.h"
-#include "halcy/src/widgets/frame_driver.h"
-#include "halcy/src/widgets/glass_scope.h"
-#include "halcy/src/widgets/tab_bar.h"
-#include "halcy/src/widgets/tab_row_cut.h"
+#include "halcy/glass/backdrop_blur.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/motion/frame_driver.h"
+#include "halcy/tab_bar/tab_bar.h"
+#include "halcy/tab_bar/tab_row_cut.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 // from a matte once they rest.
 
 #include "bench/window_scene.h"
+#include "halcy/glass/glass_host.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
-#include "halcy/src/widgets/glass_host.h"
-#include "halcy/src/widgets/glass_tier.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

@@ -2,9 +2,9 @@
 // flat host: the same frames, the same window, one host each, over a ground the liquid glass
 // really refracts.
 
+#include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid_tier/liquid_tier_host.h"
-#include "halcy/src/widgets/glass_scope.h"
 
 #include <QPainter>
 #include <QQuickPaintedItem>

@@ -5,7 +5,7 @@
 
 #include "bench/list_scroll.h"
 #include "core/widgets/vibe_picker/vibe_ink_axis.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/motion/frame_driver.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "app/gallery/gallery.h"
 
+#include "halcy/glass/glass_tier.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
-#include "halcy/src/widgets/glass_tier.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -8,6 +8,19 @@
 #include <initializer_list>
 #include <vector>
 
+// The two properties QML reads of a scope's attached object, `controller` and `state`, both
+// following the scope (`changed`), and their getters, which the subclass defines. Write the
+// types fully qualified: moc reads them as they stand.
+#define LYRETTE_SCOPE_ATTACHED_PROPERTIES(Controller, State)        \
+  Q_PROPERTY(Controller* controller READ controller NOTIFY changed) \
+  Q_PROPERTY(State state READ state NOTIFY changed)                 \
+                                                                    \
+ public:                                                            \
+  Controller* controller() const;                                   \
+  State state() const;                                              \
+                                                                    \
+ private:
+
 namespace lyrette {
 
 // The common part of a feature scope's attached object: finds the nearest scope above its

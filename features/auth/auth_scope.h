@@ -53,15 +53,11 @@ class AuthScope : public QQuickItem {
 class AuthScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::AuthStateController* controller READ controller NOTIFY changed)
-  Q_PROPERTY(lyrette::AuthState state READ state NOTIFY changed)
+  // Null, and the idle state, without a scope above.
+  LYRETTE_SCOPE_ATTACHED_PROPERTIES(lyrette::AuthStateController, lyrette::AuthState)
 
  public:
   explicit AuthScopeAttached(QQuickItem* item);
-
-  // Null, and the idle state, without a scope above.
-  AuthStateController* controller() const;
-  AuthState state() const;
 
  private:
   AuthScope* _scope() const { return scope<AuthScope>(); }

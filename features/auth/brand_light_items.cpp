@@ -1,6 +1,6 @@
 #include "features/auth/brand_light_items.h"
 
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QConicalGradient>
 #include <QPainter>

@@ -67,13 +67,10 @@ class MailScope : public FeatureScope {
 class MailScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::MailStateController* controller READ controller NOTIFY changed)
-  Q_PROPERTY(lyrette::MailState state READ state NOTIFY changed)
+  LYRETTE_SCOPE_ATTACHED_PROPERTIES(lyrette::MailStateController, lyrette::MailState)
 
  public:
   explicit MailScopeAttached(QQuickItem* item);
-  MailStateController* controller() const;
-  MailState state() const;
 };
 
 }  // namespace lyrette

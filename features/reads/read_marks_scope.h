@@ -55,13 +55,10 @@ class ReadMarksScope : public FeatureScope {
 class ReadMarksScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::ReadMarksStateController* controller READ controller NOTIFY changed)
-  Q_PROPERTY(lyrette::ReadMarksState state READ state NOTIFY changed)
+  LYRETTE_SCOPE_ATTACHED_PROPERTIES(lyrette::ReadMarksStateController, lyrette::ReadMarksState)
 
  public:
   explicit ReadMarksScopeAttached(QQuickItem* item);
-  ReadMarksStateController* controller() const;
-  ReadMarksState state() const;
 };
 
 }  // namespace lyrette

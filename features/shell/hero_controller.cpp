@@ -8,10 +8,10 @@
 #include "core/widgets/hero/hero_flight.h"
 #include "core/widgets/hero/hero_tag.h"
 #include "features/shell/app_navigator.h"
-#include "halcy/src/halcy_error.h"
-#include "halcy/src/presentation.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/errors/halcy_error.h"
+#include "halcy/flights/presentation.h"
+#include "halcy/flights/scope.h"
+#include "halcy/theme/theme_scope.h"
 
 namespace lyrette {
 

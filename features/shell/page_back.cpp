@@ -2,7 +2,7 @@
 
 #include "features/shell/app_navigator.h"
 #include "features/shell/page_items.h"
-#include "halcy/src/back_route.h"
+#include "halcy/flights/back_route.h"
 
 namespace lyrette {
 

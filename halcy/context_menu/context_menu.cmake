@@ -1,16 +1,18 @@
 # Context menus: the liquid field, the menu silhouette fusion with its worker pool and cache,
-# the context-menu region's hold gesture and its preview placement (window-free, in halcy_core),
-# and the region item (in halcy_quick). Included once,
+# the context-menu region's hold gesture and its preview placement (window-free,
+# halcy_context_menu), and the region item (in halcy_quick). Included once,
 # however many lists name it.
 include_guard(GLOBAL)
 
-target_sources(halcy_core PRIVATE
+halcy_library(halcy_context_menu WINDOW_FREE
+  SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/liquid_field.cpp ${CMAKE_CURRENT_LIST_DIR}/liquid_field.h
   ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.h
   ${CMAKE_CURRENT_LIST_DIR}/fusion_worker.cpp ${CMAKE_CURRENT_LIST_DIR}/fusion_worker.h
   ${CMAKE_CURRENT_LIST_DIR}/menu_fusion.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_fusion.h
   ${CMAKE_CURRENT_LIST_DIR}/context_menu_hold.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_hold.h
-  ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.h)
+  ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.h
+  USES halcy_glass halcy_motion)
 
 # The region item: Halcy's QML module registers it by its header's file name.
 target_sources(halcy_quick PRIVATE

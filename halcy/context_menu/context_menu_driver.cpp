@@ -1,10 +1,10 @@
 #include "halcy/context_menu/context_menu_driver.h"
 
+#include "halcy/flights/presentation.h"
 #include "halcy/menus/menu_source.h"
 #include "halcy/menus/menu_tuning.h"
-#include "halcy/src/presentation.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/clock.h"
+#include "halcy/motion/clock.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <private/qquickitem_p.h>
 

@@ -2,7 +2,7 @@
 
 #include "halcy/menu_layer/menu_motion.h"
 #include "halcy/menus/menu_host.h"
-#include "halcy/src/motion/clock_core.h"
+#include "halcy/motion/clock_core.h"
 
 #include <QPointer>
 #include <QQuickItem>

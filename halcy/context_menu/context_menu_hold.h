@@ -1,7 +1,7 @@
 #pragma once
 
-#include "halcy/src/motion/flex_spec.h"
-#include "halcy/src/motion/spring_state.h"
+#include "halcy/motion/flex_spec.h"
+#include "halcy/motion/spring_state.h"
 
 #include <QPointF>
 #include <QSizeF>

@@ -1,14 +1,14 @@
 #include "halcy/context_menu/context_menu_region.h"
 
+#include "halcy/errors/halcy_error.h"
+#include "halcy/flights/presentation.h"
+#include "halcy/flights/scope.h"
+#include "halcy/flights/scrim.h"
+#include "halcy/flights/show.h"
+#include "halcy/flights/themes.h"
 #include "halcy/menus/menu_source.h"
-#include "halcy/src/halcy_error.h"
-#include "halcy/src/motion/pointer_clock_io.h"
-#include "halcy/src/presentation.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/scrim.h"
-#include "halcy/src/show.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/themes.h"
+#include "halcy/motion/pointer_clock_io.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <utility>
 #include <QtQuick/private/qquickitem_p.h>

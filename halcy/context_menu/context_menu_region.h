@@ -3,10 +3,10 @@
 #include "halcy/context_menu/context_menu_driver.h"
 #include "halcy/context_menu/context_menu_hold.h"
 #include "halcy/context_menu/context_menu_placement.h"
+#include "halcy/flights/show.h"
+#include "halcy/live/content_slot.h"
 #include "halcy/menus/menu_presentation.h"
-#include "halcy/src/live/content_slot.h"
-#include "halcy/src/motion/clock_core.h"
-#include "halcy/src/show.h"
+#include "halcy/motion/clock_core.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QJSValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/widgets/glass_outline.h"
+#include "halcy/glass/glass_outline.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "halcy/context_menu/fusion_worker.h"
-#include "halcy/src/widgets/glass.h"
-#include "halcy/src/widgets/glass_outline.h"
+#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_outline.h"
 
 #include <QMarginsF>
 #include <QRectF>

@@ -2,7 +2,7 @@
 
 #include "halcy/context_menu/liquid_field.h"
 #include "halcy/context_menu/menu_fusion.h"
-#include "halcy/src/widgets/glass_outline_tracer.h"
+#include "halcy/glass/glass_outline_tracer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "halcy/src/widgets/glass.h"
-#include "halcy/src/widgets/glass_outline.h"
+#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_outline.h"
 
 namespace halcy {
 

@@ -1,6 +1,6 @@
 #include "halcy/liquid/glass_content_source.h"
 
-#include "halcy/src/widgets/glyphs.h"
+#include "halcy/glyphs/glyphs.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>

@@ -14,8 +14,8 @@
 //     `devicePixelRatio()`, top row first; its `textureChanged()` fires after every new render.
 //     `paint` makes or updates a node drawing the whole capture at `(0, 0)–size()`.
 
-#include "halcy/src/live/content_slot.h"
-#include "halcy/src/live/live_binding.h"
+#include "halcy/live/content_slot.h"
+#include "halcy/live/live_binding.h"
 
 #include <QMatrix4x4>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #include "halcy/liquid/glass_shadow_caster.h"
 
-#include "halcy/src/widgets/glass_body_shadow.h"
-#include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/glass/glass_body_shadow.h"
+#include "halcy/glass/glass_flat_nodes.h"
 
 #include <QPainter>
 

@@ -4,8 +4,8 @@
 // fading with its visibility. Geometry and paints are cached separately, so a colour change
 // keeps the geometry.
 
+#include "halcy/glass/glass.h"
 #include "halcy/liquid/liquid_shape.h"
-#include "halcy/src/widgets/glass.h"
 
 #include <QImage>
 #include <QPainterPath>

@@ -17,7 +17,7 @@ add_library(halcy_liquid STATIC
   liquid/raster_alignment.cpp liquid/raster_alignment.h
   liquid/shader_variants.cpp liquid/shader_variants.h
   liquid/superellipse_parameters.cpp liquid/superellipse_parameters.h)
-target_link_libraries(halcy_liquid PUBLIC halcy_core Qt6::Core Qt6::Gui)
+target_link_libraries(halcy_liquid PUBLIC halcy_errors halcy_live halcy_theme halcy_glass Qt6::Core Qt6::Gui)
 lyrette_target_defaults(halcy_liquid)
 lyrette_unity(halcy_liquid)
 
@@ -36,7 +36,8 @@ lyrette_library(halcy_liquid_items
     liquid/liquid_glass_layer.cpp liquid/liquid_glass_layer.h
     liquid/liquid_probe.cpp liquid/liquid_probe.h
   LINKS
-    halcy_liquid halcy_quick Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+    halcy_liquid halcy_quick halcy_errors halcy_live halcy_live_items halcy_glass halcy_glass_items
+    halcy_glyphs_items Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
 # The backdrop capture is a scene-graph layer, which only the private headers offer.
 # The probe reads the programs' reflection, which Qt 6.4 keeps private too.
 target_link_libraries(halcy_liquid_items PRIVATE Qt6::QuickPrivate Qt6::GuiPrivate)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "halcy/glass/glass.h"
 #include "halcy/liquid/liquid_settings.h"
-#include "halcy/src/widgets/glass.h"
 
 #include <QColor>
 #include <QPointF>

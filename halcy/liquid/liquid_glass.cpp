@@ -1,9 +1,9 @@
 #include "halcy/liquid/liquid_glass.h"
 
+#include "halcy/errors/halcy_error.h"
 #include "halcy/liquid/geometry_render_link.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid/raster_alignment.h"
-#include "halcy/src/halcy_error.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>

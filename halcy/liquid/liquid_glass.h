@@ -2,12 +2,12 @@
 
 #include "halcy/liquid/glass_shadow_caster.h"
 
+#include "halcy/glass/glass.h"
 #include "halcy/liquid/geometry_records.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_settings.h"
-#include "halcy/src/live/listenable.h"
-#include "halcy/src/live/live_binding.h"
-#include "halcy/src/widgets/glass.h"
+#include "halcy/live/listenable.h"
+#include "halcy/live/live_binding.h"
 
 #include <QMatrix4x4>
 #include <QQuickItem>

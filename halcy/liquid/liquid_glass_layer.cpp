@@ -1,13 +1,13 @@
 #include "halcy/liquid/liquid_glass_layer.h"
 
+#include "halcy/errors/halcy_error.h"
+#include "halcy/glass/blur_pass.h"
 #include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/shader_variants.h"
-#include "halcy/src/glass/blur_pass.h"
-#include "halcy/src/halcy_error.h"
 
 #include <QtGui/private/qwindow_p.h>
 #include <QtQuick/private/qquickitem_p.h>

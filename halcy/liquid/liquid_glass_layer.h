@@ -1,16 +1,16 @@
 #pragma once
 
 #include "halcy/liquid/geometry_encoder.h"
-#include "halcy/liquid/glass_ancestry.h"
-#include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/geometry_records.h"
 #include "halcy/liquid/geometry_render_link.h"
+#include "halcy/liquid/glass_ancestry.h"
+#include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/glass_fields.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_settings.h"
 #include "halcy/liquid/multi_shader_builder.h"
 #include "halcy/liquid/raster_alignment.h"
-#include "halcy/src/live/live_binding.h"
+#include "halcy/live/live_binding.h"
 
 #include <QBasicTimer>
 #include <QMatrix4x4>

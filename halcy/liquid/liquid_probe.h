@@ -1,8 +1,8 @@
 #pragma once
 
+#include "halcy/glass/glass_tier.h"
 #include "halcy/liquid/geometry_encoder.h"
 #include "halcy/liquid/shader_variants.h"
-#include "halcy/src/widgets/glass_tier.h"
 
 #include <QString>
 #include <QStringList>

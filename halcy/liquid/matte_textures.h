@@ -4,7 +4,7 @@
 // A texture is reused one frame after it was put aside (three for field textures): that delay
 // stands in for GPU fences.
 
-#include "halcy/src/widgets/glass_outline.h"
+#include "halcy/glass/glass_outline.h"
 
 #include <QSize>
 

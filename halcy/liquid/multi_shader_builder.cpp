@@ -1,6 +1,6 @@
 #include "halcy/liquid/multi_shader_builder.h"
 
-#include "halcy/src/halcy_error.h"
+#include "halcy/errors/halcy_error.h"
 
 #include <QFile>
 #include <QSet>

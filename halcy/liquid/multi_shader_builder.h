@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/live/listenable.h"
+#include "halcy/live/listenable.h"
 
 #include <QHash>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/live/listenable.h"
+#include "halcy/live/listenable.h"
 
 #include <QMatrix4x4>
 #include <QPointF>

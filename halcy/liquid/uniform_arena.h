@@ -3,8 +3,8 @@
 // Uniform space and queued submissions of the matte renderer, generic over the buffer and the
 // submitted item so that their bookkeeping runs without a GPU.
 
+#include "halcy/errors/halcy_error.h"
 #include "halcy/liquid/geometry_encoder.h"
-#include "halcy/src/halcy_error.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "halcy/liquid_tier/content_copy.h"
 
-#include "halcy/src/widgets/layer_cut_material.h"
+#include "halcy/tab_bar/layer_cut_material.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QQuickWindow>

@@ -2,8 +2,8 @@
 
 #include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid_tier/content_copy_geometry.h"
-#include "halcy/src/live/live_binding.h"
-#include "halcy/src/live/listenable.h"
+#include "halcy/live/listenable.h"
+#include "halcy/live/live_binding.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "halcy/glyphs/glyph_scale.h"
 #include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid_tier/liquid_composition.h"
-#include "halcy/src/widgets/glyph_scale.h"
 
 #include <QMatrix4x4>
 #include <QSizeF>

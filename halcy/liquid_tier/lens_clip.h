@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/widgets/glass.h"
+#include "halcy/glass/glass.h"
 
 #include <QPainterPath>
 #include <QSizeF>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_painter.h"
 #include "halcy/liquid/liquid_settings.h"
-#include "halcy/src/widgets/glass.h"
-#include "halcy/src/widgets/glass_channel.h"
-#include "halcy/src/widgets/glass_painter.h"
 
 #include <functional>
 #include <optional>

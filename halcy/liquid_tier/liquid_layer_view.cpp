@@ -1,12 +1,12 @@
 #include "halcy/liquid_tier/liquid_layer_view.h"
 
+#include "halcy/glass/glass_flat_nodes.h"
+#include "halcy/glass/glass_outline.h"
 #include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid_tier/content_copy.h"
 #include "halcy/liquid_tier/liquid_mapping.h"
-#include "halcy/src/widgets/glass_flat_nodes.h"
-#include "halcy/src/widgets/glass_outline.h"
-#include "halcy/src/widgets/tab_row_cut.h"
+#include "halcy/tab_bar/tab_row_cut.h"
 
 #include <QPainter>
 #include <QQuickWindow>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "halcy/glass/glass_channel.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/lens_clip.h"
 #include "halcy/liquid_tier/liquid_composition.h"
-#include "halcy/src/live/live_binding.h"
-#include "halcy/src/live/live_stack.h"
-#include "halcy/src/widgets/glass_channel.h"
+#include "halcy/live/live_binding.h"
+#include "halcy/live/live_stack.h"
 
 #include <QPointer>
 #include <QQuickPaintedItem>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_painter.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/liquid_settings.h"
 #include "halcy/liquid/liquid_shape.h"
-#include "halcy/src/widgets/glass.h"
-#include "halcy/src/widgets/glass_painter.h"
 
 #include <optional>
 #include <vector>

@@ -8,7 +8,7 @@ add_library(halcy_liquid_tier STATIC
   liquid_tier/liquid_composition.cpp liquid_tier/liquid_composition.h
   liquid_tier/liquid_mapping.cpp liquid_tier/liquid_mapping.h)
 # The shape frame record lives with the renderer's glass shape.
-target_link_libraries(halcy_liquid_tier PUBLIC halcy_liquid halcy_liquid_items halcy_core
+target_link_libraries(halcy_liquid_tier PUBLIC halcy_liquid halcy_liquid_items halcy_glass halcy_glyphs
   Qt6::Core Qt6::Gui)
 lyrette_target_defaults(halcy_liquid_tier)
 lyrette_unity(halcy_liquid_tier)
@@ -19,7 +19,8 @@ lyrette_library(halcy_liquid_tier_items
     liquid_tier/liquid_layer_view.cpp liquid_tier/liquid_layer_view.h
     liquid_tier/liquid_tier_host.cpp liquid_tier/liquid_tier_host.h
     liquid_tier/liquid_tier_install.cpp liquid_tier/liquid_tier_install.h
-  LINKS halcy_liquid_tier halcy_liquid_items halcy_quick Qt6::Core Qt6::Gui Qt6::Quick)
+  LINKS halcy_liquid_tier halcy_liquid_items halcy_quick halcy_live halcy_live_items halcy_glass
+    halcy_glass_items halcy_tab_bar Qt6::Core Qt6::Gui Qt6::Quick)
 # The content copy renders the content into a layer of its own, which only the private scene
 # graph headers offer in Qt 6.4; the device's features are asked of QRhi, private too.
 target_link_libraries(halcy_liquid_tier_items PRIVATE Qt6::QuickPrivate Qt6::GuiPrivate)

@@ -1,7 +1,7 @@
 #include "halcy/liquid_tier/liquid_tier_host.h"
 
-#include "halcy/src/widgets/glass_channel.h"
-#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_scope.h"
 
 namespace halcy {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "halcy/glass/glass_host.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
-#include "halcy/src/widgets/glass_host.h"
-#include "halcy/src/widgets/glass_tier.h"
 
 #include <QPointer>
 #include <QQuickItem>

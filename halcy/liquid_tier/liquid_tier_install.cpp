@@ -1,9 +1,9 @@
 #include "halcy/liquid_tier/liquid_tier_install.h"
 
+#include "halcy/glass/glass_host.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
-#include "halcy/src/widgets/glass_host.h"
 
 #include <QtGui/private/qrhi_p.h>
 #include <QPointer>

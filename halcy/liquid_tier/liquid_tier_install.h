@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/widgets/glass_tier.h"
+#include "halcy/glass/glass_tier.h"
 
 class QQuickItem;
 class QQuickWindow;

@@ -1,9 +1,9 @@
 #include "menu_faces.h"
 
+#include "halcy/glass/glass_body_shadow.h"
+#include "halcy/glass/glass_host.h"
 #include "halcy/menus/menu_host.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/glass_body_shadow.h"
-#include "halcy/src/widgets/glass_host.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QPainter>
 #include <QtQuick/private/qquickshadereffectsource_p.h>

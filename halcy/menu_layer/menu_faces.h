@@ -1,9 +1,9 @@
 #pragma once
 
+#include "halcy/glass/glass.h"
+#include "halcy/live/listenable.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
-#include "halcy/src/live/listenable.h"
-#include "halcy/src/widgets/glass.h"
 
 #include <QImage>
 #include <QPointer>

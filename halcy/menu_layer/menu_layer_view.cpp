@@ -2,13 +2,13 @@
 
 #include "menu_faces.h"
 
+#include "halcy/controls/press.h"
+#include "halcy/controls/touch_listener.h"
+#include "halcy/glass/glass_flat_nodes.h"
+#include "halcy/glass/glass_host.h"
 #include "halcy/menus/menu_host.h"
 #include "halcy/menus/menu_source.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/glass_flat_nodes.h"
-#include "halcy/src/widgets/glass_host.h"
-#include "halcy/src/widgets/press.h"
-#include "halcy/src/widgets/touch_listener.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>

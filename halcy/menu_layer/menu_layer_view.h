@@ -1,8 +1,8 @@
 #pragma once
 
+#include "halcy/live/listenable.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
-#include "halcy/src/live/listenable.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "halcy/menu_layer/menu_motion.h"
 
-#include "halcy/src/motion/flex_spec.h"
+#include "halcy/motion/flex_spec.h"
 
 #include <algorithm>
 #include <cmath>

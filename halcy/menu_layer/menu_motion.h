@@ -1,13 +1,13 @@
 #pragma once
 
+#include "halcy/glass/glass_glow.h"
 #include "halcy/menu_layer/menu_fusion.h"
 #include "halcy/menus/menu_motion_port.h"
-#include "halcy/src/motion/channel.h"
-#include "halcy/src/motion/flex_interaction.h"
-#include "halcy/src/motion/spring_state.h"
-#include "halcy/src/motion/timeline.h"
-#include "halcy/src/theme/theme.h"
-#include "halcy/src/widgets/glass_glow.h"
+#include "halcy/motion/channel.h"
+#include "halcy/motion/flex_interaction.h"
+#include "halcy/motion/spring_state.h"
+#include "halcy/motion/timeline.h"
+#include "halcy/theme/theme.h"
 
 #include <QMarginsF>
 #include <QPointF>

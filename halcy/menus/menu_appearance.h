@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/theme/theme.h"
+#include "halcy/theme/theme.h"
 
 #include <QColor>
 

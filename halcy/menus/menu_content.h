@@ -1,7 +1,7 @@
 #pragma once
 
 #include "halcy/menus/menu_layout.h"
-#include "halcy/src/theme/theme.h"
+#include "halcy/theme/theme.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "halcy/menus/menu_host.h"
 
+#include "halcy/errors/halcy_error.h"
 #include "halcy/menus/menu_presentation.h"
-#include "halcy/src/halcy_error.h"
 
 #include <QString>
 

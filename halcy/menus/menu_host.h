@@ -1,11 +1,11 @@
 #pragma once
 
+#include "halcy/flights/flight.h"
+#include "halcy/glass/glass_painter.h"
+#include "halcy/live/listenable.h"
 #include "halcy/menus/menu_appearance.h"
 #include "halcy/menus/menu_content.h"
 #include "halcy/menus/menu_motion_port.h"
-#include "halcy/src/flight.h"
-#include "halcy/src/live/listenable.h"
-#include "halcy/src/widgets/glass_painter.h"
 
 #include <QPointF>
 #include <QVariant>

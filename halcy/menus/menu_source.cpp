@@ -1,12 +1,12 @@
 #include "halcy/menus/menu_source.h"
 
-#include "halcy/src/presentation.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/show.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/clock.h"
-#include "halcy/src/widgets/glass_scope.h"
-#include "halcy/src/widgets/touch_listener.h"
+#include "halcy/controls/touch_listener.h"
+#include "halcy/flights/presentation.h"
+#include "halcy/flights/scope.h"
+#include "halcy/flights/show.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/motion/clock.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <utility>
 #include <private/qquickitem_p.h>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "halcy/controls/press.h"
 #include "halcy/menus/menu_host.h"
 #include "halcy/menus/menu_presentation.h"
 #include "halcy/menus/menu_tuning.h"
-#include "halcy/src/motion/clock_core.h"
-#include "halcy/src/widgets/press.h"
+#include "halcy/motion/clock_core.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QJSValue>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "halcy/glass/glass_glow.h"
 #include "halcy/menus/menu_layout.h"
-#include "halcy/src/motion/flex_spec.h"
-#include "halcy/src/motion/spring.h"
-#include "halcy/src/widgets/glass_glow.h"
+#include "halcy/motion/flex_spec.h"
+#include "halcy/motion/spring.h"
 
 namespace halcy {
 

@@ -11,7 +11,8 @@ add_library(halcy_menus STATIC
   menus/menu_presentation.cpp menus/menu_presentation.h
   menus/menu_tuning.cpp menus/menu_tuning.h)
 target_include_directories(halcy_menus PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(halcy_menus PUBLIC halcy_core Qt6::Core Qt6::Gui)
+target_link_libraries(halcy_menus PUBLIC halcy_errors halcy_live halcy_motion halcy_theme halcy_glass
+  halcy_flights halcy_context_menu Qt6::Core Qt6::Gui)
 lyrette_target_defaults(halcy_menus)
 # Batched at the end of halcy/, so sources other fragments add to halcy_menus join the batches.
 cmake_language(DEFER CALL lyrette_unity halcy_menus)

@@ -1,8 +1,8 @@
 // The spinner item on real frames: its clock ticks about once per 50 ms step and dozes in
 // between, and it repaints only when the phase changes.
 
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/activity_indicator.h"
+#include "halcy/activity_indicator/activity_indicator.h"
+#include "halcy/theme/theme_scope.h"
 #include "quick_frames.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The spinner's phase and spoke maths, and its clock dozing between 50 ms steps.
 
-#include "halcy/src/widgets/activity_indicator_motion.h"
+#include "halcy/activity_indicator/activity_indicator_motion.h"
 #include "halcy/tests/fake_clock_parts.h"
 
 #include <gtest/gtest.h>

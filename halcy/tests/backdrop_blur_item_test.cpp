@@ -3,10 +3,10 @@
 // changes; on the software scene graph it shows the fill alone over the sharp backdrop. The tab
 // bar's flat chrome uses it.
 
-#include "halcy/src/glass/backdrop_blur.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/tab_bar.h"
+#include "halcy/glass/backdrop_blur.h"
+#include "halcy/tab_bar/tab_bar.h"
 #include "halcy/tests/quick_frames.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // Channels: equal targets, the velocity kick, tracking and the stepped variant.
 
-#include "halcy/src/motion/channel.h"
+#include "halcy/motion/channel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame clock on a fake ticker, timer and time base: grid snapping, doze and wake timing,
 // glow-only ticks, pointer stamps and the rate table.
 
-#include "halcy/src/motion/clock_core.h"
+#include "halcy/motion/clock_core.h"
 #include "halcy/tests/fake_clock_parts.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The item clock over its window's frame driver, paced by a manual animation driver so frames
 // come only when the test says.
 
-#include "halcy/src/live/frame_sync.h"
-#include "halcy/src/motion/pointer_clock_io.h"
-#include "halcy/src/widgets/clock.h"
+#include "halcy/live/frame_sync.h"
+#include "halcy/motion/clock.h"
+#include "halcy/motion/pointer_clock_io.h"
 
 #include <QAnimationDriver>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The press tracker and the glass button's delayed press motion.
 
-#include "halcy/src/widgets/control_state.h"
-#include "halcy/src/widgets/glass_button_motion.h"
+#include "halcy/controls/control_state.h"
+#include "halcy/controls/glass_button_motion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The flight controller: spring progress, open and close velocities, the hand-off.
 
-#include "halcy/src/controller.h"
+#include "halcy/flights/controller.h"
 #include "flight_test_support.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // A ticker and a one-shot timer that only record what the frame clock asks of them; a test
 // fires the timer by hand.
 
-#include "halcy/src/motion/clock_core.h"
+#include "halcy/motion/clock_core.h"
 
 #include <functional>
 #include <optional>

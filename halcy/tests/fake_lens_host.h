@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/widgets/lens_driver.h"
+#include "halcy/lens/lens_driver.h"
 
 #include <functional>
 #include <utility>

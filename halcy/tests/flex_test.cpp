@@ -1,8 +1,8 @@
 // The press model of glass controls: presets, the press life cycle, stretch, glows and the
 // pure squash functions.
 
-#include "halcy/src/motion/flex_integrator.h"
-#include "halcy/src/motion/flex_interaction.h"
+#include "halcy/motion/flex_integrator.h"
+#include "halcy/motion/flex_interaction.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // taps through a closing flight, the scrim over time, carried themes, a lost overlay and a tag
 // destroyed mid-flight.
 
-#include "halcy/src/back_route.h"
-#include "halcy/src/halcy_error.h"
-#include "halcy/src/motion/pointer_clock_io.h"
-#include "halcy/src/presentation.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/semantics_blocker.h"
-#include "halcy/src/show.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/frame_driver.h"
 #include "flight_window.h"
+#include "halcy/errors/halcy_error.h"
+#include "halcy/flights/back_route.h"
+#include "halcy/flights/presentation.h"
+#include "halcy/flights/scope.h"
+#include "halcy/flights/show.h"
+#include "halcy/motion/frame_driver.h"
+#include "halcy/motion/pointer_clock_io.h"
+#include "halcy/semantics/semantics_blocker.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Flights on fake ports: the event order, re-launch and reopen, the Back entry, the scrim that
 // outlives the hand-off, a lost source dissolving and a lost overlay aborting.
 
-#include "halcy/src/flight.h"
+#include "halcy/flights/flight.h"
 #include "flight_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 // Manual tickers for the flight core: a test moves time by hand.
 
-#include "halcy/src/controller.h"
-#include "halcy/src/scope_registry.h"
+#include "halcy/flights/controller.h"
+#include "halcy/flights/scope_registry.h"
 
 #include <algorithm>
 #include <vector>

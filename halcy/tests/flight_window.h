@@ -3,11 +3,11 @@
 // A window with a flight scope and an overlay on a manual clock, stepped one frame at a time,
 // for tests of items that launch flights.
 
-#include "halcy/src/halcy_error.h"
-#include "halcy/src/motion/pointer_clock_io.h"
-#include "halcy/src/presentation.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/errors/halcy_error.h"
+#include "halcy/flights/presentation.h"
+#include "halcy/flights/scope.h"
+#include "halcy/motion/frame_driver.h"
+#include "halcy/motion/pointer_clock_io.h"
 #include "quick_frames.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Frame sync coalescing on a scheduler whose frames the test drives.
 
-#include "halcy/src/live/frame_sync.h"
+#include "halcy/live/frame_sync.h"
 #include "halcy/tests/manual_notifier.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The glass button on a real window: presses with the mouse and keys, a Flickable that takes
 // the pointer, the build cache, reduced motion, the capsule and its focus ring.
 
-#include "halcy/src/live/live_views.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/control_focus.h"
-#include "halcy/src/widgets/glass_button.h"
-#include "halcy/src/widgets/glass_layer.h"
-#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/controls/control_focus.h"
+#include "halcy/controls/glass_button.h"
+#include "halcy/glass/glass_layer.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/live/live_views.h"
 #include "halcy/tests/quick_frames.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QAccessible>

@@ -1,6 +1,6 @@
 // The touch glow's timing, levels and record.
 
-#include "halcy/src/widgets/glass_glow.h"
+#include "halcy/glass/glass_glow.h"
 
 #include <gtest/gtest.h>
 

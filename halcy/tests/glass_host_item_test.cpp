@@ -1,12 +1,12 @@
 // The glass host on a real window: flat surfaces, bodies, shadows and glows drawn as
 // scene-graph nodes and sampled; frames pushed on the host's schedule.
 
-#include "halcy/src/live/frame_scheduler.h"
-#include "halcy/src/widgets/glass_channel.h"
-#include "halcy/src/widgets/glass_host.h"
-#include "halcy/src/widgets/glass_layer.h"
-#include "halcy/src/widgets/glass_outline.h"
-#include "halcy/src/widgets/glass_scope.h"
+#include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_host.h"
+#include "halcy/glass/glass_layer.h"
+#include "halcy/glass/glass_outline.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/live/frame_scheduler.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QImage>

@@ -1,9 +1,9 @@
 // Outlines, the outline tracer and boxes, border strokes and body shadow extents.
 
-#include "halcy/src/widgets/glass_outline.h"
-#include "halcy/src/widgets/glass_body_shadow.h"
-#include "halcy/src/widgets/glass_border.h"
-#include "halcy/src/widgets/glass_outline_tracer.h"
+#include "halcy/glass/glass_outline.h"
+#include "halcy/glass/glass_body_shadow.h"
+#include "halcy/glass/glass_border.h"
+#include "halcy/glass/glass_outline_tracer.h"
 
 #include <gtest/gtest.h>
 

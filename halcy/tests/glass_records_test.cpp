@@ -1,10 +1,10 @@
 // Glass records, layer parts, the channel, structure keys and the tier choice.
 
-#include "halcy/src/widgets/glass.h"
-#include "halcy/src/widgets/glass_channel.h"
-#include "halcy/src/widgets/glass_outline.h"
-#include "halcy/src/widgets/glass_painter.h"
-#include "halcy/src/widgets/glass_tier.h"
+#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_outline.h"
+#include "halcy/glass/glass_painter.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Glyph scale tracking and the pure maths of glyph drawing.
 
-#include "halcy/src/widgets/glyph_scale.h"
+#include "halcy/glyphs/glyph_scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // HalcyGlyphs on real frames: live at rest, a snapped correction while the scale creeps, a
 // layer at the quantised scale while it moves fast, and back to live once it stops.
 
-#include "halcy/src/live/live_views.h"
-#include "halcy/src/widgets/glyphs.h"
+#include "halcy/glyphs/glyphs.h"
+#include "halcy/live/live_views.h"
 #include "quick_frames.h"
 
 #include <QQuickWindow>

@@ -1,7 +1,7 @@
 // HalcyTheme's glass set-up: which glass scope (if any) its content gets, and that the content
 // survives a change of set-up.
 
-#include "halcy/src/widgets/halcy_theme.h"
+#include "halcy/theme/halcy_theme.h"
 
 #include <QQuickWindow>
 

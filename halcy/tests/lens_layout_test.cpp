@@ -1,10 +1,10 @@
 // Geometry of the segmented control and the tab bar, the pressed-title dim and label widths.
 
-#include "halcy/src/widgets/lens_appearances.h"
-#include "halcy/src/widgets/lens_label_widths.h"
-#include "halcy/src/widgets/lens_surfaces.h"
-#include "halcy/src/widgets/segmented_layout.h"
-#include "halcy/src/widgets/tab_bar_layout.h"
+#include "halcy/lens/lens_appearances.h"
+#include "halcy/lens/lens_label_widths.h"
+#include "halcy/lens/lens_surfaces.h"
+#include "halcy/lens/segmented_layout.h"
+#include "halcy/lens/tab_bar_layout.h"
 
 #include <gtest/gtest.h>
 

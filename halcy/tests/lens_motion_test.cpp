@@ -1,6 +1,6 @@
 // The selection lens over explicit time: taps, grabs, drags, cancels and settling.
 
-#include "halcy/src/widgets/lens_motion.h"
+#include "halcy/lens/lens_motion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Notifiers and changes: order, removal during a pass, lazy subscription.
 
-#include "halcy/src/live/frame_sync.h"
+#include "halcy/live/frame_sync.h"
 
 #include <gtest/gtest.h>
 

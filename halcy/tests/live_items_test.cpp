@@ -1,9 +1,9 @@
 // Live items in a real offscreen window on the software scene graph: what an equal write costs
 // (nothing), what a move costs (one polish), and when bindings listen.
 
-#include "halcy/src/live/live_decorated_box.h"
-#include "halcy/src/live/live_stack.h"
-#include "halcy/src/live/live_views.h"
+#include "halcy/live/live_decorated_box.h"
+#include "halcy/live/live_stack.h"
+#include "halcy/live/live_views.h"
 #include "halcy/tests/manual_notifier.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 // The template, decorated box and clipper live items in an offscreen window.
 
-#include "halcy/src/live/live_clipper.h"
-#include "halcy/src/live/live_decorated_box.h"
-#include "halcy/src/live/live_semantics.h"
-#include "halcy/src/live/live_template.h"
+#include "halcy/live/live_template.h"
+#include "halcy/live/live_clipper.h"
+#include "halcy/live/live_decorated_box.h"
+#include "halcy/live/live_semantics.h"
 #include "halcy/tests/manual_notifier.h"
 
 #include <QQuickWindow>

@@ -1,12 +1,12 @@
 // The Halcy and KeyboardMetrics QML modules load from QML, and their scopes, tags, themes and
 // glyphs serve the items declared below them.
 
-#include "halcy/src/scope.h"
-#include "halcy/src/show.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/activity_indicator.h"
-#include "halcy/src/widgets/glyphs.h"
-#include "halcy/src/widgets/halcy_theme.h"
+#include "halcy/activity_indicator/activity_indicator.h"
+#include "halcy/flights/scope.h"
+#include "halcy/flights/show.h"
+#include "halcy/glyphs/glyphs.h"
+#include "halcy/theme/halcy_theme.h"
+#include "halcy/theme/theme_scope.h"
 #include "keyboard_metrics/live_keyboard.h"
 
 #include <QQmlComponent>

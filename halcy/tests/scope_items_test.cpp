@@ -1,8 +1,8 @@
 // HalcyScope and HalcyTag items in a real window: registration through the tree, hidden tags
 // taking no pointer events, rect capture, and a controller ticking on the scope's frames.
 
-#include "halcy/src/halcy_error.h"
-#include "halcy/src/scope.h"
+#include "halcy/errors/halcy_error.h"
+#include "halcy/flights/scope.h"
 #include "quick_frames.h"
 
 #include <QQuickWindow>

@@ -1,9 +1,9 @@
 // The scope's registry: tag ids held strictly by type and value, waiting duplicates, live and
 // retired flights.
 
-#include "halcy/src/scope_registry.h"
+#include "halcy/flights/scope_registry.h"
 #include "flight_test_support.h"
-#include "halcy/src/halcy_error.h"
+#include "halcy/errors/halcy_error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The screen-scale painter: its callback sees the transform to the screen, and it repaints on
 // a new callback, on its listenable while in a window, and when that transform changes.
 
-#include "halcy/src/widgets/screen_scale_paint.h"
-#include "halcy/src/widgets/glyph_scale.h"
+#include "halcy/painting/screen_scale_paint.h"
+#include "halcy/glyphs/glyph_scale.h"
 #include "quick_frames.h"
 
 #include <QQuickWindow>

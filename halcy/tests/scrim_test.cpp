@@ -1,7 +1,7 @@
 // The scrim channel: delayed targets on the channel's own time, springs that start exactly at
 // the due time, and the instant path when animations are disabled.
 
-#include "halcy/src/scrim.h"
+#include "halcy/flights/scrim.h"
 #include "flight_test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // title's dim, the 70 px reach, no callbacks, no selection, and from QML right-to-left arrows
 // and segment content built from a component that receives the control state.
 
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/control_focus.h"
-#include "halcy/src/widgets/segmented_control.h"
+#include "halcy/controls/control_focus.h"
+#include "halcy/segmented/segmented_control.h"
 #include "halcy/tests/quick_frames.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 // The segmented control's selection logic over a host with a hand-driven clock and frame.
 
-#include "halcy/src/widgets/segmented_model.h"
+#include "halcy/lens/segmented_model.h"
 
 #include "halcy/tests/fake_lens_host.h"
 

@@ -1,7 +1,7 @@
 // What a screen reader meets under a modal layer: the accessible tree walked from the window
 // as an assistive technology walks it, with layers opening, nesting, closing and moving.
 
-#include "halcy/src/semantics_blocker.h"
+#include "halcy/semantics/semantics_blocker.h"
 #include "tests/support/accessible_tree.h"
 
 #include <QAccessible>

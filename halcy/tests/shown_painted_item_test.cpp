@@ -2,7 +2,7 @@
 // each window below is compared pixel for pixel with the same scene drawn by Qt's own painted
 // item, through the changes that must not leave a stale picture behind.
 
-#include "halcy/src/widgets/shown_painted_item.h"
+#include "halcy/painting/shown_painted_item.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QtQuick/private/qquickitem_p.h>

@@ -1,7 +1,7 @@
 // Springs against their differential equation, the reach bound, the critical band and
 // retargeting.
 
-#include "halcy/src/motion/spring_state.h"
+#include "halcy/motion/spring_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The tab bar on a real window: selection at the press, a drag across the tabs, reselection,
 // an unadopted choice sliding back, and the two rows of QML glyphs cut along the lens outline.
 
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/glass_scope.h"
-#include "halcy/src/widgets/tab_bar.h"
-#include "halcy/src/widgets/tab_row_cut.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/tab_bar/tab_bar.h"
+#include "halcy/tab_bar/tab_row_cut.h"
 #include "halcy/tests/quick_frames.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QImage>
 #include <QPainterPath>

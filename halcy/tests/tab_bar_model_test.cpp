@@ -1,6 +1,6 @@
 // The tab bar's selection logic over a host with a hand-driven clock and frame.
 
-#include "halcy/src/widgets/tab_bar_model.h"
+#include "halcy/lens/tab_bar_model.h"
 
 #include "halcy/tests/fake_lens_host.h"
 

@@ -1,6 +1,6 @@
 // Theme scopes found by walking up the item tree.
 
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QSignalSpy>
 

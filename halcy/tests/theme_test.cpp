@@ -1,6 +1,6 @@
 // Theme records, appearance resolution and its tint cache.
 
-#include "halcy/src/theme/theme.h"
+#include "halcy/theme/theme.h"
 
 #include <gtest/gtest.h>
 

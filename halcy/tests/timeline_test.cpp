@@ -1,7 +1,7 @@
 // Timeline ordering and stopping, the sub-clock's step cap and the event queue.
 
-#include "halcy/src/motion/motion.h"
-#include "halcy/src/motion/timeline.h"
+#include "halcy/motion/timeline.h"
+#include "halcy/motion/motion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Who wins a touch: the control claiming along its axis or by maturity, or the scroll view.
 
-#include "halcy/src/widgets/touch_recognizer.h"
+#include "halcy/controls/touch_recognizer.h"
 
 #include <gtest/gtest.h>
 

@@ -55,14 +55,10 @@ class PushScope : public FeatureScope {
 class PushScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::PushStateController* controller READ controller NOTIFY changed)
-  Q_PROPERTY(lyrette::PushState state READ state NOTIFY changed)
+  LYRETTE_SCOPE_ATTACHED_PROPERTIES(lyrette::PushStateController, lyrette::PushState)
 
  public:
   explicit PushScopeAttached(QQuickItem* item);
-
-  PushStateController* controller() const;
-  PushState state() const;
 };
 
 }  // namespace lyrette

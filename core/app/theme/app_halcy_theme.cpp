@@ -1,9 +1,9 @@
 #include "core/app/theme/app_halcy_theme.h"
 
 #include "core/app/theme/app_typography.h"
+#include "halcy/controls/glass_button_motion.h"
+#include "halcy/lens/lens_appearances.h"
 #include "halcy/menus/menu_appearance.h"
-#include "halcy/src/widgets/glass_button_motion.h"
-#include "halcy/src/widgets/lens_appearances.h"
 
 #include <memory>
 

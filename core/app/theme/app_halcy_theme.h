@@ -2,7 +2,7 @@
 
 #include "core/app/theme/app_density.h"
 #include "core/app/theme/app_palette.h"
-#include "halcy/src/theme/theme.h"
+#include "halcy/theme/theme.h"
 
 namespace lyrette {
 

@@ -2,7 +2,7 @@
 
 #include "core/app/theme/app_halcy_theme.h"
 #include "core/app/theme/app_theme_context.h"
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/theme/theme_scope.h"
 
 namespace lyrette {
 

@@ -49,13 +49,10 @@ class UpdatesScope : public QQuickItem {
 class UpdatesScopeAttached : public ScopeAttached {
   Q_OBJECT
   QML_ANONYMOUS
-  Q_PROPERTY(lyrette::UpdatesStateController* controller READ controller NOTIFY changed)
-  Q_PROPERTY(lyrette::UpdatesState state READ state NOTIFY changed)
+  LYRETTE_SCOPE_ATTACHED_PROPERTIES(lyrette::UpdatesStateController, lyrette::UpdatesState)
 
  public:
   explicit UpdatesScopeAttached(QQuickItem* item);
-  UpdatesStateController* controller() const;
-  UpdatesState state() const;
 };
 
 }  // namespace lyrette

@@ -1,6 +1,6 @@
 #include "core/widgets/controls/tappable_body.h"
 
-#include "halcy/src/widgets/press.h"
+#include "halcy/controls/press.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QtQuick/private/qquickitem_p.h>

@@ -3,7 +3,7 @@
 #include "core/widgets/clock_tween.h"
 #include "core/widgets/feed/feed_layout_engine.h"
 #include "core/widgets/feed/letter_feed_controller.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/motion/frame_driver.h"
 
 #include <QAbstractItemModel>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "core/widgets/glyphs/glyph_items.h"
 
 #include "core/widgets/glyphs/vibe_glyph.h"
-#include "halcy/src/motion/pointer_clock_io.h"
+#include "halcy/motion/pointer_clock_io.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include "core/data/models/vibe.h"
 #include "core/widgets/glyphs/glyph_drawing.h"
 #include "core/widgets/glyphs/reaction_glyph.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/motion/frame_driver.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "halcy/src/controller.h"
+#include "halcy/flights/controller.h"
 
 namespace lyrette {
 

@@ -7,7 +7,7 @@
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/script_await.h"
 
-#include "halcy/src/widgets/lens_appearances.h"
+#include "halcy/lens/lens_appearances.h"
 
 #include <QKeyEvent>
 #include <QQmlEngine>

@@ -4,9 +4,9 @@
 #include "core/widgets/glyphs/glyph_items.h"
 #include "core/widgets/reactions/reaction_panel_model.h"
 
-#include "halcy/src/motion/clock_core.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/clock.h"
+#include "halcy/motion/clock.h"
+#include "halcy/motion/clock_core.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QJSValue>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "core/data/models/reaction.h"
 #include "core/widgets/glyphs/reaction_glyph.h"
 
-#include "halcy/src/motion/spring_state.h"
+#include "halcy/motion/spring_state.h"
 
 #include <QCoroTask>
 #include <QString>

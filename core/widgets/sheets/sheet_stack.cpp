@@ -5,7 +5,7 @@
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/sheets/sheet_placement.h"
-#include "halcy/src/semantics_blocker.h"
+#include "halcy/semantics/semantics_blocker.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -18,7 +18,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/theme/theme_scope.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/vibe_picker/marbled_ink.h"
-#include "halcy/src/motion/spring_state.h"
+#include "halcy/motion/spring_state.h"
 
 #include <array>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/vibe_picker/vibe_stops.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/glass_flat_nodes.h"
+#include "halcy/glass/glass_flat_nodes.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>

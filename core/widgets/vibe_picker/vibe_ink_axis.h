@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/vibe_picker/vibe_picker_logic.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/motion/frame_driver.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

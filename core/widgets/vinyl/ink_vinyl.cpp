@@ -4,7 +4,7 @@
 #include "core/data/models/vibe.h"
 #include "core/widgets/clock_tween.h"
 #include "core/widgets/glyphs/vibe_glyph.h"
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QPainter>
 #include <QPainterPath>

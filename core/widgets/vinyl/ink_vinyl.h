@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/states/themed_painted_item.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/motion/frame_driver.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

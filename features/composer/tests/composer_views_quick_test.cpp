@@ -2,14 +2,14 @@
 
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/di/dependencies_scope.h"
+#include "features/composer/compose_here.h"
+#include "features/composer/composer_scope.h"
+#include "features/composer/tests/composer_mock_fixture.h"
 #include "features/composer/views/token_composer_actions.h"
 #include "features/composer/views/token_composer_fade.h"
 #include "features/composer/views/token_composer_hints.h"
 #include "features/composer/widgets/token_composer_model.h"
-#include "features/composer/compose_here.h"
-#include "features/composer/composer_scope.h"
-#include "features/composer/tests/composer_mock_fixture.h"
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/theme/theme_scope.h"
 #include "keyboard_metrics/interactive_keyboard.h"
 
 #include <QInputMethodEvent>

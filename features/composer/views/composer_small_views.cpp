@@ -6,12 +6,12 @@
 #include "core/data/models/person_name.h"
 #include "core/utils/clock.h"
 #include "core/widgets/clock_tween.h"
-#include "core/widgets/people/person_display.h"
 #include "core/widgets/media/media_opening.h"
+#include "core/widgets/people/person_display.h"
 #include "features/composer/composer_scope.h"
 #include "features/composer/widgets/token_composer_model.h"
-#include "halcy/src/widgets/frame_driver.h"
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/motion/frame_driver.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QQuickWindow>
 

@@ -1,7 +1,7 @@
 #include "features/composer/views/token_composer_fade.h"
 
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/motion/frame_driver.h"
+#include "halcy/theme/theme_scope.h"
 
 namespace lyrette {
 

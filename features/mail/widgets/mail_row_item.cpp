@@ -7,8 +7,8 @@
 #include "core/widgets/hero/hero_tag.h"
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "features/mail/widgets/conversation_hero.h"
-#include "halcy/src/widgets/control_focus.h"
-#include "halcy/src/widgets/press.h"
+#include "halcy/controls/control_focus.h"
+#include "halcy/controls/press.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/motion/spring_state.h"
+#include "halcy/motion/spring_state.h"
 
 #include <optional>
 

@@ -4,8 +4,8 @@
 // falls on the bar's top rim; the mail badge is washed over the bar it sits on.
 
 #include "core/app/theme/app_palette.h"
+#include "halcy/glass/glass_host.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
-#include "halcy/src/widgets/glass_host.h"
 #include "tests/support/testing.h"
 
 #include <QQmlComponent>

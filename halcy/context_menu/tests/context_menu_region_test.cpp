@@ -2,8 +2,8 @@
 // the Menu key lift the view into its preview; releases and a disabled region do not.
 
 #include "halcy/context_menu/context_menu_region.h"
+#include "halcy/flights/show.h"
 #include "halcy/menu_layer/menu_layer_view.h"
-#include "halcy/src/show.h"
 #include "halcy/tests/flight_window.h"
 
 #include <QtQuick/private/qquickrectangle_p.h>

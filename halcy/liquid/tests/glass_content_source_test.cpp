@@ -2,9 +2,9 @@
 // capture keeping its own, capture off leaving the snapshot alone, a new snapshot adopting.
 
 #include "halcy/liquid/glass_content_source.h"
+#include "halcy/glyphs/glyphs.h"
 #include "halcy/liquid/tests/glass_scene.h"
-#include "halcy/src/live/listenable.h"
-#include "halcy/src/widgets/glyphs.h"
+#include "halcy/live/listenable.h"
 
 #include <gtest/gtest.h>
 

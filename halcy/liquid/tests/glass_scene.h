@@ -2,10 +2,10 @@
 
 // A glass scene from QML in a real window, for the items' tests and the pixel checks.
 
+#include "halcy/errors/halcy_error.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/multi_shader_builder.h"
 #include "halcy/liquid/shader_variants.h"
-#include "halcy/src/halcy_error.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQmlComponent>

@@ -3,6 +3,7 @@
 // Glass is only collected on a GPU scene graph; on the software one the shapes register and
 // nothing is drawn.
 
+#include "halcy/errors/halcy_error.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/liquid_glass_layer.h"
@@ -10,7 +11,6 @@
 #include "halcy/liquid/shader_variants.h"
 #include "halcy/liquid/tests/glass_scene.h"
 #include "halcy/liquid/tests/recording_renderer.h"
-#include "halcy/src/halcy_error.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QImage>

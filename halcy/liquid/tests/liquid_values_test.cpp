@@ -1,11 +1,11 @@
 // Shapes, settings, appearances, glow, shader variants and the program builder.
 
+#include "halcy/errors/halcy_error.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_settings.h"
 #include "halcy/liquid/liquid_shape.h"
 #include "halcy/liquid/multi_shader_builder.h"
 #include "halcy/liquid/shader_variants.h"
-#include "halcy/src/halcy_error.h"
 
 #include <gtest/gtest.h>
 

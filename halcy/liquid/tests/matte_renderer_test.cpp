@@ -1,8 +1,8 @@
 // The matte renderer's bookkeeping without a GPU: the uniform arena and deferred submissions,
 // texture recycling, field textures, the packed uniform blocks and the bundle loader.
 
+#include "halcy/errors/halcy_error.h"
 #include "halcy/liquid/gpu_geometry_renderer.h"
-#include "halcy/src/halcy_error.h"
 
 #include <gtest/gtest.h>
 

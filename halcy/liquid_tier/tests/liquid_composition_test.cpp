@@ -1,8 +1,8 @@
 // The liquid layer's composition in paint order, its per-frame layer values and copy frames.
 
 #include "halcy/liquid_tier/liquid_composition.h"
+#include "halcy/glass/glass_outline.h"
 #include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
-#include "halcy/src/widgets/glass_outline.h"
 
 #include <gtest/gtest.h>
 

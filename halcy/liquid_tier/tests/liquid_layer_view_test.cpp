@@ -1,15 +1,15 @@
 // The liquid layer's views in a real window: built once per composition, fed by the channel.
 
+#include "halcy/liquid_tier/liquid_layer_view.h"
+#include "halcy/glass/glass_outline.h"
+#include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid_tier/content_copy.h"
-#include "halcy/liquid_tier/liquid_layer_view.h"
 #include "halcy/liquid_tier/liquid_tier_host.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
-#include "halcy/src/widgets/glass_scope.h"
 #include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
-#include "halcy/src/widgets/glass_outline.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQuickWindow>

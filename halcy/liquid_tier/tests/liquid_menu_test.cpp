@@ -3,14 +3,14 @@
 // flat glass. The page is a plane's backdrop, the menu outside of it, as in the app's overlay.
 
 #include "halcy/context_menu/context_menu_region.h"
+#include "halcy/flights/presentation.h"
+#include "halcy/flights/scope.h"
+#include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_still.h"
-#include "halcy/src/presentation.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/widgets/glass_scope.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQuickWindow>

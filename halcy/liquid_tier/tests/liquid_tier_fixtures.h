@@ -1,7 +1,7 @@
 #pragma once
 
-#include "halcy/src/widgets/glass.h"
-#include "halcy/src/widgets/glass_painter.h"
+#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_painter.h"
 
 #include <QColor>
 #include <QRectF>

@@ -2,10 +2,10 @@
 // overlay as a layer drawn where the motion puts it, a click on a row runs its callback, the
 // arrow keys and Return choose the highlighted entry, and Escape closes with focus given back.
 
+#include "halcy/flights/scope.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menus/menu_source.h"
-#include "halcy/src/scope.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQmlComponent>

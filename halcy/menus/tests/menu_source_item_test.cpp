@@ -4,11 +4,11 @@
 // a press while it closes starts a fresh session, and a swapped presentation controller is
 // presented until the flight lands.
 
+#include "halcy/flights/flight.h"
+#include "halcy/flights/scope.h"
 #include "halcy/menus/menu_source.h"
 #include "halcy/menus/tests/scripted_menu_motion.h"
-#include "halcy/src/flight.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/widgets/clock.h"
+#include "halcy/motion/clock.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QAccessible>

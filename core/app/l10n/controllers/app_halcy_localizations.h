@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/src/theme/localizations.h"
+#include "halcy/theme/localizations.h"
 
 #include <QLocale>
 #include <QString>

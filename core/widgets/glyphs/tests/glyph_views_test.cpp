@@ -7,9 +7,9 @@
 #include "core/widgets/glyphs/vibe_glyph.h"
 #include "core/widgets/tests/view_scene.h"
 #include "core/widgets/vinyl/ink_vinyl.h"
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/motion/pointer_clock_io.h"
-#include "halcy/src/widgets/frame_driver.h"
+#include "halcy/motion/frame_driver.h"
+#include "halcy/motion/pointer_clock_io.h"
+#include "halcy/theme/theme_scope.h"
 #include "tests/support/testing.h"
 
 #include <QImage>

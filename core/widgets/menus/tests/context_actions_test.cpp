@@ -3,9 +3,9 @@
 // nothing, and the source's presentation controller, its own or a given one.
 
 #include "core/widgets/menus/context_actions.h"
+#include "halcy/flights/scope.h"
 #include "halcy/menu_layer/menu_layer_view.h"
-#include "halcy/src/scope.h"
-#include "halcy/src/theme/theme_scope.h"
+#include "halcy/theme/theme_scope.h"
 #include "tests/support/context_menu_rows.h"
 
 #include <QQmlComponent>

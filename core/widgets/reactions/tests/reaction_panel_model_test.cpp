@@ -7,7 +7,7 @@
 #include "core/utils/async/detach.h"
 #include "tests/support/testing.h"
 
-#include "halcy/src/widgets/lens_appearances.h"
+#include "halcy/lens/lens_appearances.h"
 
 #include <QCoroFuture>
 #include <QFuture>

@@ -7,8 +7,8 @@
 #include "core/widgets/tests/view_scene.h"
 #include "tests/support/testing.h"
 
-#include "halcy/src/theme/theme_scope.h"
-#include "halcy/src/widgets/segmented_control.h"
+#include "halcy/segmented/segmented_control.h"
+#include "halcy/theme/theme_scope.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,0 +1,2 @@
+#include "halcy/tests/helper.h"
+#include "halcy/top/top.h"

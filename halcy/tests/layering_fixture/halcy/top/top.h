@@ -1,0 +1,4 @@
+#pragma once
+
+#include "halcy/low/low.h"
+#include "halcy/side/side.h"
