@@ -152,9 +152,9 @@ int _run(int argc, char** argv, StartFunction start) {
   return runGuarded(argc, argv, std::move(start), false);
 }
 
-int _runApp(int argc, char** argv) {
-  return runGuarded(
-      argc, argv, [](AppHost& host) { return startApp(host); }, true);
+int _runApp(int argc, char** argv, StartFunction start) {
+  if (!start) start = [](AppHost& host) { return startApp(host); };
+  return runGuarded(argc, argv, std::move(start), true);
 }
 
 }  // namespace lyrette
