@@ -3,34 +3,19 @@
 // bare_window_probe), alternately in one run. Both share one data folder, so only the first app
 // start creates its files. Run under the same display for both (e.g. xvfb-run, or QT_QPA_PLATFORM).
 
+#include "bench/probe_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <stdexcept>
 
 namespace {
 
 // Milliseconds from the start of the probe's process to its "frame" line.
 double coldStart(const QString& probe, const QProcessEnvironment& environment) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  QElapsedTimer timer;
-  timer.start();
-  process.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + probe);
-  while (!process.canReadLine()) {
-    if (!process.waitForReadyRead(30'000)) {
-      throw std::runtime_error("no frame from " + probe.toStdString());
-    }
-  }
-  const double ms = timer.nsecsElapsed() / 1e6;
-  process.waitForFinished(5'000);
-  return ms;
+  return runProbe(probe, {}, environment).wallMs;
 }
 
 void BM_ColdStartOverBareWindow(benchmark::State& state) {

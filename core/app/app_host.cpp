@@ -40,14 +40,24 @@ AppHost::~AppHost() {
   _engine.reset();
 }
 
-std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVariantMap& properties) {
+std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVariantMap& properties,
+                                            QQuickItem* parent) {
   QQmlComponent component(_engine.get());
   component.setData(qml, QUrl(QStringLiteral("qrc:/lyrette-host.qml")));
   if (!component.isReady()) {
     throw std::runtime_error(("Cannot create view: " + component.errorString()).toStdString());
   }
-  QObject* object = component.createWithInitialProperties(properties);
+  QObject* object = component.beginCreate(_engine->rootContext());
   auto* item = qobject_cast<QQuickItem*>(object);
+  if (item) {
+    component.setInitialProperties(item, properties);
+    if (parent) {
+      item->setParentItem(parent);
+      item->setParent(parent);
+      item->setSize(parent->size());
+    }
+  }
+  component.completeCreate();
   if (!item) {
     delete object;
     throw std::runtime_error(("Cannot create view: " + component.errorString()).toStdString());

@@ -28,9 +28,12 @@ class AppHost {
   QQuickWindow& window() { return *_window; }
   QQuickItem* root() const { return _root; }
 
-  // Creates an item from QML source (imports included) with initial properties.
+  // Creates an item from QML source (imports included) with initial properties, built in place
+  // as a child of parent at its size when one is given (its scope lookups and sizes then hold as
+  // its bindings first run, and nothing has to resolve again after a move).
   // Throws std::runtime_error with the engine's messages when it cannot be created.
-  std::unique_ptr<QQuickItem> create(const QByteArray& qml, const QVariantMap& properties = {});
+  std::unique_ptr<QQuickItem> create(const QByteArray& qml, const QVariantMap& properties = {},
+                                     QQuickItem* parent = nullptr);
 
   // Starts compiling QML files on the engine's loader thread, so that a view made of them
   // later finds their types (and every import under them) ready instead of waiting.

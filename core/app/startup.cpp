@@ -71,9 +71,13 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
                       QVariant::fromValue(dependencies->themeController.get().get()));
   }
   auto root = std::make_unique<DependencyInherited>(std::move(dependencies));
-  std::unique_ptr<QQuickItem> view = host.create(app.qml, properties);
-  view->setParentItem(root.get());
-  view->setParent(root.get());
+  // Built in place, in the window and at its size: the view's scope watches and its layout
+  // (wide or narrow) hold from its first bindings on, rather than all resolving again once it
+  // moves in. Whatever the host shows stays until the view is mounted over it.
+  QQuickItem* content = host.window().contentItem();
+  root->setParentItem(content);
+  root->setSize(content->size());
+  std::unique_ptr<QQuickItem> view = host.create(app.qml, properties, root.get());
   QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(),
                    [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
   QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(),
@@ -175,9 +179,9 @@ int _run(int argc, char** argv, StartFunction start) {
   return runGuarded(argc, argv, std::move(start), false);
 }
 
-int _runApp(int argc, char** argv) {
-  return runGuarded(
-      argc, argv, [](AppHost& host) { return startApp(host); }, true);
+int _runApp(int argc, char** argv, StartFunction start) {
+  if (!start) start = [](AppHost& host) { return startApp(host); };
+  return runGuarded(argc, argv, std::move(start), true);
 }
 
 }  // namespace lyrette

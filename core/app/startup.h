@@ -42,7 +42,8 @@ QCoro::Task<> startShareTarget(AppHost& host);
 // The guarded start-up wrapper both entry points run.
 int _run(int argc, char** argv, StartFunction start);
 // The app role's entry: a start while another app process runs hands its links to that one
-// and ends with 0; otherwise it runs _run with startApp, listening for later starts.
-int _runApp(int argc, char** argv);
+// and ends with 0; otherwise it runs _run with start (startApp when empty), listening for later
+// starts.
+int _runApp(int argc, char** argv, StartFunction start = {});
 
 }  // namespace lyrette

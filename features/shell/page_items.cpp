@@ -69,6 +69,9 @@ QQuickItem* PageItems::create(const Page& page, QQuickItem* host) {
   }
   item->setParent(host);
   item->setParentItem(host);
+  // A page fills its host: at that size from its first bindings on, it lays out once (a shell
+  // made at no width would first lay out narrow).
+  item->setSize(host->size());
   component->completeCreate();
   QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
   return item;

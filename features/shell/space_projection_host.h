@@ -60,8 +60,11 @@ class SpaceProjectionHost : public QQuickItem {
  protected:
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
+  // A hidden space makes its first pages once it shows or its window has drawn a frame.
+  bool waitsForFirstFrame();
   void rebuild();
   void tearDown();
   void layout();
@@ -76,6 +79,8 @@ class SpaceProjectionHost : public QQuickItem {
   QString _spaceName;
   bool _masterDetail = false;
   bool _complete = false;
+  bool _windowDrew = false;
+  QMetaObject::Connection _firstFrame;
   std::unique_ptr<DetailProjection> _projection;
   std::unique_ptr<MasterDetailSplit> _split;
   QPointer<AppNavigator> _plain;

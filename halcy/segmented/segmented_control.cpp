@@ -53,7 +53,7 @@ void HalcySegment::setContent(QQmlComponent* content) {
   Q_EMIT segmentChanged();
 }
 
-HalcySegmentTitle::HalcySegmentTitle(QQuickItem* parent) : QQuickPaintedItem(parent) {
+HalcySegmentTitle::HalcySegmentTitle(QQuickItem* parent) : HalcyShownPaintedItem(parent) {
   setAntialiasing(true);
 }
 

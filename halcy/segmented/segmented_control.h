@@ -4,6 +4,7 @@
 #include "halcy/lens/lens_appearances.h"
 #include "halcy/lens/lens_label_widths.h"
 #include "halcy/lens/segmented_model.h"
+#include "halcy/painting/shown_painted_item.h"
 #include "halcy/segmented/lens_control.h"
 #include "halcy/segmented/object_list.h"
 
@@ -60,7 +61,7 @@ class HalcySegment : public QObject {
 };
 
 // A segment's title: one line, elided.
-class HalcySegmentTitle : public QQuickPaintedItem {
+class HalcySegmentTitle : public HalcyShownPaintedItem {
   Q_OBJECT
 
  public:
@@ -93,7 +94,7 @@ class HalcySegmentCell : public HalcyAccessibleNode {
 
 // The flat track and lens: the track capsule, the lens's blurred shadow, its fill mixed by the
 // lift and, lifted, its rim. Repainted on every frame; the shadow only when the lens moved.
-class HalcySegmentedPainter : public QQuickPaintedItem {
+class HalcySegmentedPainter : public HalcyShownPaintedItem {
   Q_OBJECT
 
  public:

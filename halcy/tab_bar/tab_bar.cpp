@@ -64,7 +64,7 @@ void HalcyTabItem::setAccessibilityValue(const QString& value) {
 }
 
 HalcyTabBarChrome::HalcyTabBarChrome(QQuickItem* parent)
-    : QQuickPaintedItem(parent), _blur(new HalcyBackdropBlur(this)) {
+    : HalcyShownPaintedItem(parent), _blur(new HalcyBackdropBlur(this)) {
   setAntialiasing(true);
   _blur->setRadius(HalcyTabBarMetrics::kCornerRadius);
   _blur->setSigma(kBlurSigma);

@@ -92,7 +92,7 @@ class HalcyTabLabel : public QQuickItem {
 
 // The flat bar: a capsule with its soft shadow, and over it the fill on a blur of the backdrop
 // (the fill alone on the software scene graph).
-class HalcyTabBarChrome : public QQuickPaintedItem {
+class HalcyTabBarChrome : public HalcyShownPaintedItem {
   Q_OBJECT
 
  public:
@@ -114,7 +114,7 @@ class HalcyTabBarChrome : public QQuickPaintedItem {
 };
 
 // The lens when no glass draws it. Repainted on every frame.
-class HalcyTabBarFace : public QQuickPaintedItem {
+class HalcyTabBarFace : public HalcyShownPaintedItem {
   Q_OBJECT
 
  public:

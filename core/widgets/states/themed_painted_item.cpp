@@ -5,7 +5,9 @@
 namespace lyrette {
 
 ThemedPaintedItem::ThemedPaintedItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent), _theme(new AppThemeContext(this)), _scheme(_theme->colors()) {
+    : halcy::HalcyShownPaintedItem(parent),
+      _theme(new AppThemeContext(this)),
+      _scheme(_theme->colors()) {
   setAntialiasing(true);
   connect(_theme, &AppThemeContext::changed, this, &ThemedPaintedItem::followTheme);
 }

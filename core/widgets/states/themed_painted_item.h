@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/app/theme/app_palette.h"
-
-#include <QQuickPaintedItem>
+#include "halcy/painting/shown_painted_item.h"
 
 namespace lyrette {
 
 class AppThemeContext;
 
 // A painted view that takes its colours from the ambient theme and repaints only when what it
-// draws changed: subclasses call repaintIf with the result of comparing their inputs.
-class ThemedPaintedItem : public QQuickPaintedItem {
+// draws changed: subclasses call repaintIf with the result of comparing their inputs. Hidden, it
+// keeps no picture (a page's hidden empty and error blocks cost nothing).
+class ThemedPaintedItem : public halcy::HalcyShownPaintedItem {
   Q_OBJECT
 
  public:

@@ -49,8 +49,11 @@ std::optional<QRectF> AvatarCropState::crop() const {
   return window->crop(offset, zoom);
 }
 
-AvatarCropArea::AvatarCropArea(QQuickItem* parent) : QQuickPaintedItem(parent) {
+AvatarCropArea::AvatarCropArea(QQuickItem* parent) : halcy::HalcyShownPaintedItem(parent) {
   setAntialiasing(true);
+  // A drag moves the whole picture: painted straight into the window, it keeps no copy of
+  // itself to clear and blend each frame.
+  setPaintsInPlace(true);
   setAcceptedMouseButtons(Qt::NoButton);
 }
 
@@ -61,7 +64,7 @@ AvatarCropArea::~AvatarCropArea() {
 }
 
 void AvatarCropArea::componentComplete() {
-  QQuickPaintedItem::componentComplete();
+  halcy::HalcyShownPaintedItem::componentComplete();
   _texts = followCatalog(this, [this](const AppLocalizations* texts) { _texts = texts; });
 }
 
@@ -78,6 +81,7 @@ void AvatarCropArea::setRequest(AvatarCropRequest* request) {
 void AvatarCropArea::setScrimColor(const QColor& color) {
   if (color == _scrim) return;
   _scrim = color;
+  _overlay = QImage();
   Q_EMIT colorsChanged();
   update();
 }
@@ -85,6 +89,7 @@ void AvatarCropArea::setScrimColor(const QColor& color) {
 void AvatarCropArea::setRingColor(const QColor& color) {
   if (color == _ring) return;
   _ring = color;
+  _overlay = QImage();
   Q_EMIT colorsChanged();
   update();
 }
@@ -96,7 +101,7 @@ void AvatarCropArea::setBusy(bool busy) {
 }
 
 void AvatarCropArea::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-  QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+  halcy::HalcyShownPaintedItem::geometryChange(newGeometry, oldGeometry);
   if (newGeometry.size() != oldGeometry.size()) relayout();
 }
 
@@ -109,8 +114,8 @@ void AvatarCropArea::relayout() {
 void AvatarCropArea::wheelEvent(QWheelEvent* event) {
   // Pixel deltas from scroll pads; a wheel notch (120) counts as 60 logical pixels. Qt's
   // deltas are positive away from the user, so scrolling down is negative here.
-  const double dy = !event->pixelDelta().isNull() ? -event->pixelDelta().y()
-                                                  : -event->angleDelta().y() / 2.0;
+  const double dy =
+      !event->pixelDelta().isNull() ? -event->pixelDelta().y() : -event->angleDelta().y() / 2.0;
   if (_state.wheel(event->position(), dy)) {
     Q_EMIT cropChanged();
     update();
@@ -143,7 +148,8 @@ QCoro::Task<> AvatarCropArea::finish() {
     auto rendering = AvatarSpec::render(_image, *crop);
     jpeg = co_await std::move(rendering);
   } catch (const std::exception& error) {
-    logError(QStringLiteral("Failed to render the avatar crop: ") + QString::fromUtf8(error.what()));
+    logError(QStringLiteral("Failed to render the avatar crop: ") +
+             QString::fromUtf8(error.what()));
     failure = std::current_exception();
   }
   if (!*alive) co_return;
@@ -164,17 +170,30 @@ void AvatarCropArea::paint(QPainter* painter) {
   // The picture is scaled once per zoom and size; a drag only moves the scaled copy.
   const QRectF shown = window.imageRect(_state.offset, _state.zoom).translated(window.centre);
   const QSize side = shown.size().toSize();
-  if (_scaled.size() != side) _scaled = _image.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (_scaled.size() != side)
+    _scaled = _image.scaled(side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   painter->drawImage(shown.topLeft(), _scaled);
-  QPainterPath outside;
-  outside.setFillRule(Qt::OddEvenFill);
-  outside.addRect(boundingRect());
   const double r = window.diameter / 2;
-  outside.addEllipse(window.centre, r, r);
-  painter->fillPath(outside, _scrim);
-  painter->setPen(QPen(_ring, 1));
-  painter->setBrush(Qt::NoBrush);
-  painter->drawEllipse(window.centre, r, r);
+  const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+  const QSize pixels = (size() * scale).toSize();
+  const QRectF key(window.centre - QPointF(r, r), QSizeF(2 * r, 2 * r));
+  if (_overlay.size() != pixels || _overlayFor != key) {
+    _overlay = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    _overlay.setDevicePixelRatio(scale);
+    _overlay.fill(Qt::transparent);
+    QPainter overlay(&_overlay);
+    overlay.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outside;
+    outside.setFillRule(Qt::OddEvenFill);
+    outside.addRect(boundingRect());
+    outside.addEllipse(window.centre, r, r);
+    overlay.fillPath(outside, _scrim);
+    overlay.setPen(QPen(_ring, 1));
+    overlay.setBrush(Qt::NoBrush);
+    overlay.drawEllipse(window.centre, r, r);
+    _overlayFor = key;
+  }
+  painter->drawImage(QPointF(0, 0), _overlay);
 }
 
 }  // namespace lyrette

@@ -2,13 +2,13 @@
 
 #include "features/profile/data/crop_window.h"
 #include "features/profile/photo/avatar_crop_request.h"
+#include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QCoroTask>
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
 
 #include <memory>
 #include <optional>
@@ -16,7 +16,6 @@
 namespace lyrette {
 
 class AppLocalizations;
-
 
 // Zoom and offset of the picture behind the crop circle, rebuilt against the area's size at
 // every layout, so a resized window never uncovers the circle. Points are in the area's own
@@ -43,10 +42,11 @@ struct AvatarCropState {
 // The crop area: the picture behind a round window, moved by drags, zoomed by pinches and the
 // wheel about the pointer; "Done" renders the square behind the circle once and answers the
 // request with the JPEG.
-class AvatarCropArea : public QQuickPaintedItem {
+class AvatarCropArea : public halcy::HalcyShownPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(lyrette::AvatarCropRequest* request READ request WRITE setRequest NOTIFY requestChanged)
+  Q_PROPERTY(
+      lyrette::AvatarCropRequest* request READ request WRITE setRequest NOTIFY requestChanged)
   Q_PROPERTY(QColor scrimColor READ scrimColor WRITE setScrimColor NOTIFY colorsChanged)
   Q_PROPERTY(QColor ringColor READ ringColor WRITE setRingColor NOTIFY colorsChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -97,6 +97,10 @@ class AvatarCropArea : public QQuickPaintedItem {
   QPointer<AvatarCropRequest> _request;
   QImage _image;
   QImage _scaled;
+  // The scrim with its round window and ring, drawn once per size, window and colours: a drag
+  // moves only the picture under it.
+  QImage _overlay;
+  QRectF _overlayFor;
   QColor _scrim = Qt::black;
   QColor _ring = Qt::gray;
   bool _busy = false;

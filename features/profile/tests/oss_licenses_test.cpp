@@ -1,5 +1,5 @@
-#include "core/app/asset_licenses.h"
 #include "features/profile/widgets/oss_licenses.h"
+#include "core/app/asset_licenses.h"
 #include "tests/support/elf_dynamic.h"
 
 #include <QFile>
@@ -43,8 +43,8 @@ TEST(OssLicensesTest, EveryLinkedLibraryHasItsLicence) {
     });
     if (!covered) unlicensed << soname;
   }
-  EXPECT_TRUE(unlicensed.isEmpty()) << "linked without a licence: "
-                                    << unlicensed.join(", ").toStdString();
+  EXPECT_TRUE(unlicensed.isEmpty())
+      << "linked without a licence: " << unlicensed.join(", ").toStdString();
 }
 
 TEST(OssLicensesTest, GroupsByPackageInAsciiCaseInsensitiveOrder) {
@@ -65,23 +65,74 @@ TEST(OssLicensesTest, GroupsByPackageInAsciiCaseInsensitiveOrder) {
     bool less;
   };
   const Case cases[] = {
-      {"Qt", "qtbase", true},     {"qtbase", "Qt", false}, {"abc", "ABD", true},
-      {"ICU", "icu", true},       {"icu", "ICU", false},   {"x", "x", false},
+      {"Qt", "qtbase", true},    {"qtbase", "Qt", false}, {"abc", "ABD", true},
+      {"ICU", "icu", true},      {"icu", "ICU", false},   {"x", "x", false},
       {"zlib", "[json]", false},  // '[' comes before every lowered letter
   };
   for (const Case& c : cases)
     EXPECT_EQ(OssLicenses::nameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
 }
 
-TEST(OssLicensesTest, ParagraphsKeepTheirIndentAndCentring) {
-  const QList<LicenseParagraph> paragraphs = OssLicenses::paragraphsOf(
-      "                SIL OPEN FONT LICENSE\n\nPermission is granted\nto use it.\n\n"
-      "        indented twice\n\n");
-  ASSERT_EQ(paragraphs.size(), 3);
-  EXPECT_EQ(paragraphs[0], (LicenseParagraph{"SIL OPEN FONT LICENSE", -1}));
-  EXPECT_EQ(paragraphs[1], (LicenseParagraph{"Permission is granted to use it.", 0}));
-  EXPECT_EQ(paragraphs[2], (LicenseParagraph{"indented twice", 2}));
-  EXPECT_TRUE(OssLicenses::paragraphsOf("\n\n").isEmpty());
+TEST(OssLicensesTest, ParagraphsKeepTheirIndentCentringAndLineStructure) {
+  const QString prose =
+      "Permission is hereby granted, free of charge, to any person obtaining\n"
+      "a copy of this software, to deal in the Software without restriction.";
+  struct Case {
+    const char* name;
+    QString text;
+    QList<LicenseParagraph> paragraphs;
+  };
+  const Case cases[] = {
+      {"a title set far in is centred",
+       "                SIL OPEN FONT LICENSE\n\n",
+       {{"SIL OPEN FONT LICENSE", -1}}},
+      {"wrapped prose is joined to wrap to the page",
+       prose,
+       {{"Permission is hereby granted, free of charge, to any person obtaining a copy of this "
+         "software, to deal in the Software without restriction.",
+         0}}},
+      {"leading spaces give the level", "        indented twice", {{"indented twice", 2}}},
+      // The copyright format: fields and their continuation lines keep their lines.
+      {"fields keep their lines",
+       "Files: *\nCopyright: 2015 The Qt Company Ltd. and other contributors to it\n"
+       "           2011-2014 Digia Plc and/or its subsidiary(-ies)\nLicense: LGPL-3",
+       {{"Files: *\nCopyright: 2015 The Qt Company Ltd. and other contributors to it\n"
+         "           2011-2014 Digia Plc and/or its subsidiary(-ies)\nLicense: LGPL-3",
+         0}}},
+      {"a licence body set in by one space is prose",
+       "License: GPL-2\n This program is free software; you can redistribute it and/or\n"
+       " modify it under the terms of the GNU General Public License.",
+       {{"License: GPL-2\nThis program is free software; you can redistribute it and/or modify "
+         "it under the terms of the GNU General Public License.",
+         0}}},
+      {"list items keep their lines",
+       "- the first condition, long enough to read as a wrapped line of prose\n"
+       "- the second\n1. a numbered one that also runs as long as a wrapped line\n(a) a lettered",
+       {{"- the first condition, long enough to read as a wrapped line of prose\n- the second\n"
+         "1. a numbered one that also runs as long as a wrapped line\n(a) a lettered",
+         0}}},
+      {"a rule keeps its line",
+       "-----------------------------------------------------------\n"
+       "SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007 of the font\n"
+       "-----------------------------------------------------------",
+       {{"-----------------------------------------------------------\n"
+         "SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007 of the font\n"
+         "-----------------------------------------------------------",
+         0}}},
+      {"a short line ends where its author broke it",
+       "The Qt Company Ltd.\nSandakerveien 116\nOslo",
+       {{"The Qt Company Ltd.\nSandakerveien 116\nOslo", 0}}},
+      {"blank lines alone make nothing", "\n \n\t\n", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OssLicenses::paragraphsOf(c.text), c.paragraphs) << c.name;
+
+  // Blocks of a text page: a divider between entries, never above the first.
+  const QVariantList blocks = OssLicenses::blocksOf({"first\n\nsecond", "        third"});
+  ASSERT_EQ(blocks.size(), 4);
+  EXPECT_EQ(blocks[0].toMap().value("text"), "first");
+  EXPECT_EQ(blocks[1].toMap().value("text"), "second");
+  EXPECT_TRUE(blocks[2].toMap().value("divider").toBool());
+  EXPECT_EQ(blocks[3].toMap().value("indent"), 2);
 }
 
 }  // namespace

@@ -394,6 +394,18 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(app.find("license-Source Code Pro"));
     app.click("license-Source Code Pro");
     QTRY_VERIFY(app.find("licenseTextContent"));
+    // Its text reads on the page and to a screen reader, the title on a line of its own between
+    // the file's rules of dashes.
+    QQuickItem* title = nullptr;
+    QTRY_VERIFY((title = shownWhere(app.host.root(), [](QQuickItem* each) {
+                   return each->objectName() == "licenseParagraph" &&
+                          each->property("text").toString().contains(
+                              "\nSIL OPEN FONT LICENSE Version 1.1 - 26 February 2007\n");
+                 })));
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(title);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::StaticText);
+    QVERIFY(face->text(QAccessible::Name).contains("SIL OPEN FONT LICENSE"));
     app.backToRoot();
     app.click("door-profileAbout");
     QTRY_VERIFY(app.find("aboutContent"));

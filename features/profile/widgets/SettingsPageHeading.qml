@@ -39,6 +39,11 @@ Item {
         verticalAlignment: Text.AlignVCenter
         text: heading.scope ? heading.scope.title : ""
         textFormat: Text.PlainText
+        // A long title ("Open source licenses" beside the back and caption buttons) shrinks to
+        // fit before it is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 14
+        minimumPointSize: 10
         elide: Text.ElideRight
         font: AppThemeContext.textTheme.titleLarge.font
         color: AppThemeContext.colors.onSurface

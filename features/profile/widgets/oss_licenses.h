@@ -30,17 +30,25 @@ bool nameLess(const QString& a, const QString& b);
 // the packages by nameLess.
 QList<OssLicenseGroup> group(const QList<LicenseEntry>& entries);
 // A licence text's paragraphs: split at blank lines; leading spaces give the indent (4 per
-// level), and a single line set 16 or more spaces in (a title) is centred.
+// level), and a single line set 16 or more spaces in (a title) is centred. Within a paragraph
+// wrapped prose is joined to wrap to the page, while the file's own line structure stays: a
+// line break is kept before a field ("Copyright: …"), a list item, a line set in deeper than
+// the one before, around a rule of dashes, and after a line that ends well short of the
+// paragraph's width.
 QList<LicenseParagraph> paragraphsOf(const QString& text);
+// The text page's blocks, built once from a group: per entry a divider before every entry but
+// the first, then its paragraphs. Each block: {divider: true} or {text, indent}.
+QVariantList blocksOf(const QStringList& entryTexts);
 }  // namespace OssLicenses
 
-// The licence list page's data: the registry grouped once per visit, and the retry.
+// The licence list page's data: the registry grouped once per visit, and the retry. The texts
+// are only split into paragraphs by the text page that shows them.
 class LicensesModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   // "loading", "ready" or "failed" (an empty registry too).
   Q_PROPERTY(QString phase READ phase NOTIFY changed)
-  // Each group: {name, count, entries: [[{text, indent}]]}.
+  // Each group: {name, count, texts: [entry text, …]}.
   Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
 
  public:
@@ -58,6 +66,29 @@ class LicensesModel : public QObject {
 
   QString _phase = QStringLiteral("loading");
   QVariantList _groups;
+};
+
+// The licence text page's blocks, made once from the group the page was opened with.
+class LicenseTextModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // A group of LicensesModel.groups; set once.
+  Q_PROPERTY(QVariant group READ group WRITE setGroup NOTIFY groupChanged)
+  Q_PROPERTY(QVariantList blocks READ blocks NOTIFY groupChanged)
+
+ public:
+  using QObject::QObject;
+
+  QVariant group() const { return _group; }
+  void setGroup(const QVariant& group);
+  QVariantList blocks() const { return _blocks; }
+
+ Q_SIGNALS:
+  void groupChanged();
+
+ private:
+  QVariant _group;
+  QVariantList _blocks;
 };
 
 }  // namespace lyrette

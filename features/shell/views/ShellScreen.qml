@@ -18,7 +18,10 @@ ShellKeyCommands {
     property var tab
     property var stack
     readonly property ShellState shellState: owned
-    readonly property bool wide: owned.isWide(shell.width)
+    // Until its frame has sized it (anchors settle once the whole tree is made), the shell goes
+    // by its window, so that a wide start never shows the floating bar sliding away.
+    readonly property real sizedWidth: shell.width > 0 || !shell.Window.window ? shell.width : shell.Window.width
+    readonly property bool wide: owned.isWide(shell.sizedWidth)
     readonly property int selectedIndex: owned.bottomBar.tabIndex
 
     Accessible.role: Accessible.Pane
