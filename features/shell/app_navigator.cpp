@@ -1,11 +1,12 @@
 #include "features/shell/app_navigator.h"
 
-#include <algorithm>
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <algorithm>
 
 #include "core/utils/logging/logger.h"
 #include "features/shell/auth_guard.h"
@@ -29,6 +30,49 @@ QString describe(const QQuickItem* context) {
   for (const QQuickItem* item = context->parentItem(); item; item = item->parentItem())
     chain.append(nameOf(item));
   return nameOf(context) + QStringLiteral("\n") + chain.join(QStringLiteral(" ← "));
+}
+
+// Whether the focus given to item ends in a text field (a scope hands it to its own).
+bool typesText(QQuickItem* item) {
+  while (item && item->isFocusScope() && item->scopedFocusItem()) item = item->scopedFocusItem();
+  QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+  return node && node->role() == QAccessible::EditableText;
+}
+
+QQuickItem* controlWithin(QQuickItem* pane) {
+  QQuickItem* first = nullptr;
+  for (QQuickItem* next = pane->nextItemInFocusChain(true);
+       next && next != pane && pane->isAncestorOf(next); next = next->nextItemInFocusChain(true)) {
+    if (!typesText(next)) return next;
+    if (!first) first = next;
+  }
+  return first;
+}
+
+// The keyboard never rests on a bare pane (a page, a space, a sheet's content, where a screen
+// reader hears nothing): it moves on to the control the pane names as its main one, else its
+// first control that types no text (single keys stay the shell's commands), else its first. A
+// page's pane without controls (a placeholder) hands on to the pane around it; elsewhere (a
+// sheet of plain text, an open menu) the focus stays, so Escape still closes what holds it.
+void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
+  if (!focused || focused->activeFocusOnTab() || !focused->isVisible() ||
+      focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
+    return;
+  // A control that is no Tab stop of its own (a field's editor) is no pane.
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focused);
+  const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
+  if (role != QAccessible::NoRole && role != QAccessible::Client && role != QAccessible::Pane)
+    return;
+  for (QQuickItem* pane = focused; pane && (pane == focused || root->isAncestorOf(pane));
+       pane = pane->parentItem()) {
+    auto* named = qvariant_cast<QQuickItem*>(pane->property("mainControl"));
+    QQuickItem* target =
+        named && named->isVisible() && named->isEnabled() ? named : controlWithin(pane);
+    if (target) {
+      target->forceActiveFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -217,8 +261,10 @@ void AppNavigator::claimFocus() {
   QQuickWindow* shownIn = window();
   if (!shownIn || maybeOf(this) || _shown.isEmpty() || !isShown()) return;
   QQuickItem* focused = shownIn->activeFocusItem();
-  if (focused && focused != this && !focused->isAncestorOf(this)) return;
-  if (QQuickItem* top = itemOf(_shown.last())) top->forceActiveFocus();
+  if (!focused || focused == this || focused->isAncestorOf(this)) {
+    if (QQuickItem* top = itemOf(_shown.last())) top->forceActiveFocus();
+  }
+  landFocusOnControl(shownIn->activeFocusItem(), this);
 }
 
 void AppNavigator::itemChange(ItemChange change, const ItemChangeData& data) {

@@ -1,0 +1,403 @@
+// The real app on the mock environment walked as a keyboard and screen-reader user meets it:
+// through the sign-in screen, the mail list, a conversation and its reaction sheet, the
+// composer, the library, the invites sheet, the profile with every settings page and the
+// licence pages, a row menu and a context menu. After each scripted action the focus must rest
+// on a named control, and the window's accessible tree must hold no unnamed or mis-roled
+// control, no alike controls side by side and no control showing out of view.
+
+#include "core/app/asset_licenses.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "features/invites/widgets/invites_sheet.h"
+#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/screen/conversation_screen_state.h"
+#include "features/mail/tests/mail_journey_support.h"
+#include "features/profile/controllers/profile_scope.h"
+#include "features/shell/app_navigator.h"
+#include "features/shell/routes.h"
+#include "features/shell/shell_scopes.h"
+#include "features/shell/space_projection_host.h"
+#include "tests/support/accessible_audit.h"
+#include "tests/support/context_menu_rows.h"
+#include "tests/support/sheet_items.h"
+
+#include <QSignalSpy>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using namespace lyrette::testing;
+
+namespace {
+
+struct Walk : MockApp {
+  explicit Walk(bool signedIn = true)
+      : MockApp(
+            [signedIn](PreferenceStore& store) { run(store.setBool("mock.session", signedIn)); }) {}
+
+  QStringList findings;
+
+  QQuickWindow& window() { return *host.root()->window(); }
+  QQuickItem* shell() { return find("shellBackRule"); }
+  QQuickItem* focused() { return window().activeFocusItem(); }
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(&window(), key, modifiers);
+  }
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
+  }
+
+  // Frames drawn since the last action, so that the tree reads what the window shows.
+  void settle() {
+    QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
+    window().update();
+    QTest::qWaitFor([&] { return frames.size() >= 2; }, 2000);
+    QTest::qWait(350);
+  }
+  // The tree and the focus as they stand after the action named state.
+  void look(const QString& state) {
+    settle();
+    if (qEnvironmentVariableIsSet("LYRETTE_A11Y_DUMP"))
+      qInfo().noquote() << "==" << state << "\n" << dumpTree(window());
+    findings << auditFocus(window(), state) << auditTree(window(), state);
+  }
+  void lookAtTree(const QString& state) {
+    settle();
+    findings << auditTree(window(), state);
+  }
+
+  bool ready(QSize size) {
+    window().resize(size);
+    auto* profile = qobject_cast<ProfileScope*>(find("profileScope"));
+    if (!QTest::qWaitFor(
+            [&] {
+              return (profile = qobject_cast<ProfileScope*>(find("profileScope"))) &&
+                     profile->state().signedIn();
+            },
+            20000) ||
+        !QTest::qWaitFor([&] { return shell() != nullptr; }, 20000))
+      return false;
+    window().requestActivate();
+    return QTest::qWaitForWindowActive(&window());
+  }
+  void click(QQuickItem* item) {
+    QVERIFY(item);
+    QQuickItem* still = whenStill([item] { return item; });
+    QVERIFY2(still, qPrintable(item->objectName()));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(item));
+  }
+  void click(const QString& name) {
+    QQuickItem* item = nullptr;
+    QTRY_VERIFY2((item = find(name)) && item->isVisible(), qPrintable(name));
+    click(item);
+  }
+  QQuickItem* onSheet(const QString& name) { return onTopSheet(shell(), name); }
+  // Tab to the item named name, then Return.
+  void pressFromKeyboard(const QString& name) {
+    settle();
+    QVERIFY2(tabTo(name), qPrintable(name));
+    key(Qt::Key_Return);
+  }
+  // The first item whose name starts with prefix, or null.
+  QQuickItem* firstNamedFrom(const QString& prefix) {
+    QList<QQuickItem*> below{host.root()};
+    while (!below.isEmpty()) {
+      QQuickItem* at = below.takeFirst();
+      if (at->objectName().startsWith(prefix) && at->isVisible()) return at;
+      below += at->childItems();
+    }
+    return nullptr;
+  }
+  // Whether the focus is on or in an item named name.
+  bool focusIn(const QString& name) {
+    for (QQuickItem* at = focused(); at; at = at->parentItem())
+      if (at->objectName() == name) return true;
+    return false;
+  }
+  // Tab presses until the focus is in the item named name; false when it never gets there.
+  bool tabTo(const QString& name, int presses = 30) {
+    for (int i = 0; i < presses && !focusIn(name); ++i) key(Qt::Key_Tab);
+    return focusIn(name);
+  }
+  // The bubble of the newest received letter of the open conversation, once it rests on screen.
+  QQuickItem* receivedBubble() {
+    auto* scope = itemOfType<ConversationScope>(find("conversationScreen"));
+    QQuickItem* feed = find("conversationFeed");
+    if (!scope || !feed) return nullptr;
+    for (const ConversationItem& letter : scope->state().items) {
+      if (letter.direction != ConversationDirection::received) continue;
+      QQuickItem* item = nullptr;
+      QMetaObject::invokeMethod(feed, "itemForKey", Q_RETURN_ARG(QQuickItem*, item),
+                                Q_ARG(QString, letter.id));
+      QQuickItem* bubble = item ? findItem(item, "bubble") : nullptr;
+      return bubble ? whenStill([bubble] { return bubble; }) : nullptr;
+    }
+    return nullptr;
+  }
+  // True when nothing was found; each finding is printed, as a failure message would cut them.
+  bool clean() const {
+    for (const QString& found : findings) qWarning().noquote() << found;
+    return findings.isEmpty();
+  }
+};
+
+}  // namespace
+
+class AccessibilityWalkTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void signInScreen() {
+    Walk app(false);
+    QVERIFY(app.mounted);
+    app.window().resize(900, 800);
+    QTRY_VERIFY(app.find("AuthScreen"));
+    app.window().requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    QTRY_VERIFY(app.find("googleDoor") && app.find("googleDoor")->isVisible());
+    app.look("sign-in at start-up");
+    // Shift+Tab from Google reaches the second link, then the first.
+    app.find("googleDoor")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Backtab);
+    QAccessibleInterface* focus =
+        QAccessible::queryAccessibleInterface(&app.window())->focusChild();
+    QVERIFY(focus);
+    QCOMPARE(focus->text(QAccessible::Name), QString("Privacy Policy"));
+    const QRect privacy = focus->rect();
+    app.key(Qt::Key_Backtab);
+    focus = QAccessible::queryAccessibleInterface(&app.window())->focusChild();
+    QCOMPARE(focus->text(QAccessible::Name), QString("Terms of Service"));
+    // Each link has its own extent, so the focus ring shows which one has it.
+    QVERIFY2(!focus->rect().intersects(privacy) && !privacy.isEmpty(),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(privacy.x())
+                            .arg(privacy.y())
+                            .arg(privacy.width())
+                            .arg(privacy.height())));
+    app.look("sign-in, on a link");
+    app.click("authEmailDoor");
+    QTRY_VERIFY(app.find("authPasswordField"));
+    app.look("sign-in, the e-mail form");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void mailAndConversation() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    app.look("shell at start-up");
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    auto* mail = itemOfType<MailScreenState>(app.find("mailListPage"));
+    QTRY_VERIFY((mail = itemOfType<MailScreenState>(app.find("mailListPage"))) &&
+                mail->rows()->count() > 2);
+    app.look("mail list");
+
+    // A row's menu from the keyboard: Tab keeps among its rows, Escape gives the row back.
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    row->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    app.look("a mail row's context menu");
+    app.key(Qt::Key_Tab);
+    app.look("a mail row's context menu, Tab");
+    app.key(Qt::Key_Backtab);
+    app.key(Qt::Key_Backtab);
+    app.look("a mail row's context menu, Shift+Tab");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Block"));
+    QTRY_VERIFY(row->hasActiveFocus());
+
+    // A conversation opened by a click.
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    app.look("a conversation opened by a click");
+
+    // The capsule's menu.
+    QQuickItem* capsule = findItem(app.find("conversationCapsule"), "capsuleMenu");
+    QVERIFY(capsule);
+    app.click(capsule);
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    app.look("the capsule's menu");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Block"));
+
+    // The reaction sheet from a received letter, and back.
+    auto* conversation = itemOfType<ConversationScreenState>(app.find("conversationScreen"));
+    QVERIFY(conversation);
+    QSignalSpy requested(conversation, &ConversationScreenState::reactionSheetRequested);
+    QQuickItem* bubble = nullptr;
+    QTRY_VERIFY((bubble = app.receivedBubble()));
+    app.click(bubble);
+    QTRY_VERIFY(app.onSheet("reactionSheet") && app.onSheet("reactionSheet")->isVisible());
+    app.look("the reaction sheet");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("reactionSheet"));
+    app.look("the reaction sheet closed");
+
+    // A letter sent from the docked field.
+    QQuickItem* field = findItem(app.find("composerDock"), "input");
+    QVERIFY(field);
+    field->forceActiveFocus(Qt::TabFocusReason);
+    app.type("https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC");
+    QTest::qWait(300);
+    app.key(Qt::Key_Return, Qt::ControlModifier);
+    QTest::qWait(1500);
+    app.look("a letter sent from the conversation");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void composer() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QQuickItem* composer = nullptr;
+    QTRY_VERIFY((composer = app.find("tokenComposer")) && composer->isVisible());
+    // Once the layer has settled in.
+    QVERIFY(whenStill([&] { return findItem(composer, "composerLibraryChip"); }));
+    app.look("the composer");
+    // Tab on the empty field moves on to the vibe picker and Send, and back.
+    QQuickItem* input = findItem(composer, "input");
+    QVERIFY(input && input->hasActiveFocus());
+    app.key(Qt::Key_Tab);
+    app.settle();
+    QVERIFY2(!input->hasActiveFocus(), "Tab on the empty field stays in it");
+    app.look("the composer, Tab from the empty field");
+    app.key(Qt::Key_Backtab);
+    QTRY_VERIFY(input->hasActiveFocus());
+
+    // Enter takes the lit suggestion; the note field then lets Tab on to the vibe picker and
+    // Send, and Shift+Tab back.
+    app.key(Qt::Key_Return);
+    QQuickItem* send = nullptr;
+    QTRY_VERIFY((send = findItem(composer, "composerSend")) && send->isVisible());
+    // The note is a field of its own.
+    QTRY_VERIFY((input = qvariant_cast<QQuickItem*>(
+                     findItem(composer, "composerField")->property("input"))) &&
+                input->hasActiveFocus());
+    app.look("the composer with a picked track");
+    app.key(Qt::Key_Tab);
+    QVERIFY2(!input->hasActiveFocus(), "Tab on the empty note stays in it");
+    const auto onVibe = [&] {
+      QAccessibleInterface* focus =
+          QAccessible::queryAccessibleInterface(&app.window())->focusChild();
+      return focus && focus->text(QAccessible::Name) == "Vibe";
+    };
+    for (int i = 0; i < 20 && !onVibe(); ++i) app.key(Qt::Key_Tab);
+    QVERIFY2(onVibe(), "Tab never reaches the vibe picker from the note");
+    app.look("the composer, on a vibe");
+    for (int i = 0; i < 12 && !input->hasActiveFocus(); ++i) app.key(Qt::Key_Backtab);
+    QVERIFY2(input->hasActiveFocus(), "Shift+Tab never comes back to the note");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void library() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
+    QTRY_VERIFY(app.find("libraryFeed")->property("delegatesAlive").toInt() > 0);
+    app.look("the library");
+    QQuickItem* input = findItem(app.find("librarySearchPill"), "input");
+    QVERIFY(input);
+    input->forceActiveFocus(Qt::TabFocusReason);
+    app.type("a");
+    app.look("the library, searching");
+    app.key(Qt::Key_Escape);
+    app.look("the library, search left");
+    QQuickItem* more = nullptr;
+    QTRY_VERIFY((more = findItem(app.find("libraryFeed"), "moreButton")));
+    app.click(more);
+    QTRY_VERIFY(menuShows(app.window(), "Archive"));
+    app.look("a card's menu");
+    app.key(Qt::Key_Tab);
+    app.look("a card's menu, Tab");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Archive"));
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void invites() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({800, 900}));
+    openInvitesSheet(app.shell());
+    QTRY_VERIFY(app.onSheet("invitesHomeCard"));
+    app.look("the invites sheet");
+    app.click(app.onSheet("inviteFlowInvite"));
+    QTRY_VERIFY(app.onSheet("inviteCreateCard"));
+    app.look("creating an invite");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void profileAndSettings() {
+    LicenseRegistry::reset();
+    registerAssetLicenses();
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({480, 800}));
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("profileRoot") && app.find("profileRoot")->isVisible());
+    app.look("the profile");
+    for (const QString route :
+         {"profileAppearance", "profileLanguage", "profilePlatformPicker", "profileLibraryArchive",
+          "profileNotifications", "profileBlocked", "profileLastfm", "profileAbout"}) {
+      QPointer<QQuickItem> door = app.find("door-" + route);
+      QVERIFY2(door, qPrintable(route));
+      door->forceActiveFocus(Qt::TabFocusReason);
+      app.key(Qt::Key_Return);
+      QTRY_VERIFY(app.find("settingsDetailPage"));
+      app.look("the page " + route);
+      app.key(Qt::Key_Escape);
+      QTRY_VERIFY(door && door->hasActiveFocus());
+    }
+    // The name saved in its editor gives the keyboard back to its row.
+    app.find("identityTile")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("editProfileContent") && app.find("editTileRow"));
+    app.pressFromKeyboard("editTileRow");
+    QTRY_VERIFY(app.find("editTileField"));
+    app.look("the name editor");
+    app.type("x");
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(!app.find("editTileField"));
+    QTRY_VERIFY(app.focusIn("editTileRow"));
+    app.look("the name saved");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+
+    // Unblocked from the keyboard: the focus stays on the page.
+    app.find("door-profileBlocked")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QQuickItem* blockedRow = nullptr;
+    QTRY_VERIFY((blockedRow = app.firstNamedFrom("blocked-")));
+    const QString unblock = "unblock-" + blockedRow->objectName().mid(8);
+    app.settle();
+    QVERIFY(app.tabTo(unblock));
+    app.key(Qt::Key_Space);
+    QTRY_VERIFY(!app.find(unblock));
+    app.look("a person unblocked");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(app.find("door-profileAbout") && app.find("door-profileAbout")->isVisible());
+
+    app.find("door-profileAbout")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("aboutLicenses") && app.find("aboutLicenses")->isVisible());
+    app.pressFromKeyboard("aboutLicenses");
+    QTRY_VERIFY(app.find("license-Source Code Pro"));
+    app.look("the licences");
+    app.pressFromKeyboard("license-Source Code Pro");
+    QTRY_VERIFY(app.find("licenseTextContent"));
+    // A screen reader reads the licence itself, not only its heading.
+    QTRY_VERIFY(treeReads(app.window(), "SIL OPEN FONT LICENSE"));
+    app.look("a licence's text");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+};
+
+QTEST_MAIN(AccessibilityWalkTest)
+#include "accessibility_walk_test.moc"
