@@ -181,6 +181,12 @@ void AppNavigator::sync() {
   // A pop when the new top was already below the old one; else a push or a replacement.
   const bool popping = animated && before.contains(newTop);
   keepCoveredFocus(before, next);
+  // The keyboard on the page a new one covers moves on to the new page (its first control).
+  QQuickItem* focusedBefore = window() ? window()->activeFocusItem() : nullptr;
+  QQuickItem* coveredTop =
+      oldTop && next.contains(oldTop) && oldTop != newTop ? itemOf(oldTop) : nullptr;
+  const bool followsToNewTop =
+      coveredTop && focusedBefore && coveredTop->isAncestorOf(focusedBefore);
 
   for (const Page& page : before) {
     if (next.contains(page)) continue;
@@ -212,6 +218,7 @@ void AppNavigator::sync() {
     item->setEnabled(top);
     if (top) {
       item->setFocus(true);
+      if (followsToNewTop) item->forceActiveFocus(Qt::OtherFocusReason);
       claimFocus();
       returnCoveredFocus(next.at(i), item);
       if (animated && !popping) {
@@ -247,8 +254,8 @@ void AppNavigator::returnCoveredFocus(const Page& page, QQuickItem* item) {
   _coveredFocus.erase(kept);
   // Only where the keyboard still is in this navigator, and the control still stands.
   QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
-  const bool here = !focused || focused == this || focused->isAncestorOf(this) ||
-                    isAncestorOf(focused);
+  const bool here =
+      !focused || focused == this || focused->isAncestorOf(this) || isAncestorOf(focused);
   if (control && here && item->isAncestorOf(control) && control->isVisible() &&
       control->isEnabled()) {
     control->forceActiveFocus(Qt::OtherFocusReason);

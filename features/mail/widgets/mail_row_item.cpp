@@ -678,7 +678,11 @@ void MailRowItem::mousePressEvent(QMouseEvent* event) {
 void MailRowItem::mouseReleaseEvent(QMouseEvent* event) {
   const bool tapped = _pressed && boundingRect().contains(event->position());
   setPressed(false);
-  if (tapped) activate();
+  if (!tapped) return;
+  // The row the user acted on holds the keyboard: the conversation it opens takes it on from
+  // there, and back gives it back here.
+  forceActiveFocus(Qt::MouseFocusReason);
+  activate();
 }
 
 void MailRowItem::mouseUngrabEvent() {

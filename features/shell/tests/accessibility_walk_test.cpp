@@ -6,11 +6,14 @@
 // control, no alike controls side by side and no control showing out of view.
 
 #include "core/app/asset_licenses.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/invites/widgets/invites_sheet.h"
 #include "features/mail/conversation/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
+#include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/routes.h"
@@ -93,6 +96,10 @@ struct Walk : MockApp {
     click(item);
   }
   QQuickItem* onSheet(const QString& name) { return onTopSheet(shell(), name); }
+  int sheets() {
+    SheetStack* stack = SheetStack::of(shell());
+    return stack ? stack->depth() : -1;
+  }
   // Tab to the item named name, then Return.
   void pressFromKeyboard(const QString& name) {
     settle();
@@ -242,11 +249,58 @@ class AccessibilityWalkTest : public QObject {
     QQuickItem* field = findItem(app.find("composerDock"), "input");
     QVERIFY(field);
     field->forceActiveFocus(Qt::TabFocusReason);
-    app.type("https://open.spotify.com/track/4uLU6hMCjMI75M1A2tKUQC");
-    QTest::qWait(300);
+    // A track from the catalogue search, its hint row tapped once it has stopped moving.
+    const QString title = MockCatalog::trackNames().at(1);
+    app.type(title);
+    QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
+    QVERIFY(hint);
+    app.click(hint);
+    // The docked Send says whom the letter goes to.
+    QQuickItem* send = nullptr;
+    QTRY_VERIFY((send = findItem(app.find("composerDock"), "sendIconButton")) && send->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(send)->text(QAccessible::Description),
+             QString("Maya"));
+    auto* scope = itemOfType<ConversationScope>(app.find("conversationScreen"));
+    const int before = int(scope->state().items.size());
     app.key(Qt::Key_Return, Qt::ControlModifier);
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(int(scope->state().items.size()) > before, 15000);
+    // The letter just sent comes first in the reading order, as it is the newest.
+    const auto firstLetter = [&]() -> QString {
+      QAccessibleInterface* feed =
+          QAccessible::queryAccessibleInterface(app.find("conversationFeed"));
+      for (int i = 0; feed && i < feed->childCount(); ++i)
+        if (feed->child(i)->role() == QAccessible::ListItem)
+          return feed->child(i)->text(QAccessible::Name);
+      return {};
+    };
+    QTRY_VERIFY2(firstLetter().startsWith("You, "), qPrintable(firstLetter()));
     app.look("a letter sent from the conversation");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // Narrow, the conversation covers the list: the focus moves into it, and the rows under it
+  // are out of the tree.
+  void narrowConversation() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({480, 800}));
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    app.look("the narrow mail list");
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    QQuickItem* screen = app.find("conversationScreen");
+    const auto chain = [&] {
+      QStringList names;
+      for (QQuickItem* at = app.focused(); at; at = at->parentItem())
+        names << at->objectName() + ":" + at->metaObject()->className();
+      return names.join(" < ");
+    };
+    QTRY_VERIFY2(app.focused() && screen->isAncestorOf(app.focused()), qPrintable(chain()));
+    app.look("a narrow conversation opened by a click");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -331,6 +385,21 @@ class AccessibilityWalkTest : public QObject {
     app.click(app.onSheet("inviteFlowInvite"));
     QTRY_VERIFY(app.onSheet("inviteCreateCard"));
     app.look("creating an invite");
+    // Made, then found in "My invites": its link card and its QR page.
+    app.click(app.onSheet("inviteCreate"));
+    QTRY_COMPARE(app.sheets(), 0);
+    openInvitesSheet(app.shell());
+    QTRY_VERIFY(app.onSheet("inviteFlowInvites") && app.onSheet("inviteFlowInvites")->isVisible());
+    app.click(app.onSheet("inviteFlowInvites"));
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = app.onSheet("inviteRow")));
+    app.look("my invites");
+    app.click(row);
+    QTRY_VERIFY(app.onSheet("inviteLinkCard"));
+    app.look("an invite's link");
+    app.click(app.onSheet("inviteQr"));
+    QTRY_VERIFY(app.onSheet("inviteQrCard"));
+    app.look("an invite's QR code");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -355,6 +424,35 @@ class AccessibilityWalkTest : public QObject {
       app.key(Qt::Key_Escape);
       QTRY_VERIFY(door && door->hasActiveFocus());
     }
+    // Last.fm disconnected from the keyboard: the focus stays on a named control of the page.
+    // The browser's stand-in: the sign-in page counts as opened.
+    const UrlLauncher before = MediaOpener::setLauncher([](const QUrl&) { return true; });
+    const auto restore = qScopeGuard([&] { MediaOpener::setLauncher(before); });
+    auto* lastfm = qobject_cast<LastfmScope*>(app.find("lastfmScope"));
+    QVERIFY(lastfm);
+    QTRY_VERIFY(lastfm->state().hasConnection());
+    app.find("door-profileLastfm")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("lastfmContent"));
+    if (!lastfm->state().connected()) {
+      // Connected first: the mock approves on the second check.
+      app.pressFromKeyboard("lastfmConnect");
+      QTRY_VERIFY(lastfm->state().awaiting && app.find("lastfmAwaiting"));
+      for (int check = 0; check < 2 && !lastfm->state().connected(); ++check) {
+        app.pressFromKeyboard("questionConfirm");
+        QTRY_VERIFY(!lastfm->state().busy());
+      }
+      QTRY_VERIFY(lastfm->state().connected());
+    }
+    QTRY_VERIFY(app.find("lastfmDisconnect"));
+    app.pressFromKeyboard("confirmTileRow");
+    app.pressFromKeyboard("questionConfirm");
+    QTRY_VERIFY(!lastfm->state().connected());
+    QTRY_VERIFY(app.find("lastfmConnect"));
+    app.look("Last.fm disconnected");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+
     // The name saved in its editor gives the keyboard back to its row.
     app.find("identityTile")->forceActiveFocus(Qt::TabFocusReason);
     app.key(Qt::Key_Return);
