@@ -222,6 +222,26 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("conversationFeed") &&
                 app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
     app.look("a conversation opened by a click");
+    // On a low window the list scrolls under its header: the rows gone above are out of view.
+    app.window().resize(1100, 420);
+    QTRY_COMPARE(app.window().height(), 420);
+    QQuickItem* list = app.find("mailListView");
+    QVERIFY(list);
+    const QPoint inside = centreOf(list);
+    for (int i = 0; i < 6; ++i) {
+      QWheelEvent wheel(inside, app.window().mapToGlobal(inside), {}, QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(&app.window(), &wheel);
+      QTest::qWait(30);
+    }
+    app.lookAtTree("the mail list scrolled beside a conversation");
+    // Not every row fits: those that do not are not read as showing.
+    int showing = 0;
+    const QStringList friends{"Sam", "Iris", "Ruby", "Maya", "Leo", "Theo", "Zoe", "Nora", "Omar"};
+    for (const QString& name : friends) showing += rowNamed(app.host.root(), name) ? 1 : 0;
+    QVERIFY2(showing > 0 && showing < friends.size(), qPrintable(QString::number(showing)));
+    app.window().resize(1100, 800);
+    QTRY_COMPARE(app.window().height(), 800);
 
     // The capsule's menu.
     QQuickItem* capsule = findItem(app.find("conversationCapsule"), "capsuleMenu");
