@@ -50,10 +50,10 @@ QQuickItem* controlWithin(QQuickItem* pane) {
 }
 
 // The keyboard never rests on a bare pane (a page, a space, a sheet's content, where a screen
-// reader hears nothing): it moves on to the control the pane names as its main one, else its
-// first control that types no text (single keys stay the shell's commands), else its first. A
-// page's pane without controls (a placeholder) hands on to the pane around it; elsewhere (a
-// sheet of plain text, an open menu) the focus stays, so Escape still closes what holds it.
+// reader hears nothing): it moves on to the pane's first control that types no text (single
+// keys stay the shell's commands), else its first. A page's pane without controls (a placeholder)
+// hands on to the pane around it; elsewhere (a sheet of plain text, an open menu) the focus stays,
+// so Escape still closes what holds it.
 void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
   if (!focused || focused->activeFocusOnTab() || !focused->isVisible() ||
       focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
@@ -65,10 +65,7 @@ void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
     return;
   for (QQuickItem* pane = focused; pane && (pane == focused || root->isAncestorOf(pane));
        pane = pane->parentItem()) {
-    auto* named = qvariant_cast<QQuickItem*>(pane->property("mainControl"));
-    QQuickItem* target =
-        named && named->isVisible() && named->isEnabled() ? named : controlWithin(pane);
-    if (target) {
+    if (QQuickItem* target = controlWithin(pane)) {
       target->forceActiveFocus(Qt::OtherFocusReason);
       return;
     }
