@@ -240,13 +240,23 @@ Item {
                     // 0 none, 1 the terms, 2 the privacy policy: the link the keyboard is on.
                     property int focusedLink: 0
                     readonly property color linkShade: AppThemeContext.textTheme.labelMedium.color
+                    readonly property int termsStart: LocaleScope.texts.authTermsPrefix.length
+                    readonly property int privacyStart: termsStart + LocaleScope.texts.authTermsOfService.length + LocaleScope.texts.authTermsAnd.length
                     function escaped(text) {
                         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
                     }
                     function anchorOf(name, index, label) {
                         // Links are always underlined: the keyboard's link is bold as well.
-                        const mark = terms.focusedLink === index && terms.activeFocus ? "<b>" + terms.escaped(label) + "</b>" : terms.escaped(label);
+                        const mark = terms.focusedLink === index ? "<b>" + terms.escaped(label) + "</b>" : terms.escaped(label);
                         return "<a href=\"" + name + "\">" + mark + "</a>";
+                    }
+                    // The place of the link whose text runs from start for length characters; a
+                    // link broken over two lines keeps to its first, clear of the other link.
+                    function linkRect(start, length) {
+                        const first = layout.positionToRectangle(start);
+                        const last = layout.positionToRectangle(start + length);
+                        const right = last.y === first.y ? last.x : layout.width;
+                        return Qt.rect(first.x, first.y, Math.max(0, right - first.x), first.height);
                     }
                     text: terms.escaped(LocaleScope.texts.authTermsPrefix) + terms.anchorOf("terms", 1, LocaleScope.texts.authTermsOfService) + terms.escaped(LocaleScope.texts.authTermsAnd) + terms.anchorOf("privacy", 2, LocaleScope.texts.authPrivacyPolicy)
                     textFormat: Text.StyledText
@@ -256,47 +266,80 @@ Item {
                     color: AppThemeContext.textMuted.labelMedium.color
                     font: AppThemeContext.textMuted.labelMedium.font
                     onLinkActivated: link => link === "terms" ? ctl.openTerms() : ctl.openPrivacy()
-                    activeFocusOnTab: true
-                    onActiveFocusChanged: if (activeFocus && focusedLink === 0)
-                        focusedLink = 1
-                    Keys.onTabPressed: event => {
-                        event.accepted = terms.focusedLink === 1;
-                        if (event.accepted)
-                            terms.focusedLink = 2;
-                        else
-                            terms.focusedLink = 0;
-                    }
-                    Keys.onBacktabPressed: event => {
-                        event.accepted = terms.focusedLink === 2;
-                        if (event.accepted)
-                            terms.focusedLink = 1;
-                        else
-                            terms.focusedLink = 0;
-                    }
-                    function openFocused() {
-                        terms.focusedLink === 2 ? ctl.openPrivacy() : ctl.openTerms();
-                    }
-                    Keys.onReturnPressed: terms.openFocused()
-                    Keys.onSpacePressed: terms.openFocused()
-                    // The link role offers the press action: it opens the link the keyboard is on.
-                    function accessiblePressAction() {
-                        terms.openFocused();
-                    }
-                    Accessible.role: Accessible.Link
-                    Accessible.name: terms.focusedLink === 2 ? LocaleScope.texts.authPrivacyPolicy : LocaleScope.texts.authTermsOfService
-                    Accessible.description: LocaleScope.texts.authTermsPrefix + LocaleScope.texts.authTermsOfService + LocaleScope.texts.authTermsAnd + LocaleScope.texts.authPrivacyPolicy
+                    readonly property string sentence: LocaleScope.texts.authTermsPrefix + LocaleScope.texts.authTermsOfService + LocaleScope.texts.authTermsAnd + LocaleScope.texts.authPrivacyPolicy
+                    // Read through its links, each with the whole sentence.
+                    Accessible.ignored: true
 
                     HoverHandler {
                         cursorShape: terms.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                     }
 
-                    HalcyFocusRing {
-                        objectName: "focusRing"
-                        visible: terms.activeFocus
-                        x: (terms.width - terms.contentWidth) / 2 - 5
-                        y: -5
-                        width: terms.contentWidth + 10
-                        height: terms.contentHeight + 10
+                    // The same sentence laid out where its characters' places can be read.
+                    TextEdit {
+                        id: layout
+                        visible: false
+                        width: terms.width
+                        text: terms.text
+                        textFormat: TextEdit.RichText
+                        wrapMode: TextEdit.Wrap
+                        horizontalAlignment: terms.horizontalAlignment
+                        font: terms.font
+                        readOnly: true
+                        activeFocusOnTab: false
+                        Accessible.ignored: true
+                    }
+
+                    // Each link a focus stop of its own over its words, so the ring shows which.
+                    Repeater {
+                        model: [{
+                                "id": "terms",
+                                "start": terms.termsStart,
+                                "label": LocaleScope.texts.authTermsOfService
+                            }, {
+                                "id": "privacy",
+                                "start": terms.privacyStart,
+                                "label": LocaleScope.texts.authPrivacyPolicy
+                            }]
+
+                        Item {
+                            id: link
+                            required property var modelData
+                            required property int index
+                            objectName: link.modelData.id + "Link"
+                            readonly property rect place: layout.width > 0 && layout.contentWidth > 0 ? terms.linkRect(link.modelData.start, link.modelData.label.length) : Qt.rect(0, 0, 0, 0)
+                            x: link.place.x
+                            y: link.place.y
+                            width: link.place.width
+                            height: link.place.height
+                            activeFocusOnTab: true
+                            onActiveFocusChanged: {
+                                if (link.activeFocus)
+                                    terms.focusedLink = link.index + 1;
+                                else if (terms.focusedLink === link.index + 1)
+                                    terms.focusedLink = 0;
+                            }
+                            function open() {
+                                link.modelData.id === "privacy" ? ctl.openPrivacy() : ctl.openTerms();
+                            }
+                            Keys.onReturnPressed: link.open()
+                            Keys.onSpacePressed: link.open()
+                            // The link role offers the press action.
+                            function accessiblePressAction() {
+                                link.open();
+                            }
+                            Accessible.role: Accessible.Link
+                            Accessible.name: link.modelData.label
+                            Accessible.description: terms.sentence
+
+                            HalcyFocusRing {
+                                objectName: "focusRing"
+                                visible: link.activeFocus
+                                x: -5
+                                y: -3
+                                width: link.width + 10
+                                height: link.height + 6
+                            }
+                        }
                     }
                 }
             }

@@ -1,11 +1,12 @@
 #include "features/shell/app_navigator.h"
 
-#include <algorithm>
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <algorithm>
 
 #include "core/utils/logging/logger.h"
 #include "features/shell/auth_guard.h"
@@ -29,6 +30,46 @@ QString describe(const QQuickItem* context) {
   for (const QQuickItem* item = context->parentItem(); item; item = item->parentItem())
     chain.append(nameOf(item));
   return nameOf(context) + QStringLiteral("\n") + chain.join(QStringLiteral(" ← "));
+}
+
+// Whether the focus given to item ends in a text field (a scope hands it to its own).
+bool typesText(QQuickItem* item) {
+  while (item && item->isFocusScope() && item->scopedFocusItem()) item = item->scopedFocusItem();
+  QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+  return node && node->role() == QAccessible::EditableText;
+}
+
+QQuickItem* controlWithin(QQuickItem* pane) {
+  QQuickItem* first = nullptr;
+  for (QQuickItem* next = pane->nextItemInFocusChain(true);
+       next && next != pane && pane->isAncestorOf(next); next = next->nextItemInFocusChain(true)) {
+    if (!typesText(next)) return next;
+    if (!first) first = next;
+  }
+  return first;
+}
+
+// The keyboard never rests on a bare pane (a page, a space, a sheet's content, where a screen
+// reader hears nothing): it moves on to the pane's first control that types no text (single
+// keys stay the shell's commands), else its first. A page's pane without controls (a placeholder)
+// hands on to the pane around it; elsewhere (a sheet of plain text, an open menu) the focus stays,
+// so Escape still closes what holds it.
+void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
+  if (!focused || focused->activeFocusOnTab() || !focused->isVisible() ||
+      focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
+    return;
+  // A control that is no Tab stop of its own (a field's editor) is no pane.
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focused);
+  const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
+  if (role != QAccessible::NoRole && role != QAccessible::Client && role != QAccessible::Pane)
+    return;
+  for (QQuickItem* pane = focused; pane && (pane == focused || root->isAncestorOf(pane));
+       pane = pane->parentItem()) {
+    if (QQuickItem* target = controlWithin(pane)) {
+      target->forceActiveFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -137,6 +178,12 @@ void AppNavigator::sync() {
   // A pop when the new top was already below the old one; else a push or a replacement.
   const bool popping = animated && before.contains(newTop);
   keepCoveredFocus(before, next);
+  // The keyboard on the page a new one covers moves on to the new page (its first control).
+  QQuickItem* focusedBefore = window() ? window()->activeFocusItem() : nullptr;
+  QQuickItem* coveredTop =
+      oldTop && next.contains(oldTop) && oldTop != newTop ? itemOf(oldTop) : nullptr;
+  const bool followsToNewTop =
+      coveredTop && focusedBefore && coveredTop->isAncestorOf(focusedBefore);
 
   for (const Page& page : before) {
     if (next.contains(page)) continue;
@@ -168,6 +215,7 @@ void AppNavigator::sync() {
     item->setEnabled(top);
     if (top) {
       item->setFocus(true);
+      if (followsToNewTop) item->forceActiveFocus(Qt::OtherFocusReason);
       claimFocus();
       returnCoveredFocus(next.at(i), item);
       if (animated && !popping) {
@@ -203,8 +251,8 @@ void AppNavigator::returnCoveredFocus(const Page& page, QQuickItem* item) {
   _coveredFocus.erase(kept);
   // Only where the keyboard still is in this navigator, and the control still stands.
   QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
-  const bool here = !focused || focused == this || focused->isAncestorOf(this) ||
-                    isAncestorOf(focused);
+  const bool here =
+      !focused || focused == this || focused->isAncestorOf(this) || isAncestorOf(focused);
   if (control && here && item->isAncestorOf(control) && control->isVisible() &&
       control->isEnabled()) {
     control->forceActiveFocus(Qt::OtherFocusReason);
@@ -217,8 +265,10 @@ void AppNavigator::claimFocus() {
   QQuickWindow* shownIn = window();
   if (!shownIn || maybeOf(this) || _shown.isEmpty() || !isShown()) return;
   QQuickItem* focused = shownIn->activeFocusItem();
-  if (focused && focused != this && !focused->isAncestorOf(this)) return;
-  if (QQuickItem* top = itemOf(_shown.last())) top->forceActiveFocus();
+  if (!focused || focused == this || focused->isAncestorOf(this)) {
+    if (QQuickItem* top = itemOf(_shown.last())) top->forceActiveFocus();
+  }
+  landFocusOnControl(shownIn->activeFocusItem(), this);
 }
 
 void AppNavigator::itemChange(ItemChange change, const ItemChangeData& data) {

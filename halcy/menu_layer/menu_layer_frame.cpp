@@ -128,7 +128,9 @@ HalcyMenuKeyAction halcyMenuKeyAction(const HalcyMenuLayout& layout, std::option
     if (!current) return {};
     return {Kind::select, *current};
   }
-  if (key != Qt::Key_Down && key != Qt::Key_Up) return {};
+  // Tab and Shift+Tab go round the rows: the open menu keeps the keyboard.
+  const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+  if (key != Qt::Key_Down && key != Qt::Key_Up && !tab) return {};
   if (layout.targets.empty()) return {};
   std::vector<int> order(layout.targets.size());
   std::iota(order.begin(), order.end(), 0);
@@ -137,12 +139,14 @@ HalcyMenuKeyAction halcyMenuKeyAction(const HalcyMenuLayout& layout, std::option
     const QRectF& rb = layout.targets[b].rect;
     return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
   });
-  const int step = key == Qt::Key_Down ? 1 : -1;
+  const int step = key == Qt::Key_Down || key == Qt::Key_Tab ? 1 : -1;
   const auto at = current ? std::find(order.begin(), order.end(), *current) : order.end();
+  const int count = static_cast<int>(order.size());
   int position;
-  if (at != order.end())
-    position = std::clamp(static_cast<int>(at - order.begin()) + step, 0,
-                          static_cast<int>(order.size()) - 1);
+  if (at != order.end() && tab)
+    position = (static_cast<int>(at - order.begin()) + step + count) % count;
+  else if (at != order.end())
+    position = std::clamp(static_cast<int>(at - order.begin()) + step, 0, count - 1);
   else
     position = step > 0 ? 0 : static_cast<int>(order.size()) - 1;
   return {Kind::highlight, order[position]};

@@ -112,7 +112,8 @@ struct HalcyMenuKeyAction {
   int target = -1;
   bool operator==(const HalcyMenuKeyAction&) const = default;
 };
-// Arrows move through the targets in reading order (top, then left), clamped at the ends;
+// Arrows move through the targets in reading order (top, then left), clamped at the ends, Tab
+// and Shift+Tab going round;
 // Enter and Space choose the highlighted target; Escape and the backward arrow go back.
 HalcyMenuKeyAction halcyMenuKeyAction(const HalcyMenuLayout& layout, std::optional<int> current,
                                       int key, bool rtl);

@@ -82,6 +82,10 @@ class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
     return glyph.typeId() == QMetaType::QString ? glyph.toString() : QString();
   }
   QVariant menuGlyphItem() override { return _controller->menuGlyph(); }
+  QString menuLabel() override {
+    const std::shared_ptr<HalcyFlight>& flight = _controller->flight();
+    return flight ? flight->label().value_or(QString()) : QString();
+  }
   void menuPointerDown(const Pointer& p) override {
     _controller->menuPointerDown(event(HalcyMenuPointerPhase::down, p));
   }
@@ -319,12 +323,21 @@ void HalcyMenuLayerView::syncAccessibleRows() {
   _accessibleRows.clear();
   HalcyMenuMotion* motion = _host ? _host->menuMotion() : nullptr;
   if (!motion) return;
+  if (auto* accessible = halcyAccessibleOf(this)) accessible->setName(_host->menuLabel());
   const auto& targets = motion->root()->targets;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     auto* row = new QQuickItem(this);
     const HalcyMenuItem* item = targets[i].entry ? targets[i].entry->asItem() : nullptr;
     if (auto* accessible = halcyAccessibleOf(row); accessible && item) {
       accessible->setRole(QAccessible::MenuItem);
+      // A screen reader's Press chooses the row as Enter does.
+      connect(
+          accessible, &QQuickAccessibleAttached::pressAction, this,
+          [this, target = static_cast<int>(i)] {
+            if (!takesInput()) return;
+            _host->menuCommand([target](HalcyMenuMotion& m, double now) { m.select(target, now); });
+            _host->menuWake();
+          });
       accessible->setName(item->title);
       accessible->setDescription(item->subtitle.value_or(QString()));
       if (item->state != HalcyMenuState::off) {

@@ -35,6 +35,8 @@ class HalcyMenuLayerHost {
   virtual QString menuGlyph() { return {}; }
   // Or the source's own look: an item.
   virtual QVariant menuGlyphItem() { return {}; }
+  // What assistive technology reads for the open menu: its source's label.
+  virtual QString menuLabel() { return {}; }
   // The position in the overlay's coordinates and in the scene's; the controller stamps the
   // event with its clock.
   struct Pointer {

@@ -338,6 +338,15 @@ void HalcySegmentedControl::buildControl() {
   semantics.enabled = enabled;
   press.semantics = std::move(semantics);
   _press->configure(std::move(press));
+  // The keyboard's stop is the group of segments, named as the control is.
+  if (QQuickAccessibleAttached* own = halcyAccessibleOf(this)) {
+    connect(own, &QQuickAccessibleAttached::nameChanged, this,
+            &HalcySegmentedControl::markNeedsBuild, Qt::UniqueConnection);
+    if (auto* accessible = halcyAccessibleOf(_press)) {
+      accessible->setRole(QAccessible::Grouping);
+      accessible->setName(own->name());
+    }
+  }
 }
 
 void HalcySegmentedControl::buildCells(const HalcyThemeContext& context) {

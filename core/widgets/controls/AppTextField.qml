@@ -45,7 +45,9 @@ FocusScope {
 
     // The field as a screen reader meets it: on the editor itself, the one that takes the focus.
     // Qt blanks the name of a password editor, so a password field is also a group carrying it.
-    readonly property string accessibleName: field.label !== "" ? field.label : field.hint
+    // The name where the field shows no label (a question above says what it asks).
+    property string spokenLabel: ""
+    readonly property string accessibleName: field.spokenLabel !== "" ? field.spokenLabel : field.label !== "" ? field.label : field.hint
     readonly property string accessibleDescription: field.error !== "" ? field.error : field.description
     // What the password editor says in place of its name (its error wins).
     readonly property string passwordDescription: field.error !== "" ? field.error : field.accessibleName

@@ -45,7 +45,8 @@ FocusScope {
     activeFocusOnTab: area.active
     focus: false
 
-    Accessible.role: Accessible.Button
+    // Without an action it only shows what it holds (a row inside a suggestion's own button).
+    Accessible.role: area.active ? Accessible.Button : Accessible.StaticText
     Accessible.name: area.accessibleName
     Accessible.focusable: area.active
     // A button's role offers the press action itself; other roles, a tab's, get it from the

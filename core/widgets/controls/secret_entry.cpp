@@ -16,7 +16,10 @@ class SecretAwareInputAccess : public QAccessibleQuickItem {
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value && secret()) return shown();
-    return QAccessibleQuickItem::text(kind);
+    const QString own = QAccessibleQuickItem::text(kind);
+    // Qt Quick hides a password field's name: the field's label is no secret.
+    if (kind == QAccessible::Name && own.isEmpty() && secret()) return fieldLabel();
+    return own;
   }
 
   QString text(int startOffset, int endOffset) const override {
@@ -44,6 +47,14 @@ class SecretAwareInputAccess : public QAccessibleQuickItem {
 
  private:
   bool secret() const { return item()->property("echoMode").toInt() != normalEcho; }
+  // The label of the text field the input belongs to.
+  QString fieldLabel() const {
+    for (QQuickItem* at = item()->parentItem(); at; at = at->parentItem()) {
+      const QVariant label = at->property("accessibleName");
+      if (label.isValid()) return label.toString();
+    }
+    return {};
+  }
   QString shown() const { return item()->property("displayText").toString(); }
 
   // A mask has no words or lines: a character, or the whole mask.

@@ -118,7 +118,7 @@ Item {
                     width: parent.width
                     selectionInPlace: panel.recycling
                     selectedIndex: segmentsState.selectedIndex
-                    Accessible.name: panel.Accessible.name
+                    Accessible.name: panel.Accessible.name !== "" ? panel.Accessible.name : panel.spokenLabel(LocaleScope.texts.conversationReact)
                     onSelected: index => segmentsState.select(index)
 
                     HalcySegment {

@@ -1,11 +1,14 @@
 #include "core/widgets/reactions/reaction_panel_items.h"
 
+#include "core/widgets/sheets/sheet_stack.h"
+
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/di/ancestor_watch.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/script_await.h"
+#include "core/widgets/sheets/sheet_stack.h"
 
 #include "halcy/lens/lens_appearances.h"
 
@@ -303,9 +306,7 @@ bool ReactionMessageState::eventFilter(QObject* watched, QEvent* event) {
   if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
     // A multi-line editor would type the tab: the keyboard moves on instead.
     const bool forward = key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
-    if (QQuickItem* next = _returnInput->nextItemInFocusChain(forward)) {
-      next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    }
+    SheetStack::stepFocusFrom(_returnInput, forward);
     return true;
   }
   if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||

@@ -198,6 +198,19 @@ void SheetStack::stepFocus(QQuickItem* route, bool forward) {
   if (next && route->isAncestorOf(next)) next->forceActiveFocus(Qt::TabFocusReason);
 }
 
+void SheetStack::stepFocusFrom(QQuickItem* from, bool forward) {
+  if (!from) return;
+  QQuickItem* route = from;
+  while (route && !qobject_cast<SheetStack*>(route->parentItem())) route = route->parentItem();
+  QQuickItem* next = from->nextItemInFocusChain(forward);
+  if (route && !(next && route->isAncestorOf(next))) {
+    // Past the route's last control: round to its first, never to the page below.
+    next = route->nextItemInFocusChain(forward);
+    if (!(next && route->isAncestorOf(next))) return;
+  }
+  if (next) next->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 void SheetStack::restoreFocus(const Route& closed) {
   QQuickItem* top = _routes.empty() ? nullptr : _routes.back().item.data();
   // The control that opened the route, when it still stands where the user can reach it: the

@@ -82,6 +82,9 @@ class SheetStack : public QQuickItem {
   Q_INVOKABLE int completeSheetFlow();
   // Moves the focus to route's next (or previous) control; without one inside it, it stays.
   Q_INVOKABLE void stepFocus(QQuickItem* route, bool forward);
+  // Tab or Shift+Tab from a control that would type the tab (a multi-line editor): on to the
+  // next control, kept among its route's when it stands on a sheet.
+  static void stepFocusFrom(QQuickItem* from, bool forward);
   // The card's rectangle inside the stack for content that wants cardHeight.
   Q_INVOKABLE QRectF cardGeometry(double cardHeight, bool keyboardOpen) const;
   Q_INVOKABLE double layerBottom(double bottomSafeInset, double keyboardHeight) const;

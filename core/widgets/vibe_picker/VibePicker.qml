@@ -34,6 +34,10 @@ Column {
             outlineColor: picker.AppThemeContext.colors.outlineVariant
             rightToLeft: picker.LayoutMirroring.enabled || Qt.application.layoutDirection === Qt.RightToLeft
             onPicked: vibe => picker.changed(vibe)
+            // The keyboard's stop: a screen reader hears the picker and the vibe it shows.
+            Accessible.role: Accessible.Grouping
+            Accessible.name: LocaleScope.texts.searchOperatorVibe
+            Accessible.description: bar.active >= 0 ? picker.labels[bar.active] : ""
         }
 
         // The stops' accessible nodes, each over its own cell of the strip; nothing visible.

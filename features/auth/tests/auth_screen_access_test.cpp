@@ -156,7 +156,7 @@ TEST_F(AuthScreenAccessTest, EachButtonOffersItsPressOnceAndThePressWorks) {
 }
 
 TEST_F(AuthScreenAccessTest, EveryFocusableControlWearsTheFocusRing) {
-  for (const char* name : {"googleDoor", "authEmailDoor", "authTerms"}) {
+  for (const char* name : {"googleDoor", "authEmailDoor", "termsLink", "privacyLink"}) {
     QQuickItem* control = scene->find(name);
     ASSERT_TRUE(ringOf(control)) << name;
     EXPECT_FALSE(ringOf(control)->isVisible()) << name;

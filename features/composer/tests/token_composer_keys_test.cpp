@@ -63,22 +63,52 @@ TEST_F(TokenComposerKeysTest, EnterAndTabTakeTheLitHintThenEnterWaits300msBefore
   clock.advance(1ms);
   EXPECT_TRUE(press(Qt::Key_Return));
   EXPECT_EQ(editor.did, (QStringList{"take 0", "send"}));
+}
 
-  // Tab with nothing to take is swallowed and does nothing.
-  EXPECT_TRUE(press(Qt::Key_Tab));
-  EXPECT_EQ(editor.did.size(), 2);
+TEST_F(TokenComposerKeysTest, TabTakesOnlyWhatIsTypedOrLitElseMovesOn) {
+  struct Case {
+    const char* name;
+    int selectable;
+    bool eager;
+    bool empty;
+    bool arrowLit;
+    bool handled;
+    QStringList did;
+  } cases[] = {
+      {"typed text takes the default-lit hint", 2, false, false, false, true, {"take 0"}},
+      {"typed text takes an eager hint", 0, true, false, false, true, {"take -1"}},
+      {"an empty field moves on past the default-lit hint", 2, false, true, false, false, {}},
+      {"an empty field moves on past an eager hint", 0, true, true, false, false, {}},
+      {"typed text with nothing to take moves on", 0, false, false, false, false, {}},
+      {"a hint the arrows lit is taken on an empty field", 2, false, true, true, true, {"take 1"}},
+  };
+  for (const auto& c : cases) {
+    TokenComposerKeys table(editor, clock);
+    editor = Editor{};
+    editor.selectable = c.selectable;
+    editor.eager = c.eager;
+    editor.empty = c.empty;
+    if (c.arrowLit) {
+      table.handleKey(Qt::Key_Up, Qt::NoModifier, false);
+      table.handleKey(Qt::Key_Up, Qt::NoModifier, false);
+    }
+    EXPECT_EQ(table.handleKey(Qt::Key_Tab, Qt::NoModifier, false), c.handled) << c.name;
+    EXPECT_EQ(editor.did, c.did) << c.name;
+  }
 }
 
 TEST_F(TokenComposerKeysTest, TheFirstEagerHintIsTakenWhenNothingIsLit) {
   editor.selectable = 2;
   keys.setDefaultLit(-1);
   editor.eager = true;
+  editor.empty = false;
   EXPECT_TRUE(press(Qt::Key_Tab));
   EXPECT_EQ(editor.did, QStringList{"take -1"});
 }
 
 TEST_F(TokenComposerKeysTest, ModifiersAndRepeatsOfEnter) {
   editor.selectable = 1;
+  editor.empty = false;
   struct Case {
     const char* name;
     int key;

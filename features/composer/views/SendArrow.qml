@@ -17,6 +17,8 @@ Item {
     readonly property bool canPress: ComposerViews.sendEnabled(arrow.state, arrow.hasOutcome)
     readonly property int count: ComposerViews.sendCount(arrow.state)
     readonly property string label: ComposerViews.sendLabel(arrow.state, LocaleScope.texts)
+    // Who a fixed letter goes to: tells this Send from the others a screen reader meets.
+    readonly property string recipients: arrow.state.recipientsLocked ? ComposerViews.lockedRecipients(arrow.state, LocaleScope.texts) : ""
 
     function send() {
         if (arrow.canPress && typeof arrow.onSend === "function")
@@ -63,6 +65,7 @@ Item {
         variant: "ghost"
         action: arrow.canPress ? arrow.send : null
         accessibleName: arrow.label
+        Accessible.description: arrow.recipients
         Loader {
             sourceComponent: mark
         }
@@ -76,6 +79,7 @@ Item {
         variant: "primary"
         action: arrow.canPress ? arrow.send : null
         accessibleName: arrow.label
+        Accessible.description: arrow.recipients
         Loader {
             sourceComponent: mark
         }

@@ -164,7 +164,10 @@ RefocusCheck TokenComposerActions::refocusCheck() const {
       .focused = _field && _field->hasActiveFocus(),
       .docked = _docked,
       .keyboardDismissed = _keyboardDismissed,
-      .otherHolder = holder && holder != _field && !(holder->flags() & QQuickItem::ItemIsFocusScope),
+      // A control that takes Tab holds it, a scope of its own (a button) too.
+      .otherHolder =
+          holder && holder != _field &&
+          (!(holder->flags() & QQuickItem::ItemIsFocusScope) || holder->activeFocusOnTab()),
       // A closing layer is disabled; an inactive window gives the focus back itself.
       .onScreen = window && window->isVisible() && window->isActive() && _view->isVisible() &&
                   _view->isEnabled(),
@@ -217,6 +220,12 @@ bool TokenComposerActions::eventFilter(QObject* watched, QEvent* event) {
             key->accept();
             return true;
           }
+        }
+        // A multi-line field would type the tab: the keyboard moves on instead.
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+          SheetStack::stepFocusFrom(
+              _field, key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+          return true;
         }
         // Shift+Enter is a new line in the letter stage only.
         if (isEnter(key->key()) && _editor && !_editor->letterStage()) return true;

@@ -31,8 +31,13 @@ bool TokenComposerKeys::handleKey(int key, int modifiers, bool isRepeat) {
   }
   if (enter || tab) {
     if (modifiers & Qt::ShiftModifier) return false;
-    if (isRepeat) return true;
     const int litNow = lit();
+    // Tab completes typed text or takes a hint the arrows lit; otherwise it moves on, so the
+    // keyboard is never held in the field.
+    if (tab && !_highlight && (_port.fieldEmpty() || (litNow < 0 && !_port.hasEagerHint()))) {
+      return false;
+    }
+    if (isRepeat) return true;
     if (litNow >= 0 || _port.hasEagerHint()) {
       _port.takeHint(litNow);
       _tookAt = _clock.elapsed();

@@ -16,6 +16,7 @@
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/shell_scopes.h"
 #include "tests/support/mock_app.h"
+#include "tests/support/sheet_items.h"
 #include "tests/support/testing.h"
 
 #include <QClipboard>
@@ -55,13 +56,7 @@ struct Journey : lyrette::testing::MockApp {
 
   // The topmost sheet's item of that name (cards of the same kind may be stacked).
   QQuickItem* card(const QString& name) {
-    SheetStack* stack = SheetStack::of(find("shellBackRule"));
-    if (!stack) return nullptr;
-    for (auto route = stack->routes().rbegin(); route != stack->routes().rend(); ++route) {
-      if (!route->item) continue;
-      if (QQuickItem* found = findItem(route->item, name)) return found;
-    }
-    return nullptr;
+    return lyrette::testing::onTopSheet(find("shellBackRule"), name);
   }
   int sheets() {
     SheetStack* stack = SheetStack::of(find("shellBackRule"));

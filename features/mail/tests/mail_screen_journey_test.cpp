@@ -10,6 +10,7 @@
 #include "features/shell/routes.h"
 #include "tests/support/accessible_tree.h"
 #include "tests/support/context_menu_rows.h"
+#include "tests/support/sheet_items.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -26,15 +27,7 @@ using namespace lyrette::testing;
 
 struct MailListJourney : MailJourney {
   // The item of that name on the topmost sheet that holds one, or null.
-  QQuickItem* onSheet(const QString& name) {
-    SheetStack* stack = SheetStack::of(shell());
-    if (!stack) return nullptr;
-    for (auto route = stack->routes().rbegin(); route != stack->routes().rend(); ++route) {
-      if (!route->item) continue;
-      if (QQuickItem* found = findItem(route->item, name)) return found;
-    }
-    return nullptr;
-  }
+  QQuickItem* onSheet(const QString& name) { return lyrette::testing::onTopSheet(shell(), name); }
 
   enum class Opening { rightClick, menuKey };
 

@@ -141,7 +141,8 @@ class MailRowAccess final : public QAccessibleQuickItem {
     QAccessible::State state;
     const QQuickWindow* window = item->window();
     state.invisible = !window || !window->isVisible() || !item->isVisible() ||
-                      qFuzzyIsNull(item->opacity()) || item->pooled();
+                      qFuzzyIsNull(item->opacity()) || item->pooled() || !inView(item);
+    state.offscreen = state.invisible;
     state.disabled = !item->isEnabled();
     state.focusable = item->active();
     state.focused = item->hasActiveFocus();
@@ -152,6 +153,16 @@ class MailRowAccess final : public QAccessibleQuickItem {
 
  private:
   const MailRowItem* row() const { return static_cast<const MailRowItem*>(item()); }
+  // Whether some of the row shows: a row scrolled out of its list (under the title strip,
+  // past the window's edge) is not read as showing.
+  static bool inView(const QQuickItem* item) {
+    const QQuickWindow* window = item->window();
+    QRectF view = window ? QRectF(QPointF(0, 0), window->size()) : QRectF();
+    for (const QQuickItem* at = item->parentItem(); at && !view.isEmpty(); at = at->parentItem()) {
+      if (at->clip()) view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    }
+    return view.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+  }
 };
 
 // The pin mark as assistive technology reads it: the pinned label, in the language above it.
@@ -682,7 +693,11 @@ void MailRowItem::mousePressEvent(QMouseEvent* event) {
 void MailRowItem::mouseReleaseEvent(QMouseEvent* event) {
   const bool tapped = _pressed && boundingRect().contains(event->position());
   setPressed(false);
-  if (tapped) activate();
+  if (!tapped) return;
+  // The row the user acted on holds the keyboard: the conversation it opens takes it on from
+  // there, and back gives it back here.
+  forceActiveFocus(Qt::MouseFocusReason);
+  activate();
 }
 
 void MailRowItem::mouseUngrabEvent() {

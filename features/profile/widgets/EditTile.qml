@@ -33,6 +33,19 @@ StateCrossfade {
         })
     }
 
+    // Closing the editor (saved or cancelled) gives the keyboard back to the row that opened it.
+    Connections {
+        target: tileState
+        function onEditingChanged() {
+            if (tileState.editing)
+                return;
+            Qt.callLater(() => {
+                if (!tileState.editing && edit.current && edit.current.item)
+                    edit.current.item.forceActiveFocus(Qt.OtherFocusReason);
+            });
+        }
+    }
+
     Component {
         id: row
         SettingsTile {
@@ -87,8 +100,7 @@ StateCrossfade {
                         description: edit.hint
                         error: tileState.error
                         focus: true
-                        Accessible.name: edit.label
-                        Accessible.description: tileState.error !== "" ? tileState.error : edit.hint
+                        spokenLabel: edit.label
                         Component.onCompleted: {
                             text.input.text = tileState.text;
                             text.input.cursorPosition = text.input.text.length;

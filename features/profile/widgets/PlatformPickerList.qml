@@ -34,6 +34,7 @@ Column {
     InkSegmented {
         width: parent.width
         labels: [LocaleScope.texts.profilePlatformAxisListening, LocaleScope.texts.profilePlatformAxisCovers]
+        accessibleName: LocaleScope.texts.profileDefaultMusicApp
         selectedIndex: picker.axis
         onChanged: index => picker.axis = index
         visible: list.showAxes && list.ready

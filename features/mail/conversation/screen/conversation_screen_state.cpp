@@ -365,6 +365,18 @@ QVariantMap ConversationScreenState::rowOf(const QString& id) const {
     row.insert(QStringLiteral("replyName"), name);
     row.insert(QStringLiteral("replyArtworkUrl"), artwork);
   }
+  // What a screen reader hears of the letter: who sent it and when, the track, then its state.
+  const QString sender = sent ? texts.cardSenderSelf() : title();
+  QString track = textOf(media.name);
+  if (!textOf(media.artistName).isEmpty()) track += QStringLiteral(", ") + textOf(media.artistName);
+  row.insert(QStringLiteral("spokenName"), sender + QStringLiteral(", ") +
+                                               row.value(QStringLiteral("time")).toString() +
+                                               QStringLiteral(": ") + track);
+  QStringList state;
+  if (look.showsAwaiting) state << texts.conversationAwaiting();
+  if (letter.reaction) state << row.value(QStringLiteral("reactionLabel")).toString();
+  if (!textOf(letter.note).isEmpty()) state << textOf(letter.note);
+  row.insert(QStringLiteral("spokenState"), state.join(QStringLiteral(". ")));
   const std::optional<ReactionChipText> chip = reactionChipTextOf(letter, texts);
   row.insert(QStringLiteral("reactionMessage"), chip ? chip->message : QString());
   row.insert(QStringLiteral("reactionMessageRemoved"), chip && chip->removed);

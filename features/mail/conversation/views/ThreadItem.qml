@@ -90,6 +90,8 @@ Column {
         vibe: item.row.vibe || ""
         time: item.row.time || ""
         note: item.row.note || ""
+        spokenName: item.row.spokenName || ""
+        spokenState: item.row.spokenState || ""
         noteRemovedText: item.row.noteRemovedText || ""
         isReply: !!item.row.isReply
         replyName: item.row.replyName || ""

@@ -21,6 +21,9 @@ FocusScope {
     property string vibe
     property string time
     property string note
+    // What a screen reader hears: sender, time and track, then the letter's state.
+    property string spokenName
+    property string spokenState
     property string noteRemovedText
     property bool isReply: false
     property string replyName
@@ -51,8 +54,8 @@ FocusScope {
     Behavior on opacity { enabled: !letter.recycling; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
-    Accessible.name: letter.mediaName + (letter.artistName.length > 0 ? ", " + letter.artistName : "")
-    Accessible.description: letter.note
+    Accessible.name: letter.spokenName
+    Accessible.description: letter.spokenState
 
     // The letter itself holds the focus, above its region: it hands the menu keys down.
     Keys.onPressed: event => {
@@ -89,7 +92,8 @@ FocusScope {
             x: letter.sent ? column.width - width : 0
             radius: 24
             action: letter.dimmed ? null : letter.onReact
-            accessibleName: LocaleScope.texts.conversationReact
+            // Named by its letter: every bubble reacts.
+            accessibleName: LocaleScope.texts.conversationReact + ": " + letter.mediaName
             Rectangle {
                 width: bubble.width
                 height: bubble.height
@@ -176,6 +180,7 @@ FocusScope {
                 radius: chipText.hasMessage ? 20 : height / 2
                 action: letter.onReact
                 accessibleName: letter.reactionLabel
+                Accessible.description: letter.mediaName
                 Rectangle {
                     width: chip.width; height: chip.height; radius: chip.radius
                     color: letter.sent ? AppThemeContext.colors.surfaceContainerHigh : letter.bubbleColor
@@ -218,7 +223,8 @@ FocusScope {
                 height: ghostRow.implicitHeight + 8
                 radius: height / 2
                 action: letter.onReact
-                accessibleName: LocaleScope.texts.conversationReact
+                accessibleName: LocaleScope.texts.conversationReactPrompt
+                Accessible.description: letter.mediaName
                 Rectangle {
                     width: ghost.width; height: ghost.height; radius: height / 2
                     color: AppThemeContext.colors.surfaceContainerHigh
@@ -229,7 +235,8 @@ FocusScope {
                         x: 8; y: 4
                         spacing: 6
                         IconGlyph { name: "add_reaction"; size: 12; color: AppThemeContext.colors.onSurfaceVariant }
-                        SectionLabel { label: LocaleScope.texts.conversationReactPrompt }
+                        // The chip's own name says it: no heading of its own.
+                        SectionLabel { label: LocaleScope.texts.conversationReactPrompt; Accessible.ignored: true }
                     }
                 }
             }

@@ -1,0 +1,521 @@
+// The real app on the mock environment walked as a keyboard and screen-reader user meets it:
+// through the sign-in screen, the mail list, a conversation and its reaction sheet, the
+// composer, the library, the invites sheet, the profile with every settings page and the
+// licence pages, a row menu and a context menu. After each scripted action the focus must rest
+// on a named control, and the window's accessible tree must hold no unnamed or mis-roled
+// control, no alike controls side by side and no control showing out of view.
+
+#include "core/app/asset_licenses.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/widgets/media/media_opener.h"
+#include "core/widgets/sheets/sheet_stack.h"
+#include "features/invites/widgets/invites_sheet.h"
+#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/screen/conversation_screen_state.h"
+#include "features/mail/tests/mail_journey_support.h"
+#include "features/profile/controllers/lastfm_scope.h"
+#include "features/profile/controllers/profile_scope.h"
+#include "features/shell/app_navigator.h"
+#include "features/shell/routes.h"
+#include "features/shell/shell_scopes.h"
+#include "features/shell/space_projection_host.h"
+#include "tests/support/accessible_audit.h"
+#include "tests/support/context_menu_rows.h"
+#include "tests/support/sheet_items.h"
+
+#include <QSignalSpy>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using namespace lyrette;
+using namespace lyrette::testing;
+
+namespace {
+
+struct Walk : MockApp {
+  explicit Walk(bool signedIn = true)
+      : MockApp(
+            [signedIn](PreferenceStore& store) { run(store.setBool("mock.session", signedIn)); }) {}
+
+  QStringList findings;
+
+  QQuickWindow& window() { return *host.root()->window(); }
+  QQuickItem* shell() { return find("shellBackRule"); }
+  QQuickItem* focused() { return window().activeFocusItem(); }
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(&window(), key, modifiers);
+  }
+  void type(const QString& text) {
+    for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
+  }
+
+  // Frames drawn since the last action, so that the tree reads what the window shows.
+  void settle() {
+    QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
+    window().update();
+    QTest::qWaitFor([&] { return frames.size() >= 2; }, 2000);
+    QTest::qWait(350);
+  }
+  // The tree and the focus as they stand after the action named state.
+  void look(const QString& state) {
+    settle();
+    if (qEnvironmentVariableIsSet("LYRETTE_A11Y_DUMP"))
+      qInfo().noquote() << "==" << state << "\n" << dumpTree(window());
+    findings << auditFocus(window(), state) << auditTree(window(), state);
+  }
+  void lookAtTree(const QString& state) {
+    settle();
+    findings << auditTree(window(), state);
+  }
+
+  bool ready(QSize size) {
+    window().resize(size);
+    auto* profile = qobject_cast<ProfileScope*>(find("profileScope"));
+    if (!QTest::qWaitFor(
+            [&] {
+              return (profile = qobject_cast<ProfileScope*>(find("profileScope"))) &&
+                     profile->state().signedIn();
+            },
+            20000) ||
+        !QTest::qWaitFor([&] { return shell() != nullptr; }, 20000))
+      return false;
+    window().requestActivate();
+    return QTest::qWaitForWindowActive(&window());
+  }
+  void click(QQuickItem* item) {
+    QVERIFY(item);
+    QQuickItem* still = whenStill([item] { return item; });
+    QVERIFY2(still, qPrintable(item->objectName()));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(item));
+  }
+  void click(const QString& name) {
+    QQuickItem* item = nullptr;
+    QTRY_VERIFY2((item = find(name)) && item->isVisible(), qPrintable(name));
+    click(item);
+  }
+  QQuickItem* onSheet(const QString& name) { return onTopSheet(shell(), name); }
+  int sheets() {
+    SheetStack* stack = SheetStack::of(shell());
+    return stack ? stack->depth() : -1;
+  }
+  // Tab to the item named name, then Return.
+  void pressFromKeyboard(const QString& name) {
+    settle();
+    QVERIFY2(tabTo(name), qPrintable(name));
+    key(Qt::Key_Return);
+  }
+  // The first item whose name starts with prefix, or null.
+  QQuickItem* firstNamedFrom(const QString& prefix) {
+    QList<QQuickItem*> below{host.root()};
+    while (!below.isEmpty()) {
+      QQuickItem* at = below.takeFirst();
+      if (at->objectName().startsWith(prefix) && at->isVisible()) return at;
+      below += at->childItems();
+    }
+    return nullptr;
+  }
+  // Whether the focus is on or in an item named name.
+  bool focusIn(const QString& name) {
+    for (QQuickItem* at = focused(); at; at = at->parentItem())
+      if (at->objectName() == name) return true;
+    return false;
+  }
+  // Tab presses until the focus is in the item named name; false when it never gets there.
+  bool tabTo(const QString& name, int presses = 30) {
+    for (int i = 0; i < presses && !focusIn(name); ++i) key(Qt::Key_Tab);
+    return focusIn(name);
+  }
+  // The bubble of the newest received letter of the open conversation, once it rests on screen.
+  QQuickItem* receivedBubble() {
+    auto* scope = itemOfType<ConversationScope>(find("conversationScreen"));
+    QQuickItem* feed = find("conversationFeed");
+    if (!scope || !feed) return nullptr;
+    for (const ConversationItem& letter : scope->state().items) {
+      if (letter.direction != ConversationDirection::received) continue;
+      QQuickItem* item = nullptr;
+      QMetaObject::invokeMethod(feed, "itemForKey", Q_RETURN_ARG(QQuickItem*, item),
+                                Q_ARG(QString, letter.id));
+      QQuickItem* bubble = item ? findItem(item, "bubble") : nullptr;
+      return bubble ? whenStill([bubble] { return bubble; }) : nullptr;
+    }
+    return nullptr;
+  }
+  // True when nothing was found; each finding is printed, as a failure message would cut them.
+  bool clean() const {
+    for (const QString& found : findings) qWarning().noquote() << found;
+    return findings.isEmpty();
+  }
+};
+
+}  // namespace
+
+class AccessibilityWalkTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void signInScreen() {
+    Walk app(false);
+    QVERIFY(app.mounted);
+    app.window().resize(900, 800);
+    QTRY_VERIFY(app.find("AuthScreen"));
+    app.window().requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    QTRY_VERIFY(app.find("googleDoor") && app.find("googleDoor")->isVisible());
+    app.look("sign-in at start-up");
+    // Shift+Tab from Google reaches the second link, then the first.
+    app.find("googleDoor")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Backtab);
+    QAccessibleInterface* focus =
+        QAccessible::queryAccessibleInterface(&app.window())->focusChild();
+    QVERIFY(focus);
+    QCOMPARE(focus->text(QAccessible::Name), QString("Privacy Policy"));
+    const QRect privacy = focus->rect();
+    app.key(Qt::Key_Backtab);
+    focus = QAccessible::queryAccessibleInterface(&app.window())->focusChild();
+    QCOMPARE(focus->text(QAccessible::Name), QString("Terms of Service"));
+    // Each link has its own extent, so the focus ring shows which one has it.
+    QVERIFY2(!focus->rect().intersects(privacy) && !privacy.isEmpty(),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(privacy.x())
+                            .arg(privacy.y())
+                            .arg(privacy.width())
+                            .arg(privacy.height())));
+    app.look("sign-in, on a link");
+    app.click("authEmailDoor");
+    QTRY_VERIFY(app.find("authPasswordField"));
+    app.look("sign-in, the e-mail form");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void mailAndConversation() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    app.look("shell at start-up");
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    auto* mail = itemOfType<MailScreenState>(app.find("mailListPage"));
+    QTRY_VERIFY((mail = itemOfType<MailScreenState>(app.find("mailListPage"))) &&
+                mail->rows()->count() > 2);
+    app.look("mail list");
+
+    // A row's menu from the keyboard: Tab keeps among its rows, Escape gives the row back.
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    row->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    app.look("a mail row's context menu");
+    app.key(Qt::Key_Tab);
+    app.look("a mail row's context menu, Tab");
+    app.key(Qt::Key_Backtab);
+    app.key(Qt::Key_Backtab);
+    app.look("a mail row's context menu, Shift+Tab");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Block"));
+    QTRY_VERIFY(row->hasActiveFocus());
+
+    // A conversation opened by a click.
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    app.look("a conversation opened by a click");
+    // On a low window the list scrolls under its header: the rows gone above are out of view.
+    app.window().resize(1100, 420);
+    QTRY_COMPARE(app.window().height(), 420);
+    QQuickItem* list = app.find("mailListView");
+    QVERIFY(list);
+    const QPoint inside = centreOf(list);
+    for (int i = 0; i < 6; ++i) {
+      QWheelEvent wheel(inside, app.window().mapToGlobal(inside), {}, QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(&app.window(), &wheel);
+      QTest::qWait(30);
+    }
+    app.lookAtTree("the mail list scrolled beside a conversation");
+    // Not every row fits: those that do not are not read as showing.
+    int showing = 0;
+    const QStringList friends{"Sam", "Iris", "Ruby", "Maya", "Leo", "Theo", "Zoe", "Nora", "Omar"};
+    for (const QString& name : friends) showing += rowNamed(app.host.root(), name) ? 1 : 0;
+    QVERIFY2(showing > 0 && showing < friends.size(), qPrintable(QString::number(showing)));
+    app.window().resize(1100, 800);
+    QTRY_COMPARE(app.window().height(), 800);
+
+    // The capsule's menu.
+    QQuickItem* capsule = findItem(app.find("conversationCapsule"), "capsuleMenu");
+    QVERIFY(capsule);
+    app.click(capsule);
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    app.look("the capsule's menu");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Block"));
+
+    // The reaction sheet from a received letter, and back.
+    auto* conversation = itemOfType<ConversationScreenState>(app.find("conversationScreen"));
+    QVERIFY(conversation);
+    QSignalSpy requested(conversation, &ConversationScreenState::reactionSheetRequested);
+    QQuickItem* bubble = nullptr;
+    QTRY_VERIFY((bubble = app.receivedBubble()));
+    app.click(bubble);
+    QTRY_VERIFY(app.onSheet("reactionSheet") && app.onSheet("reactionSheet")->isVisible());
+    app.look("the reaction sheet");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("reactionSheet"));
+    app.look("the reaction sheet closed");
+
+    // A letter sent from the docked field.
+    QQuickItem* field = findItem(app.find("composerDock"), "input");
+    QVERIFY(field);
+    field->forceActiveFocus(Qt::TabFocusReason);
+    // A track from the catalogue search, its hint row tapped once it has stopped moving.
+    const QString title = MockCatalog::trackNames().at(1);
+    app.type(title);
+    QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
+    QVERIFY(hint);
+    app.click(hint);
+    // The docked Send says whom the letter goes to.
+    QQuickItem* send = nullptr;
+    QTRY_VERIFY((send = findItem(app.find("composerDock"), "sendIconButton")) && send->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(send)->text(QAccessible::Description),
+             QString("Maya"));
+    auto* scope = itemOfType<ConversationScope>(app.find("conversationScreen"));
+    const int before = int(scope->state().items.size());
+    app.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(int(scope->state().items.size()) > before, 15000);
+    // The letter just sent comes first in the reading order, as it is the newest.
+    const auto firstLetter = [&]() -> QString {
+      QAccessibleInterface* feed =
+          QAccessible::queryAccessibleInterface(app.find("conversationFeed"));
+      for (int i = 0; feed && i < feed->childCount(); ++i)
+        if (feed->child(i)->role() == QAccessible::ListItem)
+          return feed->child(i)->text(QAccessible::Name);
+      return {};
+    };
+    QTRY_VERIFY2(firstLetter().startsWith("You, "), qPrintable(firstLetter()));
+    app.look("a letter sent from the conversation");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // Narrow, the conversation covers the list: the focus moves into it, and the rows under it
+  // are out of the tree.
+  void narrowConversation() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({480, 800}));
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    app.look("the narrow mail list");
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    QQuickItem* screen = app.find("conversationScreen");
+    const auto chain = [&] {
+      QStringList names;
+      for (QQuickItem* at = app.focused(); at; at = at->parentItem())
+        names << at->objectName() + ":" + at->metaObject()->className();
+      return names.join(" < ");
+    };
+    QTRY_VERIFY2(app.focused() && screen->isAncestorOf(app.focused()), qPrintable(chain()));
+    app.look("a narrow conversation opened by a click");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void composer() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QQuickItem* composer = nullptr;
+    QTRY_VERIFY((composer = app.find("tokenComposer")) && composer->isVisible());
+    // Once the layer has settled in.
+    QVERIFY(whenStill([&] { return findItem(composer, "composerLibraryChip"); }));
+    app.look("the composer");
+    // Tab on the empty field moves on to the vibe picker and Send, and back.
+    QQuickItem* input = findItem(composer, "input");
+    QVERIFY(input && input->hasActiveFocus());
+    app.key(Qt::Key_Tab);
+    app.settle();
+    QVERIFY2(!input->hasActiveFocus(), "Tab on the empty field stays in it");
+    app.look("the composer, Tab from the empty field");
+    app.key(Qt::Key_Backtab);
+    QTRY_VERIFY(input->hasActiveFocus());
+
+    // Enter takes the lit suggestion; the note field then lets Tab on to the vibe picker and
+    // Send, and Shift+Tab back.
+    app.key(Qt::Key_Return);
+    QQuickItem* send = nullptr;
+    QTRY_VERIFY((send = findItem(composer, "composerSend")) && send->isVisible());
+    // The note is a field of its own.
+    QTRY_VERIFY((input = qvariant_cast<QQuickItem*>(
+                     findItem(composer, "composerField")->property("input"))) &&
+                input->hasActiveFocus());
+    app.look("the composer with a picked track");
+    app.key(Qt::Key_Tab);
+    QVERIFY2(!input->hasActiveFocus(), "Tab on the empty note stays in it");
+    const auto onVibe = [&] {
+      QAccessibleInterface* focus =
+          QAccessible::queryAccessibleInterface(&app.window())->focusChild();
+      return focus && focus->text(QAccessible::Name) == "Vibe";
+    };
+    for (int i = 0; i < 20 && !onVibe(); ++i) app.key(Qt::Key_Tab);
+    QVERIFY2(onVibe(), "Tab never reaches the vibe picker from the note");
+    app.look("the composer, on a vibe");
+    for (int i = 0; i < 12 && !input->hasActiveFocus(); ++i) app.key(Qt::Key_Backtab);
+    QVERIFY2(input->hasActiveFocus(), "Shift+Tab never comes back to the note");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void library() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
+    QTRY_VERIFY(app.find("libraryFeed")->property("delegatesAlive").toInt() > 0);
+    app.look("the library");
+    QQuickItem* input = findItem(app.find("librarySearchPill"), "input");
+    QVERIFY(input);
+    input->forceActiveFocus(Qt::TabFocusReason);
+    app.type("a");
+    app.look("the library, searching");
+    app.key(Qt::Key_Escape);
+    app.look("the library, search left");
+    QQuickItem* more = nullptr;
+    QTRY_VERIFY((more = findItem(app.find("libraryFeed"), "moreButton")));
+    app.click(more);
+    QTRY_VERIFY(menuShows(app.window(), "Archive"));
+    app.look("a card's menu");
+    app.key(Qt::Key_Tab);
+    app.look("a card's menu, Tab");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!menuShows(app.window(), "Archive"));
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void invites() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({800, 900}));
+    openInvitesSheet(app.shell());
+    QTRY_VERIFY(app.onSheet("invitesHomeCard"));
+    app.look("the invites sheet");
+    app.click(app.onSheet("inviteFlowInvite"));
+    QTRY_VERIFY(app.onSheet("inviteCreateCard"));
+    app.look("creating an invite");
+    // Made, then found in "My invites": its link card and its QR page.
+    app.click(app.onSheet("inviteCreate"));
+    QTRY_COMPARE(app.sheets(), 0);
+    openInvitesSheet(app.shell());
+    QTRY_VERIFY(app.onSheet("inviteFlowInvites") && app.onSheet("inviteFlowInvites")->isVisible());
+    app.click(app.onSheet("inviteFlowInvites"));
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = app.onSheet("inviteRow")));
+    app.look("my invites");
+    app.click(row);
+    QTRY_VERIFY(app.onSheet("inviteLinkCard"));
+    app.look("an invite's link");
+    app.click(app.onSheet("inviteQr"));
+    QTRY_VERIFY(app.onSheet("inviteQrCard"));
+    app.look("an invite's QR code");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  void profileAndSettings() {
+    LicenseRegistry::reset();
+    registerAssetLicenses();
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({480, 800}));
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("profileRoot") && app.find("profileRoot")->isVisible());
+    app.look("the profile");
+    for (const QString route :
+         {"profileAppearance", "profileLanguage", "profilePlatformPicker", "profileLibraryArchive",
+          "profileNotifications", "profileBlocked", "profileLastfm", "profileAbout"}) {
+      QPointer<QQuickItem> door = app.find("door-" + route);
+      QVERIFY2(door, qPrintable(route));
+      door->forceActiveFocus(Qt::TabFocusReason);
+      app.key(Qt::Key_Return);
+      QTRY_VERIFY(app.find("settingsDetailPage"));
+      app.look("the page " + route);
+      app.key(Qt::Key_Escape);
+      QTRY_VERIFY(door && door->hasActiveFocus());
+    }
+    // Last.fm disconnected from the keyboard: the focus stays on a named control of the page.
+    // The browser's stand-in: the sign-in page counts as opened.
+    const UrlLauncher before = MediaOpener::setLauncher([](const QUrl&) { return true; });
+    const auto restore = qScopeGuard([&] { MediaOpener::setLauncher(before); });
+    auto* lastfm = qobject_cast<LastfmScope*>(app.find("lastfmScope"));
+    QVERIFY(lastfm);
+    QTRY_VERIFY(lastfm->state().hasConnection());
+    app.find("door-profileLastfm")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("lastfmContent"));
+    if (!lastfm->state().connected()) {
+      // Connected first: the mock approves on the second check.
+      app.pressFromKeyboard("lastfmConnect");
+      QTRY_VERIFY(lastfm->state().awaiting && app.find("lastfmAwaiting"));
+      for (int check = 0; check < 2 && !lastfm->state().connected(); ++check) {
+        app.pressFromKeyboard("questionConfirm");
+        QTRY_VERIFY(!lastfm->state().busy());
+      }
+      QTRY_VERIFY(lastfm->state().connected());
+    }
+    QTRY_VERIFY(app.find("lastfmDisconnect"));
+    app.pressFromKeyboard("confirmTileRow");
+    app.pressFromKeyboard("questionConfirm");
+    QTRY_VERIFY(!lastfm->state().connected());
+    QTRY_VERIFY(app.find("lastfmConnect"));
+    app.look("Last.fm disconnected");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+
+    // The name saved in its editor gives the keyboard back to its row.
+    app.find("identityTile")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("editProfileContent") && app.find("editTileRow"));
+    app.pressFromKeyboard("editTileRow");
+    QTRY_VERIFY(app.find("editTileField"));
+    app.look("the name editor");
+    app.type("x");
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(!app.find("editTileField"));
+    QTRY_VERIFY(app.focusIn("editTileRow"));
+    app.look("the name saved");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+
+    // Unblocked from the keyboard: the focus stays on the page.
+    app.find("door-profileBlocked")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QQuickItem* blockedRow = nullptr;
+    QTRY_VERIFY((blockedRow = app.firstNamedFrom("blocked-")));
+    const QString unblock = "unblock-" + blockedRow->objectName().mid(8);
+    app.settle();
+    QVERIFY(app.tabTo(unblock));
+    app.key(Qt::Key_Space);
+    QTRY_VERIFY(!app.find(unblock));
+    app.look("a person unblocked");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(app.find("door-profileAbout") && app.find("door-profileAbout")->isVisible());
+
+    app.find("door-profileAbout")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("aboutLicenses") && app.find("aboutLicenses")->isVisible());
+    app.pressFromKeyboard("aboutLicenses");
+    QTRY_VERIFY(app.find("license-Source Code Pro"));
+    app.look("the licences");
+    app.pressFromKeyboard("license-Source Code Pro");
+    QTRY_VERIFY(app.find("licenseTextContent"));
+    // A screen reader reads the licence itself, not only its heading.
+    QTRY_VERIFY(treeReads(app.window(), "SIL OPEN FONT LICENSE"));
+    app.look("a licence's text");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+};
+
+QTEST_MAIN(AccessibilityWalkTest)
+#include "accessibility_walk_test.moc"
