@@ -35,26 +35,16 @@ function(lyrette_test_code target)
 endfunction()
 
 # With LYRETTE_SANITIZE, every target of ours is built and linked with ASan and UBSan; any
-# finding ends the process with a failure (UBSan does not carry on after a report).
+# finding ends the process with a failure (UBSan does not carry on after a report). Debian's
+# compiler drops its default --as-needed under -fsanitize: it is given back, so that the
+# sanitized program links the libraries the shipped one does (the licence check reads them).
 function(lyrette_use_sanitizers)
   if(NOT LYRETTE_SANITIZE)
     return()
   endif()
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
-endfunction()
-
-# The sanitizers' run-time settings for a test; leaks inside the system's own libraries are
-# listed in cmake/lsan.supp.
-function(lyrette_sanitizer_environment test)
-  if(NOT LYRETTE_SANITIZE)
-    return()
-  endif()
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+  add_link_options(-fsanitize=address,undefined -Wl,--as-needed)
 endfunction()
 
 # Warnings and include roots shared by every target of ours. Two of -Wextra's warnings are off:
@@ -262,5 +252,4 @@ function(_lyrette_add_test test target suite)
   add_test(NAME ${test}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${suite}.sh $<TARGET_FILE:${target}>)
   set_tests_properties(${test} PROPERTIES LABELS ${suite} TIMEOUT 600)
-  lyrette_sanitizer_environment(${test})
 endfunction()

@@ -36,6 +36,10 @@ QCoro::Task<QJSValue> awaitScriptValue(QPointer<QJSEngine> engine, QJSValue func
       engine->evaluate(QStringLiteral("(function (p, s) { p.then(function (v) { s.resolve(v); },"
                                       " function (e) { s.reject(String(e)); }); })"));
   handlers.call({result, engine->newQObject(settlement.get())});
+  // An engine that goes leaves its promises unsettled for good: the wait ends with it.
+  QObject::connect(engine.data(), &QObject::destroyed, settlement.get(), [to = settlement.get()] {
+    to->reject(QStringLiteral("The script engine went"));
+  });
   auto waiting = qCoro(settlement.get(), &ScriptSettlement::settled);
   const auto [value, error, ok] = co_await std::move(waiting);
   if (!ok) throw AppException(error);

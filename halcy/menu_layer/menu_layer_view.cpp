@@ -396,9 +396,6 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     p.fade->appendChildNode(p.thumb);
     p.glyph = new QSGTransformNode;
     p.glyphFade = new QSGOpacityNode;
-    p.glyphImage = window()->createImageNode();
-    p.glyphImage->setOwnsTexture(true);
-    p.glyphImage->setFiltering(QSGTexture::Linear);
     root->appendChildNode(p.glyph);
     p.glyph->appendChildNode(p.glyphFade);
     _rowsChanged = true;
@@ -459,8 +456,13 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
   // the content. Context menus show none.
   if (_faceChanged) {
     _faceChanged = false;
-    if (p.glyphImage->parent()) p.glyphFade->removeChildNode(p.glyphImage);
+    // The picture's node lives only in the tree: one taken out would be owned by nobody.
+    delete p.glyphImage;
+    p.glyphImage = nullptr;
     if (!_shownFace.isNull()) {
+      p.glyphImage = window()->createImageNode();
+      p.glyphImage->setOwnsTexture(true);
+      p.glyphImage->setFiltering(QSGTexture::Linear);
       p.glyphImage->setTexture(window()->createTextureFromImage(_shownFace));
       p.glyphFade->appendChildNode(p.glyphImage);
     }
@@ -475,7 +477,8 @@ QSGNode* HalcyMenuLayerView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
     face.scale(frame.shapes.buttonScale * (_faceStretches ? frame.shapes.glyphStretch : 1.0),
                frame.shapes.buttonScale);
     p.glyph->setMatrix(QMatrix4x4(face));
-    p.glyphImage->setRect(QRectF(QPointF(-side.width() / 2, -side.height() / 2), side));
+    if (p.glyphImage)
+      p.glyphImage->setRect(QRectF(QPointF(-side.width() / 2, -side.height() / 2), side));
     p.glyphFade->setOpacity(std::clamp(frame.shapes.glyphFade.opacity, 0.0, 1.0));
   } else {
     p.glyphFade->setOpacity(0);

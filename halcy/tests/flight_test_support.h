@@ -20,6 +20,8 @@ class ManualTicker final : public HalcyTicker {
   ~ManualTicker() override {
     if (_all) std::erase(*_all, this);
   }
+  // Its provider has gone first (a scene outliving the tickers): it is listed nowhere.
+  void unlist() { _all = nullptr; }
   void start() override {
     _active = true;
     _elapsed = 0;
@@ -42,6 +44,13 @@ class ManualTicker final : public HalcyTicker {
 
 class ManualTickers final : public HalcyTickerProvider {
  public:
+  ManualTickers() = default;
+  ManualTickers(const ManualTickers&) = delete;
+  ManualTickers& operator=(const ManualTickers&) = delete;
+  // A controller may keep its ticker past the provider; that ticker then lists itself nowhere.
+  ~ManualTickers() override {
+    for (ManualTicker* ticker : tickers) ticker->unlist();
+  }
   std::unique_ptr<HalcyTicker> createTicker(std::function<void(HalcyMicros)> onTick) override {
     return std::make_unique<ManualTicker>(std::move(onTick), &tickers);
   }

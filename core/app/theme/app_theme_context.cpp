@@ -188,14 +188,23 @@ void AppThemeContext::resolve() {
   if (moved) Q_EMIT changed();
 }
 
-// The scopes found by the last walk; a scope that is going is no longer of its type.
+namespace {
+// A scope the last walk found, while it still is one. A scope that is going has lost its mark
+// first: QML's meta object still names its type while its bases are torn down.
+template <typename T>
+T* standingScope(const QPointer<QObject>& found) {
+  QObject* scope = found.data();
+  return scope && AppThemeScopeMark::marks(scope) ? qobject_cast<T*>(scope) : nullptr;
+}
+}  // namespace
+
 const std::shared_ptr<const AppTheme>& AppThemeContext::theme() const {
-  if (auto* scope = qobject_cast<AppThemeScope*>(_themeScope.data())) return scope->theme();
+  if (auto* scope = standingScope<AppThemeScope>(_themeScope)) return scope->theme();
   return defaultTheme();
 }
 
 std::optional<AppDensity> AppThemeContext::density() const {
-  if (auto* scope = qobject_cast<AppDensityScope*>(_densityScope.data())) return scope->density();
+  if (auto* scope = standingScope<AppDensityScope>(_densityScope)) return scope->density();
   return std::nullopt;
 }
 
@@ -265,7 +274,7 @@ double AppThemeContext::textScale() const {
   double ceiling = std::numeric_limits<double>::infinity();
   bool platformFound = false;
   for (const auto& pointer : _scaleScopes) {
-    auto* scope = qobject_cast<TextScaleScope*>(pointer.data());
+    auto* scope = standingScope<TextScaleScope>(pointer);
     if (!scope) continue;
     if (!platformFound && scope->platformScale() > 0) {
       platformScale = scope->platformScale();

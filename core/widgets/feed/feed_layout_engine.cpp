@@ -468,10 +468,14 @@ int FeedLayoutEngine::approachOf(int index) const {
 }
 
 QCoro::Task<> FeedLayoutEngine::afterFrame() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  QFuture<void> future = promise->future();
-  _host.postFrame([promise] { promise->finish(); });
+  QFuture<void> future;
+  {
+    // Held by the callback alone: a host that drops its callbacks as it goes ends the wait.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    future = promise->future();
+    _host.postFrame([promise] { promise->finish(); });
+  }
   co_await future;
 }
 

@@ -194,7 +194,7 @@ class BaseViewsTest : public QObject {
     QTRY_VERIFY(!area->property("hovered").toBool());
 
     // A finger on the screen presses but never hovers, not even in the frames after it lifts.
-    QPointingDevice* touch = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice());
     const auto hoveredInNextFrames = [&] {
       bool hovered = false;
       for (int frame = 0; frame < 3; ++frame) {
@@ -205,10 +205,10 @@ class BaseViewsTest : public QObject {
       }
       return hovered;
     };
-    QTest::touchEvent(&scene.window(), touch).press(0, centre);
+    QTest::touchEvent(&scene.window(), touch.get()).press(0, centre);
     QTRY_VERIFY(area->property("pressed").toBool());
     QVERIFY(!hoveredInNextFrames());
-    QTest::touchEvent(&scene.window(), touch).release(0, centre);
+    QTest::touchEvent(&scene.window(), touch.get()).release(0, centre);
     QTRY_VERIFY(!area->property("pressed").toBool());
     QVERIFY(!hoveredInNextFrames());
     // The mouse moving onto it hovers again.

@@ -53,6 +53,7 @@ QList<LibraryShare> libraryLetters() {
 // never answers and one that is refused; sends never finish.
 class SampleApi final : public ComposerApi {
  public:
+  explicit SampleApi(QFuture<void> never) : _never(std::move(never)) {}
   QCoro::AsyncGenerator<CorrespondentsResponse> watchCorrespondents() override {
     CorrespondentsResponse book;
     book.self = friendNamed(QString::fromLatin1("me"), QString());
@@ -63,11 +64,11 @@ class SampleApi final : public ComposerApi {
     co_yield book;
   }
   QCoro::Task<SendResult> sendShares(ComposerSubmission) override {
-    co_await qCoro(_never.future()).waitForFinished();
+    co_await qCoro(_never).waitForFinished();
     co_return SendResult{};
   }
   QCoro::Task<Media> resolveMediaUrl(QString url) override {
-    if (url.contains(QLatin1String("pending"))) co_await qCoro(_never.future()).waitForFinished();
+    if (url.contains(QLatin1String("pending"))) co_await qCoro(_never).waitForFinished();
     if (url.contains(QLatin1String("refused"))) throw std::runtime_error("not a music link");
     co_return sampleTrack(QString::fromLatin1("t1"), QString::fromLatin1("Night Drive"),
                           QString::fromLatin1("Chromatics"));
@@ -78,7 +79,7 @@ class SampleApi final : public ComposerApi {
   }
 
  private:
-  QPromise<void> _never;
+  QFuture<void> _never;
 };
 
 // Drafts of the gallery are never kept.
@@ -118,7 +119,7 @@ QCoro::Task<> ComposerGallerySample::_start() {
     intent.recipientsLocked = true;
   }
   adopt(std::make_unique<ComposerStateController>(
-      std::make_shared<SampleApi>(), std::make_shared<SendCounts>(preferences),
+      std::make_shared<SampleApi>(_never.future()), std::make_shared<SendCounts>(preferences),
       std::make_shared<ComposerDrafts>(std::make_shared<NoDrafts>()), intent));
   ComposerStateController* composer = controller();
   co_await composer->init();

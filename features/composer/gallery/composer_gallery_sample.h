@@ -4,6 +4,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
+#include <QPromise>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -33,6 +34,9 @@ class ComposerGallerySample : public ComposerScope {
 
   QString _sample;
   QTemporaryDir _dir;
+  // What never answers in the sample's server; it ends the waits when the sample goes (the
+  // server itself is kept by the waits).
+  QPromise<void> _never;
   std::shared_ptr<PreferenceStore> _preferences;
 };
 

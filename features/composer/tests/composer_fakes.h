@@ -19,6 +19,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace lyrette::testing {
 
@@ -49,16 +50,24 @@ inline Media track(const QString& id, MediaStatus status = MediaStatus::ready,
 }
 
 // A stream the test feeds value by value; none ends the stream being read (the next read
-// starts a new one).
+// starts a new one). Its readers end when it goes, so that none is left waiting at exit.
 template <typename T>
 class Feed {
  public:
+  Feed() = default;
+  Feed(const Feed&) = delete;
+  Feed& operator=(const Feed&) = delete;
+  ~Feed() {
+    *_gone = true;
+    _wakeAll();
+  }
   void push(std::optional<T> value) {
     _pending.append(std::move(value));
-    if (auto wake = std::exchange(_wake, nullptr)) wake->finish();
+    _wakeAll();
   }
   QCoro::AsyncGenerator<T> stream() {
     ++reads;
+    const std::shared_ptr<bool> gone = _gone;
     while (true) {
       while (!_pending.isEmpty()) {
         std::optional<T> next = _pending.takeFirst();
@@ -68,16 +77,23 @@ class Feed {
       }
       auto wake = std::make_shared<QPromise<void>>();
       wake->start();
-      _wake = wake;
+      _wakes.push_back(wake);
       co_await qCoro(wake->future()).waitForFinished();
+      if (*gone) co_return;
     }
   }
   int reads = 0;
   int yielded = 0;
 
  private:
+  // Every reader waiting, also one the controller has left for a newer read.
+  void _wakeAll() {
+    for (const auto& wake : std::exchange(_wakes, {})) wake->finish();
+  }
+
   QList<std::optional<T>> _pending;
-  std::shared_ptr<QPromise<void>> _wake;
+  std::vector<std::shared_ptr<QPromise<void>>> _wakes;
+  std::shared_ptr<bool> _gone = std::make_shared<bool>(false);
 };
 
 // A server that answers from lists the test sets up; a send waits while the gate is held.

@@ -50,6 +50,12 @@ class ComposerViewsQuickTest : public lyrette::testing::ComposerMockTest {
     return scope;
   }
 
+  // An opening given to the views, owned by the engine so that it outlives them.
+  ComposerOpening* shown(ComposerOpening* opening) {
+    opening->setParent(&engine);
+    return opening;
+  }
+
   // The views go, and the items they left to deferred deletion (hint rows, thumbnails) with
   // them, while their engine still lives.
   void TearDown() override {
@@ -375,9 +381,9 @@ TEST_F(ComposerViewsQuickTest, ALayerHoldsItsComposePlaceWhileItLivesAndALockedO
   Track forwarded;
   forwarded.id = "fwd";
   forwarded.status = MediaStatus::ready;
-  auto* locked = new ComposerOpening(ComposerIntent{.media = Media(forwarded), .mediaLocked = true},
-                                     dependencies, places, false);
-  auto* open = new ComposerOpening(ComposerIntent{}, dependencies, places, false);
+  auto* locked = shown(new ComposerOpening(
+      ComposerIntent{.media = Media(forwarded), .mediaLocked = true}, dependencies, places, false));
+  auto* open = shown(new ComposerOpening(ComposerIntent{}, dependencies, places, false));
   engine.rootContext()->setContextProperty("lockedOpening", locked);
   engine.rootContext()->setContextProperty("openOpening", open);
   auto* scope = load(root, R"(
@@ -477,7 +483,7 @@ TEST_F(ComposerViewsQuickTest, TheLinesOfTheStageLeftFadeOutWithIt) {
     SCOPED_TRACE(reduced ? "reduced motion" : "motion");
     auto dependencies = composerDependencies();
     DependencyInherited root(dependencies);
-    auto* opening = letterOpening(dependencies);
+    auto* opening = shown(letterOpening(dependencies));
     engine.rootContext()->setContextProperty("letterOpening", opening);
     auto* scope = load(root, QByteArray(R"(
       opening: letterOpening

@@ -122,7 +122,9 @@ class TokenComposerActions : public QObject {
   QPointer<TokenComposerModel> _editor;
   QPointer<TokenComposerHints> _hints;
   QPointer<QQuickItem> _field;
-  QPointer<QQuickWindow> _window;
+  // A QWindow: its filter still sees what the window gets while ~QWindow runs (hidden as it
+  // goes), when it is a QQuickWindow no more.
+  QPointer<QWindow> _window;
   bool _docked = false;
   // The user dragged an on-screen keyboard away: the field does not take the focus back.
   bool _keyboardDismissed = false;

@@ -33,7 +33,11 @@ TEST(OssLicensesTest, EveryLinkedLibraryHasItsLicence) {
   for (const LinkedLibrary& library : libraries)
     EXPECT_GT(textOf.value(library.name).size(), 100) << library.name.toStdString();
 
-  const QStringList system{"libc", "libm", "libstdc++", "libgcc_s", "libpthread", "libdl", "librt"};
+  QStringList system{"libc", "libm", "libstdc++", "libgcc_s", "libpthread", "libdl", "librt"};
+#ifdef __SANITIZE_ADDRESS__
+  // A sanitized build (ASan with UBSan) links the compiler's sanitizer runtimes; none ships.
+  system.append({"libasan", "libubsan"});
+#endif
   QStringList unlicensed;
   for (const QString& soname : needed) {
     const QString file = soname.left(soname.indexOf(QLatin1String(".so")));

@@ -142,6 +142,7 @@ TEST_F(RegionItems, TheViewMovesIntoTheLiftedItemOnlyWhenTheMenuIsFirstPrepared)
 
   QQmlListProperty<QObject> content = region->content();
   auto* later = new QQuickItem;
+  later->setParent(region);  // owned as a QML child is
   content.append(&content, later);
   EXPECT_EQ(later->parentItem(), region->contentItem());
   EXPECT_EQ(content.count(&content), 2);

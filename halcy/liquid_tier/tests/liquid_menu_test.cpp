@@ -80,8 +80,7 @@ struct StripedMenu {
     page->setSize({400, 420});
     stripes = addStripes(page, QColor(230, 30, 30), QColor(30, 30, 230));
     plane->setBackdrop(page);
-    still = new HalcyMenuStill;
-    still->setParentItem(plane);
+    still = new HalcyMenuStill(plane);
     still->setSize({400, 420});
     still->setEntries({QVariantMap{{"title", "Reply"}}, QVariantMap{{"title", "Forward"}},
                        QVariantMap{{"title", "Copy link"}}, QVariantMap{{"title", "Pin"}}});

@@ -40,6 +40,14 @@ class FakeFeed : public FeedChildSource, public FeedHost, public FeedScrollPosit
     engine.attach();
   }
 
+  // Moves still running when the feed goes arrive, so that no slide is left waiting at exit.
+  ~FakeFeed() {
+    for (Move& move : moves) {
+      if (!move.done->future().isFinished()) move.done->finish();
+    }
+    settle();
+  }
+
   static QString key(int i) { return QStringLiteral("L%1").arg(i); }
 
   // FeedChildSource

@@ -256,5 +256,26 @@ TEST(FeedLayoutEngine, DetachingReturnsTheControllerToTheEmptyGeometry) {
   EXPECT_EQ(feed.controller.geometry(), FeedGeometry::empty());
 }
 
+// A wait for the end of the frame ends at that end, or when the host drops its callbacks (a view
+// that goes), instead of staying suspended.
+TEST(FeedLayoutEngine, AWaitForTheFrameEndsWhenTheHostDropsItsCallbacks) {
+  FakeFeed feed(10);
+  for (const bool dropped : {false, true}) {
+    feed.pump();
+    bool finished = false;
+    QCoro::Task<> waiting = testing::markingEnd(feed.engine.afterFrame(), finished);
+    ASSERT_EQ(feed.frame.size(), 1u);
+    FakeFeed::settle();
+    EXPECT_FALSE(finished);
+    if (dropped) {
+      feed.frame.clear();
+    } else {
+      feed.endFrame();
+    }
+    FakeFeed::settle();
+    EXPECT_TRUE(finished) << (dropped ? "dropped" : "ended");
+  }
+}
+
 }  // namespace
 }  // namespace lyrette

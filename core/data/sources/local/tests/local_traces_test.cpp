@@ -8,7 +8,7 @@
 #include "core/utils/clock.h"
 #include "tests/support/testing.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -136,14 +136,17 @@ TEST_F(LocalTracesTest, AFailingForgetterEndsTheWipeWithItsError) {
 
 TEST_F(LocalTracesTest, AClaimUnderWayFinishesAfterItsTracesHaveGone) {
   // As when the app that started a wipe is torn down before the wipe ends.
+  // Held shut until the owner has gone, then opened at once. QCoro's awaiter of QTimer itself:
+  // its signal awaiter would bind QTimer's private-signal tag to a null pointer.
   QTimer gate;
   gate.setSingleShot(true);
+  gate.start(std::chrono::hours(1));
   bool waiting = false;
   auto owned = std::make_shared<LocalTraces>(
       cache, drafts, preferences, LocalTraces::featureTraceKeys(),
       std::vector<LocalTraces::Forgetter>{[&]() -> QCoro::Task<> {
         waiting = true;
-        co_await qCoro(&gate, &QTimer::timeout);
+        co_await gate;
       }});
   auto claiming = owned->claim("bob");
   ASSERT_TRUE(waitUntil([&] { return waiting; }));
