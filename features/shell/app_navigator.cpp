@@ -55,7 +55,8 @@ QQuickItem* controlWithin(QQuickItem* pane) {
 // hands on to the pane around it; elsewhere (a sheet of plain text, an open menu) the focus stays,
 // so Escape still closes what holds it.
 void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
-  if (!focused || focused->activeFocusOnTab() || !focused->isVisible() ||
+  // A control hidden while it held the keyboard (a list emptied of its rows) hands it on too.
+  if (!focused || (focused->activeFocusOnTab() && focused->isVisible()) ||
       focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
     return;
   // A control that is no Tab stop of its own (a field's editor) is no pane.
