@@ -38,7 +38,8 @@ QString readText(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// One installation for all the tests below: installing copies the whole program.
+// One installation for all the tests below, stripped as the package installs it (debug line
+// tables name the folders a file was compiled in): installing copies the whole program.
 class InstalledTreeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -48,7 +49,7 @@ class InstalledTreeTest : public ::testing::Test {
     installed = new Finished(
         runTool(qEnvironmentVariable("LYRETTE_CMAKE"),
                 {QStringLiteral("--install"), qEnvironmentVariable("LYRETTE_BUILD_DIR"),
-                 QStringLiteral("--prefix"), QStringLiteral("/usr")},
+                 QStringLiteral("--prefix"), QStringLiteral("/usr"), QStringLiteral("--strip")},
                 environment));
   }
   static void TearDownTestSuite() {
