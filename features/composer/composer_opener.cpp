@@ -12,17 +12,20 @@ namespace lyrette {
 
 namespace {
 
-// Waits for the layer's route to close; a stack torn down with the window ends it quietly.
-QCoro::Task<> untilClosed(QCoro::Task<QVariant> closing) {
+// Waits for the layer's route to close; a stack torn down with the window ends it quietly, as
+// no close (what follows a close, such as refreshing the lists, has no window left to serve).
+QCoro::Task<bool> untilClosed(QCoro::Task<QVariant> closing) {
   try {
     co_await std::move(closing);
   } catch (const SheetStackGone&) {
+    co_return false;
   }
+  co_return true;
 }
 
 // The composer layer over the window's sheet stack: an "app-sheet" route, so the send flow's
 // completion closes it.
-QCoro::Task<> openLayer(QQuickItem* context, ComposerIntent intent, bool wholeWindow) {
+QCoro::Task<bool> openLayer(QQuickItem* context, ComposerIntent intent, bool wholeWindow) {
   SheetStack* stack = context ? SheetStack::of(context) : nullptr;
   QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
   if (!stack || !engine) {
@@ -56,9 +59,9 @@ void setComposerOpener(ComposerOpener opener) {
   installed() = opener ? std::move(opener) : ComposerOpener(openLayer);
 }
 
-QCoro::Task<> openComposer(QQuickItem* context, ComposerIntent intent, bool wholeWindow) {
+QCoro::Task<bool> openComposer(QQuickItem* context, ComposerIntent intent, bool wholeWindow) {
   auto opening = installed()(context, std::move(intent), wholeWindow);
-  co_await std::move(opening);
+  co_return co_await std::move(opening);
 }
 
 }  // namespace lyrette

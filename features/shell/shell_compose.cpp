@@ -56,8 +56,8 @@ void installShellComposePlaces() {
 
 QCoro::Task<> openComposerFromShell(ShellComposePorts ports, ComposerIntent intent) {
   auto composing = ports.openComposer(std::move(intent));
-  co_await std::move(composing);
-  if (!ports.mounted()) co_return;
+  const bool closed = co_await std::move(composing);
+  if (!closed || !ports.mounted()) co_return;
   // A letter just sent, or an invite made for a new person, shows up in the lists.
   ports.refreshLibrary();
   ports.resyncMail();

@@ -24,8 +24,8 @@ struct LinkLanding {
 
 // What composing from the shell reaches around its context. The shell's view fills these in.
 struct ShellComposePorts {
-  // Opens the composer and completes once it has closed.
-  std::function<QCoro::Task<>(ComposerIntent)> openComposer;
+  // Opens the composer and completes once it has closed (false: it went with the window).
+  std::function<QCoro::Task<bool>(ComposerIntent)> openComposer;
   std::function<bool()> mounted;
   // Whether the route holding the context is the topmost one (true outside any route).
   std::function<bool()> routeIsCurrent;

@@ -101,10 +101,10 @@ QCoro::Task<> untilForeground() {
 ShellComposePorts shellComposePortsOf(QQuickItem* item) {
   const Context context(item);
   ShellComposePorts p;
-  p.openComposer = [context](ComposerIntent intent) -> QCoro::Task<> {
-    if (!context) co_return;
+  p.openComposer = [context](ComposerIntent intent) -> QCoro::Task<bool> {
+    if (!context) co_return false;
     auto opening = openComposer(context, std::move(intent));
-    co_await std::move(opening);
+    co_return co_await std::move(opening);
   };
   p.mounted = [context] { return mountedNow(context); };
   p.routeIsCurrent = [context] { return routeIsCurrentOf(context); };

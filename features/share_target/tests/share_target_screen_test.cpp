@@ -57,13 +57,14 @@ struct RecordingComposer {
 
   RecordingComposer() {
     setComposerOpener(
-        [this](QQuickItem*, ComposerIntent intent, bool wholeWindow) -> QCoro::Task<> {
+        [this](QQuickItem*, ComposerIntent intent, bool wholeWindow) -> QCoro::Task<bool> {
           EXPECT_FALSE(wholeWindow);
           intents << intent;
           open = std::make_shared<QPromise<void>>();
           open->start();
           QFuture<void> closed = open->future();
           co_await closed;
+          co_return true;
         });
   }
   ~RecordingComposer() { setComposerOpener({}); }

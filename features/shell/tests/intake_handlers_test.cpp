@@ -293,13 +293,14 @@ struct ComposeFake {
   ShellSpaces spaces{pageNamed("library"), pageNamed("mail"), pageNamed("profile")};
   bool current = true;
   bool mounted = true;
+  bool composerCloses = true;  // false: the composer went with the window
   QStringList events;
 
   ShellComposePorts ports() {
     ShellComposePorts p;
-    p.openComposer = [this](ComposerIntent intent) -> QCoro::Task<> {
+    p.openComposer = [this](ComposerIntent intent) -> QCoro::Task<bool> {
       events << "composer " + intent.url.value_or("-");
-      co_return;
+      co_return composerCloses;
     };
     p.mounted = [this] { return mounted; };
     p.routeIsCurrent = [this] { return current; };
@@ -336,6 +337,12 @@ TEST(ShellComposeTest, ALinkBroughtToAPlainShellOpensANewComposerAndRefreshesAft
   EXPECT_EQ(shell.events, QStringList{});
 
   shell.mounted = false;  // closed after the shell went: no refresh
+  run(openComposerFromShell(shell.ports(), {}));
+  EXPECT_EQ(shell.events, QStringList{"composer -"});
+
+  shell.events.clear();
+  shell.mounted = true;
+  shell.composerCloses = false;  // ended with the window's sheets, the shell still standing
   run(openComposerFromShell(shell.ports(), {}));
   EXPECT_EQ(shell.events, QStringList{"composer -"});
 }

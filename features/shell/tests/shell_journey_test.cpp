@@ -97,9 +97,9 @@ struct Journey : lyrette::testing::MockApp {
 struct RecordedComposers {
   QList<ComposerIntent> composed;
   RecordedComposers() {
-    setComposerOpener([this](QQuickItem*, ComposerIntent intent, bool) -> QCoro::Task<> {
+    setComposerOpener([this](QQuickItem*, ComposerIntent intent, bool) -> QCoro::Task<bool> {
       composed << intent;
-      co_return;
+      co_return true;
     });
   }
   ~RecordedComposers() { setComposerOpener({}); }
