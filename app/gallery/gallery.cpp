@@ -169,6 +169,12 @@ QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const Q
       qobject_cast<QQuickItem*>(frames[a].get())->setParentItem(nullptr);
     }
   }
+  // Qt's software scene graph loses the textures of pictures still in the pixmap cache when
+  // its last window goes: let the windows free them while they still draw.
+  for (const auto& window : windows) {
+    window->releaseResources();
+    window->grabWindow();
+  }
   return written;
 }
 
