@@ -151,7 +151,19 @@ TEST_F(InstalledTreeTest, TheProgramNamesNoBuildOrSourceFolder) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   for (const QString& folder : folders) {
-    EXPECT_FALSE(bytes.contains(folder.toUtf8())) << folder.toStdString();
+    const QByteArray name = folder.toUtf8();
+    for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+      const qsizetype end = bytes.indexOf('\0', at);
+      const QByteArray text = bytes.mid(at, end < 0 ? -1 : end - at);
+#if defined(__SANITIZE_ADDRESS__)
+      // The sanitizers name the source file (and line) of what they report on; nothing is read
+      // from there at run time.
+      static const QRegularExpression sourceFile(
+          QStringLiteral("\\A[^:]+\\.(c|cc|cpp|h|hpp|moc)(:[0-9]+){0,2}\\z"));
+      if (sourceFile.match(QString::fromUtf8(text)).hasMatch()) continue;
+#endif
+      ADD_FAILURE() << text.toStdString();
+    }
   }
 }
 
