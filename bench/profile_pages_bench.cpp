@@ -187,7 +187,8 @@ class Harness {
   }
 
   // One name for each side, so that a profile tells them apart: under callgrind,
-  // --zero-before='*ShownIn*' --dump-after='*ShownIn*' makes each turn a profile of its own.
+  // --zero-before='*ShownIn*' --dump-after='*Harness::shownIn(*' makes each turn a profile of its
+  // own, named by the side it holds (a function's zero and dump cannot both be its own).
   [[gnu::noinline, gnu::optimize("no-optimize-sibling-calls")]] std::unique_ptr<QQuickItem>
   pageShownIn(QQmlComponent& component, QQuickItem* host, const QVariantMap& properties,
               const std::function<bool(QQuickItem*)>& shown) {
