@@ -1,6 +1,8 @@
 // The profile pages (the profile root, About, Blocked with 50 and with 500 people, the
-// open-source licences, the question where tracks open) against bare Qt equivalents showing the same texts, in one process on the software
-// scene graph: time from building the page to the first frame that shows its content.
+// open-source licences, the question where tracks open) against bare Qt equivalents showing the
+// same texts, in one process on the software scene graph, the two taking turns: time from
+// making the page in place in the app's frame, as a navigator does, to the end of the first
+// frame that shows its content.
 
 #include "core/app/asset_licenses.h"
 
@@ -8,6 +10,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -22,16 +25,12 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 namespace {
 
-constexpr int runs = 7;
-
-// The app's frame around one profile page: language, dark theme, content area, app frame.
-QByteArray framed(const QByteArray& page) {
-  return QByteArrayLiteral(R"(
+// The app's frame around the profile pages, built once as the app's is: language, dark theme,
+// content area, app frame, and the host a navigator makes its pages in.
+const QByteArray frameQml = R"(
 import QtQuick
 import Lyrette.Core
-import Lyrette.Profile
 LocaleScope {
-    property var people: []
     AppThemeScope {
         anchors.fill: parent
         themeMode: 2
@@ -41,12 +40,19 @@ LocaleScope {
             desktop: true
             AppFrame {
                 anchors.fill: parent
-)") + page + QByteArrayLiteral(R"(
+                Item {
+                    objectName: "pageHost"
+                    anchors.fill: parent
+                }
             }
         }
     }
 }
-)");
+)";
+
+// One profile page, as its route's view makes it.
+QByteArray pageQml(const QByteArray& page) {
+  return QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.Profile\n") + page;
 }
 
 // The same texts with nothing around them: a column, or a list view of people.
@@ -102,59 +108,129 @@ void textsOf(QQuickItem* item, QStringList& texts) {
   for (QQuickItem* child : item->childItems()) textsOf(child, texts);
 }
 
+// One window for each side, so neither draws the other's items; a view is made in place in its
+// host, as a navigator makes a page: begun, placed at the host's size, then completed.
 class Harness {
  public:
   Harness() {
     engine.addImportPath(QStringLiteral("qrc:/"));
-    window.resize(480, 800);
-    window.show();
+    for (QQuickWindow* window : {&appWindow, &bareWindow}) {
+      window->resize(480, 800);
+      window->show();
+      window->contentItem()->setSize(window->size());
+    }
+    QQmlComponent component(&engine);
+    component.setData(frameQml, QUrl(QStringLiteral("qrc:/frame.qml")));
+    frame.reset(qobject_cast<QQuickItem*>(component.create()));
+    if (!frame) {
+      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+      std::exit(1);
+    }
+    frame->setParentItem(appWindow.contentItem());
+    frame->setSize(appWindow.size());
+    pageHost = frame->findChild<QQuickItem*>(QStringLiteral("pageHost"));
+    // The frame is on screen before any page opens in it.
+    appWindow.grabWindow();
+    bareWindow.grabWindow();
   }
 
-  // The median time from building the view to the first frame in which shown() holds; the
-  // texts of the last run's view.
-  double firstFrame(const QByteArray& qml, const QVariantMap& properties,
-                    const std::function<bool(QQuickItem*)>& shown, QStringList* texts = nullptr) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-      QElapsedTimer timer;
-      timer.start();
-      QQmlComponent component(&engine);
-      component.setData(qml, QUrl(QStringLiteral("qrc:/bench.qml")));
-      std::unique_ptr<QObject> root(component.createWithInitialProperties(properties));
-      if (!root) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-        std::exit(1);
-      }
-      auto* item = qobject_cast<QQuickItem*>(root.get());
-      item->setParentItem(window.contentItem());
-      item->setSize(window.size());
-      window.grabWindow();
-      while (!shown(item)) {
-        QCoreApplication::processEvents();
-        window.grabWindow();
-      }
-      times.push_back(double(timer.nsecsElapsed()) / 1e6);
-      if (texts && run == runs - 1) {
-        texts->clear();
-        textsOf(item, *texts);
-      }
-      item->setParentItem(nullptr);
+  static std::unique_ptr<QQmlComponent> compiled(QQmlEngine& engine, const QByteArray& qml) {
+    auto component = std::make_unique<QQmlComponent>(&engine);
+    component->setData(qml, QUrl(QStringLiteral("qrc:/bench.qml")));
+    if (!component->isReady()) {
+      std::fprintf(stderr, "%s\n", qPrintable(component->errorString()));
+      std::exit(1);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return component;
+  }
+
+  // The view made in place in its host and drawn until shown() holds.
+  std::unique_ptr<QQuickItem> shownIn(QQmlComponent& component, QQuickItem* host,
+                                      const QVariantMap& properties,
+                                      const std::function<bool(QQuickItem*)>& shown) {
+    QQuickWindow* window = host->window();
+    std::unique_ptr<QQuickItem> item(
+        qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+      QQmlProperty(item.get(), it.key()).write(it.value());
+    item->setParentItem(host);
+    item->setSize(host->size());
+    component.completeCreate();
+    window->grabWindow();
+    while (!shown(item.get())) {
+      QCoreApplication::processEvents();
+      window->grabWindow();
+    }
+    return item;
+  }
+
+  // Milliseconds from making the view to the end of the first frame in which shown() holds;
+  // the view's visible texts when asked for.
+  using Shown = std::unique_ptr<QQuickItem> (Harness::*)(QQmlComponent&, QQuickItem*,
+                                                         const QVariantMap&,
+                                                         const std::function<bool(QQuickItem*)>&);
+  double turn(Shown side, QQmlComponent& component, QQuickItem* host, const QVariantMap& properties,
+              const std::function<bool(QQuickItem*)>& shown, QStringList* texts = nullptr) {
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QQuickItem> item = (this->*side)(component, host, properties, shown);
+    const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    if (texts) {
+      texts->clear();
+      textsOf(item.get(), *texts);
+    }
+    item->setParentItem(nullptr);
+    item.reset();
+    // The page's deferred deletions go before the next turn starts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return elapsed;
+  }
+
+  // One name for each side, so that a profile tells them apart: under callgrind,
+  // --zero-before='*ShownIn*' --dump-after='*Harness::shownIn(*' makes each turn a profile of its
+  // own, named by the side it holds (a function's zero and dump cannot both be its own).
+  [[gnu::noinline, gnu::optimize("no-optimize-sibling-calls")]] std::unique_ptr<QQuickItem>
+  pageShownIn(QQmlComponent& component, QQuickItem* host, const QVariantMap& properties,
+              const std::function<bool(QQuickItem*)>& shown) {
+    return shownIn(component, host, properties, shown);
+  }
+  [[gnu::noinline, gnu::optimize("no-optimize-sibling-calls")]] std::unique_ptr<QQuickItem>
+  bareShownIn(QQmlComponent& component, QQuickItem* host, const QVariantMap& properties,
+              const std::function<bool(QQuickItem*)>& shown) {
+    return shownIn(component, host, properties, shown);
+  }
+
+  double pageTurn(QQmlComponent& component, const QVariantMap& properties,
+                  const std::function<bool(QQuickItem*)>& shown, QStringList* texts = nullptr) {
+    return turn(&Harness::pageShownIn, component, pageHost, properties, shown, texts);
+  }
+  double bareTurn(QQmlComponent& component, const QVariantMap& properties) {
+    return turn(&Harness::bareShownIn, component, bareWindow.contentItem(), properties,
+                [](QQuickItem*) { return true; });
   }
 
   QQmlEngine engine;
-  QQuickWindow window;
+  QQuickWindow appWindow;
+  QQuickWindow bareWindow;
+  std::unique_ptr<QQuickItem> frame;
+  QQuickItem* pageHost = nullptr;
 };
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 }  // namespace
 
+// Usage: profile_pages_bench [page name, or a part of it] [turns, 7 by default]
 int main(int argc, char** argv) {
   qputenv("QT_QUICK_BACKEND", "software");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   lyrette::registerAssetLicenses();
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   Harness harness;
 
   // The people a Blocked page lists, and the titles their rows show.
@@ -177,10 +253,11 @@ int main(int argc, char** argv) {
     int people;         // the Blocked page's list; 0 for the other pages
   };
   const QByteArray blockedPage =
-      R"(SettingsDetailPage { anchors.fill: parent; title: "Blocked people"; bodyView: Component { BlockedContent { Component.onCompleted: showSample(people) } } })";
+      R"(SettingsDetailPage { property var people: []; anchors.fill: parent; title: "Blocked people"; bodyView: Component { BlockedContent { Component.onCompleted: showSample(people) } } })";
   const Page pages[] = {
       {"profile root", "ProfileRoot { anchors.fill: parent }", "profileRoot", 0},
-      {"about", R"(SettingsDetailPage { anchors.fill: parent; title: "About"; content: "AboutContent" })",
+      {"about",
+       R"(SettingsDetailPage { anchors.fill: parent; title: "About"; content: "AboutContent" })",
        "aboutLicenses", 0},
       {"blocked (50)", blockedPage, "blocked-u0", 50},
       {"blocked (500)", blockedPage, "blocked-u0", 500},
@@ -192,20 +269,34 @@ int main(int argc, char** argv) {
        "platformTile_", 0},
   };
 
-  std::printf("profile pages, first frame with content (software scene graph, 480x800, median of %d)\n",
-              runs);
+  std::printf(
+      "profile pages, first frame with content, made in place in the app's frame (software scene "
+      "graph, 480x800, median of %d turns, the page and its bare equivalent taking turns)\n",
+      runs);
   for (const Page& page : pages) {
+    if (!only.isEmpty() && !QString::fromLatin1(page.name).contains(only)) continue;
     const auto shown = [&](QQuickItem* root) { return named(root, page.shownWhen) != nullptr; };
-    QStringList texts;
     const auto [people, titles] = blocked(page.people);
-    const double real = harness.firstFrame(framed(page.page), {{"people", people}}, shown, &texts);
+    const QVariantMap pageProperties =
+        page.people > 0 ? QVariantMap{{"people", people}} : QVariantMap{};
+    auto pageComponent = Harness::compiled(harness.engine, pageQml(page.page));
+    // A first, uncounted turn loads the page's types and tells its texts.
+    QStringList texts;
+    harness.pageTurn(*pageComponent, pageProperties, shown, &texts);
     // The Blocked page's bare rows are its people; the others show the page's own texts.
     const QStringList bareTexts = page.people > 0 ? titles : texts;
-    const double bare = harness.firstFrame(page.people > 0 ? bareListQml : bareColumnQml,
-                                           {{"texts", bareTexts}},
-                                           [](QQuickItem*) { return true; });
+    auto bareComponent =
+        Harness::compiled(harness.engine, page.people > 0 ? bareListQml : bareColumnQml);
+    const QVariantMap bareProperties{{"texts", bareTexts}};
+    harness.bareTurn(*bareComponent, bareProperties);
+    std::vector<double> real, bare;
+    for (int run = 0; run < runs; ++run) {
+      real.push_back(harness.pageTurn(*pageComponent, pageProperties, shown));
+      bare.push_back(harness.bareTurn(*bareComponent, bareProperties));
+    }
     std::printf("  %-14s page %8.2f ms   bare %8.2f ms   ratio %5.2fx   (%lld texts)\n", page.name,
-                real, bare, real / bare, static_cast<long long>(bareTexts.size()));
+                median(real), median(bare), median(real) / median(bare),
+                static_cast<long long>(bareTexts.size()));
   }
   return 0;
 }

@@ -9,13 +9,55 @@
 #include "halcy/live/live_views.h"
 #include "halcy/theme/theme_scope.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QPen>
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <deque>
 
 namespace halcy {
+
+namespace {
+
+// Capsules of one size, shadow colour and scale cast the same shadow: the buttons of a page, and
+// of each page opened again, share one picture rather than each blur their own. Painting may run
+// on a render thread.
+std::optional<HalcyFlatShadow> capsuleShadow(const QSizeF& capsule, const QColor& color,
+                                             double scale) {
+  struct Entry {
+    QSizeF capsule;
+    QRgba64 color;
+    double scale;
+    std::optional<HalcyFlatShadow> shadow;
+  };
+  static QMutex mutex;
+  static std::deque<Entry> recent;  // the latest first
+  constexpr size_t kKept = 16;
+  const QRgba64 rgba = color.rgba64();
+  {
+    QMutexLocker lock(&mutex);
+    for (const Entry& entry : recent)
+      if (entry.capsule == capsule && entry.color == rgba && entry.scale == scale)
+        return entry.shadow;
+  }
+  const auto path = std::make_shared<const QPainterPath>(halcyCapsuleShape(capsule).path());
+  // The face is see-through: nothing of the shadow is cut away under it.
+  std::optional<HalcyFlatShadow> shadow =
+      halcyFlatShadow(path,
+                      {HalcyBoxShadow{color,
+                                      {0, HalcyCapsulePainter::kShadowDrop},
+                                      halcyShadowBlurRadius(HalcyCapsulePainter::kShadowSigma),
+                                      0}},
+                      1, std::make_shared<const QPainterPath>(), scale, nullptr);
+  QMutexLocker lock(&mutex);
+  recent.push_front({capsule, rgba, scale, shadow});
+  if (recent.size() > kKept) recent.pop_back();
+  return shadow;
+}
+
+}  // namespace
 
 HalcyCapsulePainter::HalcyCapsulePainter(QQuickItem* parent) : HalcyShownPaintedItem(parent) {
   setAntialiasing(true);
@@ -46,12 +88,7 @@ void HalcyCapsulePainter::paint(QPainter* painter) {
   const HalcyRoundedRect r = halcyCapsuleShape(capsule);
   const auto path = std::make_shared<const QPainterPath>(r.path());
   const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  if (!_shadow || _shadow->scale != scale) {
-    // The face is see-through: nothing of the shadow is cut away under it.
-    _shadow = halcyFlatShadow(
-        path, {HalcyBoxShadow{_colors.shadow, {0, kShadowDrop}, halcyShadowBlurRadius(kShadowSigma), 0}}, 1,
-        std::make_shared<const QPainterPath>(), scale, nullptr);
-  }
+  if (!_shadow || _shadow->scale != scale) _shadow = capsuleShadow(capsule, _colors.shadow, scale);
   if (_shadow && _shadow->image) painter->drawImage(_shadow->rect, *_shadow->image);
   painter->fillPath(*path, _colors.face);
   painter->setPen(QPen(_colors.outline, 0.5));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 using namespace lyrette;
 
@@ -75,6 +76,36 @@ TEST(OssLicensesTest, GroupsByPackageInAsciiCaseInsensitiveOrder) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(OssLicenses::nameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+// The list is read as its model is made, so the page's first frame already shows it (or the
+// error), never a loading state first.
+TEST(OssLicensesTest, TheListIsReadAsItsModelIsMade) {
+  LicenseRegistry::reset();
+  LicenseRegistry::addCollector([] {
+    return QList<LicenseEntry>{{{"zlib"}, "zlib text"}, {{"ICU", "zlib"}, "shared text"}};
+  });
+  {
+    const LicensesModel model;
+    EXPECT_EQ(model.phase(), QStringLiteral("ready"));
+    QStringList names;
+    QList<int> counts;
+    for (const QVariant& group : model.groups()) {
+      names << group.toMap().value("name").toString();
+      counts << group.toMap().value("count").toInt();
+    }
+    EXPECT_EQ(names, (QStringList{"ICU", "zlib"}));
+    EXPECT_EQ(counts, (QList<int>{1, 2}));
+  }
+  LicenseRegistry::reset();
+  LicenseRegistry::addCollector(
+      []() -> QList<LicenseEntry> { throw std::runtime_error("unreadable"); });
+  {
+    const LicensesModel model;
+    EXPECT_EQ(model.phase(), QStringLiteral("failed"));
+    EXPECT_TRUE(model.groups().isEmpty());
+  }
+  LicenseRegistry::reset();
 }
 
 TEST(OssLicensesTest, ParagraphsKeepTheirIndentCentringAndLineStructure) {

@@ -98,39 +98,44 @@ SettingsBody {
                 onLongPressed: about.knock()
             }
         }
-        SettingsTile {
-            objectName: "aboutUpdates"
-            visible: about.updatesShown
-            height: visible ? implicitHeight : 0
-            title: about.updatesTitle
-            leading: Component {
-                Item {
-                    implicitWidth: 24
-                    implicitHeight: 24
-                    WaveformLoader {
-                        visible: about.updatesBusy
-                        anchors.centerIn: parent
-                        size: 20
-                        amplitude: 1
-                        animate: visible
+        // Made only while the updates tile shows.
+        Loader {
+            active: about.updatesShown
+            visible: active
+            sourceComponent: Component {
+                SettingsTile {
+                    objectName: "aboutUpdates"
+                    title: about.updatesTitle
+                    leading: Component {
+                        Item {
+                            implicitWidth: 24
+                            implicitHeight: 24
+                            WaveformLoader {
+                                visible: about.updatesBusy
+                                anchors.centerIn: parent
+                                size: 20
+                                amplitude: 1
+                                animate: visible
+                            }
+                            IconGlyph {
+                                visible: !about.updatesBusy
+                                anchors.centerIn: parent
+                                name: about.updatesReady ? "restart_alt" : "system_update"
+                            }
+                        }
                     }
-                    IconGlyph {
-                        visible: !about.updatesBusy
-                        anchors.centerIn: parent
-                        name: about.updatesReady ? "restart_alt" : "system_update"
+                    trailing: Component {
+                        Text {
+                            text: about.updatesDetail
+                            textFormat: Text.PlainText
+                            font: AppThemeContext.textMuted.bodyMedium.font
+                            color: AppThemeContext.textMuted.bodyMedium.color
+                        }
                     }
+                    enabled: !about.updatesBusy
+                    action: () => about.pressUpdates()
                 }
             }
-            trailing: Component {
-                Text {
-                    text: about.updatesDetail
-                    textFormat: Text.PlainText
-                    font: AppThemeContext.textMuted.bodyMedium.font
-                    color: AppThemeContext.textMuted.bodyMedium.color
-                }
-            }
-            enabled: !about.updatesBusy
-            action: () => about.pressUpdates()
         }
     }
 

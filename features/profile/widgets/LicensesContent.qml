@@ -20,20 +20,26 @@ SettingsBody {
         id: licenses
     }
 
-    Item {
-        visible: licenses.phase !== "ready"
+    // The loading and error states are made only while one shows.
+    Loader {
+        active: licenses.phase !== "ready"
+        visible: active
         height: Math.max(120, page.height - 120)
-        LoadingState {
-            visible: licenses.phase === "loading"
-            anchors.centerIn: parent
-        }
-        ErrorState {
-            objectName: "licensesFailed"
-            visible: licenses.phase === "failed"
-            anchors.centerIn: parent
-            width: parent.width
-            message: LocaleScope.texts.profileLicensesLoadFailed
-            retry: () => licenses.retry()
+        sourceComponent: Component {
+            Item {
+                LoadingState {
+                    visible: licenses.phase === "loading"
+                    anchors.centerIn: parent
+                }
+                ErrorState {
+                    objectName: "licensesFailed"
+                    visible: licenses.phase === "failed"
+                    anchors.centerIn: parent
+                    width: parent.width
+                    message: LocaleScope.texts.profileLicensesLoadFailed
+                    retry: () => licenses.retry()
+                }
+            }
         }
     }
 

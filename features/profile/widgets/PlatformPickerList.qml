@@ -31,49 +31,66 @@ Column {
 
     readonly property bool ready: picker.loadState === 2
 
-    InkSegmented {
+    // The axes only where the list shows them, and each state block only while it shows.
+    Loader {
         width: parent.width
-        labels: [LocaleScope.texts.profilePlatformAxisListening, LocaleScope.texts.profilePlatformAxisCovers]
-        accessibleName: LocaleScope.texts.profileDefaultMusicApp
-        selectedIndex: picker.axis
-        onChanged: index => picker.axis = index
-        visible: list.showAxes && list.ready
-    }
-    Item {
-        width: 1
-        height: 12
-        visible: list.showAxes && list.ready
-    }
-    StateCrossfade {
-        width: parent.width
-        visible: list.showAxes && list.ready
-        stateKey: picker.axis
-        content: Component {
-            Text {
-                text: picker.axis === 0 ? LocaleScope.texts.profilePlatformAxisListeningHint : LocaleScope.texts.profilePlatformAxisCoversHint
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: AppThemeContext.textMuted.bodyMedium.font
-                color: AppThemeContext.textMuted.bodyMedium.color
+        active: list.showAxes
+        visible: active && list.ready
+        sourceComponent: Component {
+            Column {
+                spacing: 0
+
+                InkSegmented {
+                    width: parent.width
+                    labels: [LocaleScope.texts.profilePlatformAxisListening, LocaleScope.texts.profilePlatformAxisCovers]
+                    accessibleName: LocaleScope.texts.profileDefaultMusicApp
+                    selectedIndex: picker.axis
+                    onChanged: index => picker.axis = index
+                }
+                Item {
+                    width: 1
+                    height: 12
+                }
+                StateCrossfade {
+                    width: parent.width
+                    stateKey: picker.axis
+                    content: Component {
+                        Text {
+                            text: picker.axis === 0 ? LocaleScope.texts.profilePlatformAxisListeningHint : LocaleScope.texts.profilePlatformAxisCoversHint
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: AppThemeContext.textMuted.bodyMedium.font
+                            color: AppThemeContext.textMuted.bodyMedium.color
+                        }
+                    }
+                }
+                Item {
+                    width: 1
+                    height: 16
+                }
             }
         }
     }
-    Item {
-        width: 1
-        height: 16
-        visible: list.showAxes && list.ready
-    }
-    LoadingState {
-        visible: picker.loadState === 0
+    Loader {
         width: parent.width
-        height: visible ? implicitHeight + 64 : 0
+        active: picker.loadState === 0
+        visible: active
+        sourceComponent: Component {
+            LoadingState {
+                height: implicitHeight + 64
+            }
+        }
     }
-    ErrorState {
-        visible: picker.loadState === 1
+    Loader {
         width: parent.width
-        height: visible ? implicitHeight : 0
-        message: LocaleScope.texts.commonPlatformsLoadFailed
-        retry: () => picker.load()
+        active: picker.loadState === 1
+        visible: active
+        sourceComponent: Component {
+            ErrorState {
+                message: LocaleScope.texts.commonPlatformsLoadFailed
+                retry: () => picker.load()
+            }
+        }
     }
     PlatformTiles {
         width: parent.width

@@ -67,7 +67,9 @@ void AboutModel::componentComplete() {
   }
   if (auto* locale = findScope<LocaleScope>(this))
     connect(locale, &LocaleScope::textsChanged, this, &AboutModel::changed);
-  Q_EMIT changed();
+  // The page's bindings have read the model in its place already; only what was found here
+  // differs from what they read (no updates tile, locked).
+  if (_updatesShown || debugUnlocked()) Q_EMIT changed();
 }
 
 const AppLocalizations* AboutModel::_texts() const {

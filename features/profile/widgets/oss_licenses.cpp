@@ -152,8 +152,10 @@ QVariantList OssLicenses::blocksOf(const QStringList& entryTexts) {
 }
 
 LicensesModel::LicensesModel(QObject* parent) : QObject(parent) {
-  // The page shows its loading state first.
-  QTimer::singleShot(0, this, &LicensesModel::_load);
+  // Read at once, before the page's bindings first read the model: the registry's texts come
+  // from the program's own resources in about a millisecond, and a later load would draw the
+  // page twice, the first time a loading state nobody has time to see.
+  _load();
 }
 
 void LicensesModel::retry() {

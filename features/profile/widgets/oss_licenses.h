@@ -41,8 +41,8 @@ QList<LicenseParagraph> paragraphsOf(const QString& text);
 QVariantList blocksOf(const QStringList& entryTexts);
 }  // namespace OssLicenses
 
-// The licence list page's data: the registry grouped once per visit, and the retry. The texts
-// are only split into paragraphs by the text page that shows them.
+// The licence list page's data: the registry grouped once per visit, as the model is made, and
+// the retry. The texts are only split into paragraphs by the text page that shows them.
 class LicensesModel : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -131,36 +131,45 @@ QList<ProfileRootModel::Door> ProfileRootModel::doorsOf(const Inputs& inputs,
 
 void ProfileRootModel::setInputs(Inputs inputs) {
   _inputs = std::move(inputs);
-  Q_EMIT changed();
+  _changed();
 }
 
 void ProfileRootModel::setTexts(const AppLocalizations* texts) {
   _texts = texts;
-  Q_EMIT changed();
+  _changed();
 }
 
 void ProfileRootModel::setOpenedName(const QString& name) {
   if (_openedName == name) return;
   _openedName = name;
-  Q_EMIT changed();
+  _changed();
 }
 
 void ProfileRootModel::setMasterDetail(bool masterDetail) {
   if (_masterDetail == masterDetail) return;
   _masterDetail = masterDetail;
+  _changed();
+}
+
+void ProfileRootModel::_changed() {
+  _doors.reset();
   Q_EMIT changed();
 }
 
 QVariantList ProfileRootModel::doors() const {
+  // Made once per change: each group and door of the page reads the list.
+  if (_doors) return *_doors;
   QVariantList list;
-  if (!_texts) return list;
-  for (const Door& door : doorsOf(_inputs, *_texts, _masterDetail, _openedName)) {
-    QVariantMap map{{"route", door.route},       {"label", door.label},
-                    {"glyph", door.glyph},       {"group", door.group},
-                    {"selected", door.selected}, {"hasValue", door.value.has_value()}};
-    if (door.value) map.insert("value", *door.value);
-    list.append(map);
+  if (_texts) {
+    for (const Door& door : doorsOf(_inputs, *_texts, _masterDetail, _openedName)) {
+      QVariantMap map{{"route", door.route},       {"label", door.label},
+                      {"glyph", door.glyph},       {"group", door.group},
+                      {"selected", door.selected}, {"hasValue", door.value.has_value()}};
+      if (door.value) map.insert("value", *door.value);
+      list.append(map);
+    }
   }
+  _doors = list;
   return list;
 }
 
@@ -209,7 +218,7 @@ QCoro::Task<> ProfileRootModel::_loadCatalog() {
   _retry.reset();
   _inputs.catalog.clear();
   for (const Platform& platform : *platforms) _inputs.catalog.insert(platform.id, platform);
-  Q_EMIT changed();
+  _changed();
 }
 
 void ProfileRootModel::componentComplete() {

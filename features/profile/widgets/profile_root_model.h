@@ -104,6 +104,8 @@ class ProfileRootModel : public QQuickItem {
   QCoro::Task<> _loadCatalog();
   void _attach();
   void _readScopes();
+  // Every change goes through here: the doors are made again at the next read.
+  void _changed();
 
   Inputs _inputs;
   const AppLocalizations* _texts = nullptr;
@@ -113,6 +115,7 @@ class ProfileRootModel : public QQuickItem {
   QuietRetry _retry;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   QList<QMetaObject::Connection> _connections;
+  mutable std::optional<QVariantList> _doors;
 };
 
 }  // namespace lyrette
