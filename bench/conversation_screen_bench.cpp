@@ -37,8 +37,9 @@ using namespace lyrette;
 
 namespace {
 
-constexpr int letterCount = 2000;
-constexpr int placedAt = 1000;
+// The thread's length may be given (10000, say); the place is its middle letter.
+int letterCount = 2000;
+int placedAt = 1000;
 constexpr int defaultTurns = 9;
 constexpr int warmFrames = 30;
 constexpr int scrollFrames = 150;
@@ -152,6 +153,21 @@ struct ScreenScene {
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     const QList<ConversationItem> letters = thread();
 
+    QQuickItem* page = showFirstFrame(host, letters);
+    // The geometry of that frame is published as the next one begins.
+    window.grabWindow();
+    QCoreApplication::processEvents();
+    auto* state = page->findChild<ConversationScreenState*>("conversationScreenState");
+    const auto centre = state->feed()->geometry().centerBand();
+    first.placeShown = centre && centre->seq == letters.at(placedAt).seq;
+    feed = page->findChild<QQuickItem*>("conversationFeed");
+    if (!feed) qFatal("no feed");
+  }
+
+  // From creating the screen to its first frame at the place (a profiler's toggle: only this
+  // is timed).
+  __attribute__((noinline)) QQuickItem* showFirstFrame(QQuickItem* host,
+                                                       const QList<ConversationItem>& letters) {
     first.start();
     QQmlComponent view(&engine);
     view.setData(screenView, QUrl(QStringLiteral("qrc:/view.qml")));
@@ -169,13 +185,7 @@ struct ScreenScene {
     // The remembered place's placement: the letter's point 120 px in at the band's centre.
     state->feed()->place(FeedPlacement(placedAt, 0, 120.0));
     first.untilDrawn(window);
-    // The geometry of that frame is published as the next one begins.
-    window.grabWindow();
-    QCoreApplication::processEvents();
-    const auto centre = state->feed()->geometry().centerBand();
-    first.placeShown = centre && centre->seq == letters.at(placedAt).seq;
-    feed = page->findChild<QQuickItem*>("conversationFeed");
-    if (!feed) qFatal("no feed");
+    return page;
   }
 
   void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
@@ -204,6 +214,16 @@ struct BareScene {
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     const QList<ConversationItem> items = thread();
 
+    showFirstFrame(host, items);
+    int centre = -1;
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
+                              Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
+    first.placeShown = centre == placedAt;
+  }
+
+  // The same span as the screen's (a profiler's toggle).
+  __attribute__((noinline)) void showFirstFrame(QQuickItem* host,
+                                                const QList<ConversationItem>& items) {
     first.start();
     letters.setItems(items);
     QQmlComponent view(&engine);
@@ -214,10 +234,6 @@ struct BareScene {
     view.completeCreate();
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, placedAt), Q_ARG(int, 1));
     first.untilDrawn(window);
-    int centre = -1;
-    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
-                              Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
-    first.placeShown = centre == placedAt;
   }
 
   void frame() { lyrette::bench::scrollReversedListFrame(window, list, placedAt); }
@@ -260,12 +276,16 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   // The app's own faces, icon glyphs included, as the window shows them.
   useBundledFonts();
+  // The number of turns may be given (one, say, under callgrind).
+  const int turns = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : defaultTurns;
+  if (argc > 2) {
+    letterCount = std::max(2, QByteArray(argv[2]).toInt());
+    placedAt = letterCount / 2;
+  }
   // One scene of each side made and dropped first, so that neither pays the process's first
   // fonts, types and caches.
   { ScreenScene warm; }
   { BareScene warm; }
-  // The number of turns may be given (one, say, under callgrind).
-  const int turns = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : defaultTurns;
   Side screen;
   Side bare;
   for (int turn = 0; turn < turns; ++turn) {

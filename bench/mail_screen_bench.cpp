@@ -1,7 +1,7 @@
-// The mail tab's list page with 1,000 correspondents against a bare ListView of rows with the
-// same texts and the same avatars, both in the same app frame in one process on the software
-// scene graph:
-// time to the first frame, CPU per frame while scrolling, and one search keystroke.
+// The mail tab's list page with 1,000 correspondents (or as many as an argument gives) against
+// a bare ListView of rows with the same texts and the same avatars, both in the same app frame
+// in one process on the software scene graph: time to the first frame, CPU per frame while
+// scrolling, and one search keystroke.
 
 #include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations.h"
@@ -29,7 +29,8 @@ using namespace lyrette;
 
 namespace {
 
-constexpr int people = 1000;
+// The number of correspondents; the first argument may give another (100, 10000).
+int people = 1000;
 // The sides take turns, so that a machine whose load changes weighs on both alike; on a shared
 // machine nine turns left the median a few per cent either way.
 constexpr int runs = 25;
@@ -197,6 +198,8 @@ class Harness {
   // after a few frames that warm the delegate pool.
   void run(Side& side, int frames, int warm = warmFrames) {
     std::unique_ptr<QObject> root = showFirstFrame(side);
+    // The event loop runs after a frame, before anything moves the list.
+    QCoreApplication::processEvents();
     auto* item = qobject_cast<QQuickItem*>(root.get());
     auto* list = side.list(root.get());
     const auto scrollTo = [&](int frame) {
@@ -224,6 +227,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QUICK_BACKEND", "software");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  for (const QString& argument : app.arguments().mid(1)) {
+    bool number = false;
+    const int count = argument.toInt(&number);
+    if (number && count > 0) people = count;
+  }
   Harness harness;
   const MailState state = sampleState();
 

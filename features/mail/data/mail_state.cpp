@@ -16,31 +16,50 @@ QDateTime activityTimeOf(const Correspondent& correspondent) {
 
 namespace {
 
-// The places of the rows newest activity first, equal times in their given order. Sorting
-// keys instead of the rows themselves: a list holds a thousand friends, and a keystroke sorts
-// it again.
+// The places of the rows newest activity first, equal times in their given order; pinned
+// friends before the rest when pinnedFirst; at most limit of them, the first ones. Sorting keys
+// instead of the rows themselves: a list holds a thousand friends, and a keystroke sorts it
+// again.
 template <typename Keep>
-std::vector<qsizetype> activityOrderWhere(const QList<Correspondent>& rows, Keep keep) {
-  std::vector<std::pair<qint64, qsizetype>> order;
+std::vector<qsizetype> activityOrderWhere(
+    const QList<Correspondent>& rows, Keep keep, bool pinnedFirst = false,
+    std::size_t limit = std::numeric_limits<std::size_t>::max()) {
+  struct Key {
+    bool pinned;
+    qint64 time;
+    qsizetype at;
+  };
+  std::vector<Key> order;
   order.reserve(size_t(rows.size()));
   for (qsizetype i = 0; i < rows.size(); ++i) {
-    if (!keep(rows[i])) continue;
+    const Correspondent& row = rows[i];
+    if (!keep(row)) continue;
     // An invalid time comes before none, as QDateTime orders it.
-    const QDateTime& time =
-        rows[i].lastEvent ? rows[i].lastEvent->timestamp : rows[i].becameFriendsAt;
-    order.emplace_back(
-        time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
+    const QDateTime& time = row.lastEvent ? row.lastEvent->timestamp : row.becameFriendsAt;
+    order.push_back({pinnedFirst && row.isPinned,
+                     time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+                     i});
   }
-  // Latest first; among equal times the list's own order, so no stable sort is needed.
-  const auto before = [](const auto& a, const auto& b) {
-    return a.first > b.first || (a.first == b.first && a.second < b.second);
+  // Latest first; among equal times the list's own order, so no stable sort is needed and the
+  // first rows of a partial sort are those of a whole one.
+  const auto before = [](const Key& a, const Key& b) {
+    if (a.pinned != b.pinned) return a.pinned;
+    return a.time > b.time || (a.time == b.time && a.at < b.at);
   };
   // A list that is already in order (as the list is after most changes) needs no sort.
-  if (!std::is_sorted(order.begin(), order.end(), before))
-    std::sort(order.begin(), order.end(), before);
+  if (!std::is_sorted(order.begin(), order.end(), before)) {
+    if (limit < order.size()) {
+      std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(limit), order.end(), before);
+    } else {
+      std::sort(order.begin(), order.end(), before);
+    }
+  }
   std::vector<qsizetype> places;
-  places.reserve(order.size());
-  for (const auto& [time, at] : order) places.push_back(at);
+  places.reserve(std::min(limit, order.size()));
+  for (const Key& key : order) {
+    if (places.size() == limit) break;
+    places.push_back(key.at);
+  }
   return places;
 }
 
@@ -58,15 +77,17 @@ QList<Correspondent> byActivityWhere(const QList<Correspondent>& rows, Keep keep
 
 }  // namespace
 
-std::vector<qsizetype> MailState::activityOrder() const {
-  return activityOrderWhere(friends, [](const Correspondent&) { return true; });
+std::vector<qsizetype> MailState::listOrder(std::size_t limit) const {
+  return activityOrderWhere(
+      friends, [](const Correspondent&) { return true; }, /*pinnedFirst=*/true, limit);
 }
 
-std::vector<qsizetype> MailState::matchingOrder() const {
+std::vector<qsizetype> MailState::matchingOrder(std::size_t limit) const {
   const PersonQuery search(query);
-  return activityOrderWhere(friends, [&search](const Correspondent& row) {
-    return search.matches(row.name, row.username);
-  });
+  return activityOrderWhere(
+      friends,
+      [&search](const Correspondent& row) { return search.matches(row.name, row.username); },
+      /*pinnedFirst=*/false, limit);
 }
 
 QList<Correspondent> MailState::byActivity() const {

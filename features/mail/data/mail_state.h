@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -46,10 +48,11 @@ struct MailState {
   QList<Correspondent> living() const;
   // The friends in server order, or while searching those that match, newest activity first.
   QList<Correspondent> visibleFriends() const;
-  // The places in friends of byActivity's rows, and of the friends that match the search text
-  // newest activity first: for readers that need no copies.
-  std::vector<qsizetype> activityOrder() const;
-  std::vector<qsizetype> matchingOrder() const;
+  // The places in friends of the rows as the list shows them (the pinned friends, then the
+  // rest, each newest activity first), and of the friends that match the search text newest
+  // activity first: for readers that need no copies. At most limit places, the first ones.
+  std::vector<qsizetype> listOrder(std::size_t limit = SIZE_MAX) const;
+  std::vector<qsizetype> matchingOrder(std::size_t limit = SIZE_MAX) const;
   // Whether a friend matches the search text (false without one).
   bool anyFriendMatches() const;
   // Never the self row.

@@ -3,7 +3,10 @@
 
 #include "core/widgets/tests/view_scene.h"
 #include "core/app/theme/app_theme_context.h"
+#include "core/app/l10n/controllers/locale_scope.h"
+#include "features/mail/tests/mail_fixtures.h"
 #include "features/mail/widgets/mail_row_item.h"
+#include "features/mail/widgets/mail_screen_state.h"
 #include "tests/support/accessible_tree.h"
 #include "tests/support/testing.h"
 
@@ -227,6 +230,57 @@ class MailRowViewTest : public QObject {
     // All five in view again: every row is taken back, none is left aside.
     list->setHeight(380);
     QTRY_COMPARE(rowsPutAside().second, 0);
+  }
+
+  // A list filled from empty is given the rows its first frame can show, the rest once that
+  // frame is drawn: then it reads as a whole placing. A change before the frame places all.
+  void aListFilledFromEmptyTakesTheRestAfterItsFirstFrame() {
+    Scene scene(
+        "Loader { objectName: 'host'; anchors.fill: parent; "
+        "source: 'qrc:/Lyrette/Mail/MailListPage.qml' }",
+        {480, 800});
+    auto* page = scene.find("host")->property("item").value<QQuickItem*>();
+    QVERIFY(page);
+    auto* screen = qvariant_cast<lyrette::MailScreenState*>(page->property("screen"));
+    QVERIFY(screen);
+    lyrette::MailRowListModel* rows = screen->rows();
+    QCOMPARE(rows->count(), 0);
+    lyrette::MailState state;
+    state.stateType = lyrette::StateType::success;
+    state.self = lyrette::testing::selfRow();
+    const QDateTime noon(QDate(2026, 12, 18), QTime(12, 0));
+    for (int i = 0; i < 200; ++i) {
+      // Out of order, a few pinned far down the server's list.
+      state.friends << lyrette::testing::friendRow(
+          QStringLiteral("f%1").arg(i), {}, noon.addSecs(-60 * ((i * 37) % 200)), i % 45 == 44);
+    }
+    // The model's rows are the first of a whole assembly's (after its self row), or all.
+    const auto expectRows = [&](int count) {
+      const QList<lyrette::MailRow> whole =
+          lyrette::assembleMailRows(state, lyrette::MailNews(std::nullopt, std::nullopt),
+                                    std::nullopt, lyrette::LocaleScope::catalogOf(screen));
+      QCOMPARE(rows->count(), count < 0 ? int(whole.size()) - 1 : count);
+      for (int i = 0; i < rows->count(); ++i) {
+        const auto row = rows->data(rows->index(i), lyrette::MailRowListModel::RowRole)
+                             .value<lyrette::MailRow>();
+        QCOMPARE(row, whole[i + 1]);
+      }
+    };
+
+    screen->showSample(state, std::nullopt, std::nullopt);
+    expectRows(int(lyrette::MailScreenState::firstFrameRows));
+    QTRY_COMPARE(rows->count(), 200);
+    expectRows(-1);
+
+    // Emptied, then filled again; a change before the frame is drawn places every row.
+    screen->showSample(lyrette::MailState{.stateType = lyrette::StateType::success}, std::nullopt,
+                       std::nullopt);
+    QCOMPARE(rows->count(), 0);
+    screen->showSample(state, std::nullopt, std::nullopt);
+    QCOMPARE(rows->count(), int(lyrette::MailScreenState::firstFrameRows));
+    state.friends[150].unreadCount = 2;
+    screen->showSample(state, std::nullopt, std::nullopt);
+    expectRows(-1);
   }
 
   // Rows share what they take of the theme: a row made later, or the same row after the

@@ -165,6 +165,60 @@ TEST_F(MailRowsTest, EqualTimesKeepTheListsOrderWhetherOrNotItIsSorted) {
   EXPECT_EQ(idsOf(assembleMailRows(state, noNews, std::nullopt, texts)), expected);
 }
 
+// Placing only the list's first rows gives exactly the first rows of the whole placing, for
+// lists in order and out of it, with pinned friends anywhere, ties, and while filtering.
+TEST_F(MailRowsTest, TheFirstPlacesAreThoseOfTheWholeList) {
+  const QDateTime noon(QDate(2026, 12, 18), QTime(12, 0));
+  QList<Correspondent> ordered;
+  for (int i = 0; i < 30; ++i) {
+    const QString id = QStringLiteral("f%1").arg(i);
+    // Every seventh is pinned, every fifth ties with the one before, a few have no time.
+    const int step = i % 5 == 0 && i > 0 ? i - 1 : i;
+    Correspondent row = friendRow(id, id, noon.addSecs(-60 * step), i % 7 == 3);
+    if (i % 11 == 10) {
+      row.lastEvent.reset();
+      row.becameFriendsAt = QDateTime();
+    }
+    row.unreadCount = i % 4;
+    ordered << row;
+  }
+  QList<Correspondent> shuffled;
+  for (int i = 0; i < 30; ++i) shuffled << ordered[(i * 13) % 30];
+  struct Case {
+    const char* what;
+    QList<Correspondent> friends;
+    QString query;
+  };
+  const QList<Case> cases{{"in order", ordered, {}},
+                          {"out of order", shuffled, {}},
+                          {"filtering", shuffled, QStringLiteral("f1")}};
+  const std::optional<QString> openId = QStringLiteral("f12");
+  for (const Case& c : cases) {
+    MailState state;
+    state.stateType = StateType::success;
+    state.self = selfRow();
+    state.friends = c.friends;
+    state.query = c.query;
+    state.departingIds = {QStringLiteral("f4")};
+    const MailRowPlacing whole = placeMailRows(state, noNews, openId, texts);
+    for (const std::size_t first : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(12),
+                                    whole.places.size(), std::size_t(100)}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", first " << first);
+      const MailRowPlacing part = placeMailRows(state, noNews, openId, texts, first);
+      ASSERT_EQ(part.places.size(), std::min(first, whole.places.size()));
+      for (size_t i = 0; i < part.places.size(); ++i) {
+        const MailRowPlace& mine = part.places[i];
+        const MailRowPlace& theirs = whole.places[i];
+        EXPECT_EQ(part.friends.at(mine.at).id, whole.friends.at(theirs.at).id) << i;
+        EXPECT_EQ(mine.news, theirs.news);
+        EXPECT_EQ(mine.selected, theirs.selected);
+        EXPECT_EQ(mine.departing, theirs.departing);
+      }
+      EXPECT_EQ(part.self, whole.self);
+    }
+  }
+}
+
 TEST_F(MailRowsTest, TheSelfRowShowsItsLatestLetter) {
   MailState state;
   state.self = selfRow();

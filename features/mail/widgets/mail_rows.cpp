@@ -153,29 +153,20 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
 }
 
 MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
-                             const std::optional<QString>& openId, const AppLocalizations& texts) {
+                             const std::optional<QString>& openId, const AppLocalizations& texts,
+                             std::size_t first) {
   MailRowPlacing placing;
   placing.friends = state.friends;
   const QList<Correspondent>& friends = placing.friends;
-  const auto place = [&](const qsizetype at) {
+  const bool filtering = state.isFiltering();
+  if (!filtering && state.self) placing.self = selfRowOf(*state.self, openId, texts);
+  const std::vector<qsizetype> order =
+      filtering ? state.matchingOrder(first) : state.listOrder(first);
+  placing.places.reserve(order.size());
+  for (const qsizetype at : order) {
     const Correspondent& each = friends.at(at);
     placing.places.push_back(MailRowPlace{at, news.of(each), openId && *openId == each.id,
                                           state.departingIds.contains(each.id)});
-  };
-  if (state.isFiltering()) {
-    const std::vector<qsizetype> shown = state.matchingOrder();
-    placing.places.reserve(shown.size());
-    for (const qsizetype at : shown) place(at);
-    return placing;
-  }
-  if (state.self) placing.self = selfRowOf(*state.self, openId, texts);
-  // The pinned friends, then the rest, from one order.
-  const std::vector<qsizetype> order = state.activityOrder();
-  placing.places.reserve(order.size());
-  for (const bool pinned : {true, false}) {
-    for (const qsizetype at : order) {
-      if (friends.at(at).isPinned == pinned) place(at);
-    }
   }
   return placing;
 }

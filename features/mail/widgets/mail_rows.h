@@ -11,6 +11,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -97,10 +99,11 @@ struct MailRowPlacing {
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
                                 const AppLocalizations& catalog);
-// The same rows as places; the self row is made whole, with its texts.
+// The same rows as places; the self row is made whole, with its texts. With first, only the
+// places of the list's first rows, as many as that (a view's first frame shows no more).
 MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
-                             const std::optional<QString>& openId,
-                             const AppLocalizations& catalog);
+                             const std::optional<QString>& openId, const AppLocalizations& catalog,
+                             std::size_t first = SIZE_MAX);
 // A friend's row at its place, without the texts describeMailRow gives it (its event line and
 // accessible value).
 MailRow mailRowOf(const Correspondent& friend_, const MailRowPlace& place);

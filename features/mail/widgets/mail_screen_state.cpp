@@ -15,6 +15,7 @@
 
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 namespace lyrette {
 
@@ -67,7 +68,30 @@ MailScreenState::~MailScreenState() {
 
 void MailScreenState::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
+  if (change == ItemSceneChange && _frameWait) {
+    // The rest of the rows wait for the new window's frame.
+    stopAwaitingFrame();
+    if (data.window) awaitDrawnFrame();
+  }
   if (change == ItemParentHasChanged || change == ItemSceneChange) resolveScopes();
+}
+
+void MailScreenState::awaitDrawnFrame() {
+  if (_frameWait || !window()) return;
+  // Queued: once the frame is out (and from the threaded render loop's own thread).
+  _frameWait = connect(
+      window(), &QQuickWindow::afterRendering, this,
+      [this] {
+        if (!_frameWait) return;
+        stopAwaitingFrame();
+        recompute();
+      },
+      Qt::QueuedConnection);
+}
+
+void MailScreenState::stopAwaitingFrame() {
+  disconnect(_frameWait);
+  _frameWait = {};
 }
 
 void MailScreenState::setShellPort(MailShellPort* port) {
@@ -140,7 +164,17 @@ void MailScreenState::recompute() {
   }
   // A friend's texts are made when a view reads them.
   _rows.setCatalog(&catalog);
-  MailRowPlacing placing = placeMailRows(state, news, openId, catalog);
+  // A list filled from empty is given only the rows its first frame can show, and the rest
+  // once that frame is drawn (or with the next change): ten thousand friends cost more to place
+  // than the few in view to draw.
+  const bool firstRows = window() && _rows.count() == 0;
+  const std::size_t shown = firstRows ? firstFrameRows : SIZE_MAX;
+  MailRowPlacing placing = placeMailRows(state, news, openId, catalog, shown);
+  if (placing.places.size() == shown) {
+    awaitDrawnFrame();
+  } else {
+    stopAwaitingFrame();
+  }
   _self = std::move(placing.self);
   _selfTime = _self && _self->timeAt ? _stamps->of(*_self->timeAt) : QString();
   _rows.setRows(std::move(placing.friends), std::move(placing.places));

@@ -16,6 +16,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,10 @@ class MailScreenState : public QQuickItem {
   Q_PROPERTY(QString query READ query NOTIFY changed)
 
  public:
+  // The rows a list's first frame is given: more than the tallest window shows, with the
+  // view's cache area.
+  static constexpr std::size_t firstFrameRows = 64;
+
   explicit MailScreenState(QQuickItem* parent = nullptr);
   ~MailScreenState() override;
 
@@ -126,6 +131,9 @@ class MailScreenState : public QQuickItem {
  private:
   void resolveScopes();
   const MailRow* rowOf(const QString& id) const;
+  // The whole list is placed once the window has drawn the frame that shows its first rows.
+  void awaitDrawnFrame();
+  void stopAwaitingFrame();
 
   QPointer<MailShellPort> _port;
   QPointer<MailScope> _mail;
@@ -134,6 +142,7 @@ class MailScreenState : public QQuickItem {
   QPointer<QQuickItem> _push;
   std::vector<QMetaObject::Connection> _connections;
   QMetaObject::Connection _portConnection;
+  QMetaObject::Connection _frameWait;
   bool _masterDetail = false;
   MailRowListModel _rows;
   std::shared_ptr<const CalendarStamps> _stamps;

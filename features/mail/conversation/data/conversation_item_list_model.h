@@ -40,6 +40,9 @@ class ConversationItemListModel : public KeyedListModel {
   using KeyedListModel::KeyedListModel;
 
   void setItems(const QList<ConversationItem>& items);
+  // A feed over the letters reads keys and finds rows through the model's own lookup rather
+  // than a role read per row.
+  int keyRole() const override { return KeyRole; }
 
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;

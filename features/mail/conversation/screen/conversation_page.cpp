@@ -17,14 +17,16 @@ void ConversationPage::setLetters(QList<ConversationItem> letters, bool isSelf) 
   _latestSent.reset();
   _latestReceived.reset();
   _indexById.reserve(_letters.size());
+  _indexBySeq.reserve(_letters.size());
   std::optional<int> newestSent;
   std::optional<int> newestReceived;
-  for (int i = 0; i < int(_letters.size()); ++i) {
+  // From the oldest, so that the first place of an identifier or a seq is written last and
+  // stays: one write per letter, no lookup first.
+  for (int i = int(_letters.size()) - 1; i >= 0; --i) {
     const auto& letter = _letters[i];
-    if (!_indexById.contains(letter.id)) _indexById.insert(letter.id, i);
-    if (!_indexBySeq.contains(letter.seq)) _indexBySeq.insert(letter.seq, i);
-    auto& newest = isSentLetter(letter) ? newestSent : newestReceived;
-    if (!newest) newest = i;
+    _indexById.insert(letter.id, i);
+    _indexBySeq.insert(letter.seq, i);
+    (isSentLetter(letter) ? newestSent : newestReceived) = i;
   }
   // Nobody reacts in the self thread.
   if (_isSelf) return;
