@@ -50,6 +50,11 @@ Item {
     implicitWidth: 360
     implicitHeight: column.height + 32
 
+    // Under everything else, so that the renderer meets the card's box before its parts.
+    MusicCardBox {
+        anchors.fill: parent
+    }
+
     MusicCardView {
         id: view
         data: feedItem.card
