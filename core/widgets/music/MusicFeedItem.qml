@@ -25,6 +25,7 @@ Item {
 
     // The pointer is over the track block.
     property bool hovered: false
+    readonly property MusicCardView _view: view
     // The open shade is fading out after the pointer left.
     property bool _shadeFading: false
     readonly property string noteText: view.note
@@ -241,12 +242,14 @@ Item {
         Item {
             implicitHeight: quote.height + 12
 
-            NoteQuote {
+            // The note quote, painted as one item.
+            MusicCardNoteLines {
                 id: quote
                 objectName: "cardNote"
                 y: 12
                 width: parent.width
-                text: feedItem.noteText
+                // Inside a component the name would be the item's own property.
+                view: feedItem._view
             }
         }
     }

@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace lyrette {
 
@@ -29,8 +30,7 @@ class CardTextAccess final : public QAccessibleQuickItem {
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return QAccessibleQuickItem::text(kind);
     if (auto* label = qobject_cast<const MusicCardLabel*>(object())) return label->text();
-    if (auto* header = qobject_cast<const MusicCardHeaderLines*>(object()))
-      return header->accessibleName();
+    if (auto* lines = qobject_cast<const MusicCardLines*>(object())) return lines->accessibleName();
     return {};
   }
 };
@@ -40,7 +40,7 @@ class CardTextAccess final : public QAccessibleQuickItem {
 QAccessibleInterface* cardTextAccessFactory(const QString& className, QObject* object) {
   if (!object) return nullptr;
   if (className != QLatin1String(MusicCardLabel::staticMetaObject.className()) &&
-      className != QLatin1String(MusicCardHeaderLines::staticMetaObject.className()))
+      className != QLatin1String(MusicCardLines::staticMetaObject.className()))
     return nullptr;
   auto* item = static_cast<QQuickItem*>(object);
   return QQuickItemPrivate::get(item)->isAccessible ? new CardTextAccess(item) : nullptr;
@@ -103,8 +103,6 @@ LaidLines layOutLines(const QString& text, const QFont& font, QTextOption::WrapM
   QTextOption option;
   option.setWrapMode(mode);
   laid.layout->setTextOption(option);
-  // Kept shaped, so that each draw does not shape it again.
-  laid.layout->setCacheEnabled(true);
   laid.layout->beginLayout();
   while (laid.made < lines) {
     QTextLine line = laid.layout->createLine();
@@ -186,7 +184,7 @@ void MusicCardLines::relayout() {
 void MusicCardLines::paint(QPainter* painter) {
   for (const Run& run : _runs) {
     painter->setPen(run.color);
-    run.layout->draw(painter, run.at);
+    for (const QGlyphRun& glyphs : run.glyphs) painter->drawGlyphRun(run.at, glyphs);
   }
 }
 
@@ -203,7 +201,7 @@ MusicCardLines::Wrapped MusicCardLines::wrap(const QString& text, const QFont& f
   if (laid.rest >= text.size()) {
     // One line is as wide as its text; a wrapped text takes the whole width.
     wrapped.size = QSizeF(laid.made > 1 ? width : std::min(laid.widest, width), laid.height);
-    wrapped.runs.push_back({std::move(laid.layout), {}, color});
+    wrapped.runs.push_back({laid.layout->glyphRuns(), {}, color});
     return wrapped;
   }
   // More than fits: the last line shows what is left, elided.
@@ -211,7 +209,7 @@ MusicCardLines::Wrapped MusicCardLines::wrap(const QString& text, const QFont& f
   const int start = laid.made > 0 ? laid.rest : 0;
   Wrapped tail =
       line(QFontMetricsF(font).elidedText(text.mid(start), Qt::ElideRight, width), font, color);
-  if (laid.made > 0) wrapped.runs.push_back({std::move(laid.layout), {}, color});
+  if (laid.made > 0) wrapped.runs.push_back({laid.layout->glyphRuns(), {}, color});
   for (Run& run : tail.runs) {
     run.at.setY(laid.height);
     wrapped.runs.push_back(std::move(run));
@@ -229,7 +227,7 @@ MusicCardLines::Wrapped MusicCardLines::line(const QString& text, const QFont& f
     return line(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), font, color);
   }
   shaped.size = QSizeF(laid.widest, laid.height);
-  shaped.runs.push_back({std::move(laid.layout), {}, color});
+  shaped.runs.push_back({laid.layout->glyphRuns(), {}, color});
   return shaped;
 }
 
@@ -351,6 +349,41 @@ double MusicCardTrackLines::layOut(std::vector<Run>& runs) {
   _facts->show({}, {}, QRectF(at, QSizeF(piece, pieceHeight)));
   _factsText->show(factsText, mutedBody.color, factsBox);
   return y + (below ? subtitle.height() + pieceHeight : std::max(subtitle.height(), pieceHeight));
+}
+
+MusicCardNoteLines::MusicCardNoteLines(QQuickItem* parent)
+    : MusicCardLines(parent), _text(new MusicCardLabel(this, QStringLiteral("quoteText"), false)) {
+  installCardTextAccess();
+  QQuickItemPrivate::get(this)->isAccessible = true;
+}
+
+QString MusicCardNoteLines::accessibleName() const {
+  return _text->text();
+}
+
+double MusicCardNoteLines::layOut(std::vector<Run>& runs) {
+  const AppTextStyle body = theme().textTheme().bodyMedium;
+  _rule = theme().colors().onSurfaceVariantColor();
+  const QString note = view()->note();
+  Wrapped text = wrap(note, body.font(), body.color, width() - 15, INT_MAX);
+  for (Run& run : text.runs) {
+    run.at += QPointF(15, 0);
+    runs.push_back(std::move(run));
+  }
+  const QString before = _text->text();
+  _text->show(note, body.color, QRectF(QPointF(15, 0), text.size));
+  if (note != before) tellNameChanged(this);
+  return note.isEmpty() ? 0 : text.size.height();
+}
+
+void MusicCardNoteLines::paint(QPainter* painter) {
+  if (height() > 0) {
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(_rule);
+    painter->drawRoundedRect(QRectF(0, 0, 3, height()), 1.5, 1.5);
+  }
+  MusicCardLines::paint(painter);
 }
 
 // Installed before any window exists: an item's accessible face is made once and kept.

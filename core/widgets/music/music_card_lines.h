@@ -7,13 +7,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QPointer>
 #include <QQuickItem>
 
-#include <memory>
 #include <vector>
-
-class QTextLayout;
 
 namespace lyrette {
 
@@ -61,10 +59,12 @@ class MusicCardLines : public halcy::HalcyShownPaintedItem {
   void setView(MusicCardView* view);
 
   void paint(QPainter* painter) override;
+  // What the item reads as, when it is read as one static text.
+  virtual QString accessibleName() const { return {}; }
 
   // A text as painted: shaped lines at their place, in one colour.
   struct Run {
-    std::shared_ptr<const QTextLayout> layout;
+    QList<QGlyphRun> glyphs;
     QPointF at;
     QColor color;
   };
@@ -106,8 +106,8 @@ class MusicCardHeaderLines : public MusicCardLines {
 
  public:
   explicit MusicCardHeaderLines(QQuickItem* parent = nullptr);
-  // Read as the first line, as one static text.
-  QString accessibleName() const { return _name; }
+  // Read as the first line.
+  QString accessibleName() const override { return _name; }
 
  protected:
   double layOut(std::vector<Run>& runs) override;
@@ -137,6 +137,25 @@ class MusicCardTrackLines : public MusicCardLines {
   MusicCardLabel* _subtitle;
   MusicCardLabel* _facts;
   MusicCardLabel* _factsText;
+};
+
+// The note behind a 3 wide rule on the start side, its text 12 further on, wrapped: the card's
+// own note quote, read as one static text.
+class MusicCardNoteLines : public MusicCardLines {
+  Q_OBJECT
+  QML_ELEMENT
+
+ public:
+  explicit MusicCardNoteLines(QQuickItem* parent = nullptr);
+  QString accessibleName() const override;
+  void paint(QPainter* painter) override;
+
+ protected:
+  double layOut(std::vector<Run>& runs) override;
+
+ private:
+  MusicCardLabel* _text;
+  QColor _rule;
 };
 
 }  // namespace lyrette
