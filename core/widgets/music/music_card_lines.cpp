@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -26,6 +27,20 @@ class CardTextAccess final : public QAccessibleQuickItem {
   using QAccessibleQuickItem::QAccessibleQuickItem;
 
   QAccessible::Role role() const override { return QAccessible::StaticText; }
+
+  // As Qt answers for a text item; its own answer needs an attached Accessible object, which
+  // these items do without.
+  QAccessible::State state() const override {
+    const QQuickItem* shown = item();
+    const QQuickWindow* window = shown->window();
+    const QRect view = viewRect();
+    const QRect box = rect();
+    QAccessible::State state;
+    state.invisible = view.isNull() || box.isNull() || !window || !window->isVisible() ||
+                      !shown->isVisible() || qFuzzyIsNull(shown->opacity());
+    state.offscreen = !view.intersects(box);
+    return state;
+  }
 
   QString text(QAccessible::Text kind) const override {
     if (kind != QAccessible::Name) return QAccessibleQuickItem::text(kind);
