@@ -39,6 +39,9 @@ class CardTextAccess final : public QAccessibleQuickItem {
     state.invisible = view.isNull() || box.isNull() || !window || !window->isVisible() ||
                       !shown->isVisible() || qFuzzyIsNull(shown->opacity());
     state.offscreen = !view.intersects(box);
+    // A text a screen reader can move to, which nobody edits.
+    state.focusable = !text(QAccessible::Name).isEmpty();
+    state.readOnly = true;
     return state;
   }
 
@@ -248,12 +251,10 @@ MusicCardLines::Wrapped MusicCardLines::line(const QString& text, const QFont& f
 
 MusicCardHeaderLines::MusicCardHeaderLines(QQuickItem* parent)
     : MusicCardLines(parent),
-      _sender(new MusicCardLabel(this, QStringLiteral("cardSender"), true)),
-      _sent(new MusicCardLabel(this, QStringLiteral("cardSent"), true)),
-      _status(new MusicCardLabel(this, QStringLiteral("cardStatus"), true)) {
-  installCardTextAccess();
-  QQuickItemPrivate::get(this)->isAccessible = true;
-}
+      _line(new MusicCardLabel(this, QStringLiteral("cardSenderLine"), true)),
+      _sender(new MusicCardLabel(this, QStringLiteral("cardSender"), false)),
+      _sent(new MusicCardLabel(this, QStringLiteral("cardSent"), false)),
+      _status(new MusicCardLabel(this, QStringLiteral("cardStatus"), true)) {}
 
 double MusicCardHeaderLines::layOut(std::vector<Run>& runs) {
   const MusicCardView& card = *view();
@@ -279,11 +280,7 @@ double MusicCardHeaderLines::layOut(std::vector<Run>& runs) {
   const QRectF sentBox = place(std::move(sentLine), {nameBox.width(), 0});
   _sender->show(card.senderName(), small.color, QRectF(0, 0, nameBox.width(), first));
   _sent->show(sent, small.color, QRectF(nameBox.width(), 0, sentBox.width(), first));
-  const QString name = card.senderName() + sent;
-  if (name != _name) {
-    _name = name;
-    tellNameChanged(this);
-  }
+  _line->show(card.senderName() + sent, small.color, QRectF(0, 0, sentBox.right(), first));
 
   const bool trending = card.trending();
   const bool notPlayed = card.notPlayed();
@@ -312,10 +309,10 @@ double MusicCardHeaderLines::layOut(std::vector<Run>& runs) {
 
 MusicCardTrackLines::MusicCardTrackLines(QQuickItem* parent)
     : MusicCardLines(parent),
-      _title(new MusicCardLabel(this, QStringLiteral("cardTitle"), true)),
-      _subtitle(new MusicCardLabel(this, QStringLiteral("cardSubtitle"), true)),
+      _title(new MusicCardLabel(this, QStringLiteral("cardTitle"), false)),
+      _subtitle(new MusicCardLabel(this, QStringLiteral("cardSubtitle"), false)),
       _facts(new MusicCardLabel(this, QStringLiteral("cardFacts"), false)),
-      _factsText(new MusicCardLabel(this, QStringLiteral("cardFactsText"), true)) {}
+      _factsText(new MusicCardLabel(this, QStringLiteral("cardFactsText"), false)) {}
 
 double MusicCardTrackLines::layOut(std::vector<Run>& runs) {
   const MusicCardView& card = *view();

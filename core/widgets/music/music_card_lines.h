@@ -99,29 +99,29 @@ class MusicCardLines : public halcy::HalcyShownPaintedItem {
 };
 
 // The header's texts beside the avatar: the sender's name in weight 500 and ", " with the time,
-// then, for a letter not opened yet or a trending item, the status words 2 below.
+// then, for a letter not opened yet or a trending item, the status words 2 below. Each line is
+// read as one text.
 class MusicCardHeaderLines : public MusicCardLines {
   Q_OBJECT
   QML_ELEMENT
 
  public:
   explicit MusicCardHeaderLines(QQuickItem* parent = nullptr);
-  // Read as the first line.
-  QString accessibleName() const override { return _name; }
 
  protected:
   double layOut(std::vector<Run>& runs) override;
 
  private:
+  // The first line is read as one text, the status words as another.
+  MusicCardLabel* _line;
   MusicCardLabel* _sender;
   MusicCardLabel* _sent;
   MusicCardLabel* _status;
-  QString _name;
 };
 
 // The track block's texts beside the cover: the title (at most 2 lines), 4 below the subtitle
 // (at most 2 lines) followed, where it fits on its line, else on the next, by " · ", the facts
-// glyph and the facts.
+// glyph and the facts. The block around them is read by the title, so they are not read.
 class MusicCardTrackLines : public MusicCardLines {
   Q_OBJECT
   QML_ELEMENT

@@ -155,7 +155,7 @@ class MusicViewsTest : public QObject {
 
   // The painted lines lay out as text items would: a long title in two lines, the last cut
   // short; the facts beside a short subtitle and under a long one; a long name gives way to the
-  // time. They are painted, and each text is read out as static text.
+  // time. They are painted, and the header's line is read out as static text.
   void paintedLinesWrapElideAndGiveWay() {
     const QByteArray longName =
         "A song with a very long name that does not fit on two lines of "
@@ -213,10 +213,14 @@ class MusicViewsTest : public QObject {
       }
     }
     QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
-    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(title);
+    // The header's first line is read as one text, as the status words are; the block reads
+    // the title itself.
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(part("short", "cardSenderLine"));
     QVERIFY(read);
     QCOMPARE(read->role(), QAccessible::StaticText);
-    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Night Drive"));
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Maya, just now"));
+    QVERIFY(read->state().readOnly && !read->state().invisible);
   }
 
   void everyDynamicStringIsPlainText() {
