@@ -55,15 +55,20 @@ Item {
         anchors.fill: parent
     }
 
-    Rectangle {
-        objectName: "gestureFocus"
-        visible: gesture.activeFocus
+    // Built only while the keyboard is here: a hidden ring still costs the renderer in a list.
+    Loader {
+        active: gesture.activeFocus
         anchors.fill: parent
         anchors.margins: -2
-        radius: 6
-        color: "transparent"
-        border.width: 2
-        border.color: AppThemeContext.colors.primary
+        sourceComponent: Component {
+            Rectangle {
+                objectName: "gestureFocus"
+                radius: 6
+                color: "transparent"
+                border.width: 2
+                border.color: AppThemeContext.colors.primary
+            }
+        }
     }
 
     HoverHandler {

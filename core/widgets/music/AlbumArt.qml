@@ -28,7 +28,8 @@ Item {
         anchors.fill: parent
         visible: !albumArt.backdrop
         radius: albumArt.radius
-        color: AppThemeContext.colors.surfaceContainerHigh
+        // Clear, it has no node: a hidden fill still costs the software renderer in a list.
+        color: albumArt.backdrop ? "transparent" : AppThemeContext.colors.surfaceContainerHigh
     }
 
     Item {
@@ -53,7 +54,8 @@ Item {
         objectName: "artPlaceholder"
         visible: !albumArt.backdrop && (!picture.item || picture.item.status !== Image.Ready)
         anchors.centerIn: parent
-        name: "music_note"
+        // Without a glyph while hidden, for the same reason.
+        name: visible ? "music_note" : ""
         size: albumArt.side * 0.4
         color: AppThemeContext.colors.onSurfaceVariant
     }

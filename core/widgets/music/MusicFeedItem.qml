@@ -25,7 +25,9 @@ Item {
 
     // The pointer is over the track block.
     property bool hovered: false
-    readonly property var tones: [AppThemeContext.textTheme, AppThemeContext.textMuted, AppThemeContext.textDestructive]
+    readonly property MusicCardView _view: view
+    // The open shade is fading out after the pointer left.
+    property bool _shadeFading: false
     readonly property string noteText: view.note
     // The item's name as shown on the lens platform.
     readonly property string title: view.title
@@ -48,6 +50,11 @@ Item {
 
     implicitWidth: 360
     implicitHeight: column.height + 32
+
+    // Under everything else, so that the renderer meets the card's box before its parts.
+    MusicCardBox {
+        anchors.fill: parent
+    }
 
     MusicCardView {
         id: view
@@ -78,82 +85,12 @@ Item {
                 Accessible.ignored: true
             }
 
-            Column {
+            // The name, the time and the status words, painted as one item.
+            MusicCardHeaderLines {
                 id: headerTexts
                 x: avatar.width + 8
                 width: Math.max(0, header.width - x - (trailingRow.width > 0 ? trailingRow.width + 8 : 0))
-                spacing: 2
-
-                Row {
-                    width: parent.width
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: senderText.text + sentText.text
-
-                    Text {
-                        id: senderText
-                        objectName: "cardSender"
-                        width: Math.min(implicitWidth, Math.max(0, parent.width - sentText.implicitWidth))
-                        text: view.senderName
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.family: AppThemeContext.textMuted.bodySmall.font.family
-                        font.pixelSize: AppThemeContext.textMuted.bodySmall.font.pixelSize
-                        font.weight: Font.Medium
-                        color: AppThemeContext.textMuted.bodySmall.color
-                    }
-                    Text {
-                        id: sentText
-                        objectName: "cardSent"
-                        text: view.sentText === "" ? "" : ", " + view.sentText
-                        textFormat: Text.PlainText
-                        maximumLineCount: 1
-                        font: AppThemeContext.textMuted.bodySmall.font
-                        color: AppThemeContext.textMuted.bodySmall.color
-                    }
-                }
-
-                // Built only for a card that shows the status words.
-                Loader {
-                    active: view.notPlayed || view.trending
-                    visible: active
-                    // The words follow the card's state, not the page's visibility: a card on a
-                    // hidden page still reads them.
-                    sourceComponent: Component {
-                        Row {
-                            objectName: "cardStatus"
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: notPlayedText.text + dotText.text + trendingText.text
-
-                            Text {
-                                id: notPlayedText
-                                visible: view.notPlayed
-                                text: view.notPlayed ? LocaleScope.texts.cardStatusNotPlayed : ""
-                                textFormat: Text.PlainText
-                                font.family: AppThemeContext.textMuted.bodySmall.font.family
-                                font.pixelSize: AppThemeContext.textMuted.bodySmall.font.pixelSize
-                                font.weight: Font.Medium
-                                color: AppThemeContext.colors.primary
-                            }
-                            Text {
-                                id: dotText
-                                visible: view.notPlayed && view.trending
-                                text: view.notPlayed && view.trending ? " · " : ""
-                                textFormat: Text.PlainText
-                                font: AppThemeContext.textMuted.bodySmall.font
-                                color: AppThemeContext.textMuted.bodySmall.color
-                            }
-                            Text {
-                                id: trendingText
-                                visible: view.trending
-                                text: view.trending ? LocaleScope.texts.cardStatusTrending : ""
-                                textFormat: Text.PlainText
-                                font: AppThemeContext.textMuted.bodySmall.font
-                                color: AppThemeContext.textMuted.bodySmall.color
-                            }
-                        }
-                    }
-                }
+                view: view
             }
 
             Row {
@@ -209,26 +146,34 @@ Item {
                 overlay: hoverShade
             }
 
-            Rectangle {
+            // Built while the pointer is over the block and until the shade has faded out.
+            Loader {
                 id: hoverShade
-                objectName: "cardOpenOverlay"
-                radius: cover.radius
-                color: Qt.rgba(0, 0, 0, 179 / 255)
-                opacity: feedItem.hovered ? 1 : 0
-                visible: opacity > 0
+                active: feedItem.hovered || feedItem._shadeFading
+                sourceComponent: Component {
+                    Rectangle {
+                        objectName: "cardOpenOverlay"
+                        radius: cover.radius
+                        color: Qt.rgba(0, 0, 0, 179 / 255)
+                        // Built clear, then fades in.
+                        opacity: 0
+                        Component.onCompleted: opacity = Qt.binding(() => feedItem.hovered ? 1 : 0)
+                        onOpacityChanged: feedItem._shadeFading = opacity > 0 && !feedItem.hovered
 
-                Behavior on opacity  {
-                    NumberAnimation {
-                        duration: 150
-                        easing.type: Easing.OutCubic
+                        Behavior on opacity  {
+                            NumberAnimation {
+                                duration: 150
+                                easing.type: Easing.OutCubic
+                            }
+                        }
+
+                        IconGlyph {
+                            anchors.centerIn: parent
+                            name: "open_in_new"
+                            size: 24
+                            color: "white"
+                        }
                     }
-                }
-
-                IconGlyph {
-                    anchors.centerIn: parent
-                    name: "open_in_new"
-                    size: 24
-                    color: "white"
                 }
             }
 
@@ -237,69 +182,10 @@ Item {
                 x: cover.width + 16
                 width: Math.max(0, block.width - x)
 
-                Text {
-                    objectName: "cardTitle"
+                // The title, the subtitle and the facts, painted as one item.
+                MusicCardTrackLines {
                     width: parent.width
-                    text: view.title
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    font: feedItem.tones[view.titleTone].headlineSmall.font
-                    color: feedItem.tones[view.titleTone].headlineSmall.color
-                }
-
-                Item {
-                    width: 1
-                    height: 4
-                }
-
-                Flow {
-                    objectName: "cardSubtitleLine"
-                    width: parent.width
-
-                    Text {
-                        objectName: "cardSubtitle"
-                        width: Math.min(implicitWidth, parent.width)
-                        text: view.subtitle
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        font: feedItem.tones[view.subtitleTone].bodyMedium.font
-                        color: feedItem.tones[view.subtitleTone].bodyMedium.color
-                    }
-                    Loader {
-                        active: view.facts !== ""
-                        visible: active
-                        sourceComponent: Component {
-                            Row {
-                                objectName: "cardFacts"
-
-                                Text {
-                                    id: factsDot
-                                    text: " · "
-                                    textFormat: Text.PlainText
-                                    font: AppThemeContext.textMuted.bodyMedium.font
-                                    color: AppThemeContext.textMuted.bodyMedium.color
-                                }
-                                IconGlyph {
-                                    objectName: "cardFactsGlyph"
-                                    anchors.verticalCenter: factsDot.verticalCenter
-                                    name: view.factsGlyph
-                                    size: 12
-                                    color: AppThemeContext.colors.onSurfaceVariant
-                                }
-                                Text {
-                                    objectName: "cardFactsText"
-                                    text: " " + view.facts
-                                    textFormat: Text.PlainText
-                                    font: AppThemeContext.textMuted.bodyMedium.font
-                                    color: AppThemeContext.textMuted.bodyMedium.color
-                                }
-                            }
-                        }
-                    }
+                    view: view
                 }
 
                 Loader {
@@ -356,12 +242,14 @@ Item {
         Item {
             implicitHeight: quote.height + 12
 
-            NoteQuote {
+            // The note quote, painted as one item.
+            MusicCardNoteLines {
                 id: quote
                 objectName: "cardNote"
                 y: 12
                 width: parent.width
-                text: feedItem.noteText
+                // Inside a component the name would be the item's own property.
+                view: feedItem._view
             }
         }
     }

@@ -3,7 +3,9 @@
 target_sources(lyrette_core PRIVATE
   widgets/music/art_light.cpp widgets/music/art_light.h
   widgets/music/media_display.cpp widgets/music/media_display.h
+  widgets/music/music_card_box.cpp widgets/music/music_card_box.h
   widgets/music/music_card_data.cpp widgets/music/music_card_data.h
+  widgets/music/music_card_lines.cpp widgets/music/music_card_lines.h
   widgets/music/music_card_view.cpp widgets/music/music_card_view.h)
 
 qt_target_qml_sources(lyrette_core

@@ -29,14 +29,19 @@ Item {
     Accessible.name: avatar.name
     Accessible.ignored: avatar.name.length === 0
 
-    // The ring: a 2 px circle around the avatar.
-    Rectangle {
-        visible: avatar._ring > 0
+    // The ring: a 2 px circle around the avatar, built only for a ringed one (a hidden ring
+    // still costs the software renderer in a list).
+    Loader {
+        active: avatar._ring > 0
         anchors.fill: parent
-        radius: width / 2
-        color: "transparent"
-        border.width: 2
-        border.color: AppThemeContext.colors.outlineVariant
+        sourceComponent: Component {
+            Rectangle {
+                radius: width / 2
+                color: "transparent"
+                border.width: 2
+                border.color: AppThemeContext.colors.outlineVariant
+            }
+        }
     }
 
     Rectangle {

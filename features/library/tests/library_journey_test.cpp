@@ -229,7 +229,9 @@ class LibraryJourneyTest : public QObject {
     // ...and it is the title the card shows.
     bool shown = false;
     const std::function<void(QQuickItem*)> findTitle = [&](QQuickItem* item) {
-      shown = shown || (item->inherits("QQuickText") && item->isVisible() &&
+      // A text item, or the label of a text the card paints.
+      shown = shown || ((item->inherits("QQuickText") || item->objectName() == "cardTitle") &&
+                        item->isVisible() &&
                         item->property("text").toString() == shownTitle);
       for (QQuickItem* below : item->childItems()) findTitle(below);
     };

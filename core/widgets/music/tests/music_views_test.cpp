@@ -153,6 +153,76 @@ class MusicViewsTest : public QObject {
     QVERIFY(!shows(part("ready", "cardStatus")));
   }
 
+  // The painted lines lay out as text items would: a long title in two lines, the last cut
+  // short; the facts beside a short subtitle and under a long one; a long name gives way to the
+  // time. They are painted, and the header's line is read out as static text.
+  void paintedLinesWrapElideAndGiveWay() {
+    const QByteArray longName =
+        "A song with a very long name that does not fit on two lines of "
+        "the card however wide the window is made";
+    Scene scene(
+        "Column { width: 440\n"
+        " MusicFeedItem { objectName: 'short'; width: 440; card: MusicCards.cardOfEntry(" +
+            entry("kind: 'track', track: { id: 't1', status: 'ready', name: 'Night Drive', "
+                  "artistName: 'Chromatics', durationSeconds: 362 }") +
+            ", false) }\n"
+            " MusicFeedItem { objectName: 'long'; width: 440; card: MusicCards.cardOfEntry(" +
+            entry("kind: 'track', track: { id: 't2', status: 'ready', name: '" + longName +
+                      "', artistName: 'Someone with an equally long artist name, featuring "
+                      "friends', durationSeconds: 61 }",
+                  "from: { id: 'u2', name: 'Maximiliana Wilhelmina Bartholomew-Featherstonehaugh "
+                  "the Third' }") +
+            ", false) } }",
+        {480, 700});
+    auto part = [&](const char* card, const char* name) {
+      QQuickItem* found = lyrette::testing::findItem(scene.find(card), name);
+      if (!found) qFatal("no %s in %s", name, card);
+      return found;
+    };
+    auto box = [&](const char* card, const char* name) {
+      QQuickItem* item = part(card, name);
+      return QRectF(item->position(), item->size());
+    };
+    // Short: one line of title, the facts on the subtitle's line, the whole name.
+    const double line = box("short", "cardTitle").height();
+    QVERIFY(line > 0);
+    QCOMPARE(box("short", "cardFacts").y(), box("short", "cardSubtitle").y());
+    QCOMPARE(box("short", "cardFacts").x(), box("short", "cardSubtitle").right());
+    QCOMPARE(box("short", "cardSent").x(), box("short", "cardSender").right());
+
+    // Long: two lines of title, the facts on a line of their own, the name cut before the time.
+    QCOMPARE(box("long", "cardTitle").height(), 2 * line);
+    QCOMPARE(textOf(part("long", "cardTitle")), QString::fromUtf8(longName));
+    QCOMPARE(box("long", "cardFacts").x(), 0.0);
+    QVERIFY(box("long", "cardFacts").y() >= box("long", "cardSubtitle").bottom());
+    QQuickItem* header = part("long", "cardSender")->parentItem();
+    QVERIFY(box("long", "cardSent").right() <= header->width() + 0.5);
+    QCOMPARE(box("long", "cardSent").x(), box("long", "cardSender").right());
+
+    // Painted: the title's box holds its ink, and the title reads as static text.
+    const QImage frame = scene.window().grabWindow();
+    QQuickItem* title = part("short", "cardTitle");
+    const QRect shown =
+        title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).toRect();
+    const QColor ground = AppThemeContext::themeOf(scene.root())->scheme.surface;
+    int inked = 0;
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+      for (int x = shown.left(); x <= shown.right(); ++x) {
+        const QColor pixel = frame.pixelColor(x, y);
+        if (qAbs(pixel.lightness() - ground.lightness()) > 60) ++inked;
+      }
+    }
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    // The header's first line is read as one text, as the status words are; the block reads
+    // the title itself.
+    QAccessibleInterface* read =
+        QAccessible::queryAccessibleInterface(part("short", "cardSenderLine"));
+    QVERIFY(read);
+    QCOMPARE(read->role(), QAccessible::StaticText);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Maya, just now"));
+    QVERIFY(read->state().readOnly && !read->state().invisible);
+  }
+
   void everyDynamicStringIsPlainText() {
     Scene scene(
         "Column { width: 440\n"
