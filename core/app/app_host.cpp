@@ -1,14 +1,19 @@
 #include "core/app/app_host.h"
 
 #include "core/app/window/window_chrome_host.h"
+#include "core/utils/logging/logger.h"
 #include "core/widgets/images/slot_image.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
 #include <stdexcept>
 
 // The frame's QML imports the design system (with its liquid glass planes) and the keyboard
@@ -19,12 +24,38 @@ Q_IMPORT_QML_PLUGIN(KeyboardMetricsPlugin)
 
 namespace lyrette {
 
-AppHost::AppHost()
-    : _engine(std::make_unique<QQmlEngine>()), _window(std::make_unique<QQuickWindow>()) {
+namespace {
+// The loader thread hands each module's first import to the GUI thread (its plugin's engine
+// set-up runs there), so while that thread makes the window the loader would stand still.
+// Imported here first, every module is set up, and the files then load without waiting.
+void importStaticModules(QQmlEngine& engine) {
+  QByteArray source = "import QtQuick\n";
+  for (const QStaticPlugin& plugin : QPluginLoader::staticPlugins()) {
+    const QJsonArray uris = plugin.metaData()
+                                .value(QLatin1String("MetaData"))
+                                .toObject()
+                                .value(QLatin1String("uri"))
+                                .toArray();
+    for (const QJsonValue& uri : uris) source += "import " + uri.toString().toUtf8() + '\n';
+  }
+  source += "QtObject {}\n";
+  QQmlComponent imports(&engine);
+  imports.setData(source, QUrl(QStringLiteral("qrc:/lyrette-imports.qml")));
+  if (imports.isError()) {
+    logWarning(QStringLiteral("[AppHost] Modules not imported ahead: ") + imports.errorString());
+  }
+}
+}  // namespace
+
+AppHost::AppHost(const QList<QUrl>& prepared) : _engine(std::make_unique<QQmlEngine>()) {
   // Static QML modules live in resources under their URI path.
   _engine->addImportPath(QStringLiteral("qrc:/"));
   // Every remote picture of the app goes through the one image loader.
   installImageLoader(*_engine);
+  // Before the window: making it loads the graphics driver, which the loader thread overlaps.
+  if (!prepared.isEmpty()) importStaticModules(*_engine);
+  prepare(prepared);
+  _window = std::make_unique<QQuickWindow>();
   _window->setTitle(QStringLiteral("Lyrette"));
   _window->resize(1024, 720);
   _window->setColor(QColor(0x0A, 0x0A, 0x0A));
@@ -68,6 +99,9 @@ std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVarian
 
 void AppHost::prepare(const QList<QUrl>& files) {
   for (const QUrl& file : files) {
+    const bool known = std::any_of(_prepared.begin(), _prepared.end(),
+                                   [&file](const auto& each) { return each->url() == file; });
+    if (known) continue;
     _prepared.push_back(
         std::make_unique<QQmlComponent>(_engine.get(), file, QQmlComponent::Asynchronous));
   }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
@@ -21,7 +22,9 @@ class WindowChromeHost;
 // previous root.
 class AppHost {
  public:
-  AppHost();
+  // The files to prepare start compiling before the window is made: the window's graphics
+  // start-up then runs alongside their loading.
+  explicit AppHost(const QList<QUrl>& prepared = {});
   ~AppHost();
 
   QQmlEngine& engine() { return *_engine; }
@@ -36,7 +39,8 @@ class AppHost {
                                      QQuickItem* parent = nullptr);
 
   // Starts compiling QML files on the engine's loader thread, so that a view made of them
-  // later finds their types (and every import under them) ready instead of waiting.
+  // later finds their types (and every import under them) ready instead of waiting. A file
+  // already prepared is not asked for again.
   void prepare(const QList<QUrl>& files);
 
   // Makes item the root, filling the window, and disposes the previous root.

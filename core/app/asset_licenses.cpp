@@ -67,7 +67,7 @@ QStringList loadBundledFonts() {
   static const char* const files[] = {
       ":/assets/fonts/SourceCodePro-Regular.ttf", ":/assets/fonts/SourceCodePro-Medium.ttf",
       ":/assets/fonts/SourceCodePro-Semibold.ttf", ":/assets/fonts/SourceCodePro-Bold.ttf",
-      ":/assets/icons/MaterialIcons-Regular.woff2",
+      ":/assets/icons/MaterialIcons-Regular.ttf",
   };
   QStringList families;
   for (const char* file : files) {

@@ -39,7 +39,9 @@ AppView appRoleView() {
       QByteArrayLiteral(
           "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n"),
       {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
-       QUrl(QStringLiteral("qrc:/Lyrette/Core/app/WorldRoot.qml"))}};
+       QUrl(QStringLiteral("qrc:/Lyrette/Core/app/WorldRoot.qml")),
+       // Every page's view, which the root navigator's first page asks for.
+       QUrl(QStringLiteral("qrc:/Lyrette/Shell/views/RouteViews.qml"))}};
 }
 
 AppView shareTargetView() {
@@ -156,7 +158,7 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   // Every controller of the process is observed from its construction on.
   static AppControllerObserver observer(expectedFailure);
   StateControllerBase::setObserver(&observer);
-  AppHost host;
+  AppHost host(appRole ? appRoleView().parts : QList<QUrl>{});
   CrashReporter::watch(host.engine());
   // The load starts before the window's first frame, so its disk work overlaps the
   // toolkit's graphics start-up instead of queueing behind it.

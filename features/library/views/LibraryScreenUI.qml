@@ -19,6 +19,17 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: LocaleScope.texts.navLibrary
 
+    // A block standing in for the list, centred: made the first time it shows, then kept (it
+    // may hold the keyboard as it hides, and hands it on like any hidden control).
+    component StateBlock: Loader {
+        property bool shows: false
+        anchors.centerIn: parent
+        visible: shows
+        active: false
+        onShowsChanged: if (shows) active = true
+        Component.onCompleted: if (shows) active = true
+    }
+
     // The space's signals.
     function onSearchRequested() {
         if (!header.visible)
@@ -185,6 +196,7 @@ Item {
 
         // What stands in for an empty list, below the header.
         Item {
+            id: emptyBody
             objectName: "libraryEmptyBody"
             readonly property string block: uiState.blockName
             visible: block !== "rows" && block !== "failurePane"
@@ -192,80 +204,98 @@ Item {
             width: parent.width
             height: Math.max(0, parent.height - header.height - screen.bottomPadding)
 
-            LoadingState {
-                objectName: "libraryLoading"
-                visible: parent.block === "loading"
-                anchors.centerIn: parent
+            StateBlock {
+                shows: emptyBody.block === "loading"
+                sourceComponent: Component {
+                    LoadingState {
+                        objectName: "libraryLoading"
+                    }
+                }
             }
-            EmptyState {
-                objectName: "libraryEmpty"
-                visible: parent.block === "libraryEmpty"
-                anchors.centerIn: parent
+            StateBlock {
+                shows: emptyBody.block === "libraryEmpty"
                 width: parent.width
-                illustration: 1
-                title: LocaleScope.texts.libraryEmptyTitle
-                body: LocaleScope.texts.libraryEmptyDescription
-                action: Component {
-                    Column {
-                        spacing: 8
-                        KitButton {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            variant: "outline"
-                            accessibleName: LocaleScope.texts.commonSendTrack
-                            action: () => uiState.sendTrack()
-                            ButtonLabel { text: LocaleScope.texts.commonSendTrack }
-                        }
-                        KitButton {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            variant: "ghost"
-                            accessibleName: LocaleScope.texts.inviteFlowInvited
-                            action: () => uiState.openInvites()
-                            ButtonLabel { text: LocaleScope.texts.inviteFlowInvited }
+                sourceComponent: Component {
+                    EmptyState {
+                        objectName: "libraryEmpty"
+                        illustration: 1
+                        title: LocaleScope.texts.libraryEmptyTitle
+                        body: LocaleScope.texts.libraryEmptyDescription
+                        action: Component {
+                            Column {
+                                spacing: 8
+                                KitButton {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    variant: "outline"
+                                    accessibleName: LocaleScope.texts.commonSendTrack
+                                    action: () => uiState.sendTrack()
+                                    ButtonLabel { text: LocaleScope.texts.commonSendTrack }
+                                }
+                                KitButton {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    variant: "ghost"
+                                    accessibleName: LocaleScope.texts.inviteFlowInvited
+                                    action: () => uiState.openInvites()
+                                    ButtonLabel { text: LocaleScope.texts.inviteFlowInvited }
+                                }
+                            }
                         }
                     }
                 }
             }
-            ErrorState {
-                objectName: "librarySearchError"
-                visible: parent.block === "searchError"
-                anchors.centerIn: parent
+            StateBlock {
+                shows: emptyBody.block === "searchError"
                 width: parent.width
-                message: LocaleScope.texts.librarySearchErrorLoading
-                retry: () => uiState.retrySearch()
-            }
-            EmptyState {
-                objectName: "librarySearchEmpty"
-                visible: parent.block === "searchEmpty"
-                anchors.centerIn: parent
-                width: parent.width
-                icon: "search_off"
-                title: LocaleScope.texts.librarySearchEmptyTitle
-                body: uiState.searchEmptyText
-                action: Component {
-                    KitButton {
-                        variant: "outline"
-                        accessibleName: LocaleScope.texts.commonClearFilters
-                        action: () => uiState.clearSearch()
-                        ButtonLabel { text: LocaleScope.texts.commonClearFilters }
+                sourceComponent: Component {
+                    ErrorState {
+                        objectName: "librarySearchError"
+                        message: LocaleScope.texts.librarySearchErrorLoading
+                        retry: () => uiState.retrySearch()
                     }
                 }
             }
-            ErrorState {
-                objectName: "libraryArchiveError"
-                visible: parent.block === "archiveError"
-                anchors.centerIn: parent
+            StateBlock {
+                shows: emptyBody.block === "searchEmpty"
                 width: parent.width
-                message: LocaleScope.texts.libraryArchiveErrorLoading
-                retry: () => uiState.retryArchive()
+                sourceComponent: Component {
+                    EmptyState {
+                        objectName: "librarySearchEmpty"
+                        icon: "search_off"
+                        title: LocaleScope.texts.librarySearchEmptyTitle
+                        body: uiState.searchEmptyText
+                        action: Component {
+                            KitButton {
+                                variant: "outline"
+                                accessibleName: LocaleScope.texts.commonClearFilters
+                                action: () => uiState.clearSearch()
+                                ButtonLabel { text: LocaleScope.texts.commonClearFilters }
+                            }
+                        }
+                    }
+                }
             }
-            EmptyState {
-                objectName: "libraryArchiveEmpty"
-                visible: parent.block === "archiveEmpty"
-                anchors.centerIn: parent
+            StateBlock {
+                shows: emptyBody.block === "archiveError"
                 width: parent.width
-                icon: "archive"
-                title: LocaleScope.texts.libraryArchiveEmptyTitle
-                body: LocaleScope.texts.libraryArchiveEmptyDescription
+                sourceComponent: Component {
+                    ErrorState {
+                        objectName: "libraryArchiveError"
+                        message: LocaleScope.texts.libraryArchiveErrorLoading
+                        retry: () => uiState.retryArchive()
+                    }
+                }
+            }
+            StateBlock {
+                shows: emptyBody.block === "archiveEmpty"
+                width: parent.width
+                sourceComponent: Component {
+                    EmptyState {
+                        objectName: "libraryArchiveEmpty"
+                        icon: "archive"
+                        title: LocaleScope.texts.libraryArchiveEmptyTitle
+                        body: LocaleScope.texts.libraryArchiveEmptyDescription
+                    }
+                }
             }
         }
     }

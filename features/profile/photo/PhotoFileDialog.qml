@@ -1,22 +1,30 @@
 import QtQuick
-import QtQuick.Dialogs
 import Lyrette.Core
 import Lyrette.Profile
 
 // The app's photo picker: one image file from the user's files through the desktop's file
-// dialog.
+// dialog. The dialog, and the dialogs module under it, load the first time it opens rather
+// than with every page that offers a photo.
 PhotoPickPort {
     id: port
 
-    objectName: "photoPickPort"
-    onOpenRequested: dialog.open()
+    property QtObject dialog: null
 
-    FileDialog {
-        id: dialog
-        title: LocaleScope.texts.profileEditAvatarChange
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"]
-        onAccepted: port.answer(dialog.selectedFile)
-        onRejected: port.answer("")
+    objectName: "photoPickPort"
+    onOpenRequested: {
+        if (!port.dialog) {
+            const made = Qt.createComponent("DesktopPhotoDialog.qml");
+            if (made.status === Component.Ready)
+                port.dialog = made.createObject(port, {
+                        "port": port
+                    });
+            if (!port.dialog) {
+                // Told as a cancelled pick, so the flow waiting for it goes on.
+                console.warn("[Photo] The file dialog did not load: " + made.errorString());
+                port.answer("");
+                return;
+            }
+        }
+        port.dialog.open();
     }
 }

@@ -442,6 +442,35 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(!app.find("editTileEditor"));
   }
 
+  // The desktop's file dialog is made when a photo is first asked for, not with the page; a
+  // dialog closed without a file leaves the profile as it was.
+  void theFileDialogIsMadeWhenAPhotoIsFirstAskedFor() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(480);
+    app.showProfile();
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    QQuickItem* port = app.find("photoPickPort");
+    QVERIFY(port);
+    QVERIFY(!port->property("dialog").value<QObject*>());
+
+    app.click("changePhoto");
+    QObject* dialog = nullptr;
+    QTRY_VERIFY((dialog = port->property("dialog").value<QObject*>()));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QTest::qWait(50);
+    QVERIFY(!app.find("avatarCropArea"));
+    QVERIFY(app.find("changePhoto")->isVisible());
+    // Asked again, the same dialog opens.
+    app.click("changePhoto");
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(port->property("dialog").value<QObject*>(), dialog);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+  }
+
   // A photo from a file, moved and zoomed on the crop page and uploaded as a 1024² JPEG; the
   // page shows it from its bytes; then it is removed.
   void photoPickedCroppedAndRemoved() {

@@ -23,6 +23,15 @@ ShellKeyCommands {
     readonly property real sizedWidth: shell.width > 0 || !shell.Window.window ? shell.width : shell.Window.width
     readonly property bool wide: owned.isWide(shell.sizedWidth)
     readonly property int selectedIndex: owned.bottomBar.tabIndex
+    // Whether the window has drawn a frame of the shell.
+    property bool drewOnce: false
+
+    Connections {
+        target: shell.drewOnce ? null : shell.Window.window
+        function onFrameSwapped() {
+            shell.drewOnce = true;
+        }
+    }
 
     Accessible.role: Accessible.Pane
 
@@ -105,7 +114,10 @@ ShellKeyCommands {
                                         news: news
                                         commands: shell.commands
                                         // Narrowed while it held the focus: the same place in the floating bar.
-                                        onFocusHidden: index => Qt.callLater(floatingBar.takeFocus, index)
+                                        onFocusHidden: index => Qt.callLater(() => {
+                                                    if (floatingBarPlace.item)
+                                                        floatingBarPlace.item.takeFocus(index);
+                                                })
                                     }
 
                                     ContentAreaScope {
@@ -136,18 +148,28 @@ ShellKeyCommands {
                                         }
                                     }
 
-                                    ShellTabBar {
-                                        id: floatingBar
-                                        objectName: "shellTabBar"
+                                    // A wide start draws its first frame without the floating bar,
+                                    // and makes it after that frame (or once the window narrows).
+                                    Loader {
+                                        id: floatingBarPlace
+                                        // Placed here and sized by its width only: the bar keeps its own height.
                                         x: 16
                                         width: parent.width - 32
-                                        y: parent.height - height - bottomInset
-                                        bottomInset: owned.floatingBarBottom(0)
-                                        shown: !shell.wide
-                                        controller: owned.bottomBar
-                                        news: news
-                                        commands: shell.commands
-                                        backdrop: content
+                                        y: parent.height - height - owned.floatingBarBottom(0)
+                                        active: !shell.wide || shell.drewOnce
+                                        // Named apart: inside the bar, "news" is its own property.
+                                        readonly property ShellTabNews tabNews: news
+                                        sourceComponent: Component {
+                                            ShellTabBar {
+                                                objectName: "shellTabBar"
+                                                bottomInset: owned.floatingBarBottom(0)
+                                                shown: !shell.wide
+                                                controller: owned.bottomBar
+                                                news: floatingBarPlace.tabNews
+                                                commands: shell.commands
+                                                backdrop: content
+                                            }
+                                        }
                                     }
 
                                     // The last layer: where a dragged link would land.
