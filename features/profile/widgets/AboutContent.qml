@@ -27,21 +27,13 @@ SettingsBody {
             objectName: "aboutSupport"
             label: LocaleScope.texts.supportWriteUs
             value: about.supportAddress
-            leading: Component {
-                IconGlyph {
-                    name: "mail_outline"
-                }
-            }
+            leadingGlyph: "mail_outline"
             action: () => about.contactSupport()
         }
         SettingsDoor {
             objectName: "aboutLicenses"
             label: LocaleScope.texts.profileLicenses
-            leading: Component {
-                IconGlyph {
-                    name: "description"
-                }
-            }
+            leadingGlyph: "description"
             action: () => {
                 const frame = page.frame();
                 if (frame && frame.navigator)
@@ -51,11 +43,7 @@ SettingsBody {
         SettingsDoor {
             objectName: "aboutShortcuts"
             label: LocaleScope.texts.shortcutsTitle
-            leading: Component {
-                IconGlyph {
-                    name: "keyboard"
-                }
-            }
+            leadingGlyph: "keyboard"
             action: () => {
                 const frame = page.frame();
                 if (frame && typeof frame.openShortcuts === "function")
@@ -68,11 +56,7 @@ SettingsBody {
             title: LocaleScope.texts.profileVersion
             subtitle: about.buildLine
             accessibleDescription: about.version + (about.buildLine !== "" ? ", " + about.buildLine : "")
-            leading: Component {
-                IconGlyph {
-                    name: "info"
-                }
-            }
+            leadingGlyph: "info"
             trailing: Component {
                 Row {
                     spacing: 12
