@@ -114,6 +114,7 @@ void textsOf(QQuickItem* item, QStringList& texts) {
     add("titleView", "title");
     add("titleView", "valueText", item->property("hasValue").toBool());
     add("subtitleView", "subtitle");
+    add("trailing", "trailingText");
   }
   for (QQuickItem* child : item->childItems()) textsOf(child, texts);
 }

@@ -57,24 +57,10 @@ SettingsBody {
             subtitle: about.buildLine
             accessibleDescription: about.version + (about.buildLine !== "" ? ", " + about.buildLine : "")
             leadingGlyph: "info"
-            trailing: Component {
-                Row {
-                    spacing: 12
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: about.version
-                        textFormat: Text.PlainText
-                        font: AppThemeContext.textMuted.bodyMedium.font
-                        color: AppThemeContext.textMuted.bodyMedium.color
-                    }
-                    IconGlyph {
-                        visible: about.buildLine !== ""
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "content_copy"
-                        color: AppThemeContext.textMuted.bodyMedium.color
-                    }
-                }
-            }
+            trailingText: about.version
+            trailingGap: 12
+            trailingGlyph: about.buildLine !== "" ? "content_copy" : ""
+            trailingGlyphColor: AppThemeContext.textMuted.bodyMedium.color
             action: about.buildLine !== "" ? () => about.copyBuild() : null
 
             // The long press knocks, with or without build information.
@@ -108,14 +94,7 @@ SettingsBody {
                             }
                         }
                     }
-                    trailing: Component {
-                        Text {
-                            text: about.updatesDetail
-                            textFormat: Text.PlainText
-                            font: AppThemeContext.textMuted.bodyMedium.font
-                            color: AppThemeContext.textMuted.bodyMedium.color
-                        }
-                    }
+                    trailingText: about.updatesDetail
                     enabled: !about.updatesBusy
                     action: () => about.pressUpdates()
                 }

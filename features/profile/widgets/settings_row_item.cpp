@@ -27,34 +27,35 @@ constexpr double kGlyphSize = 20;
 constexpr double kInset = 16;
 constexpr double kSpacing = 16;
 
-QFont glyphFont() {
+QFont glyphFont(double size) {
   QFont font(QStringLiteral("Material Icons"));
-  font.setPixelSize(int(kGlyphSize));
+  font.setPixelSize(int(size));
   return font;
 }
 
 // A glyph's ligature shaped once for all rows; rows live on the GUI thread.
-const QTextLayout& shapedGlyph(const QString& name) {
+const QTextLayout& shapedGlyph(const QString& name, double size) {
   struct Kept {
     QString name;
+    double size;
     std::unique_ptr<QTextLayout> layout;
   };
   thread_local std::vector<Kept> kept;
   for (const Kept& each : kept) {
-    if (each.name == name) return *each.layout;
+    if (each.name == name && each.size == size) return *each.layout;
   }
   if (kept.size() >= 48) kept.erase(kept.begin());
-  auto layout = std::make_unique<QTextLayout>(name, glyphFont());
+  auto layout = std::make_unique<QTextLayout>(name, glyphFont(size));
   layout->setCacheEnabled(true);
   QTextOption option(Qt::AlignHCenter);
   option.setWrapMode(QTextOption::NoWrap);
   layout->setTextOption(option);
   layout->beginLayout();
   QTextLine line = layout->createLine();
-  line.setLineWidth(kGlyphSize);
-  line.setPosition(QPointF(0, (kGlyphSize - line.height()) / 2));
+  line.setLineWidth(size);
+  line.setPosition(QPointF(0, (size - line.height()) / 2));
   layout->endLayout();
-  kept.push_back({name, std::move(layout)});
+  kept.push_back({name, size, std::move(layout)});
   return *kept.back().layout;
 }
 
@@ -143,6 +144,27 @@ void SettingsRowItem::setTrailingGlyphColor(const QColor& color) {
   _trailingGlyphColor = color;
   Q_EMIT trailingGlyphColorChanged();
   update();
+}
+
+void SettingsRowItem::setTrailingText(const QString& text) {
+  if (text == _trailingText) return;
+  _trailingText = text;
+  Q_EMIT trailingTextChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setTrailingGap(double gap) {
+  if (gap == _trailingGap) return;
+  _trailingGap = gap;
+  Q_EMIT trailingTextChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setTrailingGlyphSize(double size) {
+  if (size == _trailingGlyphSize) return;
+  _trailingGlyphSize = size;
+  Q_EMIT trailingGlyphChanged();
+  relayoutLater();
 }
 
 void SettingsRowItem::setLeading(QQmlComponent* component) {
@@ -340,13 +362,23 @@ void SettingsRowItem::relayout() {
   const AppTextStyle valueStyle = muted.bodyMedium;
   _mirrored = QQuickItemPrivate::get(this)->effectiveLayoutMirror;
 
-  const auto sizeOf = [](const Slot& slot, const QString& glyph) {
+  const auto sizeOf = [](const Slot& slot, const QString& glyph, double size) {
     if (slot.component)
       return slot.item && slot.item->isVisible() ? slot.item->size() : QSizeF(-1, -1);
-    return glyph.isEmpty() ? QSizeF(-1, -1) : QSizeF(kGlyphSize, kGlyphSize);
+    return glyph.isEmpty() ? QSizeF(-1, -1) : QSizeF(size, size);
   };
-  const QSizeF lead = sizeOf(_leading, _leadingGlyph);
-  const QSizeF trail = sizeOf(_trailing, _trailingGlyph);
+  const QSizeF lead = sizeOf(_leading, _leadingGlyph, kGlyphSize);
+  QSizeF trail = sizeOf(_trailing, _trailingGlyph, _trailingGlyphSize);
+  // The trailing text and glyph, side by side and each centred on the row.
+  _trailingLaid = {};
+  if (!_trailing.component && !_trailingText.isEmpty()) {
+    _trailingLaid = wrapped(_trailingText, valueStyle.font(), 1e6);
+    _trailingLaid.width = naturalWidth(_trailingText, valueStyle.font());
+    _trailingLaid.color = valueStyle.color;
+    const bool glyph = trail.width() >= 0;
+    trail = QSizeF(_trailingLaid.width + (glyph ? _trailingGap + trail.width() : 0),
+                   std::max(_trailingLaid.height, glyph ? trail.height() : 0.0));
+  }
   const bool hasLead = lead.width() >= 0;
   const bool hasTrail = trail.width() >= 0;
   const double w = width();
@@ -419,6 +451,16 @@ void SettingsRowItem::relayout() {
   _leadingGlyphAt = leadAt;
   if (_trailing.item) _trailing.item->setPosition(trailAt);
   _trailingGlyphAt = trailAt;
+  if (_trailingLaid.layout) {
+    // In a row's order: the text first, the glyph after it (mirrored, the other way round).
+    const double glyphSpan = _trailingGlyph.isEmpty() ? 0 : _trailingGap + _trailingGlyphSize;
+    const double textX = _mirrored ? trailAt.x() + glyphSpan : trailAt.x();
+    _trailingLaid.at =
+        QPointF(textX, trailAt.y() + centredIn(trail.height(), _trailingLaid.height));
+    _trailingGlyphAt =
+        QPointF(_mirrored ? trailAt.x() : trailAt.x() + _trailingLaid.width + _trailingGap,
+                trailAt.y() + centredIn(trail.height(), _trailingGlyphSize));
+  }
 
   const QPointF textsAt(xOf(textsX, textsWidth), centreY(textsHeight));
   if (_titleView.item) _titleView.item->setPosition(textsAt);
@@ -437,11 +479,11 @@ void SettingsRowItem::paintText(QPainter* painter, const Laid& text) const {
   text.layout->draw(painter, text.at);
 }
 
-void SettingsRowItem::paintGlyph(QPainter* painter, const QString& name, const QColor& color,
-                                 QPointF at) const {
+void SettingsRowItem::paintGlyph(QPainter* painter, const QString& name, double size,
+                                 const QColor& color, QPointF at) const {
   if (name.isEmpty()) return;
   painter->setPen(color);
-  shapedGlyph(name).draw(painter, at);
+  shapedGlyph(name, size).draw(painter, at);
 }
 
 void SettingsRowItem::paint(QPainter* painter) {
@@ -466,14 +508,16 @@ void SettingsRowItem::paint(QPainter* painter) {
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
   }
-  if (!_leading.component) paintGlyph(painter, _leadingGlyph, colors.onSurface, _leadingGlyphAt);
+  if (!_leading.component)
+    paintGlyph(painter, _leadingGlyph, kGlyphSize, colors.onSurface, _leadingGlyphAt);
   if (!_titleView.component) {
     paintText(painter, _titleText);
     paintText(painter, _valueLaid);
   }
   if (!_subtitleView.component) paintText(painter, _subtitleText);
   if (!_trailing.component) {
-    paintGlyph(painter, _trailingGlyph,
+    paintText(painter, _trailingLaid);
+    paintGlyph(painter, _trailingGlyph, _trailingGlyphSize,
                _trailingGlyphColor.isValid() ? _trailingGlyphColor : colors.onSurface,
                _trailingGlyphAt);
   }

@@ -44,6 +44,12 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
       QString trailingGlyph READ trailingGlyph WRITE setTrailingGlyph NOTIFY trailingGlyphChanged)
   Q_PROPERTY(QColor trailingGlyphColor READ trailingGlyphColor WRITE setTrailingGlyphColor NOTIFY
                  trailingGlyphColorChanged)
+  // A muted text before the trailing glyph, trailingGap apart; the glyph's size.
+  Q_PROPERTY(
+      QString trailingText READ trailingText WRITE setTrailingText NOTIFY trailingTextChanged)
+  Q_PROPERTY(double trailingGap READ trailingGap WRITE setTrailingGap NOTIFY trailingTextChanged)
+  Q_PROPERTY(double trailingGlyphSize READ trailingGlyphSize WRITE setTrailingGlyphSize NOTIFY
+                 trailingGlyphChanged)
   // Views in place of the glyphs, the title or the subtitle.
   Q_PROPERTY(QQmlComponent* leading READ leading WRITE setLeading NOTIFY leadingChanged)
   Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
@@ -84,6 +90,12 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   void setTrailingGlyph(const QString& name);
   QColor trailingGlyphColor() const { return _trailingGlyphColor; }
   void setTrailingGlyphColor(const QColor& color);
+  QString trailingText() const { return _trailingText; }
+  void setTrailingText(const QString& text);
+  double trailingGap() const { return _trailingGap; }
+  void setTrailingGap(double gap);
+  double trailingGlyphSize() const { return _trailingGlyphSize; }
+  void setTrailingGlyphSize(double size);
   QQmlComponent* leading() const { return _leading.component; }
   void setLeading(QQmlComponent* component);
   QQmlComponent* trailing() const { return _trailing.component; }
@@ -114,6 +126,7 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   void leadingGlyphChanged();
   void trailingGlyphChanged();
   void trailingGlyphColorChanged();
+  void trailingTextChanged();
   void leadingChanged();
   void trailingChanged();
   void titleViewChanged();
@@ -162,7 +175,8 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   static Laid elided(const QString& text, const QFont& font, double width);
   static double naturalWidth(const QString& text, const QFont& font);
   void paintText(QPainter* painter, const Laid& text) const;
-  void paintGlyph(QPainter* painter, const QString& name, const QColor& color, QPointF at) const;
+  void paintGlyph(QPainter* painter, const QString& name, double size, const QColor& color,
+                  QPointF at) const;
 
   AppThemeContext* _theme;
   QString _title;
@@ -174,6 +188,10 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   QString _leadingGlyph;
   QString _trailingGlyph;
   QColor _trailingGlyphColor;
+  QString _trailingText;
+  double _trailingGap = 8;
+  double _trailingGlyphSize = 20;
+  Laid _trailingLaid;
   Slot _leading;
   Slot _trailing;
   Slot _titleView;
