@@ -328,6 +328,19 @@ SettingsRowItem::Laid SettingsRowItem::wrapped(const QString& text, const QFont&
   return laid;
 }
 
+SettingsRowItem::Laid SettingsRowItem::wrappedAgain(const Laid& previous, const QString& text,
+                                                    const QFont& font, double width) {
+  // A row is measured again when its height or place changes: the same text in the same room
+  // keeps its shaped lines.
+  if (previous.layout && previous.width == std::max(0.0, width) &&
+      previous.layout->text() == text && previous.layout->font() == font) {
+    Laid kept = previous;
+    kept.at = QPointF();
+    return kept;
+  }
+  return wrapped(text, font, width);
+}
+
 SettingsRowItem::Laid SettingsRowItem::elided(const QString& text, const QFont& font,
                                               double width) {
   const QFontMetricsF metrics(font);
@@ -370,10 +383,10 @@ void SettingsRowItem::relayout() {
   const QSizeF lead = sizeOf(_leading, _leadingGlyph, kGlyphSize);
   QSizeF trail = sizeOf(_trailing, _trailingGlyph, _trailingGlyphSize);
   // The trailing text and glyph, side by side and each centred on the row.
-  _trailingLaid = {};
+  const Laid trailingBefore = std::exchange(_trailingLaid, {});
   if (!_trailing.component && !_trailingText.isEmpty()) {
-    _trailingLaid = wrapped(_trailingText, valueStyle.font(), 1e6);
-    _trailingLaid.width = naturalWidth(_trailingText, valueStyle.font());
+    _trailingLaid = wrappedAgain(trailingBefore, _trailingText, valueStyle.font(), 1e6);
+    _trailingLaid.width = _trailingLaid.layout->lineAt(0).naturalTextWidth();
     _trailingLaid.color = valueStyle.color;
     const bool glyph = trail.width() >= 0;
     trail = QSizeF(_trailingLaid.width + (glyph ? _trailingGap + trail.width() : 0),
@@ -382,17 +395,20 @@ void SettingsRowItem::relayout() {
   const bool hasLead = lead.width() >= 0;
   const bool hasTrail = trail.width() >= 0;
   const double w = width();
-  const double textsWidth = std::max(0.0, w - 2 * kInset - (hasLead ? lead.width() + kSpacing : 0) -
-                                              (hasTrail ? trail.width() + kSpacing : 0));
+  const double room = std::max(0.0, w - 2 * kInset - (hasLead ? lead.width() + kSpacing : 0) -
+                                        (hasTrail ? trail.width() + kSpacing : 0));
+  // A row made before its group gives it a width measures its texts on one line: wrapped into
+  // no room, each letter would take a line of its own, only to be laid out again a moment later.
+  const double textsWidth = w <= 0 ? 1e6 : room;
 
   // The title block: a view, the title with its value, or the title alone.
   double titleHeight = 0;
-  _titleText = {};
+  const Laid titleBefore = std::exchange(_titleText, {});
   _valueLaid = {};
   _valueShown.clear();
   _valueStacked = false;
   if (_titleView.item) {
-    _titleView.item->setWidth(textsWidth);
+    _titleView.item->setWidth(room);
     titleHeight = _titleView.item->height();
   } else if (_hasValue) {
     const double titleWidth = naturalWidth(_title, titleStyle.font());
@@ -401,12 +417,13 @@ void SettingsRowItem::relayout() {
     const bool stacked = titleWidth + kSpacing + valueWidth > textsWidth;
     _valueStacked = stacked;
     if (stacked) {
-      _titleText = wrapped(_title, titleStyle.font(), textsWidth);
+      _titleText = wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
       _valueLaid = elided(_value, valueStyle.font(), std::min(valueWidth, textsWidth));
       _valueLaid.at = QPointF(0, _titleText.height + 4);
       titleHeight = _titleText.height + 4 + _valueLaid.height;
     } else {
-      _titleText = wrapped(_title, titleStyle.font(), std::min(titleWidth, textsWidth));
+      _titleText =
+          wrappedAgain(titleBefore, _title, titleStyle.font(), std::min(titleWidth, textsWidth));
       const double room = std::min(valueWidth, textsWidth - _titleText.width - kSpacing);
       _valueLaid = elided(_value, valueStyle.font(), room);
       titleHeight = std::max(_titleText.height, _valueLaid.height);
@@ -417,19 +434,19 @@ void SettingsRowItem::relayout() {
     _valueLaid.color = valueStyle.color;
     if (_valueLaid.layout && _valueLaid.height > 0) _valueShown = _valueLaid.layout->text();
   } else {
-    _titleText = wrapped(_title, titleStyle.font(), textsWidth);
+    _titleText = wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
     titleHeight = _titleText.height;
   }
   _titleText.color = titleStyle.color;
 
   double subtitleHeight = 0;
   const bool hasSubtitle = _subtitleView.component || !_subtitle.isEmpty();
-  _subtitleText = {};
+  const Laid subtitleBefore = std::exchange(_subtitleText, {});
   if (_subtitleView.item) {
-    _subtitleView.item->setWidth(textsWidth);
+    _subtitleView.item->setWidth(room);
     subtitleHeight = _subtitleView.item->height();
   } else if (!_subtitle.isEmpty()) {
-    _subtitleText = wrapped(_subtitle, subtitleStyle.font(), textsWidth);
+    _subtitleText = wrappedAgain(subtitleBefore, _subtitle, subtitleStyle.font(), textsWidth);
     _subtitleText.color = subtitleStyle.color;
     subtitleHeight = _subtitleText.height;
   }

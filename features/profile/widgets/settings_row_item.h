@@ -172,6 +172,8 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   void setInk(bool hovered, bool pressed);
   AppTextStyle styleOr(const QVariant& given, const AppTextStyle& fallback) const;
   static Laid wrapped(const QString& text, const QFont& font, double width);
+  static Laid wrappedAgain(const Laid& previous, const QString& text, const QFont& font,
+                           double width);
   static Laid elided(const QString& text, const QFont& font, double width);
   static double naturalWidth(const QString& text, const QFont& font);
   void paintText(QPainter* painter, const Laid& text) const;
