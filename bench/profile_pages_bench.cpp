@@ -105,6 +105,17 @@ void textsOf(QQuickItem* item, QStringList& texts) {
     const QString text = item->property("text").toString();
     if (!text.isEmpty()) texts << text;
   }
+  // A settings row paints its title, value and subtitle itself, unless views stand in for them.
+  if (item->inherits("lyrette::SettingsRowItem")) {
+    const auto add = [&](const char* view, const char* text, bool shown = true) {
+      const QString value = item->property(text).toString();
+      if (shown && !item->property(view).value<QObject*>() && !value.isEmpty()) texts << value;
+    };
+    add("titleView", "title");
+    add("titleView", "valueText", item->property("hasValue").toBool());
+    add("subtitleView", "subtitle");
+    add("trailing", "trailingText");
+  }
   for (QQuickItem* child : item->childItems()) textsOf(child, texts);
 }
 

@@ -51,11 +51,7 @@ ContextActionsSource {
         focus: true
         enabled: tile.selectable
         accessibleDescription: tile.shownText + (tile.hint !== "" ? ". " + tile.hint : "")
-        leading: Component {
-            IconGlyph {
-                name: tile.icon
-            }
-        }
+        leadingGlyph: tile.icon
         titleView: Component {
             TitledValue {
                 title: tile.title

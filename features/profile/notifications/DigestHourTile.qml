@@ -25,11 +25,7 @@ StateCrossfade {
         id: row
         SettingsTile {
             objectName: "digestHourRow"
-            leading: Component {
-                IconGlyph {
-                    name: "schedule"
-                }
-            }
+            leadingGlyph: "schedule"
             titleView: Component {
                 TitledValue {
                     title: LocaleScope.texts.profileNotificationsDigestHour

@@ -132,10 +132,8 @@ struct SignedIn : lyrette::testing::SignedInApp {
   }
   // The value a door shows on screen, empty when it shows none.
   QString shownDoorValue(const QString& route) {
-    QQuickItem* text = shownWhere(find("door-" + route), [](QQuickItem* each) {
-      return each->objectName() == "titledValue" && each->height() > 0;
-    });
-    return text ? text->property("text").toString() : QString();
+    QQuickItem* door = shownWhere(find("door-" + route), [](QQuickItem*) { return true; });
+    return door ? door->property("shownValue").toString() : QString();
   }
 };
 
@@ -259,11 +257,7 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(app.signedInScope());
     app.showProfile();
     const auto ringOf = [&](const char* door) {
-      return findItem(app.find(door), "tileGround")
-          ->property("border")
-          .value<QObject*>()
-          ->property("width")
-          .toDouble();
+      return app.find(door)->property("focusShown").toBool() ? 1.0 : 0.0;
     };
     // Clicked, the door keeps the focus while its page opens beside it, without a ring.
     app.click("door-profileAppearance");

@@ -1,8 +1,12 @@
 #include "features/profile/widgets/settings_kit.h"
+#include "features/profile/widgets/settings_row_item.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoroTimer>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -29,8 +33,8 @@ TEST(SettingsLayoutTest, BackButtonOnNarrowAreasOrWhenAskedFor) {
   struct Case {
     bool hasBack, masterDetail, shows;
   };
-  for (const Case& c : {Case{false, false, true}, Case{false, true, false},
-                        Case{true, true, true}, Case{true, false, true}}) {
+  for (const Case& c : {Case{false, false, true}, Case{false, true, false}, Case{true, true, true},
+                        Case{true, false, true}}) {
     EXPECT_EQ(SettingsLayout::showsBack(c.hasBack, c.masterDetail), c.shows)
         << c.hasBack << c.masterDetail;
   }
@@ -154,6 +158,85 @@ TEST(ConfirmTileTest, RowAsksUnlessBusyAndConfirmingCloses) {
   tile.confirm();
   EXPECT_FALSE(tile.asking());
   EXPECT_EQ(confirmed.count(), 1);
+}
+
+// A row measured at a width, as its group lays it out.
+std::unique_ptr<SettingsRowItem> rowOf(double width, const QString& title, const QString& value) {
+  auto row = std::make_unique<SettingsRowItem>();
+  // Built as QML builds it: properties first, then completed.
+  auto* status = static_cast<QQmlParserStatus*>(row.get());
+  status->classBegin();
+  row->setTitle(title);
+  row->setHasValue(!value.isNull());
+  row->setValueText(value);
+  row->setLeadingGlyph(QStringLiteral("music_note"));
+  row->setTrailingGlyph(QStringLiteral("chevron_right"));
+  status->componentComplete();
+  row->setWidth(width);
+  return row;
+}
+
+TEST(SettingsRowItemTest, AValueSitsAtTheTitlesEndOrMovesUnderItAndElidesToItsRoom) {
+  const double plain = rowOf(400, QStringLiteral("Music service"), QString())->implicitHeight();
+  struct Case {
+    double width;
+    QString value;
+    bool stacked;
+    bool elided;
+  };
+  const QString longValue = QStringLiteral("a value far too long for any row of this width at all");
+  for (const Case& c :
+       {Case{400, QStringLiteral("Spotify"), false, false},
+        Case{200, QStringLiteral("Not selected"), true, false}, Case{300, longValue, true, true}}) {
+    auto row = rowOf(c.width, QStringLiteral("Music service"), c.value);
+    row->setHeight(row->implicitHeight());
+    EXPECT_EQ(row->valueStacked(), c.stacked) << c.width << c.value.toStdString();
+    const QString shown = row->shownValue();
+    EXPECT_EQ(shown != c.value, c.elided) << shown.toStdString();
+    if (c.elided) EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  }
+  // A row without a value shows none; a long title wraps and the row grows.
+  EXPECT_TRUE(rowOf(400, QStringLiteral("Music service"), QString())->shownValue().isEmpty());
+  EXPECT_GT(rowOf(120, QStringLiteral("A title that takes several lines here"), QString())
+                ->implicitHeight(),
+            plain);
+}
+
+TEST(SettingsRowItemTest, ReturnEnterAndSpaceActivateOnlyAnActiveRow) {
+  auto row = rowOf(400, QStringLiteral("Version"), QString());
+  QSignalSpy activated(row.get(), &SettingsRowItem::activated);
+  const auto press = [&](int key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(row.get(), &event);
+    return event.isAccepted();
+  };
+  EXPECT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(activated.count(), 0);
+  row->setActive(true);
+  for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) EXPECT_TRUE(press(key));
+  EXPECT_EQ(activated.count(), 3);
+  EXPECT_FALSE(press(Qt::Key_A));
+  EXPECT_EQ(activated.count(), 3);
+}
+
+TEST(SettingsRowItemTest, AGivenViewIsMadeAsAChildInTheLeadingPlaceAndGoesWhenTakenAway) {
+  QQmlEngine engine;
+  QQmlComponent view(&engine);
+  view.setData(
+      "import QtQuick\nItem { objectName: \"lead\"; implicitWidth: 40; "
+      "implicitHeight: 40; width: implicitWidth; height: implicitHeight }",
+      QUrl());
+  ASSERT_TRUE(view.isReady()) << view.errorString().toStdString();
+  auto row = rowOf(400, QStringLiteral("Your name"), QString());
+  row->setLeading(&view);
+  row->setHeight(row->implicitHeight());
+  auto* lead = row->findChild<QQuickItem*>(QStringLiteral("lead"));
+  ASSERT_TRUE(lead);
+  EXPECT_EQ(lead->parentItem(), row.get());
+  EXPECT_DOUBLE_EQ(lead->x(), 16);
+  EXPECT_DOUBLE_EQ(lead->y(), (row->height() - 40) / 2);
+  row->setLeading(nullptr);
+  EXPECT_TRUE(row->childItems().isEmpty());
 }
 
 }  // namespace

@@ -27,21 +27,13 @@ SettingsBody {
             objectName: "aboutSupport"
             label: LocaleScope.texts.supportWriteUs
             value: about.supportAddress
-            leading: Component {
-                IconGlyph {
-                    name: "mail_outline"
-                }
-            }
+            leadingGlyph: "mail_outline"
             action: () => about.contactSupport()
         }
         SettingsDoor {
             objectName: "aboutLicenses"
             label: LocaleScope.texts.profileLicenses
-            leading: Component {
-                IconGlyph {
-                    name: "description"
-                }
-            }
+            leadingGlyph: "description"
             action: () => {
                 const frame = page.frame();
                 if (frame && frame.navigator)
@@ -51,11 +43,7 @@ SettingsBody {
         SettingsDoor {
             objectName: "aboutShortcuts"
             label: LocaleScope.texts.shortcutsTitle
-            leading: Component {
-                IconGlyph {
-                    name: "keyboard"
-                }
-            }
+            leadingGlyph: "keyboard"
             action: () => {
                 const frame = page.frame();
                 if (frame && typeof frame.openShortcuts === "function")
@@ -68,29 +56,11 @@ SettingsBody {
             title: LocaleScope.texts.profileVersion
             subtitle: about.buildLine
             accessibleDescription: about.version + (about.buildLine !== "" ? ", " + about.buildLine : "")
-            leading: Component {
-                IconGlyph {
-                    name: "info"
-                }
-            }
-            trailing: Component {
-                Row {
-                    spacing: 12
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: about.version
-                        textFormat: Text.PlainText
-                        font: AppThemeContext.textMuted.bodyMedium.font
-                        color: AppThemeContext.textMuted.bodyMedium.color
-                    }
-                    IconGlyph {
-                        visible: about.buildLine !== ""
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "content_copy"
-                        color: AppThemeContext.textMuted.bodyMedium.color
-                    }
-                }
-            }
+            leadingGlyph: "info"
+            trailingText: about.version
+            trailingGap: 12
+            trailingGlyph: about.buildLine !== "" ? "content_copy" : ""
+            trailingGlyphColor: AppThemeContext.textMuted.bodyMedium.color
             action: about.buildLine !== "" ? () => about.copyBuild() : null
 
             // The long press knocks, with or without build information.
@@ -124,14 +94,7 @@ SettingsBody {
                             }
                         }
                     }
-                    trailing: Component {
-                        Text {
-                            text: about.updatesDetail
-                            textFormat: Text.PlainText
-                            font: AppThemeContext.textMuted.bodyMedium.font
-                            color: AppThemeContext.textMuted.bodyMedium.color
-                        }
-                    }
+                    trailingText: about.updatesDetail
                     enabled: !about.updatesBusy
                     action: () => about.pressUpdates()
                 }

@@ -12,27 +12,13 @@ SettingsTile {
 
     title: choice.label
     subtitle: choice.description
-    leading: choice.glyph !== "" ? glyphView : null
-    trailing: choice.selected ? check : null
+    leadingGlyph: choice.glyph
+    trailingGlyph: choice.selected ? "check" : ""
+    trailingGlyphColor: AppThemeContext.colors.primary
     action: () => {
         if (!choice.selected && typeof choice.onSelect === "function")
             choice.onSelect();
     }
     Accessible.checkable: true
     Accessible.checked: choice.selected
-
-    Component {
-        id: glyphView
-        IconGlyph {
-            name: choice.glyph
-        }
-    }
-    Component {
-        id: check
-        IconGlyph {
-            objectName: "choiceCheck"
-            name: "check"
-            color: AppThemeContext.colors.primary
-        }
-    }
 }

@@ -45,11 +45,7 @@ StateCrossfade {
                         value: select.modelData.value
                         subtitle: select.modelData.note
                         enabled: select.modelData.enabled
-                        leading: Component {
-                            IconGlyph {
-                                name: select.modelData.icon
-                            }
-                        }
+                        leadingGlyph: select.modelData.icon
                         action: select.modelData.enabled ? () => select.open = !select.open : null
                     }
                     Repeater {
@@ -77,11 +73,7 @@ StateCrossfade {
                     title: modelData.title
                     subtitle: debug.mock ? "" : "only in the mock environment"
                     enabled: debug.mock
-                    leading: Component {
-                        IconGlyph {
-                            name: modelData.icon
-                        }
-                    }
+                    leadingGlyph: modelData.icon
                     action: () => debug.deliver(modelData.kind)
                 }
             }

@@ -227,11 +227,7 @@ SettingsBody {
             height: visible ? implicitHeight : 0
             title: account.identityTitle
             subtitle: account.identitySubtitle
-            leading: Component {
-                IconGlyph {
-                    name: "badge"
-                }
-            }
+            leadingGlyph: "badge"
         }
         ConfirmTile {
             objectName: "signOutTile"

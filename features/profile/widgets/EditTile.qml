@@ -50,11 +50,7 @@ StateCrossfade {
         id: row
         SettingsTile {
             objectName: "editTileRow"
-            leading: Component {
-                IconGlyph {
-                    name: edit.icon
-                }
-            }
+            leadingGlyph: edit.icon
             titleView: Component {
                 TitledValue {
                     title: edit.label

@@ -137,11 +137,7 @@ SettingsBody {
                     void LocaleScope.texts;
                     return page.scope ? page.scope.connectedSince(page) : "";
                 }
-                leading: Component {
-                    IconGlyph {
-                        name: "radio"
-                    }
-                }
+                leadingGlyph: "radio"
             }
             SettingsBlock {
                 Text {

@@ -71,24 +71,9 @@ SettingsBody {
                     objectName: "license-" + row.modelData.name
                     width: parent.width
                     title: row.modelData.name
-                    trailing: Component {
-                        Row {
-                            spacing: 8
-                            Text {
-                                visible: row.modelData.count > 1
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: LocaleScope.texts.profileLicensesCount(row.modelData.count)
-                                textFormat: Text.PlainText
-                                font: AppThemeContext.textMuted.bodyMedium.font
-                                color: AppThemeContext.textMuted.bodyMedium.color
-                            }
-                            IconGlyph {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "chevron_right"
-                                size: 16
-                            }
-                        }
-                    }
+                    trailingText: row.modelData.count > 1 ? LocaleScope.texts.profileLicensesCount(row.modelData.count) : ""
+                    trailingGlyph: "chevron_right"
+                    trailingGlyphSize: 16
                     action: () => {
                         const frame = page.frame();
                         if (frame && frame.navigator)

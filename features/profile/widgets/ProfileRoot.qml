@@ -97,11 +97,7 @@ Item {
                                 label: doorTile.door.label
                                 value: doorTile.door.hasValue ? doorTile.door.value : undefined
                                 selected: doorTile.door.selected
-                                leading: Component {
-                                    IconGlyph {
-                                        name: doorTile.door.glyph
-                                    }
-                                }
+                                leadingGlyph: doorTile.door.glyph
                                 action: () => root.open(doorTile.door.route)
                             }
                         }

@@ -13,25 +13,13 @@ SettingsTile {
 
     title: door.label
     titleStyle: door.labelStyle
-    titleView: door.value !== undefined && door.value !== null ? titledValue : null
-    trailing: Component {
-        IconGlyph {
-            name: "chevron_right"
-            color: AppThemeContext.textMuted.bodyMedium.color
-        }
-    }
-    accessibleDescription: door.value !== undefined && door.value !== null ? (door.value + (door.subtitle !== "" ? ", " + door.subtitle : "")) : door.subtitle
+    hasValue: door.value !== undefined && door.value !== null
+    valueText: door.hasValue ? String(door.value) : ""
+    trailingGlyph: "chevron_right"
+    trailingGlyphColor: AppThemeContext.textMuted.bodyMedium.color
+    accessibleDescription: door.hasValue ? (door.value + (door.subtitle !== "" ? ", " + door.subtitle : "")) : door.subtitle
 
     readonly property bool litNow: door.hovered || door.pressed
     onLitNowChanged: if (typeof door.onLit === "function")
         door.onLit(door.litNow)
-
-    Component {
-        id: titledValue
-        TitledValue {
-            title: door.label
-            titleStyle: door.labelStyle
-            value: String(door.value)
-        }
-    }
 }

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "core/app/theme/app_typography.h"
+#include "halcy/painting/shown_painted_item.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QVariant>
+
+#include <memory>
+
+class QTextLayout;
+
+namespace lyrette {
+
+class AppThemeContext;
+
+// One settings row as a single item: it lays out and paints its ground and ink (selection,
+// hover, press, the keyboard's focus ring), the title (or the title with its value at the end,
+// the value moving under the title when both do not fit on one line), the subtitle and the
+// leading and trailing glyphs, and takes taps and Return, Enter or Space. Views given for the
+// leading or trailing place, the title or the subtitle are made as its children, only when
+// given. A settings page builds a few dozen rows on its first frame: one painted item costs a
+// fraction of the text and glyph items, loaders and handlers it replaces.
+class SettingsRowItem : public halcy::HalcyShownPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+  Q_PROPERTY(QVariant titleStyle READ titleStyle WRITE setTitleStyle NOTIFY titleStyleChanged)
+  Q_PROPERTY(QString subtitle READ subtitle WRITE setSubtitle NOTIFY subtitleChanged)
+  Q_PROPERTY(
+      QVariant subtitleStyle READ subtitleStyle WRITE setSubtitleStyle NOTIFY subtitleStyleChanged)
+  // The value at the title's end, shown while hasValue.
+  Q_PROPERTY(QString valueText READ valueText WRITE setValueText NOTIFY valueTextChanged)
+  Q_PROPERTY(bool hasValue READ hasValue WRITE setHasValue NOTIFY hasValueChanged)
+  // Glyphs of the icon font by name, drawn at 20 px: the leading one in the surface's ink, the
+  // trailing one in trailingGlyphColor (the surface's ink when none is given).
+  Q_PROPERTY(
+      QString leadingGlyph READ leadingGlyph WRITE setLeadingGlyph NOTIFY leadingGlyphChanged)
+  Q_PROPERTY(
+      QString trailingGlyph READ trailingGlyph WRITE setTrailingGlyph NOTIFY trailingGlyphChanged)
+  Q_PROPERTY(QColor trailingGlyphColor READ trailingGlyphColor WRITE setTrailingGlyphColor NOTIFY
+                 trailingGlyphColorChanged)
+  // A muted text before the trailing glyph, trailingGap apart; the glyph's size.
+  Q_PROPERTY(
+      QString trailingText READ trailingText WRITE setTrailingText NOTIFY trailingTextChanged)
+  Q_PROPERTY(double trailingGap READ trailingGap WRITE setTrailingGap NOTIFY trailingTextChanged)
+  Q_PROPERTY(double trailingGlyphSize READ trailingGlyphSize WRITE setTrailingGlyphSize NOTIFY
+                 trailingGlyphChanged)
+  // Views in place of the glyphs, the title or the subtitle.
+  Q_PROPERTY(QQmlComponent* leading READ leading WRITE setLeading NOTIFY leadingChanged)
+  Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
+  Q_PROPERTY(QQmlComponent* titleView READ titleView WRITE setTitleView NOTIFY titleViewChanged)
+  Q_PROPERTY(QQmlComponent* subtitleView READ subtitleView WRITE setSubtitleView NOTIFY
+                 subtitleViewChanged)
+  Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+  // Whether taps and keys activate it; inactive rows draw no ink.
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+  Q_PROPERTY(bool hovered READ hovered NOTIFY inkChanged)
+  Q_PROPERTY(bool pressed READ pressed NOTIFY inkChanged)
+  // The focus ring shows: the keyboard's focus, not a click's.
+  Q_PROPERTY(bool focusShown READ focusShown NOTIFY inkChanged)
+  // The value as drawn (elided to its room), empty while none shows.
+  Q_PROPERTY(QString shownValue READ shownValue NOTIFY laidOut)
+  // The value moved under the title, the two not fitting on one line.
+  Q_PROPERTY(bool valueStacked READ valueStacked NOTIFY laidOut)
+
+ public:
+  explicit SettingsRowItem(QQuickItem* parent = nullptr);
+  ~SettingsRowItem() override;
+
+  QString title() const { return _title; }
+  void setTitle(const QString& title);
+  QVariant titleStyle() const { return _titleStyle; }
+  void setTitleStyle(const QVariant& style);
+  QString subtitle() const { return _subtitle; }
+  void setSubtitle(const QString& subtitle);
+  QVariant subtitleStyle() const { return _subtitleStyle; }
+  void setSubtitleStyle(const QVariant& style);
+  QString valueText() const { return _value; }
+  void setValueText(const QString& value);
+  bool hasValue() const { return _hasValue; }
+  void setHasValue(bool has);
+  QString leadingGlyph() const { return _leadingGlyph; }
+  void setLeadingGlyph(const QString& name);
+  QString trailingGlyph() const { return _trailingGlyph; }
+  void setTrailingGlyph(const QString& name);
+  QColor trailingGlyphColor() const { return _trailingGlyphColor; }
+  void setTrailingGlyphColor(const QColor& color);
+  QString trailingText() const { return _trailingText; }
+  void setTrailingText(const QString& text);
+  double trailingGap() const { return _trailingGap; }
+  void setTrailingGap(double gap);
+  double trailingGlyphSize() const { return _trailingGlyphSize; }
+  void setTrailingGlyphSize(double size);
+  QQmlComponent* leading() const { return _leading.component; }
+  void setLeading(QQmlComponent* component);
+  QQmlComponent* trailing() const { return _trailing.component; }
+  void setTrailing(QQmlComponent* component);
+  QQmlComponent* titleView() const { return _titleView.component; }
+  void setTitleView(QQmlComponent* component);
+  QQmlComponent* subtitleView() const { return _subtitleView.component; }
+  void setSubtitleView(QQmlComponent* component);
+  bool selected() const { return _selected; }
+  void setSelected(bool selected);
+  bool active() const { return _active; }
+  void setActive(bool active);
+  bool hovered() const { return _hovered; }
+  bool pressed() const { return _pressed; }
+  bool focusShown() const { return hasActiveFocus() && !_clickFocused; }
+  QString shownValue();
+  bool valueStacked();
+
+  void paint(QPainter* painter) override;
+
+ Q_SIGNALS:
+  void titleChanged();
+  void titleStyleChanged();
+  void subtitleChanged();
+  void subtitleStyleChanged();
+  void valueTextChanged();
+  void hasValueChanged();
+  void leadingGlyphChanged();
+  void trailingGlyphChanged();
+  void trailingGlyphColorChanged();
+  void trailingTextChanged();
+  void leadingChanged();
+  void trailingChanged();
+  void titleViewChanged();
+  void subtitleViewChanged();
+  void selectedChanged();
+  void activeChanged();
+  void inkChanged();
+  void laidOut();
+  // A tap, Return, Enter or Space.
+  void activated();
+
+ protected:
+  void componentComplete() override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void updatePolish() override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // A view made from a component while one is given.
+  struct Slot {
+    QPointer<QQmlComponent> component;
+    QPointer<QQuickItem> item;
+  };
+  // A text laid out in its room: wrapped, or elided to one line.
+  struct Laid {
+    std::shared_ptr<QTextLayout> layout;
+    QColor color;
+    QPointF at;
+    double width = 0;   // the room it was laid out in
+    double height = 0;  // its lines' height
+  };
+
+  void setSlot(Slot& slot, QQmlComponent* component, void (SettingsRowItem::*changed)());
+  void makeView(Slot& slot);
+  void relayoutLater();
+  void relayout();
+  void setInk(bool hovered, bool pressed);
+  AppTextStyle styleOr(const QVariant& given, const AppTextStyle& fallback) const;
+  static Laid wrapped(const QString& text, const QFont& font, double width);
+  static Laid wrappedAgain(const Laid& previous, const QString& text, const QFont& font,
+                           double width);
+  static Laid elided(const QString& text, const QFont& font, double width);
+  static double naturalWidth(const QString& text, const QFont& font);
+  void paintText(QPainter* painter, const Laid& text) const;
+  void paintGlyph(QPainter* painter, const QString& name, double size, const QColor& color,
+                  QPointF at) const;
+
+  AppThemeContext* _theme;
+  QString _title;
+  QVariant _titleStyle;
+  QString _subtitle;
+  QVariant _subtitleStyle;
+  QString _value;
+  bool _hasValue = false;
+  QString _leadingGlyph;
+  QString _trailingGlyph;
+  QColor _trailingGlyphColor;
+  QString _trailingText;
+  double _trailingGap = 8;
+  double _trailingGlyphSize = 20;
+  Laid _trailingLaid;
+  Slot _leading;
+  Slot _trailing;
+  Slot _titleView;
+  Slot _subtitleView;
+  bool _selected = false;
+  bool _active = false;
+  bool _hovered = false;
+  bool _pressed = false;
+  bool _clickFocused = false;
+  bool _dirty = true;
+  bool _laying = false;
+
+  // Where the parts went at the last layout.
+  Laid _titleText;
+  Laid _subtitleText;
+  Laid _valueLaid;
+  QString _valueShown;
+  bool _valueStacked = false;
+  QPointF _leadingGlyphAt;
+  QPointF _trailingGlyphAt;
+  bool _mirrored = false;
+};
+
+}  // namespace lyrette
