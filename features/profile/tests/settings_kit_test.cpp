@@ -5,6 +5,7 @@
 
 #include <QCoroTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -237,6 +238,18 @@ TEST(SettingsRowItemTest, AGivenViewIsMadeAsAChildInTheLeadingPlaceAndGoesWhenTa
   EXPECT_DOUBLE_EQ(lead->y(), (row->height() - 40) / 2);
   row->setLeading(nullptr);
   EXPECT_TRUE(row->childItems().isEmpty());
+
+  // A hidden row going with its view inside: unparented by its base item, after its own
+  // members are gone, the row shows again and so does the view, which reports it.
+  QQuickItem holder;
+  holder.setVisible(false);
+  auto going = rowOf(400, QStringLiteral("Your name"), QString());
+  going->setParentItem(&holder);
+  going->setLeading(&view);
+  QPointer<QQuickItem> inside = going->findChild<QQuickItem*>(QStringLiteral("lead"));
+  ASSERT_TRUE(inside);
+  going.reset();
+  EXPECT_FALSE(inside);
 }
 
 }  // namespace

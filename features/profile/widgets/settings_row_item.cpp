@@ -83,7 +83,13 @@ SettingsRowItem::SettingsRowItem(QQuickItem* parent)
   connect(_theme, &AppThemeContext::changed, this, &SettingsRowItem::relayoutLater);
 }
 
-SettingsRowItem::~SettingsRowItem() = default;
+SettingsRowItem::~SettingsRowItem() {
+  // The views inside still report their visibility while the base item unparents them, after
+  // this row's own members are gone.
+  for (const Slot* slot : {&_leading, &_titleView, &_subtitleView, &_trailing}) {
+    if (slot->item) disconnect(slot->item, nullptr, this, nullptr);
+  }
+}
 
 void SettingsRowItem::setTitle(const QString& title) {
   if (title == _title) return;
