@@ -2,6 +2,7 @@
 
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/theme/app_theme_context.h"
+#include "core/widgets/controls/icon_font.h"
 #include "core/widgets/music/music_card_view.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
@@ -84,12 +85,6 @@ QFont faceOf(const AppTextStyle& style, QFont::Weight weight) {
   QFont font(base.family());
   font.setPixelSize(base.pixelSize());
   font.setWeight(weight);
-  return font;
-}
-
-QFont iconFontOf(int size) {
-  QFont font(QStringLiteral("Material Icons"));
-  font.setPixelSize(size);
   return font;
 }
 
@@ -344,8 +339,8 @@ double MusicCardTrackLines::layOut(std::vector<Run>& runs) {
   // " · ", the glyph centred on the dot's line, a space and the facts: one piece of the
   // subtitle's line, on the next line when it does not fit beside the subtitle.
   Wrapped dot = line(QStringLiteral(" · "), mutedBody.font(), mutedBody.color);
-  Wrapped glyph = line(card.factsGlyph(), iconFontOf(int(kFactsGlyph)),
-                       theme().colors().onSurfaceVariantColor());
+  Wrapped glyph =
+      line(card.factsGlyph(), iconFont(kFactsGlyph), theme().colors().onSurfaceVariantColor());
   const QString factsText = " " + card.facts();
   Wrapped facts = line(factsText, mutedBody.font(), mutedBody.color);
   const double piece = dot.size.width() + kFactsGlyph + facts.size.width();

@@ -2,6 +2,7 @@
 
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/app/theme/app_theme_context.h"
+#include "core/widgets/controls/icon_font.h"
 #include "core/widgets/glyphs/glyph_drawing.h"
 #include "core/widgets/glyphs/reaction_glyph.h"
 #include "core/widgets/hero/hero_tag.h"
@@ -32,8 +33,6 @@
 namespace lyrette {
 
 namespace {
-
-constexpr auto kIconFamily = "Material Icons";
 
 // The 7 px news dot with its 1 px border, over the avatar's corner: a child of its own, since
 // the avatar is drawn over the row's own picture.
@@ -199,12 +198,6 @@ void installMailRowAccess() {
   Q_UNUSED(installed);
 }
 
-QFont iconFont(double size) {
-  QFont font(QString::fromLatin1(kIconFamily));
-  font.setPixelSize(std::max(1, int(std::lround(size))));
-  return font;
-}
-
 }  // namespace
 
 void MailRowItem::Ink::take(const AppTextStyle& style) {
@@ -314,8 +307,7 @@ std::shared_ptr<const MailRowItem::Style> MailRowItem::styleOf(const AppThemeCon
   // Emphasized lines read in the surface's own ink.
   style->titleEmphasized.color = style->colors.onSurface;
   style->lineEmphasized.color = style->colors.onSurface;
-  style->pinFont = QFont(QString::fromLatin1(kIconFamily));
-  style->pinFont.setPixelSize(int(kMailRowPinSize));
+  style->pinFont = iconFont(kMailRowPinSize);
   style->height = std::max(72.0, tapZone + 16);
   kept.push_back({theme, textScale, tapZone, style});
   return style;

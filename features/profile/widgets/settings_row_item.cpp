@@ -1,6 +1,7 @@
 #include "features/profile/widgets/settings_row_item.h"
 
 #include "core/app/theme/app_theme_context.h"
+#include "core/widgets/controls/icon_font.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 
@@ -27,12 +28,6 @@ constexpr double kGlyphSize = 20;
 constexpr double kInset = 16;
 constexpr double kSpacing = 16;
 
-QFont glyphFont(double size) {
-  QFont font(QStringLiteral("Material Icons"));
-  font.setPixelSize(int(size));
-  return font;
-}
-
 // A glyph's ligature shaped once for all rows; rows live on the GUI thread.
 const QTextLayout& shapedGlyph(const QString& name, double size) {
   struct Kept {
@@ -45,7 +40,7 @@ const QTextLayout& shapedGlyph(const QString& name, double size) {
     if (each.name == name && each.size == size) return *each.layout;
   }
   if (kept.size() >= 48) kept.erase(kept.begin());
-  auto layout = std::make_unique<QTextLayout>(name, glyphFont(size));
+  auto layout = std::make_unique<QTextLayout>(name, iconFont(size));
   layout->setCacheEnabled(true);
   QTextOption option(Qt::AlignHCenter);
   option.setWrapMode(QTextOption::NoWrap);
