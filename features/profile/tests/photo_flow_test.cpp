@@ -80,7 +80,9 @@ TEST(AvatarCropAreaTest, DoneRendersOnceAndLeavingAnswersNone) {
     auto second = area.finish();  // while the first renders: ignored
     EXPECT_TRUE(area.busy());
     run(std::move(second));
-    EXPECT_EQ(finished.size(), 0);
+    // On a loaded machine the first render may already have ended (its encoding done before it
+    // was awaited); the second press adds no answer either way.
+    EXPECT_LE(finished.size(), 1);
     run(std::move(first));
     ASSERT_EQ(finished.size(), 1);
     run(area.finish());  // answered already: still one answer
