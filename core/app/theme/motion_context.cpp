@@ -1,5 +1,6 @@
 #include "core/app/theme/motion_context.h"
 
+#include "core/app/theme/motion_policy.h"
 #include "core/di/ancestor_watch.h"
 #include "halcy/theme/theme_scope.h"
 
@@ -30,17 +31,20 @@ MotionContext* MotionContext::qmlAttachedProperties(QObject* object) {
 }
 
 bool MotionContext::reducedAt(const QQuickItem* item) {
-  const auto* media = halcy::HalcyMediaScope::maybeOf(item);
-  return media && media->disableAnimations();
+  if (const auto* media = halcy::HalcyMediaScope::maybeOf(item)) return media->disableAnimations();
+  return MotionPolicy::process().reduced();
 }
 
 void MotionContext::resolve() {
   auto* media = halcy::HalcyMediaScope::maybeOf(_item.data());
-  if (media != _media.data()) {
+  if (media != _media.data() || !_mediaChanged) {
     disconnect(_mediaChanged);
     _media = media;
     if (media) {
       _mediaChanged = connect(media, &halcy::HalcyMediaScope::changed, this, &MotionContext::read);
+    } else {
+      _mediaChanged = connect(&MotionPolicy::process(), &MotionPolicy::reducedChanged, this,
+                              &MotionContext::read);
     }
   }
   read();
@@ -48,7 +52,7 @@ void MotionContext::resolve() {
 
 void MotionContext::read() {
   auto* media = qobject_cast<halcy::HalcyMediaScope*>(_media.data());
-  const bool reduced = media && media->disableAnimations();
+  const bool reduced = media ? media->disableAnimations() : MotionPolicy::process().reduced();
   if (reduced == _reduced) return;
   _reduced = reduced;
   Q_EMIT reducedChanged();

@@ -9,7 +9,8 @@
 namespace lyrette {
 
 // How a view asks whether the platform wants reduced motion: `Motion.reduced` on an animation,
-// a Behavior, a Transition or an item reads the design system's media scope above it, so every
+// a Behavior, a Transition or an item reads the design system's media scope above it (outside
+// every media scope, the desktop's answer, as MotionPolicy gives it), so every
 // animation of ours is written `duration: Motion.reduced ? 0 : 200` (or is switched off, or
 // changes its end state) and jumps to its end when motion is reduced. A QML animation that does
 // not ask fails the source check of the views.
@@ -25,7 +26,8 @@ class MotionContext : public QObject {
   static MotionContext* qmlAttachedProperties(QObject* object);
 
   bool reduced() const { return _reduced; }
-  // For C++ animations: whether the media scope above item asks for reduced motion.
+  // For C++ animations: whether the media scope above item (else the desktop) asks for
+  // reduced motion.
   static bool reducedAt(const QQuickItem* item);
 
  Q_SIGNALS:

@@ -14,6 +14,11 @@ MotionPolicy::MotionPolicy(QObject* parent) : QObject(parent) {
   _reduced = DesktopSettings::instance().reducedMotion().value_or(false);
 }
 
+MotionPolicy& MotionPolicy::process() {
+  static MotionPolicy* policy = new MotionPolicy();
+  return *policy;
+}
+
 std::optional<bool> MotionPolicy::overrideFrom(const QByteArray& text) {
   const QByteArray value = text.trimmed().toLower();
   if (value == "1" || value == "true") return true;

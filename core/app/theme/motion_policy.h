@@ -19,6 +19,9 @@ class MotionPolicy : public QObject {
   explicit MotionPolicy(QObject* parent = nullptr);
 
   bool reduced() const { return _reduced; }
+  // The process's own policy, for what lies outside every media scope (the window's ground
+  // behind the app frame).
+  static MotionPolicy& process();
 
   // The override from the environment variable's text: "1"/"true" reduce, "0"/"false" don't,
   // anything else leaves the desktop's answer in force.

@@ -8,6 +8,8 @@
 #include "tests/support/sheet_items.h"
 #include "tests/support/testing.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -79,7 +81,35 @@ class ReducedMotionViewsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() { qputenv("LYRETTE_REDUCED_MOTION", "0"); }
+
+  // What lies outside every media scope, as the window's ground behind the app frame does,
+  // takes the desktop's answer.
+  // First, before anything of the process asks the desktop: here the desktop (the variable that
+  // overrides it) asks for reduced motion; the views after this one set their media scope's
+  // answer themselves.
+  void outsideTheMediaScopesTheDesktopDecides() {
+    qputenv("LYRETTE_REDUCED_MOTION", "1");
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Lyrette.Core\n"
+        "Rectangle { width: 40; height: 40; color: \"red\"\n"
+        " Behavior on color { ColorAnimation { duration: Motion.reduced ? 0 : 200 } }"
+        " }",
+        QUrl(QStringLiteral("qrc:/ground.qml")));
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> ground(qobject_cast<QQuickItem*>(component.create()));
+    QVERIFY2(ground, qPrintable(component.errorString()));
+    ground->setParentItem(window.contentItem());
+    window.resize(40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ground->setProperty("color", QColor(Qt::blue));
+    nextFrame(window);
+    QCOMPARE(ground->property("color").value<QColor>(), QColor(Qt::blue));
+    qputenv("LYRETTE_REDUCED_MOTION", "0");
+  }
 
   void eachViewEndsAtOnceUnderReducedMotion() {
     const std::vector<Row> rows = {
@@ -181,6 +211,18 @@ class ReducedMotionViewsTest : public QObject {
            auto* wheel = scene.root()->findChild<QObject*>("limitWheel");
            return wheel && wheel->property("position").toDouble() == 3;
          }},
+        {"the jump to the latest letter hides at once",
+         probed("import Lyrette.Mail", "view.shown = false", "view.opacity === 0",
+                "JumpToLatestButton { id: view; shown: true }")},
+        {"the floating day hides at once",
+         probed("import Lyrette.Mail", "view.shown = false", "true",
+                "FloatingDay { id: view; shown: true; contentShown: true; label: \"Today\" }"),
+         {480, 360},
+         {},
+         [](ViewScene& scene) { return prop(scene, "dayPill", "opacity") == 0; }},
+        {"a letter of a thread dims at once",
+         probed("import Lyrette.Mail", "view.dimmed = true", "view.opacity === 0.15",
+                "ThreadLetter { id: view; width: 400; mediaName: \"Teardrop\" }")},
         {"a departing row collapses at once",
          probed("", "view.departing = true", "view.presence === 0",
                 "DepartingRow { id: view; width: 200; Rectangle { width: 200; height: 40 } }")},
