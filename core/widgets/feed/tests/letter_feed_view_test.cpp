@@ -183,6 +183,36 @@ class LetterFeedViewTest : public QObject {
     QVERIFY(f.feed->scrollOffset() > 160.0);
   }
 
+  // Under reduced motion a slide to the tail lands at once, while a fling still glides.
+  void theFeedsOwnSlidesLandAtOnceUnderReducedMotion() {
+    for (const bool reduced : {false, true}) {
+      Fixture f;
+      f.scene.find(QStringLiteral("mediaScope"))->setProperty("disableAnimations", reduced);
+      QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+      // Dragged 80 px away and held still: no fling.
+      QQuickWindow& w = f.scene.window();
+      QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 400));
+      QTest::mouseMove(&w, QPoint(200, 380), 100);
+      QTest::mouseMove(&w, QPoint(200, 300), 100);
+      QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 300), 200);
+      QTRY_COMPARE(f.feed->scrollOffset(), 80.0);
+      f.controller->toTail();
+      QCOMPARE(f.feed->scrollOffset() == 0.0, reduced);
+      QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
+    }
+    Fixture f;
+    f.scene.find(QStringLiteral("mediaScope"))->setProperty("disableAnimations", true);
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+    QQuickWindow& w = f.scene.window();
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 400));
+    QTest::mouseMove(&w, QPoint(200, 380), 50);
+    QTest::mouseMove(&w, QPoint(200, 300), 50);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 300), 10);
+    QVERIFY(!f.controller->isIdle());
+    QTRY_VERIFY(f.controller->isIdle());
+    QVERIFY(f.feed->scrollOffset() > 160.0);
+  }
+
   void reverseFeedsGrowUpFromTheBottom() {
     Fixture f;
     f.feed->setReverse(true);
