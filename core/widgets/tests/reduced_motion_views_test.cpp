@@ -237,6 +237,13 @@ class ReducedMotionViewsTest : public QObject {
          {480, 360},
          {},
          [](ViewScene& scene) { return prop(scene, "dropSlotRecord", "y") == 26; }},
+        {"a scroll to the top lands at once",
+         probed("", "view.scrollToTop()", "flick.contentY === flick.originY",
+                "ScrollScaffold { id: view; anchors.fill: parent; scrollView: flick\n"
+                " Flickable { id: flick; anchors.fill: parent; contentHeight: 2000; contentY: 600 } }")},
+        {"the floating tab bar slides away at once",
+         probed("import Lyrette.Shell", "view.shown = false", "!view.visible",
+                "ShellTabBar { id: view; width: 400 }")},
         {"a departing row collapses at once",
          probed("", "view.departing = true", "view.presence === 0",
                 "DepartingRow { id: view; width: 200; Rectangle { width: 200; height: 40 } }")},
