@@ -240,7 +240,8 @@ class ReducedMotionViewsTest : public QObject {
         {"a scroll to the top lands at once",
          probed("", "view.scrollToTop()", "flick.contentY === flick.originY",
                 "ScrollScaffold { id: view; anchors.fill: parent; scrollView: flick\n"
-                " Flickable { id: flick; anchors.fill: parent; contentHeight: 2000; contentY: 600 } }")},
+                " Flickable { id: flick; anchors.fill: parent; contentHeight: 2000; contentY: 600 "
+                "} }")},
         {"the floating tab bar slides away at once",
          probed("import Lyrette.Shell", "view.shown = false", "!view.visible",
                 "ShellTabBar { id: view; width: 400 }")},
@@ -248,6 +249,15 @@ class ReducedMotionViewsTest : public QObject {
          probed("", "view.highlighted = true",
                 "Qt.colorEqual(view.border.color, AppThemeContext.colors.primary)",
                 "KeyCap { id: view; badge: true; label: \"K\" }")},
+        {"a sign-in piece unfolds at once",
+         probed("import Lyrette.Auth", "view.content = piece",
+                "view.current !== null && view.current.progress === 1",
+                "Component { id: piece; Rectangle { implicitHeight: 40 } }\n"
+                "AuthUnfold { id: view; width: 300 }"),
+         {480, 360},
+         {},
+         {},
+         true},
         {"a departing row collapses at once",
          probed("", "view.departing = true", "view.presence === 0",
                 "DepartingRow { id: view; width: 200; Rectangle { width: 200; height: 40 } }")},
