@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/shell/auth_guard.h"
 

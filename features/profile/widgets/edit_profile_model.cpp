@@ -10,8 +10,8 @@
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
-#include "features/auth/auth_scope.h"
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_scope.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/widgets/settings_kit.h"
 

@@ -1,4 +1,4 @@
-#include "features/auth/brand_light.h"
+#include "features/auth/screen/brand_light.h"
 
 #include <QLineF>
 

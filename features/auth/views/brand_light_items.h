@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/auth/brand_light.h"
+#include "features/auth/screen/brand_light.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

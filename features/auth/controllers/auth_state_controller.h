@@ -4,7 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/quiet_retry.h"
-#include "features/auth/auth_state.h"
+#include "features/auth/controllers/auth_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>

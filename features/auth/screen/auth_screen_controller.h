@@ -1,8 +1,8 @@
 #pragma once
 
-#include "features/auth/auth_screen_model.h"
-#include "features/auth/auth_state.h"
-#include "features/auth/email_form_logic.h"
+#include "features/auth/screen/auth_screen_model.h"
+#include "features/auth/controllers/auth_state.h"
+#include "features/auth/screen/email_form_logic.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
 
 #include "core/data/errors/failure_classification.h"
 #include "core/data/models/introspect_response.h"
@@ -11,7 +11,7 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/logging/logger.h"
-#include "features/auth/auth_ports.h"
+#include "features/auth/data/auth_ports.h"
 
 #include <QPointer>
 

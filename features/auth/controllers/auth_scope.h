@@ -2,8 +2,8 @@
 
 #include "core/di/scope_attached.h"
 #include "core/di/scope_controller.h"
-#include "features/auth/auth_state.h"
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state.h"
+#include "features/auth/controllers/auth_state_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QQuickItem>

@@ -2,7 +2,7 @@
 
 #include "core/data/sources/auth/auth_records.h"
 #include "core/utils/clock.h"
-#include "features/auth/auth_state.h"
+#include "features/auth/controllers/auth_state.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
-#include "features/auth/auth_screen_model.h"
+#include "features/auth/screen/auth_screen_model.h"
 
 #include "core/utils/haptic_feedback_helper.h"
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "features/auth/auth_scope.h"
+#include "features/auth/controllers/auth_scope.h"
 
 #include "core/di/ancestor_watch.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
 
 namespace lyrette {
 

@@ -103,7 +103,7 @@ Item {
                 readonly property color color1: light.colors.length > 1 ? light.colors[1] : color0
                 readonly property color color2: light.colors.length > 2 ? light.colors[2] : color0
                 readonly property color color3: light.colors.length > 3 ? light.colors[3] : color0
-                fragmentShader: "qrc:/Lyrette/Auth/shaders/brand_light.frag.qsb"
+                fragmentShader: "qrc:/Lyrette/Auth/views/shaders/brand_light.frag.qsb"
             }
         }
     }

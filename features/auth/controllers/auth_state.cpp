@@ -1,4 +1,4 @@
-#include "features/auth/auth_state.h"
+#include "features/auth/controllers/auth_state.h"
 
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
