@@ -9,7 +9,7 @@
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/library_scope.h"
 #include "features/mail/mail_scope.h"
-#include "features/reads/read_marks_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 #include "core/widgets/people/person_display.h"
 
 #include <QQmlEngine>

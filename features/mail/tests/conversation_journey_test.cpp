@@ -21,7 +21,7 @@
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/mail/widgets/conversation_hero.h"
 #include "features/reads/controllers/read_marks_state_controller.h"
-#include "features/reads/read_marks_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/hero_controller.h"
 #include "features/shell/routes.h"

@@ -4,7 +4,7 @@
 #include "core/app/push/push_state.h"
 #include "core/data/models/correspondent.h"
 #include "features/mail/data/mail_state.h"
-#include "features/reads/mail_news.h"
+#include "features/reads/data/mail_news.h"
 
 #include <QHash>
 #include <QList>

@@ -11,7 +11,7 @@
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/library_scope.h"
 #include "features/mail/mail_scope.h"
-#include "features/reads/read_marks_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

@@ -2,7 +2,7 @@
 
 #include "features/mail/conversation/screen/letter_facts.h"
 #include "features/mail/conversation/data/reading_places.h"
-#include "features/reads/seen_feed.h"
+#include "features/reads/data/seen_feed.h"
 
 #include <algorithm>
 

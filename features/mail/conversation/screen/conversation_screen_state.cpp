@@ -23,7 +23,7 @@
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "features/mail/conversation/screen/thread_letter_actions.h"
 #include "features/mail/mail_scope.h"
-#include "features/reads/read_marks_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 
 #include <QTimer>
 

@@ -15,7 +15,7 @@
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "features/mail/conversation/screen/thread_letter_actions.h"
 #include "features/mail/widgets/mail_action_ports.h"
-#include "features/reads/seen_at_rest.h"
+#include "features/reads/screen/seen_at_rest.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

@@ -1,4 +1,4 @@
-#include "features/reads/mail_news.h"
+#include "features/reads/data/mail_news.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "features/reads/letter_feed_seen.h"
+#include "features/reads/data/letter_feed_seen.h"
 
 namespace lyrette {
 

@@ -1,4 +1,4 @@
-#include "features/reads/seen_at_rest.h"
+#include "features/reads/screen/seen_at_rest.h"
 
 namespace lyrette {
 

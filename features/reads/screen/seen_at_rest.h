@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/reads/seen_feed.h"
+#include "features/reads/data/seen_feed.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/feed/letter_feed_controller.h"
-#include "features/reads/seen_feed.h"
+#include "features/reads/data/seen_feed.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

@@ -1,4 +1,4 @@
-#include "features/reads/read_marks_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 
 #include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
