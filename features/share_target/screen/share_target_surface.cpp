@@ -1,4 +1,4 @@
-#include "features/share_target/share_target_surface.h"
+#include "features/share_target/screen/share_target_surface.h"
 
 #include "core/di/ancestor_watch.h"
 #include "core/di/dependencies_scope.h"
@@ -6,7 +6,7 @@
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/composer/composer_opener.h"
-#include "features/share_target/share_target_scope.h"
+#include "features/share_target/controllers/share_target_scope.h"
 
 namespace lyrette {
 

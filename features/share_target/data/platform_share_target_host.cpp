@@ -1,4 +1,4 @@
-#include "features/share_target/platform_share_target_host.h"
+#include "features/share_target/data/platform_share_target_host.h"
 
 #include "core/utils/logging/logger.h"
 

@@ -1,4 +1,4 @@
-#include "features/share_target/share_target_scope.h"
+#include "features/share_target/controllers/share_target_scope.h"
 
 #include "core/app/lens/track_lens_controller.h"
 #include "core/di/attached_object.h"

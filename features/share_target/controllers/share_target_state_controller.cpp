@@ -1,4 +1,4 @@
-#include "features/share_target/share_target_state_controller.h"
+#include "features/share_target/controllers/share_target_state_controller.h"
 
 #include "core/app/sharing/share_suggestions.h"
 #include "core/data/sources/auth/auth_gateway.h"
@@ -8,7 +8,7 @@
 #include "core/utils/errors/stack_trace.h"
 #include "core/utils/logging/logger.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/share_target/share_target_host.h"
+#include "features/share_target/data/share_target_host.h"
 
 namespace lyrette {
 

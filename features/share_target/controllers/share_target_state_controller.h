@@ -2,7 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/controllers/state_controller.h"
-#include "features/share_target/share_target_state.h"
+#include "features/share_target/controllers/share_target_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>
