@@ -9,7 +9,7 @@
 #include "bench/sample_tracks.h"
 #include "core/widgets/music/music_card_data.h"
 #include "features/library/controllers/library_state_controller.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/composer/composer_opener.h"
 #include "features/invites/invites_scope.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/mail/mail_scope.h"
 #include "features/profile/widgets/debug_group_model.h"
 #include "features/shell/app_navigator.h"

@@ -3,7 +3,7 @@
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/mail/mail_scope.h"
 #include "features/reads/data/mail_news.h"
 #include "features/reads/controllers/read_marks_scope.h"

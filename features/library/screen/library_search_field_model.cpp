@@ -10,7 +10,7 @@
 #include "core/widgets/search/search_operator.h"
 #include "features/library/data/library_search_query.h"
 #include "features/library/data/library_suggestion_offer.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 
 #include <QKeyEvent>
 

@@ -4,7 +4,7 @@
 #include "core/utils/async/detach.h"
 #include "core/widgets/moderation/moderation_views.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/mail/mail_scope.h"
 #include "features/mail/widgets/mail_shell_port.h"
 

@@ -9,7 +9,7 @@
 #include "core/utils/async/detach.h"
 #include "core/widgets/moderation/moderation_views.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/mail/mail_scope.h"
 #include "features/reads/controllers/read_marks_scope.h"
 

@@ -16,7 +16,7 @@
 #include "core/widgets/moderation/moderation_texts.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/composer/composer_scope.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/mail/conversation/conversation_scope.h"
 #include "features/mail/conversation/data/reading_places.h"
 #include "features/mail/conversation/screen/letter_facts.h"

@@ -1,4 +1,4 @@
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 
 #include <stdexcept>
 
