@@ -2,7 +2,7 @@
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
-#include "features/composer/compose_here.h"
+#include "features/composer/controllers/compose_here.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/shell_spaces.h"
 

@@ -7,7 +7,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/sheets/sheet_stack.h"
-#include "features/composer/composer_opener.h"
+#include "features/composer/controllers/composer_opener.h"
 #include "features/invites/invites_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/mail_scope.h"

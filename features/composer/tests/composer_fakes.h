@@ -5,7 +5,7 @@
 #include "core/data/models/media.h"
 #include "core/data/sources/local/draft_store.h"
 #include "features/composer/data/composer_api.h"
-#include "features/composer/send_flow.h"
+#include "features/composer/controllers/send_flow.h"
 
 #include <QCoroAsyncGenerator>
 #include <QCoroFuture>

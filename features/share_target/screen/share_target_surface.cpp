@@ -5,7 +5,7 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"
-#include "features/composer/composer_opener.h"
+#include "features/composer/controllers/composer_opener.h"
 #include "features/share_target/controllers/share_target_scope.h"
 
 namespace lyrette {

@@ -7,7 +7,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/di/tests/share_target_record.h"
 #include "core/widgets/sheets/sheet_stack.h"
-#include "features/composer/composer_opener.h"
+#include "features/composer/controllers/composer_opener.h"
 #include "features/share_target/controllers/share_target_scope.h"
 #include "features/share_target/tests/share_target_fakes.h"
 #include "tests/support/in_flight.h"

@@ -15,7 +15,7 @@
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/moderation/moderation_texts.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/conversation/conversation_scope.h"
 #include "features/mail/conversation/data/reading_places.h"

@@ -4,7 +4,7 @@
 #include "core/data/models/correspondent.h"
 #include "core/widgets/feed/letter_feed_controller.h"
 #include "core/widgets/menus/context_actions.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 #include "features/composer/data/composer_intent.h"
 #include "features/mail/conversation/conversation_scope.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"

@@ -1,4 +1,4 @@
-#include "features/composer/gallery/composer_gallery_sample.h"
+#include "features/composer/controllers/composer_gallery_sample.h"
 
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/preference_store.h"

@@ -1,4 +1,4 @@
-#include "features/composer/views/token_composer_keys.h"
+#include "features/composer/screen/token_composer_keys.h"
 
 #include <Qt>
 

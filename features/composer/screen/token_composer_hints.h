@@ -3,8 +3,8 @@
 #include "core/data/models/vibe.h"
 #include "core/utils/models/keyed_list_model.h"
 #include "features/composer/controllers/composer_state.h"
-#include "features/composer/views/token_composer_keys.h"
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/screen/token_composer_keys.h"
+#include "features/composer/screen/token_composer_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>

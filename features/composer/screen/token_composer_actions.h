@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/composer/views/token_composer_hints.h"
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/screen/token_composer_hints.h"
+#include "features/composer/screen/token_composer_model.h"
 #include "keyboard_metrics/interactive_keyboard.h"
 
 #include <QtQml/qqmlregistration.h>

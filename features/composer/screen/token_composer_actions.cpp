@@ -1,4 +1,4 @@
-#include "features/composer/views/token_composer_actions.h"
+#include "features/composer/screen/token_composer_actions.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
@@ -8,11 +8,11 @@
 #include "core/widgets/controls/clipboard.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 #include "features/composer/controllers/composer_state_controller.h"
-#include "features/composer/send_flow.h"
-#include "features/composer/views/token_composer_hints.h"
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/controllers/send_flow.h"
+#include "features/composer/screen/token_composer_hints.h"
+#include "features/composer/screen/token_composer_model.h"
 #include "keyboard_metrics/live_keyboard.h"
 
 #include <QGuiApplication>

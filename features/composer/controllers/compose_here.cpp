@@ -1,7 +1,7 @@
-#include "features/composer/compose_here.h"
+#include "features/composer/controllers/compose_here.h"
 
 #include "core/utils/async/detach.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 #include "features/composer/controllers/composer_state_controller.h"
 
 namespace lyrette {

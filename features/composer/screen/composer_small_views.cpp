@@ -1,4 +1,4 @@
-#include "features/composer/views/composer_small_views.h"
+#include "features/composer/screen/composer_small_views.h"
 
 #include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations_object.h"
@@ -8,8 +8,8 @@
 #include "core/widgets/clock_tween.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/people/person_display.h"
-#include "features/composer/composer_scope.h"
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/controllers/composer_scope.h"
+#include "features/composer/screen/token_composer_model.h"
 #include "halcy/motion/frame_driver.h"
 #include "halcy/theme/theme_scope.h"
 

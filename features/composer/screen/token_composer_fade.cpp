@@ -1,4 +1,4 @@
-#include "features/composer/views/token_composer_fade.h"
+#include "features/composer/screen/token_composer_fade.h"
 
 #include "halcy/motion/frame_driver.h"
 #include "halcy/theme/theme_scope.h"

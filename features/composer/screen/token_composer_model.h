@@ -2,7 +2,7 @@
 
 #include "core/data/models/correspondent.h"
 #include "core/utils/clock.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

@@ -1,9 +1,9 @@
-#include "features/composer/composer_opener.h"
+#include "features/composer/controllers/composer_opener.h"
 
 #include "core/di/dependencies_scope.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"
-#include "features/composer/compose_here.h"
+#include "features/composer/controllers/compose_here.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

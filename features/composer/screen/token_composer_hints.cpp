@@ -1,4 +1,4 @@
-#include "features/composer/views/token_composer_hints.h"
+#include "features/composer/screen/token_composer_hints.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
@@ -8,7 +8,7 @@
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/music/media_display.h"
 #include "features/composer/controllers/composer_ops.h"
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/screen/token_composer_model.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/di/scope_attached.h"
-#include "features/composer/compose_here.h"
+#include "features/composer/controllers/compose_here.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/controllers/composer_state_controller.h"
 #include "features/composer/data/composer_intent.h"

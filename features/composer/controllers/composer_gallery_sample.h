@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

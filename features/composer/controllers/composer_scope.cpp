@@ -1,4 +1,4 @@
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 
 #include "core/data/sources/local/draft_store.h"
 #include "core/di/ancestor_watch.h"

@@ -1,4 +1,4 @@
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/screen/token_composer_model.h"
 
 #include "features/composer/data/composer_refusal.h"
 
@@ -6,7 +6,7 @@
 #include "core/data/models/person_name.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/fuzzy_match.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/controllers/composer_state_controller.h"
