@@ -2,7 +2,7 @@
 
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/di/dependencies_scope.h"
-#include "features/invites/invites_scope.h"
+#include "features/invites/controllers/invites_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"

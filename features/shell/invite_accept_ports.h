@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/invites/controllers/invite_accept_flow.h"
-#include "features/invites/widgets/invites_sheet.h"
+#include "features/invites/screen/invites_sheet.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QQuickItem>

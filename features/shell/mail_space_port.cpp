@@ -1,7 +1,7 @@
 #include "features/shell/mail_space_port.h"
 
 #include "core/utils/async/detach.h"
-#include "features/invites/widgets/invites_sheet.h"
+#include "features/invites/screen/invites_sheet.h"
 #include "features/shell/routes.h"
 #include "features/shell/shell_ports.h"
 #include "features/shell/shell_scopes.h"

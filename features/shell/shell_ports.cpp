@@ -8,7 +8,7 @@
 #include "core/utils/async/detach.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/composer/controllers/composer_opener.h"
-#include "features/invites/invites_scope.h"
+#include "features/invites/controllers/invites_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/mail_scope.h"
 #include "features/profile/widgets/debug_group_model.h"

@@ -1,4 +1,4 @@
-#include "features/invites/widgets/invite_qr_code.h"
+#include "features/invites/views/invite_qr_code.h"
 
 #include "core/app/theme/app_palette.h"
 #include "core/widgets/vinyl/ink_vinyl.h"

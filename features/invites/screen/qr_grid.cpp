@@ -1,4 +1,4 @@
-#include "features/invites/widgets/qr_grid.h"
+#include "features/invites/screen/qr_grid.h"
 
 #include "halcy/liquid/liquid_shape.h"
 

@@ -1,4 +1,4 @@
-#include "features/invites/widgets/limit_dial_model.h"
+#include "features/invites/screen/limit_dial_model.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/app_localizations_object.h"

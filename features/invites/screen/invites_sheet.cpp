@@ -1,4 +1,4 @@
-#include "features/invites/widgets/invites_sheet.h"
+#include "features/invites/screen/invites_sheet.h"
 
 #include "core/data/models/invite_link.h"
 #include "core/app/l10n/app_localizations.h"
@@ -11,8 +11,8 @@
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/utils/share_origin.h"
 #include "core/widgets/sheets/sheet_stack.h"
-#include "features/invites/invites_scope.h"
-#include "features/invites/widgets/limit_dial_model.h"
+#include "features/invites/controllers/invites_scope.h"
+#include "features/invites/screen/limit_dial_model.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -91,7 +91,7 @@ QQmlComponent* cardComponent(SheetStack& stack, QQmlEngine& engine, const QStrin
     return found;
   }
   auto* component = new QQmlComponent(
-      &engine, QUrl(QStringLiteral("qrc:/Lyrette/Invites/widgets/%1.qml").arg(card)), &stack);
+      &engine, QUrl(QStringLiteral("qrc:/Lyrette/Invites/views/%1.qml").arg(card)), &stack);
   component->setObjectName(name);
   return component;
 }

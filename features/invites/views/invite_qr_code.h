@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/states/themed_painted_item.h"
-#include "features/invites/widgets/qr_grid.h"
+#include "features/invites/screen/qr_grid.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,4 +1,4 @@
-#include "features/invites/invites_scope.h"
+#include "features/invites/controllers/invites_scope.h"
 
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/l10n/controllers/locale_hub.h"
