@@ -4,7 +4,7 @@
 #include "core/di/dependencies_scope.h"
 #include "features/invites/controllers/invites_scope.h"
 #include "features/library/controllers/library_scope.h"
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/shell_ports.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/mail/widgets/mail_shell_port.h"
+#include "features/mail/data/mail_shell_port.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>

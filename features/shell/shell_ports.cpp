@@ -10,7 +10,7 @@
 #include "features/composer/controllers/composer_opener.h"
 #include "features/invites/controllers/invites_scope.h"
 #include "features/library/controllers/library_scope.h"
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/profile/widgets/debug_group_model.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/routes.h"

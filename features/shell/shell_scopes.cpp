@@ -4,7 +4,7 @@
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "features/library/controllers/library_scope.h"
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/reads/data/mail_news.h"
 #include "features/reads/controllers/read_marks_scope.h"
 #include "features/shell/page_items.h"

@@ -13,7 +13,7 @@
 #include "features/composer/controllers/composer_scope.h"
 #include "features/composer/screen/token_composer_hints.h"
 #include "features/composer/screen/token_composer_model.h"
-#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/shell_scopes.h"
 #include "features/shell/shell_spaces.h"

@@ -12,7 +12,7 @@
 #include "features/invites/views/invite_qr_code.h"
 #include "features/invites/screen/invites_sheet.h"
 #include "features/invites/screen/limit_dial_model.h"
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/shell_scopes.h"
 #include "tests/support/mock_app.h"

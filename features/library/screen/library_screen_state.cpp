@@ -8,7 +8,7 @@
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/controllers/library_scope.h"
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/reads/controllers/read_marks_scope.h"
 #include "core/widgets/people/person_display.h"
 

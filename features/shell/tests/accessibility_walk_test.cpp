@@ -10,7 +10,7 @@
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/invites/screen/invites_sheet.h"
-#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"

@@ -13,7 +13,7 @@
 #include "features/auth/screen/auth_screen_controller.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/composer/controllers/composer_opener.h"
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/drop_slot.h"

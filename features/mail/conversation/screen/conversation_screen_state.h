@@ -6,7 +6,7 @@
 #include "core/widgets/menus/context_actions.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/composer/data/composer_intent.h"
-#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"
 #include "features/mail/conversation/data/conversation_state.h"
 #include "features/mail/conversation/screen/conversation_page.h"
@@ -14,7 +14,7 @@
 #include "features/mail/conversation/screen/floating_day_model.h"
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "features/mail/conversation/screen/thread_letter_actions.h"
-#include "features/mail/widgets/mail_action_ports.h"
+#include "features/mail/data/mail_action_ports.h"
 #include "features/reads/screen/seen_at_rest.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/models/keyed_list_model.h"
-#include "features/mail/widgets/mail_rows.h"
+#include "features/mail/screen/mail_rows.h"
 
 #include <QHash>
 

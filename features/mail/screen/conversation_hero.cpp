@@ -1,4 +1,4 @@
-#include "features/mail/widgets/conversation_hero.h"
+#include "features/mail/screen/conversation_hero.h"
 
 namespace lyrette {
 

@@ -1,4 +1,4 @@
-#include "features/mail/conversation/screen/conversation_composer_scope.h"
+#include "features/mail/conversation/controllers/conversation_composer_scope.h"
 
 #include "core/di/dependencies_scope.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/mail/widgets/correspondent_actions.h"
+#include "features/mail/screen/correspondent_actions.h"
 
 #include <QHash>
 #include <QJSValue>

@@ -2,7 +2,7 @@
 
 #include "core/app/theme/app_palette.h"
 #include "core/app/theme/app_typography.h"
-#include "features/mail/widgets/mail_row_face.h"
+#include "features/mail/screen/mail_row_face.h"
 #include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>

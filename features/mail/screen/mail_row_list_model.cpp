@@ -1,4 +1,4 @@
-#include "features/mail/widgets/mail_row_list_model.h"
+#include "features/mail/screen/mail_row_list_model.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "features/mail/widgets/mail_screen_state.h"
+#include "features/mail/screen/mail_screen_state.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
@@ -10,7 +10,7 @@
 #include "core/widgets/moderation/moderation_views.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/controllers/library_scope.h"
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/reads/controllers/read_marks_scope.h"
 
 #include <QJSEngine>

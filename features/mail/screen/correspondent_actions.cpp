@@ -1,4 +1,4 @@
-#include "features/mail/widgets/correspondent_actions.h"
+#include "features/mail/screen/correspondent_actions.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/data/models/person_name.h"

@@ -1,4 +1,4 @@
-#include "features/mail/widgets/mail_row_item.h"
+#include "features/mail/views/mail_row_item.h"
 
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/app/theme/app_theme_context.h"
@@ -7,7 +7,7 @@
 #include "core/widgets/glyphs/reaction_glyph.h"
 #include "core/widgets/hero/hero_tag.h"
 #include "core/widgets/scroll/scroll_metrics.h"
-#include "features/mail/widgets/conversation_hero.h"
+#include "features/mail/screen/conversation_hero.h"
 #include "halcy/controls/control_focus.h"
 #include "halcy/controls/press.h"
 

@@ -1,12 +1,12 @@
-#include "features/mail/widgets/mail_action_ports.h"
+#include "features/mail/data/mail_action_ports.h"
 
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/moderation/moderation_views.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/controllers/library_scope.h"
-#include "features/mail/mail_scope.h"
-#include "features/mail/widgets/mail_shell_port.h"
+#include "features/mail/controllers/mail_scope.h"
+#include "features/mail/data/mail_shell_port.h"
 
 #include <QJSEngine>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 
 #include "core/di/attached_object.h"
 #include "core/di/dependencies.h"

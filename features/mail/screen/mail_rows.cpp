@@ -1,4 +1,4 @@
-#include "features/mail/widgets/mail_rows.h"
+#include "features/mail/screen/mail_rows.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/mail/widgets/mail_rows.h"
+#include "features/mail/screen/mail_rows.h"
 
 #include <QRectF>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "features/mail/mail_scope.h"
+#include "features/mail/controllers/mail_scope.h"
 
 #include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
