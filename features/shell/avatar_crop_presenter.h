@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QQuickItem>
 
-#include "features/profile/photo/avatar_crop_request.h"
+#include "features/profile/screen/avatar_crop_request.h"
 
 namespace lyrette {
 

@@ -11,7 +11,7 @@
 #include "features/invites/controllers/invites_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
-#include "features/profile/widgets/debug_group_model.h"
+#include "features/profile/screen/debug_group_model.h"
 #include "features/shell/app_navigator.h"
 #include "features/shell/routes.h"
 #include "features/shell/shell_scopes.h"

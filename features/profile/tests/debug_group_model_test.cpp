@@ -11,8 +11,8 @@
 #include "core/di/dependencies_scope.h"
 #include "core/di/tests/mock_api_fixture.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/profile/widgets/about_model.h"
-#include "features/profile/widgets/debug_group_model.h"
+#include "features/profile/screen/about_model.h"
+#include "features/profile/screen/debug_group_model.h"
 
 #include <QQmlParserStatus>
 #include <QSignalSpy>

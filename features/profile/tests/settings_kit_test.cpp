@@ -1,5 +1,5 @@
-#include "features/profile/widgets/settings_kit.h"
-#include "features/profile/widgets/settings_row_item.h"
+#include "features/profile/screen/settings_kit.h"
+#include "features/profile/views/settings_row_item.h"
 
 #include <gtest/gtest.h>
 

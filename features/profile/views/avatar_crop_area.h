@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/profile/data/crop_window.h"
-#include "features/profile/photo/avatar_crop_request.h"
+#include "features/profile/screen/avatar_crop_request.h"
 #include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -1,4 +1,4 @@
-#include "features/profile/widgets/profile_root_model.h"
+#include "features/profile/screen/profile_root_model.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -13,7 +13,7 @@
 #include "core/utils/clock.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/controllers/profile_scope.h"
-#include "features/profile/widgets/settings_choices.h"
+#include "features/profile/screen/settings_choices.h"
 
 namespace lyrette {
 

@@ -1,4 +1,4 @@
-#include "features/profile/photo/profile_photo_model.h"
+#include "features/profile/screen/profile_photo_model.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/di/dependencies_scope.h"
@@ -11,8 +11,8 @@
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/data/avatar_spec.h"
-#include "features/profile/photo/avatar_crop_request.h"
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/avatar_crop_request.h"
+#include "features/profile/screen/settings_kit.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>

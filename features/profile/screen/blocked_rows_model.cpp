@@ -1,4 +1,4 @@
-#include "features/profile/widgets/blocked_rows_model.h"
+#include "features/profile/screen/blocked_rows_model.h"
 
 namespace lyrette {
 

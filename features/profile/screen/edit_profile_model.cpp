@@ -1,4 +1,4 @@
-#include "features/profile/widgets/edit_profile_model.h"
+#include "features/profile/screen/edit_profile_model.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
@@ -13,7 +13,7 @@
 #include "features/auth/controllers/auth_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/profile/controllers/profile_scope.h"
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/settings_kit.h"
 
 namespace lyrette {
 

@@ -1,4 +1,4 @@
-#include "features/profile/widgets/settings_row_item.h"
+#include "features/profile/views/settings_row_item.h"
 
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/controls/icon_font.h"

@@ -1,6 +1,6 @@
-#include "features/profile/notifications/day_wave_motion.h"
+#include "features/profile/screen/day_wave_motion.h"
 
-#include "features/profile/widgets/choice_menu_model.h"
+#include "features/profile/screen/choice_menu_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "features/profile/notifications/digest_hour_tile_model.h"
+#include "features/profile/screen/digest_hour_tile_model.h"
 
 #include "core/utils/async/detach.h"
 

@@ -1,4 +1,4 @@
-#include "features/profile/widgets/settings_choices.h"
+#include "features/profile/screen/settings_choices.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -10,7 +10,7 @@
 #include "core/utils/async/detach.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/controllers/profile_scope.h"
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/settings_kit.h"
 
 namespace lyrette {
 

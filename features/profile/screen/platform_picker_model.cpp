@@ -1,4 +1,4 @@
-#include "features/profile/widgets/platform_picker_model.h"
+#include "features/profile/screen/platform_picker_model.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/lens/track_lens_controller.h"
@@ -12,7 +12,7 @@
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/settings_kit.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -216,7 +216,7 @@ QCoro::Task<std::optional<Platform>> askPrimaryPlatform(QPointer<QQuickItem> con
   auto* card = stack->findChild<QQmlComponent*>(name, Qt::FindDirectChildrenOnly);
   if (!card) {
     card = new QQmlComponent(
-        engine, QUrl(QStringLiteral("qrc:/Lyrette/Profile/widgets/PlatformPickerCard.qml")), stack);
+        engine, QUrl(QStringLiteral("qrc:/Lyrette/Profile/views/PlatformPickerCard.qml")), stack);
     card->setObjectName(name);
   }
   // Sheets lie outside the app's scopes: the card is handed the profile it writes.

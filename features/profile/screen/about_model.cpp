@@ -1,4 +1,4 @@
-#include "features/profile/widgets/about_model.h"
+#include "features/profile/screen/about_model.h"
 
 #include "core/app/config/debug_access.h"
 #include "core/app/config/support_mail.h"

@@ -1,4 +1,4 @@
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/settings_kit.h"
 
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/di/dependencies_scope.h"

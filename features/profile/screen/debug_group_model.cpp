@@ -1,4 +1,4 @@
-#include "features/profile/widgets/debug_group_model.h"
+#include "features/profile/screen/debug_group_model.h"
 
 #include "core/app/config/app_environment.h"
 #include "core/app/config/debug_access.h"

@@ -1,4 +1,4 @@
-#include "features/profile/notifications/notifications_model.h"
+#include "features/profile/screen/notifications_model.h"
 
 #include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations.h"
@@ -10,7 +10,7 @@
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/settings_kit.h"
 
 #include <QVariantMap>
 

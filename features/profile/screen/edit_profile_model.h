@@ -10,7 +10,7 @@
 
 #include "core/data/models/user_profile.h"
 #include "core/data/sources/auth/auth_records.h"
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/settings_kit.h"
 
 namespace lyrette {
 

@@ -1,4 +1,4 @@
-#include "features/profile/photo/avatar_crop_request.h"
+#include "features/profile/screen/avatar_crop_request.h"
 
 #include "core/di/dependencies_scope.h"
 

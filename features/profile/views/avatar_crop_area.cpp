@@ -1,12 +1,12 @@
-#include "features/profile/photo/avatar_crop_area.h"
+#include "features/profile/views/avatar_crop_area.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/data/avatar_spec.h"
-#include "features/profile/photo/avatar_crop_request.h"
-#include "features/profile/widgets/settings_kit.h"
+#include "features/profile/screen/avatar_crop_request.h"
+#include "features/profile/screen/settings_kit.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/date_format.h"
-#include "features/profile/notifications/day_wave_motion.h"
+#include "features/profile/screen/day_wave_motion.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
