@@ -15,8 +15,8 @@
 #include "features/composer/screen/token_composer_model.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/tests/mail_journey_support.h"
-#include "features/shell/shell_scopes.h"
-#include "features/shell/shell_spaces.h"
+#include "features/shell/controllers/shell_scopes.h"
+#include "features/shell/navigation/shell_spaces.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 

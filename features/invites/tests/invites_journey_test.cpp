@@ -14,7 +14,7 @@
 #include "features/invites/screen/limit_dial_model.h"
 #include "features/mail/controllers/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
-#include "features/shell/shell_scopes.h"
+#include "features/shell/controllers/shell_scopes.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/sheet_items.h"
 #include "tests/support/testing.h"

@@ -6,7 +6,7 @@
 #include "features/mail/controllers/mail_scope.h"
 #include "features/mail/screen/mail_row_list_model.h"
 #include "features/mail/screen/mail_screen_state.h"
-#include "features/shell/shell_scopes.h"
+#include "features/shell/controllers/shell_scopes.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
