@@ -8,8 +8,8 @@
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
 #include "core/widgets/music/music_card_data.h"
-#include "features/library/controllers/library_state_controller.h"
 #include "features/library/controllers/library_scope.h"
+#include "features/library/controllers/library_state_controller.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>

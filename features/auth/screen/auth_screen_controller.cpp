@@ -9,8 +9,8 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/auth/screen/auth_error_text.h"
 #include "features/auth/controllers/auth_state_controller.h"
+#include "features/auth/screen/auth_error_text.h"
 
 #include <QLocale>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/auth/screen/auth_screen_model.h"
 #include "features/auth/controllers/auth_state.h"
+#include "features/auth/screen/auth_screen_model.h"
 #include "features/auth/screen/email_form_logic.h"
 
 #include <QtQml/qqmlregistration.h>

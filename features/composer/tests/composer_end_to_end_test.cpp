@@ -5,13 +5,13 @@
 #include "core/di/dependencies_scope.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/composer/controllers/composer_state_controller.h"
+#include "features/composer/controllers/send_flow.h"
 #include "features/composer/data/composer_api.h"
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/send_counts.h"
-#include "features/composer/controllers/send_flow.h"
+#include "features/composer/screen/token_composer_model.h"
 #include "features/composer/tests/composer_fakes.h"
 #include "features/composer/tests/composer_mock_fixture.h"
-#include "features/composer/screen/token_composer_model.h"
 
 #include <algorithm>
 

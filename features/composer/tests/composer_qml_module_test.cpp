@@ -7,8 +7,8 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "features/composer/controllers/composer_scope.h"
-#include "features/composer/tests/composer_mock_fixture.h"
 #include "features/composer/screen/token_composer_model.h"
+#include "features/composer/tests/composer_mock_fixture.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

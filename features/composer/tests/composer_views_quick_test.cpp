@@ -4,11 +4,11 @@
 #include "core/di/dependencies_scope.h"
 #include "features/composer/controllers/compose_here.h"
 #include "features/composer/controllers/composer_scope.h"
-#include "features/composer/tests/composer_mock_fixture.h"
 #include "features/composer/screen/token_composer_actions.h"
 #include "features/composer/screen/token_composer_fade.h"
 #include "features/composer/screen/token_composer_hints.h"
 #include "features/composer/screen/token_composer_model.h"
+#include "features/composer/tests/composer_mock_fixture.h"
 #include "halcy/theme/theme_scope.h"
 #include "keyboard_metrics/interactive_keyboard.h"
 

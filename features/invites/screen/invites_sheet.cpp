@@ -1,11 +1,11 @@
 #include "features/invites/screen/invites_sheet.h"
 
-#include "core/data/models/invite_link.h"
+#include <nlohmann/json.hpp>
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/app/l10n/controllers/locale_scope.h"
-#include <nlohmann/json.hpp>
+#include "core/data/models/invite_link.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"

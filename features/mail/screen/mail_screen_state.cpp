@@ -1,8 +1,8 @@
 #include "features/mail/screen/mail_screen_state.h"
 
+#include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
-#include "core/app/date_format.h"
 #include "core/app/push/push_scope.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/dependencies_scope.h"

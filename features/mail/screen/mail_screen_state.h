@@ -2,10 +2,10 @@
 
 #include "core/app/date_format.h"
 #include "core/widgets/menus/context_actions.h"
-#include "features/mail/screen/correspondent_actions.h"
 #include "features/mail/data/mail_action_ports.h"
-#include "features/mail/screen/mail_row_list_model.h"
 #include "features/mail/data/mail_shell_port.h"
+#include "features/mail/screen/correspondent_actions.h"
+#include "features/mail/screen/mail_row_list_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>

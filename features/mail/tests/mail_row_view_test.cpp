@@ -1,12 +1,12 @@
 // The mail list's row item in a real (offscreen, software) window: taps and keys, the marks it
 // makes only while they show, and repainting only when what it draws changed.
 
-#include "core/widgets/tests/view_scene.h"
-#include "core/app/theme/app_theme_context.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/theme/app_theme_context.h"
+#include "core/widgets/tests/view_scene.h"
+#include "features/mail/screen/mail_screen_state.h"
 #include "features/mail/tests/mail_fixtures.h"
 #include "features/mail/views/mail_row_item.h"
-#include "features/mail/screen/mail_screen_state.h"
 #include "tests/support/accessible_tree.h"
 #include "tests/support/testing.h"
 

@@ -1,7 +1,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
-#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/controllers/mail_scope.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/tests/mail_fixtures.h"
 #include "features/mail/tests/scripted_api.h"
 #include "tests/support/testing.h"

@@ -2,11 +2,11 @@
 
 #include "core/app/push/push_channel.h"
 #include "core/app/push/push_state.h"
-#include "features/profile/controllers/profile_state_controller.h"
 #include "core/data/models/notification_preferences.h"
 #include "core/data/models/user_profile.h"
-#include "features/profile/screen/digest_hour_tile_model.h"
+#include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/screen/choice_menu_model.h"
+#include "features/profile/screen/digest_hour_tile_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

@@ -3,8 +3,8 @@
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/profile/tests/loopback_api_fixture.h"
 #include "features/profile/screen/settings_kit.h"
+#include "features/profile/tests/loopback_api_fixture.h"
 
 using namespace lyrette;
 

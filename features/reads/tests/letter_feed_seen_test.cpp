@@ -1,5 +1,5 @@
-#include "core/widgets/feed/tests/fake_feed.h"
 #include "features/reads/data/letter_feed_seen.h"
+#include "core/widgets/feed/tests/fake_feed.h"
 #include "features/reads/screen/seen_at_rest.h"
 
 #include <QCoreApplication>

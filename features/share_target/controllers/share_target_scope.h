@@ -4,8 +4,8 @@
 #include "core/di/feature_scope.h"
 #include "core/di/scope_attached.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/share_target/data/share_target_host.h"
 #include "features/share_target/controllers/share_target_state_controller.h"
+#include "features/share_target/data/share_target_host.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>

@@ -5,12 +5,12 @@
 #include "core/di/dependencies_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
-#include "features/reads/data/mail_news.h"
 #include "features/reads/controllers/read_marks_scope.h"
-#include "features/shell/navigation/page_items.h"
-#include "features/shell/navigation/routes.h"
+#include "features/reads/data/mail_news.h"
 #include "features/shell/intake/shell_compose.h"
 #include "features/shell/layout/shell_layout.h"
+#include "features/shell/navigation/page_items.h"
+#include "features/shell/navigation/routes.h"
 
 #include <QQmlEngine>
 

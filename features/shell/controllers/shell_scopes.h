@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/di/scope_attached.h"
-#include "features/shell/navigation/back_host.h"
 #include "features/shell/controllers/bottom_bar_state_controller.h"
-#include "features/shell/navigation/shell_spaces.h"
 #include "features/shell/layout/tab_news.h"
+#include "features/shell/navigation/back_host.h"
+#include "features/shell/navigation/shell_spaces.h"
 
 namespace lyrette {
 

@@ -2,8 +2,8 @@
 
 #include "core/app/links/intake_executor.h"
 #include "core/app/links/link_intake.h"
-#include "features/shell/intake/home_shortcut_handler.h"
 #include "features/shell/commands/shell_commands.h"
+#include "features/shell/intake/home_shortcut_handler.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>

@@ -9,8 +9,8 @@
 
 #include "features/shell/navigation/app_navigator_state.h"
 #include "features/shell/navigation/auth_guard.h"
-#include "features/shell/navigation/navigator_observer.h"
 #include "features/shell/navigation/back_host.h"
+#include "features/shell/navigation/navigator_observer.h"
 #include "features/shell/navigation/page_items.h"
 
 namespace lyrette {

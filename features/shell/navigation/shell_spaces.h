@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "features/shell/navigation/adaptive_page.h"
 #include "features/shell/layout/shell_tab.h"
+#include "features/shell/navigation/adaptive_page.h"
 #include "features/shell/navigation/space_navigator.h"
 
 namespace lyrette {

@@ -1,10 +1,10 @@
 #include "features/shell/ports/conversation_shell_ports.h"
 
+#include "features/shell/controllers/shell_scopes.h"
+#include "features/shell/intake/shell_compose.h"
 #include "features/shell/navigation/app_navigator.h"
 #include "features/shell/navigation/routes.h"
-#include "features/shell/intake/shell_compose.h"
 #include "features/shell/ports/shell_ports.h"
-#include "features/shell/controllers/shell_scopes.h"
 
 #include <QTimer>
 

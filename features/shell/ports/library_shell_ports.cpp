@@ -1,8 +1,8 @@
 #include "features/shell/ports/library_shell_ports.h"
 
+#include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/intake/shell_compose.h"
 #include "features/shell/ports/shell_ports.h"
-#include "features/shell/controllers/shell_scopes.h"
 
 namespace lyrette {
 

@@ -2,9 +2,9 @@
 
 #include "core/utils/async/detach.h"
 #include "features/invites/screen/invites_sheet.h"
+#include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/navigation/routes.h"
 #include "features/shell/ports/shell_ports.h"
-#include "features/shell/controllers/shell_scopes.h"
 
 namespace lyrette {
 

@@ -12,10 +12,10 @@
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
 #include "features/profile/screen/debug_group_model.h"
+#include "features/shell/commands/shortcuts_sheet.h"
+#include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/navigation/app_navigator.h"
 #include "features/shell/navigation/routes.h"
-#include "features/shell/controllers/shell_scopes.h"
-#include "features/shell/commands/shortcuts_sheet.h"
 
 #include <QClipboard>
 #include <QCoroSignal>

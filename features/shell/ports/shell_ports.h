@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/shell/commands/shell_commands.h"
 #include "features/shell/intake/home_shortcut_handler.h"
 #include "features/shell/intake/push_tap.h"
-#include "features/shell/commands/shell_commands.h"
 #include "features/shell/intake/shell_compose.h"
 
 #include <QCoroTask>

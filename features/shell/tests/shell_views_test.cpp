@@ -3,9 +3,9 @@
 // the projection that moves the very same page item between the plain stack and the split view.
 
 #include "core/widgets/hero/hero_flight.h"
+#include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/navigation/app_navigator.h"
 #include "features/shell/navigation/hero_controller.h"
-#include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/navigation/space_navigator.h"
 #include "features/shell/navigation/space_projection_host.h"
 #include "features/shell/tests/page_fixtures.h"

@@ -1,6 +1,6 @@
 #include "features/shell/navigation/space_navigator.h"
-#include "features/shell/navigation/app_navigator_state.h"
 #include "features/shell/controllers/bottom_bar_state_controller.h"
+#include "features/shell/navigation/app_navigator_state.h"
 #include "features/shell/navigation/shell_spaces.h"
 #include "features/shell/navigation/space_root.h"
 

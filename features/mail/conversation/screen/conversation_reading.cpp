@@ -1,7 +1,7 @@
 #include "features/mail/conversation/screen/conversation_reading.h"
 
-#include "features/mail/conversation/screen/letter_facts.h"
 #include "features/mail/conversation/data/reading_places.h"
+#include "features/mail/conversation/screen/letter_facts.h"
 #include "features/reads/data/seen_feed.h"
 
 #include <algorithm>
