@@ -118,7 +118,7 @@ LicenseParagraph paragraphOf(const QList<QStringView>& lines) {
       text += line.mid(lineLead == lead + 1 ? lineLead : std::min(lineLead, lead));
     }
   }
-  return {text, lead / 4};
+  return {text, static_cast<int>(lead / 4)};
 }
 
 }  // namespace

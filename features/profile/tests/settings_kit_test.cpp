@@ -194,7 +194,9 @@ TEST(SettingsRowItemTest, AValueSitsAtTheTitlesEndOrMovesUnderItAndElidesToItsRo
     EXPECT_EQ(row->valueStacked(), c.stacked) << c.width << c.value.toStdString();
     const QString shown = row->shownValue();
     EXPECT_EQ(shown != c.value, c.elided) << shown.toStdString();
-    if (c.elided) EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    if (c.elided) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    }
   }
   // A row without a value shows none; a long title wraps and the row grows.
   EXPECT_TRUE(rowOf(400, QStringLiteral("Music service"), QString())->shownValue().isEmpty());

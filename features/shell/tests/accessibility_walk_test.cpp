@@ -55,7 +55,8 @@ struct Walk : MockApp {
   void settle() {
     QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
     window().update();
-    QTest::qWaitFor([&] { return frames.size() >= 2; }, 2000);
+    // A window with nothing new to draw may swap fewer frames; the wait below still settles it.
+    static_cast<void>(QTest::qWaitFor([&] { return frames.size() >= 2; }, 2000));
     QTest::qWait(350);
   }
   // The tree and the focus as they stand after the action named state.
