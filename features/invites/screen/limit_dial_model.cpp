@@ -4,6 +4,7 @@
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
+#include "core/utils/smooth_step.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,6 @@ namespace {
 constexpr std::chrono::milliseconds kFrame{16};
 // How far a fling carries, in seconds of its start velocity.
 constexpr double kFlingCarry = 0.3;
-
-double easeOutCubic(double t) {
-  const double u = 1 - t;
-  return 1 - u * u * u;
-}
 
 int clampSlot(int index) {
   return std::clamp(index, 0, LimitDialModel::slotCount - 1);

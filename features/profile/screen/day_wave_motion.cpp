@@ -1,5 +1,6 @@
 #include "features/profile/screen/day_wave_motion.h"
 
+#include "core/utils/smooth_step.h"
 #include "features/profile/screen/choice_menu_model.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace lyrette {
 namespace {
 // The crest's spring: smooth, 200 ms, no bounce.
 constexpr halcy::HalcySpring kCrestSpring(0.2, 1.0);
-
-double easeOutCubic(double u) {
-  const double v = 1 - u;
-  return 1 - v * v * v;
-}
 }  // namespace
 
 DayWaveMotion::DayWaveMotion(int hour)
