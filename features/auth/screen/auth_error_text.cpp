@@ -1,12 +1,12 @@
 #include "features/auth/screen/auth_error_text.h"
 
+#include "core/app/config/support_mail.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/data/errors/failure_classification.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
-#include "core/utils/build_info.h"
 #include "core/utils/logging/logger.h"
 
 #include <array>
@@ -108,10 +108,6 @@ std::optional<QString> authErrorText(const std::exception_ptr& error,
   } catch (...) {
   }
   return passingText(error, catalog);
-}
-
-QString supportAddress() {
-  return QString::fromUtf8(BuildInfo::supportAddress);
 }
 
 bool offersSupportMail(const QString& message) {

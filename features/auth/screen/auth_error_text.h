@@ -15,9 +15,6 @@ class AppLocalizations;
 std::optional<QString> authErrorText(const std::exception_ptr& error,
                                      const AppLocalizations& catalog);
 
-// The support address configured with the build.
-QString supportAddress();
-
 // Whether a failure text names the support address, so the banner offers the support mail.
 bool offersSupportMail(const QString& message);
 

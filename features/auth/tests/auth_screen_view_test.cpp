@@ -8,6 +8,7 @@
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
 #include "core/di/tests/mock_api_fixture.h"
+#include "core/app/config/support_mail.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_error_text.h"
 #include "features/auth/tests/auth_fakes.h"

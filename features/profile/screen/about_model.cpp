@@ -10,7 +10,6 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
-#include "core/utils/build_info.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/toasts/toaster.h"
 
@@ -83,7 +82,7 @@ AboutModel::UpdatesRow AboutModel::_row() const {
   return updatesRowOf(updates->state(), *texts);
 }
 
-QString AboutModel::supportAddress() const { return QString::fromUtf8(BuildInfo::supportAddress); }
+QString AboutModel::supportAddress() const { return lyrette::supportAddress(); }
 
 QString AboutModel::version() const {
   if (!findScope<DependencyInherited>(this)) return {};
