@@ -2,7 +2,7 @@ import QtQuick
 import Lyrette.Core
 import Lyrette.Profile
 
-// The body of each profile page by its view name; pages not built yet show an empty body.
+// The body of each profile page by its view name.
 QtObject {
     id: contents
 
@@ -17,10 +17,8 @@ QtObject {
     property Component licensesContent: Component { LicensesContent {} }
     property Component licenseTextContent: Component { LicenseTextContent {} }
     property Component platformPickerContent: Component { PlatformPickerContent {} }
-    property Component pending: Component { SettingsBody {} }
 
     function of(name) {
-        const found = name ? contents[name.charAt(0).toLowerCase() + name.slice(1)] : null;
-        return found ? found : contents.pending;
+        return name ? contents[name.charAt(0).toLowerCase() + name.slice(1)] ?? null : null;
     }
 }
