@@ -1,4 +1,4 @@
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/composer/views/token_composer_actions.h"
 #include "features/composer/views/token_composer_keys.h"
 
