@@ -276,7 +276,9 @@ function(lyrette_qml_foreign_types module)
     endforeach()
     string(REPLACE ";" "," headers "${headers}")
     list(APPEND types "${json}|${headers}")
-    list(APPEND depends ${library} ${json})
+    # The metatypes alone, not the built library: the header is written as soon as moc has
+    # read the library's headers.
+    list(APPEND depends ${json})
   endforeach()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${module}_foreign_types)
   file(CONFIGURE OUTPUT ${out}/types.cmake
