@@ -5,7 +5,8 @@
 # library includes a test helper, a feature or the app.
 cmake_policy(VERSION 3.25)
 if(NOT ROOT OR NOT LAYERS)
-  message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -DLAYERS=<file> -P check_core_layering.cmake")
+  message(FATAL_ERROR
+          "usage: cmake -DROOT=<source tree> -DLAYERS=<file> -P check_core_layering.cmake")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/layering.cmake)
 include(${LAYERS})
