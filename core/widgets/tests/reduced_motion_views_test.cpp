@@ -201,7 +201,7 @@ class ReducedMotionViewsTest : public QObject {
         {"the invite limit dial lands on a slot at once",
          probed("", "", "true",
                 "Loader { width: 320; height: 48\n"
-                " source: \"qrc:/Lyrette/Invites/widgets/InviteLimitDial.qml\" }"),
+                " source: \"qrc:/Lyrette/Invites/views/InviteLimitDial.qml\" }"),
          {480, 360},
          [](ViewScene& scene) {
            QMetaObject::invokeMethod(scene.root()->findChild<QObject*>("limitWheel"), "goTo",

@@ -177,7 +177,7 @@ TEST(MotionSources, EveryAnimationOfTheViewsAsks) {
   ASSERT_FALSE(root.isEmpty()) << "LYRETTE_SOURCE_ROOT names the source tree";
   QStringList problems;
   QStringList scanned;
-  for (const QString& folder : {"halcy", "core", "features", "app"}) {
+  for (const char* folder : {"halcy", "core", "features", "app"}) {
     QDirIterator files(root + '/' + folder, {"*.qml"}, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
       const QString path = files.next();
