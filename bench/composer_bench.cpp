@@ -5,8 +5,8 @@
 #include "core/utils/clock.h"
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"
-#include "features/composer/views/token_composer_hints.h"
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/screen/token_composer_hints.h"
+#include "features/composer/screen/token_composer_model.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

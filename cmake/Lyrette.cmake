@@ -55,6 +55,12 @@ endfunction()
 function(lyrette_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers
                                            -Wno-subobject-linkage)
+  # The build is warning-free and stays so. The sanitizers' instrumentation makes gcc's flow
+  # warnings (maybe-uninitialized, null-dereference) report code that is sound, so a sanitized
+  # build only shows them.
+  if(NOT LYRETTE_SANITIZE)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 

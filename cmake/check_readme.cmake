@@ -71,7 +71,7 @@ foreach(span IN LISTS spans)
   if(span MATCHES "ctest [^#]*-R ([a-z0-9_]+)")
     list(APPEND words "test:${CMAKE_MATCH_1}")
   endif()
-  string(REPLACE " " ";" tokens "${span}")
+  string(REGEX REPLACE "[ \n]+" ";" tokens "${span}")
   list(APPEND words ${tokens})
 endforeach()
 

@@ -4,9 +4,9 @@
 // Each picture is taken in a fresh start over the preferences its appearance needs.
 
 #include "features/mail/tests/mail_journey_support.h"
-#include "features/shell/app_navigator.h"
-#include "features/shell/navigator_observer.h"
-#include "features/shell/space_projection_host.h"
+#include "features/shell/navigation/app_navigator.h"
+#include "features/shell/navigation/navigator_observer.h"
+#include "features/shell/navigation/space_projection_host.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -48,7 +48,7 @@ AppView shareTargetView() {
   return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
                             "OrvantaApp { home: Component { ShareTargetWindow {} } }\n"),
           {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
-           QUrl(QStringLiteral("qrc:/Lyrette/ShareTarget/ShareTargetWindow.qml"))}};
+           QUrl(QStringLiteral("qrc:/Lyrette/ShareTarget/views/ShareTargetWindow.qml"))}};
 }
 
 QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {

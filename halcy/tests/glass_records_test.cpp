@@ -185,7 +185,7 @@ TEST(HalcyGlassChannel, KeepSurvivesPushesNotReseeds) {
 }
 
 TEST(HalcyGlassChannel, FixedSourceKeepsNothingAndNeverNotifies) {
-  HalcyHalcyFixedSource source(std::make_shared<const HalcyGlassFrame>(
+  HalcyFixedSource source(std::make_shared<const HalcyGlassFrame>(
       std::vector{surfaceOf(HalcyGlassKind::bar, {0, 0, 50, 40})}));
   EXPECT_EQ(source.changes(), nullptr);
   EXPECT_EQ(source.glows(), nullptr);

@@ -1,6 +1,6 @@
 // The shell's keyboard commands: their table, and when the key hints show.
 
-#include "features/shell/shell_commands.h"
+#include "features/shell/commands/shell_commands.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/widgets/key_hints.h"
 #include "tests/support/testing.h"

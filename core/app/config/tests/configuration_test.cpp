@@ -191,7 +191,7 @@ TEST(SupportMailTest, OpensANewMailToTheConfiguredAddress) {
   EXPECT_TRUE(run(openSupportMail()));
   ASSERT_EQ(catcher.opened.size(), 1);
   EXPECT_EQ(catcher.opened[0].scheme(), QString("mailto"));
-  EXPECT_EQ(catcher.opened[0].path(), QString::fromUtf8(BuildInfo::supportAddress));
+  EXPECT_EQ(catcher.opened[0].path(), supportAddress());
   EXPECT_FALSE(catcher.opened[0].hasQuery());
 }
 
