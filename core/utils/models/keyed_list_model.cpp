@@ -161,7 +161,13 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     _indexed = true;
   };
   _applying = true;
-  if (!related && !_keys.isEmpty() && !next.isEmpty()) {
+  auto many = [&, sent = -1]() mutable {
+    if (sent < 0) sent = signalsOf(from, stays);
+    return sent;
+  };
+  if ((!related && !_keys.isEmpty() && !next.isEmpty()) ||
+      (related && _resetBeyond >= 0 && !_keys.isEmpty() && !next.isEmpty() &&
+       many() > _resetBeyond)) {
     beginResetModel();
     _keys = next;
     _invalidateIndex();
@@ -182,7 +188,7 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     Q_EMIT countChanged();
     return;
   }
-  if (_positionalBeyond >= 0 && signalsOf(from, stays) > _positionalBeyond) {
+  if (_positionalBeyond >= 0 && many() > _positionalBeyond) {
     applyByPosition(next, changed);
     adoptLookup();
     if (count() != before) Q_EMIT countChanged();
