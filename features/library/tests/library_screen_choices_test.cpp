@@ -343,7 +343,9 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
     EXPECT_EQ(model.keys(), fresh.keys());
     EXPECT_EQ(mirror, fresh.keys());
     EXPECT_EQ(model.rows(), fresh.rows());
-    if (step.reset >= 0) EXPECT_EQ(resets.size(), step.reset);
+    if (step.reset >= 0) {
+      EXPECT_EQ(resets.size(), step.reset);
+    }
     for (int row = 0; row < model.count(); ++row) {
       EXPECT_EQ(model.index(row).data(LibraryRowsModel::HeaderRole),
                 fresh.index(row).data(LibraryRowsModel::HeaderRole));
