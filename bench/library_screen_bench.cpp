@@ -39,7 +39,8 @@ using namespace lyrette;
 
 namespace {
 
-constexpr int letterCount = 10000;
+// Another number may be given as --letters=N (100000, say).
+int letterCount = 10000;
 
 // One set of letters for every scene and state of the run, with times in UTC as the server
 // gives them.
@@ -384,6 +385,16 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
   QGuiApplication application(argc, argv);
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray argument(argv[i]);
+    if (argument.startsWith("--letters=")) {
+      letterCount = std::max(1, argument.mid(10).toInt());
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -123,6 +124,38 @@ Rectangle {
     }
 }
 )";
+
+constexpr int keystrokeRounds = 3;
+
+// Search keystrokes to their drawn frame: wall and CPU time of each. A profiler counts only
+// typed() (callgrind --toggle-collect='*typed*').
+struct Keystrokes {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+
+  template <typename Type>
+  void type(QQuickWindow& window, Type type) {
+    QElapsedTimer timer;
+    timer.start();
+    const double start = cpuMs();
+    typed(window, type);
+    wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+    cpu.push_back(cpuMs() - start);
+  }
+  template <typename Type>
+  __attribute__((noinline)) static void typed(QQuickWindow& window, Type& type) {
+    type();
+    window.grabWindow();
+  }
+  void print(const char* side) {
+    if (wall.empty()) return;
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("  search keystroke %s %8.2f ms median, %.2f ms at most (CPU %.2f ms median, %.2f"
+                " at most), to the next drawn frame\n",
+                side, wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2], cpu.back());
+  }
+};
 
 struct Figures {
   double firstFrameMs = 0;
@@ -285,43 +318,77 @@ int main(int argc, char** argv) {
     std::printf("first frame CPU %.2f ms (median of 60)\n", side.figures().firstFrameCpuMs);
     return 0;
   }
-  for (int run = 0; run < runs; ++run) {
-    harness.run(mailSide, scrollFramesPerRun);
-    harness.run(bareSide, scrollFramesPerRun);
+  const bool searchOnly = app.arguments().contains(QStringLiteral("--search-only"));
+  // For a profiler, only one side's keystrokes.
+  const bool typeMail = !app.arguments().contains(QStringLiteral("bare"));
+  const bool typeBare = !app.arguments().contains(QStringLiteral("mail"));
+  if (!searchOnly) {
+    for (int run = 0; run < runs; ++run) {
+      harness.run(mailSide, scrollFramesPerRun);
+      harness.run(bareSide, scrollFramesPerRun);
+    }
   }
-  const Figures mail = mailSide.figures();
-  const Figures bare = bareSide.figures();
 
-  // Keystrokes of the search, typed and taken back one letter at a time: the state's query
-  // replaced, the list re-filtered and drawn.
-  std::vector<double> keystrokes;
+  // Keystrokes of the search, typed and taken back one letter at a time, then a word replaced:
+  // the page's state gets the new query, the list is filtered again and drawn; the bare list's
+  // filter takes the same query over the same titles.
+  QSortFilterProxyModel bareFound;
+  bareFound.setSourceModel(&rows);
+  bareFound.setFilterRole(Qt::UserRole + 1);
+  bareFound.setFilterCaseSensitivity(Qt::CaseInsensitive);
+  const QStringList queries = {QStringLiteral("m"),    QStringLiteral("ma"),
+                               QStringLiteral("may"),  QStringLiteral("maya"),
+                               QStringLiteral("may"),  QStringLiteral("ma"),
+                               QStringLiteral("m"),    QString(),
+                               QStringLiteral("j"),    QStringLiteral("jo"),
+                               QStringLiteral("jon"),  QStringLiteral("jo"),
+                               QStringLiteral("j"),    QString()};
+  Keystrokes mailKeys;
+  Keystrokes bareKeys;
   {
-    std::unique_ptr<QObject> root = benchFillItem(harness.engine, harness.host, mailQml);
-    auto* screen = qobject_cast<MailScreenState*>(root->property("screen").value<QObject*>());
+    std::unique_ptr<QObject> mailRoot = benchFillItem(harness.engine, harness.host, mailQml);
+    auto* screen = qobject_cast<MailScreenState*>(mailRoot->property("screen").value<QObject*>());
     screen->showSample(state, std::nullopt, std::nullopt);
     harness.window.grabWindow();
     // Typed into the focused field, as a user types: focusing it builds its editor first.
-    QMetaObject::invokeMethod(root.get(), "focusSearch");
+    QMetaObject::invokeMethod(mailRoot.get(), "focusSearch");
     harness.window.grabWindow();
-    const QStringList queries = {QStringLiteral("m"),   QStringLiteral("ma"),
-                                 QStringLiteral("may"), QStringLiteral("maya"),
-                                 QStringLiteral("may"), QStringLiteral("ma"),
-                                 QStringLiteral("m"),   QString()};
-    for (int round = 0; round < 3; ++round) {
+    auto* mailItem = qobject_cast<QQuickItem*>(mailRoot.get());
+    QQmlComponent bareComponent(&harness.engine);
+    bareComponent.setData(bareQml, QUrl(QStringLiteral("qrc:/bench.qml")));
+    std::unique_ptr<QObject> bareRoot(bareComponent.createWithInitialProperties(
+        {{QStringLiteral("rowsModel"), QVariant::fromValue<QObject*>(&bareFound)}}));
+    auto* bareItem = qobject_cast<QQuickItem*>(bareRoot.get());
+    bareItem->setSize(harness.host->size());
+    // The sides take turns, a round each, the other one out of the window.
+    for (int round = 0; round < keystrokeRounds; ++round) {
+      bareItem->setParentItem(nullptr);
+      mailItem->setParentItem(harness.host);
+      harness.window.grabWindow();
       for (const QString& query : queries) {
+        if (!typeMail) break;
         MailState searching = state;
         searching.query = query;
-        QElapsedTimer timer;
-        timer.start();
-        screen->showSample(searching, std::nullopt, std::nullopt);
-        harness.window.grabWindow();
-        keystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        mailKeys.type(harness.window,
+                      [&] { screen->showSample(searching, std::nullopt, std::nullopt); });
       }
+      mailItem->setParentItem(nullptr);
+      bareItem->setParentItem(harness.host);
+      harness.window.grabWindow();
+      for (const QString& query : queries)
+        if (typeBare) bareKeys.type(harness.window, [&] { bareFound.setFilterFixedString(query); });
     }
-    qobject_cast<QQuickItem*>(root.get())->setParentItem(nullptr);
+    bareItem->setParentItem(nullptr);
   }
-  std::sort(keystrokes.begin(), keystrokes.end());
+  if (searchOnly) {
+    std::printf("mail search, %d correspondents (software scene graph, 480x800)\n", people);
+    if (typeMail) mailKeys.print("mail");
+    if (typeBare) bareKeys.print("bare");
+    return 0;
+  }
 
+  const Figures mail = mailSide.figures();
+  const Figures bare = bareSide.figures();
   std::printf("mail screen, %d correspondents (software scene graph, 480x800)\n", people);
   std::printf("  first frame      mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n",
               mail.firstFrameMs, bare.firstFrameMs, mail.firstFrameMs / bare.firstFrameMs);
@@ -332,7 +399,7 @@ int main(int argc, char** argv) {
               mail.cpuPerFrameMs, bare.cpuPerFrameMs, mail.cpuPerFrameMs / bare.cpuPerFrameMs);
   std::printf("  row assembly     %8.2f ms for %d rows (placed only, as the page does: %.2f ms)\n",
               assemblyMs, people + 1, placingMs);
-  std::printf("  search keystroke %8.2f ms median, %.2f ms at most, to the next drawn frame\n",
-              keystrokes[keystrokes.size() / 2], keystrokes.back());
+  mailKeys.print("mail");
+  bareKeys.print("bare");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace lyrette {
 
@@ -21,13 +22,106 @@ bool isSeparator(QChar c) {
   }
 }
 
-}  // namespace
+// Whether text is ASCII, and if so whether it holds an upper-case letter.
+struct AsciiScan {
+  bool ascii = true;
+  bool upper = false;
+};
 
-QString FuzzyMatch::fold(QStringView text) {
-  QString folded = text.toString().toLower();
+AsciiScan scanAscii(QStringView text) {
+  AsciiScan scan;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0x80) return {false, false};
+    if (u >= 'A' && u <= 'Z') scan.upper = true;
+  }
+  return scan;
+}
+
+// Names and handles are mostly ASCII: lowered without the Unicode tables.
+QString asciiLower(QStringView text) {
+  QString lowered(text.size(), Qt::Uninitialized);
+  QChar* out = lowered.data();
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    *out++ = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + ('a' - 'A')) : u);
+  }
+  return lowered;
+}
+
+QString unicodeFold(QString text) {
+  QString folded = std::move(text).toLower();
   folded.replace(QChar(0x0451), QChar(0x0435));  // ё → е
   return folded;
 }
+
+}  // namespace
+
+QString FuzzyMatch::fold(QStringView text) {
+  const AsciiScan scan = scanAscii(text);
+  if (!scan.ascii) return unicodeFold(text.toString());
+  return scan.upper ? asciiLower(text) : text.toString();
+}
+
+QString FuzzyMatch::fold(const QString& text) {
+  const AsciiScan scan = scanAscii(text);
+  if (!scan.ascii) return unicodeFold(text);
+  return scan.upper ? asciiLower(text) : text;
+}
+
+namespace {
+
+// Whether word lies in text. Names and words are short: a plain walk beats a general search.
+bool holds(QStringView text, QStringView word) {
+  const qsizetype n = word.size();
+  if (n == 0) return true;
+  const char16_t* const t = text.utf16();
+  const char16_t* const w = word.utf16();
+  for (qsizetype at = 0; at + n <= text.size(); ++at) {
+    if (t[at] != w[0]) continue;
+    qsizetype i = 1;
+    while (i < n && t[at + i] == w[i]) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
+// Calls each(word) for the words of a folded text, as split() finds them, until it is true.
+template <typename Each>
+bool anyWordOf(QStringView folded, Each each) {
+  qsizetype start = -1;
+  for (qsizetype i = 0; i <= folded.size(); ++i) {
+    const bool separator = i == folded.size() || isSeparator(folded[i]);
+    if (separator) {
+      if (start >= 0 && each(folded.sliced(start, i - start))) return true;
+      start = -1;
+    } else if (start < 0) {
+      start = i;
+    }
+  }
+  return false;
+}
+
+// Whether text's first units may be within tolerance edits of query, by what they hold: an edit
+// brings at most one missing unit, so more units of query missing from them than that rule it
+// out without aligning. Units are counted in buckets: a bucket shared only makes fewer missing.
+bool mayBeWithin(QStringView query, QStringView text, int tolerance) {
+  const QStringView window = text.first(std::min(text.size(), query.size() + tolerance));
+  int held[64] = {};
+  for (const QChar c : window) ++held[c.unicode() & 63];
+  int missing = 0;
+  for (const QChar c : query) {
+    int& count = held[c.unicode() & 63];
+    if (count > 0) {
+      --count;
+    } else if (++missing > tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 QStringList FuzzyMatch::split(QStringView text) {
   const QString folded = fold(text);
@@ -79,10 +173,11 @@ int FuzzyMatch::distance(QStringView a, QStringView b, int max) {
 
 bool FuzzyMatch::word(QStringView query, QStringView text) {
   if (query.isEmpty()) return true;
-  if (text.contains(query)) return true;
+  if (holds(text, query)) return true;
   const qsizetype n = query.size();
-  const int tolerance = n <= 3 ? 0 : n <= 7 ? 1 : 2;
+  const int tolerance = FuzzyMatch::tolerance(n);
   if (tolerance == 0) return false;
+  if (!mayBeWithin(query, text, tolerance)) return false;
   // A typo is forgiven only against the beginning of the text word.
   for (qsizetype i = n - tolerance; i <= n + tolerance; ++i) {
     if (i <= 0 || i > text.size()) continue;
@@ -113,26 +208,46 @@ PersonQuery::PersonQuery(QStringView query) {
 
 bool PersonQuery::matches(QStringView name, QStringView handle) const {
   if (_words.isEmpty()) return true;
+  return matchesFolded(FuzzyMatch::fold(name), FuzzyMatch::fold(handle));
+}
+
+quint64 FuzzyMatch::unitsOf(QStringView text) {
+  quint64 units = 0;
+  for (const QChar c : text) units |= quint64(1) << (c.unicode() & 63);
+  return units;
+}
+
+bool PersonQuery::matchesFolded(QStringView name, QStringView handle) const {
+  return matchesFolded(name, handle, FuzzyMatch::unitsOf(name) | FuzzyMatch::unitsOf(handle));
+}
+
+bool PersonQuery::matchesFolded(QStringView name, QStringView handle, quint64 units) const {
   // A query word holds no separator, so it lies within one word of the name or the handle
-  // exactly when it lies in their folded text: only a miss splits them to look for a typo.
-  const QString foldedName = FuzzyMatch::fold(name);
-  const QString foldedHandle = FuzzyMatch::fold(handle);
-  QStringList words;
-  bool split = false;
+  // exactly when it lies in their folded text: only a miss looks at their words for a typo.
   for (const QString& query : _words) {
-    if (foldedName.contains(query) || foldedHandle.contains(query)) continue;
+    int missing = 0;
+    for (const QChar c : query) missing += (units >> (c.unicode() & 63) & 1) == 0;
+    if (missing == 0 && (holds(name, query) || holds(handle, query))) continue;
+    // Each typo brings at most one missing unit.
+    if (missing > FuzzyMatch::tolerance(query.size())) return false;
     // Short words forgive no typo.
     if (query.size() <= 3) return false;
-    if (!split) {
-      words = FuzzyMatch::split(foldedName) + FuzzyMatch::split(foldedHandle);
-      split = true;
-    }
-    if (std::none_of(words.begin(), words.end(),
-                     [&](const QString& word) { return FuzzyMatch::word(query, word); })) {
-      return false;
-    }
+    const auto near = [&query](QStringView word) { return FuzzyMatch::word(query, word); };
+    if (!anyWordOf(name, near) && !anyWordOf(handle, near)) return false;
   }
   return true;
+}
+
+bool PersonQuery::narrows(const PersonQuery& wider) const {
+  // A longer word found as it is holds the shorter one; one found with typos has, at the
+  // shorter one's end, an alignment as cheap with a beginning of the same text word, which the
+  // shorter one forgives when its tolerance is the same.
+  return std::all_of(wider._words.begin(), wider._words.end(), [this](const QString& shorter) {
+    return std::any_of(_words.begin(), _words.end(), [&shorter](const QString& word) {
+      return word.startsWith(shorter) &&
+             FuzzyMatch::tolerance(word.size()) == FuzzyMatch::tolerance(shorter.size());
+    });
+  });
 }
 
 }  // namespace lyrette

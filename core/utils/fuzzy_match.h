@@ -11,8 +11,10 @@ namespace lyrette {
 // of the beginning of the word (none for words of up to 3 UTF-16 units, 1 up to 7, then 2).
 class FuzzyMatch {
  public:
-  // Language-independent lower case, with "ё" read as "е".
+  // Language-independent lower case, with "ё" read as "е". A text that is already folded is
+  // shared rather than copied.
   static QString fold(QStringView text);
+  static QString fold(const QString& text);
   static bool words(QStringView query, QStringView text);
   // The query (trimmed, one leading "@" dropped) against the name and the handle together.
   static bool person(QStringView query, QStringView name, QStringView handle);
@@ -21,6 +23,11 @@ class FuzzyMatch {
   static QStringList split(QStringView text);
   // One folded query word against one folded text word.
   static bool word(QStringView query, QStringView text);
+  // The typos forgiven to a query word of length units.
+  static int tolerance(qsizetype length) { return length <= 3 ? 0 : length <= 7 ? 1 : 2; }
+  // The units a text holds, as one bit per bucket of units: a word with units missing from it
+  // cannot lie in the text, and one with more missing than it forgives cannot be near it.
+  static quint64 unitsOf(QStringView text);
   // Optimal string alignment distance per UTF-16 unit; any result above max means "too far"
   // (the computation stops as soon as that is certain).
   static int distance(QStringView a, QStringView b, int max);
@@ -31,6 +38,16 @@ class PersonQuery {
  public:
   explicit PersonQuery(QStringView query);
   bool matches(QStringView name, QStringView handle) const;
+  // The same against a name and a handle already folded (FuzzyMatch::fold).
+  bool matchesFolded(QStringView name, QStringView handle) const;
+  // The same with the units of both (FuzzyMatch::unitsOf): most people are ruled out by them.
+  bool matchesFolded(QStringView name, QStringView handle, quint64 units) const;
+  // Whether everyone this query matches is matched by wider too: each word of wider begins a
+  // word of this one that forgives as many typos. A query typed on from wider then needs to
+  // look only among wider's matches.
+  bool narrows(const PersonQuery& wider) const;
+  bool isEmpty() const { return _words.isEmpty(); }
+  bool operator==(const PersonQuery&) const = default;
 
  private:
   QStringList _words;

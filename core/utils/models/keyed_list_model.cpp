@@ -161,7 +161,13 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     _indexed = true;
   };
   _applying = true;
-  if (!related && !_keys.isEmpty() && !next.isEmpty()) {
+  auto many = [&, sent = -1]() mutable {
+    if (sent < 0) sent = signalsOf(from, stays);
+    return sent;
+  };
+  if ((!related && !_keys.isEmpty() && !next.isEmpty()) ||
+      (related && _resetBeyond >= 0 && !_keys.isEmpty() && !next.isEmpty() &&
+       many() > _resetBeyond)) {
     beginResetModel();
     _keys = next;
     _invalidateIndex();
@@ -182,7 +188,7 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     Q_EMIT countChanged();
     return;
   }
-  if (_positionalBeyond >= 0 && signalsOf(from, stays) > _positionalBeyond) {
+  if (_positionalBeyond >= 0 && many() > _positionalBeyond) {
     applyByPosition(next, changed);
     adoptLookup();
     if (count() != before) Q_EMIT countChanged();
@@ -200,7 +206,7 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     row = first;
   }
   for (int row = 0; row < next.size(); ++row) {
-    if (row < _keys.size() && _keys[row] == next[row]) continue;
+    if (row < _keys.size() && _keys.at(row) == next[row]) continue;
     if (from[size_t(row)] >= 0) {
       const int at = int(_keys.indexOf(next[row], row));
       beginMoveRows({}, at, at, {}, row);
@@ -243,17 +249,19 @@ void KeyedListModel::applyByPosition(const QStringList& next, const std::vector<
   _applying = false;
   emitChanged([&](const QString& key, int row) {
     return row < before.size() &&
-           (before[row] != key || (!changed.empty() && changed[size_t(row)]));
+           (!sameKey(before[row], key) || (!changed.empty() && changed[size_t(row)]));
   });
 }
 
 template <typename Changed>
 void KeyedListModel::emitChanged(Changed isChanged) {
-  // Neighbouring changed rows go out as one range.
-  for (int row = 0; row < _keys.size(); ++row) {
-    if (!isChanged(_keys[row], row)) continue;
+  // Neighbouring changed rows go out as one range. Read only: the keys may be shared with the
+  // list they came from, which a write would copy.
+  const QStringList& keys = _keys;
+  for (int row = 0; row < keys.size(); ++row) {
+    if (!isChanged(keys[row], row)) continue;
     int last = row;
-    while (last + 1 < _keys.size() && isChanged(_keys[last + 1], last + 1)) ++last;
+    while (last + 1 < keys.size() && isChanged(keys[last + 1], last + 1)) ++last;
     Q_EMIT dataChanged(index(row), index(last));
     row = last;
   }

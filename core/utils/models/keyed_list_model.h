@@ -62,6 +62,10 @@ class KeyedListModel : public QAbstractListModel {
   // For views that handle each signal on its own (a ListView), where many signals cost a long
   // list more than rewriting the rows it shows; views that follow keys keep the keyed way.
   void giveByPositionBeyond(int signals) { _positionalBeyond = signals; }
+  // For views that follow keys whatever the signal (they find their delegates by key after a
+  // reset too): a list that would take more signals than that is given as one reset, as many
+  // runs leaving or arriving cost a long list a move of its rest for each.
+  void resetBeyond(int signals) { _resetBeyond = signals; }
 
   // Replaces the values kept by key with rows (the first row of a key wins) and applies the
   // new order; the new values are in place while the rows move, so views read them at once.
@@ -119,6 +123,7 @@ class KeyedListModel : public QAbstractListModel {
   mutable qsizetype _scanned = 0;
   mutable int _hint = 0;
   int _positionalBeyond = -1;  // never
+  int _resetBeyond = -1;       // never
   bool _applying = false;
 };
 

@@ -87,4 +87,70 @@ TEST(FuzzyMatchTest, PersonMixesNameAndHandle) {
   EXPECT_FALSE(query.matches(u"Ben", u"ben"));
 }
 
+TEST(FuzzyMatchTest, FoldOfPlainTextReadsAsTheUnicodeFold) {
+  for (const char16_t* text : {u"Maya 12", u"user-7", u"", u"ABC xyz_[@]`{", u"Ёжик ЁЖ", u"Ǆemal",
+                               u"İstanbul", u"ΣΊΣΥΦΟΣ", u"mAyA Ü"}) {
+    const QString original = QString::fromUtf16(text);
+    QString expected = original.toLower();
+    expected.replace(QChar(0x0451), QChar(0x0435));
+    EXPECT_EQ(FuzzyMatch::fold(original), expected) << original.toStdString();
+    EXPECT_EQ(FuzzyMatch::fold(QStringView(original)), expected) << original.toStdString();
+  }
+}
+
+// People to try queries on: typos, transpositions, short and long words, separators, non-ASCII.
+const struct {
+  const char16_t* name;
+  const char16_t* handle;
+} people[] = {
+    {u"Maya Stone", u"maya_s"}, {u"Mara Stone", u"mara"},     {u"Mayra", u"m.y"},
+    {u"Amy", u"amy-1"},         {u"May", u"may"},             {u"Symphony", u"sym"},
+    {u"Smyphony", u"x"},        {u"Mayabell", u"bell"},       {u"Ёлка", u"elka"},
+    {u"", u"maya"},             {u"Blue Heron", u"heron_b"},  {u"Jonas", u"jonas-9"},
+    {u"Heorn", u"h"},           {u"Ma Ya", u"ma.ya"},         {u"Mayya", u"mayya"},
+    {u"Yam", u"aym"},           {u"Symphonies", u"symph"},    {u"Maaya", u"m"},
+};
+
+TEST(FuzzyMatchTest, ANarrowerQueryMatchesNoOneTheWiderOneMisses) {
+  const struct {
+    const char16_t* wider;
+    const char16_t* narrower;
+    bool narrows;
+  } cases[] = {
+      {u"m", u"ma", true},
+      {u"ma", u"may", true},
+      {u"may", u"maya", false},     // four units forgive a typo, three none
+      {u"maya", u"mayab", true},
+      {u"mayabel", u"mayabell", false},  // eight units forgive two
+      {u"maya", u"maya stone", true},    // a word added
+      {u"ma st", u"may sto", true},
+      {u"ma st", u"maya stone", false},  // both words now forgive a typo
+      {u"maya", u"mara", false},         // replaced
+      {u"", u"maya", true},
+      {u"maya", u"", false},
+      {u"@may", u"may", true},
+      {u"sto", u"maya", false},
+      {u"symp", u"sympho", true},
+      {u"heron", u"heronb", true},
+  };
+  for (const auto& c : cases) {
+    const QString wider = QString::fromUtf16(c.wider);
+    const QString narrower = QString::fromUtf16(c.narrower);
+    SCOPED_TRACE(wider.toStdString() + " / " + narrower.toStdString());
+    const PersonQuery wide(wider);
+    const PersonQuery narrow(narrower);
+    EXPECT_EQ(narrow.narrows(wide), c.narrows);
+    for (const auto& person : people) {
+      const QString name = QString::fromUtf16(person.name);
+      const QString handle = QString::fromUtf16(person.handle);
+      const bool matches = narrow.matches(name, handle);
+      EXPECT_EQ(narrow.matchesFolded(FuzzyMatch::fold(name), FuzzyMatch::fold(handle)), matches);
+      // Whatever narrows() says holds for everyone.
+      if (narrow.narrows(wide) && matches) {
+        EXPECT_TRUE(wide.matches(name, handle)) << name.toStdString();
+      }
+    }
+  }
+}
+
 }  // namespace

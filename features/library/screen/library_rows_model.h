@@ -30,7 +30,11 @@ class LibraryRowsModel : public KeyedListModel {
     ArchivedRole,
   };
 
-  using KeyedListModel::KeyedListModel;
+  // The feed finds its views by key after any signal, and the archive's list pools its
+  // delegates: a search that leaves or brings many runs of rows is one reset.
+  explicit LibraryRowsModel(QObject* parent = nullptr) : KeyedListModel(parent) {
+    resetBeyond(64);
+  }
 
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;

@@ -279,5 +279,79 @@ TEST(LibraryRowsModelTest, RowsThatComeBackReadTheirLettersAsTheyNowAre) {
   EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 2);
 }
 
+// Search results one after another on one model, against a model made afresh for each: a view
+// that follows the signals ends on the same rows, and a result that would take many runs of
+// signals arrives as one reset while a small change still moves rows in runs.
+TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
+  QList<LibraryShare> entries;
+  for (int i = 0; i < 400; ++i)
+    entries << letter(QStringLiteral("s%1").arg(i), 400 - i, i % 9 == 0);
+  const LibraryState all = stateWith(entries);
+  const auto found = [&](int step, int first, LibraryView view = LibraryView::library) {
+    LibraryState result = all;
+    result.view = view;
+    result.filters = searchingFor("x");
+    QSet<QString> ids;
+    for (int i = first; i < 400; i += step) ids.insert(QStringLiteral("s%1").arg(i));
+    result.found = ids;
+    return result;
+  };
+  LibraryState archive = all;
+  archive.view = LibraryView::archive;
+  // Whether the step arrives as a reset: 1, 0, or -1 for either.
+  const struct {
+    const char* what;
+    LibraryState state;
+    int reset;
+  } steps[] = {
+      {"all", all, 0},
+      {"every fifth", found(5, 0), 1},               // eighty runs leave
+      {"every tenth of those", found(10, 0), 0},     // forty
+      {"every fifth again", found(5, 0), 0},
+      {"others", found(5, 2), 1},                    // no row stays
+      {"cleared", all, 1},
+      {"the first half", found(1, 200), 0},
+      {"archive", archive, -1},
+      {"archive narrowed", found(7, 3, LibraryView::archive), -1},
+      {"cleared", all, -1},
+  };
+  const auto label = [](RelativeDateBucket bucket) { return QString::number(int(bucket)); };
+  const QDateTime now = QDateTime::currentDateTime();
+  LibraryRowsModel model;
+  QStringList mirror;
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                   [&](const QModelIndex&, int first, int last) {
+                     for (int row = first; row <= last; ++row) mirror.insert(row, model.keys()[row]);
+                   });
+  QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+                   [&](const QModelIndex&, int first, int last) {
+                     mirror.remove(first, last - first + 1);
+                   });
+  QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
+                   [&](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+                     mirror.move(from, to > from ? to - 1 : to);
+                   });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, &model,
+                   [&] { mirror = model.keys(); });
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    resets.clear();
+    model.setRows(step.state, now, label);
+    LibraryRowsModel fresh;
+    fresh.setRows(step.state, now, label);
+    EXPECT_EQ(model.keys(), fresh.keys());
+    EXPECT_EQ(mirror, fresh.keys());
+    EXPECT_EQ(model.rows(), fresh.rows());
+    if (step.reset >= 0) {
+      EXPECT_EQ(resets.size(), step.reset);
+    }
+    for (int row = 0; row < model.count(); ++row) {
+      EXPECT_EQ(model.index(row).data(LibraryRowsModel::HeaderRole),
+                fresh.index(row).data(LibraryRowsModel::HeaderRole));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lyrette

@@ -2,6 +2,7 @@
 
 #include "core/data/models/correspondent.h"
 #include "core/utils/controllers/state_type.h"
+#include "core/utils/fuzzy_match.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
@@ -11,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -59,6 +61,41 @@ struct MailState {
   std::optional<Correspondent> friendById(const QString& id) const;
 
   bool operator==(const MailState&) const = default;
+};
+
+// The list's orders as MailState gives them, kept between keystrokes for one list of friends:
+// each friend's name and handle folded once, the list sorted once, and the matches of the last
+// queries, so that a query typed on from one of them looks only among its matches and one
+// typed back is found again.
+class MailFriendSearch {
+ public:
+  // state.listOrder(limit) while state is not filtering, else state.matchingOrder(limit).
+  std::vector<qsizetype> order(const MailState& state, std::size_t limit = SIZE_MAX);
+  // Folds the friends and sorts them now, ahead of the searches that will need it.
+  void prepare(const QList<Correspondent>& friends);
+
+ private:
+  struct Folded {
+    QString name;
+    QString handle;
+    quint64 units = 0;  // FuzzyMatch::unitsOf both
+  };
+  static Folded folded(const Correspondent& person);
+  struct Found {
+    PersonQuery query;
+    std::vector<qsizetype> places;  // in activity order
+  };
+  // Keeps what holds for friends, and forgets what held for another list.
+  void _adopt(const QList<Correspondent>& friends);
+  void _fold();
+  const std::vector<qsizetype>& _byActivity();
+  const std::vector<qsizetype>& _listedOrder();
+
+  QList<Correspondent> _friends;  // shared: its data stays while it is the list searched
+  std::vector<Folded> _folded;    // by place, once a search needs them
+  std::optional<std::vector<qsizetype>> _listed;
+  std::optional<std::vector<qsizetype>> _activity;
+  std::deque<Found> _found;  // the latest first
 };
 
 // When a friend was last active: the last event's time, else the start of the friendship.

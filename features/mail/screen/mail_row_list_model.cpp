@@ -1,27 +1,99 @@
 #include "features/mail/screen/mail_row_list_model.h"
 
+#include <QSet>
+
 #include <utility>
 
 namespace lyrette {
 
+namespace {
+
+// Beyond this many rows, a list is kept free of repeated identifiers by the friends' places
+// rather than by a lookup of their identifiers.
+constexpr std::size_t placedBeyond = 256;
+
+}  // namespace
+
+const QHash<QString, int>& MailRowListModel::Rows::lookup() const {
+  if (!at) {
+    at.emplace();
+    at->reserve(qsizetype(entries.size()));
+    for (size_t row = 0; row < entries.size(); ++row) at->insert(entries[row].friend_->id, int(row));
+  }
+  return *at;
+}
+
+bool MailRowListModel::uniqueIdsOf(Rows& next) const {
+  if (next.uniqueIds) return *next.uniqueIds;
+  QSet<QString> ids;
+  ids.reserve(next.friends.size());
+  for (const Correspondent& each : std::as_const(next.friends)) ids.insert(each.id);
+  next.uniqueIds = ids.size() == next.friends.size();
+  return *next.uniqueIds;
+}
+
+KeyedListModel::Places MailRowListModel::placesIn(const Rows& next) const {
+  const bool sameFriends = next.friends.constData() == _now.friends.constData() &&
+                           next.friends.size() == _now.friends.size();
+  if (!sameFriends || !next.uniqueIds || next.entries.size() <= placedBeyond) {
+    QStringList keys;
+    keys.reserve(qsizetype(next.entries.size()));
+    for (const Entry& entry : next.entries) keys.append(entry.friend_->id);
+    return placesOf(keys);
+  }
+  // Both lists point into the same friends, each once: a row is known by its friend's place.
+  const Correspondent* const first = next.friends.constData();
+  std::vector<int> rowOf(size_t(next.friends.size()), -1);
+  for (size_t row = 0; row < _now.entries.size(); ++row)
+    rowOf[size_t(_now.entries[row].friend_ - first)] = int(row);
+  Places places;
+  places.from.assign(next.entries.size(), -1);
+  places.stays.assign(_now.entries.size(), false);
+  for (size_t row = 0; row < next.entries.size(); ++row) {
+    const int at = rowOf[size_t(next.entries[row].friend_ - first)];
+    places.from[row] = at;
+    if (at < 0) continue;
+    places.stays[size_t(at)] = true;
+    places.related = true;
+  }
+  return places;
+}
+
 void MailRowListModel::setRows(QList<Correspondent> friends, std::vector<MailRowPlace> places) {
   Rows next;
   next.friends = std::move(friends);
+  if (next.friends.constData() == _now.friends.constData() &&
+      next.friends.size() == _now.friends.size())
+    next.uniqueIds = _now.uniqueIds;
   next.entries.reserve(places.size());
-  next.at.reserve(qsizetype(places.size()));
   QStringList keys;
   keys.reserve(qsizetype(places.size()));
-  for (const MailRowPlace& place : places) {
-    const Correspondent& friend_ = next.friends.at(place.at);
-    // One lookup: the identifier is new when the lookup grows.
-    const qsizetype known = next.at.size();
-    int& row = next.at[friend_.id];
-    if (next.at.size() == known) continue;
-    row = int(keys.size());
-    keys.append(friend_.id);
-    next.entries.push_back(Entry{&friend_, place});
+  // The first place of an identifier wins. Where the friends hold each once, a friend's place
+  // tells the repeats: no identifier is hashed on a keystroke.
+  if (places.size() > placedBeyond && uniqueIdsOf(next)) {
+    std::vector<bool> placed(size_t(next.friends.size()));
+    for (const MailRowPlace& place : places) {
+      if (placed[size_t(place.at)]) continue;
+      placed[size_t(place.at)] = true;
+      const Correspondent& friend_ = next.friends.at(place.at);
+      keys.append(friend_.id);
+      next.entries.push_back(Entry{&friend_, place});
+    }
+  } else {
+    QHash<QString, int>& at = next.at.emplace();
+    at.reserve(qsizetype(places.size()));
+    for (const MailRowPlace& place : places) {
+      const Correspondent& friend_ = next.friends.at(place.at);
+      // One lookup: the identifier is new when the lookup grows.
+      const qsizetype known = at.size();
+      int& row = at[friend_.id];
+      if (at.size() == known) continue;
+      row = int(keys.size());
+      keys.append(friend_.id);
+      next.entries.push_back(Entry{&friend_, place});
+    }
   }
-  const Places where = placesOf(keys);
+  const Places where = placesIn(next);
   std::vector<bool> changed;
   if (where.related) {
     for (size_t row = 0; row < next.entries.size(); ++row) {
@@ -42,7 +114,7 @@ void MailRowListModel::setRows(QList<Correspondent> friends, std::vector<MailRow
   }
   const Rows before = std::exchange(_now, std::move(next));
   _before = &before;
-  applyPlaced(keys, changed, where, &_now.at);
+  applyPlaced(keys, changed, where, _now.at ? &*_now.at : nullptr);
   _before = nullptr;
 }
 
@@ -63,8 +135,9 @@ const MailRowListModel::Entry* MailRowListModel::entryOf(const QModelIndex& inde
   const QString& key = keys().at(index.row());
   for (const Rows* rows : {&_now, _before}) {
     if (!rows) continue;
-    const auto at = rows->at.constFind(key);
-    if (at != rows->at.constEnd()) return &rows->entries[size_t(*at)];
+    const QHash<QString, int>& lookup = rows->lookup();
+    const auto at = lookup.constFind(key);
+    if (at != lookup.constEnd()) return &rows->entries[size_t(*at)];
   }
   return nullptr;
 }
@@ -78,8 +151,9 @@ const MailRow& MailRowListModel::rowIn(const Entry& entry) const {
 }
 
 const MailRow* MailRowListModel::rowOf(const QString& id) const {
-  const auto at = _now.at.constFind(id);
-  return at == _now.at.constEnd() ? nullptr : &rowIn(_now.entries[size_t(*at)]);
+  const QHash<QString, int>& lookup = _now.lookup();
+  const auto at = lookup.constFind(id);
+  return at == lookup.constEnd() ? nullptr : &rowIn(_now.entries[size_t(*at)]);
 }
 
 QVariant MailRowListModel::data(const QModelIndex& index, int role) const {

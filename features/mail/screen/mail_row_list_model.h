@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace lyrette {
@@ -51,6 +52,9 @@ class MailRowListModel : public KeyedListModel {
   // it; it is kept while its friend and its place stay as they were, and reported as changed
   // otherwise.
   void setRows(QList<Correspondent> friends, std::vector<MailRowPlace> places);
+  // Checks once that the friends shown hold each identifier once, ahead of a change that brings
+  // many of them.
+  void prepareMany() { uniqueIdsOf(_now); }
   // A new catalogue remakes the texts of every row; without one, rows have none.
   void setCatalog(const AppLocalizations* catalog);
   // How a row's time reads (the list time stamp); asked only for the rows a view draws.
@@ -70,12 +74,20 @@ class MailRowListModel : public KeyedListModel {
     MailRowPlace place;
     mutable std::unique_ptr<MailRow> row{};  // made when first read
   };
-  // The rows of one list: entries in its order, and each identifier's entry.
+  // The rows of one list: entries in its order, and each identifier's entry once asked for (a
+  // keystroke brings thousands of rows, a view reads a few).
   struct Rows {
     QList<Correspondent> friends;  // never changed: entries point into it
     std::vector<Entry> entries;
-    QHash<QString, int> at;
+    std::optional<bool> uniqueIds;  // whether no two friends share an identifier, once known
+    mutable std::optional<QHash<QString, int>> at;
+    const QHash<QString, int>& lookup() const;
   };
+  // Whether the friends of next hold each identifier once (known from the rows before when
+  // they share their friends).
+  bool uniqueIdsOf(Rows& next) const;
+  // Where the rows of next stand now.
+  Places placesIn(const Rows& next) const;
   const Entry* entryOf(const QModelIndex& index) const;
   const MailRow& rowIn(const Entry& entry) const;
 

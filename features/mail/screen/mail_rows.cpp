@@ -154,14 +154,15 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
 
 MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
                              const std::optional<QString>& openId, const AppLocalizations& texts,
-                             std::size_t first) {
+                             std::size_t first, MailFriendSearch* search) {
   MailRowPlacing placing;
   placing.friends = state.friends;
   const QList<Correspondent>& friends = placing.friends;
   const bool filtering = state.isFiltering();
   if (!filtering && state.self) placing.self = selfRowOf(*state.self, openId, texts);
-  const std::vector<qsizetype> order =
-      filtering ? state.matchingOrder(first) : state.listOrder(first);
+  const std::vector<qsizetype> order = search              ? search->order(state, first)
+                                       : filtering ? state.matchingOrder(first)
+                                                   : state.listOrder(first);
   placing.places.reserve(order.size());
   for (const qsizetype at : order) {
     const Correspondent& each = friends.at(at);
@@ -179,11 +180,15 @@ MailPage mailPageOf(const MailState& state) {
 }
 
 MailListLayout mailListLayoutOf(const MailState& state) {
+  return mailListLayoutOf(state, state.isFiltering() && state.anyFriendMatches());
+}
+
+MailListLayout mailListLayoutOf(const MailState& state, bool anyFriendMatches) {
   MailListLayout layout;
   const bool hasFriends = !state.friends.isEmpty();
   const bool filtering = state.isFiltering();
   layout.searchField = hasFriends;
-  layout.searchEmpty = filtering && !state.anyFriendMatches();
+  layout.searchEmpty = filtering && !anyFriendMatches;
   layout.rows = !layout.searchEmpty;
   layout.offer = !layout.searchEmpty && hasFriends && !filtering;
   layout.emptyMail = !layout.searchEmpty && !hasFriends && !filtering;

@@ -101,9 +101,10 @@ QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const AppLocalizations& catalog);
 // The same rows as places; the self row is made whole, with its texts. With first, only the
 // places of the list's first rows, as many as that (a view's first frame shows no more).
+// A search kept between calls finds the same places sooner.
 MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
                              const std::optional<QString>& openId, const AppLocalizations& catalog,
-                             std::size_t first = SIZE_MAX);
+                             std::size_t first = SIZE_MAX, MailFriendSearch* search = nullptr);
 // A friend's row at its place, without the texts describeMailRow gives it (its event line and
 // accessible value).
 MailRow mailRowOf(const Correspondent& friend_, const MailRowPlace& place);
@@ -125,6 +126,8 @@ struct MailListLayout {
   bool operator==(const MailListLayout&) const = default;
 };
 MailListLayout mailListLayoutOf(const MailState& state);
+// The same when whether a friend matches the search text is known.
+MailListLayout mailListLayoutOf(const MailState& state, bool anyFriendMatches);
 
 // Whether the notification offer shows for this push state (none: no push scope).
 bool notifyOfferShows(const std::optional<PushState>& push);

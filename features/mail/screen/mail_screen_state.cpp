@@ -169,7 +169,9 @@ void MailScreenState::recompute() {
   // than the few in view to draw.
   const bool firstRows = window() && _rows.count() == 0;
   const std::size_t shown = firstRows ? firstFrameRows : SIZE_MAX;
-  MailRowPlacing placing = placeMailRows(state, news, openId, catalog, shown);
+  MailRowPlacing placing = placeMailRows(state, news, openId, catalog, shown, &_search);
+  // While filtering, the places are the matches (the first ones).
+  const bool anyMatches = !placing.places.empty();
   if (placing.places.size() == shown) {
     awaitDrawnFrame();
   } else {
@@ -180,7 +182,7 @@ void MailScreenState::recompute() {
   _rows.setRows(std::move(placing.friends), std::move(placing.places));
 
   _page = mailPageOf(state);
-  _layout = mailListLayoutOf(state);
+  _layout = mailListLayoutOf(state, anyMatches);
   const std::optional<PushState> push = _sample ? _sample->push : PushScope::maybeStateOf(this);
   _offerShown = _layout.offer && notifyOfferShows(push);
   _offerBusy = push && push->busy;
@@ -208,6 +210,12 @@ void MailScreenState::startRefresh() {
 
 void MailScreenState::search(const QString& text) {
   if (_mail) _mail->search(text);
+}
+
+void MailScreenState::prepareSearch() {
+  const MailState state = _sample ? _sample->state : _mail ? _mail->state() : MailState{};
+  _search.prepare(state.friends);
+  _rows.prepareMany();
 }
 
 void MailScreenState::clearSearch() {

@@ -83,6 +83,9 @@ class MailScreenState : public QQuickItem {
   // The space's refresh request without a refresh control: the read starts, unawaited.
   Q_INVOKABLE void startRefresh();
   Q_INVOKABLE void search(const QString& text);
+  // The search field took the focus: what every keystroke reuses (the friends' folded names and
+  // order) is made now, before the first one.
+  Q_INVOKABLE void prepareSearch();
   Q_INVOKABLE void clearSearch();
   // What a key does in the search field: 0 not handled, 1 empty the text, 2 let go of focus.
   Q_INVOKABLE int searchKey(int key, bool fieldHasText, bool repeat) const;
@@ -145,6 +148,8 @@ class MailScreenState : public QQuickItem {
   QMetaObject::Connection _frameWait;
   bool _masterDetail = false;
   MailRowListModel _rows;
+  // Kept between keystrokes: the friends' folded names and the last queries' matches.
+  MailFriendSearch _search;
   std::shared_ptr<const CalendarStamps> _stamps;
   QString _selfTime;
   std::optional<MailRow> _self;

@@ -520,6 +520,126 @@ TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
   EXPECT_EQ(model.count(), 0);
 }
 
+// A list that follows the model only through its signals, as a view does.
+class ModelMirror {
+ public:
+  explicit ModelMirror(MailRowListModel& model) : _model(model) {
+    const auto idAt = [this](int row) {
+      return _model.data(_model.index(row), MailRowListModel::IdRole).toString();
+    };
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                     [this, idAt](const QModelIndex&, int first, int last) {
+                       for (int row = first; row <= last; ++row) ids.insert(row, idAt(row));
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+                     [this](const QModelIndex&, int first, int last) {
+                       ids.remove(first, last - first + 1);
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
+                     [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+                       ids.move(from, to > from ? to - 1 : to);
+                     });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                     [this, idAt](const QModelIndex& first, const QModelIndex& last) {
+                       for (int row = first.row(); row <= last.row(); ++row) ids[row] = idAt(row);
+                     });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this, idAt] {
+      ids.clear();
+      for (int row = 0; row < _model.count(); ++row) ids << idAt(row);
+    });
+  }
+  QStringList ids;
+
+ private:
+  MailRowListModel& _model;
+};
+
+// Keystrokes as a user types them, through the search kept between them and one long-lived
+// model, against the list placed afresh each time: the same places, and a view that follows
+// the model's signals sees the same rows.
+TEST_F(MailRowsTest, AKeptSearchAndItsModelReadAsAFreshOneAfterEveryKeystroke) {
+  const char* names[] = {"Maya Stone", "Mara", "Mayra", "Amy", "May", "Jonas", "Ёлка Mayer",
+                         "Symphony", "Smyphony", "Ma Ya", "Mayya", "Noor"};
+  const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
+  MailState state;
+  state.stateType = StateType::success;
+  // Enough friends that a keystroke brings hundreds of rows; equal times among them.
+  for (int i = 0; i < 600; ++i) {
+    state.friends << lyrette::testing::friendRow(
+        QStringLiteral("f%1").arg(i), QStringLiteral("%1 %2").arg(QString::fromUtf8(names[i % 12])).arg(i),
+        start.addSecs(-60 * (i % 97)), i % 41 == 0);
+  }
+  const struct {
+    const char* what;
+    QStringList queries;
+  } sequences[] = {
+      {"grow", {"m", "ma", "may", "maya", "maya ", "maya s", "maya st", "maya sto"}},
+      {"shrink", {"maya sto", "maya s", "maya", "may", "ma", "m", ""}},
+      {"replace", {"may", "mar", "jon", "symphony", "smyphony", "@may", "noor 1"}},
+      {"empty", {"", "m", "", "  ", "ma", "", "x", ""}},
+      {"typos", {"mayy", "maya", "myaa", "ёлка", "елка", "symphonee", "q"}},
+  };
+  MailFriendSearch search;
+  MailRowListModel model;
+  ModelMirror mirror(model);
+  for (const auto& sequence : sequences) {
+    for (const QString& query : sequence.queries) {
+      SCOPED_TRACE(std::string(sequence.what) + ": \"" + query.toStdString() + "\"");
+      state.query = query;
+      const std::vector<qsizetype> fresh =
+          state.isFiltering() ? state.matchingOrder() : state.listOrder();
+      EXPECT_EQ(search.order(state), fresh);
+      // A first frame's few rows as well.
+      const std::vector<qsizetype> first(fresh.begin(),
+                                         fresh.begin() + std::min<std::ptrdiff_t>(64, fresh.size()));
+      EXPECT_EQ(search.order(state, 64), first);
+      MailRowPlacing kept = placeMailRows(state, noNews, std::nullopt, texts, SIZE_MAX, &search);
+      model.setRows(std::move(kept.friends), std::move(kept.places));
+      MailRowListModel freshModel;
+      MailRowPlacing placed = placeMailRows(state, noNews, std::nullopt, texts);
+      freshModel.setRows(std::move(placed.friends), std::move(placed.places));
+      ASSERT_EQ(idsIn(model), idsIn(freshModel));
+      EXPECT_EQ(mirror.ids, idsIn(freshModel));
+      EXPECT_EQ(model.keys(), freshModel.keys());
+    }
+  }
+  // A friend renamed and one gone: the search follows the new list.
+  state.friends[3].name = QStringLiteral("Zed");
+  state.friends.removeAt(10);
+  for (const char* query : {"zed", "may", "maya", ""}) {
+    SCOPED_TRACE(query);
+    state.query = QString::fromUtf8(query);
+    EXPECT_EQ(search.order(state), state.isFiltering() ? state.matchingOrder() : state.listOrder());
+  }
+}
+
+TEST(MailRowModel, ManyPlacesWithRepeatedIdentifiersKeepTheFirst) {
+  // Beyond a few hundred rows repeats are told apart another way: by place, unless two friends
+  // share an identifier.
+  QStringList ids;
+  for (int i = 0; i < 400; ++i) ids << QStringLiteral("p%1").arg(i);
+  QList<Correspondent> friends = friendsWithIds(ids);
+  friends.append(lyrette::testing::friendRow(QStringLiteral("p5"), QStringLiteral("again")));
+  std::vector<MailRowPlace> places;
+  for (qsizetype at = friends.size() - 1; at >= 0; --at) places.push_back({.at = at});
+  places.push_back({.at = 0});
+  MailRowListModel model;
+  model.setRows(friends, places);
+  QStringList expected{"p5"};
+  for (qsizetype at = ids.size() - 1; at >= 0; --at)
+    if (at != 5) expected << ids[at];
+  EXPECT_EQ(idsIn(model), expected);
+  EXPECT_EQ(model.rowOf(QStringLiteral("p5"))->title, "again");
+  // The same friends placed twice over by place.
+  friends.removeLast();
+  std::vector<MailRowPlace> twice;
+  for (int round = 0; round < 2; ++round)
+    for (qsizetype at = 0; at < friends.size(); ++at) twice.push_back({.at = at});
+  model.setRows(friends, twice);
+  EXPECT_EQ(idsIn(model), ids);
+  EXPECT_EQ(model.rowOf(QStringLiteral("p5"))->title, "p5");
+}
+
 TEST(MailRowModel, TheFirstPlaceOfAFriendWins) {
   MailRowListModel model;
   const QList<Correspondent> friends = friendsWithIds({"anna", "ben"});

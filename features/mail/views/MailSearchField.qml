@@ -40,6 +40,8 @@ SearchPill {
 
     Component.onCompleted: if (pill.screen)
         pill.text = pill.screen.query
+    onActiveFocusChanged: if (activeFocus && pill.screen)
+        pill.screen.prepareSearch()
     Keys.onPressed: event => {
         if (!pill.screen)
             return;
