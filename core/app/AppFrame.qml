@@ -83,7 +83,7 @@ AppDensityScope {
 
                                         Behavior on color  {
                                             ColorAnimation {
-                                                duration: 200
+                                                duration: Motion.reduced ? 0 : 200
                                                 easing.type: Easing.Linear
                                             }
                                         }

@@ -32,7 +32,7 @@ LocaleScope {
             Behavior on color  {
                 ColorAnimation {
                     id: themeAnimation
-                    duration: 200
+                    duration: Motion.reduced ? 0 : 200
                     easing.type: Easing.Linear
                 }
             }

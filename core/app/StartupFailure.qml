@@ -20,7 +20,7 @@ LocaleScope {
 
             Behavior on color  {
                 ColorAnimation {
-                    duration: 200
+                    duration: Motion.reduced ? 0 : 200
                     easing.type: Easing.Linear
                 }
             }

@@ -41,8 +41,10 @@ lyrette_library(lyrette_app_core
     app/theme/app_palette.cpp app/theme/app_palette.h
     app/theme/app_theme.cpp app/theme/app_theme.h
     app/theme/app_theme_context.cpp app/theme/app_theme_context.h
+    app/theme/desktop_settings.cpp app/theme/desktop_settings.h
     app/theme/app_typography.cpp app/theme/app_typography.h
     app/theme/kit_theme.cpp app/theme/kit_theme.h
+    app/theme/motion_context.cpp app/theme/motion_context.h
     app/theme/motion_policy.cpp app/theme/motion_policy.h
     app/theme/theme_mode.h
     app/theme/theme_state_controller.cpp app/theme/theme_state_controller.h

@@ -1,5 +1,7 @@
 #include "core/app/theme/app_theme_context.h"
 
+#include "core/app/theme/desktop_settings.h"
+
 #include "core/di/ancestor_watch.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
@@ -20,8 +22,10 @@ const std::shared_ptr<const AppTheme>& defaultTheme() {
   return theme;
 }
 
-// Qt 6.4 has no colour-scheme hint; the platform palette's window colour tells the same.
+// Qt 6.4 has no colour-scheme hint: the desktop portal's scheme, else the application
+// palette's window colour tells it.
 bool systemPrefersDark() {
+  if (const auto dark = DesktopSettings::instance().prefersDark()) return *dark;
   return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
@@ -43,14 +47,41 @@ AppThemeScopeMark::~AppThemeScopeMark() { markedScopes().remove(_scope); }
 
 bool AppThemeScopeMark::marks(const QObject* item) { return markedScopes().contains(item); }
 
-AppThemeScope::AppThemeScope(QQuickItem* parent) : QQuickItem(parent) {
+AppThemeScope::AppThemeScope(QQuickItem* parent)
+    : QQuickItem(parent), _systemDark(systemPrefersDark()) {
   rebuild();
+  connect(&DesktopSettings::instance(), &DesktopSettings::colorSchemeChanged, this,
+          &AppThemeScope::followSystem);
 }
 
 void AppThemeScope::setThemeMode(ThemeMode mode) {
   if (_themeMode == mode) return;
   _themeMode = mode;
+  if (mode == ThemeMode::system) _systemDark = systemPrefersDark();
   Q_EMIT themeChanged();
+}
+
+void AppThemeScope::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickItem::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  if (_window) _window->removeEventFilter(this);
+  _window = data.window;
+  // The application's palette change reaches every window.
+  if (_window) _window->installEventFilter(this);
+  followSystem();
+}
+
+bool AppThemeScope::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange) followSystem();
+  return QQuickItem::eventFilter(watched, event);
+}
+
+void AppThemeScope::followSystem() {
+  const bool dark = systemPrefersDark();
+  if (dark == _systemDark) return;
+  _systemDark = dark;
+  // The light and dark modes keep their theme.
+  if (_themeMode == ThemeMode::system) Q_EMIT themeChanged();
 }
 
 void AppThemeScope::setDensity(AppDensity density) {
@@ -81,7 +112,7 @@ bool AppThemeScope::dark() const {
     case ThemeMode::dark:
       return true;
     case ThemeMode::system:
-      return systemPrefersDark();
+      return _systemDark;
   }
   return true;
 }

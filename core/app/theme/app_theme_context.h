@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <memory>
 #include <optional>
@@ -28,7 +29,9 @@ class AppThemeScopeMark {
 };
 
 // Holds the app's light and dark themes and picks one by the theme mode; every view below
-// reads the ambient theme through AppThemeContext.
+// reads the ambient theme through AppThemeContext. In the system mode it follows the desktop as
+// it switches between light and dark (the portal's colour scheme, else the application
+// palette) and tells the views once per switch.
 class AppThemeScope : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -59,11 +62,20 @@ class AppThemeScope : public QQuickItem {
  Q_SIGNALS:
   void themeChanged();
 
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void rebuild();
+  void followSystem();
 
   AppThemeScopeMark _mark{this};
   ThemeMode _themeMode = ThemeMode::dark;
+  // The desktop's choice as last read; the system mode shows it.
+  bool _systemDark = true;
+  // Where the application's palette changes are heard.
+  QPointer<QQuickWindow> _window;
   AppDensity _density = AppDensity::comfortable;
   std::shared_ptr<const AppTheme> _light;
   std::shared_ptr<const AppTheme> _dark;

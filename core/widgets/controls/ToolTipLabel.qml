@@ -35,7 +35,7 @@ Rectangle {
 
     Behavior on opacity  {
         NumberAnimation {
-            duration: 150
+            duration: Motion.reduced ? 0 : 150
         }
     }
 

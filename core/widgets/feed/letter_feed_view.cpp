@@ -1,5 +1,7 @@
 #include "core/widgets/feed/letter_feed_view.h"
 
+#include "core/app/theme/motion_context.h"
+
 #include "core/utils/async/detach.h"
 #include "core/utils/models/keyed_list_model.h"
 
@@ -505,6 +507,16 @@ void LetterFeedView::jumpTo(double pixels) {
 }
 
 QCoro::Task<> LetterFeedView::animateTo(double pixels, std::chrono::milliseconds duration) {
+  // Under reduced motion the feed's own moves land at once; a fling, which carries on the
+  // user's own drag, still glides.
+  if (MotionContext::reducedAt(this)) {
+    jumpTo(pixels);
+    co_return;
+  }
+  co_await _glide(pixels, duration);
+}
+
+QCoro::Task<> LetterFeedView::_glide(double pixels, std::chrono::milliseconds duration) {
   _stopAnimation();
   auto done = std::make_shared<QPromise<void>>();
   done->start();
@@ -668,7 +680,7 @@ bool LetterFeedView::_release(quint64 timestamp) {
   const double visual = _velocity * std::chrono::duration<double>(flingDuration).count() / 3;
   const double target =
       std::clamp(_pixels + (_reverse ? -visual : visual), 0.0, std::max(_pixels, _maxExtent));
-  detach(animateTo(target, flingDuration), QStringLiteral("[LetterFeed] fling"));
+  detach(_glide(target, flingDuration), QStringLiteral("[LetterFeed] fling"));
   return true;
 }
 

@@ -174,6 +174,8 @@ class LetterFeedView : public QQuickItem,
   // Moves by a visual distance (positive: content goes up on screen).
   void _scrollBy(double visual);
   void _setPixels(double pixels);
+  // The animated move itself, asked by animateTo and by a fling.
+  QCoro::Task<> _glide(double pixels, std::chrono::milliseconds duration);
   void _stopAnimation();
   void _setMoving(bool moving);
   void _press(QPointF at);

@@ -63,8 +63,8 @@ Item {
 
     ParallelAnimation {
         id: fadeIn
-        NumberAnimation { target: held._picture; property: "opacity"; to: 1; duration: 150; easing.type: Easing.OutCubic }
-        NumberAnimation { target: placeholderBox; property: "opacity"; to: 0; duration: 150; easing.type: Easing.InCubic }
+        NumberAnimation { target: held._picture; property: "opacity"; to: 1; duration: Motion.reduced ? 0 : 150; easing.type: Easing.OutCubic }
+        NumberAnimation { target: placeholderBox; property: "opacity"; to: 0; duration: Motion.reduced ? 0 : 150; easing.type: Easing.InCubic }
     }
 
     function _follow() {

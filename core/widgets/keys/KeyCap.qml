@@ -27,13 +27,13 @@ Rectangle {
     Behavior on color  {
         enabled: cap.badge
         ColorAnimation {
-            duration: 150
+            duration: Motion.reduced ? 0 : 150
         }
     }
     Behavior on border.color  {
         enabled: cap.badge
         ColorAnimation {
-            duration: 150
+            duration: Motion.reduced ? 0 : 150
         }
     }
 

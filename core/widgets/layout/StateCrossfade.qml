@@ -1,8 +1,10 @@
 import QtQuick
+import Lyrette.Core
 
 // Switches between the states of a block: a new stateKey cross-fades the new content in over
-// 200 ms while the old one, pinned at the top, fades out; the same key keeps the content. With
-// sizeDuration the height follows the new content smoothly.
+// 200 ms while the old one, pinned at the top, fades out (under reduced motion the two swap at
+// once); the same key keeps the content. With sizeDuration the height follows the new content
+// smoothly.
 Item {
     id: crossfade
 
@@ -21,6 +23,7 @@ Item {
 
     Behavior on implicitHeight  {
         enabled: crossfade.sizeDuration > 0 && crossfade.sized
+        // Kept under reduced motion: the block still grows to its new content smoothly.
         NumberAnimation {
             duration: crossfade.sizeDuration
             easing.type: Easing.OutCubic
@@ -61,7 +64,7 @@ Item {
             NumberAnimation on opacity  {
                 id: fade
                 running: false
-                duration: 200
+                duration: Motion.reduced ? 0 : 200
             }
 
             function enter() {

@@ -1,5 +1,7 @@
 #include "core/widgets/layout/departing_row.h"
 
+#include "core/app/theme/motion_context.h"
+
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquickitemview_p.h>
 #include <QtQuick/private/qquicklistview_p.h>
@@ -30,8 +32,8 @@ void DepartingRow::setDeparting(bool departing) {
   _departing = departing;
   Q_EMIT departingChanged();
   const double target = departing ? 0 : 1;
-  // Built departing, or handed another item: no motion.
-  if (!isComponentComplete() || _recycling) {
+  // Built departing, handed another item or under reduced motion: no motion.
+  if (!isComponentComplete() || _recycling || MotionContext::reducedAt(this)) {
     if (_motion) _motion->stop();
     setPresence(target);
     return;

@@ -131,7 +131,7 @@ Item {
 
                 Behavior on opacity  {
                     NumberAnimation {
-                        duration: 150
+                        duration: Motion.reduced ? 0 : 150
                         easing.type: Easing.OutCubic
                     }
                 }
@@ -162,7 +162,7 @@ Item {
 
                         Behavior on opacity  {
                             NumberAnimation {
-                                duration: 150
+                                duration: Motion.reduced ? 0 : 150
                                 easing.type: Easing.OutCubic
                             }
                         }

@@ -22,6 +22,12 @@ Item {
     Binding {
         target: state.model
         when: state.model !== null
+        property: "reducedMotion"
+        value: panes.Motion.reduced
+    }
+    Binding {
+        target: state.model
+        when: state.model !== null
         property: "availableWidth"
         value: panes.width
     }

@@ -24,6 +24,12 @@ Item {
     Binding {
         target: state.model
         when: state.model !== null
+        property: "reducedMotion"
+        value: shell.Motion.reduced
+    }
+    Binding {
+        target: state.model
+        when: state.model !== null
         property: "windowWidth"
         value: shell.width
     }

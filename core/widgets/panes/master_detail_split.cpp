@@ -74,7 +74,7 @@ void MasterDetailSplit::reset() {
   if (_hinge || _reset.running()) return;
   const qreal from = masterWidth();
   const qreal half = _width / 2;
-  if (from == half) {
+  if (from == half || _reducedMotion) {
     _forget();
     return;
   }

@@ -30,6 +30,8 @@ class MasterDetailSplit : public QObject {
   Q_PROPERTY(qreal detailWidth READ detailWidth NOTIFY layoutChanged)
   Q_PROPERTY(int masterPercent READ masterPercent NOTIFY layoutChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY layoutChanged)
+  // Under reduced motion a reset lands at once.
+  Q_PROPERTY(bool reducedMotion MEMBER _reducedMotion)
 
  public:
   static constexpr qreal kResizableAbove = 560;
@@ -91,6 +93,7 @@ class MasterDetailSplit : public QObject {
   std::optional<Hinge> _hinge;
   std::optional<qreal> _chosen;
   ClockTween _reset;
+  bool _reducedMotion = false;
   Debounce _write;
 };
 

@@ -196,7 +196,7 @@ void SidebarModel::_snapTo(SidebarMode mode) {
 }
 
 void SidebarModel::_animate(qreal from, qreal to) {
-  _snap.run(from, to, kSnapDuration, [this] {
+  _snap.run(from, to, _reducedMotion ? std::chrono::milliseconds(0) : kSnapDuration, [this] {
     // A drag that caused the snap goes on from where the sidebar now is.
     if (_drag) {
       _drag->originX = _drag->lastX;

@@ -42,6 +42,8 @@ class SidebarModel : public QObject {
   Q_PROPERTY(qreal contentHingeRight READ contentHingeRight NOTIFY layoutChanged)
   Q_PROPERTY(bool animating READ animating NOTIFY layoutChanged)
   Q_PROPERTY(bool dragging READ dragging NOTIFY layoutChanged)
+  // Under reduced motion a snap lands at once.
+  Q_PROPERTY(bool reducedMotion MEMBER _reducedMotion)
 
  public:
   static constexpr qreal kIconWidth = 56;
@@ -132,6 +134,7 @@ class SidebarModel : public QObject {
   SidebarMode _mode = SidebarMode::text;
   qreal _textWidth = kTextDefault;
   ClockTween _snap;
+  bool _reducedMotion = false;
   std::optional<Drag> _drag;
   Debounce _write;
 };

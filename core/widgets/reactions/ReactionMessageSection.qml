@@ -106,7 +106,7 @@ Item {
             enabled: messageState.showingSent
             Behavior on opacity {
                 NumberAnimation {
-                    duration: 150
+                    duration: Motion.reduced ? 0 : 150
                     easing.type: messageState.showingSent ? Easing.OutCubic : Easing.InCubic
                 }
             }
@@ -127,7 +127,7 @@ Item {
             enabled: !messageState.showingSent
             Behavior on opacity {
                 NumberAnimation {
-                    duration: 150
+                    duration: Motion.reduced ? 0 : 150
                     easing.type: messageState.showingSent ? Easing.InCubic : Easing.OutCubic
                 }
             }

@@ -186,7 +186,7 @@ Item {
             Behavior on height {
                 enabled: panel._animates
                 NumberAnimation {
-                    duration: 300
+                    duration: Motion.reduced ? 0 : 300
                     easing.type: Easing.OutCubic
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Lyrette.Core
 
 // Shows or hides a floating control: scale 1 ↔ 0.8 and a fade, 200 ms; hidden, it takes no
 // pointer events, and once faded out it is not shown at all.
@@ -19,13 +20,13 @@ Item {
 
     Behavior on scale  {
         NumberAnimation {
-            duration: 200
+            duration: Motion.reduced ? 0 : 200
             easing.type: Easing.OutCubic
         }
     }
     Behavior on opacity  {
         NumberAnimation {
-            duration: 200
+            duration: Motion.reduced ? 0 : 200
             easing.type: Easing.OutCubic
         }
     }

@@ -81,7 +81,7 @@ Rectangle {
         id: toTop
         target: scaffold.flick
         property: "contentY"
-        duration: 300
+        duration: Motion.reduced ? 0 : 300
         easing.type: Easing.OutCubic
     }
 

@@ -156,6 +156,7 @@ FocusScope {
 
             Item {
                 id: trailingBox
+                objectName: "trailingBox"
                 anchors.right: parent.right
                 width: trailingLoader.item ? trailingLoader.item.implicitWidth : 0
                 height: parent.height
@@ -163,7 +164,7 @@ FocusScope {
 
                 Behavior on width  {
                     NumberAnimation {
-                        duration: 200
+                        duration: Motion.reduced ? 0 : 200
                         easing.type: Easing.OutCubic
                     }
                 }
@@ -233,6 +234,7 @@ FocusScope {
 
                     Flow {
                         id: flow
+                        objectName: "chipFlow"
                         x: pill.inset - 1
                         width: parent.width - 2 * x
                         spacing: 8
@@ -245,7 +247,7 @@ FocusScope {
                                 property: "opacity"
                                 from: 0
                                 to: 1
-                                duration: 200
+                                duration: Motion.reduced ? 0 : 200
                                 easing.type: Easing.OutCubic
                             }
                         }

@@ -43,7 +43,7 @@ Item {
 
             Behavior on color  {
                 ColorAnimation {
-                    duration: 200
+                    duration: Motion.reduced ? 0 : 200
                 }
             }
 

@@ -19,7 +19,7 @@ Item {
 
     Behavior on implicitHeight  {
         NumberAnimation {
-            duration: 500
+            duration: Motion.reduced ? 0 : 500
             easing.type: Easing.OutCubic
         }
     }

@@ -2,8 +2,9 @@ import QtQuick
 import Lyrette.Core
 
 // One route of the sheet stack: the barrier and the page in its form. Cards and floating
-// layers settle in and out over 200 ms (a fade with a scale from 0.96); the bottom sheet
-// slides up over 500 ms; a whole-window layer shows and hides at once.
+// layers settle in and out over 200 ms (a fade with a scale from 0.96, only the fade under
+// reduced motion); the bottom sheet slides up over 500 ms; a whole-window layer shows and
+// hides at once.
 FocusScope {
     id: route
 
@@ -32,7 +33,9 @@ FocusScope {
     Behavior on settle  {
         enabled: route.form !== 3
         NumberAnimation {
-            duration: route.form === 1 ? 500 : 200
+            // Under reduced motion popups keep their fade (without the scale) and the bottom
+            // sheet stands at once.
+            duration: route.form === 1 ? (Motion.reduced ? 0 : 500) : 200
             easing.type: route.closing ? Easing.InCubic : Easing.OutCubic
         }
     }
@@ -114,7 +117,7 @@ FocusScope {
         width: route.form === 0 ? card.width : route.form === 1 ? sheetWidth : Math.min(route.width - 32, 560)
         height: route.form === 0 ? Math.min(surface.implicitHeight, card.height) : Math.min(surface.implicitHeight, route.height - 16 - (route.form === 2 ? placed.layerBottom : 12))
         opacity: route.form === 1 ? 1 : route.settle
-        scale: route.form === 1 ? 1 : 0.96 + 0.04 * route.settle
+        scale: route.form === 1 || Motion.reduced ? 1 : 0.96 + 0.04 * route.settle
         transformOrigin: route.form === 0 ? Item.Center : Item.Bottom
 
         PullToCloseArea {
@@ -129,7 +132,7 @@ FocusScope {
                 target: pull
                 property: "offset"
                 to: 0
-                duration: 300
+                duration: Motion.reduced ? 0 : 300
                 easing.type: Easing.OutCubic
             }
         }

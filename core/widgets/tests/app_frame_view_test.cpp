@@ -17,6 +17,7 @@
 #include "core/startup/startup.h"
 #include "core/utils/app_clock.h"
 #include "core/widgets/sheets/sheet_stack.h"
+#include "core/widgets/tests/desktop_look.h"
 #include "core/widgets/toasts/toaster.h"
 #include "halcy/theme/theme_scope.h"
 #include "tests/support/mock_app.h"
@@ -25,6 +26,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -33,15 +35,18 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
 using lyrette::testing::findItem;
+using lyrette::testing::nextFrame;
 using lyrette::testing::run;
+using lyrette::testing::setDesktopPalette;
 
 namespace {
 
-// The app role's start over a fresh profile on the mock environment, in dark mode.
+// The app role's start over a fresh profile on the mock environment, in dark mode unless
+// told (0 system, 1 light, 2 dark).
 struct MockApp : lyrette::testing::MockApp {
-  MockApp()
+  explicit MockApp(qint64 themeMode = 2)
       : lyrette::testing::MockApp(
-            [](PreferenceStore& store) { run(store.commit("theme_mode", qint64(2))); }) {}
+            [themeMode](PreferenceStore& store) { run(store.commit("theme_mode", themeMode)); }) {}
 };
 
 }  // namespace
@@ -113,6 +118,49 @@ class AppFrameViewTest : public QObject {
     run(theme.setDensity(AppDensity::compact));
     run(theme.setGlass(AppGlassMode::liquid));
     QCOMPARE(app.find("appRoot"), root.data());
+  }
+
+  // "System" follows the desktop's palette while the app runs: the new colours on the next
+  // frame, through the same 200 ms switch as a choice in the settings; "Light" and "Dark" keep
+  // theirs.
+  void theSystemModeFollowsTheDesktopPalette() {
+    const QColor light = AppColorScheme::of(Brightness::light).surface;
+    const QColor dark = AppColorScheme::of(Brightness::dark).surface;
+    setDesktopPalette(false);
+    MockApp app(0);
+    QVERIFY(app.mounted);
+    QQuickItem* surface = app.find("surface");
+    QVERIFY(surface);
+    QQuickItem* themes = app.find("themes");
+    QTRY_COMPARE(surface->property("color").value<QColor>(), light);
+    QSignalSpy changed(themes, SIGNAL(themeChanged()));
+
+    setDesktopPalette(true);
+    nextFrame(*surface->window());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(themes->property("colors").value<AppColorScheme>().surface, dark);
+    QVERIFY(surface->property("themeAnimating").toBool());
+    QTRY_COMPARE(surface->property("color").value<QColor>(), dark);
+
+    setDesktopPalette(false);
+    nextFrame(*surface->window());
+    QCOMPARE(themes->property("colors").value<AppColorScheme>().surface, light);
+
+    ThemeStateController& theme = *app.dependencies().themeController.get();
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+      run(theme.setThemeMode(mode));
+      const QColor kept = mode == ThemeMode::light ? light : dark;
+      QTRY_COMPARE(surface->property("color").value<QColor>(), kept);
+      // The desktop agrees, then turns the other way.
+      setDesktopPalette(mode == ThemeMode::dark);
+      nextFrame(*surface->window());
+      changed.clear();
+      setDesktopPalette(mode == ThemeMode::light);
+      nextFrame(*surface->window());
+      QCOMPARE(changed.size(), 0);
+      QCOMPARE(themes->property("colors").value<AppColorScheme>().surface, kept);
+    }
+    setDesktopPalette(false);
   }
 
   void aNewMockWorldRebuildsTheRoot() {

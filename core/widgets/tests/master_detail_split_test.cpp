@@ -118,6 +118,15 @@ TEST_F(MasterDetailSplitTest, ResetAtHalfForgetsAtOnce) {
   EXPECT_FALSE(preferences->containsKey(kKey));
 }
 
+TEST_F(MasterDetailSplitTest, UnderReducedMotionAResetLandsAtOnce) {
+  auto model = split(900, 700);
+  model->setProperty("reducedMotion", true);
+  model->reset();
+  EXPECT_FALSE(model->animating());
+  EXPECT_EQ(model->masterWidth(), 450);
+  EXPECT_FALSE(model->chosenWidth());
+}
+
 TEST_F(MasterDetailSplitTest, ResetAnimatesToHalfThenForgets) {
   auto model = split(900, 700);
   model->resizeTo(600);  // a pending write the reset drops

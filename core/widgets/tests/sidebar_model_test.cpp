@@ -184,6 +184,18 @@ TEST_F(SidebarModelTest, ASnapAnimatesFor200msAndTheDragGoesOnFromTheNewWidth) {
   model->dragEnd();
 }
 
+TEST_F(SidebarModelTest, UnderReducedMotionASnapLandsAtOnce) {
+  run(preferences->setString(kMode, "icon"));
+  run(preferences->setDouble(kWidth, 200));
+  auto model = sidebar();
+  model->setProperty("reducedMotion", true);
+  model->dragStart(0);
+  model->dragUpdate(50);
+  EXPECT_FALSE(model->iconMode());
+  EXPECT_EQ(model->currentWidth(), 200);
+  model->dragEnd();
+}
+
 TEST_F(SidebarModelTest, WritesOnceEach300msBurst) {
   auto model = sidebar();
   drag(*model, 30);

@@ -13,22 +13,27 @@
 namespace lyrette::testing {
 
 // A real window showing body inside the app's theme (dark or light), density and frame. With
-// `under` (a Dependencies record, say) the scene is built inside that item.
+// `under` (a Dependencies record, say) the scene is built inside that item. Lines of body that
+// start with "import " import more modules.
 class ViewScene {
  public:
   ViewScene(const QByteArray& body, QSize size = {480, 360}, int themeMode = 2, int density = 0,
             QQuickItem* under = nullptr) {
     _engine.addImportPath(QStringLiteral("qrc:/"));
+    QByteArray imports;
+    QByteArray inner;
+    for (const QByteArray& line : body.split('\n'))
+      (line.startsWith("import ") ? imports : inner) += line + '\n';
     QQmlComponent component(&_engine);
     component.setData(
-        QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\n"
-                          "LocaleScope { AppThemeScope { id: themes; objectName: \"themes\"; "
-                          "anchors.fill: parent; themeMode: ") +
+        QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\n") + imports +
+            "LocaleScope { AppThemeScope { id: themes; objectName: \"themes\"; "
+            "anchors.fill: parent; themeMode: " +
             QByteArray::number(themeMode) + " ; density: " + QByteArray::number(density) +
             "\n Rectangle { anchors.fill: parent; color: AppThemeContext.colors.surface }\n"
             " AppFrame { id: frame; objectName: \"frame\"; anchors.fill: parent; density: "
             "themes.density\n" +
-            body + "\n } } }\n",
+            inner + "\n } } }\n",
         QUrl(QStringLiteral("qrc:/scene.qml")));
     QQuickItem* host = under ? under : _window.contentItem();
     if (under) {

@@ -2,7 +2,8 @@ import QtQuick
 import Lyrette.Core
 
 // The activity indicator for short waits: eight staggered bars, or, once an outcome is set,
-// its drawn mark (0 success, 1 failure); the two cross-fade over 150 ms.
+// its drawn mark (0 success, 1 failure); the two cross-fade over 150 ms (at once under reduced
+// motion, where the bars stand still and the mark is drawn whole).
 Item {
     id: loader
 
@@ -20,14 +21,15 @@ Item {
         objectName: "wave"
         anchors.fill: parent
         amplitude: loader.amplitude
-        animate: loader.animate && loader.outcome < 0
+        // Under reduced motion the bars stand still.
+        animate: loader.animate && loader.outcome < 0 && !Motion.reduced
         color: loader.color.a > 0 ? loader.color : "transparent"
         opacity: loader.outcome < 0 ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity  {
             NumberAnimation {
-                duration: 150
+                duration: Motion.reduced ? 0 : 150
                 easing.type: loader.outcome < 0 ? Easing.OutCubic : Easing.InCubic
             }
         }
@@ -40,12 +42,21 @@ Item {
         visible: loader.outcome >= 0
         outcome: Math.max(0, loader.outcome)
 
-        // Drawn once when shown, over 450 ms.
+        // Drawn once when shown, over 450 ms; complete at once under reduced motion, also when
+        // it turns on while the mark is being drawn.
         NumberAnimation on progress {
+            id: drawing
             running: mark.visible
             from: 0
             to: 1
-            duration: 450
+            duration: Motion.reduced ? 0 : 450
+        }
+        Connections {
+            target: mark.Motion
+            function onReducedChanged() {
+                if (mark.Motion.reduced && drawing.running)
+                    drawing.complete();
+            }
         }
     }
 }

@@ -61,7 +61,7 @@ Item {
         id: pull
         target: control.flickable
         property: "contentY"
-        duration: 300
+        duration: Motion.reduced ? 0 : 300
         easing.type: Easing.OutCubic
         onFinished: control.start()
     }

@@ -51,7 +51,8 @@ Item {
         duration: 4000
         loops: Animation.Infinite
         running: !light.stillScene && (light.everSwept || rule.sweeps)
-        paused: running && !(rule.sweeps && light.visible)
+        // Stands at its angle while hidden, and under reduced motion.
+        paused: running && !(rule.sweeps && light.visible && !Motion.reduced)
     }
 
     Item {
@@ -67,7 +68,7 @@ Item {
 
         Behavior on opacity  {
             NumberAnimation {
-                duration: 300
+                duration: Motion.reduced ? 0 : 300
                 easing.type: rule.strength > 0 ? Easing.OutCubic : Easing.InCubic
             }
         }

@@ -56,7 +56,7 @@ Item {
                 id: reveal
                 target: flick
                 property: "contentY"
-                duration: 300
+                duration: Motion.reduced ? 0 : 300
                 easing.type: Easing.OutCubic
             }
 
@@ -130,7 +130,7 @@ Item {
                         opacity: ctl.googleOpacity
                         Behavior on opacity  {
                             NumberAnimation {
-                                duration: 200
+                                duration: Motion.reduced ? 0 : 200
                                 easing.type: Easing.OutCubic
                             }
                         }
@@ -158,7 +158,7 @@ Item {
                         opacity: ctl.appleOpacity
                         Behavior on opacity  {
                             NumberAnimation {
-                                duration: 200
+                                duration: Motion.reduced ? 0 : 200
                                 easing.type: Easing.OutCubic
                             }
                         }
@@ -225,7 +225,7 @@ Item {
                         stateKey: emailPart.content
                         Behavior on opacity  {
                             NumberAnimation {
-                                duration: 200
+                                duration: Motion.reduced ? 0 : 200
                                 easing.type: Easing.OutCubic
                             }
                         }

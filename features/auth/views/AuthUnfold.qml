@@ -1,4 +1,5 @@
 import QtQuick
+import Lyrette.Core
 
 // Folds an optional piece of a sign-in view in and out: a new identity grows the incoming view
 // from its top edge and fades it in over 200 ms while the outgoing one shrinks and fades on top
@@ -56,7 +57,7 @@ Item {
             NumberAnimation on progress  {
                 id: fold
                 running: false
-                duration: 200
+                duration: Motion.reduced ? 0 : 200
             }
             Connections {
                 target: fold

@@ -19,7 +19,7 @@ Item {
     visible: opacity > 0
     Behavior on opacity {
         NumberAnimation {
-            duration: 300
+            duration: Motion.reduced ? 0 : 300
             easing.type: note.shown ? Easing.OutCubic : Easing.InCubic
         }
     }

@@ -29,7 +29,7 @@ Item {
     implicitHeight: AppThemeContext.tapZone
     Behavior on implicitWidth {
         NumberAnimation {
-            duration: 200
+            duration: Motion.reduced ? 0 : 200
             easing.type: Easing.OutCubic
         }
     }

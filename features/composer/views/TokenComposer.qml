@@ -135,16 +135,14 @@ FocusScope {
             border.color: AppThemeContext.colors.outlineVariant
             opacity: panel.open ? 1 : 0
             Behavior on height {
-                enabled: stageFade.animated
                 NumberAnimation {
-                    duration: 300
+                    duration: Motion.reduced ? 0 : 300
                     easing.type: Easing.OutCubic
                 }
             }
             Behavior on opacity {
-                enabled: stageFade.animated
                 NumberAnimation {
-                    duration: 300
+                    duration: Motion.reduced ? 0 : 300
                     easing.type: panel.open ? Easing.OutCubic : Easing.InCubic
                 }
             }
@@ -281,9 +279,8 @@ FocusScope {
             border.color: AppThemeContext.colors.outlineVariant
             clip: true
             Behavior on height {
-                enabled: stageFade.animated
                 NumberAnimation {
-                    duration: 300
+                    duration: Motion.reduced ? 0 : 300
                     easing.type: Easing.OutCubic
                 }
             }
@@ -309,7 +306,7 @@ FocusScope {
                         color: hints.armed ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : AppThemeContext.colors.surfaceContainer
                         Behavior on color {
                             ColorAnimation {
-                                duration: 200
+                                duration: Motion.reduced ? 0 : 200
                             }
                         }
 

@@ -117,6 +117,14 @@ void LimitDialModel::jumpTo(int index) {
 }
 
 void LimitDialModel::animateTo(double target, int millis, bool tapping) {
+  if (_reducedMotion) {
+    // A tap's landing clicks no more than its glide would.
+    stopAnimation();
+    setTapAnimating(tapping);
+    setPosition(target);
+    setTapAnimating(false);
+    return;
+  }
   _animation = Animation{_position, target, _clock.elapsed(), millis};
   setTapAnimating(tapping);
   if (!_frame) _frame = _clock.schedule(kFrame, [this] { tick(); });

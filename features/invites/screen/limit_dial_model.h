@@ -28,6 +28,8 @@ class LimitDialModel : public QObject {
   Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
   Q_PROPERTY(QString fieldText READ fieldText NOTIFY editingChanged)
   Q_PROPERTY(bool tapAnimating READ tapAnimating NOTIFY tapAnimatingChanged)
+  // Under reduced motion the wheel lands on its slot at once.
+  Q_PROPERTY(bool reducedMotion MEMBER _reducedMotion)
   Q_PROPERTY(int clicks READ clicks NOTIFY indexChanged)
   // The wheel's shape for the view.
   Q_PROPERTY(int slots READ slots CONSTANT)
@@ -125,6 +127,7 @@ class LimitDialModel : public QObject {
     int millis = 0;
   };
   std::optional<Animation> _animation;
+  bool _reducedMotion = false;
   std::unique_ptr<TimerHandle> _frame;
 };
 

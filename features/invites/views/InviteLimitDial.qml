@@ -41,6 +41,8 @@ FocusScope {
 
     LimitDialModel {
         id: wheelModel
+        objectName: "limitWheel"
+        reducedMotion: Motion.reduced
         onPicked: value => dial.picked(value)
         onEditingChanged: {
             if (wheelModel.editing) {
@@ -63,7 +65,7 @@ FocusScope {
 
         Behavior on opacity  {
             NumberAnimation {
-                duration: 150
+                duration: Motion.reduced ? 0 : 150
                 easing.type: wheelModel.editing ? Easing.InCubic : Easing.OutCubic
             }
         }
@@ -209,7 +211,7 @@ FocusScope {
 
         Behavior on opacity  {
             NumberAnimation {
-                duration: 150
+                duration: Motion.reduced ? 0 : 150
                 easing.type: wheelModel.editing ? Easing.OutCubic : Easing.InCubic
             }
         }

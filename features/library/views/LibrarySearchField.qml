@@ -86,7 +86,7 @@ Item {
                 height: sortButton.implicitHeight
                 clip: true
                 Behavior on width {
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic }
                 }
                 SearchPillGlyph {
                     id: sortButton
@@ -128,7 +128,7 @@ Item {
         height: Math.min(column.implicitHeight, 7 * (UserAvatarSize.Compact + 16)) + 24
         clip: true
         Behavior on opacity {
-            NumberAnimation { duration: 200; easing.type: suggestionList.shown ? Easing.OutCubic : Easing.InCubic }
+            NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: suggestionList.shown ? Easing.OutCubic : Easing.InCubic }
         }
         Accessible.role: Accessible.List
 

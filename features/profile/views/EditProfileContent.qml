@@ -88,7 +88,7 @@ SettingsBody {
                     opacity: photo.busy ? 0 : 0.35
                     Behavior on opacity {
                         NumberAnimation {
-                            duration: 300
+                            duration: Motion.reduced ? 0 : 300
                             easing.type: photo.busy ? Easing.InCubic : Easing.OutCubic
                         }
                     }

@@ -43,7 +43,7 @@ SettingsBody {
                         color: notifications.on ? AppThemeContext.colors.onPrimary : AppThemeContext.colors.outline
                         Behavior on x {
                             NumberAnimation {
-                                duration: 150
+                                duration: Motion.reduced ? 0 : 150
                             }
                         }
                     }
@@ -89,7 +89,7 @@ SettingsBody {
             enabled: !kindsSection.settled
             NumberAnimation {
                 id: growing
-                duration: 200
+                duration: Motion.reduced ? 0 : 200
                 easing.type: Easing.OutCubic
             }
         }

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <algorithm>
 
+#include "core/app/theme/motion_context.h"
 #include "core/utils/logging/logger.h"
 #include "features/shell/navigation/auth_guard.h"
 #include "features/shell/navigation/page_back.h"
@@ -175,7 +176,9 @@ void AppNavigator::sync() {
   const Page oldTop = before.isEmpty() ? Page() : before.last();
   const Page newTop = next.isEmpty() ? Page() : next.last();
   _shown = next;
-  const bool animated = _transitions && isShown() && oldTop && newTop && oldTop != newTop;
+  // Under reduced motion pages change at once.
+  const bool animated = _transitions && !MotionContext::reducedAt(this) && isShown() && oldTop &&
+                        newTop && oldTop != newTop;
   // A pop when the new top was already below the old one; else a push or a replacement.
   const bool popping = animated && before.contains(newTop);
   keepCoveredFocus(before, next);

@@ -458,6 +458,11 @@ class ShellViewsTest : public QObject {
       auto* heroes = qobject_cast<HeroController*>(host->observer());
       QVERIFY(heroes);
       space.open(pages.page("DetailPage.qml", "conversation"));
+      // The new page stands at once: no slide, no fade.
+      AppNavigator* shown = host->plainNavigator();
+      QVERIFY(shown && shown->depth() == 2);
+      QCOMPARE(shown->topItem()->x(), 0.0);
+      QCOMPARE(shown->topItem()->opacity(), 1.0);
       QVERIFY(opened(host));
       QTest::qWait(0);
       QCOMPARE(heroes->flying(), 0);

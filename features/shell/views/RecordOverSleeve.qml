@@ -22,7 +22,7 @@ Item {
 
         Behavior on y  {
             NumberAnimation {
-                duration: 200
+                duration: Motion.reduced ? 0 : 200
                 easing.type: Easing.OutCubic
             }
         }

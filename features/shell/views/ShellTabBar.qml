@@ -41,7 +41,7 @@ Item {
         y: floatingBar.shown ? 0 : floatingBar.height * 2.5
         Behavior on y {
             NumberAnimation {
-                duration: 200
+                duration: Motion.reduced ? 0 : 200
                 easing.type: Easing.OutCubic
             }
         }

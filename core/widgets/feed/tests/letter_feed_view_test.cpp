@@ -99,6 +99,15 @@ const QByteArray scaffolded = controller + R"(
         anchors.fill: parent
         feedController: controller)" + feed + "}";
 
+// A drag 100 px up the feed (the first 20 px make it a drag), its moves `step` ms apart, let go
+// `hold` ms after the last: a long hold stops the feed where it is, a short one flings it.
+void dragUp(QQuickWindow& w, int step, int hold) {
+  QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(200, 400));
+  QTest::mouseMove(&w, QPoint(200, 380), step);
+  QTest::mouseMove(&w, QPoint(200, 300), step);
+  QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(200, 300), hold);
+}
+
 void sendWheel(QQuickWindow& window, QPoint at, int angle) {
   QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -181,6 +190,28 @@ class LetterFeedViewTest : public QObject {
     QVERIFY(!f.controller->isIdle());
     QTRY_VERIFY(f.controller->isIdle());
     QVERIFY(f.feed->scrollOffset() > 160.0);
+  }
+
+  // Under reduced motion a slide to the tail lands at once, while a fling still glides.
+  void theFeedsOwnSlidesLandAtOnceUnderReducedMotion() {
+    for (const bool reduced : {false, true}) {
+      Fixture f;
+      f.scene.find(QStringLiteral("mediaScope"))->setProperty("disableAnimations", reduced);
+      QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+      // Dragged 80 px away and held still: no fling.
+      dragUp(f.scene.window(), 100, 200);
+      QTRY_COMPARE(f.feed->scrollOffset(), 80.0);
+      f.controller->toTail();
+      QCOMPARE(f.feed->scrollOffset() == 0.0, reduced);
+      QTRY_COMPARE(f.feed->scrollOffset(), 0.0);
+    }
+    Fixture f;
+    f.scene.find(QStringLiteral("mediaScope"))->setProperty("disableAnimations", true);
+    QTRY_VERIFY(f.feed->itemForKey(QStringLiteral("k0")));
+    dragUp(f.scene.window(), 50, 10);
+    QVERIFY(!f.controller->isIdle());
+    QTRY_VERIFY(f.controller->isIdle());
+    QVERIFY(f.feed->scrollOffset() > 100.0);
   }
 
   void reverseFeedsGrowUpFromTheBottom() {

@@ -22,7 +22,7 @@ Item {
 
     width: Math.min(240, (capsule.inChain ? chainRow.implicitWidth + 24 : identityRow.implicitWidth + 16))
     height: Math.max(identityRow.implicitHeight + 8, chainRow.implicitHeight + 16)
-    Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+    Behavior on width { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic } }
 
     Rectangle {
         anchors.fill: parent
@@ -38,7 +38,7 @@ Item {
         anchors.fill: parent
         opacity: capsule.inChain ? 0 : 1
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic } }
         // The self capsule has no menu.
         enabled: !capsule.isSelf && !capsule.inChain
         focusable: true
@@ -91,7 +91,7 @@ Item {
         radius: height / 2
         opacity: capsule.inChain ? 1 : 0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InCubic } }
+        Behavior on opacity { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.InCubic } }
         action: capsule.inChain ? capsule.onExitChain : null
         accessibleName: LocaleScope.texts.conversationChain
         Row {

@@ -51,7 +51,7 @@ FocusScope {
 
     implicitHeight: column.implicitHeight
     opacity: letter.dimmed ? 0.15 : 1
-    Behavior on opacity { enabled: !letter.recycling; NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+    Behavior on opacity { enabled: !letter.recycling; NumberAnimation { duration: Motion.reduced ? 0 : 300; easing.type: Easing.OutCubic } }
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
     Accessible.name: letter.spokenName
@@ -99,7 +99,7 @@ FocusScope {
                 height: bubble.height
                 radius: 24
                 color: letter.bubbleColor
-                Behavior on color { enabled: !letter.recycling; ColorAnimation { duration: 300 } }
+                Behavior on color { enabled: !letter.recycling; ColorAnimation { duration: Motion.reduced ? 0 : 300 } }
                 Column {
                     id: content
                     x: 12; y: 12
@@ -268,7 +268,7 @@ FocusScope {
     NumberAnimation {
         id: popAnimation
         target: pop; property: "value"
-        from: 0.7; to: 1; duration: 200
+        from: 0.7; to: 1; duration: Motion.reduced ? 0 : 200
         easing.type: Easing.OutBack
     }
 }
