@@ -222,6 +222,8 @@ QCoro::Task<> ProfilePhotoModel::upload(QByteArray jpeg) {
     if (!*alive) co_return;
     const QString url = avatarUrl();
     _lastUpload = url.isEmpty() ? std::nullopt : std::optional(UploadedPhoto{jpeg, url});
+    // Every other view of the user shows the new photo too, from these bytes.
+    if (!url.isEmpty()) ImageLoader::instance().hold(url, jpeg);
   } catch (const std::exception&) {
     if (*alive && _texts) showError(_texts->profileEditSaveFailed(), std::current_exception());
   }
