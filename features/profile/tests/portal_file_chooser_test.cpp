@@ -1,7 +1,7 @@
 // The file chooser portal over a real session bus: a stand-in portal on its own connection
 // answers as the desktop's does.
 
-#include "features/profile/photo/portal_file_chooser.h"
+#include "features/profile/data/portal_file_chooser.h"
 #include "tests/support/testing.h"
 
 #include <QDBusConnection>
