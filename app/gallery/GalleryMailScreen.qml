@@ -10,6 +10,28 @@ Item {
 
     property string sample: "loaded"
     property bool wide: false
+    // The row whose context menu stands open, lifted over the dimmed list; -1 for none.
+    property int liftRow: -1
+
+    function regionsIn(item, found) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i];
+            if (child.objectName === "mailRowMenu")
+                found.push(child);
+            frame.regionsIn(child, found);
+        }
+        return found;
+    }
+
+    Timer {
+        interval: 60
+        running: frame.liftRow >= 0
+        onTriggered: {
+            const regions = frame.regionsIn(page, []).sort((a, b) => a.mapToItem(null, 0, 0).y - b.mapToItem(null, 0, 0).y);
+            if (frame.liftRow < regions.length)
+                regions[frame.liftRow].open();
+        }
+    }
 
     Item {
         width: frame.wide ? 800 : frame.width

@@ -87,6 +87,7 @@ QtObject {
 
         // The mail screen
         Component { GalleryMailScreen { objectName: "MailScreen"; sample: "loaded" } },
+        Component { GalleryMailScreen { objectName: "MailRowLifted"; sample: "loaded"; liftRow: 3 } },
         Component { GalleryMailScreen { objectName: "MailScreenLoading"; sample: "loading" } },
         Component { GalleryMailScreen { objectName: "MailScreenFailed"; sample: "failed" } },
         Component { GalleryMailScreen { objectName: "MailScreenEmpty"; sample: "empty" } },

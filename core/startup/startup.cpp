@@ -3,6 +3,7 @@
 #include "core/app/app_exit.h"
 #include "core/app/app_icon.h"
 #include "core/app/asset_licenses.h"
+#include "core/startup/command_line.h"
 #include "core/app/config/app_build.h"
 #include "core/app/guarded_application.h"
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -117,23 +118,11 @@ QCoro::Task<> startShareTarget(AppHost& host) {
 }
 
 namespace {
-// "--version" anywhere but as the value of the share target's "--text" or "--recipient".
-bool asksForVersion(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--text") == 0 || std::strcmp(argv[i], "--recipient") == 0) {
-      ++i;
-    } else if (std::strcmp(argv[i], "--version") == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
 int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
-  // Answered before the toolkit starts: no display needed, no running copy knocked.
-  if (asksForVersion(argc, argv)) {
-    std::printf("Lyrette %s\n", qPrintable(appVersionText()));
-    return 0;
+  if (const auto answer = answerBeforeStart(argc, argv, appVersionText().toStdString())) {
+    std::fputs(answer->out.c_str(), stdout);
+    std::fputs(answer->err.c_str(), stderr);
+    return answer->exitCode;
   }
   // Logging zone first, so that even the toolkit's start-up messages reach the logger.
   // Standard error is where a desktop program's log goes (the journal, a terminal).

@@ -6,12 +6,15 @@
 #include "halcy/flights/scrim.h"
 #include "halcy/flights/show.h"
 #include "halcy/flights/themes.h"
+#include "halcy/menu_layer/menu_faces.h"
+#include "halcy/menus/menu_appearance.h"
 #include "halcy/menus/menu_source.h"
 #include "halcy/motion/pointer_clock_io.h"
 #include "halcy/theme/theme_scope.h"
 
 #include <utility>
 #include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qquickrectangle_p.h>
 #include <QtQuick/private/qquickshadereffectsource_p.h>
 
 #include <QKeyEvent>
@@ -21,16 +24,33 @@ namespace halcy {
 
 namespace {
 
+// What the lifted view stands on: a surface rounded as the menu, with the menu's shadow.
+struct PreviewSurface {
+  QColor color;
+  double radius = 0;
+  HalcyBoxShadow shadow;
+};
+
 // The lifted view in the overlay: a live picture of the view on the page, carried from where
-// the view sits to the preview rectangle by the flight's progress. It takes no pointer.
+// the view sits to the preview rectangle by the flight's progress, on its surface when it has
+// one. It takes no pointer.
 class ContextPreview final : public QQuickItem {
  public:
   ContextPreview(QQuickItem* parent, QQuickItem* view, HalcyFlightHandle* flight,
-                 HalcyContextPlacement placement)
+                 HalcyContextPlacement placement, std::optional<PreviewSurface> surface)
       : QQuickItem(parent), _flight(flight), _placement(placement), _view(view),
-        _picture(new QQuickShaderEffectSource(this)) {
+        _surfaceLook(std::move(surface)) {
     setObjectName(QStringLiteral("contextMenuPreview"));
     halcyFillParent(this);
+    if (_surfaceLook) {
+      _shadow = new HalcyMenuMovingShadow(this);
+      halcyFillParent(_shadow);
+      _surface = new QQuickRectangle(this);
+      _surface->setObjectName(QStringLiteral("contextMenuPreviewSurface"));
+      _surface->setColor(_surfaceLook->color);
+      _surface->setAntialiasing(true);
+    }
+    _picture = new QQuickShaderEffectSource(this);
     _picture->setObjectName(QStringLiteral("contextMenuPreviewPicture"));
     _picture->setLive(true);
     _picture->setSmooth(true);
@@ -46,6 +66,15 @@ class ContextPreview final : public QQuickItem {
     const QRectF now = halcyPreviewNow(_flight->sourceRect(), _placement, progress);
     _picture->setPosition(now.topLeft());
     _picture->setSize(now.size());
+    if (_surface) {
+      _surface->setPosition(now.topLeft());
+      _surface->setSize(now.size());
+      const double fits = std::max(0.0, std::min(now.width(), now.height()) / 2);
+      _surface->setRadius(std::min(_surfaceLook->radius, fits));
+      // The shadow rises with the lift and settles back with the landing.
+      _shadow->show(HalcyRoundedRect::fromRect(now, std::min(_surfaceLook->radius, fits)),
+                    std::clamp(progress, 0.0, 1.0), _surfaceLook->shadow);
+    }
   }
 
   // The flight builds its content before the content is in a window. A picture given its view
@@ -54,7 +83,23 @@ class ContextPreview final : public QQuickItem {
   // are in the same window.
   void attachView() {
     if (_picture->sourceItem() || !_view || !_picture->window()) return;
-    if (_view->window() == _picture->window()) _picture->setSourceItem(_view);
+    if (_view->window() != _picture->window()) return;
+    _picture->setSourceItem(_view);
+    // The software renderer's pictures have no alpha: what the view leaves clear comes out
+    // black, over the surface. The view, hidden on the page while it flies, stands on the
+    // surface colour in its own picture there.
+    const bool software = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (_surfaceLook && software) {
+      _backdrop = new QQuickRectangle(_view);
+      _backdrop->setObjectName(QStringLiteral("contextMenuPreviewBackdrop"));
+      _backdrop->setColor(_surfaceLook->color);
+      _backdrop->setZ(-1);
+      halcyFillParent(_backdrop);
+    }
+  }
+
+  ~ContextPreview() override {
+    if (_backdrop) _backdrop->deleteLater();
   }
 
  protected:
@@ -67,7 +112,11 @@ class ContextPreview final : public QQuickItem {
   QPointer<HalcyFlightHandle> _flight;
   HalcyContextPlacement _placement;
   QPointer<QQuickItem> _view;
-  QQuickShaderEffectSource* _picture;
+  std::optional<PreviewSurface> _surfaceLook;
+  HalcyMenuMovingShadow* _shadow = nullptr;
+  QQuickRectangle* _surface = nullptr;
+  QPointer<QQuickRectangle> _backdrop;
+  QQuickShaderEffectSource* _picture = nullptr;
 };
 
 HalcyContextMenuHold::Button holdButtonOf(Qt::MouseButton button) {
@@ -239,6 +288,12 @@ void HalcyContextMenuRegion::setLabel(const QString& label) {
   if (label == _label) return;
   _label = label;
   Q_EMIT labelChanged();
+}
+
+void HalcyContextMenuRegion::setPreviewColor(const QColor& color) {
+  if (color == _previewColor) return;
+  _previewColor = color;
+  Q_EMIT previewColorChanged();
 }
 
 double HalcyContextMenuRegion::now() const {
@@ -448,7 +503,13 @@ std::shared_ptr<HalcyFlight> HalcyContextMenuRegion::launchFlight() {
   options.onDismiss = [self = QPointer(this)] {
     if (self) self->close();
   };
-  const bool dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
+  const HalcyThemeContext theme = halcyThemeContextOf(this);
+  const bool dark = halcyBrightnessOf(theme) == HalcyBrightness::dark;
+  std::optional<PreviewSurface> surface;
+  if (_previewColor.isValid() && _previewColor.alpha() > 0) {
+    const auto menu = HalcyMenuAppearance::resolve(theme);
+    surface = PreviewSurface{_previewColor, menu->cornerRadius, halcyMenuShadow(*menu)};
+  }
   options.scrimOpacity = halcyContextScrimOpacity(dark);
   options.scrimMotion = HalcyScrimMotion::contextMenu();
   options.label = _label;
@@ -459,11 +520,11 @@ std::shared_ptr<HalcyFlight> HalcyContextMenuRegion::launchFlight() {
   QPointer<HalcyContextMenuRegion> self = this;
   HalcyFlightHandle* flight = showHalcy(
       scopeContext(),
-      [view, placement, withMenu, driver, self](HalcyFlightHandle* handle,
-                                                QQuickItem* parent) -> QQuickItem* {
+      [view, placement, withMenu, driver, self, surface](HalcyFlightHandle* handle,
+                                                         QQuickItem* parent) -> QQuickItem* {
         auto* content = new QQuickItem(parent);
         halcyFillParent(content);
-        new ContextPreview(content, view, handle, placement);
+        new ContextPreview(content, view, handle, placement, surface);
         if (withMenu && self) {
           if (QQuickItem* layer = driver->layer(handle, content)) layer->setParentItem(content);
         }

@@ -9,6 +9,7 @@
 #include "halcy/motion/clock_core.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
@@ -31,6 +32,11 @@ class HalcyContextMenuRegion : public QQuickItem {
   QML_NAMED_ELEMENT(HalcyContextMenuRegion)
   Q_PROPERTY(int holdDuration READ holdDuration WRITE setHoldDuration NOTIFY holdDurationChanged)
   Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  // The surface the lifted preview stands on, rounded as the menu and with its shadow: the
+  // colour of the list the view sits in, so a view without a background of its own reads as a
+  // card above the dimmed list. None: the preview is the bare view.
+  Q_PROPERTY(QColor previewColor READ previewColor WRITE setPreviewColor NOTIFY
+                 previewColorChanged)
   // A function returning the menu's entries, called each time the preview is lifted (the menu
   // source's entry form); without entries the preview lifts alone.
   Q_PROPERTY(QJSValue entriesBuilder READ entriesBuilder WRITE setEntriesBuilder NOTIFY
@@ -51,6 +57,8 @@ class HalcyContextMenuRegion : public QQuickItem {
   void setHoldDuration(int milliseconds);
   QString label() const { return _label; }
   void setLabel(const QString& label);
+  QColor previewColor() const { return _previewColor; }
+  void setPreviewColor(const QColor& color);
   QJSValue entriesBuilder() const { return _entriesBuilder; }
   void setEntriesBuilder(const QJSValue& builder);
   // The C++ way to give the entries.
@@ -83,6 +91,7 @@ class HalcyContextMenuRegion : public QQuickItem {
  Q_SIGNALS:
   void holdDurationChanged();
   void labelChanged();
+  void previewColorChanged();
   void entriesBuilderChanged();
   void flightChanged();
   void presentationControllerChanged();
@@ -131,6 +140,7 @@ class HalcyContextMenuRegion : public QQuickItem {
   HalcyContextMenuHold _hold;
   int _holdDuration = 780;
   QString _label;
+  QColor _previewColor;
   QJSValue _entriesBuilder;
   std::function<HalcyMenuEntryList()> _cppBuilder;
   HalcyMenuEntryList _entries;

@@ -177,6 +177,22 @@ TEST_F(InstalledTreeTest, TheInstalledProgramStartsAndTellsItsVersion) {
   EXPECT_EQ(started.output, "Lyrette " + lyrette::appVersionText() + "\n");
 }
 
+TEST_F(InstalledTreeTest, TheInstalledProgramAnswersHelpAndUnknownOptionsWithoutADisplay) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LD_LIBRARY_PATH"})
+    environment.remove(QString::fromLatin1(name));
+  const Finished help =
+      runTool(path("bin/lyrette"), {QStringLiteral("--help")}, environment, destination->path());
+  EXPECT_EQ(help.exitCode, 0) << help.output.toStdString();
+  EXPECT_TRUE(help.output.startsWith("Usage: lyrette")) << help.output.toStdString();
+  EXPECT_TRUE(help.output.contains("\"app.environment\": \"mock\"")) << help.output.toStdString();
+
+  const Finished unknown = runTool(path("bin/lyrette"), {QStringLiteral("--frobnicate")},
+                                   environment, destination->path());
+  EXPECT_EQ(unknown.exitCode, 2) << unknown.output.toStdString();
+  EXPECT_TRUE(unknown.output.contains("unknown option --frobnicate")) << unknown.output.toStdString();
+}
+
 // The package this build makes (`make package`), checked by Debian's own checker: not even a
 // warning, beyond what the package's own override file explains.
 TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {

@@ -5,6 +5,7 @@
 #include "app/gallery/tests/gallery_fixture.h"
 #include "core/app/theme/app_palette.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -35,7 +36,9 @@ class GalleryTest : public QObject {
       const bool dark = file.contains(QStringLiteral("-dark-"));
       const QColor surface =
           AppColorScheme::of(dark ? Brightness::dark : Brightness::light).surface;
-      // The bottom-left corner is the theme's surface in every view.
+      // The bottom-left corner is the theme's surface in every view, but under the scrim of a
+      // lifted context menu, which dims the whole window.
+      if (QFileInfo(file).fileName().startsWith(QStringLiteral("MailRowLifted-"))) continue;
       QCOMPARE(QColor(image.pixel(2, 357)).name(), surface.name());
     }
   }

@@ -171,9 +171,22 @@ ImageTicket ImageLoader::load(const SlotImageKey& key, Done done) {
     job->finish({}, QStringLiteral("refused: only http and https pictures are loaded"));
     return ticket;
   }
+  {
+    QMutexLocker locked(&_heldLock);
+    if (!_heldUrl.isEmpty() && key.innerKey == _heldUrl) {
+      decode(job, _heldBytes);
+      return ticket;
+    }
+  }
   QMetaObject::invokeMethod(
       _networkContext, [this, job] { fetch(job); }, Qt::QueuedConnection);
   return ticket;
+}
+
+void ImageLoader::hold(const QString& url, const QByteArray& bytes) {
+  QMutexLocker locked(&_heldLock);
+  _heldUrl = bytes.isEmpty() ? QString() : url;
+  _heldBytes = bytes;
 }
 
 void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {

@@ -94,6 +94,11 @@ class ImageLoader {
   const Limits& limits() const { return _limits; }
   // Only http and https URLs with a host are ever fetched.
   static bool isFetchable(const QUrl& url);
+  // The encoded picture this process itself just stored under url (the user's new photo): a
+  // load of url decodes these bytes instead of fetching them, so every view of the picture shows
+  // it at once, whether or not its address can be reached yet. One picture is held; empty
+  // bytes let go of it.
+  void hold(const QString& url, const QByteArray& bytes);
 
  private:
   void fetch(const std::shared_ptr<ImageTicket::Job>& job);
@@ -101,6 +106,9 @@ class ImageLoader {
 
   Limits _limits;
   ImageCache _cache;
+  QMutex _heldLock;
+  QString _heldUrl;
+  QByteArray _heldBytes;
   QThread _networkThread;
   QObject* _networkContext = nullptr;       // lives on the network thread
   QNetworkAccessManager* _network = nullptr;  // created and deleted there

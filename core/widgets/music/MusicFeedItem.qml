@@ -19,6 +19,11 @@ Item {
     property alias trailing: trailingRow.data
     // The cover's coloured glow under it.
     property bool showLight: false
+    // The signed-in user as they are now, for the user's own letters: a letter keeps the name
+    // and picture it was sent with. Empty: the letter's own.
+    property string ownName: ""
+    property string ownAvatarUrl: ""
+    readonly property bool _showsOwn: view.fromMe && feedItem.ownName !== ""
 
     // The item was opened on a platform.
     signal opened
@@ -79,8 +84,8 @@ Item {
                 objectName: "cardAvatar"
                 size: UserAvatarSize.Inline
                 // The initial is the sender's own, also on the user's letters to themself.
-                name: view.avatarName
-                image: view.senderDeleted ? "" : view.avatarUrl
+                name: feedItem._showsOwn ? feedItem.ownName : view.avatarName
+                image: view.senderDeleted ? "" : feedItem._showsOwn ? feedItem.ownAvatarUrl : view.avatarUrl
                 glyph: view.senderDeleted ? "person_off" : ""
                 Accessible.ignored: true
             }

@@ -18,6 +18,8 @@ FocusScope {
     property bool closing: false
     // Set while another route stands above this one.
     property bool covered: false
+    // Drawn over the page while a route without a shade of its own stands above it.
+    property color coveredShade: "transparent"
 
     property real settle: route.closing || !route.shown ? 0 : 1
     property bool shown: false
@@ -153,6 +155,14 @@ FocusScope {
                 focus: route.form !== 3
                 onLoaded: route.assign(item)
             }
+        }
+
+        Rectangle {
+            objectName: "coveredShade"
+            anchors.fill: surface
+            radius: surface.radius
+            visible: route.coveredShade.a > 0
+            color: route.coveredShade
         }
     }
 

@@ -135,7 +135,14 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
     blocker->setActive(true);
     item->forceActiveFocus();
   }
-  if (!_routes.empty() && _routes.back().item) _routes.back().item->setProperty("covered", true);
+  if (!_routes.empty() && _routes.back().item) {
+    QQuickItem* below = _routes.back().item;
+    below->setProperty("covered", true);
+    // A route that adds no shade of its own leaves the one below bright around it: that one
+    // takes the shade itself, as the page under the first did.
+    const QColor scrim = AppThemeContext::themeOf(below)->scheme.scrim;
+    below->setProperty("coveredShade", barrier.alpha() == 0 ? scrim : QColor(Qt::transparent));
+  }
   _routes.push_back(
       {id, QString::fromLatin1(routeName), form, barrier, item, onResult, focusBefore, blocker});
   Q_EMIT depthChanged();
@@ -169,7 +176,10 @@ void SheetStack::close(size_t index, const QVariant& result) {
     const int delay = route.form == Form::wholeWindow ? 0 : exitMs;
     QTimer::singleShot(delay, route.item, [item = route.item] { item->deleteLater(); });
   }
-  if (!_routes.empty() && _routes.back().item) _routes.back().item->setProperty("covered", false);
+  if (!_routes.empty() && _routes.back().item) {
+    _routes.back().item->setProperty("covered", false);
+    _routes.back().item->setProperty("coveredShade", QColor(Qt::transparent));
+  }
   // A route closed below the top one leaves the focus where the user is.
   if (index == _routes.size()) restoreFocus(route);
   Q_EMIT depthChanged();

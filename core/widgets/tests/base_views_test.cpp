@@ -447,7 +447,8 @@ class BaseViewsTest : public QObject {
     for (const int width : {600, 599}) {
       Scene scene(R"(
         Component { id: card; Item { objectName: "cardContent"; implicitHeight: 300 } }
-        Item { objectName: "page"; property Component card: card }
+        Component { id: shorter; Item { objectName: "shortContent"; implicitHeight: 100 } }
+        Item { objectName: "page"; property Component card: card; property Component shorter: shorter }
       )",
                   {width, 800});
       SheetStack* stack = SheetStack::of(scene.find("page"));
@@ -461,9 +462,20 @@ class BaseViewsTest : public QObject {
         QTRY_VERIFY(scene.find("cardContent"));
         QCOMPARE(scene.find("sheetPage")->y(), 160.0);
         QCOMPARE(scene.find("sheetPage")->width(), 560.0);
-        // Opened from the sheet, or while it stands: no second shade.
-        stack->showAppSheet(scene.find("cardContent"), card);
+        QTRY_COMPARE(scene.find("sheetPage")->opacity(), 1.0);
+        const QPoint onLowerCard(300, 180);
+        const int bright = scene.window().grabWindow().pixelColor(onLowerCard).lightness();
+        // Opened from the sheet, or while it stands: no second shade. A shorter sheet on top
+        // leaves the lower one in view: that one is shaded where it shows.
+        auto* shorter = scene.find("page")->property("shorter").value<QQmlComponent*>();
+        stack->showAppSheet(scene.find("cardContent"), shorter);
         QCOMPARE(stack->routes().back().barrier, QColor(Qt::transparent));
+        QTRY_VERIFY(scene.find("shortContent"));
+        QQuickItem* lower = stack->routes().front().item;
+        QVERIFY(findItem(lower, "coveredShade")->isVisible());
+        QTRY_VERIFY(scene.window().grabWindow().pixelColor(onLowerCard).lightness() < bright - 3);
+        stack->pop();
+        QVERIFY(!findItem(lower, "coveredShade")->isVisible());
       } else {
         QCOMPARE(stack->routes().back().barrier, QColor(0, 0, 0, 51));
       }

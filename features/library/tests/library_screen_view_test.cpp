@@ -23,6 +23,7 @@
 Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_ReadsPlugin)
+Q_IMPORT_QML_PLUGIN(Lyrette_ProfilePlugin)
 
 namespace lyrette {
 namespace {

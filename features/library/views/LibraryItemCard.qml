@@ -2,6 +2,7 @@ import QtQuick
 import Halcy.Liquid
 import Lyrette.Core
 import Lyrette.Library
+import Lyrette.Profile
 
 // A library letter's card: the music card with the reaction panel as its footer and the
 // "More" button. The message's text outlives the card: an unsent note is held by the screen.
@@ -56,6 +57,8 @@ Column {
         width: parent.width
         card: card.row.card
         showLight: true
+        ownName: ProfileScope.state.signedIn ? ProfileScope.state.name : ""
+        ownAvatarUrl: ProfileScope.state.avatarUrl
         onOpened: card.screenState.markListened(card.letterId)
         trailing: [
             TrackMenuButton {

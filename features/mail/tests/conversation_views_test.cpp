@@ -47,6 +47,9 @@ class ConversationViewsTest : public QObject {
     letter->forceActiveFocus();
     QTest::keyClick(&scene.window(), Qt::Key_F10, Qt::ShiftModifier);
     QVERIFY(lifted());
+    // Lifted, it stands on the thread's surface, not bare over the letters around it.
+    QVERIFY(region->previewColor().isValid() && region->previewColor().alpha() == 255);
+    QVERIFY(lyrette::testing::findItem(scene.window().contentItem(), "contextMenuPreviewSurface"));
     QTest::keyClick(&scene.window(), Qt::Key_Escape);
     QTRY_VERIFY(!lifted());
     QTRY_VERIFY(letter->hasActiveFocus());
@@ -60,6 +63,26 @@ class ConversationViewsTest : public QObject {
     QTest::keyClick(&scene.window(), Qt::Key_Menu);
     QVERIFY(!lifted());
     QTRY_COMPARE(letter->opacity(), 0.15);
+  }
+
+  void theReplyQuoteShowsTheCoverBeforeItsLines() {
+    Scene scene(loaded("ThreadLetter", "{ width: 460, mediaName: 'Teardrop', isReply: true, "
+                                       "replyName: 'Angel', replyArtworkUrl: "
+                                       "'https://img.test/angel.jpg' }"));
+    QQuickItem* letter = viewOf(scene);
+    QQuickItem* art = child(letter, "replyArt");
+    QQuickItem* lines = child(letter, "replyLines");
+    QVERIFY(art && lines && art->isVisible());
+    // At the inline size, then 8 px.
+    QCOMPARE(art->width(), art->property("side").toReal());
+    QCOMPARE(art->property("size").toInt(), 0);
+    QCOMPARE(lines->mapToItem(art, QPointF()).x(), art->width() + 8);
+    QVERIFY(child(letter, "replyName")->isVisible());
+
+    // A target without artwork: the lines alone.
+    letter->setProperty("replyArtworkUrl", QString());
+    QVERIFY(!art->isVisible());
+    QTRY_COMPARE(lines->mapToItem(art->parentItem(), QPointF()).x(), 0.0);
   }
 
   void theReactionRowShowsChipOrGhost_data() {

@@ -30,6 +30,8 @@ DepartingRow {
     ContextActionsRegion {
         id: region
         objectName: "mailRowMenu"
+        // Lifted, it stands on the list's own surface above the dimmed list.
+        previewColor: AppThemeContext.colors.surface
         fitsContent: true
         enabled: !entry.departing && !entry.pooled
         // Also its label.

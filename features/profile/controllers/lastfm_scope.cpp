@@ -22,7 +22,7 @@ namespace {
 // throws counts as one that did not open it.
 QCoro::Task<bool> openInBrowser(QUrl url) {
   try {
-    co_return MediaOpener::launcher()(url);
+    co_return co_await MediaOpener::openAwaited(std::move(url));
   } catch (...) {
     co_return false;
   }

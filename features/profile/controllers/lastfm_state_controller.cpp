@@ -17,6 +17,7 @@ LastfmState LastfmState::copyWith(const Changes& changes) const {
       .awaiting = changes.awaiting.valueOr(awaiting),
       .expired = changes.expired.valueOr(expired),
       .error = changes.error.valueOr(error),
+      .approvalPage = changes.approvalPage.valueOr(approvalPage),
   };
 }
 
@@ -180,7 +181,7 @@ QCoro::Task<> LastfmStateController::connect() {
         }
         if (!self) co_return;
         if (!opened) throw BrowserUnavailableException();
-        _set(state().copyWith({.stateType = _settled(), .awaiting = true}));
+        _set(state().copyWith({.stateType = _settled(), .awaiting = true, .approvalPage = page}));
         logInfo(QStringLiteral("[LastfmStateController] Awaiting approval on Last.fm"));
       },
       whileAlive([this](std::exception_ptr error) {

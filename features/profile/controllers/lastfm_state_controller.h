@@ -53,6 +53,9 @@ struct LastfmState {
   // The page's phase by name ("loading", "failed", "invitation", "awaiting", "connected").
   Q_PROPERTY(QString phaseName READ phaseName CONSTANT)
   Q_PROPERTY(bool busy READ busy CONSTANT)
+  // The approval page the browser was sent to, for a user whose browser did not show it; empty
+  // when this run of the app opened none (an approval awaited from before a restart).
+  Q_PROPERTY(QString approvalLink READ approvalLink CONSTANT)
 
  public:
   StateType stateType = StateType::idle;
@@ -60,6 +63,7 @@ struct LastfmState {
   bool awaiting = false;
   bool expired = false;
   std::exception_ptr error{};
+  QUrl approvalPage{};
 
   struct Changes {
     Patch<StateType> stateType{};
@@ -67,6 +71,7 @@ struct LastfmState {
     Patch<bool> awaiting{};
     Patch<bool> expired{};
     Patch<std::exception_ptr> error{};
+    Patch<QUrl> approvalPage{};
   };
   LastfmState copyWith(const Changes& changes) const;
 
@@ -79,6 +84,7 @@ struct LastfmState {
     return connection ? connection->connectedAt.value_or(QDateTime()) : QDateTime();
   }
   bool hasError() const { return bool(error); }
+  QString approvalLink() const { return awaiting ? approvalPage.toString() : QString(); }
   LastfmPhase phase() const;
   QString phaseName() const;
   bool busy() const { return stateType == StateType::loading; }

@@ -80,6 +80,15 @@ bool startsListItem(QStringView line) {
          (start == 0 && line[end] == QLatin1Char('.') && line[start].isDigit());
 }
 
+// The line after the comment markers a text may set before it ("# * item").
+QStringView afterCommentMarkers(QStringView line) {
+  qsizetype start = 0;
+  while (start < line.size() && line[start] == QLatin1Char('#')) ++start;
+  if (start == 0) return line;
+  while (start < line.size() && line[start] == QLatin1Char(' ')) ++start;
+  return line.mid(start);
+}
+
 // A rule drawn with one character ("-----", "=====").
 bool isRule(QStringView line) {
   line = line.trimmed();
@@ -106,7 +115,8 @@ LicenseParagraph paragraphOf(const QList<QStringView>& lines) {
     const qsizetype lineLead = leadingSpaces(line);
     const QStringView words = line.mid(lineLead);
     const bool wrapped = previous.size() - previousLead >= full && lineLead == previousLead &&
-                         !startsField(words) && !startsListItem(words) && !isRule(words) &&
+                         !startsField(words) && !startsListItem(afterCommentMarkers(words)) &&
+                         !isRule(words) &&
                          !isRule(previous);
     if (wrapped) {
       text += QLatin1Char(' ');

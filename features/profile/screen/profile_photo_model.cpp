@@ -1,6 +1,7 @@
 #include "features/profile/screen/profile_photo_model.h"
 
 #include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/locale_scope.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
@@ -13,10 +14,14 @@
 #include "features/profile/data/avatar_spec.h"
 #include "features/profile/screen/avatar_crop_request.h"
 #include "features/profile/screen/settings_kit.h"
+#include "features/profile/data/portal_file_chooser.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QPainter>
 #include <QtConcurrent>
 
@@ -31,11 +36,28 @@ PhotoPickPort::~PhotoPickPort() {
 
 QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
   QPointer<PhotoPickPort> self(this);
-  if (!_waiting) {
-    _waiting = true;
-    _answer.reset();
-    Q_EMIT openRequested();
+  if (_waiting) {
+    auto waiting = qCoro(this, &PhotoPickPort::answered);
+    co_await std::move(waiting);
+    co_return self ? _answer : std::nullopt;
   }
+  _waiting = true;
+  _answer.reset();
+  // The desktop's own chooser where one answers; else the app's dialog.
+  if (!_portal) _portal = new PortalFileChooser(this);
+  try {
+    const AppLocalizations& texts = LocaleScope::catalogOf(this);
+    auto choosing = _portal->openFile({texts.profileEditAvatarChange(),
+                                       texts.profileEditPhotoFilter(), imagePatterns(),
+                                       startFolder().toLocalFile()});
+    const std::optional<QUrl> chosen = co_await std::move(choosing);
+    if (!self) co_return std::nullopt;
+    answer(chosen.value_or(QUrl()));
+    co_return _answer;
+  } catch (const PortalUnavailable&) {
+    if (!self) co_return std::nullopt;
+  }
+  if (_waiting) Q_EMIT openRequested();
   if (self && _waiting) {
     auto waiting = qCoro(this, &PhotoPickPort::answered);
     co_await std::move(waiting);
@@ -51,6 +73,21 @@ void PhotoPickPort::answer(const QUrl& file) {
                            : std::optional<QString>(file.isLocalFile() ? file.toLocalFile()
                                                                        : file.toString());
   Q_EMIT answered();
+}
+
+QUrl PhotoPickPort::startFolder() const {
+  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return QUrl::fromLocalFile(pictures);
+  return QUrl::fromLocalFile(QDir::homePath());
+}
+
+const QStringList& PhotoPickPort::imagePatterns() {
+  static const QStringList patterns{"*.jpg", "*.jpeg", "*.png", "*.webp", "*.gif", "*.bmp"};
+  return patterns;
+}
+
+QString PhotoPickPort::imageFilter(const QString& name) {
+  return name + QStringLiteral(" (") + imagePatterns().join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 ProfilePhotoModel::ProfilePhotoModel(QQuickItem* parent) : QQuickItem(parent) {}
@@ -222,6 +259,8 @@ QCoro::Task<> ProfilePhotoModel::upload(QByteArray jpeg) {
     if (!*alive) co_return;
     const QString url = avatarUrl();
     _lastUpload = url.isEmpty() ? std::nullopt : std::optional(UploadedPhoto{jpeg, url});
+    // Every other view of the user shows the new photo too, from these bytes.
+    if (!url.isEmpty()) ImageLoader::instance().hold(url, jpeg);
   } catch (const std::exception&) {
     if (*alive && _texts) showError(_texts->profileEditSaveFailed(), std::current_exception());
   }

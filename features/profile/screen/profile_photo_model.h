@@ -15,6 +15,7 @@
 namespace lyrette {
 
 class AppLocalizations;
+class PortalFileChooser;
 class ProfileStateController;
 
 // The file picker the photo flow asks for one picture: the app's own opens a file dialog (its
@@ -32,6 +33,11 @@ class PhotoPickPort : public QQuickItem {
 
   // The dialog's answer: a local file, or an empty URL when it was cancelled.
   Q_INVOKABLE void answer(const QUrl& file);
+  // Where the dialog starts: the user's pictures folder, or home without one.
+  Q_INVOKABLE QUrl startFolder() const;
+  // The dialog's filter: its name in the user's language, then the patterns it lists.
+  Q_INVOKABLE static QString imageFilter(const QString& name);
+  static const QStringList& imagePatterns();
 
  Q_SIGNALS:
   void openRequested();
@@ -40,6 +46,7 @@ class PhotoPickPort : public QQuickItem {
  private:
   bool _waiting = false;
   std::optional<QString> _answer;
+  PortalFileChooser* _portal = nullptr;
 };
 
 // The last photo this page uploaded and the address it was stored under.

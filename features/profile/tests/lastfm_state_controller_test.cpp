@@ -83,6 +83,8 @@ TEST_F(LastfmStateControllerTest, ConnectOpensTheApprovalPageThenACheckCompletes
   EXPECT_EQ(opened[0].host(), "www.last.fm");
   EXPECT_EQ(controller->state().phase(), LastfmPhase::awaiting);
   EXPECT_TRUE(storedAwaiting());
+  // The page the browser was sent to stays at hand, to be copied when no browser showed it.
+  EXPECT_EQ(controller->state().approvalLink(), opened[0].toString());
   // A second press while the approval is awaited starts nothing.
   drive(controller->connect());
   EXPECT_EQ(opened.size(), 1);

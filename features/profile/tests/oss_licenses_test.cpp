@@ -146,6 +146,12 @@ TEST(OssLicensesTest, ParagraphsKeepTheirIndentCentringAndLineStructure) {
        {{"- the first condition, long enough to read as a wrapped line of prose\n- the second\n"
          "1. a numbered one that also runs as long as a wrapped line\n(a) a lettered",
          0}}},
+      {"list items after comment markers keep their lines",
+       "# Removed non-free files:\n# * RFCs (see QTBUG-30544 and QTBUG-30545) of the tests\n"
+       "# * htmlinfo example which contains non-free websites snapshots",
+       {{"# Removed non-free files:\n# * RFCs (see QTBUG-30544 and QTBUG-30545) of the tests\n"
+         "# * htmlinfo example which contains non-free websites snapshots",
+         0}}},
       {"a rule keeps its line",
        "-----------------------------------------------------------\n"
        "SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007 of the font\n"
@@ -160,6 +166,21 @@ TEST(OssLicensesTest, ParagraphsKeepTheirIndentCentringAndLineStructure) {
       {"blank lines alone make nothing", "\n \n\t\n", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(OssLicenses::paragraphsOf(c.text), c.paragraphs) << c.name;
+
+  // The Qt Base text the app ships lists its removed files one to a line.
+  LicenseRegistry::reset();
+  registerAssetLicenses();
+  QString qtBase;
+  for (const LicenseEntry& entry : LicenseRegistry::entries())
+    if (entry.packages.contains(QStringLiteral("Qt Base"))) qtBase = entry.text;
+  LicenseRegistry::reset();
+  ASSERT_TRUE(qtBase.contains("# * RFCs")) << "the Qt Base licence is not shipped as expected";
+  const auto removed = OssLicenses::paragraphsOf(qtBase);
+  const auto list = std::find_if(removed.begin(), removed.end(), [](const LicenseParagraph& p) {
+    return p.text.contains("# * RFCs");
+  });
+  ASSERT_NE(list, removed.end());
+  EXPECT_GE(list->text.count(QStringLiteral("\n# * ")), 4) << list->text.toStdString();
 
   // Blocks of a text page: a divider between entries, never above the first.
   const QVariantList blocks = OssLicenses::blocksOf({"first\n\nsecond", "        third"});

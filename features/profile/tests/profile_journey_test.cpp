@@ -45,6 +45,9 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QStandardPaths>
+#include <QFileInfo>
+#include <QDir>
 #include <QtTest>
 
 #include <functional>
@@ -453,6 +456,12 @@ class ProfileJourneyTest : public QObject {
     QObject* dialog = nullptr;
     QTRY_VERIFY((dialog = port->property("dialog").value<QObject*>()));
     QTRY_VERIFY(dialog->property("visible").toBool());
+    // Named in the user's language, it starts in their pictures (or home without them).
+    QCOMPARE(dialog->property("nameFilters").toStringList(),
+             QStringList{"Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"});
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QCOMPARE(dialog->property("currentFolder").toUrl().toLocalFile(),
+             QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
     QTRY_VERIFY(!dialog->property("visible").toBool());
     QTest::qWait(50);
@@ -510,6 +519,25 @@ class ProfileJourneyTest : public QObject {
       QTest::mouseMove(&app.window(), (centre + QPointF(step * 10, 0)).toPoint());
     QTest::mouseRelease(&app.window(), Qt::LeftButton, {}, (centre + QPointF(80, 0)).toPoint());
     QTRY_VERIFY(area->offset().x() > 20);
+
+    // From the keyboard: Tab reaches the area, named and hinted; arrows move, + and − zoom.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area);
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), QString("Photo crop area"));
+    QVERIFY(face->text(QAccessible::Description).contains("arrow keys"));
+    QVERIFY(app.find("cropHint")->isVisible());
+    area->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(area->activeFocusOnTab() && area->hasActiveFocus());
+    const QPointF moved = area->offset();
+    const double zoomed = area->zoom();
+    QTest::keyClick(&app.window(), Qt::Key_Left);
+    QTest::keyClick(&app.window(), Qt::Key_Up);
+    QCOMPARE(area->offset(), moved + QPointF(-10, -10));
+    QTest::keyClick(&app.window(), Qt::Key_Plus);
+    QVERIFY(area->zoom() > zoomed);
+    QTest::keyClick(&app.window(), Qt::Key_Minus);
+    QTest::keyClick(&app.window(), Qt::Key_Minus);
+    QVERIFY(area->zoom() < zoomed);
 
     app.click("cropDone");
     QTRY_VERIFY(!app.find("avatarCropArea"));

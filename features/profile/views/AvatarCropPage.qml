@@ -30,16 +30,19 @@ SettingsDetailPage {
                 id: area
                 objectName: "avatarCropArea"
                 anchors.top: heading.bottom
-                anchors.bottom: doneButton.top
-                anchors.bottomMargin: 16
+                anchors.bottom: cropHint.top
+                anchors.bottomMargin: 8
                 width: parent.width
                 clip: true
                 request: crop.request
                 scrimColor: AppThemeContext.colors.scrim
                 ringColor: AppThemeContext.colors.outline
                 Component.onCompleted: crop.areaItem = area
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Graphic
-                Accessible.name: LocaleScope.texts.profileEditCropTitle
+                Accessible.name: LocaleScope.texts.profileEditCropArea
+                Accessible.description: LocaleScope.texts.profileEditCropHint
+                Accessible.focusable: true
 
                 DragHandler {
                     id: drag
@@ -78,6 +81,24 @@ SettingsDetailPage {
                         GradientStop { position: 1; color: bottomBand.surface }
                     }
                 }
+            }
+
+            Text {
+                id: cropHint
+                objectName: "cropHint"
+                anchors.bottom: doneButton.top
+                anchors.bottomMargin: 16
+                x: 16
+                width: parent.width - 32
+                horizontalAlignment: Text.AlignHCenter
+                text: LocaleScope.texts.profileEditCropHint
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font: AppThemeContext.textMuted.bodySmall.font
+                color: AppThemeContext.textMuted.bodySmall.color
+                Accessible.ignored: true
             }
 
             KitButton {

@@ -11,7 +11,8 @@ FileDialog {
 
     title: LocaleScope.texts.profileEditAvatarChange
     fileMode: FileDialog.OpenFile
-    nameFilters: ["Images (*.jpg *.jpeg *.png *.webp *.gif *.bmp)"]
+    nameFilters: [dialog.port.imageFilter(LocaleScope.texts.profileEditPhotoFilter)]
+    currentFolder: dialog.port.startFolder()
     onAccepted: dialog.port.answer(dialog.selectedFile)
     onRejected: dialog.port.answer("")
 }

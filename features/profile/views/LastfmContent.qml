@@ -121,6 +121,9 @@ SettingsBody {
                 busy: page.lastfm.busy
                 onConfirm: () => page.scope.checkFrom(page)
                 onCancel: () => page.scope.startCancel()
+                // For a browser that did not come up: the page can be opened by hand.
+                sideLabel: page.lastfm.approvalLink !== "" ? LocaleScope.texts.commonCopyLink : ""
+                onSide: () => Clipboard.setText(page.lastfm.approvalLink)
             }
         }
     }

@@ -15,6 +15,9 @@ SettingsBlock {
     property bool destructive: false
     property bool hold: false
     property bool busy: false
+    // A third answer beside Cancel (copying the link a browser wait is on); none when empty.
+    property string sideLabel: ""
+    property var onSide: null
     readonly property Item fieldItem: fieldLoader.item
 
     Column {
@@ -64,7 +67,8 @@ SettingsBlock {
             id: buttons
             width: parent.width
             spacing: 8
-            readonly property real half: (width - spacing) / 2
+            readonly property int answers: question.sideLabel !== "" ? 3 : 2
+            readonly property real half: (width - spacing * (answers - 1)) / answers
             readonly property real rowHeight: Math.max(cancel.implicitHeight, holder.implicitHeight)
 
             KitButton {
@@ -80,6 +84,21 @@ SettingsBlock {
                 }
                 ButtonLabel {
                     text: LocaleScope.texts.commonCancel
+                }
+            }
+            KitButton {
+                objectName: "questionSide"
+                visible: question.sideLabel !== ""
+                width: buttons.half
+                height: buttons.rowHeight
+                variant: "outline"
+                accessibleName: question.sideLabel
+                action: () => {
+                    if (typeof question.onSide === "function")
+                        question.onSide();
+                }
+                ButtonLabel {
+                    text: question.sideLabel
                 }
             }
             Loader {

@@ -1,5 +1,7 @@
 #include "features/profile/views/avatar_crop_area.h"
 
+#include <QKeyEvent>
+
 #include "core/app/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
@@ -119,6 +121,33 @@ void AvatarCropArea::wheelEvent(QWheelEvent* event) {
   if (_state.wheel(event->position(), dy)) {
     Q_EMIT cropChanged();
     update();
+  }
+  event->accept();
+}
+
+void AvatarCropArea::nudge(double dx, double dy, double scale) {
+  if (!_state.window || _busy) return;
+  const QPointF centre = _state.window->centre;
+  _state.scaleStart(centre);
+  _state.scaleUpdate(centre + QPointF(dx, dy), scale);
+  Q_EMIT cropChanged();
+  update();
+}
+
+void AvatarCropArea::keyPressEvent(QKeyEvent* event) {
+  // A picture moves the way the arrow points, as under a dragging finger.
+  const double step = event->modifiers() & Qt::ShiftModifier ? 40 : 10;
+  constexpr double zoomStep = 1.1;
+  switch (event->key()) {
+    case Qt::Key_Left: nudge(-step, 0, 1); break;
+    case Qt::Key_Right: nudge(step, 0, 1); break;
+    case Qt::Key_Up: nudge(0, -step, 1); break;
+    case Qt::Key_Down: nudge(0, step, 1); break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: nudge(0, 0, zoomStep); break;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: nudge(0, 0, 1 / zoomStep); break;
+    default: halcy::HalcyShownPaintedItem::keyPressEvent(event); return;
   }
   event->accept();
 }

@@ -73,6 +73,9 @@ class AvatarCropArea : public halcy::HalcyShownPaintedItem {
   // Drag and pinch: focal points in the area's coordinates; a drag has scale 1.
   Q_INVOKABLE void beginGesture(QPointF focal);
   Q_INVOKABLE void updateGesture(QPointF focal, double scale);
+  // From the keyboard: moves the picture by (dx, dy) and zooms it by scale about the circle's
+  // centre, within the same bounds as a drag or a pinch.
+  Q_INVOKABLE void nudge(double dx, double dy, double scale);
   // Ignored while busy or before the first layout.
   Q_INVOKABLE void done();
   QCoro::Task<> finish();
@@ -89,6 +92,8 @@ class AvatarCropArea : public halcy::HalcyShownPaintedItem {
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void wheelEvent(QWheelEvent* event) override;
+  // Arrows move the picture (Shift: further); + and − zoom.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void relayout();

@@ -7,6 +7,29 @@ PageList foldGuards(const std::vector<PageGuard>& guards, PageList candidate) {
   return candidate;
 }
 
+namespace {
+
+bool describeTheSameView(const AdaptivePage& a, const AdaptivePage& b) {
+  return a.key == b.key && a.name == b.name && a.view.component == b.view.component &&
+         a.view.properties == b.view.properties && a.fullscreenDialog == b.fullscreenDialog &&
+         a.arguments == b.arguments && a.retainedAs == b.retainedAs;
+}
+
+}  // namespace
+
+PageList keepShownPages(PageList guarded, const PageList& shown) {
+  for (Page& page : guarded) {
+    if (!page || shown.contains(page)) continue;
+    for (const Page& current : shown) {
+      if (current && describeTheSameView(*current, *page)) {
+        page = current;
+        break;
+      }
+    }
+  }
+  return guarded;
+}
+
 AppNavigatorState::AppNavigatorState(PageList initialPages, std::vector<PageGuard> guards,
                                      QObject* parent)
     : QObject(parent), _guards(std::move(guards)) {
@@ -22,13 +45,13 @@ AppNavigatorState::~AppNavigatorState() {
 void AppNavigatorState::change(const std::function<PageList(PageList)>& changeFunction) {
   PageList candidate = changeFunction(_pages);
   if (candidate.isEmpty()) return;
-  PageList guarded = foldGuards(_guards, std::move(candidate));
+  PageList guarded = keepShownPages(foldGuards(_guards, std::move(candidate)), _pages);
   if (guarded.isEmpty() || guarded == _pages) return;
   show(std::move(guarded));
 }
 
 void AppNavigatorState::revalidate() {
-  PageList guarded = foldGuards(_guards, _pages);
+  PageList guarded = keepShownPages(foldGuards(_guards, _pages), _pages);
   if (guarded.isEmpty() || guarded == _pages) return;
   show(std::move(guarded));
 }
@@ -78,7 +101,7 @@ void AppNavigatorState::onControllerChanged() {
   if (!_controller) return;
   const PageList value = _controller->value();
   if (sameListObject(value, _pages)) return;
-  PageList guarded = foldGuards(_guards, value);
+  PageList guarded = keepShownPages(foldGuards(_guards, value), _pages);
   if (!guarded.isEmpty() && guarded != _pages) {
     _pages = std::move(guarded);
     Q_EMIT pagesChanged();

@@ -17,6 +17,11 @@ using PageGuard = std::function<PageList(PageList)>;
 // Applies each guard in order to the output of the one before.
 PageList foldGuards(const std::vector<PageGuard>& guards, PageList candidate);
 
+// guarded with every page that is an equal page under the key of a shown one replaced by the
+// shown page: a guard or an owner that makes its pages afresh (the sign-in page on every run)
+// leaves the view, its model and what the user typed in place.
+PageList keepShownPages(PageList guarded, const PageList& shown);
+
 // The page list of one navigator: every candidate runs through the guards before it is shown,
 // and an optional controller lets an owner outside the view tree drive the list and read back
 // what is shown. The view that draws the pages listens to pagesChanged.

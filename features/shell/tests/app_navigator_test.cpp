@@ -150,17 +150,41 @@ TEST(AppNavigatorTest, ControllerSetToTheSameListObjectCausesNoRebuild) {
   EXPECT_EQ(namesOf(controller.value()), QStringList{"a"});
 
   QSignalSpy rebuilds(&state, &AppNavigatorState::pagesChanged);
+  const Page shownA = state.pages().first();
   const PageList next{pageNamed("a"), pageNamed("b")};
   controller.setValue(next);
   controller.setValue(next);
   EXPECT_EQ(rebuilds.count(), 1);
+  // The owner's fresh "a" is the shown page by value and key: the shown one stays, and the
+  // owner learns of it.
+  const PageList shown{shownA, next.at(1)};
+  EXPECT_EQ(state.pages(), shown);
+  EXPECT_EQ(controller.value(), shown);
 
   // An equal list that is another object runs the guards, which find nothing new.
   PageList equal;
-  for (const Page& page : next) equal.append(page);
+  for (const Page& page : shown) equal.append(page);
   controller.setValue(equal);
   EXPECT_EQ(rebuilds.count(), 1);
-  EXPECT_EQ(state.pages(), next);
+  EXPECT_EQ(state.pages(), shown);
+}
+
+TEST(AppNavigatorTest, GuardRerunsKeepTheShownPageOfAnUnchangedKey) {
+  RootNavigator root({false, SessionCheck::settled});
+  const Page signIn = root.state.pages().first();
+  QSignalSpy rebuilds(&root.state, &AppNavigatorState::pagesChanged);
+  // A sign-in attempt flips busy and back: each settled run makes a new sign-in page.
+  root.source.setInput({false, SessionCheck::checking});
+  root.source.setInput({false, SessionCheck::settled});
+  root.state.change([](PageList) { return PageList{Routes::page(Routes::auth)}; });
+  EXPECT_EQ(root.state.pages(), PageList{signIn});
+  EXPECT_EQ(rebuilds.count(), 0);
+
+  // The same key with another view is a new page.
+  AppNavigatorState plain({pageNamed("a")}, {});
+  const Page otherView = pageNamed("other", "a");
+  plain.change([&](PageList) { return PageList{otherView}; });
+  EXPECT_EQ(plain.pages(), PageList{otherView});
 }
 
 TEST(AppNavigatorTest, ControllerReceivesTheGuardedList) {

@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -46,9 +47,12 @@ namespace {
 
 // The app role over a fresh profile on the mock environment, signed in or not.
 struct Journey : lyrette::testing::MockApp {
-  explicit Journey(bool signedIn)
-      : MockApp(
-            [signedIn](PreferenceStore& store) { run(store.setBool("mock.session", signedIn)); }) {}
+  // link: how the simulated network behaves ("offline" cuts every request).
+  explicit Journey(bool signedIn, const QString& link = QStringLiteral("healthy"))
+      : MockApp([signedIn, link](PreferenceStore& store) {
+          run(store.setBool("mock.session", signedIn));
+          run(store.setString("app.mockLink", link));
+        }) {}
 
   template <typename T = QQuickItem>
   T* find(const QString& name) {
@@ -226,6 +230,41 @@ class ShellJourneyTest : public QObject {
     QVERIFY(!profileScope->state().signedIn());
     QTRY_VERIFY(app.signInPageIsFresh());
     QVERIFY(!app.find("authEmailField"));
+    QVERIFY(!app.find("shellScreen"));
+  }
+
+  void aFailedSignInKeepsTheFormAndItsAddress() {
+    // The account service answers, the app's server cannot be reached.
+    Journey app(false, QStringLiteral("offline"));
+    QVERIFY(app.mounted);
+    app.resize(480);
+    AppNavigator* root = nullptr;
+    QTRY_VERIFY((root = app.find<AppNavigator>("rootNavigator")));
+    QTRY_VERIFY(app.signInPageIsFresh());
+    QPointer<QQuickItem> screen = app.find("AuthScreen");
+
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("authEmailDoor")));
+    QTRY_VERIFY(app.find("authEmailField"));
+    QTRY_VERIFY(findItem(app.find("authEmailField"), "input")->hasActiveFocus());
+    app.type("ada@example.org");
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(findItem(app.find("authPasswordField"), "input")->hasActiveFocus());
+    app.type("secret words");
+    app.key(Qt::Key_Return);
+    QPointer<AuthScreenController> page = screen->findChild<AuthScreenController*>();
+    QVERIFY(page);
+    QTRY_VERIFY(!page || page->busy());
+
+    QTRY_VERIFY(app.find("authErrorBanner") && app.find("authErrorBanner")->isVisible());
+    QTRY_VERIFY(!page || !page->busy());
+    // The same page and form, with the address as typed, under the banner.
+    QCOMPARE(root->topPageName(), "auth");
+    QVERIFY(screen && page);
+    QCOMPARE(app.find("AuthScreen"), screen.data());
+    QVERIFY(page->emailOpen());
+    QQuickItem* email = app.find("authEmailField");
+    QVERIFY(email && email->isVisible());
+    QCOMPARE(findItem(email, "input")->property("text").toString(), "ada@example.org");
     QVERIFY(!app.find("shellScreen"));
   }
 

@@ -91,6 +91,45 @@ TEST_F(RegionItems, ASecondaryClickLiftsThePreviewAndEscapeBringsItBack) {
   EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(RegionItems, ALiftedPreviewStandsOnItsSurfaceWithTheMenuShadow) {
+  // A view that paints only a mark in its middle, as a list row with a clear background.
+  auto* paint = row->findChild<QQuickRectangle*>();
+  paint->setPosition({40, 15});
+  paint->setSize({20, 10});
+  const QColor surfaceColor(20, 140, 60);
+  region->setPreviewColor(surfaceColor);
+  QTest::mouseClick(&window, Qt::RightButton, {}, kOnRow);
+  ASSERT_TRUE(flying());
+  steps(40);
+  auto* surface = overlay->findChild<QQuickRectangle*>(QStringLiteral("contextMenuPreviewSurface"));
+  ASSERT_TRUE(surface && picture());
+  const QRectF landed(picture()->position(), picture()->size());
+  EXPECT_EQ(QRectF(surface->position(), surface->size()), landed);
+  EXPECT_DOUBLE_EQ(surface->radius(), 12);
+
+  const QImage shown = window.grabWindow();
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
+  };
+  const int middle = int(landed.center().y());
+  // Beside the mark the list's surface shows, undimmed.
+  EXPECT_TRUE(near(shown.pixelColor(int(landed.left()) + 8, middle), surfaceColor));
+  EXPECT_GT(shown.pixelColor(int(landed.center().x()), middle).red(), 200);
+  // The shadow falls below it, darker than the dimmed page further off.
+  const int x = int(landed.center().x());
+  EXPECT_LT(shown.pixelColor(x, int(landed.bottom()) + 5).lightness(),
+            shown.pixelColor(x, int(landed.bottom()) + 80).lightness() - 4);
+
+  // Back on the page, the view is as it was.
+  QTest::keyClick(&window, Qt::Key_Escape);
+  steps(60);
+  ASSERT_FALSE(flying());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(region->contentItem()->findChild<QQuickItem*>(
+      QStringLiteral("contextMenuPreviewBackdrop")));
+}
+
 TEST_F(RegionItems, AHoldSwellsTheViewAndAnEarlyReleaseLiftsNothing) {
   QTest::mousePress(&window, Qt::LeftButton, {}, kOnRow);
   EXPECT_EQ(row->presses, 1);  // the view keeps its own press

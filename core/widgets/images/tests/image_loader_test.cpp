@@ -170,6 +170,22 @@ TEST_F(ImageLoaderTest, DecodesAtSlotSizeAndServesTheCacheNext) {
   EXPECT_EQ(loader.cache().count(), 2);
 }
 
+TEST_F(ImageLoaderTest, AHeldPictureIsServedFromItsBytesUntilLetGo) {
+  server.answerAll(404, "not stored yet");
+  const QString url = server.url(QStringLiteral("/files/avatar-1.jpg")).toString();
+  loader.hold(url, testing::encodedImage(80, 80));
+  auto held = loaded(url, 40);
+  EXPECT_TRUE(held->error.isEmpty()) << held->error.toStdString();
+  EXPECT_EQ(held->image.size(), QSize(40, 40));
+  EXPECT_EQ(server.requestCount(), 0);
+  // Another address is fetched as ever; once let go, so is the held one.
+  EXPECT_TRUE(loaded(server.url(QStringLiteral("/files/other.jpg")).toString())->image.isNull());
+  loader.hold(url, {});
+  loader.cache().clear();
+  EXPECT_TRUE(loaded(url, 40)->image.isNull());
+  EXPECT_EQ(server.requestCount(), 2);
+}
+
 TEST_F(ImageLoaderTest, AFailureIsNeverCachedSoTheNextLoadFetchesAgain) {
   int served = 0;
   server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <stdexcept>
@@ -194,6 +196,42 @@ TEST(MediaOpener, ATapAwaitsTheQuestionForAPrimaryPlatform) {
     MediaOpener::setLauncher(previous);
     MediaOpener::setProfileAccess({});
   }
+}
+
+
+// A stand-in xdg-open on PATH that records its argument and ends with status.
+struct FakeXdgOpen {
+  explicit FakeXdgOpen(int status) : path(qgetenv("PATH")) {
+    QFile script(dir.filePath("xdg-open"));
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/opened\"\nexit " +
+                 QByteArray::number(status) + "\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", dir.path().toUtf8() + ":" + path);
+  }
+  ~FakeXdgOpen() { qputenv("PATH", path); }
+  QString opened() {
+    QFile file(dir.filePath("opened"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+  }
+  QTemporaryDir dir;
+  QByteArray path;
+};
+
+TEST(MediaOpener, AnAwaitedOpenTellsWhetherTheDesktopFoundABrowser) {
+  const QUrl page(QStringLiteral("https://www.last.fm/api/auth?token=t"));
+  for (const auto& [status, opens] : {std::pair{0, true}, std::pair{3, false}}) {
+    FakeXdgOpen xdgOpen(status);
+    EXPECT_EQ(testing::run(MediaOpener::openAwaited(page)), opens) << status;
+    EXPECT_EQ(xdgOpen.opened(), page.toString());
+  }
+  // A launcher a test put in place answers itself.
+  FakeXdgOpen xdgOpen(0);
+  const UrlLauncher before = MediaOpener::setLauncher([](const QUrl&) { return false; });
+  EXPECT_FALSE(testing::run(MediaOpener::openAwaited(page)));
+  MediaOpener::setLauncher(before);
+  EXPECT_EQ(xdgOpen.opened(), QString());
 }
 
 }  // namespace

@@ -89,6 +89,18 @@ class MusicViewsTest : public QObject {
     QCOMPARE(textOf(scene.find("cardSender")) + textOf(scene.find("cardSent")),
              QStringLiteral("You, just now"));
     QCOMPARE(textOf(scene.find("avatarInitial")), QStringLiteral("A"));
+
+    // The user renamed since: their own letters follow the current name; others' do not.
+    Scene renamed("Column { MusicFeedItem { objectName: 'mine'; width: 440; ownName: 'Wren'; "
+                  "card: MusicCards.cardOfEntry(" +
+                  entry(pendingTrack, "from: { id: 'me', name: 'ana' }") +
+                  ", false) } MusicFeedItem { objectName: 'theirs'; width: 440; ownName: 'Wren'; "
+                  "card: MusicCards.cardOfEntry(" +
+                  entry(pendingTrack, "from: { id: 'u2', name: 'bo' }") + ", false) } }");
+    QCOMPARE(textOf(lyrette::testing::findItem(renamed.find("mine"), "avatarInitial")),
+             QStringLiteral("W"));
+    QCOMPARE(textOf(lyrette::testing::findItem(renamed.find("theirs"), "avatarInitial")),
+             QStringLiteral("B"));
   }
 
   void aDeletedSenderReadsDeletedAccount() {

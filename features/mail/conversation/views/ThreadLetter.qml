@@ -72,6 +72,8 @@ FocusScope {
     ContextActionsRegion {
         id: region
         objectName: "letterMenu"
+        // Lifted, it stands on the list's own surface above the dimmed list.
+        previewColor: AppThemeContext.colors.surface
         width: Math.min(480, letter.width - 16)
         height: column.implicitHeight
         x: letter.sent ? letter.width - width - 8 : 8
@@ -117,7 +119,44 @@ FocusScope {
                         NoteQuote {
                             id: quote
                             width: content.width
-                            text: LocaleScope.texts.conversationInReplyTo + (letter.replyName.length > 0 ? "\n" + letter.replyName : "")
+                            Row {
+                                width: parent.width
+                                spacing: replyArt.visible ? 8 : 0
+                                AlbumArt {
+                                    id: replyArt
+                                    objectName: "replyArt"
+                                    visible: letter.replyArtworkUrl.length > 0
+                                    width: visible ? implicitWidth : 0
+                                    artworkUrl: letter.replyArtworkUrl
+                                    size: 0
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                                Column {
+                                    objectName: "replyLines"
+                                    width: parent.width - replyArt.width - parent.spacing
+                                    spacing: 2
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    Text {
+                                        width: parent.width
+                                        text: LocaleScope.texts.conversationInReplyTo
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: AppThemeContext.textTheme.bodyMedium.font
+                                        color: AppThemeContext.textTheme.bodyMedium.color
+                                    }
+                                    Text {
+                                        objectName: "replyName"
+                                        visible: letter.replyName.length > 0
+                                        width: parent.width
+                                        text: letter.replyName
+                                        textFormat: Text.PlainText
+                                        maximumLineCount: 1
+                                        elide: Text.ElideRight
+                                        font: AppThemeContext.textTheme.bodyMedium.font
+                                        color: AppThemeContext.textTheme.bodyMedium.color
+                                    }
+                                }
+                            }
                         }
                     }
                     Row {
