@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // Wraps a view so that it opens a media item: a click opens it on the user's platform, a
@@ -57,16 +58,16 @@ Item {
 
     // Built only while the keyboard is here: a hidden ring still costs the renderer in a list.
     Loader {
-        active: gesture.activeFocus
+        active: gesture.activeFocus && HalcyFocusHighlight.keyboard
         anchors.fill: parent
         anchors.margins: -2
         sourceComponent: Component {
             Rectangle {
-                objectName: "gestureFocus"
+                objectName: "focusRing"
                 radius: 6
                 color: "transparent"
                 border.width: 2
-                border.color: AppThemeContext.colors.primary
+                border.color: HalcyFocusHighlight.color
             }
         }
     }
