@@ -60,6 +60,10 @@ FocusScope {
     // before) lands in the editor, with the caret.
     onActiveFocusChanged: if (field.activeFocus && field.Window.activeFocusItem === field)
         field.input.forceActiveFocus(Qt.OtherFocusReason)
+    // The editor changes with the number of lines (a composer's note after its track): the
+    // focus moves with it.
+    onInputChanged: if (field.activeFocus && !field.input.activeFocus)
+        field.input.forceActiveFocus(Qt.OtherFocusReason)
 
     Accessible.role: Accessible.Grouping
     Accessible.name: field.accessibleName

@@ -6,7 +6,7 @@ import Lyrette.Core
 // double click (or the Menu key, or Shift+Return) lets the user choose the platform. Return and
 // Space open it from the keyboard. `media` is a QVariant holding the item; opened() follows a
 // successful open, hover(inside) reports the pointer entering and leaving.
-Item {
+MediaGestureItem {
     id: gesture
 
     property var media
@@ -31,9 +31,9 @@ Item {
     implicitHeight: body.childrenRect.height
     activeFocusOnTab: true
 
+    // A button whose press opens the item; its second action, "Open in", chooses the platform.
     Accessible.role: Accessible.Button
     Accessible.name: gesture.label
-    Accessible.description: LocaleScope.texts.cardOpenInSection
     Accessible.focusable: true
     // The role offers the press action; a handler would list it a second time.
     function accessiblePressAction() {

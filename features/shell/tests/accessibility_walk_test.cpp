@@ -2,11 +2,18 @@
 // through the sign-in screen, the mail list, a conversation and its reaction sheet, the
 // composer, the library, the invites sheet, the profile with every settings page and the
 // licence pages, a row menu and a context menu. After each scripted action the focus must rest
-// on a named control, and the window's accessible tree must hold no unnamed or mis-roled
-// control, no alike controls side by side and no control showing out of view.
+// on a named control inside the part of its view that shows and clear of the chrome, on an
+// editor rather than a field's container, with a ring in the ring's colour only when the
+// keyboard brought it; the window's accessible tree must hold no unnamed or mis-roled control,
+// no alike controls side by side, no control showing out of view and no showing text that no
+// node reads.
 
 #include "core/app/asset_licenses.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/di/dependencies.h"
+#include "features/mail/widgets/mail_row_item.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/invites/widgets/invites_sheet.h"
@@ -59,11 +66,14 @@ struct Walk : MockApp {
     QTest::qWait(350);
   }
   // The tree and the focus as they stand after the action named state.
-  void look(const QString& state) {
+  void look(const QString& state, const QStringList& blocks = {}) {
     settle();
     if (qEnvironmentVariableIsSet("LYRETTE_A11Y_DUMP"))
       qInfo().noquote() << "==" << state << "\n" << dumpTree(window());
-    findings << auditFocus(window(), state) << auditTree(window(), state);
+    findings << auditFocus(window(), state) << auditTree(window(), state)
+             << auditFocusInView(window(), state) << auditCaret(window(), state)
+             << auditRingColour(window(), state)
+             << auditTextsRead(window(), state, textBlocks(window(), blocks));
   }
   void lookAtTree(const QString& state) {
     settle();
@@ -88,7 +98,11 @@ struct Walk : MockApp {
     QVERIFY(item);
     QQuickItem* still = whenStill([item] { return item; });
     QVERIFY2(still, qPrintable(item->objectName()));
+    const QString name = item->objectName();
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(item));
+    // Neither the click nor a focus moved for the user after it draws a ring.
+    settle();
+    findings << auditNoRing(window(), "after a click on " + name);
   }
   void click(const QString& name) {
     QQuickItem* item = nullptr;
@@ -141,6 +155,38 @@ struct Walk : MockApp {
       return bubble ? whenStill([bubble] { return bubble; }) : nullptr;
     }
     return nullptr;
+  }
+  // Whether Tab, from the first of them, visits the showing rows of type T below list in the
+  // order they show, top to bottom; each order is given as their accessible names.
+  template <typename T>
+  QString tabOrderAgainstScreen(QQuickItem* list) {
+    QList<QQuickItem*> rows = audit::itemsWhere(list, [list](QQuickItem* at) {
+      return qobject_cast<T*>(at) && audit::shows(at) &&
+             audit::sceneBox(list).intersects(audit::sceneBox(at));
+    });
+    if (rows.size() < 2) return QStringLiteral("fewer than two rows");
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) {
+      return audit::sceneBox(a).top() < audit::sceneBox(b).top();
+    });
+    QStringList shown, tabbed;
+    for (QQuickItem* row : rows) shown << accessibleNameOf(row);
+    QQuickItem* at = rows.first();
+    for (int i = 0; i < 400 && tabbed.size() < rows.size(); ++i) {
+      if (rows.contains(at)) tabbed << accessibleNameOf(at);
+      at = at->nextItemInFocusChain(true);
+      if (!at || at == rows.first()) break;
+    }
+    return shown == tabbed ? QString()
+                           : "shown " + shown.join(",") + " but tabbed " + tabbed.join(",");
+  }
+  // Tab presses one by one, each followed by the check that the focus shows in its view.
+  void tabThrough(int presses, const QString& state) {
+    for (int i = 0; i < presses; ++i) {
+      key(Qt::Key_Tab);
+      QTest::qWait(40);
+      findings << auditFocusInView(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1))
+               << auditCaret(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1));
+    }
   }
   // True when nothing was found; each finding is printed, as a failure message would cut them.
   bool clean() const {
@@ -199,6 +245,20 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY((mail = itemOfType<MailScreenState>(app.find("mailListPage"))) &&
                 mail->rows()->count() > 2);
     app.look("mail list");
+
+    // New activity on a lower friend moves the row up: Tab and the reading order follow.
+    QQuickItem* omar = nullptr;
+    QTRY_VERIFY((omar = rowNamed(app.host.root(), "Omar")));
+    const double omarWas = audit::sceneBox(omar).top();
+    app.dependencies().scenario.get()->world().receiveLetter(
+        qobject_cast<MailRowItem*>(omar)->row().value<MailRow>().id, MockCatalog::trackNames().at(2));
+    mail->startRefresh();
+    QTRY_VERIFY((omar = rowNamed(app.host.root(), "Omar")) &&
+                audit::sceneBox(omar).top() < omarWas - 100);
+    app.settle();
+    const QString order = app.tabOrderAgainstScreen<MailRowItem>(app.find("mailList"));
+    QVERIFY2(order.isEmpty(), qPrintable(order));
+    app.look("mail list after a reorder");
 
     // A row's menu from the keyboard: Tab keeps among its rows, Escape gives the row back.
     QQuickItem* row = nullptr;
@@ -392,6 +452,11 @@ class AccessibilityWalkTest : public QObject {
     app.look("a card's menu, Tab");
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!menuShows(app.window(), "Archive"));
+    // Tab through the cards of a low window: every stop shows, clear of the chrome.
+    app.window().resize(1024, 720);
+    QTRY_COMPARE(app.window().height(), 720);
+    app.settle();
+    app.tabThrough(16, "the library at 1024 x 720");
     QVERIFY2(app.clean(), "the findings above");
   }
 

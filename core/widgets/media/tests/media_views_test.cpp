@@ -205,6 +205,34 @@ class MediaViewsTest : public QObject {
     QCOMPARE(f.launched.size(), 1);
     delete gesture;
   }
+
+  // A screen reader acting through actions: Press opens, "Open in" chooses the platform.
+  void theGestureOffersOpenInAsAnAccessibleAction() {
+    Fixture f;
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    QQmlComponent component(qmlEngine(f.holder()));
+    component.setData("import QtQuick\nimport Lyrette.Core\n"
+                      "MediaOpenGesture { label: \"Blue Hour\"\n"
+                      "  Rectangle { width: 120; height: 60; color: \"grey\" } }",
+                      QUrl(QStringLiteral("qrc:/gesture.qml")));
+    auto* gesture = qobject_cast<QQuickItem*>(component.create(qmlContext(f.holder())));
+    QVERIFY2(gesture, qPrintable(component.errorString()));
+    gesture->setParentItem(f.holder());
+    gesture->setProperty("media", MediaOpening::variantOf(trackOnSpotifyAndDeezer()));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(gesture);
+    QVERIFY(node && node->actionInterface());
+    QCOMPARE(node->role(), QAccessible::Button);
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Blue Hour"));
+    const QStringList actions = node->actionInterface()->actionNames();
+    QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(actions.join(",")));
+    QVERIFY2(actions.contains(QStringLiteral("Open in")), qPrintable(actions.join(",")));
+    node->actionInterface()->doAction(QStringLiteral("Open in"));
+    QTRY_COMPARE(f.sheets().depth(), 1);
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_SPOTIFY")));
+    QVERIFY(f.launched.isEmpty());
+    delete gesture;
+  }
 };
 
 QTEST_MAIN(MediaViewsTest)
