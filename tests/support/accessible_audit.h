@@ -368,10 +368,18 @@ inline QList<QQuickItem*> textBlocks(QQuickWindow& window, const QStringList& na
     if (entry.node->role() == QAccessible::PopupMenu) return {};
     if (entry.node->role() == QAccessible::Dialog) dialogs << entry.node->object();
   }
+  // An open dialog hides the page behind it: only states inside a dialog count then.
+  const auto inDialog = [&](QQuickItem* at) {
+    for (QObject* dialog : dialogs)
+      if (auto* item = qobject_cast<QQuickItem*>(dialog); item && item->isAncestorOf(at))
+        return true;
+    return false;
+  };
   return audit::itemsWhere(window.contentItem(), [&](QQuickItem* at) {
     const QString type = at->metaObject()->className();
-    return named.contains(at->objectName()) || type.startsWith("EmptyState_QMLTYPE") ||
-           type.startsWith("ErrorState_QMLTYPE") || dialogs.contains(at);
+    const bool state = type.startsWith("EmptyState_QMLTYPE") || type.startsWith("ErrorState_QMLTYPE");
+    return named.contains(at->objectName()) || dialogs.contains(at) ||
+           (state && (dialogs.isEmpty() || inDialog(at)));
   });
 }
 

@@ -276,12 +276,39 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(!menuShows(app.window(), "Block"));
     QTRY_VERIFY(row->hasActiveFocus());
 
+    // Block asks first, in a dialog whose explanation is its description.
+    app.key(Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    QVERIFY(chooseMenuRow(app.window(), "Block"));
+    QQuickItem* confirm = nullptr;
+    QTRY_VERIFY((confirm = app.onSheet("blockConfirm")) && whenStill([&] { return confirm; }));
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(confirm);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QVERIFY(!dialog->text(QAccessible::Description).isEmpty());
+    app.look("the block confirmation", {"blockConfirm"});
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("blockConfirm"));
+
     // A conversation opened by a click.
     app.click(row);
     QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
     QTRY_VERIFY(app.find("conversationFeed") &&
                 app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
     app.look("a conversation opened by a click");
+    // Every route into the docked composer puts the caret in its field.
+    const auto caretInDock = [&] {
+      QQuickItem* focus = app.focused();
+      return focus && focus->inherits("QQuickTextInput") &&
+             app.find("composerDock")->isAncestorOf(focus);
+    };
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY2(caretInDock(), "Ctrl+N in a conversation");
+    app.look("Ctrl+N in a conversation");
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY2(caretInDock(), "Ctrl+2 with a conversation open");
+    app.look("Ctrl+2 with a conversation open");
     // On a low window the list scrolls under its header: the rows gone above are out of view.
     app.window().resize(1100, 420);
     QTRY_COMPARE(app.window().height(), 420);
@@ -335,6 +362,8 @@ class AccessibilityWalkTest : public QObject {
     QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
     QVERIFY(hint);
     app.click(hint);
+    app.look("a track picked in the docked composer", {"composerDock"});
+    QVERIFY(treeReads(app.window(), title));
     // The docked Send says whom the letter goes to.
     QQuickItem* send = nullptr;
     QTRY_VERIFY((send = findItem(app.find("composerDock"), "sendIconButton")) && send->isVisible());
@@ -484,7 +513,7 @@ class AccessibilityWalkTest : public QObject {
     app.look("an invite's link");
     app.click(app.onSheet("inviteQr"));
     QTRY_VERIFY(app.onSheet("inviteQrCard"));
-    app.look("an invite's QR code");
+    app.look("an invite's QR code", {"inviteQrCard"});
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -534,7 +563,7 @@ class AccessibilityWalkTest : public QObject {
     app.pressFromKeyboard("questionConfirm");
     QTRY_VERIFY(!lastfm->state().connected());
     QTRY_VERIFY(app.find("lastfmConnect"));
-    app.look("Last.fm disconnected");
+    app.look("Last.fm disconnected", {"lastfmContent"});
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
 
@@ -572,7 +601,7 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("aboutLicenses") && app.find("aboutLicenses")->isVisible());
     app.pressFromKeyboard("aboutLicenses");
     QTRY_VERIFY(app.find("license-Source Code Pro"));
-    app.look("the licences");
+    app.look("the licences", {"licensesContent"});
     app.pressFromKeyboard("license-Source Code Pro");
     QTRY_VERIFY(app.find("licenseTextContent"));
     // A screen reader reads the licence itself, not only its heading.
