@@ -306,6 +306,7 @@ class AccessibilityWalkTest : public QObject {
     app.look("Ctrl+N in a conversation");
     app.key(Qt::Key_1, Qt::ControlModifier);
     QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
+    app.look("Ctrl+1 from a conversation");
     app.key(Qt::Key_2, Qt::ControlModifier);
     QTRY_VERIFY2(caretInDock(), "Ctrl+2 with a conversation open");
     app.look("Ctrl+2 with a conversation open");
@@ -384,6 +385,15 @@ class AccessibilityWalkTest : public QObject {
     };
     QTRY_VERIFY2(firstLetter().startsWith("You, "), qPrintable(firstLetter()));
     app.look("a letter sent from the conversation");
+    // Escape leaves the conversation: the keyboard goes back to the row it came from.
+    for (int i = 0; i < 4 && app.find("conversationScreen"); ++i) {
+      app.key(Qt::Key_Escape);
+      app.settle();
+    }
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    QTRY_VERIFY2(app.focused() && accessibleNameOf(app.focused()) == "Maya",
+                 qPrintable(app.focused() ? accessibleNameOf(app.focused()) : QString("none")));
+    app.look("the conversation left by Escape");
     QVERIFY2(app.clean(), "the findings above");
   }
 
