@@ -87,6 +87,12 @@ FocusScope {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         // A button without an action (one fading out above its successor, say) takes no tap.
         enabled: button.active
-        onTapped: button.activate()
+        onTapped: {
+            // Held after the tap, as a tappable area is (what it opens gives it back).
+            const typing = button.Window.activeFocusItem && button.Window.activeFocusItem.cursorVisible !== undefined;
+            if (button.active && !typing)
+                button.forceActiveFocus(Qt.MouseFocusReason);
+            button.activate();
+        }
     }
 }

@@ -365,6 +365,12 @@ class AccessibilityWalkTest : public QObject {
     app.click(hint);
     app.look("a track picked in the docked composer", {"composerDock"});
     QVERIFY(treeReads(app.window(), title));
+    // Tab on to Send and Shift+Tab back: every stop is a named control of the composer.
+    app.key(Qt::Key_Tab);
+    app.look("Tab from the docked field");
+    app.key(Qt::Key_Backtab);
+    app.look("Shift+Tab back in the docked composer");
+    QTRY_VERIFY(app.find("composerDock")->isAncestorOf(app.focused()));
     // The docked Send says whom the letter goes to.
     QQuickItem* send = nullptr;
     QTRY_VERIFY((send = findItem(app.find("composerDock"), "sendIconButton")) && send->isVisible());
@@ -524,6 +530,12 @@ class AccessibilityWalkTest : public QObject {
     app.click(app.onSheet("inviteQr"));
     QTRY_VERIFY(app.onSheet("inviteQrCard"));
     app.look("an invite's QR code", {"inviteQrCard"});
+    // Escape goes back to the link card, to the button that opened the code.
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("inviteQrCard") && app.onSheet("inviteLinkCard"));
+    QTRY_VERIFY2(app.focusIn("inviteQr"), qPrintable(app.focused() ? app.focused()->objectName()
+                                                                    : QString("none")));
+    app.look("the QR code left by Escape");
     QVERIFY2(app.clean(), "the findings above");
   }
 
