@@ -257,7 +257,7 @@ class AccessibilityWalkTest : public QObject {
                 audit::sceneBox(omar).top() < omarWas - 100);
     app.settle();
     const QString order = app.tabOrderAgainstScreen<MailRowItem>(app.find("mailList"));
-    QVERIFY2(order.isEmpty(), qPrintable(order));
+    if (!order.isEmpty()) app.findings << "mail list after a reorder: Tab order " + order;
     app.look("mail list after a reorder");
 
     // A row's menu from the keyboard: Tab keeps among its rows, Escape gives the row back.
@@ -283,8 +283,9 @@ class AccessibilityWalkTest : public QObject {
     QQuickItem* confirm = nullptr;
     QTRY_VERIFY((confirm = app.onSheet("blockConfirm")) && whenStill([&] { return confirm; }));
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(confirm);
-    QCOMPARE(dialog->role(), QAccessible::Dialog);
-    QVERIFY(!dialog->text(QAccessible::Description).isEmpty());
+    if (!dialog || dialog->role() != QAccessible::Dialog ||
+        dialog->text(QAccessible::Description).isEmpty())
+      app.findings << "the block confirmation: no dialog described by its explanation";
     app.look("the block confirmation", {"blockConfirm"});
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!app.onSheet("blockConfirm"));
@@ -295,6 +296,9 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("conversationFeed") &&
                 app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
     app.look("a conversation opened by a click");
+    // The thread from the keyboard wears the ring, in the ring's one colour.
+    focusFromKeyboard(app.find("conversationFeed"));
+    app.look("the thread focused from the keyboard");
     // Every route into the docked composer puts the caret in its field.
     const auto caretInDock = [&] {
       QQuickItem* focus = app.focused();
@@ -302,13 +306,14 @@ class AccessibilityWalkTest : public QObject {
              app.find("composerDock")->isAncestorOf(focus);
     };
     app.key(Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY2(caretInDock(), "Ctrl+N in a conversation");
+    if (!QTest::qWaitFor(caretInDock, 2000)) app.findings << "Ctrl+N in a conversation: no caret";
     app.look("Ctrl+N in a conversation");
     app.key(Qt::Key_1, Qt::ControlModifier);
     QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
     app.look("Ctrl+1 from a conversation");
     app.key(Qt::Key_2, Qt::ControlModifier);
-    QTRY_VERIFY2(caretInDock(), "Ctrl+2 with a conversation open");
+    if (!QTest::qWaitFor(caretInDock, 2000))
+      app.findings << "Ctrl+2 with a conversation open: no caret";
     app.look("Ctrl+2 with a conversation open");
     // On a low window the list scrolls under its header: the rows gone above are out of view.
     app.window().resize(1100, 420);
@@ -397,8 +402,10 @@ class AccessibilityWalkTest : public QObject {
       app.settle();
     }
     QTRY_VERIFY(!app.find("conversationScreen"));
-    QTRY_VERIFY2(app.focused() && accessibleNameOf(app.focused()) == "Maya",
-                 qPrintable(app.focused() ? accessibleNameOf(app.focused()) : QString("none")));
+    if (!QTest::qWaitFor([&] { return app.focused() && accessibleNameOf(app.focused()) == "Maya"; },
+                         2000))
+      app.findings << "the conversation left by Escape: the focus is on " +
+                          (app.focused() ? accessibleNameOf(app.focused()) : QString("nothing"));
     app.look("the conversation left by Escape");
     QVERIFY2(app.clean(), "the findings above");
   }
@@ -533,8 +540,9 @@ class AccessibilityWalkTest : public QObject {
     // Escape goes back to the link card, to the button that opened the code.
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!app.onSheet("inviteQrCard") && app.onSheet("inviteLinkCard"));
-    QTRY_VERIFY2(app.focusIn("inviteQr"), qPrintable(app.focused() ? app.focused()->objectName()
-                                                                    : QString("none")));
+    if (!QTest::qWaitFor([&] { return app.focusIn("inviteQr"); }, 2000))
+      app.findings << "the QR code left by Escape: the focus is on " +
+                          (app.focused() ? app.focused()->objectName() : QString("nothing"));
     app.look("the QR code left by Escape");
     QVERIFY2(app.clean(), "the findings above");
   }
