@@ -9,15 +9,18 @@ lyrette_library(lyrette_widgets
     widgets/controls/icon_font.h
     widgets/controls/secret_entry.cpp widgets/controls/secret_entry.h
     widgets/controls/tappable_body.cpp widgets/controls/tappable_body.h
+    widgets/controls/tappable_row_item.cpp widgets/controls/tappable_row_item.h
     widgets/hold/hold_to_confirm_model.cpp widgets/hold/hold_to_confirm_model.h
     widgets/keys/key_hints.cpp widgets/keys/key_hints.h
     widgets/layout/content_area.cpp widgets/layout/content_area.h
     widgets/layout/departing_row.cpp widgets/layout/departing_row.h
+    widgets/layout/reading_order.cpp widgets/layout/reading_order.h
     widgets/moderation/moderation_texts.cpp widgets/moderation/moderation_texts.h
     widgets/moderation/report_flow.cpp widgets/moderation/report_flow.h
     widgets/moderation/report_flow_api.cpp
     widgets/panes/master_detail_split.cpp widgets/panes/master_detail_split.h
     widgets/panes/sidebar_model.cpp widgets/panes/sidebar_model.h
+    widgets/scroll/focus_reveal.cpp widgets/scroll/focus_reveal.h
     widgets/scroll/scroll_metrics.cpp widgets/scroll/scroll_metrics.h
     widgets/search/search_operator.cpp widgets/search/search_operator.h
     widgets/sheets/pull_to_close_area.cpp widgets/sheets/pull_to_close_area.h
@@ -66,7 +69,6 @@ lyrette_library(lyrette_widgets
     widgets/layout/FirstUseLoader.qml
     widgets/layout/StateCrossfade.qml
     widgets/scroll/FloatingAppear.qml
-    widgets/scroll/FocusReveal.qml
     widgets/scroll/FloatingSurface.qml
     widgets/scroll/FloatingTopControls.qml
     widgets/scroll/ScreenHeaderBackButton.qml

@@ -14,9 +14,10 @@ halcy_library(halcy_controls_items QML_TYPES
   SOURCES
     controls/control_focus.cpp controls/control_focus.h
     controls/control_host.cpp controls/control_host.h
+    controls/focus_highlight.cpp controls/focus_highlight.h
     controls/glass_button.cpp controls/glass_button.h
     controls/press.cpp controls/press.h
     controls/touch_listener.cpp controls/touch_listener.h
   USES halcy_controls halcy_glass halcy_glass_items halcy_live_items halcy_motion_items halcy_theme_items halcy_flights_items halcy_glyphs_items halcy_painting
   PRIVATE_LINKS Qt6::QuickPrivate
-  FACE controls/control_focus.h controls/press.h)
+  FACE controls/control_focus.h controls/focus_highlight.h controls/press.h)

@@ -1,6 +1,7 @@
 #include "halcy/controls/press.h"
 
 #include "halcy/controls/control_focus.h"
+#include "halcy/controls/focus_highlight.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QKeyEvent>
@@ -58,6 +59,8 @@ HalcyPress::HalcyPress(QQuickItem* parent)
     if (_config.target) _config.target->pressLost(event);
   };
   applyFocus();
+  if (HalcyFocusHighlight* highlight = HalcyFocusHighlight::instance())
+    connect(highlight, &HalcyFocusHighlight::changed, this, &HalcyPress::updateHighlight);
 }
 
 HalcyPress::~HalcyPress() {
@@ -161,14 +164,15 @@ void HalcyPress::placeRing() {
 }
 
 void HalcyPress::updateHighlight() {
-  const bool highlight = _config.enabled && hasActiveFocus();
+  // Assistive technology hears the focus however it came; the mark shows the keyboard's only.
+  if (_config.focusSemantics) {
+    auto* accessible = halcyAccessibleOf(this);
+    if (accessible) accessible->set_focused(_config.enabled && hasActiveFocus());
+  }
+  const bool highlight = _config.enabled && HalcyFocusHighlight::shows(this);
   if (highlight == _highlighted) return;
   _highlighted = highlight;
   placeRing();
-  if (_config.focusSemantics) {
-    auto* accessible = halcyAccessibleOf(this);
-    if (accessible) accessible->set_focused(highlight);
-  }
   if (_config.onFocusHighlight) _config.onFocusHighlight(highlight);
 }
 

@@ -2,6 +2,7 @@
 // the pointer, the build cache, reduced motion, the capsule and its focus ring.
 
 #include "halcy/controls/control_focus.h"
+#include "halcy/controls/focus_highlight.h"
 #include "halcy/controls/glass_button.h"
 #include "halcy/glass/glass_layer.h"
 #include "halcy/glass/glass_scope.h"
@@ -106,6 +107,7 @@ TEST(HalcyGlassButtonItem, SecondaryButtonIsIgnored) {
 TEST(HalcyGlassButtonItem, KeysActivateWithoutModifiers) {
   ButtonWindow w;
   w.place();
+  QTest::keyClick(&w.window, Qt::Key_Shift);
   w.button->press()->forceActiveFocus(Qt::TabFocusReason);
   ASSERT_TRUE(w.button->press()->hasActiveFocus());
   // The focus ring shows once the highlight has rebuilt the button.
@@ -153,6 +155,7 @@ TEST(HalcyGlassButtonItem, PressStepsAlongItsAxisAndCanDrawItsOwnRing) {
   window.show();
   ASSERT_TRUE(runUntil([&] { return window.isExposed(); }));
   EXPECT_EQ(press.focusRing(), nullptr);
+  QTest::keyClick(&window, Qt::Key_Tab);
   press.forceActiveFocus(Qt::TabFocusReason);
   ASSERT_NE(press.focusRing(), nullptr);
   EXPECT_EQ(press.focusRing()->size(), QSizeF(70, 40));  // 5 px past the box on every side
@@ -164,6 +167,52 @@ TEST(HalcyGlassButtonItem, PressStepsAlongItsAxisAndCanDrawItsOwnRing) {
   press.setFocus(false);
   EXPECT_EQ(press.focusRing(), nullptr);
   EXPECT_EQ(highlights, (std::vector<bool>{true, false}));
+}
+
+// The ring is the keyboard's: a press of the pointer hides it, a key that moves or acts shows
+// it again, text typed leaves it as it is, and assistive technology hears the focus either way.
+TEST(HalcyGlassButtonItem, TheRingShowsOnlyWhenTheKeyboardBroughtTheFocus) {
+  ButtonWindow w;
+  w.place();
+  const auto ring = [&] {
+    runFor(20);
+    return w.button->focusRing()->isVisible();
+  };
+  const auto focusedForAccess = [&] {
+    return halcyAccessibleOf(w.button->press())->state().focused;
+  };
+  QTest::mouseClick(&w.window, Qt::LeftButton, {}, QPoint(10, 10));
+  // Focus moved for the user after a pointer action: no ring, but a focused node.
+  w.button->press()->forceActiveFocus(Qt::OtherFocusReason);
+  EXPECT_FALSE(ring());
+  EXPECT_TRUE(focusedForAccess());
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool ring;
+  };
+  for (const Step& step : {
+           Step{"Tab", [&] { QTest::keyClick(&w.window, Qt::Key_Tab); }, true},
+           Step{"a click beside it", [&] { QTest::mouseClick(&w.window, Qt::LeftButton, {},
+                                                             QPoint(10, 10)); }, false},
+           Step{"a letter typed", [&] { QTest::keyClick(&w.window, Qt::Key_A); }, false},
+           Step{"Backspace", [&] { QTest::keyClick(&w.window, Qt::Key_Backspace); }, false},
+           Step{"an arrow", [&] { QTest::keyClick(&w.window, Qt::Key_Down); }, true},
+           Step{"a letter typed", [&] { QTest::keyClick(&w.window, Qt::Key_B); }, true},
+           Step{"a touch", [&] {
+                  QPointingDevice* screen = QTest::createTouchDevice();
+                  QTest::touchEvent(&w.window, screen).press(0, QPoint(10, 10));
+                  QTest::touchEvent(&w.window, screen).release(0, QPoint(10, 10));
+                }, false},
+           Step{"a shortcut", [&] { QTest::keyClick(&w.window, Qt::Key_1, Qt::ControlModifier); },
+                true},
+       }) {
+    step.act();
+    w.button->press()->forceActiveFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(ring(), step.ring) << step.name;
+    EXPECT_EQ(HalcyFocusHighlight::instance()->keyboard(), step.ring) << step.name;
+    EXPECT_TRUE(focusedForAccess()) << step.name;
+  }
 }
 
 TEST(HalcyGlassButtonItem, ATouchTapPresses) {

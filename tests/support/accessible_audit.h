@@ -3,10 +3,15 @@
 // What a screen-reader user would stumble on in the window's accessible tree as it stands:
 // controls without a name or with a role that does not fit, alike controls showing side by side
 // with nothing to tell them apart, controls reported as showing while they are out of view, and
-// a focus that rests on no named control.
+// a focus that rests on no named control. Then what a keyboard user meets: a focused control
+// outside its scrolling view or under the chrome floating over it, a focus on a text field's
+// container rather than its editor, a focus ring drawn after a pointer action or in another
+// colour than the ring's, and text that shows but that no node of the tree reads.
 
 #include <QAccessible>
+#include <QFont>
 #include <QHash>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -203,6 +208,222 @@ inline QStringList auditFocus(QQuickWindow& window, const QString& state) {
     return {state + ": the focus rests on " + audit::describe(focus)};
   }
   return {};
+}
+
+namespace audit {
+
+inline QRectF sceneBox(const QQuickItem* item) {
+  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+inline bool shows(const QQuickItem* item) {
+  for (const QQuickItem* at = item; at; at = at->parentItem())
+    if (!at->isVisible() || qFuzzyIsNull(at->opacity())) return false;
+  return item->width() > 0 && item->height() > 0;
+}
+
+inline bool scrolls(const QQuickItem* item) {
+  return item->inherits("QQuickFlickable") || item->inherits("lyrette::LetterFeedView");
+}
+
+// Every showing item below item (item included) for which wanted holds.
+inline QList<QQuickItem*> itemsWhere(QQuickItem* item,
+                                     const std::function<bool(QQuickItem*)>& wanted) {
+  QList<QQuickItem*> found;
+  QList<QQuickItem*> below{item};
+  while (!below.isEmpty()) {
+    QQuickItem* at = below.takeFirst();
+    if (!at->isVisible() || qFuzzyIsNull(at->opacity())) continue;
+    if (wanted(at)) found << at;
+    below += at->childItems();
+  }
+  return found;
+}
+
+// What floats over the views: the title strip, the floating tab bar, the docked composer.
+inline QList<QQuickItem*> chrome(QQuickWindow& window) {
+  static const QStringList names{"windowDragRegion", "tabBar", "composerDock"};
+  return itemsWhere(window.contentItem(),
+                    [](QQuickItem* at) { return names.contains(at->objectName()) && shows(at); });
+}
+
+// The ring's one colour.
+inline constexpr QRgb focusColour = 0xFF0088FF;
+
+inline bool near(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+             std::abs(qBlue(a) - qBlue(b)) <
+         60;
+}
+
+}  // namespace audit
+
+// A finding when the focused control lies outside the part of its scrolling view that shows,
+// or under chrome floating over that view.
+inline QStringList auditFocusInView(QQuickWindow& window, const QString& state) {
+  QQuickItem* focus = window.activeFocusItem();
+  if (!focus || !audit::shows(focus)) return {};
+  QQuickItem* view = nullptr;
+  for (QQuickItem* at = focus->parentItem(); at && !view; at = at->parentItem())
+    if (audit::scrolls(at)) view = at;
+  if (!view) return {};
+  const QRectF box = audit::sceneBox(focus).adjusted(1, 1, -1, -1);
+  QRectF part = QRectF(QPointF(0, 0), window.size());
+  for (QQuickItem* at = focus->parentItem(); at; at = at->parentItem())
+    if (at->clip()) part &= audit::sceneBox(at);
+  const QString what = QStringLiteral("%1 at %2,%3 %4x%5")
+                           .arg(focus->objectName().isEmpty() ? focus->metaObject()->className()
+                                                              : focus->objectName())
+                           .arg(box.x())
+                           .arg(box.y())
+                           .arg(box.width())
+                           .arg(box.height());
+  // A control taller than the view shows its start.
+  const bool inside = box.height() <= part.height()
+                          ? part.contains(box)
+                          : box.top() >= part.top() && box.top() < part.bottom();
+  if (!inside) return {state + ": the focused control is out of view: " + what};
+  // A list at its start holds what its page placed in the title strip (the mail list's header).
+  const bool atStart = view->inherits("QQuickFlickable") &&
+                       view->property("contentY").toDouble() <= view->property("originY").toDouble() + 1;
+  for (QQuickItem* over : audit::chrome(window)) {
+    if (over->isAncestorOf(focus) || over->isAncestorOf(view) || focus->isAncestorOf(over))
+      continue;
+    if (atStart && over->objectName() == QLatin1String("windowDragRegion")) continue;
+    const QRectF covered = audit::sceneBox(over) & audit::sceneBox(view);
+    if (covered.intersects(box))
+      return {state + ": the focused control lies under " + over->objectName() + ": " + what};
+  }
+  return {};
+}
+
+// A finding when the focus rests on a container of a text field (typing would go nowhere)
+// rather than its editor.
+inline QStringList auditCaret(QQuickWindow& window, const QString& state) {
+  QQuickItem* focus = window.activeFocusItem();
+  if (!focus || focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit")) return {};
+  const QList<QQuickItem*> editors = audit::itemsWhere(focus, [](QQuickItem* at) {
+    return (at->inherits("QQuickTextInput") || at->inherits("QQuickTextEdit")) &&
+           !at->property("readOnly").toBool() && at->isEnabled();
+  });
+  if (editors.isEmpty()) return {};
+  return {state + ": the focus rests on a field's container (" +
+          (focus->objectName().isEmpty() ? QString(focus->metaObject()->className())
+                                         : focus->objectName()) +
+          "), not its editor"};
+}
+
+// The focus rings that show.
+inline QList<QQuickItem*> shownRings(QQuickWindow& window) {
+  return audit::itemsWhere(window.contentItem(), [](QQuickItem* at) {
+    return at->objectName() == QLatin1String("focusRing") && audit::shows(at);
+  });
+}
+
+// A finding for every focus ring that shows after a pointer action.
+inline QStringList auditNoRing(QQuickWindow& window, const QString& state) {
+  QStringList found;
+  for (QQuickItem* ring : shownRings(window)) {
+    QQuickItem* owner = ring->parentItem();
+    found << state + ": a focus ring shows after a pointer action, on " +
+                 (owner ? owner->objectName() + " " + owner->metaObject()->className()
+                        : QStringLiteral("nothing"));
+  }
+  return found;
+}
+
+// A finding for every showing ring drawn in another colour than the ring's: its top or bottom
+// edge, at its middle, is looked at on the window's picture.
+inline QStringList auditRingColour(QQuickWindow& window, const QString& state) {
+  const QList<QQuickItem*> rings = shownRings(window);
+  if (rings.isEmpty()) return {};
+  const QImage picture = window.grabWindow();
+  const double scale = picture.width() / double(std::max(1, window.width()));
+  QStringList found;
+  for (QQuickItem* ring : rings) {
+    const QRectF box = audit::sceneBox(ring);
+    bool drawn = false;
+    for (const double edge : {box.top(), box.bottom() - 6}) {
+      for (int dy = 0; dy < 6 && !drawn; ++dy) {
+        const QPoint at(int(box.center().x() * scale), int((edge + dy) * scale));
+        drawn = picture.rect().contains(at) && audit::near(picture.pixel(at), audit::focusColour);
+      }
+    }
+    if (!drawn) {
+      QQuickItem* owner = ring->parentItem();
+      found << state + ": a focus ring not in the ring's colour, on " +
+                   (owner ? owner->objectName() + " " + owner->metaObject()->className()
+                          : QStringLiteral("nothing"));
+    }
+  }
+  return found;
+}
+
+// The blocks whose every text must be read: empty and error states and dialogs, wherever they
+// show, and the items named by the state.
+// While a menu is open the page behind it is out of the tree: no block counts.
+inline QList<QQuickItem*> textBlocks(QQuickWindow& window, const QStringList& named = {}) {
+  QList<QObject*> dialogs;
+  for (const audit::Node& entry : audit::walk(window)) {
+    if (entry.node->role() == QAccessible::PopupMenu) return {};
+    if (entry.node->role() == QAccessible::Dialog) dialogs << entry.node->object();
+  }
+  // An open dialog hides the page behind it: only states inside a dialog count then.
+  const auto inDialog = [&](QQuickItem* at) {
+    for (QObject* dialog : dialogs)
+      if (auto* item = qobject_cast<QQuickItem*>(dialog); item && item->isAncestorOf(at))
+        return true;
+    return false;
+  };
+  return audit::itemsWhere(window.contentItem(), [&](QQuickItem* at) {
+    const QString type = at->metaObject()->className();
+    const bool state = type.startsWith("EmptyState_QMLTYPE") || type.startsWith("ErrorState_QMLTYPE");
+    return named.contains(at->objectName()) || dialogs.contains(at) ||
+           (state && (dialogs.isEmpty() || inDialog(at)));
+  });
+}
+
+// A finding for every text that shows in one of the blocks and that no node of the tree reads
+// (an empty state's explanation, a dialog's question). Icon glyphs are not text.
+inline QStringList auditTextsRead(QQuickWindow& window, const QString& state,
+                                  const QList<QQuickItem*>& blocks) {
+  if (blocks.isEmpty()) return {};
+  QStringList read;
+  for (const audit::Node& entry : audit::walk(window)) {
+    QAccessibleInterface* node = entry.node;
+    read << node->text(QAccessible::Name) << node->text(QAccessible::Description)
+         << node->text(QAccessible::Value);
+    if (QAccessibleTextInterface* body = node->textInterface())
+      read << body->text(0, body->characterCount());
+  }
+  const QString all = read.join(QLatin1Char('\n')).simplified();
+  const QRectF view(QPointF(0, 0), window.size());
+  QStringList found;
+  for (QQuickItem* block : blocks) {
+    for (QQuickItem* text :
+         audit::itemsWhere(block, [](QQuickItem* at) { return at->inherits("QQuickText"); })) {
+      const QString shown = text->property("text").toString().simplified();
+      if (shown.isEmpty() || !audit::shows(text)) continue;
+      if (text->property("font").value<QFont>().family() == QLatin1String("Material Icons"))
+        continue;
+      // A control's label: the control's own name speaks for it.
+      bool labels = false;
+      for (QQuickItem* at = text->parentItem(); at && at != block && !labels; at = at->parentItem()) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(at);
+        labels = node && audit::isControl(node->role());
+      }
+      if (labels) continue;
+      QRectF part = view;
+      for (QQuickItem* at = text->parentItem(); at; at = at->parentItem())
+        if (at->clip()) part &= audit::sceneBox(at);
+      if (!part.intersects(audit::sceneBox(text))) continue;
+      if (!all.contains(shown, Qt::CaseInsensitive))
+        found << state + ": a text shows that no node reads: '" + shown.left(60) + "' in " +
+                     (block->objectName().isEmpty() ? QString(block->metaObject()->className())
+                                                    : block->objectName());
+    }
+  }
+  return found;
 }
 
 }  // namespace lyrette::testing

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 namespace lyrette::testing {
@@ -20,6 +22,16 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
   return true;
+}
+
+void focusFromKeyboard(QQuickItem* item) {
+  if (QQuickWindow* window = item->window()) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+  }
+  item->forceActiveFocus(Qt::TabFocusReason);
 }
 
 LogCapture::LogCapture() {

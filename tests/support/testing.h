@@ -95,6 +95,10 @@ bool waitUntil(const std::function<bool()>& condition,
 // items a Repeater or Loader makes have no QObject parent to search through.
 QQuickItem* findItem(QQuickItem* item, const QString& name);
 
+// Gives item the focus as the keyboard would: a key goes to its window first (a user presses
+// Shift or Tab), so that focus marks show.
+void focusFromKeyboard(QQuickItem* item);
+
 // Collects every log line ("<level> <text>") while it lives.
 class LogCapture {
  public:

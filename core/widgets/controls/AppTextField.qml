@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The app's one text field: an optional label above, the input with its hint, a clear
@@ -55,6 +56,14 @@ FocusScope {
     implicitWidth: 240
     implicitHeight: column.implicitHeight
     activeFocusOnTab: true
+    // Typing goes where the focus is: focus given to the field (its editor was unfocused
+    // before) lands in the editor, with the caret.
+    onActiveFocusChanged: if (field.activeFocus && field.Window.activeFocusItem === field)
+        field.input.forceActiveFocus(Qt.OtherFocusReason)
+    // The editor changes with the number of lines (a composer's note after its track): the
+    // focus moves with it.
+    onInputChanged: if (field.activeFocus && !field.input.activeFocus)
+        field.input.forceActiveFocus(Qt.OtherFocusReason)
 
     Accessible.role: Accessible.Grouping
     Accessible.name: field.accessibleName
@@ -106,7 +115,8 @@ FocusScope {
             radius: 8
             color: field.plain ? "transparent" : AppThemeContext.colors.surfaceContainerLowest
             border.width: field.plain ? 0 : 1
-            border.color: field.error !== "" ? AppThemeContext.colors.error : field.input.activeFocus ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
+            // The caret's field shows, however the focus came: in the one focus colour.
+            border.color: field.error !== "" ? AppThemeContext.colors.error : field.input.activeFocus ? HalcyFocusHighlight.color : AppThemeContext.colors.outlineVariant
 
             TextInput {
                 id: single

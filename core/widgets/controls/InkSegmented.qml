@@ -36,7 +36,7 @@ FocusScope {
 
     HalcyFocusRing {
         objectName: "focusRing"
-        visible: segmented.activeFocus && segmented.interactive
+        visible: segmented.activeFocus && segmented.interactive && HalcyFocusHighlight.keyboard
         x: -5
         y: -5
         width: segmented.width + 10

@@ -35,6 +35,7 @@ FocusScope {
     Keys.onEnterPressed: button.activate()
     Keys.onSpacePressed: button.activate()
 
+    readonly property bool focusHighlighted: button.active && button.activeFocus && HalcyFocusHighlight.keyboard
     readonly property bool filled: button.variant === "primary" || button.variant === "destructive"
     // What a filled button's content is drawn in.
     readonly property color onFill: button.variant === "destructive" ? AppThemeContext.colors.onError : AppThemeContext.colors.onPrimary
@@ -48,15 +49,15 @@ FocusScope {
 
     // The highlight: the theme's ink on an outline or ghost button; on a filled one a light wash
     // of its content's colour, since the opaque ink would hide the fill and read as disabled.
-    readonly property color highlight: !button.active ? "transparent" : button.filled ? Qt.rgba(button.onFill.r, button.onFill.g, button.onFill.b, tap.pressed ? 0.16 : (hover.hovered || button.activeFocus) ? 0.08 : 0) : tap.pressed ? AppThemeContext.ink.second : (hover.hovered || button.activeFocus) ? AppThemeContext.ink.first : "transparent"
+    readonly property color highlight: !button.active ? "transparent" : button.filled ? Qt.rgba(button.onFill.r, button.onFill.g, button.onFill.b, tap.pressed ? 0.16 : (hover.hovered || button.focusHighlighted) ? 0.08 : 0) : tap.pressed ? AppThemeContext.ink.second : (hover.hovered || button.focusHighlighted) ? AppThemeContext.ink.first : "transparent"
 
     Rectangle {
         objectName: "highlight"
         anchors.fill: parent
         radius: 8
         color: button.highlight
-        border.width: button.variant === "outline" || button.activeFocus ? 1 : 0
-        border.color: button.activeFocus ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
+        border.width: button.variant === "outline" ? 1 : 0
+        border.color: AppThemeContext.colors.outlineVariant
     }
 
     Row {
@@ -67,7 +68,7 @@ FocusScope {
 
     HalcyFocusRing {
         objectName: "focusRing"
-        visible: button.activeFocus && button.active
+        visible: button.focusHighlighted
         x: -5
         y: -5
         width: button.width + 10
@@ -86,6 +87,12 @@ FocusScope {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         // A button without an action (one fading out above its successor, say) takes no tap.
         enabled: button.active
-        onTapped: button.activate()
+        onTapped: {
+            // Held after the tap, as a tappable area is (what it opens gives it back).
+            const typing = button.Window.activeFocusItem && button.Window.activeFocusItem.cursorVisible !== undefined;
+            if (button.active && !typing)
+                button.forceActiveFocus(Qt.MouseFocusReason);
+            button.activate();
+        }
     }
 }

@@ -2,8 +2,8 @@ import QtQuick
 import Halcy
 import Lyrette.Core
 
-// The app's one plain tap target: theme ink behind the content while hovered, focused or
-// pressed, Enter/Space activation, and a hit zone never smaller than the tap zone (the
+// The app's one plain tap target: theme ink behind the content while hovered, focused from
+// the keyboard or pressed, Enter/Space activation, and a hit zone never smaller than the tap zone (the
 // content sits in its centre; a tap in the margin counts as a tap on it). Without an action
 // it is disabled: no ink, no focus, the arrow pointer.
 FocusScope {
@@ -33,6 +33,8 @@ FocusScope {
     readonly property Item child: body.child
     readonly property real childWidth: body.width
     readonly property real childHeight: body.height
+    // The keyboard brought the focus here: the ink and the ring show it.
+    readonly property bool focusHighlighted: area.active && area.activeFocus && HalcyFocusHighlight.keyboard
 
     function activate() {
         if (area.active)
@@ -63,7 +65,7 @@ FocusScope {
             area.focus = false;
     }
 
-    readonly property color ink: !area.active ? "transparent" : area.pressed ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.second) : (area.hovered || area.activeFocus) ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.first) : "transparent"
+    readonly property color ink: !area.active ? "transparent" : area.pressed ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.second) : (area.hovered || area.focusHighlighted) ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.first) : "transparent"
 
     Rectangle {
         objectName: "ink"
@@ -77,7 +79,7 @@ FocusScope {
 
     HalcyFocusRing {
         objectName: "focusRing"
-        visible: area.activeFocus && area.active
+        visible: area.focusHighlighted
         x: body.x - 5
         y: body.y - 5
         width: area.childWidth + 10

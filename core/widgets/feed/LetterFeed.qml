@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The scroll view of a letter list: the conversation's reverse feed growing up from its
@@ -26,7 +27,7 @@ LetterFeedView {
         radius: 8
         color: "transparent"
         border.width: 2
-        border.color: AppThemeContext.colors.primary
-        visible: feed.activeFocus
+        border.color: HalcyFocusHighlight.color
+        visible: feed.activeFocus && HalcyFocusHighlight.keyboard
     }
 }

@@ -562,6 +562,11 @@ double LetterFeedView::_bandLength() const {
   return band ? std::max(band->length(), lineStep) : std::max(height(), lineStep);
 }
 
+void LetterFeedView::scrollVisually(double distance) {
+  _stopAnimation();
+  _scrollBy(distance);
+}
+
 void LetterFeedView::_scrollBy(double visual) {
   // Downward, content going up means scrolling away from the tail; a reverse feed the other way.
   const double by = _reverse ? -visual : visual;

@@ -101,6 +101,8 @@ class LetterFeedView : public QQuickItem,
 
   // The delegate of a letter while it is built, else null.
   Q_INVOKABLE QQuickItem* itemForKey(const QString& key) const;
+  // Scrolls by a distance on screen: positive moves the letters up, as scrolling down does.
+  void scrollVisually(double distance);
 
   const FeedLayoutEngine& engine() const { return _engine; }
 

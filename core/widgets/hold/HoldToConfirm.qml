@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // A destructive action confirmed by holding: the error fill grows from the start edge over
@@ -55,8 +56,8 @@ Item {
         anchors.fill: parent
         radius: 16
         color: Qt.tint(hold.ground, Qt.rgba(AppThemeContext.colors.error.r, AppThemeContext.colors.error.g, AppThemeContext.colors.error.b, 0.08))
-        border.width: hold.activeFocus ? 2 : 1
-        border.color: hold.activeFocus ? AppThemeContext.colors.error : AppThemeContext.wash(AppThemeContext.colors.error, hold.ground)
+        border.width: hold.activeFocus && HalcyFocusHighlight.keyboard ? 2 : 1
+        border.color: hold.activeFocus && HalcyFocusHighlight.keyboard ? AppThemeContext.colors.error : AppThemeContext.wash(AppThemeContext.colors.error, hold.ground)
         clip: true
 
         Rectangle {

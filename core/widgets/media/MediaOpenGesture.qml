@@ -1,11 +1,12 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // Wraps a view so that it opens a media item: a click opens it on the user's platform, a
 // double click (or the Menu key, or Shift+Return) lets the user choose the platform. Return and
 // Space open it from the keyboard. `media` is a QVariant holding the item; opened() follows a
 // successful open, hover(inside) reports the pointer entering and leaving.
-Item {
+MediaGestureItem {
     id: gesture
 
     property var media
@@ -30,9 +31,9 @@ Item {
     implicitHeight: body.childrenRect.height
     activeFocusOnTab: true
 
+    // A button whose press opens the item; its second action, "Open in", chooses the platform.
     Accessible.role: Accessible.Button
     Accessible.name: gesture.label
-    Accessible.description: LocaleScope.texts.cardOpenInSection
     Accessible.focusable: true
     // The role offers the press action; a handler would list it a second time.
     function accessiblePressAction() {
@@ -57,16 +58,16 @@ Item {
 
     // Built only while the keyboard is here: a hidden ring still costs the renderer in a list.
     Loader {
-        active: gesture.activeFocus
+        active: gesture.activeFocus && HalcyFocusHighlight.keyboard
         anchors.fill: parent
         anchors.margins: -2
         sourceComponent: Component {
             Rectangle {
-                objectName: "gestureFocus"
+                objectName: "focusRing"
                 radius: 6
                 color: "transparent"
                 border.width: 2
-                border.color: AppThemeContext.colors.primary
+                border.color: HalcyFocusHighlight.color
             }
         }
     }

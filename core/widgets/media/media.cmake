@@ -1,6 +1,7 @@
 # Opening media on a streaming platform: the decisions, the chooser sheet, the platform tiles
 # and logos, and the gesture that opens an item.
 target_sources(lyrette_widgets PRIVATE
+  widgets/media/media_gesture_item.cpp widgets/media/media_gesture_item.h
   widgets/media/media_opener.cpp widgets/media/media_opener.h
   widgets/media/media_opening.cpp widgets/media/media_opening.h
   widgets/media/media_platforms_model.cpp widgets/media/media_platforms_model.h)

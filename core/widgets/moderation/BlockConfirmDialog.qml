@@ -10,6 +10,10 @@ AppSheetBody {
 
     objectName: "blockConfirm"
     width: Math.max(280, Math.min(560, parent ? parent.width : 560))
+    // A dialog: its question names it, its explanation describes it.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: LocaleScope.texts.moderationBlockTitle(dialog.person)
+    Accessible.description: LocaleScope.texts.moderationBlockDescription(dialog.person)
 
     Text {
         width: parent.width
@@ -34,6 +38,8 @@ AppSheetBody {
         textFormat: Text.PlainText
         font: AppThemeContext.textTheme.bodyMedium.font
         color: AppThemeContext.textMuted.bodyMedium.color
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Item {

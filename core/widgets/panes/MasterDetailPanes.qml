@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // A list page and its detail side by side: on either side of a vertical hinge; above 560 of
@@ -78,7 +79,7 @@ Item {
             vertical: true
             anchors.horizontalCenter: parent.horizontalCenter
             height: parent.height
-            color: divider.activeFocus || drag.active ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
+            color: drag.active ? AppThemeContext.colors.primary : divider.activeFocus && HalcyFocusHighlight.keyboard ? HalcyFocusHighlight.color : AppThemeContext.colors.outlineVariant
         }
 
         HoverHandler {

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The wide window's sidebar beside the content: the divider drags it between text mode
@@ -134,7 +135,7 @@ Item {
             vertical: true
             anchors.horizontalCenter: parent.horizontalCenter
             height: parent.height
-            color: divider.activeFocus || drag.active ? AppThemeContext.colors.primary : AppThemeContext.colors.outlineVariant
+            color: drag.active ? AppThemeContext.colors.primary : divider.activeFocus && HalcyFocusHighlight.keyboard ? HalcyFocusHighlight.color : AppThemeContext.colors.outlineVariant
         }
 
         HoverHandler {

@@ -16,6 +16,31 @@ Item {
 
     implicitHeight: Math.max(field.implicitHeight, buttons.height + 2) + 8
 
+    // Once sent, the field turns read-only: the keyboard moves on to Edit, and the sent state is
+    // read out.
+    readonly property bool showingSent: messageState.showingSent
+    property string announcement: ""
+    onShowingSentChanged: {
+        section.announcement = section.showingSent ? LocaleScope.texts.composerSent : "";
+        if (section.showingSent && field.input.activeFocus)
+            Qt.callLater(() => {
+                if (edit.enabled)
+                    edit.forceActiveFocus(Qt.OtherFocusReason);
+            });
+    }
+
+    Text {
+        objectName: "sentAnnouncement"
+        width: 0
+        height: 0
+        opacity: 0
+        text: section.announcement
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: section.announcement
+        Accessible.ignored: section.announcement === ""
+    }
+
     ReactionMessageState {
         id: messageState
         text: field.text

@@ -76,6 +76,8 @@ Rectangle {
 
     // The ground draws the surface, inside what the floating glass refracts.
     color: "transparent"
+    // The focus stays clear of the title strip.
+    FocusReveal.topInset: WindowChromeScope.chrome.present ? 56 : 0
 
     NumberAnimation {
         id: toTop

@@ -56,6 +56,9 @@ ContentColumn {
             objectName: "title"
             width: parent.width
             text: block.title
+            // Read in order: what is missing, then why, then what to do.
+            Accessible.role: Accessible.Heading
+            Accessible.name: block.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -74,6 +77,8 @@ ContentColumn {
             visible: block.body !== ""
             width: parent.width
             text: block.body
+            Accessible.role: Accessible.StaticText
+            Accessible.name: block.body
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 
 // The six-stop vibe choice: a bar of liquid ink split into the six vibe colours, quietest on the
@@ -64,12 +65,13 @@ Column {
 
         // Keyboard focus only.
         Rectangle {
+            objectName: "focusRing"
             anchors.fill: parent
             visible: bar.focusRing
             radius: height / 2
             color: "transparent"
             border.width: 2
-            border.color: picker.AppThemeContext.colors.primary
+            border.color: HalcyFocusHighlight.color
         }
     }
 

@@ -3,6 +3,7 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/vibe_picker/vibe_stops.h"
+#include "halcy/controls/focus_highlight.h"
 #include "halcy/glass/glass_flat_nodes.h"
 #include "halcy/theme/theme_scope.h"
 
@@ -337,6 +338,8 @@ VibeInkAxis::VibeInkAxis(QQuickItem* parent)
   setAcceptedMouseButtons(Qt::LeftButton);
   setAcceptTouchEvents(true);
   setCursor(Qt::PointingHandCursor);
+  if (auto* highlight = halcy::HalcyFocusHighlight::instance())
+    connect(highlight, &halcy::HalcyFocusHighlight::changed, this, &VibeInkAxis::lookChanged);
 
   _logic->onChanged = [this](std::optional<Vibe> vibe) { Q_EMIT picked(nameOf(vibe)); };
   _logic->lightImpact = [] { detach(HapticFeedbackHelper::lightImpact()); };
@@ -624,15 +627,16 @@ void VibeInkAxis::keyPressEvent(QKeyEvent* event) {
 
 void VibeInkAxis::focusInEvent(QFocusEvent* event) {
   QQuickItem::focusInEvent(event);
-  // The ring shows for keyboard focus only.
-  _focusRing = event->reason() != Qt::MouseFocusReason;
   Q_EMIT lookChanged();
 }
 
 void VibeInkAxis::focusOutEvent(QFocusEvent* event) {
   QQuickItem::focusOutEvent(event);
-  _focusRing = false;
   Q_EMIT lookChanged();
+}
+
+bool VibeInkAxis::focusRing() const {
+  return halcy::HalcyFocusHighlight::shows(this);
 }
 
 }  // namespace lyrette

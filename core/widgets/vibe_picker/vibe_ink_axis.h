@@ -45,7 +45,7 @@ class VibeInkAxis : public QQuickItem {
   bool reduceMotion() const;
   void setReduceMotion(bool on);
   void resetReduceMotion();
-  bool focusRing() const { return _focusRing; }
+  bool focusRing() const;
   bool animating() const;
 
   // An accessibility service activated a stop.
@@ -101,7 +101,6 @@ class VibeInkAxis : public QQuickItem {
   std::optional<bool> _reduceMotion;
   bool _platformReduceMotion = false;
   QMetaObject::Connection _mediaConnection;
-  bool _focusRing = false;
   bool _wasAnimating = false;
   // The pointer this item tracks comes from the mouse (-1) or a touch point (its id).
   static constexpr int kMousePointer = -1;

@@ -262,11 +262,17 @@ void AuthEmailFormController::submit() {
   if (!_logic || (_screen && _screen->busy())) return;
   // Desktop autofill has no context to finish; the result is not needed here.
   detach(_logic->submit(), QStringLiteral("AuthEmailForm.submit"));
+  // The fields are checked before anything is sent.
+  if (_logic->emailError())
+    Q_EMIT fieldRefused(0);
+  else if (_logic->passwordError())
+    Q_EMIT fieldRefused(1);
 }
 
 void AuthEmailFormController::forgotPassword() {
   if (!_logic || (_screen && _screen->busy())) return;
   detach(_logic->forgotPassword(languageCode()), QStringLiteral("AuthEmailForm.forgotPassword"));
+  if (_logic->emailError()) Q_EMIT fieldRefused(0);
 }
 
 QString AuthEmailFormController::languageCode() const {

@@ -144,6 +144,9 @@ class AuthEmailFormController : public QQuickItem {
 
  Q_SIGNALS:
   void changed();
+  // A submit the fields refused: the first field with an error (0 the address, 1 the
+  // password) takes the focus, so that its error is read out.
+  void fieldRefused(int field);
 
  protected:
   void componentComplete() override;

@@ -160,13 +160,13 @@ TEST_F(AuthScreenAccessTest, EveryFocusableControlWearsTheFocusRing) {
     QQuickItem* control = scene->find(name);
     ASSERT_TRUE(ringOf(control)) << name;
     EXPECT_FALSE(ringOf(control)->isVisible()) << name;
-    control->forceActiveFocus(Qt::TabFocusReason);
+    focusFromKeyboard(control);
     EXPECT_TRUE(ringOf(control)->isVisible()) << name;
     EXPECT_GT(ringOf(control)->width(), 10) << name;
   }
   openForm();
   QQuickItem* selector = scene->find("authModeSelector");
-  selector->forceActiveFocus(Qt::TabFocusReason);
+  focusFromKeyboard(selector);
   ASSERT_TRUE(ringOf(selector));
   EXPECT_TRUE(ringOf(selector)->isVisible());
 }

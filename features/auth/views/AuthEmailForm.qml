@@ -27,6 +27,7 @@ FocusScope {
         objectName: "emailFormLogic"
         screen: form.screen
         initialRegistering: form.initialRegistering
+        onFieldRefused: field => (field === 0 ? email : password).input.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     Column {

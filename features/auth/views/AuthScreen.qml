@@ -333,7 +333,7 @@ Item {
 
                             HalcyFocusRing {
                                 objectName: "focusRing"
-                                visible: link.activeFocus
+                                visible: link.activeFocus && HalcyFocusHighlight.keyboard
                                 x: -5
                                 y: -3
                                 width: link.width + 10

@@ -1,5 +1,6 @@
 #include "features/auth/views/brand_light_items.h"
 
+#include "halcy/controls/focus_highlight.h"
 #include "halcy/theme/theme_scope.h"
 
 #include <QConicalGradient>
@@ -12,7 +13,10 @@
 
 namespace lyrette {
 
-AuthBrandLightState::AuthBrandLightState(QQuickItem* parent) : QQuickItem(parent) {}
+AuthBrandLightState::AuthBrandLightState(QQuickItem* parent) : QQuickItem(parent) {
+  if (auto* highlight = halcy::HalcyFocusHighlight::instance())
+    connect(highlight, &halcy::HalcyFocusHighlight::changed, this, &AuthBrandLightState::changed);
+}
 
 void AuthBrandLightState::componentComplete() {
   QQuickItem::componentComplete();
@@ -65,13 +69,13 @@ void AuthBrandLightState::setReducedMotion(bool on) {
 }
 
 double AuthBrandLightState::strength() const {
-  // Qt has no touch highlight mode on the desktop: focus always counts.
+  const auto* highlight = halcy::HalcyFocusHighlight::instance();
   return brandLightStrength({.active = _active,
                              .enabled = _enabled,
                              .hovered = _hovered,
                              .pressed = _press.pressed(),
                              .focused = _focused,
-                             .keyboardMode = true});
+                             .keyboardMode = highlight && highlight->keyboard()});
 }
 
 bool AuthBrandLightState::sweeps() const {

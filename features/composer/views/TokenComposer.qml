@@ -40,8 +40,12 @@ FocusScope {
     readonly property alias field: field
 
     function focusField() {
-        field.forceActiveFocus();
+        field.input.forceActiveFocus(Qt.OtherFocusReason);
     }
+    // Focus handed to the editor as a whole (a menu's "Send a track", a shortcut, the docked
+    // field after a send) goes on to its field: typing never lands on the card.
+    onActiveFocusChanged: if (composer.activeFocus && composer.Window.activeFocusItem === composer)
+        composer.focusField()
 
     implicitWidth: 480
     implicitHeight: stack.implicitHeight
@@ -195,6 +199,10 @@ FocusScope {
                     boundsBehavior: Flickable.StopAtBounds
                     verticalLayoutDirection: ListView.BottomToTop
                     model: hints
+                    // Made from the bottom up, the rows are read and tabbed top to bottom.
+                    ReadingOrder {
+                        container: hintList.contentItem
+                    }
                     // The library chip sits next to the field of a layer's editor.
                     footer: composer.libraryOffered && !composer.docked ? libraryChip : null
                     delegate: TokenComposerRow {

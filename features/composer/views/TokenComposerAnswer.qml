@@ -60,6 +60,9 @@ Item {
                 width: parent.width
                 text: shown.title
                 textFormat: Text.PlainText
+                // The picked item is read before its remove button.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: AppThemeContext.textTheme.labelLarge.font
@@ -70,6 +73,8 @@ Item {
                 width: parent.width
                 text: shown.subtitle
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: AppThemeContext.textMuted.labelMedium.font

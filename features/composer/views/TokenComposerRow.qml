@@ -43,6 +43,10 @@ Item {
     }
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    // A row its list has scrolled wholly out of view is not read out as showing (an item's own
+    // opacity says so); it still takes Tab, which scrolls it back.
+    readonly property Item list: ListView.view
+    readonly property bool inView: !hint.list || (hint.y + hint.height > hint.list.contentY && hint.y < hint.list.contentY + hint.list.height)
 
     Loader {
         id: loader
@@ -98,6 +102,7 @@ Item {
             title: hint.title
             subtitle: hint.subtitle
             resolving: hint.busy
+            opacity: hint.inView ? 1 : 0
             lit: hint.shownLit
             action: hint.take
         }
@@ -111,11 +116,13 @@ Item {
             subtitle: hint.subtitle
             stacked: hint.subtitle !== ""
             muted: hint.kind === hint.invite
+            opacity: hint.inView ? 1 : 0
             lit: hint.shownLit
             action: hint.take
             accessibleName: hint.title
-            Accessible.checkable: hint.kind === hint.person
-            Accessible.checked: hint.chosen
+            // One button whose selected state is the choice.
+            Accessible.selectable: hint.kind === hint.person
+            Accessible.selected: hint.chosen
             leading: hint.kind === hint.vibeHint ? vibeGlyph : hint.kind === hint.replace ? replaceGlyph : avatar
             trailing: hint.kind === hint.person && hint.chosen ? check : hint.kind === hint.invite && !hint.shownLit ? more : null
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 import Lyrette.Invites
 
@@ -185,12 +186,13 @@ FocusScope {
 
     // The focus ring while the wheel has the keyboard.
     Rectangle {
+        objectName: "focusRing"
         anchors.fill: parent
-        visible: dial.activeFocus && !wheelModel.editing
+        visible: dial.activeFocus && !wheelModel.editing && HalcyFocusHighlight.keyboard
         color: "transparent"
         radius: 12
         border.width: 2
-        border.color: AppThemeContext.colors.primary
+        border.color: HalcyFocusHighlight.color
     }
 
     AppTextField {

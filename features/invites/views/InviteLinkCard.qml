@@ -103,6 +103,8 @@ InviteCardFrame {
                 anchors.verticalCenter: parent.verticalCenter
                 text: LocaleScope.texts.inviteLimitLabel
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: LocaleScope.texts.inviteLimitLabel
                 color: AppThemeContext.textTheme.bodyMedium.color
                 font: AppThemeContext.textTheme.bodyMedium.font
             }
@@ -114,6 +116,8 @@ InviteCardFrame {
             anchors.verticalCenter: parent.verticalCenter
             text: card.invite.limitText || ""
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: card.invite.limitText || ""
             color: AppThemeContext.textMuted.bodyMedium.color
             font: AppThemeContext.textMuted.bodyMedium.font
         }

@@ -41,6 +41,9 @@ InviteCardFrame {
         bottomPadding: 8
         text: card.hostLine
         textFormat: Text.PlainText
+        // The link under the code and how to use it are read after it.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: card.hostLine
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WrapAnywhere
         color: AppThemeContext.textTheme.bodyMedium.color
@@ -52,6 +55,8 @@ InviteCardFrame {
         width: parent.width
         text: LocaleScope.texts.inviteQrHint
         textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: LocaleScope.texts.inviteQrHint
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         color: AppThemeContext.textMuted.bodySmall.color

@@ -144,6 +144,10 @@ Item {
             // builds no cards; a pooled row takes its new letter's look at once.
             reuseItems: true
             activeFocusOnTab: true
+            // Tab follows the rows as they show, after a new sort too.
+            ReadingOrder {
+                container: archive.contentItem
+            }
             Accessible.role: Accessible.List
             Accessible.name: LocaleScope.texts.searchViewArchive
             delegate: Item {

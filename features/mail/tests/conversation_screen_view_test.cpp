@@ -171,7 +171,7 @@ class ConversationScreenViewTest : public QObject {
     // tab bar.
     QQuickItem* screen = scene.find("host")->property("item").value<QQuickItem*>();
     screen->setProperty("bottomChrome", 80);
-    scene.feed()->forceActiveFocus(Qt::TabFocusReason);
+    lyrette::testing::focusFromKeyboard(scene.feed());
     QVERIFY(scene.feed()->hasActiveFocus());
     QQuickItem* ring = nullptr;
     for (QQuickItem* child : scene.feed()->childItems())

@@ -61,6 +61,10 @@ class MailRowViewTest : public QObject {
     QSignalSpy activated(row, &MailRowItem::activated);
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centreOf(row));
     QCOMPARE(activated.count(), 1);
+    // The click gives the row the focus, without a ring: the ring is the keyboard's.
+    QVERIFY(row->hasActiveFocus());
+    QVERIFY(!row->findChild<QQuickItem*>("focusRing"));
+    QVERIFY(!row->focusShown());
 
     // A press dragged off the row is no tap.
     QTest::mousePress(&scene.window(), Qt::LeftButton, {}, centreOf(row));
@@ -69,8 +73,8 @@ class MailRowViewTest : public QObject {
     QVERIFY(!row->pressed());
     QCOMPARE(activated.count(), 1);
 
-    row->forceActiveFocus();
-    QVERIFY(row->hasActiveFocus());
+    lyrette::testing::focusFromKeyboard(row);
+    QVERIFY(row->focusShown());
     // The ring is square-cornered like the row's hover ground: its corner is painted.
     auto* ring = row->findChild<QQuickPaintedItem*>("focusRing");
     QVERIFY(ring);

@@ -59,12 +59,6 @@ FocusScope {
         masterDetail: page.masterDetail
     }
 
-    // Tab onto the notification offer or an empty block's button below the rows scrolls it up.
-    FocusReveal {
-        flickable: list
-        bottomInset: page.bottomPadding
-    }
-
     // Focusing after the open conversation was closed waits for the next frame.
     Timer {
         id: afterFrame
@@ -118,6 +112,12 @@ FocusScope {
             currentIndex: -1
             keyNavigationEnabled: false
             reuseItems: true
+
+            // Tab and a screen reader go through the rows as they show: a row that moves up on
+            // new activity, the offer card below them.
+            ReadingOrder {
+                container: list.contentItem
+            }
 
             // A header that grows or shrinks (the search line arriving, the self row hiding
             // while filtering) keeps a list that stood at its top at its top.

@@ -8,8 +8,7 @@
 #include "core/widgets/hero/hero_tag.h"
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "features/mail/screen/conversation_hero.h"
-#include "halcy/controls/control_focus.h"
-#include "halcy/controls/press.h"
+#include "halcy/painting/shown_painted_item.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -19,10 +18,6 @@
 #include <QAccessible>
 #include <QCoreApplication>
 
-#include <QCursor>
-#include <QHoverEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -260,14 +255,12 @@ MailRowPinLabel::MailRowPinLabel(QQuickItem* parent) : QQuickItem(parent) {
 }
 
 MailRowItem::MailRowItem(QQuickItem* parent)
-    : HalcyShownPaintedItem(parent), _theme(new AppThemeContext(this)) {
+    : TappableRowItem(parent), _theme(new AppThemeContext(this)) {
   installMailRowAccess();
   setAntialiasing(true);
   // A few shaped texts and a pill: painting them at each draw costs less than a picture
   // per row to clear, keep and blend.
   setPaintsInPlace(true);
-  setAcceptedMouseButtons(Qt::LeftButton);
-  setAcceptHoverEvents(true);
   connect(_theme, &AppThemeContext::changed, this, &MailRowItem::followTheme);
   followTheme();
 }
@@ -392,7 +385,7 @@ void MailRowItem::followAccessible() {
   // builds many rows, and an accessible attachment announces itself and each change.
   QQuickItemPrivate::get(this)->isAccessible = !_pooled;
   if (!isComponentComplete() || !QAccessible::isActive()) return;
-  const Heard now{_face.title, _face.accessibleValue, _face.selected, _active};
+  const Heard now{_face.title, _face.accessibleValue, _face.selected, active()};
   if (now.name != _heard.name) {
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
@@ -411,22 +404,8 @@ void MailRowItem::followAccessible() {
   _heard = now;
 }
 
-void MailRowItem::setActive(bool active) {
-  if (active == _active) return;
-  _active = active;
+void MailRowItem::activeHasChanged() {
   followAccessible();
-  if (active) {
-    setCursor(Qt::PointingHandCursor);
-  } else {
-    unsetCursor();
-    _pressed = false;
-    // Qt keeps tab focus on the item that has the focus.
-    if (hasActiveFocus()) setFocus(false);
-  }
-  setActiveFocusOnTab(active);
-  Q_EMIT activeChanged();
-  followFocus();
-  repaint();
 }
 
 void MailRowItem::refresh() {
@@ -538,10 +517,10 @@ void MailRowItem::paint(QPainter* painter) {
   painter->setRenderHint(QPainter::TextAntialiasing);
   const QRectF box = boundingRect();
 
-  if (_active) {
-    const QColor ink = _pressed                         ? _style->ink.second
-                       : (_hovered || hasActiveFocus()) ? _style->ink.first
-                                                        : QColor();
+  if (active()) {
+    const QColor ink = pressed()                      ? _style->ink.second
+                       : (hovered() || focusShown()) ? _style->ink.first
+                                                     : QColor();
     if (ink.isValid() && ink.alpha() > 0) painter->fillRect(box, ink);
   }
   const QColor ground = this->ground();
@@ -594,12 +573,8 @@ QVariant MailRowItem::accessiblePressAction() {
   return {};
 }
 
-void MailRowItem::activate() {
-  if (_active) Q_EMIT activated();
-}
-
 void MailRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-  HalcyShownPaintedItem::geometryChange(newGeometry, oldGeometry);
+  TappableRowItem::geometryChange(newGeometry, oldGeometry);
   if (newGeometry.size() != oldGeometry.size()) {
     const QRectF avatar = mailRowAvatarBox(size());
     if (avatar != _avatarBox) {
@@ -608,7 +583,6 @@ void MailRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeo
       Q_EMIT boxesChanged();
     }
     relayoutLater();
-    followFocus();
   }
 }
 
@@ -657,98 +631,6 @@ void MailRowItem::followPinMark() {
     QAccessibleEvent event(_pinMark, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
   }
-}
-
-void MailRowItem::setPressed(bool pressed) {
-  if (pressed == _pressed) return;
-  _pressed = pressed;
-  Q_EMIT inkChanged();
-  repaint();
-}
-
-void MailRowItem::setHovered(bool hovered) {
-  if (hovered == _hovered) return;
-  _hovered = hovered;
-  Q_EMIT inkChanged();
-  if (_active) repaint();
-}
-
-void MailRowItem::mousePressEvent(QMouseEvent* event) {
-  if (!_active) {
-    event->ignore();
-    return;
-  }
-  setPressed(true);
-  event->accept();
-}
-
-void MailRowItem::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tapped = _pressed && boundingRect().contains(event->position());
-  setPressed(false);
-  if (!tapped) return;
-  // The row the user acted on holds the keyboard: the conversation it opens takes it on from
-  // there, and back gives it back here.
-  forceActiveFocus(Qt::MouseFocusReason);
-  activate();
-}
-
-void MailRowItem::mouseUngrabEvent() {
-  // Someone else took the pointer (a flick, the context menu's hold): no tap.
-  setPressed(false);
-}
-
-void MailRowItem::hoverEnterEvent(QHoverEvent* event) {
-  // A finger on the screen is a press, not a hover.
-  const QPointingDevice* device = event->pointingDevice();
-  setHovered(!device || device->type() != QInputDevice::DeviceType::TouchScreen);
-}
-
-void MailRowItem::hoverLeaveEvent(QHoverEvent*) {
-  setHovered(false);
-}
-
-void MailRowItem::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-      if (_active) {
-        activate();
-        event->accept();
-        return;
-      }
-      break;
-    default:
-      break;
-  }
-  // The Menu key and Shift+F10 reach the context-menu region around the row.
-  event->ignore();
-}
-
-void MailRowItem::focusInEvent(QFocusEvent* event) {
-  HalcyShownPaintedItem::focusInEvent(event);
-  followFocus();
-  repaint();
-}
-
-void MailRowItem::focusOutEvent(QFocusEvent* event) {
-  HalcyShownPaintedItem::focusOutEvent(event);
-  followFocus();
-  repaint();
-}
-
-void MailRowItem::followFocus() {
-  const bool shows = _active && hasActiveFocus();
-  if (shows && !_ring) {
-    _ring = new halcy::HalcyFocusRing(this);
-    _ring->setObjectName(QStringLiteral("focusRing"));
-    _ring->setZ(2);
-    // Square like the hover and press ink it surrounds.
-    _ring->setCornerRadius(0);
-  } else if (!shows && _ring) {
-    delete std::exchange(_ring, nullptr);
-  }
-  if (_ring) _ring->placeAround(boundingRect());
 }
 
 // Installed before any window exists: an item's accessible face is made once and kept.

@@ -2,8 +2,8 @@
 
 #include "core/app/theme/app_palette.h"
 #include "core/app/theme/app_typography.h"
+#include "core/widgets/controls/tappable_row_item.h"
 #include "features/mail/screen/mail_row_face.h"
-#include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QFont>
@@ -15,10 +15,6 @@
 #include <vector>
 
 class QTextLayout;
-
-namespace halcy {
-class HalcyFocusRing;
-}
 
 namespace lyrette {
 
@@ -36,22 +32,20 @@ class MailRowPinLabel : public QQuickItem {
 
 // One row of the mail list as a single item: it paints its ground, its ink (hover, focus,
 // press), the title with the pin mark and the time, the event glyph, the subtitle and the
-// badge, and takes taps and Return, Enter or Space. It is announced as a button named by the
+// badge; taps, keys and the focus ring are its base's. It is announced as a button named by the
 // title, with its selected state and the news as its description: its accessible face reads
 // the row when asked, and changes are announced only while assistive technology listens. The
 // avatar is a child of its own (named "rowAvatar"), placed by the row at avatarBox; the news dot
 // and the focus ring are children made only while they show. A list
 // builds a few hundred rows while it scrolls: one painted item costs a fraction of the text
 // items, anchors and bindings it replaces, and repaints only when its face changes.
-class MailRowItem : public halcy::HalcyShownPaintedItem {
+class MailRowItem : public TappableRowItem {
   Q_OBJECT
   QML_ELEMENT
   // A MailRow, or a row described by name (see mailRowFaceOf).
   Q_PROPERTY(QVariant row READ row WRITE setRow NOTIFY rowChanged)
   // The row's time as the list formats it.
   Q_PROPERTY(QString time READ time WRITE setTime NOTIFY rowChanged)
-  // Whether taps and keys activate it; inactive rows draw no ink and take no focus.
-  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
   // Whether the avatar flies to the row's conversation and back: the row then holds the hero
   // tag of its correspondent (a MailRow's), inactive while the row departs.
   Q_PROPERTY(bool heroTagged READ heroTagged WRITE setHeroTagged NOTIFY heroTaggedChanged)
@@ -66,8 +60,6 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY faceChanged)
   Q_PROPERTY(QRectF avatarBox READ avatarBox NOTIFY boxesChanged)
   Q_PROPERTY(QRectF pinBox READ pinBox NOTIFY boxesChanged)
-  Q_PROPERTY(bool pressed READ pressed NOTIFY inkChanged)
-  Q_PROPERTY(bool hovered READ hovered NOTIFY inkChanged)
 
  public:
   explicit MailRowItem(QQuickItem* parent = nullptr);
@@ -77,8 +69,6 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void setRow(const QVariant& row);
   QString time() const { return _time; }
   void setTime(const QString& time);
-  bool active() const { return _active; }
-  void setActive(bool active);
   bool heroTagged() const { return _heroTagged; }
   void setHeroTagged(bool tagged);
   bool pooled() const { return _pooled; }
@@ -95,8 +85,6 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   QString avatarUrl() const { return _face.avatarUrl; }
   QRectF avatarBox() const { return _avatarBox; }
   QRectF pinBox() const { return _layout.pin; }
-  bool pressed() const { return _pressed; }
-  bool hovered() const { return _hovered; }
   // The title and subtitle as drawn, elided to their room.
   QString shownTitle();
   QString shownSubtitle();
@@ -109,27 +97,16 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
 
  Q_SIGNALS:
   void rowChanged();
-  void activeChanged();
   void heroTaggedChanged();
   void pooledChanged();
   void faceChanged();
   void boxesChanged();
-  void inkChanged();
-  // A tap, Return, Enter or Space, or the press action of assistive technology.
-  void activated();
 
  protected:
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void updatePolish() override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseUngrabEvent() override;
-  void hoverEnterEvent(QHoverEvent* event) override;
-  void hoverLeaveEvent(QHoverEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+  void activeHasChanged() override;
 
  private:
   // One text style as drawn: its font, metrics and colour.
@@ -160,10 +137,6 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   void refresh();
   void relayoutLater();
   void repaint();
-  void activate();
-  void setPressed(bool pressed);
-  void setHovered(bool hovered);
-  void followFocus();
   void followHero();
   void findAvatar();
   void followPool();
@@ -215,10 +188,6 @@ class MailRowItem : public halcy::HalcyShownPaintedItem {
   Shaped _shownGlyph;
   QRectF _avatarBox;
   bool _layoutDirty = true;
-  bool _active = false;
-  bool _pressed = false;
-  bool _hovered = false;
-  halcy::HalcyFocusRing* _ring = nullptr;
   QQuickItem* _dot = nullptr;
   MailRowPinLabel* _pinMark = nullptr;
   bool _heroTagged = false;

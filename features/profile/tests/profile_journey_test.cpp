@@ -267,7 +267,7 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(app.find("door-profileAppearance")->hasActiveFocus());
     QCOMPARE(ringOf("door-profileAppearance"), 0.0);
     // The keyboard's focus shows it.
-    app.find("door-profileLanguage")->forceActiveFocus(Qt::TabFocusReason);
+    lyrette::testing::focusFromKeyboard(app.find("door-profileLanguage"));
     QTRY_VERIFY(ringOf("door-profileLanguage") > 0);
   }
 

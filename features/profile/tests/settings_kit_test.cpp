@@ -213,7 +213,8 @@ TEST(SettingsRowItemTest, ReturnEnterAndSpaceActivateOnlyAnActiveRow) {
     QCoreApplication::sendEvent(row.get(), &event);
     return event.isAccepted();
   };
-  EXPECT_TRUE(press(Qt::Key_Return));
+  // Inactive, the row hands the key on, as a mail row does.
+  EXPECT_FALSE(press(Qt::Key_Return));
   EXPECT_EQ(activated.count(), 0);
   row->setActive(true);
   for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) EXPECT_TRUE(press(key));

@@ -41,6 +41,10 @@ BlockedScope {
         clip: true
         boundsBehavior: Flickable.DragOverBounds
         model: scope.rows
+        // Tab follows the rows as they show, whichever were made first.
+        ReadingOrder {
+            container: list.contentItem
+        }
         header: SettingsPageHeading {
             width: list.width
             inset: list.sideInset

@@ -1,4 +1,5 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
 import Lyrette.Profile
 
@@ -119,12 +120,14 @@ StateCrossfade {
 
                         // A visible focus ring.
                         Rectangle {
+                            objectName: "focusRing"
+                            visible: wave.activeFocus && HalcyFocusHighlight.keyboard
                             anchors.fill: parent
                             anchors.margins: -4
                             radius: 8
                             color: "transparent"
-                            border.width: wave.activeFocus ? 2 : 0
-                            border.color: AppThemeContext.colors.primary
+                            border.width: 2
+                            border.color: HalcyFocusHighlight.color
                         }
                     }
 

@@ -68,6 +68,8 @@ SettingsBody {
                         width: parent.width
                         text: LocaleScope.texts.profileLastfmIntro
                         textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         wrapMode: Text.Wrap
                         font: AppThemeContext.textTheme.bodyMedium.font
                         color: AppThemeContext.colors.onSurface
@@ -146,6 +148,8 @@ SettingsBody {
                 Text {
                     text: LocaleScope.texts.profileLastfmConnectedHint
                     textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     wrapMode: Text.Wrap
                     font: AppThemeContext.textMuted.bodyMedium.font
                     color: AppThemeContext.textMuted.bodyMedium.color

@@ -51,6 +51,8 @@ SettingsBody {
             bottomPadding: 16
             text: LocaleScope.texts.profileLicensesIntro
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             font: AppThemeContext.textMuted.bodyMedium.font
             color: AppThemeContext.textMuted.bodyMedium.color

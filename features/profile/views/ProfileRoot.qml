@@ -45,10 +45,6 @@ Item {
             boundsBehavior: Flickable.DragOverBounds
             clip: true
 
-            FocusReveal {
-                flickable: list
-            }
-
             Column {
                 id: column
                 x: 16

@@ -17,10 +17,6 @@ Flickable {
     flickableDirection: Flickable.VerticalFlick
     clip: true
 
-    FocusReveal {
-        flickable: body
-    }
-
     SettingsPageHeading {
         id: heading
         inset: body.sideInset

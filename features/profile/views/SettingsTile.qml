@@ -19,7 +19,6 @@ SettingsRowItem {
     }
 
     active: tile.enabled && typeof tile.action === "function"
-    activeFocusOnTab: tile.active
     onActivated: tile.activate()
 
     Accessible.role: tile.active ? Accessible.Button : Accessible.ListItem

@@ -5,11 +5,7 @@
 
 #include <QtQuick/private/qquickitem_p.h>
 
-#include <QCursor>
 #include <QFontMetricsF>
-#include <QHoverEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -68,13 +64,14 @@ double centredIn(double room, double size) {
 }  // namespace
 
 SettingsRowItem::SettingsRowItem(QQuickItem* parent)
-    : HalcyShownPaintedItem(parent), _theme(new AppThemeContext(this)) {
+    : TappableRowItem(parent), _theme(new AppThemeContext(this)) {
   setAntialiasing(true);
   // A ground and a few texts: cheaper drawn at each frame than kept as a picture per row.
   setPaintsInPlace(true);
   // Views inside the row (a button) take the focus within it, as in any focus scope.
   setFlag(ItemIsFocusScope);
-  setAcceptedMouseButtons(Qt::LeftButton);
+  // Inside the row's rounded ground, clear of the rows beside it.
+  setRingPlace(5, 12 - 5);
   connect(_theme, &AppThemeContext::changed, this, &SettingsRowItem::relayoutLater);
 }
 
@@ -228,24 +225,6 @@ void SettingsRowItem::setSelected(bool selected) {
   update();
 }
 
-void SettingsRowItem::setActive(bool active) {
-  if (active == _active) return;
-  _active = active;
-  setAcceptHoverEvents(active);
-  setCursor(active ? QCursor(Qt::PointingHandCursor) : QCursor());
-  if (!active) setInk(false, false);
-  Q_EMIT activeChanged();
-  update();
-}
-
-void SettingsRowItem::setInk(bool hovered, bool pressed) {
-  if (hovered == _hovered && pressed == _pressed) return;
-  _hovered = hovered;
-  _pressed = pressed;
-  Q_EMIT inkChanged();
-  update();
-}
-
 QString SettingsRowItem::shownValue() {
   if (_dirty) relayout();
   return _valueShown;
@@ -263,20 +242,14 @@ void SettingsRowItem::componentComplete() {
 }
 
 void SettingsRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-  HalcyShownPaintedItem::geometryChange(newGeometry, oldGeometry);
+  TappableRowItem::geometryChange(newGeometry, oldGeometry);
   if (newGeometry.size() != oldGeometry.size()) relayoutLater();
 }
 
 void SettingsRowItem::itemChange(ItemChange change, const ItemChangeData& data) {
-  HalcyShownPaintedItem::itemChange(change, data);
+  TappableRowItem::itemChange(change, data);
   // A mirrored layout comes with the parent.
   if (change == ItemParentHasChanged) relayoutLater();
-  // Also when a view inside the row takes the focus: the ring surrounds the row.
-  if (change == ItemActiveFocusHasChanged) {
-    if (!hasActiveFocus()) _clickFocused = false;
-    Q_EMIT inkChanged();
-    update();
-  }
 }
 
 void SettingsRowItem::relayoutLater() {
@@ -512,7 +485,7 @@ void SettingsRowItem::paint(QPainter* painter) {
   QColor ground = Qt::transparent;
   if (_selected)
     ground = _theme->selected(colors.surfaceContainerColor());
-  else if (_active && (_pressed || _hovered || focusShown()))
+  else if (active() && (pressed() || hovered() || focusShown()))
     ground = colors.surfaceContainerHigh;
   const QRectF box = boundingRect();
   painter->setRenderHint(QPainter::Antialiasing);
@@ -520,11 +493,6 @@ void SettingsRowItem::paint(QPainter* painter) {
     painter->setPen(Qt::NoPen);
     painter->setBrush(ground);
     painter->drawRoundedRect(box, 12, 12);
-  }
-  if (focusShown()) {
-    painter->setPen(QPen(colors.primary, 2));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
   }
   if (!_leading.component)
     paintGlyph(painter, _leadingGlyph, kGlyphSize, colors.onSurface, _leadingGlyphAt);
@@ -538,60 +506,6 @@ void SettingsRowItem::paint(QPainter* painter) {
     paintGlyph(painter, _trailingGlyph, _trailingGlyphSize,
                _trailingGlyphColor.isValid() ? _trailingGlyphColor : colors.onSurface,
                _trailingGlyphAt);
-  }
-}
-
-void SettingsRowItem::mousePressEvent(QMouseEvent* event) {
-  if (!_active) {
-    event->ignore();
-    return;
-  }
-  setInk(_hovered, true);
-  event->accept();
-}
-
-void SettingsRowItem::mouseReleaseEvent(QMouseEvent* event) {
-  const bool tapped = _pressed && boundingRect().contains(event->position());
-  setInk(_hovered, false);
-  if (!tapped || !_active) return;
-  // The focus a click gave shows no ring: the ring is the keyboard's, and comes back with the
-  // next key or when the focus comes back from elsewhere.
-  _clickFocused = true;
-  forceActiveFocus(Qt::MouseFocusReason);
-  Q_EMIT inkChanged();
-  update();
-  Q_EMIT activated();
-}
-
-void SettingsRowItem::mouseUngrabEvent() {
-  // A flick took the pointer: no tap.
-  setInk(_hovered, false);
-}
-
-void SettingsRowItem::hoverEnterEvent(QHoverEvent* event) {
-  const QPointingDevice* device = event->pointingDevice();
-  setInk(!device || device->type() != QInputDevice::DeviceType::TouchScreen, _pressed);
-}
-
-void SettingsRowItem::hoverLeaveEvent(QHoverEvent*) {
-  setInk(false, _pressed);
-}
-
-void SettingsRowItem::keyPressEvent(QKeyEvent* event) {
-  if (_clickFocused) {
-    _clickFocused = false;
-    Q_EMIT inkChanged();
-    update();
-  }
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-      if (_active) Q_EMIT activated();
-      event->accept();
-      return;
-    default:
-      event->ignore();
   }
 }
 

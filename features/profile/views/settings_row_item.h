@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/theme/app_typography.h"
-#include "halcy/painting/shown_painted_item.h"
+#include "core/widgets/controls/tappable_row_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -19,13 +19,13 @@ namespace lyrette {
 class AppThemeContext;
 
 // One settings row as a single item: it lays out and paints its ground and ink (selection,
-// hover, press, the keyboard's focus ring), the title (or the title with its value at the end,
+// hover, press; taps, keys and the focus ring are its base's), the title (or the title with its value at the end,
 // the value moving under the title when both do not fit on one line), the subtitle and the
-// leading and trailing glyphs, and takes taps and Return, Enter or Space. Views given for the
+// leading and trailing glyphs. Views given for the
 // leading or trailing place, the title or the subtitle are made as its children, only when
 // given. A settings page builds a few dozen rows on its first frame: one painted item costs a
 // fraction of the text and glyph items, loaders and handlers it replaces.
-class SettingsRowItem : public halcy::HalcyShownPaintedItem {
+class SettingsRowItem : public TappableRowItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
@@ -57,12 +57,6 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   Q_PROPERTY(QQmlComponent* subtitleView READ subtitleView WRITE setSubtitleView NOTIFY
                  subtitleViewChanged)
   Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
-  // Whether taps and keys activate it; inactive rows draw no ink.
-  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-  Q_PROPERTY(bool hovered READ hovered NOTIFY inkChanged)
-  Q_PROPERTY(bool pressed READ pressed NOTIFY inkChanged)
-  // The focus ring shows: the keyboard's focus, not a click's.
-  Q_PROPERTY(bool focusShown READ focusShown NOTIFY inkChanged)
   // The value as drawn (elided to its room), empty while none shows.
   Q_PROPERTY(QString shownValue READ shownValue NOTIFY laidOut)
   // The value moved under the title, the two not fitting on one line.
@@ -106,11 +100,6 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   void setSubtitleView(QQmlComponent* component);
   bool selected() const { return _selected; }
   void setSelected(bool selected);
-  bool active() const { return _active; }
-  void setActive(bool active);
-  bool hovered() const { return _hovered; }
-  bool pressed() const { return _pressed; }
-  bool focusShown() const { return hasActiveFocus() && !_clickFocused; }
   QString shownValue();
   bool valueStacked();
 
@@ -132,23 +121,13 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   void titleViewChanged();
   void subtitleViewChanged();
   void selectedChanged();
-  void activeChanged();
-  void inkChanged();
   void laidOut();
-  // A tap, Return, Enter or Space.
-  void activated();
 
  protected:
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void updatePolish() override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseUngrabEvent() override;
-  void hoverEnterEvent(QHoverEvent* event) override;
-  void hoverLeaveEvent(QHoverEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // A view made from a component while one is given.
@@ -169,7 +148,6 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   void makeView(Slot& slot);
   void relayoutLater();
   void relayout();
-  void setInk(bool hovered, bool pressed);
   AppTextStyle styleOr(const QVariant& given, const AppTextStyle& fallback) const;
   static Laid wrapped(const QString& text, const QFont& font, double width);
   static Laid wrappedAgain(const Laid& previous, const QString& text, const QFont& font,
@@ -199,10 +177,6 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   Slot _titleView;
   Slot _subtitleView;
   bool _selected = false;
-  bool _active = false;
-  bool _hovered = false;
-  bool _pressed = false;
-  bool _clickFocused = false;
   bool _dirty = true;
   bool _laying = false;
 

@@ -188,6 +188,19 @@ void AppNavigator::sync() {
       oldTop && next.contains(oldTop) && oldTop != newTop ? itemOf(oldTop) : nullptr;
   const bool followsToNewTop =
       coveredTop && focusedBefore && coveredTop->isAncestorOf(focusedBefore);
+  // What opened a page that goes now, when the keyboard was on that page.
+  QPointer<QQuickItem> opener;
+  if (oldTop && !next.contains(oldTop)) {
+    const auto kept = std::find_if(_openers.begin(), _openers.end(),
+                                   [&](const auto& each) { return each.first == oldTop; });
+    QQuickItem* leaving = itemOf(oldTop);
+    if (kept != _openers.end() && leaving && focusedBefore && leaving->isAncestorOf(focusedBefore))
+      opener = kept->second;
+  }
+  std::erase_if(_openers, [&](const auto& kept) { return !next.contains(kept.first); });
+  if (!before.isEmpty() && newTop && !before.contains(newTop) && focusedBefore &&
+      focusedBefore != this && !isAncestorOf(focusedBefore) && !focusedBefore->isAncestorOf(this))
+    _openers.emplace_back(newTop, focusedBefore);
 
   for (const Page& page : before) {
     if (next.contains(page)) continue;
@@ -231,6 +244,8 @@ void AppNavigator::sync() {
       }
     }
   }
+  if (opener && opener->isVisible() && opener->isEnabled())
+    opener->forceActiveFocus(Qt::OtherFocusReason);
   if (_observer && oldTop && newTop && oldTop != newTop)
     // A replaced top page is gone by now (from is then none); a popped one is still leaving.
     _observer->topChanged({this, itemOf(oldTop), itemOf(newTop), popping, animated});

@@ -110,6 +110,9 @@ class AppNavigator : public BackHost {
   // The control that held the keyboard on each page a newer page covers, given back when the
   // user returns to that page.
   std::vector<std::pair<Page, QPointer<QQuickItem>>> _coveredFocus;
+  // The control outside this navigator that held the keyboard when a page was pushed (a row of
+  // the list beside a detail pane): it takes the keyboard back when that page pops.
+  std::vector<std::pair<Page, QPointer<QQuickItem>>> _openers;
   QMetaObject::Connection _focusWatch;
 };
 

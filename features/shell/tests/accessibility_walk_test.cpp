@@ -2,11 +2,18 @@
 // through the sign-in screen, the mail list, a conversation and its reaction sheet, the
 // composer, the library, the invites sheet, the profile with every settings page and the
 // licence pages, a row menu and a context menu. After each scripted action the focus must rest
-// on a named control, and the window's accessible tree must hold no unnamed or mis-roled
-// control, no alike controls side by side and no control showing out of view.
+// on a named control inside the part of its view that shows and clear of the chrome, on an
+// editor rather than a field's container, with a ring in the ring's colour only when the
+// keyboard brought it; the window's accessible tree must hold no unnamed or mis-roled control,
+// no alike controls side by side, no control showing out of view and no showing text that no
+// node reads.
 
 #include "core/app/asset_licenses.h"
 #include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/data/sources/remote/mock/mock_scenario_controller.h"
+#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/di/dependencies.h"
+#include "features/mail/views/mail_row_item.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/invites/screen/invites_sheet.h"
@@ -60,11 +67,14 @@ struct Walk : MockApp {
     QTest::qWait(350);
   }
   // The tree and the focus as they stand after the action named state.
-  void look(const QString& state) {
+  void look(const QString& state, const QStringList& blocks = {}) {
     settle();
     if (qEnvironmentVariableIsSet("LYRETTE_A11Y_DUMP"))
       qInfo().noquote() << "==" << state << "\n" << dumpTree(window());
-    findings << auditFocus(window(), state) << auditTree(window(), state);
+    findings << auditFocus(window(), state) << auditTree(window(), state)
+             << auditFocusInView(window(), state) << auditCaret(window(), state)
+             << auditRingColour(window(), state)
+             << auditTextsRead(window(), state, textBlocks(window(), blocks));
   }
   void lookAtTree(const QString& state) {
     settle();
@@ -89,7 +99,11 @@ struct Walk : MockApp {
     QVERIFY(item);
     QQuickItem* still = whenStill([item] { return item; });
     QVERIFY2(still, qPrintable(item->objectName()));
+    const QString name = item->objectName();
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(item));
+    // Neither the click nor a focus moved for the user after it draws a ring.
+    settle();
+    findings << auditNoRing(window(), "after a click on " + name);
   }
   void click(const QString& name) {
     QQuickItem* item = nullptr;
@@ -142,6 +156,38 @@ struct Walk : MockApp {
       return bubble ? whenStill([bubble] { return bubble; }) : nullptr;
     }
     return nullptr;
+  }
+  // Whether Tab, from the first of them, visits the showing rows of type T below list in the
+  // order they show, top to bottom; each order is given as their accessible names.
+  template <typename T>
+  QString tabOrderAgainstScreen(QQuickItem* list) {
+    QList<QQuickItem*> rows = audit::itemsWhere(list, [list](QQuickItem* at) {
+      return qobject_cast<T*>(at) && audit::shows(at) &&
+             audit::sceneBox(list).intersects(audit::sceneBox(at));
+    });
+    if (rows.size() < 2) return QStringLiteral("fewer than two rows");
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) {
+      return audit::sceneBox(a).top() < audit::sceneBox(b).top();
+    });
+    QStringList shown, tabbed;
+    for (QQuickItem* row : rows) shown << accessibleNameOf(row);
+    QQuickItem* at = rows.first();
+    for (int i = 0; i < 400 && tabbed.size() < rows.size(); ++i) {
+      if (rows.contains(at)) tabbed << accessibleNameOf(at);
+      at = at->nextItemInFocusChain(true);
+      if (!at || at == rows.first()) break;
+    }
+    return shown == tabbed ? QString()
+                           : "shown " + shown.join(",") + " but tabbed " + tabbed.join(",");
+  }
+  // Tab presses one by one, each followed by the check that the focus shows in its view.
+  void tabThrough(int presses, const QString& state) {
+    for (int i = 0; i < presses; ++i) {
+      key(Qt::Key_Tab);
+      QTest::qWait(40);
+      findings << auditFocusInView(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1))
+               << auditCaret(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1));
+    }
   }
   // True when nothing was found; each finding is printed, as a failure message would cut them.
   bool clean() const {
@@ -201,6 +247,20 @@ class AccessibilityWalkTest : public QObject {
                 mail->rows()->count() > 2);
     app.look("mail list");
 
+    // New activity on a lower friend moves the row up: Tab and the reading order follow.
+    QQuickItem* omar = nullptr;
+    QTRY_VERIFY((omar = rowNamed(app.host.root(), "Omar")));
+    const double omarWas = audit::sceneBox(omar).top();
+    app.dependencies().scenario.get()->world().receiveLetter(
+        qobject_cast<MailRowItem*>(omar)->row().value<MailRow>().id, MockCatalog::trackNames().at(2));
+    mail->startRefresh();
+    QTRY_VERIFY((omar = rowNamed(app.host.root(), "Omar")) &&
+                audit::sceneBox(omar).top() < omarWas - 100);
+    app.settle();
+    const QString order = app.tabOrderAgainstScreen<MailRowItem>(app.find("mailList"));
+    if (!order.isEmpty()) app.findings << "mail list after a reorder: Tab order " + order;
+    app.look("mail list after a reorder");
+
     // A row's menu from the keyboard: Tab keeps among its rows, Escape gives the row back.
     QQuickItem* row = nullptr;
     QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
@@ -217,12 +277,45 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(!menuShows(app.window(), "Block"));
     QTRY_VERIFY(row->hasActiveFocus());
 
+    // Block asks first, in a dialog whose explanation is its description.
+    app.key(Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menuShows(app.window(), "Block"));
+    QVERIFY(chooseMenuRow(app.window(), "Block"));
+    QQuickItem* confirm = nullptr;
+    QTRY_VERIFY((confirm = app.onSheet("blockConfirm")) && whenStill([&] { return confirm; }));
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(confirm);
+    if (!dialog || dialog->role() != QAccessible::Dialog ||
+        dialog->text(QAccessible::Description).isEmpty())
+      app.findings << "the block confirmation: no dialog described by its explanation";
+    app.look("the block confirmation", {"blockConfirm"});
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("blockConfirm"));
+
     // A conversation opened by a click.
     app.click(row);
     QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
     QTRY_VERIFY(app.find("conversationFeed") &&
                 app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
     app.look("a conversation opened by a click");
+    // The thread from the keyboard wears the ring, in the ring's one colour.
+    focusFromKeyboard(app.find("conversationFeed"));
+    app.look("the thread focused from the keyboard");
+    // Every route into the docked composer puts the caret in its field.
+    const auto caretInDock = [&] {
+      QQuickItem* focus = app.focused();
+      return focus && focus->inherits("QQuickTextInput") &&
+             app.find("composerDock")->isAncestorOf(focus);
+    };
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    if (!QTest::qWaitFor(caretInDock, 2000)) app.findings << "Ctrl+N in a conversation: no caret";
+    app.look("Ctrl+N in a conversation");
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
+    app.look("Ctrl+1 from a conversation");
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    if (!QTest::qWaitFor(caretInDock, 2000))
+      app.findings << "Ctrl+2 with a conversation open: no caret";
+    app.look("Ctrl+2 with a conversation open");
     // On a low window the list scrolls under its header: the rows gone above are out of view.
     app.window().resize(1100, 420);
     QTRY_COMPARE(app.window().height(), 420);
@@ -276,6 +369,14 @@ class AccessibilityWalkTest : public QObject {
     QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
     QVERIFY(hint);
     app.click(hint);
+    app.look("a track picked in the docked composer", {"composerDock"});
+    QVERIFY(treeReads(app.window(), title));
+    // Tab on to Send and Shift+Tab back: every stop is a named control of the composer.
+    app.key(Qt::Key_Tab);
+    app.look("Tab from the docked field");
+    app.key(Qt::Key_Backtab);
+    app.look("Shift+Tab back in the docked composer");
+    QTRY_VERIFY(app.find("composerDock")->isAncestorOf(app.focused()));
     // The docked Send says whom the letter goes to.
     QQuickItem* send = nullptr;
     QTRY_VERIFY((send = findItem(app.find("composerDock"), "sendIconButton")) && send->isVisible());
@@ -296,6 +397,17 @@ class AccessibilityWalkTest : public QObject {
     };
     QTRY_VERIFY2(firstLetter().startsWith("You, "), qPrintable(firstLetter()));
     app.look("a letter sent from the conversation");
+    // Escape leaves the conversation: the keyboard goes back to the row it came from.
+    for (int i = 0; i < 4 && app.find("conversationScreen"); ++i) {
+      app.key(Qt::Key_Escape);
+      app.settle();
+    }
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    if (!QTest::qWaitFor([&] { return app.focused() && accessibleNameOf(app.focused()) == "Maya"; },
+                         2000))
+      app.findings << "the conversation left by Escape: the focus is on " +
+                          (app.focused() ? accessibleNameOf(app.focused()) : QString("nothing"));
+    app.look("the conversation left by Escape");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -393,6 +505,11 @@ class AccessibilityWalkTest : public QObject {
     app.look("a card's menu, Tab");
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!menuShows(app.window(), "Archive"));
+    // Tab through the cards of a low window: every stop shows, clear of the chrome.
+    app.window().resize(1024, 720);
+    QTRY_COMPARE(app.window().height(), 720);
+    app.settle();
+    app.tabThrough(16, "the library at 1024 x 720");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -420,7 +537,14 @@ class AccessibilityWalkTest : public QObject {
     app.look("an invite's link");
     app.click(app.onSheet("inviteQr"));
     QTRY_VERIFY(app.onSheet("inviteQrCard"));
-    app.look("an invite's QR code");
+    app.look("an invite's QR code", {"inviteQrCard"});
+    // Escape goes back to the link card, to the button that opened the code.
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("inviteQrCard") && app.onSheet("inviteLinkCard"));
+    if (!QTest::qWaitFor([&] { return app.focusIn("inviteQr"); }, 2000))
+      app.findings << "the QR code left by Escape: the focus is on " +
+                          (app.focused() ? app.focused()->objectName() : QString("nothing"));
+    app.look("the QR code left by Escape");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -470,7 +594,7 @@ class AccessibilityWalkTest : public QObject {
     app.pressFromKeyboard("questionConfirm");
     QTRY_VERIFY(!lastfm->state().connected());
     QTRY_VERIFY(app.find("lastfmConnect"));
-    app.look("Last.fm disconnected");
+    app.look("Last.fm disconnected", {"lastfmContent"});
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
 
@@ -508,7 +632,7 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("aboutLicenses") && app.find("aboutLicenses")->isVisible());
     app.pressFromKeyboard("aboutLicenses");
     QTRY_VERIFY(app.find("license-Source Code Pro"));
-    app.look("the licences");
+    app.look("the licences", {"licensesContent"});
     app.pressFromKeyboard("license-Source Code Pro");
     QTRY_VERIFY(app.find("licenseTextContent"));
     // A screen reader reads the licence itself, not only its heading.

@@ -57,6 +57,8 @@ ShellKeyCommands {
                 anchors.fill: parent
                 spaces: owned.spaces
                 bottomPadding: owned.spacesBottomPadding(shell.wide, 0)
+                // The floating tab bar: the focus stays clear of it.
+                FocusReveal.bottomInset: owned.spacesBottomPadding(shell.wide, 0)
 
                 ReadMarksScope {
                     anchors.fill: parent

@@ -3,6 +3,7 @@
 #include "core/utils/models/keyed_list_model.h"
 #include "core/widgets/feed/letter_feed_view.h"
 #include "core/widgets/tests/view_scene.h"
+#include "tests/support/testing.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -155,7 +156,7 @@ class LetterFeedViewTest : public QObject {
     QVERIFY(!f.controller->isIdle());
     QTRY_VERIFY(f.controller->isIdle());
 
-    f.feed->forceActiveFocus(Qt::TabFocusReason);
+    lyrette::testing::focusFromKeyboard(f.feed);
     QVERIFY(f.scene.find(QStringLiteral("focusRing"))->isVisible());
     QTest::keyClick(&f.scene.window(), Qt::Key_Down);
     QTRY_COMPARE(f.feed->scrollOffset(), notch + LetterFeedView::lineStep);

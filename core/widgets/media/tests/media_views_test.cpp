@@ -170,20 +170,30 @@ class MediaViewsTest : public QObject {
     QVERIFY(!f.inSheets(QStringLiteral("platformsRefusal"))->isVisible());
   }
 
-  void theGestureOpensOnThePrimaryAndChoosesOnDoubleClick() {
-    Fixture f;
-    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem*) {
-      return std::optional<QString>(QStringLiteral("SPOTIFY"));
-    }});
+  // A gesture named "Blue Hour" over a 120 x 60 box, holding a track on two platforms.
+  static QQuickItem* makeGesture(Fixture& f) {
     QQmlComponent component(qmlEngine(f.holder()));
     component.setData("import QtQuick\nimport Lyrette.Core\n"
                       "MediaOpenGesture { objectName: \"gesture\"; label: \"Blue Hour\"\n"
                       "  Rectangle { width: 120; height: 60; color: \"grey\" } }",
                       QUrl(QStringLiteral("qrc:/gesture.qml")));
     auto* gesture = qobject_cast<QQuickItem*>(component.create(qmlContext(f.holder())));
-    QVERIFY2(gesture, qPrintable(component.errorString()));
+    if (!gesture) {
+      qWarning().noquote() << component.errorString();
+      return nullptr;
+    }
     gesture->setParentItem(f.holder());
     gesture->setProperty("media", MediaOpening::variantOf(trackOnSpotifyAndDeezer()));
+    return gesture;
+  }
+
+  void theGestureOpensOnThePrimaryAndChoosesOnDoubleClick() {
+    Fixture f;
+    MediaOpener::setProfileAccess({.platformOf = [](const QQuickItem*) {
+      return std::optional<QString>(QStringLiteral("SPOTIFY"));
+    }});
+    QQuickItem* gesture = makeGesture(f);
+    QVERIFY(gesture);
     QSignalSpy opened(gesture, SIGNAL(opened()));
 
     // Return opens on the primary platform, at once and without a sheet.
@@ -203,6 +213,27 @@ class MediaViewsTest : public QObject {
     QVERIFY(!f.inSheets(QStringLiteral("platformsNote"))->isVisible());
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QCOMPARE(f.launched.size(), 1);
+    delete gesture;
+  }
+
+  // A screen reader acting through actions: Press opens, "Open in" chooses the platform.
+  void theGestureOffersOpenInAsAnAccessibleAction() {
+    Fixture f;
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    QQuickItem* gesture = makeGesture(f);
+    QVERIFY(gesture);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(gesture);
+    QVERIFY(node && node->actionInterface());
+    QCOMPARE(node->role(), QAccessible::Button);
+    QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Blue Hour"));
+    const QStringList actions = node->actionInterface()->actionNames();
+    QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(actions.join(",")));
+    QVERIFY2(actions.contains(QStringLiteral("Open in")), qPrintable(actions.join(",")));
+    node->actionInterface()->doAction(QStringLiteral("Open in"));
+    QTRY_COMPARE(f.sheets().depth(), 1);
+    QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_SPOTIFY")));
+    QVERIFY(f.launched.isEmpty());
     delete gesture;
   }
 };

@@ -192,6 +192,11 @@ class ReactionPanelViewTest : public QObject {
     QQuickItem* edit = scene.find("editButton");
     QTRY_VERIFY(edit->isVisible() && edit->property("active").toBool());
     QVERIFY(input->property("readOnly").toBool());
+    // The read-only field gives the keyboard on to Edit, and the sent state is read out.
+    QTRY_VERIFY(!input->hasActiveFocus() && edit->hasActiveFocus());
+    QQuickItem* sent = scene.find("sentAnnouncement");
+    QVERIFY(sent);
+    QCOMPARE(sent->property("text").toString(), QStringLiteral("Sent"));
 
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {},
                       edit->mapToScene(QPointF(edit->width() / 2, edit->height() / 2)).toPoint());

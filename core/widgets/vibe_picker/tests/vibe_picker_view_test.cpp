@@ -168,6 +168,9 @@ class VibePickerViewTest : public QObject {
     QVERIFY(p.settle());
     // Keyboard: focus by Tab shows the ring; arrows step and stop at the end.
     p.bar->forceActiveFocus(Qt::TabFocusReason);
+    // Focused after a touch, the ring waits for the keyboard.
+    QVERIFY(!p.bar->focusRing());
+    lyrette::testing::focusFromKeyboard(p.bar);
     QVERIFY(p.bar->focusRing());
     QTest::keyClick(&w, Qt::Key_Right);
     QCOMPARE(p.vibe(), QString("power"));

@@ -216,6 +216,8 @@ FocusScope {
                         // Below the title strip, above the composer and the tab bar.
                         ringTop: screen.chromeContentTop
                         ringBottom: uiState.keptBelow
+                        FocusReveal.topInset: screen.chromeContentTop
+                        FocusReveal.bottomInset: uiState.keptBelow
                         focus: true
                         onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
                         delegate: ThreadItem {

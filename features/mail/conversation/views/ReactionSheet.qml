@@ -100,6 +100,8 @@ AppSheetBody {
                 width: parent.width
                 text: sheet.row.artistName || ""
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: sheet.row.artistName || ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: AppThemeContext.textMuted.bodyMedium.color
