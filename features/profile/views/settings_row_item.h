@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/theme/app_typography.h"
+#include "core/widgets/text/shaped_text.h"
 #include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -11,8 +12,6 @@
 #include <QVariant>
 
 #include <memory>
-
-class QTextLayout;
 
 namespace lyrette {
 
@@ -158,7 +157,7 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   };
   // A text laid out in its room: wrapped, or elided to one line.
   struct Laid {
-    std::shared_ptr<QTextLayout> layout;
+    ShapedText shaped;  // none for an empty text
     QColor color;
     QPointF at;
     double width = 0;   // the room it was laid out in
@@ -172,6 +171,7 @@ class SettingsRowItem : public halcy::HalcyShownPaintedItem {
   void setInk(bool hovered, bool pressed);
   AppTextStyle styleOr(const QVariant& given, const AppTextStyle& fallback) const;
   static Laid wrapped(const QString& text, const QFont& font, double width);
+  static TextShaping wrapping(const QString& text, double width);
   static Laid wrappedAgain(const Laid& previous, const QString& text, const QFont& font,
                            double width);
   static Laid elided(const QString& text, const QFont& font, double width);
