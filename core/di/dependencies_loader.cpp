@@ -28,9 +28,9 @@
 #include "core/di/api_assembly.h"
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/build_info.h"
-#include "core/utils/clock.h"
 #include "core/utils/logging/logger.h"
 
 namespace lyrette {

@@ -1,7 +1,7 @@
 // Glass records, layer parts, the channel, structure keys and the tier choice.
 
-#include "halcy/glass/glass.h"
 #include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/glass/glass_outline.h"
 #include "halcy/glass/glass_painter.h"
 #include "halcy/glass/glass_tier.h"

@@ -4,7 +4,7 @@
 
 halcy_library(halcy_theme WINDOW_FREE
   SOURCES
-    theme/glass.h
+    theme/glass_kinds.h
     theme/icon_font.h
     theme/localizations.h
     theme/surface_borders.cpp theme/surface_borders.h

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/sources/auth/auth_records.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/quiet_retry.h"
 #include "features/auth/controllers/auth_state.h"

@@ -4,7 +4,7 @@
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/models/person_name.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/widgets/clock_tween.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/people/person_display.h"

@@ -2,8 +2,8 @@
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/async/detach.h"
-#include "core/utils/clock.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/controls/clipboard.h"
 #include "core/widgets/sheets/sheet_stack.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/models/correspondent.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/composer/controllers/composer_scope.h"
 
 #include <QtQml/qqmlregistration.h>

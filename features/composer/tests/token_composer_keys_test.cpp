@@ -1,5 +1,5 @@
 #include "features/composer/screen/token_composer_keys.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/composer/screen/token_composer_actions.h"
 
 #include <gtest/gtest.h>

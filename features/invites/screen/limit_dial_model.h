@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/l10n/app_localizations_object.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

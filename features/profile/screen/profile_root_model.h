@@ -12,6 +12,7 @@
 #include "core/app/l10n/controllers/app_locale.h"
 #include "core/app/push/push_channel.h"
 #include "core/app/theme/app_density.h"
+#include "core/app/theme/theme_mode.h"
 #include "core/data/models/lastfm_connection.h"
 #include "core/data/models/platform.h"
 #include "core/data/models/user_profile.h"

@@ -1,7 +1,7 @@
 #include "features/shell/commands/shell_commands.h"
 
 #include "core/app/l10n/app_localizations.h"
-#include "core/widgets/key_hints.h"
+#include "core/widgets/keys/key_hints.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/key_chords.h"
-#include "core/widgets/key_hints.h"
+#include "core/widgets/keys/key_hints.h"
 #include "features/shell/layout/shell_tab.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -8,7 +8,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/logging/logger.h"
-#include "core/widgets/master_detail_split.h"
+#include "core/widgets/panes/master_detail_split.h"
 #include "features/shell/navigation/app_navigator.h"
 #include "features/shell/navigation/page_items.h"
 #include "features/shell/navigation/routes.h"

@@ -5,8 +5,8 @@
 #include "core/app/config/support_mail.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/build_info.h"
-#include "core/utils/clock.h"
 #include "tests/support/testing.h"
 
 #include <QDesktopServices>

@@ -1,4 +1,4 @@
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 namespace lyrette {
 

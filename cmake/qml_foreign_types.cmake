@@ -1,16 +1,22 @@
-# cmake -DINPUT=<list file> -DOUTPUT=<header> [-DSTAMP=<file>] -P halcy_qml_types.cmake
-# Writes the header through which the Halcy QML module registers the items its parts' libraries
+# cmake -DINPUT=<list file> -DOUTPUT=<header> -DMODULE=<uri> -DNAMESPACE=<namespace>
+#       [-DSTAMP=<file>] -P qml_foreign_types.cmake
+# Writes the header through which a QML module registers the types the libraries below it
 # declare (QML_ELEMENT and kin in a library that is no QML module register nothing): one
-# QML_FOREIGN gadget per type, read from each library's metatypes. INPUT sets HALCY_QML_TYPES,
-# a list of <metatypes file>|<header>,<header>... (headers relative to the source tree).
+# QML_FOREIGN gadget (QML_FOREIGN_NAMESPACE for a namespace) per type, read from each library's
+# metatypes, inside <NAMESPACE>::registered. INPUT sets QML_FOREIGN_TYPES, a list of
+# <metatypes file>|<header>,<header>... (headers relative to the source tree).
 # Qt 6.4's own extraction drops the classes' namespace, hence this one.
 cmake_policy(VERSION 3.25)
 include(${INPUT})
 
+if(NOT MODULE OR NOT NAMESPACE)
+  message(FATAL_ERROR "usage: cmake -DINPUT=<file> -DOUTPUT=<header> -DMODULE=<uri> "
+                      "-DNAMESPACE=<namespace> -P qml_foreign_types.cmake")
+endif()
 set(includes "")
 set(gadgets "")
 set(all_json "")
-foreach(entry IN LISTS HALCY_QML_TYPES)
+foreach(entry IN LISTS QML_FOREIGN_TYPES)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 json_file)
   list(GET parts 1 headers)
@@ -36,6 +42,11 @@ foreach(entry IN LISTS HALCY_QML_TYPES)
       endif()
       string(JSON class_name GET "${json}" ${f} classes ${c} className)
       string(JSON qualified GET "${json}" ${f} classes ${c} qualifiedClassName)
+      string(JSON is_namespace ERROR_VARIABLE not_namespace GET "${json}" ${f} classes ${c}
+             namespace)
+      if(not_namespace)
+        set(is_namespace OFF)
+      endif()
       set(element "")
       set(macros "")
       math(EXPR last_info "${info_count} - 1")
@@ -50,11 +61,13 @@ foreach(entry IN LISTS HALCY_QML_TYPES)
           string(REPLACE "\\" "\\\\" value "${value}")
           string(REPLACE "\"" "\\\"" value "${value}")
           string(APPEND macros "  QML_UNCREATABLE(\"${value}\")\n")
+        elseif(name STREQUAL "QML.Attached")
+          string(APPEND macros "  QML_ATTACHED(${value})\n")
         elseif(name STREQUAL "QML.Creatable")
           # Comes with QML.UncreatableReason.
         elseif(name MATCHES "^QML\\.")
-          message(FATAL_ERROR "${input}: ${qualified} declares ${name}, which the Halcy module "
-                              "does not register yet (cmake/halcy_qml_types.cmake)")
+          message(FATAL_ERROR "${input}: ${qualified} declares ${name}, which the ${MODULE} module "
+                              "does not register yet (cmake/qml_foreign_types.cmake)")
         endif()
       endforeach()
       if(NOT element)
@@ -78,8 +91,13 @@ foreach(entry IN LISTS HALCY_QML_TYPES)
         message(FATAL_ERROR "${qualified}: its header ${input} is not among its library's sources")
       endif()
       list(APPEND includes "#include \"${header}\"")
-      string(APPEND gadgets "struct ${class_name}Foreign {\n  Q_GADGET\n"
-        "  QML_FOREIGN(${qualified})\n${element_macro}${macros}};\n\n")
+      if(is_namespace)
+        string(APPEND gadgets "namespace ${class_name}Foreign {\nQ_NAMESPACE\n"
+          "QML_FOREIGN_NAMESPACE(${qualified})\n${element_macro}${macros}}\n\n")
+      else()
+        string(APPEND gadgets "struct ${class_name}Foreign {\n  Q_GADGET\n"
+          "  QML_FOREIGN(${qualified})\n${element_macro}${macros}};\n\n")
+      endif()
     endforeach()
   endforeach()
 endforeach()
@@ -90,7 +108,7 @@ string(REPLACE ";" "\n" includes "${includes}")
 # The metatypes' digest: a change of a type's properties changes this header too, so that the
 # module's type information is written again.
 string(SHA1 digest "${all_json}")
-set(content "// Generated from the design system's libraries: their QML types, for the Halcy module.
+set(content "// Generated from the libraries below the ${MODULE} module: their QML types, for it.
 // Metatypes ${digest}
 #pragma once
 
@@ -98,9 +116,9 @@ set(content "// Generated from the design system's libraries: their QML types, f
 
 ${includes}
 
-namespace halcy::registered {
+namespace ${NAMESPACE}::registered {
 
-${gadgets}}  // namespace halcy::registered
+${gadgets}}  // namespace ${NAMESPACE}::registered
 ")
 # Rewritten only when it changes, so that moc and the module do not run again for nothing.
 set(old "")

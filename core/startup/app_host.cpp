@@ -1,4 +1,4 @@
-#include "core/app/app_host.h"
+#include "core/startup/app_host.h"
 
 #include "core/app/window/window_chrome_host.h"
 #include "core/utils/logging/logger.h"

@@ -1,7 +1,6 @@
-#include "core/app/startup.h"
+#include "core/startup/startup.h"
 
 #include "core/app/app_exit.h"
-#include "core/app/app_host.h"
 #include "core/app/app_icon.h"
 #include "core/app/asset_licenses.h"
 #include "core/app/config/app_build.h"
@@ -15,6 +14,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
 #include "core/di/dependencies_scope.h"
+#include "core/startup/app_host.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"

@@ -1,4 +1,4 @@
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 
 #include "halcy/motion/pointer_clock_io.h"
 

@@ -1,4 +1,4 @@
-#include "net_middleware/clock.h"
+#include "net_middleware/clock_port.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 
 #include "halcy/glass/glass_outline.h"
 #include "halcy/glass/glass_painter.h"
