@@ -8,6 +8,7 @@
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
+#include "bench/window_scene.h"
 #include "core/app/asset_licenses.h"
 #include "core/widgets/feed/feed_geometry.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"
@@ -71,14 +72,6 @@ Correspondent maya() {
   return row;
 }
 
-const char* frameScene = R"(
-import QtQuick
-import Lyrette.Core
-LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
-  AppFrame { anchors.fill: parent
-    Item { objectName: "host"; anchors.fill: parent } } } }
-)";
-
 const char* screenView = R"(
 import QtQuick
 import Lyrette.Mail
@@ -137,18 +130,14 @@ void expose(QQuickWindow& window) {
 struct ScreenScene {
   QQmlEngine engine;
   QQuickWindow window;
-  std::unique_ptr<QQuickItem> root;
+  std::unique_ptr<QObject> root;
   QQuickItem* feed = nullptr;
   FirstFrame first;
 
   ScreenScene() {
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(frameScene, QUrl(QStringLiteral("qrc:/bench.qml")));
-    root.reset(qobject_cast<QQuickItem*>(component.create()));
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    root->setParentItem(window.contentItem());
-    root->setSize({480, 800});
+    window.resize(480, 800);
+    root = benchFillWindow(engine, window, benchAppFrameScene());
     expose(window);
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     const QList<ConversationItem> letters = thread();
@@ -197,19 +186,15 @@ struct BareScene {
   QQmlEngine engine;
   ConversationItemListModel letters;
   QQuickWindow window;
-  std::unique_ptr<QQuickItem> root;
+  std::unique_ptr<QObject> root;
   QQuickItem* list = nullptr;
   FirstFrame first;
 
   BareScene() {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("letters"), &letters);
-    QQmlComponent component(&engine);
-    component.setData(frameScene, QUrl(QStringLiteral("qrc:/bench.qml")));
-    root.reset(qobject_cast<QQuickItem*>(component.create()));
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    root->setParentItem(window.contentItem());
-    root->setSize({480, 800});
+    window.resize(480, 800);
+    root = benchFillWindow(engine, window, benchAppFrameScene());
     expose(window);
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     const QList<ConversationItem> items = thread();

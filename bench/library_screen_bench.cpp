@@ -7,6 +7,7 @@
 
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
+#include "bench/window_scene.h"
 #include "core/widgets/music/music_card_data.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/library/controllers/library_state_controller.h"
@@ -143,15 +144,6 @@ class Cards : public QAbstractListModel {
   std::vector<size_t> _shown;
 };
 
-const char* screenScene = R"(
-import QtQuick
-import Lyrette.Core
-import Lyrette.Library
-LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
-  AppFrame { anchors.fill: parent
-    Item { objectName: "host"; anchors.fill: parent } } } }
-)";
-
 const char* screenView = R"(
 import QtQuick
 import Lyrette.Library
@@ -175,7 +167,7 @@ void expose(QQuickWindow& window) {
 struct ScreenScene {
   QQmlEngine engine;
   QQuickWindow window;
-  std::unique_ptr<QQuickItem> root;
+  std::unique_ptr<QObject> root;
   BenchLibraryScope* scope = nullptr;
   // The library's feed, or the archive's list.
   QQuickItem* feed = nullptr;
@@ -185,12 +177,8 @@ struct ScreenScene {
   explicit ScreenScene(const LibraryState& state = loaded())
       : archive(state.view == LibraryView::archive) {
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine);
-    component.setData(screenScene, QUrl(QStringLiteral("qrc:/bench.qml")));
-    root.reset(qobject_cast<QQuickItem*>(component.create()));
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    root->setParentItem(window.contentItem());
-    root->setSize({480, 800});
+    window.resize(480, 800);
+    root = benchFillWindow(engine, window, benchAppFrameScene("import Lyrette.Library\n"));
     expose(window);
     QQuickItem* host = root->findChild<QQuickItem*>("host");
     // Owned by the scene's root, so that nothing outlives the engine that made it.
@@ -230,18 +218,14 @@ struct BareScene {
   QQmlEngine engine;
   Cards cards;
   QQuickWindow window;
-  std::unique_ptr<QQuickItem> root;
+  std::unique_ptr<QObject> root;
   QQuickItem* list = nullptr;
 
   explicit BareScene(bool archive = false) : cards(archive) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("cards"), &cards);
-    QQmlComponent component(&engine);
-    component.setData(bareList, QUrl(QStringLiteral("qrc:/bare.qml")));
-    root.reset(qobject_cast<QQuickItem*>(component.create()));
-    if (!root) qFatal("%s", qPrintable(component.errorString()));
-    root->setParentItem(window.contentItem());
-    root->setSize({480, 800});
+    window.resize(480, 800);
+    root = benchFillWindow(engine, window, bareList);
     expose(window);
     list = root->findChild<QQuickItem*>("list");
     window.grabWindow();

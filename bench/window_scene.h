@@ -27,6 +27,17 @@ inline std::unique_ptr<QObject> benchFillItem(QQmlEngine& engine, QQuickItem* pa
   return object;
 }
 
+// The app's dark theme and frame around an empty item named "host": where a screen bench mounts
+// the screen it measures and the bare list it weighs it against. moreImports are the modules to
+// load with the frame, before anything is timed.
+inline QByteArray benchAppFrameScene(const QByteArray& moreImports = {}) {
+  return "import QtQuick\nimport Lyrette.Core\n" + moreImports + R"(
+LocaleScope { AppThemeScope { anchors.fill: parent; themeMode: 2
+  AppFrame { anchors.fill: parent
+    Item { objectName: "host"; anchors.fill: parent } } } }
+)";
+}
+
 inline std::unique_ptr<QObject> benchFillWindow(QQmlEngine& engine, QQuickWindow& window,
                                                 const QByteArray& qml) {
   window.contentItem()->setSize(window.size());

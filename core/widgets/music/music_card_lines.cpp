@@ -4,6 +4,7 @@
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/controls/icon_font.h"
 #include "core/widgets/music/music_card_view.h"
+#include "core/widgets/text/shaped_text.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -99,38 +100,6 @@ AppTextTheme toneOf(const AppThemeContext& theme, int tone) {
   }
 }
 
-// A text shaped into at most `lines` lines of `width`, one under the other.
-struct LaidLines {
-  std::shared_ptr<QTextLayout> layout;
-  double height = 0;
-  double widest = 0;
-  int made = 0;
-  // Where the text the lines leave out starts.
-  int rest = 0;
-};
-
-LaidLines layOutLines(const QString& text, const QFont& font, QTextOption::WrapMode mode,
-                      double width, int lines) {
-  LaidLines laid;
-  laid.layout = std::make_shared<QTextLayout>(text, font);
-  QTextOption option;
-  option.setWrapMode(mode);
-  laid.layout->setTextOption(option);
-  laid.layout->beginLayout();
-  while (laid.made < lines) {
-    QTextLine line = laid.layout->createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    line.setPosition(QPointF(0, laid.height));
-    laid.height += line.height();
-    laid.widest = std::max(laid.widest, line.naturalTextWidth());
-    laid.rest = line.textStart() + line.textLength();
-    ++laid.made;
-  }
-  laid.layout->endLayout();
-  return laid;
-}
-
 constexpr double kFactsGlyph = 12;
 
 }  // namespace
@@ -209,20 +178,25 @@ MusicCardLines::Wrapped MusicCardLines::wrap(const QString& text, const QFont& f
     wrapped.size = QSizeF(0, text.isEmpty() ? QFontMetricsF(font).height() : 0);
     return wrapped;
   }
-  constexpr auto mode = QTextOption::WrapAtWordBoundaryOrAnywhere;
-  LaidLines laid = layOutLines(text, font, mode, width, maxLines);
+  const auto lines = [&](int count) {
+    return shapeText(text, font,
+                     {.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere,
+                      .width = width,
+                      .maxLines = count});
+  };
+  ShapedText laid = lines(maxLines);
   if (laid.rest >= text.size()) {
     // One line is as wide as its text; a wrapped text takes the whole width.
-    wrapped.size = QSizeF(laid.made > 1 ? width : std::min(laid.widest, width), laid.height);
+    wrapped.size = QSizeF(laid.lines > 1 ? width : std::min(laid.widest, width), laid.height);
     wrapped.runs.push_back({laid.layout->glyphRuns(), {}, color});
     return wrapped;
   }
   // More than fits: the last line shows what is left, elided.
-  laid = layOutLines(text, font, mode, width, maxLines - 1);
-  const int start = laid.made > 0 ? laid.rest : 0;
+  laid = lines(maxLines - 1);
+  const int start = laid.lines > 0 ? laid.rest : 0;
   Wrapped tail =
       line(QFontMetricsF(font).elidedText(text.mid(start), Qt::ElideRight, width), font, color);
-  if (laid.made > 0) wrapped.runs.push_back({laid.layout->glyphRuns(), {}, color});
+  if (laid.lines > 0) wrapped.runs.push_back({laid.layout->glyphRuns(), {}, color});
   for (Run& run : tail.runs) {
     run.at.setY(laid.height);
     wrapped.runs.push_back(std::move(run));
@@ -235,7 +209,8 @@ MusicCardLines::Wrapped MusicCardLines::line(const QString& text, const QFont& f
                                              const QColor& color, double width) {
   Wrapped shaped{{}, QSizeF(0, 0)};
   if (text.isEmpty() || width == 0) return shaped;
-  LaidLines laid = layOutLines(text, font, QTextOption::NoWrap, 1e6, 1);
+  // Names, times, status words and facts recur from card to card.
+  const ShapedText laid = ShapedTextCache::shared().shaped(text, font, kOneLine);
   if (width > 0 && laid.widest > width) {
     return line(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), font, color);
   }

@@ -11,6 +11,7 @@
 #include "core/widgets/toasts/toaster.h"
 #include "core/widgets/waveform/refresh_control.h"
 #include "core/widgets/waveform/retry_notice.h"
+#include "tests/support/frame_waits.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -50,13 +51,13 @@ QPoint centreOf(QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
-// A mouse drag in small steps, as a hand moves.
+// A mouse drag in small steps, one a refresh, as a hand moves.
 void dragBy(QQuickWindow& window, QPoint from, int dx, bool release = true) {
   QTest::mousePress(&window, Qt::LeftButton, {}, from);
   const int steps = 10;
   for (int i = 1; i <= steps; ++i) {
     QTest::mouseMove(&window, from + QPoint(dx * i / steps, 0));
-    QTest::qWait(5);
+    QVERIFY(lyrette::testing::waitForRefreshes(window, 1));
   }
   if (release) QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(dx, 0));
 }
@@ -108,7 +109,7 @@ class ShellViewsTest : public QObject {
     const QPoint from = centreOf(divider);
     dragBy(scene.window(), from, 50, false);
     QVERIFY(!model->iconMode());
-    QTest::qWait(300);
+    QTRY_VERIFY(!model->animating());
     QTest::mouseMove(&scene.window(), from + QPoint(90, 0));
     QTest::mouseRelease(&scene.window(), Qt::LeftButton, {}, from + QPoint(90, 0));
     QTRY_COMPARE(column->width(), 180.0);
@@ -383,8 +384,8 @@ class ShellViewsTest : public QObject {
     hold->forceActiveFocus(Qt::TabFocusReason);
     QVERIFY(hold->hasActiveFocus());
     QTest::keyPress(&scene.window(), Qt::Key_Space);
-    QTest::qWait(600);
-    // A key repeat while held restarts nothing.
+    // Well into the hold, a key repeat restarts nothing.
+    QTRY_VERIFY(model->value() > 0.2);
     const double before = model->value();
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
     QCoreApplication::sendEvent(&scene.window(), &repeat);
@@ -544,6 +545,7 @@ class ShellViewsTest : public QObject {
     QCOMPARE(Toaster::of(control)->count(), 0);
     QTRY_VERIFY(!state->refreshing());
     QMetaObject::invokeMethod(control, "trigger");
+    // Nothing comes of it later either.
     QTest::qWait(400);
     QCOMPARE(frame->property("calls").toInt(), 1);
   }
@@ -669,12 +671,12 @@ class ShellViewsTest : public QObject {
     QCOMPARE(frame->property("sizes").toStringList().size(), 1);
     QTRY_COMPARE(frame->property("sizes").toStringList(), (QStringList{"100x40", "140x40"}));
     child->setWidth(140);
-    QTest::qWait(100);
+    QVERIFY(lyrette::testing::waitForFrames(scene.window(), 2));
     QCOMPARE(frame->property("sizes").toStringList().size(), 2);
     // Taken out of the window before the frame: never reported.
     child->setWidth(200);
     scene.find("reporter")->setParentItem(nullptr);
-    QTest::qWait(100);
+    QVERIFY(lyrette::testing::waitForFrames(scene.window(), 2));
     QCOMPARE(frame->property("sizes").toStringList().size(), 2);
   }
 };

@@ -18,6 +18,7 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/sheet_items.h"
 #include "tests/support/testing.h"
+#include "tests/support/frame_waits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -67,16 +68,9 @@ struct Journey : lyrette::testing::MockApp {
   void click(QQuickItem* item, QPointF at = {-1, -1}) {
     QVERIFY(item);
     if (at.x() < 0) at = QPointF(item->width() / 2, item->height() / 2);
-    const QRectF inside(QPointF(0, 0), window().size());
-    QPointF last(-1, -1);
-    QVERIFY(QTest::qWaitFor([&] {
-      const QPointF now = item->mapToScene(at);
-      const bool still = now == last;
-      last = now;
-      QTest::qWait(30);
-      return still && inside.contains(now) && item->isVisible();
-    }));
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, last.toPoint());
+    const std::optional<QPointF> still = lyrette::testing::waitUntilStill(item, at);
+    QVERIFY(still);
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, still->toPoint());
   }
   void type(const QString& text) {
     for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
@@ -155,7 +149,7 @@ class InvitesJourneyTest : public QObject {
     auto* code = qobject_cast<InviteQrCode*>(app.card("inviteQrCode"));
     QVERIFY(code && code->encoded());
     QTRY_VERIFY(code->width() >= 200);
-    QTest::qWait(300);  // the card has settled in
+    QVERIFY(lyrette::testing::waitUntilStill(code));
     const QRectF box = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
     const QImage shot = app.window().grabWindow().copy(box.toAlignedRect().adjusted(-12, -12, 12, 12));
     QCOMPARE(lyrette::testing::decode(shot), QStringList{made.link});
@@ -166,7 +160,6 @@ class InvitesJourneyTest : public QObject {
     QTRY_VERIFY(!app.card("inviteQrCard"));
     app.click(app.card("inviteRevoke"));
     QTRY_VERIFY(app.card("inviteRevokeConfirmButton"));
-    QTest::qWait(250);
     app.click(app.card("inviteRevokeConfirmButton"));
     QTRY_VERIFY(!app.card("inviteLinkCard"));
     QTRY_COMPARE(int(app.world().pendingInvites().size()), invitesBefore);

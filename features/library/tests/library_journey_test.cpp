@@ -14,6 +14,7 @@
 #include "tests/support/context_menu_rows.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
+#include "tests/support/frame_waits.h"
 
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -50,17 +51,9 @@ struct Journey : lyrette::testing::MockApp {
   }
   // Clicks the item once it stands still inside the window.
   bool click(QQuickItem* item) {
-    QPointF last(-1, -1);
-    const QRectF inside(QPointF(0, 0), window().size());
-    const bool settled = QTest::qWaitFor([&] {
-      const QPointF now = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-      const bool still = now == last;
-      last = now;
-      QTest::qWait(20);
-      return still && inside.contains(now) && item->isVisible();
-    });
-    if (settled) QTest::mouseClick(&window(), Qt::LeftButton, {}, last.toPoint());
-    return settled;
+    const std::optional<QPointF> still = lyrette::testing::waitUntilStill(item);
+    if (still) QTest::mouseClick(&window(), Qt::LeftButton, {}, still->toPoint());
+    return still.has_value();
   }
   bool ready() {
     window().resize(900, 800);

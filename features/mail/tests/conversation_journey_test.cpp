@@ -28,6 +28,7 @@
 #include "features/shell/navigation/space_projection_host.h"
 #include "halcy/tests/flight_test_support.h"
 #include "tests/support/context_menu_rows.h"
+#include "tests/support/frame_waits.h"
 
 #include <QAccessible>
 #include <QtQml/QQmlExtensionPlugin>
@@ -70,7 +71,7 @@ struct ConversationJourney : MailJourney {
       QWheelEvent wheel(inside, window().mapToGlobal(inside), {}, QPoint(0, angle), Qt::NoButton,
                         Qt::NoModifier, Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(&window(), &wheel);
-      QTest::qWait(20);
+      QVERIFY(waitForRefreshes(window(), 1));
     }
   }
   double scrollOffset() { return feed()->property("scrollOffset").toDouble(); }
@@ -152,7 +153,7 @@ class ConversationJourneyTest : public QObject {
       QTRY_VERIFY([&] {
         const double max = feed->property("maxScrollOffset").toDouble();
         feed->setProperty("scrollOffset", max);
-        QTest::qWait(20);
+        static_cast<void>(waitForFrames(app.window()));
         return app.itemOf(letters.last().id) && feed->property("scrollOffset").toDouble() == max &&
                feed->property("maxScrollOffset").toDouble() == max;
       }());
@@ -353,7 +354,7 @@ class ConversationJourneyTest : public QObject {
       QWheelEvent wheel(inside, app.window().mapToGlobal(inside), {}, QPoint(0, 120),
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(&app.window(), &wheel);
-      QTest::qWait(20);
+      QVERIFY(waitForRefreshes(app.window(), 1));
     }
     QVERIFY(feed->property("scrollOffset").toDouble() > ConversationScreenState::awayDistance);
     QTRY_VERIFY(screen->jumpShown());

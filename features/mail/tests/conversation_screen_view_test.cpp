@@ -8,6 +8,7 @@
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "halcy/liquid/glass_plane.h"
 #include "tests/support/testing.h"
+#include "tests/support/frame_waits.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -231,8 +232,8 @@ class ConversationScreenViewTest : public QObject {
     QTRY_VERIFY(state->feed()->geometry().centerBand().has_value());
     QCOMPARE(state->feed()->geometry().centerBand()->seq, 20);
     QCOMPARE(state->feed()->geometry().centerBand()->offset, 30.0);
-    // And it stays there once the frames have settled.
-    QTest::qWait(100);
+    // And it stays there over the frames of the next tenth of a second.
+    QVERIFY(lyrette::testing::waitForRefreshes(scene.window(), 6));
     QCOMPARE(state->feed()->geometry().centerBand()->seq, 20);
   }
 

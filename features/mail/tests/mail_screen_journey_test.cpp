@@ -11,6 +11,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/context_menu_rows.h"
 #include "tests/support/sheet_items.h"
+#include "tests/support/frame_waits.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -274,8 +275,10 @@ class MailScreenJourneyTest : public QObject {
     QVERIFY(app.runRowAction(mover, "Block"));
     QQuickItem* confirm = nullptr;
     QTRY_VERIFY((confirm = app.find("blockConfirmBlock")) && confirm->isVisible());
-    QTest::qWait(300);  // the sheet's entrance
-    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(confirm));
+    // Pressed where the sheet's entrance has brought it.
+    const std::optional<QPointF> still = waitUntilStill(confirm);
+    QVERIFY(still);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, still->toPoint());
     QTRY_VERIFY(app.mail().departingIds.contains(mover.id));
     QTRY_COMPARE(app.screen()->rows()->count(), before - 1);
     QVERIFY(!app.mail().friendById(mover.id));

@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -201,51 +200,14 @@ void MailRowItem::Ink::take(const AppTextStyle& style) {
   color = style.color;
 }
 
-MailRowItem::Shaped MailRowItem::shape(const QString& text, const QFont& font) {
-  Shaped shaped;
-  shaped.text = text;
-  if (text.isEmpty()) return shaped;
-  auto layout = std::make_shared<QTextLayout>(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout->setTextOption(option);
-  // Kept shaped, so that drawing does not shape it again.
-  layout->setCacheEnabled(true);
-  layout->beginLayout();
-  QTextLine line = layout->createLine();
-  line.setLineWidth(1e6);
-  layout->endLayout();
-  shaped.advance = line.horizontalAdvance();
-  shaped.ascent = line.ascent();
-  shaped.height = line.height();
-  shaped.layout = std::move(layout);
-  return shaped;
-}
-
-MailRowItem::Shaped MailRowItem::shapeShared(const QString& text, const QFont& font) {
-  // The same few glyphs and counts recur on every row; rows are laid out on the thread that
-  // owns them, and a shaped layout only ever draws from there.
-  struct Kept {
-    QString text;
-    QFont font;
-    Shaped shaped;
-  };
-  thread_local std::vector<Kept> kept;
-  for (const Kept& each : kept) {
-    if (each.text == text && each.font == font) return each.shaped;
-  }
-  if (kept.size() >= 32) kept.erase(kept.begin());
-  kept.push_back({text, font, shape(text, font)});
-  return kept.back().shaped;
-}
-
-void MailRowItem::fit(Shaped& shaped, const Ink& ink, double width) {
+void MailRowItem::fit(ShapedText& shaped, const Ink& ink, double width) {
   if (width <= 0) {
     shaped = {};
     return;
   }
   if (shaped.advance <= width) return;
-  shaped = shape(ink.metrics.elidedText(shaped.text, Qt::ElideRight, width), ink.font);
+  shaped =
+      shapeText(ink.metrics.elidedText(shaped.text, Qt::ElideRight, width), ink.font, kOneLine);
 }
 
 MailRowPinLabel::MailRowPinLabel(QQuickItem* parent) : QQuickItem(parent) {
@@ -445,10 +407,14 @@ const MailRowLayout& MailRowItem::layout() {
   _layout = next;
   fit(_shownTitle, titleInk(), _layout.title.width());
   fit(_shownSubtitle, lineInk(), _layout.subtitle.width());
-  _shownPin = _face.pinned ? shapeShared(QStringLiteral("push_pin"), _style->pinFont) : Shaped{};
-  _shownGlyph = _face.eventGlyph.isEmpty() || _face.eventReaction
-                    ? Shaped{}
-                    : shapeShared(_face.eventGlyph, iconFont(_layout.eventGlyph.width()));
+  // The same few glyphs and counts recur on every row: shaped once for all of them.
+  ShapedTextCache& shared = ShapedTextCache::shared();
+  _shownPin = _face.pinned ? shared.shaped(QStringLiteral("push_pin"), _style->pinFont, kOneLine)
+                           : ShapedText{};
+  _shownGlyph =
+      _face.eventGlyph.isEmpty() || _face.eventReaction
+          ? ShapedText{}
+          : shared.shaped(_face.eventGlyph, iconFont(_layout.eventGlyph.width()), kOneLine);
   if (_face.newDot && !_dot) {
     _dot = new NewsDot(this);
   } else if (!_face.newDot && _dot) {
@@ -470,10 +436,12 @@ MailRowMeasures MailRowItem::measures() {
   const Ink& title = titleInk();
   const Ink& line = lineInk();
   // The texts are shaped here once; eliding and painting use what is measured.
-  _shownTitle = shape(_face.title, title.font);
-  _shownSubtitle = shape(_face.subtitle, line.font);
-  _shownTime = shape(_face.time, _style->timeInk.font);
-  _shownBadge = _face.badgeCount > 0 ? shapeShared(badgeLabel(), _style->badgeInk.font) : Shaped{};
+  _shownTitle = shapeText(_face.title, title.font, kOneLine);
+  _shownSubtitle = shapeText(_face.subtitle, line.font, kOneLine);
+  _shownTime = shapeText(_face.time, _style->timeInk.font, kOneLine);
+  _shownBadge = _face.badgeCount > 0 ? ShapedTextCache::shared().shaped(
+                                           badgeLabel(), _style->badgeInk.font, kOneLine)
+                                     : ShapedText{};
   m.titleWidth = std::ceil(_shownTitle.advance);
   m.titleHeight = std::ceil(title.metrics.height());
   m.titleAscent = title.metrics.ascent();
@@ -531,28 +499,22 @@ void MailRowItem::paint(QPainter* painter) {
   }
 
   // The texts come shaped from the layout; an icon sits centred in its box.
-  const auto drawAt = [](QPainter& on, const Shaped& shaped, const QColor& color,
-                         const QPointF& origin) {
-    if (!shaped.layout) return;
-    on.setPen(color);
-    shaped.layout->draw(&on, origin);
-  };
-  const auto centred = [](const Shaped& shaped, const QRectF& box) {
+  const auto centred = [](const ShapedText& shaped, const QRectF& box) {
     return QPointF(box.x() + (box.width() - shaped.advance) / 2,
                    box.y() + (box.height() - shaped.height) / 2);
   };
-  drawAt(*painter, _shownTitle, titleInk().color, _layout.title.topLeft());
-  drawAt(*painter, _shownPin, _style->colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
-  drawAt(*painter, _shownTime, _style->timeInk.color,
-         _layout.timeBaseline - QPointF(0, _shownTime.ascent));
+  _shownTitle.draw(*painter, titleInk().color, _layout.title.topLeft());
+  _shownPin.draw(*painter, _style->colors.onSurfaceVariantColor(), centred(_shownPin, _layout.pin));
+  _shownTime.draw(*painter, _style->timeInk.color,
+                  _layout.timeBaseline - QPointF(0, _shownTime.ascent));
   const QColor glyphInk =
       _face.eventAccent ? _style->colors.primary : _style->colors.onSurfaceVariantColor();
   if (_face.eventReaction)
     paintGlyph(*painter, reactionGlyph(*_face.eventReaction, ReactionPose{}), _layout.eventGlyph,
                glyphInk);
   else
-    drawAt(*painter, _shownGlyph, glyphInk, centred(_shownGlyph, _layout.eventGlyph));
-  drawAt(*painter, _shownSubtitle, lineInk().color, _layout.subtitle.topLeft());
+    _shownGlyph.draw(*painter, glyphInk, centred(_shownGlyph, _layout.eventGlyph));
+  _shownSubtitle.draw(*painter, lineInk().color, _layout.subtitle.topLeft());
 
   if (_face.badgeShown()) {
     const QColor fill = _theme->wash(_style->colors.primary, ground);
@@ -563,7 +525,7 @@ void MailRowItem::paint(QPainter* painter) {
       const QRectF glyph(badge.center() - QPointF(6, 6), QSizeF(12, 12));
       paintGlyph(*painter, reactionGlyph(*_face.badgeReaction, ReactionPose{}), glyph, ink);
     } else {
-      drawAt(*painter, _shownBadge, ink, centred(_shownBadge, badge));
+      _shownBadge.draw(*painter, ink, centred(_shownBadge, badge));
     }
   }
 }

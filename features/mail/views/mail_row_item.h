@@ -3,6 +3,7 @@
 #include "core/app/theme/app_palette.h"
 #include "core/app/theme/app_typography.h"
 #include "core/widgets/controls/tappable_row_item.h"
+#include "core/widgets/text/shaped_text.h"
 #include "features/mail/screen/mail_row_face.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -15,6 +16,9 @@
 #include <vector>
 
 class QTextLayout;
+namespace halcy {
+class HalcyFocusRing;
+}
 
 namespace lyrette {
 
@@ -116,20 +120,8 @@ class MailRowItem : public TappableRowItem {
     QColor color;
     void take(const AppTextStyle& style);
   };
-  // A text as drawn, shaped once when the row is laid out: measuring, eliding and painting
-  // would otherwise shape it three times.
-  struct Shaped {
-    QString text;
-    std::shared_ptr<const QTextLayout> layout;  // none for an empty text
-    double advance = 0;
-    double ascent = 0;
-    double height = 0;
-  };
-  static Shaped shape(const QString& text, const QFont& font);
-  // The same, shaped once for all rows: for the glyphs and counts that recur.
-  static Shaped shapeShared(const QString& text, const QFont& font);
   // The text elided to width, shaped again only when it does not fit.
-  static void fit(Shaped& shaped, const Ink& ink, double width);
+  static void fit(ShapedText& shaped, const Ink& ink, double width);
 
   void followTheme();
   // Tells assistive technology, when one listens, what changed since it was last told.
@@ -180,12 +172,13 @@ class MailRowItem : public TappableRowItem {
   QString _time;
   MailRowFace _face;
   MailRowLayout _layout;
-  Shaped _shownTitle;
-  Shaped _shownSubtitle;
-  Shaped _shownTime;
-  Shaped _shownBadge;
-  Shaped _shownPin;
-  Shaped _shownGlyph;
+  // The texts as drawn, shaped once when the row is laid out.
+  ShapedText _shownTitle;
+  ShapedText _shownSubtitle;
+  ShapedText _shownTime;
+  ShapedText _shownBadge;
+  ShapedText _shownPin;
+  ShapedText _shownGlyph;
   QRectF _avatarBox;
   bool _layoutDirty = true;
   QQuickItem* _dot = nullptr;

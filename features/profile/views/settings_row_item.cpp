@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace lyrette {
 
@@ -23,32 +22,6 @@ namespace {
 constexpr double kGlyphSize = 20;
 constexpr double kInset = 16;
 constexpr double kSpacing = 16;
-
-// A glyph's ligature shaped once for all rows; rows live on the GUI thread.
-const QTextLayout& shapedGlyph(const QString& name, double size) {
-  struct Kept {
-    QString name;
-    double size;
-    std::unique_ptr<QTextLayout> layout;
-  };
-  thread_local std::vector<Kept> kept;
-  for (const Kept& each : kept) {
-    if (each.name == name && each.size == size) return *each.layout;
-  }
-  if (kept.size() >= 48) kept.erase(kept.begin());
-  auto layout = std::make_unique<QTextLayout>(name, iconFont(size));
-  layout->setCacheEnabled(true);
-  QTextOption option(Qt::AlignHCenter);
-  option.setWrapMode(QTextOption::NoWrap);
-  layout->setTextOption(option);
-  layout->beginLayout();
-  QTextLine line = layout->createLine();
-  line.setLineWidth(size);
-  line.setPosition(QPointF(0, (size - line.height()) / 2));
-  layout->endLayout();
-  kept.push_back({name, size, std::move(layout)});
-  return *kept.back().layout;
-}
 
 // Where a centre anchor puts an item's middle: on a whole pixel, the upper one for an odd size,
 // as the rows laid out by anchors always were.
@@ -281,33 +254,25 @@ SettingsRowItem::Laid SettingsRowItem::wrapped(const QString& text, const QFont&
     laid.height = QFontMetricsF(font).height();
     return laid;
   }
-  auto layout = std::make_shared<QTextLayout>(text, font);
-  layout->setCacheEnabled(true);
-  // Aligned as a text is by default: to the start of its own writing direction.
-  QTextOption option(Qt::AlignLeft);
-  option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout->setTextOption(option);
-  layout->beginLayout();
-  double y = 0;
-  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-    line.setLeadingIncluded(true);
-    line.setLineWidth(laid.width);
-    line.setPosition(QPointF(0, y));
-    y += line.height();
-  }
-  layout->endLayout();
-  laid.height = y;
-  laid.layout = std::move(layout);
+  laid.shaped = shapeText(text, font, wrapping(text, laid.width));
+  laid.height = laid.shaped.height;
   return laid;
+}
+
+TextShaping SettingsRowItem::wrapping(const QString& text, double width) {
+  // Aligned as a text is by default: to the start of its own writing direction.
+  return {.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere,
+          .width = width,
+          .direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+          .leading = true};
 }
 
 SettingsRowItem::Laid SettingsRowItem::wrappedAgain(const Laid& previous, const QString& text,
                                                     const QFont& font, double width) {
   // A row is measured again when its height or place changes: the same text in the same room
   // keeps its shaped lines.
-  if (previous.layout && previous.width == std::max(0.0, width) &&
-      previous.layout->text() == text && previous.layout->font() == font) {
+  if (previous.shaped.layout &&
+      previous.shaped.sameAs(text, font, wrapping(text, std::max(0.0, width)))) {
     Laid kept = previous;
     kept.at = QPointF();
     return kept;
@@ -322,21 +287,16 @@ SettingsRowItem::Laid SettingsRowItem::elided(const QString& text, const QFont& 
       naturalWidth(text, font) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
   Laid laid = wrapped(shown, font, 1e6);
   laid.width = std::max(0.0, width);
-  if (laid.layout && text.isRightToLeft()) {
+  if (laid.shaped.layout && text.isRightToLeft()) {
     // One line at its room's end.
-    QTextLine line = laid.layout->lineAt(0);
+    QTextLine line = laid.shaped.layout->lineAt(0);
     line.setPosition(QPointF(laid.width - line.naturalTextWidth(), 0));
   }
   return laid;
 }
 
 double SettingsRowItem::naturalWidth(const QString& text, const QFont& font) {
-  if (text.isEmpty()) return 0;
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  layout.endLayout();
-  return line.naturalTextWidth();
+  return shapeText(text, font, kOneLine).widest;
 }
 
 void SettingsRowItem::relayout() {
@@ -360,7 +320,7 @@ void SettingsRowItem::relayout() {
   const Laid trailingBefore = std::exchange(_trailingLaid, {});
   if (!_trailing.component && !_trailingText.isEmpty()) {
     _trailingLaid = wrappedAgain(trailingBefore, _trailingText, valueStyle.font(), 1e6);
-    _trailingLaid.width = _trailingLaid.layout->lineAt(0).naturalTextWidth();
+    _trailingLaid.width = _trailingLaid.shaped.layout->lineAt(0).naturalTextWidth();
     _trailingLaid.color = valueStyle.color;
     const bool glyph = trail.width() >= 0;
     trail = QSizeF(_trailingLaid.width + (glyph ? _trailingGap + trail.width() : 0),
@@ -406,7 +366,7 @@ void SettingsRowItem::relayout() {
           QPointF(textsWidth - _valueLaid.width, centredIn(titleHeight, _valueLaid.height));
     }
     _valueLaid.color = valueStyle.color;
-    if (_valueLaid.layout && _valueLaid.height > 0) _valueShown = _valueLaid.layout->text();
+    if (_valueLaid.shaped.layout && _valueLaid.height > 0) _valueShown = _valueLaid.shaped.text;
   } else {
     _titleText = wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
     titleHeight = _titleText.height;
@@ -442,7 +402,7 @@ void SettingsRowItem::relayout() {
   _leadingGlyphAt = leadAt;
   if (_trailing.item) _trailing.item->setPosition(trailAt);
   _trailingGlyphAt = trailAt;
-  if (_trailingLaid.layout) {
+  if (_trailingLaid.shaped.layout) {
     // In a row's order: the text first, the glyph after it (mirrored, the other way round).
     const double glyphSpan = _trailingGlyph.isEmpty() ? 0 : _trailingGap + _trailingGlyphSize;
     const double textX = _mirrored ? trailAt.x() + glyphSpan : trailAt.x();
@@ -465,16 +425,16 @@ void SettingsRowItem::relayout() {
 }
 
 void SettingsRowItem::paintText(QPainter* painter, const Laid& text) const {
-  if (!text.layout) return;
-  painter->setPen(text.color);
-  text.layout->draw(painter, text.at);
+  text.shaped.draw(*painter, text.color, text.at);
 }
 
 void SettingsRowItem::paintGlyph(QPainter* painter, const QString& name, double size,
                                  const QColor& color, QPointF at) const {
   if (name.isEmpty()) return;
-  painter->setPen(color);
-  shapedGlyph(name, size).draw(painter, at);
+  // A glyph's ligature, shaped once for all rows, centred in its square.
+  const ShapedText glyph = ShapedTextCache::shared().shaped(
+      name, iconFont(size), {.width = size, .maxLines = 1, .alignment = Qt::AlignHCenter});
+  glyph.draw(*painter, color, at + QPointF(0, (size - glyph.height) / 2));
 }
 
 void SettingsRowItem::paint(QPainter* painter) {

@@ -2,6 +2,8 @@
 
 #include "core/app/theme/app_typography.h"
 #include "core/widgets/controls/tappable_row_item.h"
+#include "core/widgets/text/shaped_text.h"
+#include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -11,8 +13,6 @@
 #include <QVariant>
 
 #include <memory>
-
-class QTextLayout;
 
 namespace lyrette {
 
@@ -137,7 +137,7 @@ class SettingsRowItem : public TappableRowItem {
   };
   // A text laid out in its room: wrapped, or elided to one line.
   struct Laid {
-    std::shared_ptr<QTextLayout> layout;
+    ShapedText shaped;  // none for an empty text
     QColor color;
     QPointF at;
     double width = 0;   // the room it was laid out in
@@ -150,6 +150,7 @@ class SettingsRowItem : public TappableRowItem {
   void relayout();
   AppTextStyle styleOr(const QVariant& given, const AppTextStyle& fallback) const;
   static Laid wrapped(const QString& text, const QFont& font, double width);
+  static TextShaping wrapping(const QString& text, double width);
   static Laid wrappedAgain(const Laid& previous, const QString& text, const QFont& font,
                            double width);
   static Laid elided(const QString& text, const QFont& font, double width);

@@ -29,7 +29,9 @@
 #include "tests/support/accessible_audit.h"
 #include "tests/support/context_menu_rows.h"
 #include "tests/support/sheet_items.h"
+#include "tests/support/frame_waits.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -58,13 +60,36 @@ struct Walk : MockApp {
     for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
   }
 
-  // Frames drawn since the last action, so that the tree reads what the window shows.
+  // The tree as it reads and where each node shows.
+  QString picture() {
+    QString out = dumpTree(window());
+    for (const audit::Node& entry : audit::walk(window())) {
+      const QRect rect = entry.node->rect();
+      out += QStringLiteral("%1,%2 %3x%4\n")
+                 .arg(rect.x())
+                 .arg(rect.y())
+                 .arg(rect.width())
+                 .arg(rect.height());
+    }
+    return out;
+  }
+  // Frames drawn since the last action until the tree reads the same, each node in its place,
+  // over three refreshes in a row: it then reads what the window shows once the action's motion
+  // is over.
   void settle() {
-    QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
-    window().update();
-    // A window with nothing new to draw may swap fewer frames; the wait below still settles it.
-    static_cast<void>(QTest::qWaitFor([&] { return frames.size() >= 2; }, 2000));
-    QTest::qWait(350);
+    QString last;
+    int same = 0;
+    QElapsedTimer since;
+    const bool rested = QTest::qWaitFor(
+        [&] {
+          if (!waitForRefresh(window(), since)) return false;
+          const QString now = picture();
+          same = now == last ? same + 1 : 0;
+          last = now;
+          return same >= 2;
+        },
+        10000);
+    QVERIFY2(rested, "the window is still moving");
   }
   // The tree and the focus as they stand after the action named state.
   void look(const QString& state, const QStringList& blocks = {}) {
@@ -326,7 +351,7 @@ class AccessibilityWalkTest : public QObject {
       QWheelEvent wheel(inside, app.window().mapToGlobal(inside), {}, QPoint(0, -120), Qt::NoButton,
                         Qt::NoModifier, Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(&app.window(), &wheel);
-      QTest::qWait(30);
+      QVERIFY(waitForRefreshes(app.window(), 1));
     }
     app.lookAtTree("the mail list scrolled beside a conversation");
     // Not every row fits: those that do not are not read as showing.

@@ -23,6 +23,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
+#include "tests/support/frame_waits.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -337,7 +338,8 @@ class ShellJourneyTest : public QObject {
     QVERIFY(!app.find("shellTabBar")->isEnabled());
     QTRY_VERIFY(profile->detailNavigator());
     QCOMPARE(profile->detailNavigator()->topItem(), page.data());
-    QTest::qWait(50);
+    // Past the pass in which unclaimed pages go.
+    QVERIFY(lyrette::testing::runQueued());
     QVERIFY(page);
     // The sidebar's mail entry selects the mail space, whose detail pane shows its placeholder.
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(app.find("sidebarItem1")));

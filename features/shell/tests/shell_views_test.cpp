@@ -15,6 +15,7 @@
 #include "halcy/flights/show.h"
 #include "halcy/tests/flight_test_support.h"
 #include "tests/support/testing.h"
+#include "tests/support/frame_waits.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -330,7 +331,7 @@ class ShellViewsTest : public QObject {
     QCOMPARE(host->detailNavigator()->topItem(), page.data());
     QCOMPARE(host->detailNavigator()->depth(), 2);
     QCOMPARE(root->parentItem()->objectName(), "masterPane");
-    QTest::qWait(50);  // past the pass in which unclaimed items go
+    QVERIFY(lyrette::testing::runQueued());  // past the pass in which unclaimed items go
     QVERIFY(page && root);
     QCOMPARE(findItem(page, "field")->property("text").toString(), "typed");
 
@@ -338,7 +339,7 @@ class ShellViewsTest : public QObject {
     QTRY_VERIFY(host->plainNavigator());
     QCOMPARE(host->plainNavigator()->topItem(), page.data());
     QCOMPARE(host->plainNavigator()->itemOf(space.root()), root.data());
-    QTest::qWait(50);
+    QVERIFY(lyrette::testing::runQueued());
     QVERIFY(page);
     QCOMPARE(findItem(page, "field")->property("text").toString(), "typed");
   }
@@ -464,7 +465,7 @@ class ShellViewsTest : public QObject {
       QCOMPARE(shown->topItem()->x(), 0.0);
       QCOMPARE(shown->topItem()->opacity(), 1.0);
       QVERIFY(opened(host));
-      QTest::qWait(0);
+      QVERIFY(lyrette::testing::runQueued());
       QCOMPARE(heroes->flying(), 0);
       QCOMPARE(findItem(host->plainNavigator(), "row-a")->opacity(), 1.0);
     }

@@ -404,6 +404,14 @@ struct ScopelessRegion : ::testing::Test {
   void TearDown() override { setHalcyErrorReporter(nullptr); }
 
   bool flying() const { return region->flight() && !region->flight()->isFinalized(); }
+  // Frames drawn from now on, each one asked for.
+  bool framesDrawn(int count) {
+    QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+    return QTest::qWaitFor([&] {
+      window->update();
+      return swapped.size() >= count;
+    });
+  }
 };
 
 }  // namespace
@@ -466,9 +474,7 @@ TEST_F(ScopelessRegion, ARegionGoingWhileLiftedLeavesTheWindowWhole) {
   region.reset();
   EXPECT_FALSE(tag);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QTest::qWait(50);
-  window->update();
-  QTest::qWait(50);
+  EXPECT_TRUE(framesDrawn(2));
   window.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -4,6 +4,7 @@
 #include "core/widgets/feed/letter_feed_view.h"
 #include "core/widgets/tests/view_scene.h"
 #include "tests/support/testing.h"
+#include "tests/support/frame_waits.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -224,7 +225,7 @@ class LetterFeedViewTest : public QObject {
 
     // Turning the wheel down at the tail goes nowhere; up brings older letters down.
     sendWheel(f.scene.window(), QPoint(200, 300), -120);
-    QTest::qWait(20);
+    QVERIFY(lyrette::testing::waitForRefreshes(f.scene.window(), 2));
     QCOMPARE(f.feed->scrollOffset(), 0.0);
     sendWheel(f.scene.window(), QPoint(200, 300), 120);
     const double notch = QGuiApplication::styleHints()->wheelScrollLines() * LetterFeedView::wheelLine;
@@ -249,7 +250,7 @@ class LetterFeedViewTest : public QObject {
     f.feed->ensurePolished();
     f.feed->setScrollOffset(1000);
     QTRY_COMPARE(published.count(), 1);
-    QTest::qWait(50);
+    QVERIFY(lyrette::testing::waitForFrames(f.scene.window(), 2));
     QCOMPARE(published.count(), 1);
     // Letters 0 to 10 take 960 px: the band starts in letter 11 (seq 189).
     QCOMPARE(f.controller->geometry().beyondTail(), 11);
@@ -281,7 +282,7 @@ class LetterFeedViewTest : public QObject {
     for (int step = 1; step <= 60; ++step) {
       f.feed->setScrollOffset(step * 250.0);
       QTRY_COMPARE(f.feed->scrollOffset(), step * 250.0);
-      QTest::qWait(1);
+      QVERIFY(lyrette::testing::waitForFrames(f.scene.window()));
       most = std::max(most, f.feed->delegatesAlive());
     }
     QVERIFY2(most <= 20, qPrintable(QString::number(most)));

@@ -6,6 +6,7 @@
 #include "core/widgets/tests/view_scene.h"
 #include "core/widgets/vibe_picker/vibe_ink_axis.h"
 #include "tests/support/testing.h"
+#include "tests/support/frame_waits.h"
 
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -122,7 +123,7 @@ class VibePickerViewTest : public QObject {
     QTest::mousePress(&w, Qt::LeftButton, {}, p.stop(3));
     for (int step = 1; step <= 10; ++step) {
       QTest::mouseMove(&w, p.stop(3 - 0.2 * step));
-      QTest::qWait(16);
+      QVERIFY(lyrette::testing::waitForRefreshes(w, 1));
     }
     QVERIFY(p.caughtUp(1));
     QVERIFY2(p.bar->animating(), "held: the ink keeps its frames");
@@ -158,7 +159,7 @@ class VibePickerViewTest : public QObject {
     QTest::touchEvent(&w, _touch.get()).press(0, p.stop(0));
     for (int step = 1; step <= 12; ++step) {
       QTest::touchEvent(&w, _touch.get()).move(0, p.stop(0.25 * step));
-      QTest::qWait(16);
+      QVERIFY(lyrette::testing::waitForRefreshes(w, 1));
     }
     QVERIFY(p.caughtUp(3));
     QCOMPARE(p.bar->shown(), QString("joy"));
@@ -196,6 +197,7 @@ class VibePickerViewTest : public QObject {
                 {680, 300});
     auto* bar = qobject_cast<VibeInkAxis*>(scene.find("vibe-ink-body"));
     QObject* frame = scene.find("frame");
+    QObject* scroll = scene.find("scroll");
     QQuickWindow& w = scene.window();
     const auto at = [bar](double x, double dy) {
       return bar->mapToScene({x, bar->height() / 2 + dy}).toPoint();
@@ -204,7 +206,7 @@ class VibePickerViewTest : public QObject {
       QTest::touchEvent(&w, _touch.get()).press(0, *path.begin());
       for (const QPoint& point : path) {
         QTest::touchEvent(&w, _touch.get()).move(0, point);
-        QTest::qWait(20);
+        QVERIFY(lyrette::testing::waitForRefreshes(w, 1));
       }
       // The carried blob follows the finger within a few frames.
       const double last = bar->mapFromScene(*(path.end() - 1)).x();
@@ -213,7 +215,11 @@ class VibePickerViewTest : public QObject {
         return !motion.carrying || std::abs(motion.carryX - last) < 2;
       }, 5000));
       QTest::touchEvent(&w, _touch.get()).release(0, *(path.end() - 1));
-      QTest::qWait(50);
+      // Let go on both sides before the next touch: the view has stopped, the blob is put down.
+      QVERIFY(QTest::qWaitFor([&] {
+        const VibeInkMotion& motion = bar->logic().axis().motion();
+        return !scroll->property("moving").toBool() && !motion.pressed && !motion.carrying;
+      }, 5000));
     };
     // Down first: the scroll view takes it and nothing is chosen.
     drag({at(350, 0), at(350, 10), at(350, 20), at(350, 30), at(450, 30), at(550, 30)});
@@ -246,7 +252,8 @@ class VibePickerViewTest : public QObject {
   void atRestTheInkAsksForNoFrames() {
     Picker p("power");
     QVERIFY(p.settle());
-    QTest::qWait(50);
+    // The frame that was asked for last has drawn; then none is asked for over a while.
+    QVERIFY(lyrette::testing::waitForFrames(p.scene.window()));
     const int paints = p.bar->paints();
     QTest::qWait(300);
     QCOMPARE(p.bar->paints(), paints);

@@ -1,0 +1,109 @@
+#include "tests/support/frame_waits.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtCore/qtestsupport_core.h>
+
+namespace lyrette::testing {
+
+bool waitForFrames(QQuickWindow& window, int count, std::chrono::milliseconds limit) {
+  int swapped = 0;
+  // Counted on this thread: a threaded render loop swaps on its own.
+  const QMetaObject::Connection counting =
+      QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { ++swapped; });
+  int asked = -1;
+  const bool drawn = QTest::qWaitFor(
+      [&] {
+        if (swapped >= count) return true;
+        if (asked != swapped) {
+          asked = swapped;
+          window.update();
+        }
+        return false;
+      },
+      int(limit.count()));
+  QObject::disconnect(counting);
+  return drawn;
+}
+
+bool waitForRefresh(QQuickWindow& window, QElapsedTimer& since,
+                    std::chrono::milliseconds limit) {
+  constexpr qint64 kRefreshMs = 17;
+  const QDeadlineTimer deadline(limit);
+  if (since.isValid() && !since.hasExpired(kRefreshMs))
+    static_cast<void>(QTest::qWaitFor([&] { return since.hasExpired(kRefreshMs); },
+                                      int(deadline.remainingTime())));
+  since.start();
+  return waitForFrames(window, 1, std::chrono::milliseconds(deadline.remainingTime()));
+}
+
+bool waitForRefreshes(QQuickWindow& window, int count) {
+  QElapsedTimer since;
+  since.start();
+  for (int i = 0; i < count; ++i) {
+    if (!waitForRefresh(window, since)) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Where and how an item shows: its rectangle in the window (moved or scaled by any ancestor),
+// the part of it no clipping ancestor cuts away, and the opacity it is drawn with.
+struct Showing {
+  QRectF rect;
+  QRectF uncut;
+  double opacity = 1;
+  bool operator==(const Showing&) const = default;
+};
+
+Showing showingOf(QQuickItem& item) {
+  Showing showing{item.mapRectToScene(QRectF(0, 0, item.width(), item.height()))};
+  showing.uncut = showing.rect;
+  for (QQuickItem* at = &item; at; at = at->parentItem()) {
+    showing.opacity *= at->opacity();
+    if (at != &item && at->clip())
+      showing.uncut &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+  }
+  return showing;
+}
+
+}  // namespace
+
+std::optional<QPointF> waitUntilStill(QQuickItem* item, std::optional<QPointF> at,
+                                      std::chrono::milliseconds limit) {
+  const QPointer<QQuickItem> watched(item);
+  const QDeadlineTimer deadline(limit);
+  std::optional<Showing> last;
+  QElapsedTimer since;
+  while (watched && watched->window() && !deadline.hasExpired()) {
+    QQuickWindow& window = *watched->window();
+    if (!waitForRefresh(window, since, std::chrono::milliseconds(deadline.remainingTime())) ||
+        !watched)
+      break;
+    const Showing now = showingOf(*watched);
+    const QPointF point =
+        watched->mapToScene(at.value_or(QPointF(watched->width() / 2, watched->height() / 2)));
+    const QRectF inside(QPointF(0, 0), window.size());
+    if (last == now && inside.contains(point) && now.uncut.contains(point) && now.opacity > 0 &&
+        watched->isVisible())
+      return point;
+    last = now;
+  }
+  return std::nullopt;
+}
+
+bool runQueued(std::chrono::milliseconds limit) {
+  bool ran = false;
+  // Posted now, so it runs after everything posted before it; dropped with marker if it never
+  // ran.
+  QObject marker;
+  QMetaObject::invokeMethod(&marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+  return QTest::qWaitFor([&ran] { return ran; }, int(limit.count()));
+}
+
+}  // namespace lyrette::testing
