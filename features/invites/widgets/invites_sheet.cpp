@@ -1,6 +1,7 @@
 #include "features/invites/widgets/invites_sheet.h"
 
 #include "core/data/models/invite_link.h"
+#include "core/data/models/json_text.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/app_vocabulary.h"
@@ -310,7 +311,7 @@ InvitesState InvitesSheet::stateOf(const QVariantList& invites) const {
   state.stateType = StateType::success;
   for (const QVariant& invite : invites) {
     const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(invite.toMap())).toJson();
-    state.invites << PendingInvite::fromJson(Json::parse(json.constData()));
+    state.invites << PendingInvite::fromJson(readJsonText(json));
   }
   return state;
 }
