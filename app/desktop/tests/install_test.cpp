@@ -49,8 +49,8 @@ class InstalledTreeTest : public ::testing::Test {
     destination = new QTemporaryDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DESTDIR"), destination->path());
-    // As a user who shares nothing installs: the installed folders must not follow.
-    const mode_t umaskBefore = ::umask(077);
+    // As a user whose files everyone may write installs: the installed folders must not follow.
+    const mode_t umaskBefore = ::umask(0);
     installed = new Finished(
         runTool(qEnvironmentVariable("LYRETTE_CMAKE"),
                 {QStringLiteral("--install"), qEnvironmentVariable("LYRETTE_BUILD_DIR"),
