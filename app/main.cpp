@@ -1,7 +1,7 @@
 // Both entry points of the one executable. The desktop host picks the role: the share action
 // of the desktop entry starts the program with --share-target.
 
-#include "core/app/startup.h"
+#include "core/startup/startup.h"
 
 #include "app/qml_modules.h"
 

@@ -3,8 +3,8 @@
 
 #include "bench/cold_start_probe.h"
 #include "app/qml_modules.h"
-#include "core/app/app_host.h"
-#include "core/app/startup.h"
+#include "core/startup/app_host.h"
+#include "core/startup/startup.h"
 
 namespace {
 

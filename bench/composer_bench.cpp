@@ -2,11 +2,11 @@
 // rows (an "@" mention typed among 200 friends), against the same keystroke in a bare TextEdit.
 
 #include "core/app/l10n/app_localizations.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"
-#include "features/composer/views/token_composer_hints.h"
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/screen/token_composer_hints.h"
+#include "features/composer/screen/token_composer_model.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

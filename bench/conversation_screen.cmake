@@ -7,4 +7,4 @@ add_executable(conversation_screen_bench ${CMAKE_CURRENT_LIST_DIR}/conversation_
 lyrette_target_defaults(conversation_screen_bench)
 target_link_libraries(conversation_screen_bench PRIVATE lyrette_mail lyrette_mailplugin
   lyrette_composer lyrette_composerplugin
-  lyrette_reads lyrette_readsplugin lyrette_core lyrette_coreplugin benchmark::benchmark)
+  lyrette_reads lyrette_readsplugin lyrette_widgets lyrette_widgetsplugin benchmark::benchmark)

@@ -5,5 +5,5 @@
 # glass scope that chooses liquid glass, the menu reading a plane over the shell.
 add_executable(halcy_menu_layer_bench halcy_menu_layer_bench.cpp)
 lyrette_target_defaults(halcy_menu_layer_bench)
-target_link_libraries(halcy_menu_layer_bench PRIVATE lyrette_app_qml_modules lyrette_coreplugin
+target_link_libraries(halcy_menu_layer_bench PRIVATE lyrette_app_qml_modules lyrette_widgetsplugin
   halcy_quick halcy_liquid_tier_items Qt6::Quick)

@@ -2,8 +2,8 @@
 // runs, rounded eyes, paper, and the letter's disc) against a bare QPainter drawing of the
 // same symbol, one square per dark module, in the same run. Also the encoding of a link.
 #include "core/app/theme/app_palette.h"
-#include "features/invites/widgets/invite_qr_code.h"
-#include "features/invites/widgets/qr_grid.h"
+#include "features/invites/screen/qr_grid.h"
+#include "features/invites/views/invite_qr_code.h"
 
 #include <QImage>
 #include <QPainter>

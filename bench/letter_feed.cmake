@@ -2,4 +2,4 @@
 # frame, delegates alive and memory over passes (a timed harness; prints its figures).
 add_executable(letter_feed_bench letter_feed_bench.cpp)
 lyrette_target_defaults(letter_feed_bench)
-target_link_libraries(letter_feed_bench PRIVATE lyrette_core lyrette_coreplugin Qt6::Quick)
+target_link_libraries(letter_feed_bench PRIVATE lyrette_widgets lyrette_widgetsplugin Qt6::Quick)

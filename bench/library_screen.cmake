@@ -5,4 +5,4 @@
 add_executable(library_screen_bench ${CMAKE_CURRENT_LIST_DIR}/library_screen_bench.cpp)
 lyrette_target_defaults(library_screen_bench)
 target_link_libraries(library_screen_bench PRIVATE lyrette_library lyrette_libraryplugin
-  lyrette_reads lyrette_readsplugin lyrette_core lyrette_coreplugin benchmark::benchmark)
+  lyrette_reads lyrette_readsplugin lyrette_widgets lyrette_widgetsplugin benchmark::benchmark)

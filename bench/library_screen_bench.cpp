@@ -8,8 +8,8 @@
 #include "bench/list_scroll.h"
 #include "bench/sample_tracks.h"
 #include "core/widgets/music/music_card_data.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/library/controllers/library_state_controller.h"
-#include "features/library/library_scope.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>
@@ -49,12 +49,13 @@ QList<LibraryShare> letters() {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < letterCount; ++i) {
       const Track track = lyrette::bench::nightDrive(i);
-      LibraryShare share{.id = QStringLiteral("s%1").arg(i),
-                         .media = track,
-                         .from = {.id = QStringLiteral("u%1").arg(i % 9),
-                                  .name = QStringLiteral("Friend %1").arg(i % 9)},
-                         .receivedAt = now.addSecs(-60L * i),
-                         .seq = letterCount - i};
+      LibraryShare share;
+      share.id = QStringLiteral("s%1").arg(i);
+      share.media = track;
+      share.from.id = QStringLiteral("u%1").arg(i % 9);
+      share.from.name = QStringLiteral("Friend %1").arg(i % 9);
+      share.receivedAt = now.addSecs(-60L * i);
+      share.seq = letterCount - i;
       if (i % 3 == 1) share.note = QStringLiteral("For the long drive home, turn it up.");
       if (i % 4 == 0) share.reaction = Reaction::good;
       out.append(share);

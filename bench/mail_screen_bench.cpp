@@ -5,7 +5,7 @@
 
 #include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations.h"
-#include "features/mail/widgets/mail_screen_state.h"
+#include "features/mail/screen/mail_screen_state.h"
 #include "window_scene.h"
 
 #include <QElapsedTimer>

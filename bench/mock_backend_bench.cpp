@@ -20,7 +20,7 @@
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/orvanta_api.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/data/arrivals_mark.h"
 #include "net_middleware/swr_cache.h"

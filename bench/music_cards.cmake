@@ -3,4 +3,4 @@
 #   build/bench/music_cards_bench
 add_executable(music_cards_bench ${CMAKE_CURRENT_LIST_DIR}/music_cards_bench.cpp)
 lyrette_target_defaults(music_cards_bench)
-target_link_libraries(music_cards_bench PRIVATE lyrette_core lyrette_coreplugin benchmark::benchmark)
+target_link_libraries(music_cards_bench PRIVATE lyrette_widgets lyrette_widgetsplugin benchmark::benchmark)

@@ -4,9 +4,9 @@
 // and ring) against a plain clipped Image moved by the pointer.
 
 #include "bench/list_scroll.h"
-#include "features/profile/notifications/day_wave.h"
-#include "features/profile/photo/avatar_crop_area.h"
-#include "features/profile/photo/avatar_crop_request.h"
+#include "features/profile/screen/avatar_crop_request.h"
+#include "features/profile/views/avatar_crop_area.h"
+#include "features/profile/views/day_wave.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

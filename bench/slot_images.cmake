@@ -3,4 +3,4 @@
 # asynchronous loading in the same run.
 add_executable(slot_images_bench slot_images_bench.cpp)
 lyrette_target_defaults(slot_images_bench)
-target_link_libraries(slot_images_bench PRIVATE lyrette_core lyrette_coreplugin)
+target_link_libraries(slot_images_bench PRIVATE lyrette_widgets lyrette_widgetsplugin)

@@ -5,8 +5,8 @@
 
 #include "app/qml_modules.h"
 #include "bench/cold_start_probe.h"
-#include "core/app/app_host.h"
-#include "core/app/startup.h"
+#include "core/startup/app_host.h"
+#include "core/startup/startup.h"
 
 #include <QMetaObject>
 

@@ -3,5 +3,5 @@
 # for at rest. Software scene graph as it is; OpenGL under the gpu wrapper:
 #   scripts/test-gpu.sh build/bench/vibe_picker_bench
 add_executable(vibe_picker_bench vibe_picker_bench.cpp)
-target_link_libraries(vibe_picker_bench PRIVATE lyrette_core benchmark::benchmark)
+target_link_libraries(vibe_picker_bench PRIVATE lyrette_widgets benchmark::benchmark)
 lyrette_target_defaults(vibe_picker_bench)

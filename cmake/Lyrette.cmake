@@ -68,6 +68,12 @@ endfunction()
 function(lyrette_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers
                                            -Wno-subobject-linkage)
+  # The build is warning-free and stays so. The sanitizers' instrumentation makes gcc's flow
+  # warnings (maybe-uninitialized, null-dereference) report code that is sound, so a sanitized
+  # build only shows them.
+  if(NOT LYRETTE_SANITIZE)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
 endfunction()
 
@@ -265,4 +271,68 @@ function(_lyrette_add_test test target suite)
   add_test(NAME ${test}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${suite}.sh $<TARGET_FILE:${target}>)
   set_tests_properties(${test} PROPERTIES LABELS ${suite} TIMEOUT 600)
+endfunction()
+
+# lyrette_qml_foreign_types(<module target> NAMESPACE <namespace> LIBRARIES <libraries...>)
+# A QML module registers the types that libraries below it declare (those libraries are no QML
+# module, so their QML_ELEMENT and kin register nothing): a header of QML_FOREIGN gadgets, in
+# <namespace>::registered, written from the libraries' metatypes (qml_foreign_types.cmake).
+function(lyrette_qml_foreign_types module)
+  cmake_parse_arguments(ARG "" "NAMESPACE" "LIBRARIES" ${ARGN})
+  get_target_property(uri ${module} QT_QML_MODULE_URI)
+  set(types "")
+  set(depends "")
+  foreach(library IN LISTS ARG_LIBRARIES)
+    get_target_property(json ${library} INTERFACE_QT_META_TYPES_BUILD_FILE)
+    get_target_property(dir ${library} SOURCE_DIR)
+    get_target_property(sources ${library} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.h$")
+    set(headers "")
+    foreach(source IN LISTS sources)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      list(APPEND headers ${relative})
+    endforeach()
+    string(REPLACE ";" "," headers "${headers}")
+    list(APPEND types "${json}|${headers}")
+    # The metatypes alone, not the built library: the header is written as soon as moc has
+    # read the library's headers.
+    list(APPEND depends ${json})
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${module}_foreign_types)
+  file(CONFIGURE OUTPUT ${out}/types.cmake
+    CONTENT "set(QML_FOREIGN_TYPES [==[${types}]==])\n")
+  add_custom_command(
+    OUTPUT ${out}/${module}_foreign_types.stamp
+    BYPRODUCTS ${out}/${module}_foreign_types.h
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${out}/types.cmake
+      -DOUTPUT=${out}/${module}_foreign_types.h -DSTAMP=${out}/${module}_foreign_types.stamp
+      -DMODULE=${uri} -DNAMESPACE=${ARG_NAMESPACE}
+      -P ${PROJECT_SOURCE_DIR}/cmake/qml_foreign_types.cmake
+    DEPENDS ${depends} ${out}/types.cmake ${PROJECT_SOURCE_DIR}/cmake/qml_foreign_types.cmake
+    COMMENT "Gathering the QML types below ${uri}"
+    VERBATIM)
+  add_custom_target(${module}_foreign_types DEPENDS ${out}/${module}_foreign_types.stamp)
+  add_dependencies(${module} ${module}_foreign_types)
+  target_sources(${module} PRIVATE ${out}/${module}_foreign_types.h)
+  set_source_files_properties(${out}/${module}_foreign_types.h PROPERTIES GENERATED ON)
+  # The module's registration includes the header by its file name.
+  target_include_directories(${module} PRIVATE ${out})
+endfunction()
+
+# lyrette_library_files(<target> <out>): the target's own sources (.h and .cpp in the checkout,
+# not those the build writes), relative to the checkout; for the layering tests.
+function(lyrette_library_files target out)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(sources ${target} SOURCES)
+  set(files "")
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    if(NOT relative MATCHES "^\\.\\." AND NOT path MATCHES "^${PROJECT_BINARY_DIR}/"
+       AND relative MATCHES "\\.(h|cpp)$")
+      list(APPEND files ${relative})
+    endif()
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
 endfunction()

@@ -3,7 +3,7 @@
 // Small awaitable helpers of the package: a wait with a time limit and one result shared by
 // several waiters (a QCoro task can be awaited only once).
 
-#include "net_middleware/clock.h"
+#include "net_middleware/clock_port.h"
 
 #include <QCoroTask>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net_middleware/clock.h"
+#include "net_middleware/clock_port.h"
 #include "net_middleware/middleware.h"
 
 namespace netmw {

@@ -1,5 +1,5 @@
 # The app's icon: PNGs at the hicolor theme's sizes, made from its SVG at build time, installed
-# into the theme beside the SVG and compiled into lyrette_core for the windows
+# into the theme beside the SVG and compiled into lyrette_app_core for the windows
 # (":/assets/icons/app.lyrette/<side>.png", lyrette::applicationIcon()).
 find_program(LYRETTE_RSVG_CONVERT rsvg-convert)
 if(NOT LYRETTE_RSVG_CONVERT)
@@ -29,7 +29,7 @@ endforeach()
 add_custom_target(lyrette_icons ALL DEPENDS ${theme_icons})
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-qt_add_resources(lyrette_core lyrette_app_icon
+qt_add_resources(lyrette_app_core lyrette_app_icon
   PREFIX "/assets/icons/app.lyrette"
   BASE ${icon_dir}
   FILES ${window_icons})

@@ -5,8 +5,8 @@
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/auth_gateway.h"
 #include "core/utils/async/detach.h"
-#include "features/auth/auth_ports.h"
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
+#include "features/auth/data/auth_ports.h"
 
 #include <coroutine>
 #include <utility>

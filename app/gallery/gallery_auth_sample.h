@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/auth/auth_scope.h"
+#include "features/auth/controllers/auth_scope.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 
 #include <QtQml/qqmlregistration.h>
 

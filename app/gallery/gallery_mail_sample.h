@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/mail/widgets/mail_screen_state.h"
+#include "features/mail/screen/mail_screen_state.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/app/push/push_state.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/profile/photo/avatar_crop_request.h"
+#include "features/profile/screen/avatar_crop_request.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

@@ -19,7 +19,7 @@ LocaleScope {
         id: themes
         objectName: "themes"
         anchors.fill: parent
-        // AppTheme.ThemeMode, AppTheme.AppDensity: dark, comfortable until the state says.
+        // ThemeMode, AppTheme.AppDensity: dark, comfortable until the state says.
         themeMode: app.themeController ? app.themeController.state.themeMode : 2
         density: app.themeController ? app.themeController.state.density : 0
 

@@ -11,7 +11,7 @@ LocaleScope {
 
     AppThemeScope {
         anchors.fill: parent
-        themeMode: 0  // AppTheme.ThemeMode.system
+        themeMode: 0  // ThemeMode.system
         density: 0  // comfortable
 
         Rectangle {

@@ -2,7 +2,7 @@
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/icu_dates.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 namespace lyrette {
 

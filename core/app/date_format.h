@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/l10n/icu_dates.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/date_buckets.h"
 
 #include <QDateTime>

@@ -45,7 +45,7 @@ foreach(row IN LISTS lyrette_library_licenses)
 endforeach()
 file(CONFIGURE OUTPUT ${licenses_dir}/index.txt CONTENT "${licenses_index}")
 
-qt_add_resources(lyrette_core lyrette_library_licenses
+qt_add_resources(lyrette_app_core lyrette_library_licenses
   PREFIX "/assets/licenses"
   BASE ${licenses_dir}
   FILES ${licenses_files})

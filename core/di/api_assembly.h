@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/config/app_environment.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -28,9 +28,9 @@
 #include "core/di/api_assembly.h"
 #include "core/di/dependencies.h"
 #include "core/di/process_once.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/build_info.h"
-#include "core/utils/clock.h"
 #include "core/utils/logging/logger.h"
 
 namespace lyrette {
@@ -170,15 +170,15 @@ Step push(Dependencies& deps, LoaderContext& context) {
                                                       preferences, context.clock));
 }
 
-Step nothingYet(Dependencies&, LoaderContext&) {
+// The user is preloaded only for an initialised push and crash-reporting service, which this
+// platform never has.
+Step preloadUser(Dependencies&, LoaderContext&) {
   co_return;
 }
 
 }  // namespace
 
 std::vector<StartupStep> startupSteps() {
-  // Steps whose services are not part of this build yet run empty, so that the order,
-  // numbering and timing of the load stay those of the full application.
   return {
       {QStringLiteral("Delivery"), delivery},
       {QStringLiteral("Database"), database},
@@ -192,7 +192,7 @@ std::vector<StartupStep> startupSteps() {
       {QStringLiteral("Firebase"), firebase},
       {QStringLiteral("Stores"), stores},
       {QStringLiteral("Push"), push},
-      {QStringLiteral("Preload user"), nothingYet},
+      {QStringLiteral("Preload user"), preloadUser},
   };
 }
 

@@ -1,6 +1,6 @@
 #include "core/app/date_format.h"
 #include "core/app/l10n/app_localizations.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <gtest/gtest.h>
 #include <unicode/smpdtfmt.h>

@@ -25,7 +25,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
 #include "core/di/process_once.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

@@ -10,4 +10,10 @@ constexpr double smoothStep(double x) {
   return t * t * (3.0 - 2.0 * t);
 }
 
+// Ease-out cubic: fast start, gentle landing; t is taken as given (0..1).
+constexpr double easeOutCubic(double t) {
+  const double u = 1.0 - t;
+  return 1.0 - u * u * u;
+}
+
 }  // namespace lyrette

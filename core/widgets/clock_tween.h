@@ -1,17 +1,13 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
+#include "core/utils/smooth_step.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
 namespace lyrette {
-
-constexpr double easeOutCubic(double t) {
-  const double u = 1.0 - t;
-  return 1.0 - u * u * u;
-}
 
 constexpr double linear(double t) {
   return t;

@@ -1,6 +1,6 @@
 # The base views built over the window-free models: the sidebar shell, the panes, key hints,
 # hold to confirm, the search pill and chips, pull to refresh and the moderation views.
-target_sources(lyrette_core PRIVATE
+target_sources(lyrette_widgets PRIVATE
   widgets/hero/hero_flight.cpp widgets/hero/hero_flight.h
   widgets/hero/hero_tag.cpp widgets/hero/hero_tag.h
   widgets/layout/report_size.cpp widgets/layout/report_size.h
@@ -10,7 +10,7 @@ target_sources(lyrette_core PRIVATE
   widgets/waveform/refresh_control.cpp widgets/waveform/refresh_control.h)
 
 
-qt_target_qml_sources(lyrette_core
+qt_target_qml_sources(lyrette_widgets
   QML_FILES
     widgets/hold/HoldToConfirm.qml
     widgets/keys/KeyCap.qml
@@ -35,5 +35,5 @@ qt_target_qml_sources(lyrette_core
     widgets/waveform/WaveformRefreshControl.qml)
 
 # The type registrations include headers by name.
-target_include_directories(lyrette_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/panes
+target_include_directories(lyrette_widgets PRIVATE ${CMAKE_CURRENT_LIST_DIR}/panes
   ${CMAKE_CURRENT_LIST_DIR}/hero)

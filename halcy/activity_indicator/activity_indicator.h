@@ -1,7 +1,7 @@
 #pragma once
 
 #include "halcy/activity_indicator/activity_indicator_motion.h"
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 
 #include <QColor>
 #include <QQuickPaintedItem>

@@ -3,7 +3,7 @@
 #include "halcy/flights/presentation.h"
 #include "halcy/menus/menu_source.h"
 #include "halcy/menus/menu_tuning.h"
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 #include "halcy/theme/theme_scope.h"
 
 #include <private/qquickitem_p.h>

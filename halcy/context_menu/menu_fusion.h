@@ -1,7 +1,7 @@
 #pragma once
 
 #include "halcy/context_menu/fusion_worker.h"
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/glass/glass_outline.h"
 
 #include <QMarginsF>

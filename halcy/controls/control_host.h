@@ -2,7 +2,7 @@
 
 #include "halcy/controls/control_state.h"
 #include "halcy/controls/press.h"
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 
 #include <QMetaObject>
 #include <QQuickItem>

@@ -1,6 +1,6 @@
 #include "halcy/controls/touch_listener.h"
 
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 
 #include <QEventPoint>
 #include <QMouseEvent>

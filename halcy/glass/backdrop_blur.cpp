@@ -2,7 +2,7 @@
 
 #include "halcy/glass/blur_pass.h"
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>

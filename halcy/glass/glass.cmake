@@ -5,7 +5,7 @@
 
 halcy_library(halcy_glass WINDOW_FREE
   SOURCES
-    glass/glass.cpp glass/glass.h
+    glass/glass_frame.cpp glass/glass_frame.h
     glass/glass_body_shadow.cpp glass/glass_body_shadow.h
     glass/glass_border.cpp glass/glass_border.h
     glass/glass_channel.cpp glass/glass_channel.h

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/live/frame_sync.h"
 #include "halcy/live/listenable.h"
 
@@ -84,9 +84,9 @@ class HalcyGlassChannel final : public HalcyNotifier, public HalcyGlassSource {
 };
 
 // One frame that never changes, for one-off builds.
-class HalcyHalcyFixedSource final : public HalcyGlassSource {
+class HalcyFixedSource final : public HalcyGlassSource {
  public:
-  explicit HalcyHalcyFixedSource(HalcyGlassFramePtr frame) : _frame(std::move(frame)) {}
+  explicit HalcyFixedSource(HalcyGlassFramePtr frame) : _frame(std::move(frame)) {}
   const HalcyGlassFramePtr& frame() const override { return _frame; }
   HalcyListenable* changes() override { return nullptr; }
   HalcyValueListenable<std::int64_t>* glows() override { return nullptr; }

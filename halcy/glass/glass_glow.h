@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/motion/spring_state.h"
 #include "halcy/motion/timeline.h"
 #include "halcy/theme/theme.h"

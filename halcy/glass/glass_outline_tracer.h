@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 
 #include <cstdint>
 #include <vector>

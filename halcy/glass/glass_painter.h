@@ -1,7 +1,7 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
-#include "halcy/theme/glass.h"
+#include "halcy/glass/glass_frame.h"
+#include "halcy/theme/glass_kinds.h"
 #include "halcy/theme/surface_borders.h"
 
 #include <optional>

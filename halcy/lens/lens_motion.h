@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/motion/flex_integrator.h"
 #include "halcy/motion/flex_interaction.h"
 #include "halcy/motion/flex_spec.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/glass/glass_glow.h"
 #include "halcy/lens/lens_motion.h"
 #include "halcy/motion/flex_interaction.h"

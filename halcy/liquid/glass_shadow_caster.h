@@ -4,7 +4,7 @@
 // fading with its visibility. Geometry and paints are cached separately, so a colour change
 // keeps the geometry.
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/liquid/liquid_shape.h"
 
 #include <QImage>

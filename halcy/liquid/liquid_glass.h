@@ -2,7 +2,7 @@
 
 #include "halcy/liquid/glass_shadow_caster.h"
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/liquid/geometry_records.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_settings.h"

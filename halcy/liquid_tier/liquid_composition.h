@@ -1,7 +1,7 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
 #include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/glass/glass_painter.h"
 #include "halcy/liquid/liquid_settings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/glass/glass.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/glass/glass_painter.h"
 #include "halcy/liquid/liquid_appearance.h"
 #include "halcy/liquid/liquid_glass.h"

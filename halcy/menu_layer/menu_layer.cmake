@@ -1,7 +1,6 @@
 # The menu's motion (window-free, in halcy_menus beside the controller that drives it) and its
 # layer in the overlay. Paths are relative to halcy/.
 target_sources(halcy_menus PRIVATE
-  menu_layer/menu_fusion.h
   menu_layer/menu_motion.cpp menu_layer/menu_motion.h
   menu_layer/menu_motion_geometry.cpp
   menu_layer/menu_motion_pointer.cpp

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "halcy/glass/glass_glow.h"
-#include "halcy/menu_layer/menu_fusion.h"
+#include "halcy/context_menu/menu_fusion.h"
+#include "halcy/menus/menu_tuning.h"
 #include "halcy/menus/menu_motion_port.h"
 #include "halcy/motion/channel.h"
 #include "halcy/motion/flex_interaction.h"

@@ -1,5 +1,7 @@
 #include "halcy/menu_layer/menu_rows_picture.h"
 
+#include "halcy/theme/icon_font.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -19,12 +21,6 @@ constexpr double kWidth = 250;
 QFont textFont(double pixelSize) {
   QFont font = QGuiApplication::font();
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
-  return font;
-}
-
-QFont iconFont(double pixelSize) {
-  QFont font(QStringLiteral("Material Icons"));
-  font.setPixelSize(static_cast<int>(pixelSize));
   return font;
 }
 
@@ -57,7 +53,7 @@ QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& colo
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(iconFont(size));
+  painter.setFont(halcyIconFont(size));
   painter.setPen(color);
   painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
   return image;
@@ -132,7 +128,7 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
           halcyPaintMenuMark(painter, mark, content, mixed);
         }
         if (placed.iconCentre && !item.icon.isEmpty()) {
-          painter.setFont(iconFont(20));
+          painter.setFont(halcyIconFont(20));
           painter.setPen(content);
           painter.drawText(column(*placed.iconCentre - 15, 30, placed.rect), Qt::AlignCenter,
                            item.icon);
@@ -176,7 +172,7 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
         painter.setPen(content);
         if (placed.kind == HalcyMenuPlacedKind::medium) {
           const QRectF band(cell.left(), cell.top(), cell.width(), 44.67);
-          painter.setFont(iconFont(20));
+          painter.setFont(halcyIconFont(20));
           painter.drawText(band, Qt::AlignCenter, item.icon);
           const QFont label = textFont(12);
           const QRectF text(cell.left() + 2, cell.top() + 44.67, cell.width() - 4,
@@ -196,7 +192,7 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
           painter.drawRoundedRect(square, 10, 10);
           painter.setPen(content);
         }
-        painter.setFont(iconFont(palette ? 22 : 20));
+        painter.setFont(halcyIconFont(palette ? 22 : 20));
         painter.drawText(cell, Qt::AlignCenter, item.icon);
         break;
       }

@@ -5,7 +5,7 @@
 #include "halcy/flights/scope.h"
 #include "halcy/flights/show.h"
 #include "halcy/glass/glass_scope.h"
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 #include "halcy/theme/theme_scope.h"
 
 #include <utility>

@@ -19,7 +19,7 @@ halcy_library(halcy_motion WINDOW_FREE
 
 halcy_library(halcy_motion_items
   SOURCES
-    motion/clock.cpp motion/clock.h
+    motion/item_clock.cpp motion/item_clock.h
     motion/frame_driver.cpp motion/frame_driver.h
   USES halcy_motion halcy_live
-  FACE motion/clock.h motion/frame_driver.h)
+  FACE motion/item_clock.h motion/frame_driver.h)

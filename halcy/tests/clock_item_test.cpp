@@ -2,7 +2,7 @@
 // come only when the test says.
 
 #include "halcy/live/frame_sync.h"
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 #include "halcy/motion/pointer_clock_io.h"
 
 #include <QAnimationDriver>

@@ -1,7 +1,7 @@
 // Glass records, layer parts, the channel, structure keys and the tier choice.
 
-#include "halcy/glass/glass.h"
 #include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_frame.h"
 #include "halcy/glass/glass_outline.h"
 #include "halcy/glass/glass_painter.h"
 #include "halcy/glass/glass_tier.h"
@@ -185,7 +185,7 @@ TEST(HalcyGlassChannel, KeepSurvivesPushesNotReseeds) {
 }
 
 TEST(HalcyGlassChannel, FixedSourceKeepsNothingAndNeverNotifies) {
-  HalcyHalcyFixedSource source(std::make_shared<const HalcyGlassFrame>(
+  HalcyFixedSource source(std::make_shared<const HalcyGlassFrame>(
       std::vector{surfaceOf(HalcyGlassKind::bar, {0, 0, 50, 40})}));
   EXPECT_EQ(source.changes(), nullptr);
   EXPECT_EQ(source.glows(), nullptr);

@@ -4,11 +4,12 @@
 
 halcy_library(halcy_theme WINDOW_FREE
   SOURCES
-    theme/glass.h
+    theme/glass_kinds.h
+    theme/icon_font.h
     theme/localizations.h
     theme/surface_borders.cpp theme/surface_borders.h
     theme/theme.cpp theme/theme.h
-  FACE theme/localizations.h theme/theme.h)
+  FACE theme/icon_font.h theme/localizations.h theme/theme.h)
 
 halcy_library(halcy_theme_items QML_TYPES
   SOURCES

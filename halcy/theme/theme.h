@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halcy/theme/glass.h"
+#include "halcy/theme/glass_kinds.h"
 #include "halcy/theme/localizations.h"
 #include "halcy/theme/surface_borders.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/utils/clock.h"
-#include "net_middleware/clock.h"
+#include "core/utils/app_clock.h"
+#include "net_middleware/clock_port.h"
 #include "net_middleware/middleware_client.h"
 #include "net_middleware/network_client.h"
 #include "tests/support/loopback_http_server.h"

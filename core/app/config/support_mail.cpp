@@ -8,10 +8,14 @@
 
 namespace lyrette {
 
+QString supportAddress() {
+  return QString::fromUtf8(BuildInfo::supportAddress);
+}
+
 QCoro::Task<bool> openSupportMail() {
   QUrl mail;
   mail.setScheme(QStringLiteral("mailto"));
-  mail.setPath(QString::fromUtf8(BuildInfo::supportAddress));
+  mail.setPath(supportAddress());
   if (QDesktopServices::openUrl(mail)) co_return true;
   // The desktop gives no error code of its own; this names what failed.
   logWarning(QStringLiteral("[Support] Nothing opens mailto: no-handler"));

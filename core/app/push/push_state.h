@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/push/push_channel.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 
 #include <QtQml/qqmlregistration.h>

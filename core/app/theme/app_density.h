@@ -12,10 +12,6 @@ namespace AppThemeEnums {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(AppTheme)
 
-// Which of the light and dark themes the app shows.
-enum class ThemeMode { system, light, dark };
-Q_ENUM_NS(ThemeMode)
-
 // How tightly views are packed; stored by name.
 enum class AppDensity { comfortable, compact };
 Q_ENUM_NS(AppDensity)
@@ -25,7 +21,6 @@ enum class AppGlassMode { flat, liquid, automatic };
 Q_ENUM_NS(AppGlassMode)
 }  // namespace AppThemeEnums
 
-using ThemeMode = AppThemeEnums::ThemeMode;
 using AppDensity = AppThemeEnums::AppDensity;
 using AppGlassMode = AppThemeEnums::AppGlassMode;
 
@@ -65,10 +60,6 @@ inline constexpr AppGlassMode all[] = {AppGlassMode::flat, AppGlassMode::liquid,
 QString name(AppGlassMode mode);
 QString describe(AppGlassMode mode);
 }  // namespace AppGlassModes
-
-namespace ThemeModes {
-inline constexpr ThemeMode all[] = {ThemeMode::system, ThemeMode::light, ThemeMode::dark};
-}  // namespace ThemeModes
 
 // A linear text scaler: font sizes times factor.
 struct TextScaler {

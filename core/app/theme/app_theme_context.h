@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/theme/app_theme.h"
+#include "core/app/theme/theme_mode.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>

@@ -15,7 +15,7 @@
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/di/api_assembly.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>

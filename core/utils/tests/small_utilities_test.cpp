@@ -1,4 +1,4 @@
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/key_chords.h"
 #include "core/utils/patch.h"

@@ -1,4 +1,4 @@
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/controllers/state_type.h"
 #include "core/utils/logging/logger.h"

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <QFont>
-#include <QString>
-
-#include <algorithm>
-#include <cmath>
+#include "halcy/theme/icon_font.h"
 
 namespace lyrette {
 
 // The bundled icon font at a pixel size, for items that paint glyphs themselves (as
-// `IconGlyph` shows them in QML): a glyph is its name's ligature in this font.
+// `IconGlyph` shows them in QML); the design system's menus paint with the same font.
 inline QFont iconFont(double size) {
-  QFont font(QStringLiteral("Material Icons"));
-  font.setPixelSize(std::max(1, int(std::lround(size))));
-  return font;
+  return halcy::halcyIconFont(size);
 }
 
 }  // namespace lyrette

@@ -1,11 +1,11 @@
 # Opening media on a streaming platform: the decisions, the chooser sheet, the platform tiles
 # and logos, and the gesture that opens an item.
-target_sources(lyrette_core PRIVATE
+target_sources(lyrette_widgets PRIVATE
   widgets/media/media_opener.cpp widgets/media/media_opener.h
   widgets/media/media_opening.cpp widgets/media/media_opening.h
   widgets/media/media_platforms_model.cpp widgets/media/media_platforms_model.h)
 
-qt_target_qml_sources(lyrette_core
+qt_target_qml_sources(lyrette_widgets
   QML_FILES
     widgets/media/MediaOpenGesture.qml
     widgets/media/MediaPlatformsCard.qml
@@ -13,6 +13,6 @@ qt_target_qml_sources(lyrette_core
     widgets/media/PlatformTiles.qml)
 
 # The type registrations include headers by name.
-target_include_directories(lyrette_core PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(lyrette_widgets PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 add_subdirectory(widgets/media/tests)

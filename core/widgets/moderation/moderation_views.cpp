@@ -7,7 +7,6 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
-#include "core/utils/build_info.h"
 #include "core/widgets/moderation/moderation_texts.h"
 #include "core/widgets/script_await.h"
 #include "core/widgets/sheets/sheet_stack.h"
@@ -61,7 +60,7 @@ void ReportCardState::resolve() {
 }
 
 QString ModerationViews::supportAddress() const {
-  return QString::fromUtf8(BuildInfo::supportAddress);
+  return lyrette::supportAddress();
 }
 
 QString ModerationViews::removedNoteText(QQuickItem* context, int rule, bool showRule) const {

@@ -1,6 +1,6 @@
 # Music cards: how media items are shown (MediaDisplay, the card data), the cover glow, and the
 # card, cover and row views; the feed's section header and the composer's slot line.
-target_sources(lyrette_core PRIVATE
+target_sources(lyrette_widgets PRIVATE
   widgets/music/art_light.cpp widgets/music/art_light.h
   widgets/music/media_display.cpp widgets/music/media_display.h
   widgets/music/music_card_box.cpp widgets/music/music_card_box.h
@@ -8,7 +8,7 @@ target_sources(lyrette_core PRIVATE
   widgets/music/music_card_lines.cpp widgets/music/music_card_lines.h
   widgets/music/music_card_view.cpp widgets/music/music_card_view.h)
 
-qt_target_qml_sources(lyrette_core
+qt_target_qml_sources(lyrette_widgets
   QML_FILES
     widgets/music/AlbumArt.qml
     widgets/music/FeedSectionHeader.qml
@@ -20,6 +20,6 @@ qt_target_qml_sources(lyrette_core
     widgets/music/VibeMark.qml)
 
 # The type registrations include headers by name.
-target_include_directories(lyrette_core PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_include_directories(lyrette_widgets PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
 add_subdirectory(widgets/music/tests)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/widgets/hold_to_confirm_model.h"
-#include "core/widgets/key_hints.h"
-#include "core/widgets/master_detail_split.h"
-#include "core/widgets/sidebar_model.h"
+#include "core/widgets/hold/hold_to_confirm_model.h"
+#include "core/widgets/keys/key_hints.h"
+#include "core/widgets/panes/master_detail_split.h"
+#include "core/widgets/panes/sidebar_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>

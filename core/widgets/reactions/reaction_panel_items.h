@@ -4,8 +4,8 @@
 #include "core/widgets/glyphs/glyph_items.h"
 #include "core/widgets/reactions/reaction_panel_model.h"
 
-#include "halcy/motion/clock.h"
 #include "halcy/motion/clock_core.h"
+#include "halcy/motion/item_clock.h"
 #include "halcy/theme/theme_scope.h"
 
 #include <QJSValue>

@@ -2,9 +2,7 @@
 // strip in the media padding, the toaster, the sheet stack, the theme switching over 200 ms),
 // the root that survives appearance changes and is rebuilt for every new mock world.
 
-#include "core/app/app_host.h"
 #include "core/app/links/link_intake.h"
-#include "core/app/startup.h"
 #include "core/app/theme/app_palette.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/updates/self_updater.h"
@@ -15,7 +13,9 @@
 #include "core/di/dependencies_loader.h"
 #include "core/di/dependencies_scope.h"
 #include "core/di/process_once.h"
-#include "core/utils/clock.h"
+#include "core/startup/app_host.h"
+#include "core/startup/startup.h"
+#include "core/utils/app_clock.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
 #include "halcy/theme/theme_scope.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/hold_to_confirm_model.h"
+#include "core/widgets/hold/hold_to_confirm_model.h"
 
 #include <QSignalSpy>
 

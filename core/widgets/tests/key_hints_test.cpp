@@ -1,4 +1,4 @@
-#include "core/widgets/key_hints.h"
+#include "core/widgets/keys/key_hints.h"
 
 #include <QSignalSpy>
 

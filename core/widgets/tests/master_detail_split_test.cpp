@@ -1,4 +1,4 @@
-#include "core/widgets/master_detail_split.h"
+#include "core/widgets/panes/master_detail_split.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/local/preference_store.h"
 #include "tests/support/testing.h"

@@ -1,4 +1,4 @@
-#include "core/widgets/sidebar_model.h"
+#include "core/widgets/panes/sidebar_model.h"
 #include "core/data/sources/local/preference_store.h"
 #include "tests/support/testing.h"
 

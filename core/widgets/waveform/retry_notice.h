@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

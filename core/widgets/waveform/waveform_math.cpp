@@ -1,5 +1,7 @@
 #include "core/widgets/waveform/waveform_math.h"
 
+#include "core/utils/smooth_step.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -40,7 +42,7 @@ std::array<Bar, bars> barsFor(double clock, double amplitude, double width, doub
 double drawProgress(double clock) {
   const double s = 150.0 / resultMs;
   const double u = std::clamp((clock - s) / (1 - s), 0.0, 1.0);
-  return 1 - std::pow(1 - u, 3);
+  return easeOutCubic(u);
 }
 
 QPainterPath successMark() {

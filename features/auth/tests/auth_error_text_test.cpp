@@ -1,4 +1,4 @@
-#include "features/auth/auth_error_text.h"
+#include "features/auth/screen/auth_error_text.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/auth/auth_failure.h"

@@ -3,7 +3,7 @@
 #include "core/data/models/user_profile.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/auth_gateway.h"
-#include "features/auth/auth_ports.h"
+#include "features/auth/data/auth_ports.h"
 #include "net_middleware/async_support.h"
 
 #include <QStringList>

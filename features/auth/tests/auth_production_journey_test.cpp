@@ -17,7 +17,7 @@
 #include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/api_assembly.h"
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/tests/auth_fakes.h"
 #include "features/auth/tests/auth_screen_scene.h"
 #include "net_middleware/network_client.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/links/link_intake.h"
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/tests/auth_fakes.h"
 #include "features/auth/tests/auth_screen_scene.h"
 

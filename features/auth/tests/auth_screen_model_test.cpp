@@ -1,5 +1,5 @@
-#include "features/auth/auth_screen_model.h"
-#include "features/auth/brand_light.h"
+#include "features/auth/screen/auth_screen_model.h"
+#include "features/auth/screen/brand_light.h"
 
 #include "net_middleware/async_support.h"
 #include "tests/support/testing.h"

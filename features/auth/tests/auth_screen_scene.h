@@ -2,8 +2,8 @@
 
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
-#include "features/auth/auth_scope.h"
-#include "features/auth/auth_screen_controller.h"
+#include "features/auth/controllers/auth_scope.h"
+#include "features/auth/screen/auth_screen_controller.h"
 #include "tests/support/testing.h"
 
 #include <QQmlComponent>

@@ -1,4 +1,4 @@
-#include "features/auth/auth_state_controller.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"

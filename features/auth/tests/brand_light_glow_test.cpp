@@ -1,4 +1,4 @@
-#include "features/auth/brand_light_items.h"
+#include "features/auth/views/brand_light_items.h"
 
 #include <gtest/gtest.h>
 

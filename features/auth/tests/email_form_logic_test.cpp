@@ -1,4 +1,4 @@
-#include "features/auth/email_form_logic.h"
+#include "features/auth/screen/email_form_logic.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "net_middleware/async_support.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"

@@ -3,15 +3,15 @@
 #include "core/data/sources/local/draft_store.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 #include "features/composer/controllers/composer_state_controller.h"
+#include "features/composer/controllers/send_flow.h"
 #include "features/composer/data/composer_api.h"
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/send_counts.h"
-#include "features/composer/send_flow.h"
+#include "features/composer/screen/token_composer_model.h"
 #include "features/composer/tests/composer_fakes.h"
 #include "features/composer/tests/composer_mock_fixture.h"
-#include "features/composer/widgets/token_composer_model.h"
 
 #include <algorithm>
 

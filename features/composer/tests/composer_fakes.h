@@ -4,8 +4,8 @@
 #include "core/data/models/correspondent.h"
 #include "core/data/models/media.h"
 #include "core/data/sources/local/draft_store.h"
+#include "features/composer/controllers/send_flow.h"
 #include "features/composer/data/composer_api.h"
-#include "features/composer/send_flow.h"
 
 #include <QCoroAsyncGenerator>
 #include <QCoroFuture>

@@ -6,9 +6,9 @@
 #include "core/data/sources/local/draft_store.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
+#include "features/composer/screen/token_composer_model.h"
 #include "features/composer/tests/composer_mock_fixture.h"
-#include "features/composer/widgets/token_composer_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

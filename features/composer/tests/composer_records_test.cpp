@@ -6,7 +6,7 @@
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/transport_exceptions.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/composer_intent.h"
 #include "features/composer/data/composer_refusal.h"

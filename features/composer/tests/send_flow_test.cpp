@@ -1,4 +1,4 @@
-#include "features/composer/send_flow.h"
+#include "features/composer/controllers/send_flow.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/local/preference_store.h"
 #include "features/composer/controllers/composer_state_controller.h"

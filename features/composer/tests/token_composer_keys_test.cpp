@@ -1,6 +1,6 @@
-#include "core/utils/clock.h"
-#include "features/composer/views/token_composer_actions.h"
-#include "features/composer/views/token_composer_keys.h"
+#include "features/composer/screen/token_composer_keys.h"
+#include "core/utils/app_clock.h"
+#include "features/composer/screen/token_composer_actions.h"
 
 #include <gtest/gtest.h>
 

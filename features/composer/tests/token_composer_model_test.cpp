@@ -1,9 +1,9 @@
-#include "features/composer/widgets/token_composer_model.h"
+#include "features/composer/screen/token_composer_model.h"
 #include "core/app/l10n/app_localizations.h"
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"
+#include "features/composer/screen/token_composer_hints.h"
 #include "features/composer/tests/composer_fakes.h"
-#include "features/composer/views/token_composer_hints.h"
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
-#include "core/data/models/invite_link.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/theme/app_palette.h"
-#include "features/invites/widgets/invite_qr_code.h"
-#include "features/invites/widgets/invites_sheet.h"
-#include "features/invites/widgets/limit_dial_model.h"
-#include "features/invites/widgets/qr_grid.h"
+#include "core/data/models/invite_link.h"
+#include "features/invites/screen/invites_sheet.h"
+#include "features/invites/screen/limit_dial_model.h"
+#include "features/invites/screen/qr_grid.h"
 #include "features/invites/tests/qr_decode.h"
+#include "features/invites/views/invite_qr_code.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // keys and the mouse wheel turn the wheel and report each value.
 
 #include "core/widgets/tests/view_scene.h"
-#include "features/invites/widgets/limit_dial_model.h"
+#include "features/invites/screen/limit_dial_model.h"
 #include "tests/support/testing.h"
 
 #include <QAccessible>
@@ -26,7 +26,7 @@ namespace {
 
 const QByteArray dialScene =
     "Loader { id: dial; objectName: \"dial\"; x: 80; y: 150; width: 320; height: 48;\n"
-    " source: \"qrc:/Lyrette/Invites/widgets/InviteLimitDial.qml\" }";
+    " source: \"qrc:/Lyrette/Invites/views/InviteLimitDial.qml\" }";
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "core/data/media/pending_media_follower.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/departure_clock.h"
 #include "core/utils/pending_edits.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/data/models/library_share.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 namespace lyrette {
 

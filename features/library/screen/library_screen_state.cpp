@@ -6,11 +6,11 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/media/media_opening.h"
-#include "core/widgets/toasts/toaster.h"
-#include "features/library/library_scope.h"
-#include "features/mail/mail_scope.h"
-#include "features/reads/read_marks_scope.h"
 #include "core/widgets/people/person_display.h"
+#include "core/widgets/toasts/toaster.h"
+#include "features/library/controllers/library_scope.h"
+#include "features/mail/controllers/mail_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 
 #include <QQmlEngine>
 

@@ -15,7 +15,7 @@
 #include "features/composer/data/composer_intent.h"
 #include "features/library/screen/library_card_actions.h"
 #include "features/library/screen/library_rows_model.h"
-#include "features/reads/seen_at_rest.h"
+#include "features/reads/screen/seen_at_rest.h"
 
 namespace lyrette {
 

@@ -8,9 +8,9 @@
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/people/person_display.h"
 #include "core/widgets/search/search_operator.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/library/data/library_search_query.h"
 #include "features/library/data/library_suggestion_offer.h"
-#include "features/library/library_scope.h"
 
 #include <QKeyEvent>
 

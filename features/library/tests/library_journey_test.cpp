@@ -7,7 +7,7 @@
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/library/screen/library_screen_state.h"
 #include "features/library/screen/library_search_field_model.h"
 #include "features/profile/controllers/profile_scope.h"

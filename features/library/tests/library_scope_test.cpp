@@ -9,7 +9,7 @@
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/library/tests/library_server.h"
 
 Q_IMPORT_QML_PLUGIN(Lyrette_LibraryPlugin)

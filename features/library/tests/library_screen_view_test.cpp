@@ -14,7 +14,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/library/library_scope.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/library/screen/library_screen_state.h"
 #include "features/library/screen/library_search_field_model.h"
 #include "features/library/tests/library_server.h"

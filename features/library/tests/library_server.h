@@ -14,7 +14,7 @@
 #include "core/data/sources/local/preference_store.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/data/sources/remote/tests/loopback_api_settings.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/data/arrivals_mark.h"
 #include "tests/support/in_flight.h"

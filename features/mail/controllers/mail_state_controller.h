@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/departure_clock.h"
 #include "core/utils/pending_edits.h"

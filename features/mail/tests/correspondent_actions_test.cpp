@@ -1,6 +1,6 @@
+#include "features/mail/screen/correspondent_actions.h"
 #include "core/app/l10n/app_localizations.h"
 #include "features/mail/tests/mail_fixtures.h"
-#include "features/mail/widgets/correspondent_actions.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>

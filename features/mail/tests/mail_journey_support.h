@@ -3,10 +3,10 @@
 // The mail tab of the real app on the mock environment, signed in on the "lived" scenario, and
 // how a journey finds its rows: by the name assistive technology reads for them.
 
-#include "features/mail/mail_scope.h"
-#include "features/mail/widgets/mail_row_list_model.h"
-#include "features/mail/widgets/mail_screen_state.h"
-#include "features/shell/shell_scopes.h"
+#include "features/mail/controllers/mail_scope.h"
+#include "features/mail/screen/mail_row_list_model.h"
+#include "features/mail/screen/mail_screen_state.h"
+#include "features/shell/controllers/shell_scopes.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 

@@ -1,4 +1,4 @@
-#include "features/mail/widgets/mail_row_face.h"
+#include "features/mail/screen/mail_row_face.h"
 #include "features/mail/tests/mail_fixtures.h"
 
 #include <gtest/gtest.h>

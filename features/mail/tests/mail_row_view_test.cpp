@@ -1,12 +1,12 @@
 // The mail list's row item in a real (offscreen, software) window: taps and keys, the marks it
 // makes only while they show, and repainting only when what it draws changed.
 
-#include "core/widgets/tests/view_scene.h"
-#include "core/app/theme/app_theme_context.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/theme/app_theme_context.h"
+#include "core/widgets/tests/view_scene.h"
+#include "features/mail/screen/mail_screen_state.h"
 #include "features/mail/tests/mail_fixtures.h"
-#include "features/mail/widgets/mail_row_item.h"
-#include "features/mail/widgets/mail_screen_state.h"
+#include "features/mail/views/mail_row_item.h"
 #include "tests/support/accessible_tree.h"
 #include "tests/support/testing.h"
 
@@ -29,7 +29,7 @@ namespace {
 
 QByteArray rowScene(const QByteArray& row) {
   return "Loader { objectName: 'host'; width: 460; Component.onCompleted: "
-         "setSource('qrc:/Lyrette/Mail/widgets/MailListRow.qml', { width: 460, active: true, "
+         "setSource('qrc:/Lyrette/Mail/views/MailListRow.qml', { width: 460, active: true, "
          "row: " +
          row + " }) }";
 }
@@ -205,7 +205,7 @@ class MailRowViewTest : public QObject {
           model: 5
           delegate: Item { width: 460; height: 72
               Loader { objectName: "host" + index; width: 460; Component.onCompleted:
-                  setSource('qrc:/Lyrette/Mail/widgets/MailListRow.qml',
+                  setSource('qrc:/Lyrette/Mail/views/MailListRow.qml',
                             { width: 460, row: { title: 'Row ' + index } }) } } }
     )",
                 {480, 400});
@@ -237,7 +237,7 @@ class MailRowViewTest : public QObject {
   void aListFilledFromEmptyTakesTheRestAfterItsFirstFrame() {
     Scene scene(
         "Loader { objectName: 'host'; anchors.fill: parent; "
-        "source: 'qrc:/Lyrette/Mail/MailListPage.qml' }",
+        "source: 'qrc:/Lyrette/Mail/views/MailListPage.qml' }",
         {480, 800});
     auto* page = scene.find("host")->property("item").value<QQuickItem*>();
     QVERIFY(page);

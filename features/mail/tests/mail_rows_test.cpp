@@ -1,7 +1,7 @@
+#include "features/mail/screen/mail_rows.h"
 #include "core/app/l10n/app_localizations.h"
+#include "features/mail/screen/mail_row_list_model.h"
 #include "features/mail/tests/mail_fixtures.h"
-#include "features/mail/widgets/mail_row_list_model.h"
-#include "features/mail/widgets/mail_rows.h"
 #include "tests/support/testing.h"
 
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/mail/tests/mail_journey_support.h"
-#include "features/shell/routes.h"
+#include "features/shell/navigation/routes.h"
 #include "tests/support/accessible_tree.h"
 #include "tests/support/context_menu_rows.h"
 #include "tests/support/sheet_items.h"

@@ -1,6 +1,6 @@
 #include "features/mail/controllers/mail_state_controller.h"
 #include "core/data/sources/remote/api_error.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/mail/tests/mail_fixtures.h"
 #include "features/mail/tests/scripted_api.h"
 #include "tests/support/testing.h"

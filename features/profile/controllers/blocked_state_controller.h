@@ -6,7 +6,7 @@
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/controllers/state_type.h"
 #include "core/utils/patch.h"
-#include "features/profile/widgets/blocked_rows_model.h"
+#include "features/profile/screen/blocked_rows_model.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/media/media_opener.h"
-#include "features/profile/widgets/platform_picker_model.h"
+#include "features/profile/screen/platform_picker_model.h"
 
 #include <QQuickWindow>
 

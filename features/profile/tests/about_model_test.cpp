@@ -1,4 +1,4 @@
-#include "features/profile/widgets/about_model.h"
+#include "features/profile/screen/about_model.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/widgets/toasts/toaster.h"

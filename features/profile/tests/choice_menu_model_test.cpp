@@ -1,4 +1,4 @@
-#include "features/profile/widgets/choice_menu_model.h"
+#include "features/profile/screen/choice_menu_model.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // English texts and choices, what each choice changes, wipes or leaves alone, the production
 // environment's disabled rows, the simulated friend's news, and the knocks that show it.
 
+#include "features/profile/screen/debug_group_model.h"
 #include "core/app/config/app_environment.h"
 #include "core/app/config/debug_access.h"
 #include "core/data/networking/fenced_cache.h"
@@ -11,8 +12,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/di/tests/mock_api_fixture.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/profile/widgets/about_model.h"
-#include "features/profile/widgets/debug_group_model.h"
+#include "features/profile/screen/about_model.h"
 
 #include <QQmlParserStatus>
 #include <QSignalSpy>

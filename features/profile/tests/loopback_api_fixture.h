@@ -3,7 +3,7 @@
 #include "core/data/networking/http_factory.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/data/sources/remote/tests/loopback_api_settings.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "tests/support/controller_failures.h"
 #include "tests/support/loopback_http_server.h"

@@ -1,9 +1,9 @@
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_controller.h"
-#include "features/profile/notifications/day_wave.h"
-#include "features/profile/notifications/day_wave_motion.h"
-#include "features/profile/notifications/digest_hour_tile_model.h"
-#include "features/profile/notifications/notifications_model.h"
+#include "features/profile/screen/day_wave_motion.h"
+#include "features/profile/screen/digest_hour_tile_model.h"
+#include "features/profile/screen/notifications_model.h"
+#include "features/profile/views/day_wave.h"
 
 using namespace lyrette;
 using lyrette::testing::run;

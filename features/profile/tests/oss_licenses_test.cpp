@@ -1,4 +1,4 @@
-#include "features/profile/widgets/oss_licenses.h"
+#include "features/profile/screen/oss_licenses.h"
 #include "core/app/asset_licenses.h"
 #include "tests/support/elf_dynamic.h"
 

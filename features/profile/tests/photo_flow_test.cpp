@@ -2,9 +2,9 @@
 #include "core/di/tests/mock_api_fixture.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/profile/photo/avatar_crop_area.h"
-#include "features/profile/photo/avatar_crop_request.h"
-#include "features/profile/photo/profile_photo_model.h"
+#include "features/profile/screen/avatar_crop_request.h"
+#include "features/profile/screen/profile_photo_model.h"
+#include "features/profile/views/avatar_crop_area.h"
 #include "tests/support/testing.h"
 
 #include <QBuffer>

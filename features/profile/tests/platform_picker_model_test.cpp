@@ -1,4 +1,4 @@
-#include "features/profile/widgets/platform_picker_model.h"
+#include "features/profile/screen/platform_picker_model.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/lens/track_lens_controller.h"

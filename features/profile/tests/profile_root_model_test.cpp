@@ -1,4 +1,4 @@
-#include "features/profile/widgets/profile_root_model.h"
+#include "features/profile/screen/profile_root_model.h"
 
 #include <gtest/gtest.h>
 

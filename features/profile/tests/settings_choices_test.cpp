@@ -1,4 +1,4 @@
-#include "features/profile/widgets/settings_choices.h"
+#include "features/profile/screen/settings_choices.h"
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/data/models/profile_records.h"

@@ -1,5 +1,5 @@
-#include "features/profile/widgets/settings_kit.h"
-#include "features/profile/widgets/settings_row_item.h"
+#include "features/profile/screen/settings_kit.h"
+#include "features/profile/views/settings_row_item.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,9 @@ TEST(SettingsRowItemTest, AValueSitsAtTheTitlesEndOrMovesUnderItAndElidesToItsRo
     EXPECT_EQ(row->valueStacked(), c.stacked) << c.width << c.value.toStdString();
     const QString shown = row->shownValue();
     EXPECT_EQ(shown != c.value, c.elided) << shown.toStdString();
-    if (c.elided) EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    if (c.elided) {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    }
   }
   // A row without a value shows none; a long title wraps and the row grows.
   EXPECT_TRUE(rowOf(400, QStringLiteral("Music service"), QString())->shownValue().isEmpty());

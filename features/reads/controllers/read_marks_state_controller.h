@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/quiet_retry.h"
 #include "features/reads/controllers/read_marks_state.h"

@@ -1,6 +1,6 @@
+#include "features/reads/data/letter_feed_seen.h"
 #include "core/widgets/feed/tests/fake_feed.h"
-#include "features/reads/letter_feed_seen.h"
-#include "features/reads/seen_at_rest.h"
+#include "features/reads/screen/seen_at_rest.h"
 
 #include <QCoreApplication>
 

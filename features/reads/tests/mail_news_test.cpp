@@ -1,5 +1,5 @@
-#include "features/reads/mail_news.h"
-#include "features/reads/seen_feed.h"
+#include "features/reads/data/mail_news.h"
+#include "features/reads/data/seen_feed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "features/reads/read_marks_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "features/mail/tests/scripted_api.h"
-#include "features/reads/seen_at_rest.h"
+#include "features/reads/screen/seen_at_rest.h"
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "features/reads/controllers/read_marks_state_controller.h"
 #include "core/data/sources/remote/api_error.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "features/mail/tests/scripted_api.h"
 #include "tests/support/testing.h"
 

@@ -4,8 +4,8 @@
 #include "core/app/sharing/share_suggestions.h"
 #include "core/di/tests/share_target_record.h"
 #include "features/profile/controllers/profile_state_controller.h"
-#include "features/share_target/platform_share_target_host.h"
-#include "features/share_target/share_target_state_controller.h"
+#include "features/share_target/controllers/share_target_state_controller.h"
+#include "features/share_target/data/platform_share_target_host.h"
 #include "features/share_target/tests/share_target_fakes.h"
 #include "tests/support/testing.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/share_target/share_target_host.h"
+#include "features/share_target/data/share_target_host.h"
 
 #include <QCoroFuture>
 #include <QPromise>

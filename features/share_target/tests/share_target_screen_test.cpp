@@ -2,13 +2,13 @@
 // layer once it lands (the composer with the shared intent, or the sign-in card), and ends
 // the window when that layer closes.
 
-#include "core/app/app_host.h"
-#include "core/app/startup.h"
 #include "core/di/dependencies_scope.h"
 #include "core/di/tests/share_target_record.h"
+#include "core/startup/app_host.h"
+#include "core/startup/startup.h"
 #include "core/widgets/sheets/sheet_stack.h"
-#include "features/composer/composer_opener.h"
-#include "features/share_target/share_target_scope.h"
+#include "features/composer/controllers/composer_opener.h"
+#include "features/share_target/controllers/share_target_scope.h"
 #include "features/share_target/tests/share_target_fakes.h"
 #include "tests/support/in_flight.h"
 #include "tests/support/testing.h"

@@ -9,16 +9,16 @@
 #include "core/data/sources/remote/mock/mock_catalog.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
-#include "features/invites/widgets/invites_sheet.h"
-#include "features/mail/conversation/conversation_scope.h"
+#include "features/invites/screen/invites_sheet.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/controllers/profile_scope.h"
-#include "features/shell/app_navigator.h"
-#include "features/shell/routes.h"
-#include "features/shell/shell_scopes.h"
-#include "features/shell/space_projection_host.h"
+#include "features/shell/controllers/shell_scopes.h"
+#include "features/shell/navigation/app_navigator.h"
+#include "features/shell/navigation/routes.h"
+#include "features/shell/navigation/space_projection_host.h"
 #include "tests/support/accessible_audit.h"
 #include "tests/support/context_menu_rows.h"
 #include "tests/support/sheet_items.h"
@@ -55,7 +55,8 @@ struct Walk : MockApp {
   void settle() {
     QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
     window().update();
-    QTest::qWaitFor([&] { return frames.size() >= 2; }, 2000);
+    // A window with nothing new to draw may swap fewer frames; the wait below still settles it.
+    static_cast<void>(QTest::qWaitFor([&] { return frames.size() >= 2; }, 2000));
     QTest::qWait(350);
   }
   // The tree and the focus as they stand after the action named state.

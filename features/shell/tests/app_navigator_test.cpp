@@ -1,6 +1,6 @@
-#include "features/shell/app_navigator_state.h"
-#include "features/shell/auth_guard.h"
-#include "features/shell/routes.h"
+#include "features/shell/navigation/app_navigator_state.h"
+#include "features/shell/navigation/auth_guard.h"
+#include "features/shell/navigation/routes.h"
 
 #include <QSignalSpy>
 

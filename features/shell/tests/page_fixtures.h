@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "features/shell/adaptive_page.h"
-#include "features/shell/routes.h"
+#include "features/shell/navigation/adaptive_page.h"
+#include "features/shell/navigation/routes.h"
 
 namespace lyrette::testing {
 

@@ -1,5 +1,5 @@
-#include "features/shell/routes.h"
-#include "features/shell/shell_tab.h"
+#include "features/shell/navigation/routes.h"
+#include "features/shell/layout/shell_tab.h"
 
 #include "core/app/l10n/app_localizations.h"
 

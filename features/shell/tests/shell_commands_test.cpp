@@ -1,8 +1,8 @@
 // The shell's keyboard commands: their table, and when the key hints show.
 
-#include "features/shell/shell_commands.h"
+#include "features/shell/commands/shell_commands.h"
 #include "core/app/l10n/app_localizations.h"
-#include "core/widgets/key_hints.h"
+#include "core/widgets/keys/key_hints.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The shell's key bindings in a real window: text fields keep Ctrl+V and "?", everything else
 // reaches the commands.
 
-#include "features/shell/shell_commands.h"
+#include "features/shell/commands/shell_commands.h"
 #include "tests/support/testing.h"
 
 #include <QClipboard>

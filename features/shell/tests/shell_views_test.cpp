@@ -3,11 +3,11 @@
 // the projection that moves the very same page item between the plain stack and the split view.
 
 #include "core/widgets/hero/hero_flight.h"
-#include "features/shell/app_navigator.h"
-#include "features/shell/hero_controller.h"
-#include "features/shell/shell_scopes.h"
-#include "features/shell/space_navigator.h"
-#include "features/shell/space_projection_host.h"
+#include "features/shell/controllers/shell_scopes.h"
+#include "features/shell/navigation/app_navigator.h"
+#include "features/shell/navigation/hero_controller.h"
+#include "features/shell/navigation/space_navigator.h"
+#include "features/shell/navigation/space_projection_host.h"
 #include "features/shell/tests/page_fixtures.h"
 #include "halcy/errors/halcy_error.h"
 #include "halcy/flights/back_route.h"

@@ -1,8 +1,8 @@
-#include "features/shell/space_navigator.h"
-#include "features/shell/app_navigator_state.h"
-#include "features/shell/bottom_bar_state_controller.h"
-#include "features/shell/shell_spaces.h"
-#include "features/shell/space_root.h"
+#include "features/shell/navigation/space_navigator.h"
+#include "features/shell/controllers/bottom_bar_state_controller.h"
+#include "features/shell/navigation/app_navigator_state.h"
+#include "features/shell/navigation/shell_spaces.h"
+#include "features/shell/navigation/space_root.h"
 
 #include <QSignalSpy>
 

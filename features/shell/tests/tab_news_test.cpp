@@ -1,6 +1,6 @@
-#include "features/shell/tab_news.h"
-#include "features/shell/shell_layout.h"
-#include "features/shell/shell_tab.h"
+#include "features/shell/layout/tab_news.h"
+#include "features/shell/layout/shell_layout.h"
+#include "features/shell/layout/shell_tab.h"
 
 #include "core/app/l10n/app_localizations.h"
 

@@ -1,6 +1,6 @@
-#include "features/shell/bottom_bar_state_controller.h"
-#include "features/shell/visit_boundary_state.h"
-#include "features/shell/visit_boundary_tracker.h"
+#include "features/shell/controllers/bottom_bar_state_controller.h"
+#include "features/shell/visit/visit_boundary_state.h"
+#include "features/shell/visit/visit_boundary_tracker.h"
 
 #include <QSignalSpy>
 

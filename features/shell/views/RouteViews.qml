@@ -6,8 +6,7 @@ import Lyrette.Profile
 import Lyrette.Library
 import Lyrette.Mail
 
-// The view of every page, by the name the routes give it (its first letter in lower case). Screens that are not built yet show
-// an empty themed page here; each one is swapped in on its own line when it lands.
+// The view of every page, by the name the routes give it (its first letter in lower case).
 QtObject {
     property Component shellScreen: Component { ShellScreen {} }
     property Component authScreen: Component {

@@ -8,7 +8,7 @@
 #include "halcy/flights/scope.h"
 #include "halcy/menus/menu_source.h"
 #include "halcy/menus/tests/scripted_menu_motion.h"
-#include "halcy/motion/clock.h"
+#include "halcy/motion/item_clock.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QAccessible>

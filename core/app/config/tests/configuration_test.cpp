@@ -5,8 +5,8 @@
 #include "core/app/config/support_mail.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/build_info.h"
-#include "core/utils/clock.h"
 #include "tests/support/testing.h"
 
 #include <QDesktopServices>
@@ -191,7 +191,7 @@ TEST(SupportMailTest, OpensANewMailToTheConfiguredAddress) {
   EXPECT_TRUE(run(openSupportMail()));
   ASSERT_EQ(catcher.opened.size(), 1);
   EXPECT_EQ(catcher.opened[0].scheme(), QString("mailto"));
-  EXPECT_EQ(catcher.opened[0].path(), QString::fromUtf8(BuildInfo::supportAddress));
+  EXPECT_EQ(catcher.opened[0].path(), supportAddress());
   EXPECT_FALSE(catcher.opened[0].hasQuery());
 }
 

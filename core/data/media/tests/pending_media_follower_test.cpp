@@ -1,6 +1,6 @@
 #include "core/data/media/pending_media_follower.h"
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/controllers/state_type.h"
 #include "tests/support/controller_failures.h"

@@ -5,7 +5,7 @@
 #include "core/data/networking/token_storage.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "net_middleware/circuit_breaker_middleware.h"
 #include "net_middleware/dedup_middleware.h"
 #include "net_middleware/headers_middleware.h"

@@ -2,7 +2,7 @@
 
 #include "core/data/sources/auth/auth_records.h"
 #include "core/data/sources/auth/provider_credential.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/data/sources/auth/auth_gateway.h"
 #include "core/data/sources/auth/provider_credential.h"
 #include "core/data/sources/auth/secure_session_store.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <chrono>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/sources/auth/auth_gateway.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <memory>
 

@@ -21,7 +21,7 @@
 #include "core/data/models/seq_ranges.h"
 #include "core/data/models/track_search_result.h"
 #include "core/data/models/user_profile.h"
-#include "net_middleware/clock.h"
+#include "net_middleware/clock_port.h"
 
 #include <nlohmann/json.hpp>  // bodies and answers travel by value
 

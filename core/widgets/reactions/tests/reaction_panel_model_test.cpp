@@ -262,6 +262,7 @@ struct Message {
   std::vector<std::shared_ptr<QPromise<bool>>> sends;
   std::deque<std::function<void()>> frameEnd;
   int focused = 0;
+  int changes = 0;
   std::unique_ptr<ReactionMessageModel> model;
 
   explicit Message(std::optional<QString> sent = none, const QString& text = {}) {
@@ -277,7 +278,7 @@ struct Message {
                 },
             .afterFrame = [this](std::function<void()> work) { frameEnd.push_back(work); },
             .focusField = [this] { ++focused; },
-            .changed = {}},
+            .changed = [this] { ++changes; }},
         std::move(sent), text);
   }
 
@@ -365,8 +366,13 @@ TEST(ReactionMessage, AFailureAfterTheSectionIsGoneTouchesNothing) {
   Message m(none, "hello");
   m.send();
   m.model.reset();
+  const int changesBefore = m.changes;
   m.answer(0, false);
   m.settle(0);
+  // The section's model is not brought back to editing: no change, no focus, no frame work.
+  EXPECT_EQ(m.changes, changesBefore);
+  EXPECT_EQ(m.focused, 0);
+  EXPECT_TRUE(m.frameEnd.empty());
 }
 
 TEST(ReactionMessage, EditFocusesTheFieldAfterTheFrame) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/models/conversation_item.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 #include <QCoroTask>
 #include <QDate>

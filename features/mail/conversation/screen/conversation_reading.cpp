@@ -1,8 +1,8 @@
 #include "features/mail/conversation/screen/conversation_reading.h"
 
-#include "features/mail/conversation/screen/letter_facts.h"
 #include "features/mail/conversation/data/reading_places.h"
-#include "features/reads/seen_feed.h"
+#include "features/mail/conversation/screen/letter_facts.h"
+#include "features/reads/data/seen_feed.h"
 
 #include <algorithm>
 

@@ -15,15 +15,15 @@
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/moderation/moderation_texts.h"
 #include "core/widgets/toasts/toaster.h"
-#include "features/composer/composer_scope.h"
-#include "features/library/library_scope.h"
-#include "features/mail/conversation/conversation_scope.h"
+#include "features/composer/controllers/composer_scope.h"
+#include "features/library/controllers/library_scope.h"
+#include "features/mail/controllers/mail_scope.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/data/reading_places.h"
 #include "features/mail/conversation/screen/letter_facts.h"
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "features/mail/conversation/screen/thread_letter_actions.h"
-#include "features/mail/mail_scope.h"
-#include "features/reads/read_marks_scope.h"
+#include "features/reads/controllers/read_marks_scope.h"
 
 #include <QTimer>
 

@@ -4,9 +4,9 @@
 #include "core/data/models/correspondent.h"
 #include "core/widgets/feed/letter_feed_controller.h"
 #include "core/widgets/menus/context_actions.h"
-#include "features/composer/composer_scope.h"
+#include "features/composer/controllers/composer_scope.h"
 #include "features/composer/data/composer_intent.h"
-#include "features/mail/conversation/conversation_scope.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/data/conversation_item_list_model.h"
 #include "features/mail/conversation/data/conversation_state.h"
 #include "features/mail/conversation/screen/conversation_page.h"
@@ -14,8 +14,8 @@
 #include "features/mail/conversation/screen/floating_day_model.h"
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "features/mail/conversation/screen/thread_letter_actions.h"
-#include "features/mail/widgets/mail_action_ports.h"
-#include "features/reads/seen_at_rest.h"
+#include "features/mail/data/mail_action_ports.h"
+#include "features/reads/screen/seen_at_rest.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>

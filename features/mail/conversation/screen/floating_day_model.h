@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/widgets/feed/feed_geometry.h"
 #include "core/widgets/feed/letter_feed_controller.h"
 

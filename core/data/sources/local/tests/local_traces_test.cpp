@@ -5,7 +5,7 @@
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "tests/support/testing.h"
 
 #include <QCoroTimer>

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "core/data/sources/remote/mock/mock_route.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "core/utils/enum_tokens.h"
 #include "net_middleware/http_client.h"
 

@@ -7,7 +7,7 @@
 #include <QObject>
 
 #include "core/data/sources/remote/mock/mock_choices.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 namespace lyrette {
 

@@ -30,7 +30,7 @@
 #include "core/data/sources/remote/mock/mock_seeds.h"
 #include "core/data/sources/remote/mock/mock_world_records.h"
 #include "core/data/sources/remote/mock/mock_world_writes.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 namespace lyrette {
 

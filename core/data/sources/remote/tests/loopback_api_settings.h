@@ -3,7 +3,7 @@
 #include "core/data/networking/http_factory.h"
 #include "core/data/networking/session_end.h"
 #include "core/data/networking/token_storage.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "net_middleware/network_client.h"
 #include "net_middleware/swr_cache.h"
 #include "tests/support/testing.h"

@@ -6,7 +6,7 @@
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/tests/loopback_api_settings.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 #include "net_middleware/network_client.h"
 #include "net_middleware/swr_cache.h"
 #include "tests/support/loopback_http_server.h"

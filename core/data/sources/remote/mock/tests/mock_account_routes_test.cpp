@@ -10,7 +10,7 @@
 #include "core/data/sources/remote/mock/mock_route.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/mock/tests/mock_backend_fixture.h"
-#include "core/utils/clock.h"
+#include "core/utils/app_clock.h"
 
 using namespace lyrette;
 using namespace std::chrono_literals;

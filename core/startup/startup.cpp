@@ -1,0 +1,189 @@
+#include "core/startup/startup.h"
+
+#include "core/app/app_exit.h"
+#include "core/app/app_icon.h"
+#include "core/app/asset_licenses.h"
+#include "core/app/config/app_build.h"
+#include "core/app/guarded_application.h"
+#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/links/link_channel.h"
+#include "core/app/startup_failure.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/app/window/window_chrome_controller.h"
+#include "core/data/errors/failure_classification.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_loader.h"
+#include "core/di/dependencies_scope.h"
+#include "core/startup/app_host.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/controllers/app_controller_observer.h"
+#include "core/utils/errors/crash_reporter.h"
+#include "core/utils/logging/logger.h"
+
+#include <QFont>
+#include <QPixmapCache>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <cstring>
+
+namespace lyrette {
+
+namespace {
+// The share-target window keeps its decoded images small.
+constexpr int shareTargetImageCacheKiB = 24 * 1024;
+}  // namespace
+
+AppView appRoleView() {
+  return {
+      QByteArrayLiteral(
+          "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n"),
+      {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+       QUrl(QStringLiteral("qrc:/Lyrette/Core/app/WorldRoot.qml")),
+       // Every page's view, which the root navigator's first page asks for.
+       QUrl(QStringLiteral("qrc:/Lyrette/Shell/views/RouteViews.qml"))}};
+}
+
+AppView shareTargetView() {
+  return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
+                            "OrvantaApp { home: Component { ShareTargetWindow {} } }\n"),
+          {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+           QUrl(QStringLiteral("qrc:/Lyrette/ShareTarget/views/ShareTargetWindow.qml"))}};
+}
+
+QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
+  // The view's types compile on the loader thread while the dependencies load.
+  host.prepare(app.parts);
+  std::shared_ptr<Dependencies> dependencies;
+  try {
+    dependencies = co_await load();
+  } catch (...) {
+    CrashReporter::report(std::current_exception(), {}, QStringLiteral("startup"));
+    co_return false;
+  }
+  QVariantMap properties{
+      {QStringLiteral("windowChrome"), QVariant::fromValue(dependencies->windowChrome.get())}};
+  // The app view is a locale scope: the stored language, else the platform's first supported.
+  if (dependencies->localeController.isSet()) {
+    properties.insert(QStringLiteral("controller"),
+                      QVariant::fromValue(dependencies->localeController.get().get()));
+  }
+  if (dependencies->themeController.isSet()) {
+    properties.insert(QStringLiteral("themeController"),
+                      QVariant::fromValue(dependencies->themeController.get().get()));
+  }
+  auto root = std::make_unique<DependencyInherited>(std::move(dependencies));
+  // Built in place, in the window and at its size: the view's scope watches and its layout
+  // (wide or narrow) hold from its first bindings on, rather than all resolving again once it
+  // moves in. Whatever the host shows stays until the view is mounted over it.
+  QQuickItem* content = host.window().contentItem();
+  root->setParentItem(content);
+  root->setSize(content->size());
+  std::unique_ptr<QQuickItem> view = host.create(app.qml, properties, root.get());
+  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(),
+                   [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
+  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(),
+                   [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
+  view.release();
+  host.mount(std::move(root));
+  co_return true;
+}
+
+void mountStartupFailure(AppHost& host, std::function<QCoro::Task<bool>()> retry) {
+  auto state = new StartupFailureState(std::move(retry));
+  auto screen = host.create(QByteArrayLiteral("import Lyrette.Core\nStartupFailure {}\n"),
+                            {{QStringLiteral("failure"), QVariant::fromValue(state)}});
+  state->setParent(screen.get());
+  host.mount(std::move(screen));
+}
+
+namespace {
+QCoro::Task<> startWith(AppHost& host, LoadFunction load, AppView app) {
+  if (co_await _launch(host, load, app)) co_return;
+  AppHost* target = &host;
+  mountStartupFailure(host, [target, load, app] { return _launch(*target, load, app); });
+}
+}  // namespace
+
+QCoro::Task<> startApp(AppHost& host, LoadFunction load) {
+  if (!load) load = [] { return loadDependencies(ProcessRole::app); };
+  return startWith(host, std::move(load), appRoleView());
+}
+
+QCoro::Task<> startShareTarget(AppHost& host) {
+  QPixmapCache::setCacheLimit(shareTargetImageCacheKiB);
+  return startWith(
+      host, [] { return loadDependencies(ProcessRole::shareTarget); }, shareTargetView());
+}
+
+namespace {
+// "--version" anywhere but as the value of the share target's "--text" or "--recipient".
+bool asksForVersion(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--text") == 0 || std::strcmp(argv[i], "--recipient") == 0) {
+      ++i;
+    } else if (std::strcmp(argv[i], "--version") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
+  // Answered before the toolkit starts: no display needed, no running copy knocked.
+  if (asksForVersion(argc, argv)) {
+    std::printf("Lyrette %s\n", qPrintable(appVersionText()));
+    return 0;
+  }
+  // Logging zone first, so that even the toolkit's start-up messages reach the logger.
+  // Standard error is where a desktop program's log goes (the journal, a terminal).
+  printLogToStderr();
+  captureQtMessages();
+  GuardedApplication application(argc, argv);
+  application.setApplicationName(QStringLiteral("lyrette"));
+  application.setApplicationDisplayName(QStringLiteral("Lyrette"));
+  application.setDesktopFileName(QStringLiteral("app.lyrette"));
+  application.setWindowIcon(applicationIcon());
+  std::unique_ptr<LinkChannel> links;
+  if (appRole) {
+    auto claim = LinkChannel::claim(LinkChannel::defaultPath(),
+                                    LinkChannel::linkArguments(application.arguments()));
+    if (claim.forwarded) return 0;
+    links = std::move(claim.channel);
+    LinkChannel::setProcess(links.get());
+  }
+  CrashReporter::install();
+  registerAssetLicenses();
+  useBundledFonts();
+  // Every controller of the process is observed from its construction on.
+  static AppControllerObserver observer(expectedFailure);
+  StateControllerBase::setObserver(&observer);
+  AppHost host(appRole ? appRoleView().parts : QList<QUrl>{});
+  CrashReporter::watch(host.engine());
+  // The load starts before the window's first frame, so its disk work overlaps the
+  // toolkit's graphics start-up instead of queueing behind it.
+  detach(start(host));
+  host.show();
+  // Closing the window lets the screens write down what they keep first.
+  AppExit::process().watch(&host.window());
+  if (links) {
+    QObject::connect(links.get(), &LinkChannel::knocked, &host.window(), [&host] {
+      host.window().show();
+      host.window().raise();
+      host.window().requestActivate();
+    });
+  }
+  return application.exec();
+}
+}  // namespace
+
+int _run(int argc, char** argv, StartFunction start) {
+  return runGuarded(argc, argv, std::move(start), false);
+}
+
+int _runApp(int argc, char** argv, StartFunction start) {
+  if (!start) start = [](AppHost& host) { return startApp(host); };
+  return runGuarded(argc, argv, std::move(start), true);
+}
+
+}  // namespace lyrette

@@ -1,0 +1,2 @@
+#include "core/low/low.h"
+#include "features/mail/mail.h"

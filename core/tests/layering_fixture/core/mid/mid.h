@@ -1,0 +1,4 @@
+#pragma once
+
+#include "core/low/low.h"
+#include "core/top/top.h"

@@ -1,0 +1,548 @@
+#include "features/composer/screen/token_composer_model.h"
+
+#include "features/composer/data/composer_refusal.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/data/models/person_name.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/fuzzy_match.h"
+#include "features/composer/controllers/composer_ops.h"
+#include "features/composer/controllers/composer_scope.h"
+#include "features/composer/controllers/composer_state.h"
+#include "features/composer/controllers/composer_state_controller.h"
+#include "features/composer/data/composer_intent.h"
+#include "features/composer/data/composer_refusal.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+#include <stdexcept>
+
+namespace lyrette {
+
+namespace {
+
+// \s and \S in the Unicode sense, so a no-break space separates words as it does for the user.
+QRegularExpression tokenPattern(const char* pattern) {
+  return QRegularExpression(QString::fromLatin1(pattern),
+                            QRegularExpression::UseUnicodePropertiesOption);
+}
+
+const QRegularExpression& spaceBeforePunctuation() {
+  static const QRegularExpression pattern = tokenPattern("\\s+([,.;:!?])");
+  return pattern;
+}
+
+const QRegularExpression& spaceRun() {
+  static const QRegularExpression pattern = tokenPattern("\\s{2,}");
+  return pattern;
+}
+
+const AppLocalizations& systemTexts() {
+  const QLocale locale;
+  return AppLocalizations::isSupported(locale)
+             ? AppLocalizations::lookup(locale)
+             : AppLocalizations::lookup(QLocale(QLocale::English));
+}
+
+QString joinedNonEmpty(const QStringList& parts) {
+  QStringList kept;
+  for (const QString& part : parts) {
+    if (!part.isEmpty()) kept << part;
+  }
+  return kept.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+// "\z" rather than "$": the mention or word must end the text, not sit before a final line break.
+const QRegularExpression& TokenComposerModel::atTail() {
+  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)@(\\S*)\\z");
+  return pattern;
+}
+
+const QRegularExpression& TokenComposerModel::atDone() {
+  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)@(\\S+)\\s\\z");
+  return pattern;
+}
+
+const QRegularExpression& TokenComposerModel::lastWord() {
+  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)(\\S+)\\z");
+  return pattern;
+}
+
+TokenComposerModel::TokenComposerModel(QObject* parent)
+    : QObject(parent), _texts(&systemTexts()), _clock(Clock::system()) {}
+
+TokenComposerModel::TokenComposerModel(ComposerOps& ops, const AppLocalizations& texts,
+                                       Clock& clock, QObject* parent)
+    : QObject(parent), _texts(&texts), _clock(clock) {
+  _attach(&ops);
+}
+
+TokenComposerModel::~TokenComposerModel() = default;
+
+void TokenComposerModel::setScope(ComposerScope* scope) {
+  if (_scope.data() == static_cast<QObject*>(scope)) return;
+  disconnect(_scopeState);
+  _scope = scope;
+  _ops = nullptr;
+  if (scope) {
+    _scopeState = connect(scope, &ComposerScope::stateChanged, this,
+                          &TokenComposerModel::composerStateChanged);
+    // The controller goes with its scope; the editor then drives nothing.
+    auto attachController = [this](ComposerStateController* controller) {
+      ComposerOps* ops = controller;
+      connect(controller, &QObject::destroyed, this, [this, ops] {
+        if (_ops == ops) _ops = nullptr;
+      });
+      _attach(controller);
+    };
+    if (scope->controller()) {
+      attachController(scope->controller());
+    } else {
+      connect(
+          scope, &ComposerScope::built, this,
+          [this, scope, attachController] {
+            if (_scope.data() == static_cast<QObject*>(scope))
+              attachController(scope->controller());
+          },
+          Qt::SingleShotConnection);
+    }
+  }
+  Q_EMIT scopeChanged();
+}
+
+void TokenComposerModel::setField(QQuickItem* field) {
+  if (field == _field) return;
+  disconnect(_fieldText);
+  _field = field;
+  // Both text items have this signal; an item without one is read by nobody.
+  if (field) _fieldText = connect(field, SIGNAL(textChanged()), this, SLOT(_readField()));
+  Q_EMIT fieldChanged();
+}
+
+void TokenComposerModel::_readField() {
+  if (!_field) return;
+  input(_field->property("text").toString(), _field->property("inputMethodComposing").toBool());
+}
+
+void TokenComposerModel::_attach(ComposerOps* ops) {
+  _ops = ops;
+  const ComposerState& state = ops->composerState();
+  _letterStage = state.media.has_value();
+  // A reopened draft shows its note.
+  if (_letterStage) write(state.note);
+  _sync();
+}
+
+void TokenComposerModel::setSealed(bool sealed) {
+  if (_sealed == sealed) return;
+  _sealed = sealed;
+  _sync();
+}
+
+QStringList TokenComposerModel::refusedLinks() const {
+  if (_refused.isEmpty()) return {};  // as a rule: then no keystroke reads the links
+  QStringList refused;
+  for (const QString& link : ComposerIntent::linksIn(_text)) {
+    if (_refused.contains(link)) refused << link;
+  }
+  return refused;
+}
+
+void TokenComposerModel::write(const QString& text) {
+  _writing = true;
+  _text = text;
+  _lastText = text;
+  Q_EMIT textWritten(text);
+  _writing = false;
+  Q_EMIT textChanged();
+}
+
+void TokenComposerModel::input(const QString& text, bool composing) {
+  if (_writing) return;
+  if (text != _text) {
+    _text = text;
+    Q_EMIT textChanged();
+  }
+  if (text == _lastText || composing) return;  // a selection change, or a composition still open
+  _lastText = text;
+  changed(text);
+}
+
+void TokenComposerModel::_sync() {
+  Q_EMIT rebuilt();
+  _checkShareCaption();
+}
+
+QStringList TokenComposerModel::linksIn(const QString& text) const {
+  QStringList links;
+  for (const QString& link : ComposerIntent::linksIn(text)) {
+    if (!_refused.contains(link)) links << link;
+  }
+  return links;
+}
+
+QString TokenComposerModel::without(QString text, const QStringList& links) {
+  for (const QString& link : links) {
+    const auto at = text.indexOf(link);
+    if (at >= 0) text.remove(at, link.size());
+  }
+  text.replace(spaceBeforePunctuation(), QStringLiteral("\\1"));
+  text.replace(spaceRun(), QStringLiteral(" "));
+  return text.trimmed();
+}
+
+void TokenComposerModel::changed(const QString& text) {
+  if (!_ops) return;
+  _ops->dismissTrackError();
+  _armed = false;
+  _highlight.reset();
+
+  const QStringList present = ComposerIntent::linksIn(text);
+  _refused.removeIf([&](const QString& link) { return !present.contains(link); });
+
+  QStringList links = present;
+  links.removeIf([&](const QString& link) { return _refused.contains(link); });
+  {
+    const ComposerState& state = _ops->composerState();
+    if (!links.isEmpty() && !state.media && !state.mediaLocked && !state.isResolvingMedia) {
+      write(without(text, links));
+      _searchDebounce.reset();
+      _ops->clearSearch();
+      detach(_resolve(links), QStringLiteral("[TokenComposer] resolve"));
+      _sync();
+      return;
+    }
+  }
+
+  if (!_ops->composerState().recipientsLocked) {
+    const auto mention = atDone().match(text);
+    if (mention.hasMatch()) {
+      const auto found = people(_ops->composerState(), mention.captured(1), true);
+      if (found.size() == 1) {
+        dropTail(atDone());
+        // A closed mention never deselects.
+        if (!chosen(_ops->composerState(), found.first())) toggle(found.first());
+        afterPick();
+        return;
+      }
+    }
+  }
+
+  if (_ops->composerState().media) {
+    _ops->setNote(text);
+    _sync();
+    return;
+  }
+
+  if (atTail().match(text).hasMatch()) {
+    _sync();
+    return;
+  }
+  const QString query = text.trimmed();
+  const ComposerState& state = _ops->composerState();
+  if (query != state.query || !state.searchSettled) {
+    _searchDebounce.reset();
+    _ops->setQuery(query);
+    if (!query.isEmpty()) _startSearch(query);
+  }
+  _sync();
+}
+
+void TokenComposerModel::_startSearch(const QString& query) {
+  // The handle dies with the model, so no search runs after it.
+  _searchDebounce = _clock.schedule(searchDelay, [this, query] {
+    _searchDebounce.reset();
+    if (_ops) detach(_ops->search(query), QStringLiteral("[TokenComposer] search"));
+  });
+}
+
+QCoro::Task<> TokenComposerModel::_resolve(QStringList links) {
+  QPointer<TokenComposerModel> self(this);
+  std::exception_ptr lastFailure;
+  for (const QString& link : links) {
+    ComposerOps* ops = _ops;
+    if (!ops) co_return;
+    bool failed = false;
+    try {
+      co_await ops->setUrl(link);
+    } catch (const std::logic_error&) {
+      throw;
+    } catch (...) {
+      failed = true;
+      lastFailure = std::current_exception();
+    }
+    if (!self || !_ops) co_return;
+    if (!failed) {
+      _sync();
+      co_return;
+    }
+    if (!_refused.contains(link)) _refused << link;
+  }
+  // Every link was refused: show them again, after the words, for the refusal line's retry.
+  write(joinedNonEmpty(QStringList{_text.trimmed()} + links));
+  if (_ops->composerState().media) {
+    _ops->setNote(_text);
+    _refusedError = lastFailure;
+  }
+  _sync();
+}
+
+const QList<TokenComposerModel::SearchedPerson>& TokenComposerModel::_searchedOf(
+    const ComposerState& state) const {
+  // The list is shared between the states of one book, so its data names it.
+  if (_wordsFor.constData() != state.recipients.constData() ||
+      _wordsFor.size() != state.recipients.size()) {
+    _wordsFor = state.recipients;
+    _searched.clear();
+    _searched.reserve(state.recipients.size());
+    for (const Correspondent& person : state.recipients) {
+      QStringList words = FuzzyMatch::split(PersonName::shown(person.name, person.username) +
+                                            QLatin1Char(' ') + person.username);
+      QString joined = words.join(QLatin1Char(' '));
+      _searched << SearchedPerson{std::move(words), std::move(joined), person.isSelf};
+    }
+  }
+  return _searched;
+}
+
+namespace {
+
+// QStringView::contains for the few letters of a typed word in a short name, without the set-up
+// of the general search: this runs for every friend on every keystroke.
+bool containsWord(QStringView text, QStringView word) {
+  const qsizetype length = word.size();
+  if (length == 0) return true;
+  const char16_t* begin = text.utf16();
+  const char16_t* rest = word.utf16() + 1;
+  const char16_t first = word.front().unicode();
+  for (const char16_t* at = begin; at + length <= begin + text.size(); ++at) {
+    if (*at != first) continue;
+    qsizetype i = 1;
+    while (i < length && at[i] == rest[i - 1]) ++i;
+    if (i == length) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QList<qsizetype> TokenComposerModel::peopleAt(const ComposerState& state, const QString& query,
+                                              bool exact) const {
+  const QString folded = FuzzyMatch::fold(query);
+  // FuzzyMatch::person over words split once per book: every query word must match a word of
+  // the shown name or the handle. A query word holds no separator, so it lies within one word
+  // exactly when it lies in the words joined by spaces; only a miss looks for a typo word by word.
+  QStringView typed = QStringView(query).trimmed();
+  if (typed.startsWith(QLatin1Char('@'))) typed = typed.mid(1);
+  const QStringList queryWords = FuzzyMatch::split(typed);
+  const auto matches = [&queryWords](const QStringList& words, QStringView joined) {
+    for (const QString& q : queryWords) {
+      if (containsWord(joined, q)) continue;
+      if (std::none_of(words.begin(), words.end(),
+                       [&](const QString& w) { return FuzzyMatch::word(q, w); })) {
+        return false;
+      }
+    }
+    return true;
+  };
+  // Room for everyone, cut to the matches at the end.
+  QList<qsizetype> found(state.recipients.size() + 1);
+  qsizetype* next = found.data();
+  const QString self = _texts->mailSelfTitle();
+  const QStringList selfWords = exact ? QStringList() : FuzzyMatch::split(self);
+  if (exact ? FuzzyMatch::fold(self) == folded
+            : matches(selfWords, selfWords.join(QLatin1Char(' ')))) {
+    *next++ = -1;
+  }
+  const QList<SearchedPerson>& searched = _searchedOf(state);
+  for (qsizetype i = 0; i < state.recipients.size(); ++i) {
+    const SearchedPerson& look = searched[i];
+    if (look.self) continue;
+    const Correspondent& person = state.recipients[i];
+    const bool hit =
+        exact ? FuzzyMatch::fold(PersonName::shown(person.name, person.username)) == folded ||
+                    FuzzyMatch::fold(person.username) == folded
+              : matches(look.words, look.joined);
+    if (hit) *next++ = i;
+  }
+  found.resize(next - found.constData());
+  return found;
+}
+
+QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState& state,
+                                                             const QString& query,
+                                                             bool exact) const {
+  QList<Person> found;
+  for (const qsizetype at : peopleAt(state, query, exact)) {
+    found.append(at < 0 ? Person() : Person(state.recipients[at]));
+  }
+  return found;
+}
+
+bool TokenComposerModel::chosen(const ComposerState& state, const Person& person) {
+  return person ? state.selectedRecipientIds.contains(person->id) : state.selfSelected;
+}
+
+void TokenComposerModel::toggle(const Person& person) {
+  if (!_ops) return;
+  if (person) {
+    _ops->toggleRecipient(person->id);
+  } else {
+    _ops->toggleSelf();
+  }
+}
+
+void TokenComposerModel::dropTail(const QRegularExpression& pattern) {
+  const auto match = pattern.match(_text);
+  if (!match.hasMatch()) return;
+  QString kept = _text.left(match.capturedStart());
+  while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
+  if (!kept.isEmpty()) kept += QLatin1Char(' ');
+  write(kept);
+  if (_ops && _ops->composerState().media) _ops->setNote(kept);
+}
+
+bool TokenComposerModel::paste(const QString& clipboard) {
+  const QString text = clipboard.trimmed();
+  if (text.isEmpty()) return false;
+  const QStringList links = ComposerIntent::linksIn(text);
+  _refused.removeIf([&](const QString& link) { return links.contains(link); });
+  write(text);
+  Q_EMIT focusRequested();
+  changed(text);
+  return true;
+}
+
+bool TokenComposerModel::refusalShown() const {
+  return _ops && refusalShown(_ops->composerState());
+}
+
+QString TokenComposerModel::refusalText() const {
+  return _ops ? refusalText(_ops->composerState()) : QString();
+}
+
+bool TokenComposerModel::refusalRetryable() const {
+  return _ops && refusalRetryable(_ops->composerState());
+}
+
+bool TokenComposerModel::refusalShown(const ComposerState& state) const {
+  if (!state.error || state.isResolvingMedia) return false;
+  return !state.media || state.media->core().status == MediaStatus::failed ||
+         state.error == _refusedError;
+}
+
+QString TokenComposerModel::refusalText(const ComposerState& state) const {
+  return refusalShown(state) ? composerRefusalText(state.error, *_texts) : QString();
+}
+
+bool TokenComposerModel::refusalRetryable(const ComposerState& state) const {
+  return refusalShown(state) && composerRefusalRetryable(state.error) &&
+         !refusedLinks().isEmpty();
+}
+
+void TokenComposerModel::retryRefused() {
+  const QStringList links = refusedLinks();
+  if (!_ops || links.isEmpty()) return;
+  _refused.removeIf([&](const QString& link) { return links.contains(link); });
+  _refusedError = nullptr;
+  _searchDebounce.reset();
+  _ops->dismissTrackError();
+  const QString rest = without(_text, links);
+  write(rest);
+  if (_ops->composerState().media) {
+    _ops->setNote(rest);
+  } else {
+    _ops->clearSearch();
+  }
+  afterPick();
+  resolve(links);
+}
+
+void TokenComposerModel::resolve(const QStringList& links) {
+  detach(_resolve(links), QStringLiteral("[TokenComposer] resolve"));
+}
+
+void TokenComposerModel::afterPick() {
+  _highlight.reset();
+  Q_EMIT focusRequested();
+  _sync();
+}
+
+void TokenComposerModel::composerStateChanged() {
+  if (!_ops) return;
+  const bool hasMedia = _ops->composerState().media.has_value();
+  if (hasMedia != _letterStage) {
+    _letterStage = hasMedia;
+    // After the current frame, as the view settles the change first.
+    QMetaObject::invokeMethod(
+        this, [this, hasMedia] { _stageChanged(hasMedia); }, Qt::QueuedConnection);
+  }
+  // The editor listens to the state: its hints and lines follow it, once per turn of the
+  // event loop however many changes a step made.
+  if (!_rebuildQueued) {
+    _rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          _rebuildQueued = false;
+          _sync();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void TokenComposerModel::_stageChanged(bool entering) {
+  if (!_ops) return;
+  _searchDebounce.reset();
+  _armed = false;
+  _highlight.reset();
+  if (entering) {
+    // The words typed or pasted around a link start the note.
+    const QString rest = _text.trimmed();
+    _shareCaption = rest.isEmpty() ? std::nullopt : std::optional(rest);
+    const QString note = joinedNonEmpty({_ops->composerState().note.trimmed(), rest});
+    _ops->setNote(note);
+    write(note);
+  } else {
+    _sealed = false;
+    write(QString());
+  }
+  _sync();
+}
+
+void TokenComposerModel::_checkShareCaption() {
+  if (!_ops || !_shareCaption || _captionDropQueued) return;
+  const auto& media = _ops->composerState().media;
+  if (!media || media->core().status == MediaStatus::pending) return;
+  _captionDropQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        _captionDropQueued = false;
+        _dropShareCaption();
+      },
+      Qt::QueuedConnection);
+}
+
+void TokenComposerModel::_dropShareCaption() {
+  if (!_ops || !_shareCaption) return;
+  const QString caption = *std::exchange(_shareCaption, std::nullopt);
+  if (_text.trimmed() != caption) return;
+  const auto& media = _ops->composerState().media;
+  if (!media) return;
+  const QString title = media->core().name.value_or(QString()).trimmed();
+  const QString subtitle = media->core().artistName.value_or(QString()).trimmed();
+  if (title.isEmpty() || subtitle.isEmpty()) return;
+  const QString folded = FuzzyMatch::fold(caption);
+  if (folded.contains(FuzzyMatch::fold(title)) && folded.contains(FuzzyMatch::fold(subtitle))) {
+    write(QString());
+    _ops->setNote(QString());
+    _sync();
+  }
+}
+
+}  // namespace lyrette

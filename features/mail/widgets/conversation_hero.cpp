@@ -1,9 +1,0 @@
-#include "features/mail/widgets/conversation_hero.h"
-
-namespace lyrette {
-
-QString conversationHeroTag(const QString& correspondentId) {
-  return QStringLiteral("correspondent-avatar-") + correspondentId;
-}
-
-}  // namespace lyrette

@@ -1,0 +1,265 @@
+#include "features/profile/screen/profile_photo_model.h"
+
+#include "core/app/l10n/app_localizations.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/logging/logger.h"
+#include "core/widgets/images/image_decode.h"
+#include "core/widgets/images/image_loader.h"
+#include "core/widgets/images/round_slot_image.h"
+#include "core/widgets/toasts/toaster.h"
+#include "features/profile/controllers/profile_scope.h"
+#include "features/profile/controllers/profile_state_controller.h"
+#include "features/profile/data/avatar_spec.h"
+#include "features/profile/screen/avatar_crop_request.h"
+#include "features/profile/screen/settings_kit.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QFile>
+#include <QPainter>
+#include <QtConcurrent>
+
+#include <stdexcept>
+
+namespace lyrette {
+
+PhotoPickPort::~PhotoPickPort() {
+  // A flow still waiting for the dialog is told it was cancelled.
+  if (_waiting) answer(QUrl());
+}
+
+QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
+  QPointer<PhotoPickPort> self(this);
+  if (!_waiting) {
+    _waiting = true;
+    _answer.reset();
+    Q_EMIT openRequested();
+  }
+  if (self && _waiting) {
+    auto waiting = qCoro(this, &PhotoPickPort::answered);
+    co_await std::move(waiting);
+  }
+  if (!self) co_return std::nullopt;
+  co_return _answer;
+}
+
+void PhotoPickPort::answer(const QUrl& file) {
+  if (!_waiting) return;
+  _waiting = false;
+  _answer = file.isEmpty() ? std::nullopt
+                           : std::optional<QString>(file.isLocalFile() ? file.toLocalFile()
+                                                                       : file.toString());
+  Q_EMIT answered();
+}
+
+ProfilePhotoModel::ProfilePhotoModel(QQuickItem* parent) : QQuickItem(parent) {}
+
+ProfilePhotoModel::~ProfilePhotoModel() {
+  *_alive = false;
+}
+
+void ProfilePhotoModel::componentComplete() {
+  QQuickItem::componentComplete();
+  _texts = followCatalog(this, [this](const AppLocalizations* texts) { _texts = texts; });
+  if (findScope<ProfileScope>(this)) setProfileController(&ProfileScope::controllerOf(this));
+}
+
+void ProfilePhotoModel::setPicker(PhotoPickPort* picker) {
+  if (picker == _picker) return;
+  _picker = picker;
+  Q_EMIT pickerChanged();
+}
+
+void ProfilePhotoModel::setProfileController(ProfileStateController* profile) {
+  if (_profile) disconnect(_profile, nullptr, this, nullptr);
+  _profile = profile;
+  if (_profile)
+    connect(_profile, &ProfileStateController::stateChanged, this, &ProfilePhotoModel::refresh);
+  refresh();
+}
+
+std::optional<QByteArray> ProfilePhotoModel::bytesToShow(
+    const std::optional<QByteArray>& preview, const std::optional<UploadedPhoto>& lastUpload,
+    const QString& profileAvatarUrl) {
+  if (preview) return preview;
+  if (lastUpload && lastUpload->url == profileAvatarUrl) return lastUpload->bytes;
+  return std::nullopt;
+}
+
+QString ProfilePhotoModel::avatarUrl() const {
+  return _profile ? _profile->state().avatarUrl() : QString();
+}
+
+std::optional<QByteArray> ProfilePhotoModel::shownBytes() const {
+  return bytesToShow(_preview, _lastUpload, avatarUrl());
+}
+
+bool ProfilePhotoModel::hasPicture() const {
+  return shownBytes().has_value() || !avatarUrl().isEmpty();
+}
+
+void ProfilePhotoModel::refresh() {
+  const std::optional<QByteArray> bytes = shownBytes();
+  // Decoded once per new set of bytes; what showed before stays until they are.
+  if (bytes != _decodedFrom) {
+    _decodedFrom = bytes;
+    ++_decoding;
+    if (bytes) {
+      detach(decodeShown(*bytes, _decoding), QStringLiteral("ProfilePhotoModel.decode"));
+    } else {
+      _shownImage = QImage();
+      _shownEncoded.clear();
+    }
+  }
+  Q_EMIT changed();
+}
+
+QCoro::Task<> ProfilePhotoModel::decodeShown(QByteArray bytes, int generation) {
+  const std::shared_ptr<bool> alive = _alive;
+  // Off the UI thread and held to the image loader's caps, like any picture the page shows.
+  QFuture<DecodedImage> decoding = QtConcurrent::run([bytes] {
+    return decodeAtSlot(bytes, AvatarSpec::kOutputSide, ImageLoader::Limits{}.maxDecodeBytes);
+  });
+  const DecodedImage decoded = co_await decoding;
+  if (!*alive || generation != _decoding) co_return;
+  if (decoded.image.isNull()) {
+    logWarning(QStringLiteral("[ProfilePhoto] The photo's bytes don't decode: ") + decoded.error);
+  }
+  // Bytes that don't decode leave the address (or the initial) showing.
+  _shownImage = decoded.image;
+  _shownEncoded = decoded.image.isNull() ? QByteArray() : bytes;
+  Q_EMIT changed();
+}
+
+void ProfilePhotoModel::setBusy(bool busy) {
+  if (busy == _busy) return;
+  _busy = busy;
+  Q_EMIT changed();
+}
+
+void ProfilePhotoModel::showError(const QString& text, std::exception_ptr cause) {
+  Toasts::showErrorToast(this, text, cause);
+}
+
+void ProfilePhotoModel::pick() {
+  if (_busy) return;
+  detach(pickImage(), QStringLiteral("ProfilePhotoModel.pick"));
+}
+
+void ProfilePhotoModel::askRemoval() {
+  if (_busy || !hasPicture()) return;
+  _confirming = true;
+  Q_EMIT changed();
+}
+
+void ProfilePhotoModel::cancelRemoval() {
+  _confirming = false;
+  Q_EMIT changed();
+}
+
+void ProfilePhotoModel::confirmRemoval() {
+  _confirming = false;
+  Q_EMIT changed();
+  detach(removePhoto(), QStringLiteral("ProfilePhotoModel.remove"));
+}
+
+QCoro::Task<QByteArray> ProfilePhotoModel::readFile(QString path) {
+  struct Read {
+    QByteArray bytes;
+    QString error;
+  };
+  QFuture<Read> reading = QtConcurrent::run([path]() -> Read {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
+    if (file.size() > kMaxFileBytes) return {{}, QStringLiteral("the file is larger than 50 MiB")};
+    // One byte past the cap tells a file that grew while it was read.
+    QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) return {{}, QStringLiteral("the file is larger than 50 MiB")};
+    if (bytes.isEmpty()) return {{}, QStringLiteral("the file is empty")};
+    return {std::move(bytes), QString()};
+  });
+  Read read = co_await reading;
+  if (!read.error.isEmpty()) throw std::runtime_error(read.error.toStdString());
+  co_return std::move(read.bytes);
+}
+
+QCoro::Task<> ProfilePhotoModel::pickImage() {
+  const std::shared_ptr<bool> alive = _alive;
+  QImage image;
+  try {
+    if (!_picker) throw std::logic_error("no photo picker");
+    auto picking = _picker->pick();
+    const std::optional<QString> path = co_await std::move(picking);
+    if (!path || !*alive) co_return;
+    auto reading = readFile(*path);
+    QByteArray bytes = co_await std::move(reading);
+    if (!*alive) co_return;
+    auto decoding = AvatarSpec::decodeSource(std::move(bytes));
+    image = co_await std::move(decoding);
+    if (!*alive) co_return;
+  } catch (const std::exception& error) {
+    logWarning(QStringLiteral("Failed to pick a photo: ") + QString::fromUtf8(error.what()));
+    if (*alive && _texts) showError(_texts->profileEditPhotoFailed(), nullptr);
+    co_return;
+  }
+  auto cropping = AvatarCropScope::show(this, std::move(image));
+  const std::optional<QByteArray> jpeg = co_await std::move(cropping);
+  if (!jpeg || !*alive) co_return;
+  auto uploading = upload(*jpeg);
+  co_await std::move(uploading);
+}
+
+QCoro::Task<> ProfilePhotoModel::upload(QByteArray jpeg) {
+  if (!_profile) co_return;
+  const std::shared_ptr<bool> alive = _alive;
+  _preview = jpeg;
+  _busy = true;
+  refresh();
+  try {
+    auto writing = _profile->writeAvatar(jpeg);
+    co_await std::move(writing);
+    if (!*alive) co_return;
+    const QString url = avatarUrl();
+    _lastUpload = url.isEmpty() ? std::nullopt : std::optional(UploadedPhoto{jpeg, url});
+  } catch (const std::exception&) {
+    if (*alive && _texts) showError(_texts->profileEditSaveFailed(), std::current_exception());
+  }
+  if (!*alive) co_return;
+  _preview.reset();
+  _busy = false;
+  refresh();
+}
+
+QCoro::Task<> ProfilePhotoModel::removePhoto() {
+  if (!_profile || _busy) co_return;
+  const std::shared_ptr<bool> alive = _alive;
+  setBusy(true);
+  try {
+    auto removing = _profile->removeAvatar();
+    co_await std::move(removing);
+    if (*alive) _lastUpload.reset();
+  } catch (const std::exception&) {
+    if (*alive && _texts) showError(_texts->profileEditSaveFailed(), std::current_exception());
+  }
+  if (!*alive) co_return;
+  _busy = false;
+  refresh();
+}
+
+RoundPhotoImage::RoundPhotoImage(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+}
+
+void RoundPhotoImage::setImage(const QImage& image) {
+  if (image == _image) return;
+  _image = image;
+  Q_EMIT imageChanged();
+  update();
+}
+
+void RoundPhotoImage::paint(QPainter* painter) {
+  paintRoundPicture(painter, _image, boundingRect(), std::min(width(), height()) / 2);
+}
+
+}  // namespace lyrette

@@ -1,0 +1,604 @@
+#include "features/profile/views/settings_row_item.h"
+
+#include "core/app/theme/app_theme_context.h"
+#include "core/widgets/controls/icon_font.h"
+
+#include <QtQuick/private/qquickitem_p.h>
+
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QHoverEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QScopedValueRollback>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace lyrette {
+
+namespace {
+
+constexpr double kGlyphSize = 20;
+constexpr double kInset = 16;
+constexpr double kSpacing = 16;
+
+// A glyph's ligature shaped once for all rows; rows live on the GUI thread.
+const QTextLayout& shapedGlyph(const QString& name, double size) {
+  struct Kept {
+    QString name;
+    double size;
+    std::unique_ptr<QTextLayout> layout;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& each : kept) {
+    if (each.name == name && each.size == size) return *each.layout;
+  }
+  if (kept.size() >= 48) kept.erase(kept.begin());
+  auto layout = std::make_unique<QTextLayout>(name, iconFont(size));
+  layout->setCacheEnabled(true);
+  QTextOption option(Qt::AlignHCenter);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  QTextLine line = layout->createLine();
+  line.setLineWidth(size);
+  line.setPosition(QPointF(0, (size - line.height()) / 2));
+  layout->endLayout();
+  kept.push_back({name, size, std::move(layout)});
+  return *kept.back().layout;
+}
+
+// Where a centre anchor puts an item's middle: on a whole pixel, the upper one for an odd size,
+// as the rows laid out by anchors always were.
+double anchorMiddle(double size) {
+  const int whole = int(size);
+  return whole % 2 ? (size + 1) / 2 : size / 2;
+}
+
+double centredIn(double room, double size) {
+  return anchorMiddle(room) - anchorMiddle(size);
+}
+
+}  // namespace
+
+SettingsRowItem::SettingsRowItem(QQuickItem* parent)
+    : HalcyShownPaintedItem(parent), _theme(new AppThemeContext(this)) {
+  setAntialiasing(true);
+  // A ground and a few texts: cheaper drawn at each frame than kept as a picture per row.
+  setPaintsInPlace(true);
+  // Views inside the row (a button) take the focus within it, as in any focus scope.
+  setFlag(ItemIsFocusScope);
+  setAcceptedMouseButtons(Qt::LeftButton);
+  connect(_theme, &AppThemeContext::changed, this, &SettingsRowItem::relayoutLater);
+}
+
+SettingsRowItem::~SettingsRowItem() {
+  // The views inside still report their visibility while the base item unparents them, after
+  // this row's own members are gone.
+  for (const Slot* slot : {&_leading, &_titleView, &_subtitleView, &_trailing}) {
+    if (slot->item) disconnect(slot->item, nullptr, this, nullptr);
+  }
+}
+
+void SettingsRowItem::setTitle(const QString& title) {
+  if (title == _title) return;
+  _title = title;
+  Q_EMIT titleChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setTitleStyle(const QVariant& style) {
+  _titleStyle = style;
+  Q_EMIT titleStyleChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setSubtitle(const QString& subtitle) {
+  if (subtitle == _subtitle) return;
+  _subtitle = subtitle;
+  Q_EMIT subtitleChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setSubtitleStyle(const QVariant& style) {
+  _subtitleStyle = style;
+  Q_EMIT subtitleStyleChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setValueText(const QString& value) {
+  if (value == _value) return;
+  _value = value;
+  Q_EMIT valueTextChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setHasValue(bool has) {
+  if (has == _hasValue) return;
+  _hasValue = has;
+  Q_EMIT hasValueChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setLeadingGlyph(const QString& name) {
+  if (name == _leadingGlyph) return;
+  _leadingGlyph = name;
+  Q_EMIT leadingGlyphChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setTrailingGlyph(const QString& name) {
+  if (name == _trailingGlyph) return;
+  _trailingGlyph = name;
+  Q_EMIT trailingGlyphChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setTrailingGlyphColor(const QColor& color) {
+  if (color == _trailingGlyphColor) return;
+  _trailingGlyphColor = color;
+  Q_EMIT trailingGlyphColorChanged();
+  update();
+}
+
+void SettingsRowItem::setTrailingText(const QString& text) {
+  if (text == _trailingText) return;
+  _trailingText = text;
+  Q_EMIT trailingTextChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setTrailingGap(double gap) {
+  if (gap == _trailingGap) return;
+  _trailingGap = gap;
+  Q_EMIT trailingTextChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setTrailingGlyphSize(double size) {
+  if (size == _trailingGlyphSize) return;
+  _trailingGlyphSize = size;
+  Q_EMIT trailingGlyphChanged();
+  relayoutLater();
+}
+
+void SettingsRowItem::setLeading(QQmlComponent* component) {
+  setSlot(_leading, component, &SettingsRowItem::leadingChanged);
+}
+void SettingsRowItem::setTrailing(QQmlComponent* component) {
+  setSlot(_trailing, component, &SettingsRowItem::trailingChanged);
+}
+void SettingsRowItem::setTitleView(QQmlComponent* component) {
+  setSlot(_titleView, component, &SettingsRowItem::titleViewChanged);
+}
+void SettingsRowItem::setSubtitleView(QQmlComponent* component) {
+  setSlot(_subtitleView, component, &SettingsRowItem::subtitleViewChanged);
+}
+
+void SettingsRowItem::setSlot(Slot& slot, QQmlComponent* component,
+                              void (SettingsRowItem::*changed)()) {
+  if (component == slot.component) return;
+  slot.component = component;
+  if (slot.item) {
+    slot.item->setParentItem(nullptr);
+    slot.item->deleteLater();
+    slot.item = nullptr;
+  }
+  if (isComponentComplete()) makeView(slot);
+  Q_EMIT(this->*changed)();
+  relayoutLater();
+}
+
+void SettingsRowItem::makeView(Slot& slot) {
+  if (!slot.component || slot.item) return;
+  QQmlContext* context = slot.component->creationContext();
+  if (!context) context = qmlContext(this);
+  if (!context && slot.component->engine()) context = slot.component->engine()->rootContext();
+  if (!context) return;
+  QObject* made = slot.component->beginCreate(context);
+  auto* item = qobject_cast<QQuickItem*>(made);
+  if (!item) {
+    if (made) {
+      slot.component->completeCreate();
+      delete made;
+    }
+    return;
+  }
+  item->setParent(this);
+  item->setParentItem(this);
+  slot.component->completeCreate();
+  slot.item = item;
+  for (auto signal :
+       {&QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged,
+        &QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::visibleChanged}) {
+    connect(item, signal, this, &SettingsRowItem::relayoutLater);
+  }
+}
+
+void SettingsRowItem::setSelected(bool selected) {
+  if (selected == _selected) return;
+  _selected = selected;
+  Q_EMIT selectedChanged();
+  update();
+}
+
+void SettingsRowItem::setActive(bool active) {
+  if (active == _active) return;
+  _active = active;
+  setAcceptHoverEvents(active);
+  setCursor(active ? QCursor(Qt::PointingHandCursor) : QCursor());
+  if (!active) setInk(false, false);
+  Q_EMIT activeChanged();
+  update();
+}
+
+void SettingsRowItem::setInk(bool hovered, bool pressed) {
+  if (hovered == _hovered && pressed == _pressed) return;
+  _hovered = hovered;
+  _pressed = pressed;
+  Q_EMIT inkChanged();
+  update();
+}
+
+QString SettingsRowItem::shownValue() {
+  if (_dirty) relayout();
+  return _valueShown;
+}
+
+bool SettingsRowItem::valueStacked() {
+  if (_dirty) relayout();
+  return _valueStacked;
+}
+
+void SettingsRowItem::componentComplete() {
+  HalcyShownPaintedItem::componentComplete();
+  for (Slot* slot : {&_leading, &_titleView, &_subtitleView, &_trailing}) makeView(*slot);
+  relayoutLater();
+}
+
+void SettingsRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  HalcyShownPaintedItem::geometryChange(newGeometry, oldGeometry);
+  if (newGeometry.size() != oldGeometry.size()) relayoutLater();
+}
+
+void SettingsRowItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  HalcyShownPaintedItem::itemChange(change, data);
+  // A mirrored layout comes with the parent. A row taken out of its tree (the tree may be going
+  // away, the application with it) lays out once it is placed again.
+  if (change == ItemParentHasChanged) {
+    if (data.item)
+      relayoutLater();
+    else
+      _dirty = true;
+  }
+  // Also when a view inside the row takes the focus: the ring surrounds the row.
+  if (change == ItemActiveFocusHasChanged) {
+    if (!hasActiveFocus()) _clickFocused = false;
+    Q_EMIT inkChanged();
+    update();
+  }
+}
+
+void SettingsRowItem::relayoutLater() {
+  _dirty = true;
+  if (!isComponentComplete()) return;
+  // Measured at once, as a text measures itself: the blocks around a row take its height when
+  // it is made, not a frame later (a block growing from nothing would animate).
+  if (_laying)
+    polish();
+  else
+    relayout();
+}
+
+void SettingsRowItem::updatePolish() {
+  HalcyShownPaintedItem::updatePolish();
+  if (_dirty) relayout();
+}
+
+AppTextStyle SettingsRowItem::styleOr(const QVariant& given, const AppTextStyle& fallback) const {
+  if (given.metaType() == QMetaType::fromType<AppTextStyle>()) return given.value<AppTextStyle>();
+  return fallback;
+}
+
+SettingsRowItem::Laid SettingsRowItem::wrapped(const QString& text, const QFont& font,
+                                               double width) {
+  Laid laid;
+  laid.width = std::max(0.0, width);
+  if (text.isEmpty()) {
+    laid.height = QFontMetricsF(font).height();
+    return laid;
+  }
+  auto layout = std::make_shared<QTextLayout>(text, font);
+  layout->setCacheEnabled(true);
+  // Aligned as a text is by default: to the start of its own writing direction.
+  QTextOption option(Qt::AlignLeft);
+  option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  double y = 0;
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLeadingIncluded(true);
+    line.setLineWidth(laid.width);
+    line.setPosition(QPointF(0, y));
+    y += line.height();
+  }
+  layout->endLayout();
+  laid.height = y;
+  laid.layout = std::move(layout);
+  return laid;
+}
+
+SettingsRowItem::Laid SettingsRowItem::wrappedAgain(const Laid& previous, const QString& text,
+                                                    const QFont& font, double width) {
+  // A row is measured again when its height or place changes: the same text in the same room
+  // keeps its shaped lines.
+  if (previous.layout && previous.width == std::max(0.0, width) &&
+      previous.layout->text() == text && previous.layout->font() == font) {
+    Laid kept = previous;
+    kept.at = QPointF();
+    return kept;
+  }
+  return wrapped(text, font, width);
+}
+
+SettingsRowItem::Laid SettingsRowItem::elided(const QString& text, const QFont& font,
+                                              double width) {
+  const QFontMetricsF metrics(font);
+  const QString shown =
+      naturalWidth(text, font) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+  Laid laid = wrapped(shown, font, 1e6);
+  laid.width = std::max(0.0, width);
+  if (laid.layout && text.isRightToLeft()) {
+    // One line at its room's end.
+    QTextLine line = laid.layout->lineAt(0);
+    line.setPosition(QPointF(laid.width - line.naturalTextWidth(), 0));
+  }
+  return laid;
+}
+
+double SettingsRowItem::naturalWidth(const QString& text, const QFont& font) {
+  if (text.isEmpty()) return 0;
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  return line.naturalTextWidth();
+}
+
+void SettingsRowItem::relayout() {
+  _dirty = false;
+  const QScopedValueRollback laying(_laying, true);
+  const AppTextTheme plain = _theme->textTheme();
+  const AppTextTheme muted = _theme->textMuted();
+  const AppTextStyle titleStyle = styleOr(_titleStyle, plain.bodyLarge);
+  const AppTextStyle subtitleStyle = styleOr(_subtitleStyle, muted.bodyMedium);
+  const AppTextStyle valueStyle = muted.bodyMedium;
+  _mirrored = QQuickItemPrivate::get(this)->effectiveLayoutMirror;
+
+  const auto sizeOf = [](const Slot& slot, const QString& glyph, double size) {
+    if (slot.component)
+      return slot.item && slot.item->isVisible() ? slot.item->size() : QSizeF(-1, -1);
+    return glyph.isEmpty() ? QSizeF(-1, -1) : QSizeF(size, size);
+  };
+  const QSizeF lead = sizeOf(_leading, _leadingGlyph, kGlyphSize);
+  QSizeF trail = sizeOf(_trailing, _trailingGlyph, _trailingGlyphSize);
+  // The trailing text and glyph, side by side and each centred on the row.
+  const Laid trailingBefore = std::exchange(_trailingLaid, {});
+  if (!_trailing.component && !_trailingText.isEmpty()) {
+    _trailingLaid = wrappedAgain(trailingBefore, _trailingText, valueStyle.font(), 1e6);
+    _trailingLaid.width = _trailingLaid.layout->lineAt(0).naturalTextWidth();
+    _trailingLaid.color = valueStyle.color;
+    const bool glyph = trail.width() >= 0;
+    trail = QSizeF(_trailingLaid.width + (glyph ? _trailingGap + trail.width() : 0),
+                   std::max(_trailingLaid.height, glyph ? trail.height() : 0.0));
+  }
+  const bool hasLead = lead.width() >= 0;
+  const bool hasTrail = trail.width() >= 0;
+  const double w = width();
+  const double room = std::max(0.0, w - 2 * kInset - (hasLead ? lead.width() + kSpacing : 0) -
+                                        (hasTrail ? trail.width() + kSpacing : 0));
+  // A row made before its group gives it a width measures its texts on one line: wrapped into
+  // no room, each letter would take a line of its own, only to be laid out again a moment later.
+  const double textsWidth = w <= 0 ? 1e6 : room;
+
+  // The title block: a view, the title with its value, or the title alone.
+  double titleHeight = 0;
+  const Laid titleBefore = std::exchange(_titleText, {});
+  _valueLaid = {};
+  _valueShown.clear();
+  _valueStacked = false;
+  if (_titleView.item) {
+    _titleView.item->setWidth(room);
+    titleHeight = _titleView.item->height();
+  } else if (_hasValue) {
+    const double titleWidth = naturalWidth(_title, titleStyle.font());
+    // Measured as a text's advance, as the value's room always was.
+    const double valueWidth = std::ceil(QFontMetricsF(valueStyle.font()).horizontalAdvance(_value));
+    const bool stacked = titleWidth + kSpacing + valueWidth > textsWidth;
+    _valueStacked = stacked;
+    if (stacked) {
+      _titleText = wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
+      _valueLaid = elided(_value, valueStyle.font(), std::min(valueWidth, textsWidth));
+      _valueLaid.at = QPointF(0, _titleText.height + 4);
+      titleHeight = _titleText.height + 4 + _valueLaid.height;
+    } else {
+      _titleText =
+          wrappedAgain(titleBefore, _title, titleStyle.font(), std::min(titleWidth, textsWidth));
+      const double room = std::min(valueWidth, textsWidth - _titleText.width - kSpacing);
+      _valueLaid = elided(_value, valueStyle.font(), room);
+      titleHeight = std::max(_titleText.height, _valueLaid.height);
+      _titleText.at = QPointF(0, centredIn(titleHeight, _titleText.height));
+      _valueLaid.at =
+          QPointF(textsWidth - _valueLaid.width, centredIn(titleHeight, _valueLaid.height));
+    }
+    _valueLaid.color = valueStyle.color;
+    if (_valueLaid.layout && _valueLaid.height > 0) _valueShown = _valueLaid.layout->text();
+  } else {
+    _titleText = wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
+    titleHeight = _titleText.height;
+  }
+  _titleText.color = titleStyle.color;
+
+  double subtitleHeight = 0;
+  const bool hasSubtitle = _subtitleView.component || !_subtitle.isEmpty();
+  const Laid subtitleBefore = std::exchange(_subtitleText, {});
+  if (_subtitleView.item) {
+    _subtitleView.item->setWidth(room);
+    subtitleHeight = _subtitleView.item->height();
+  } else if (!_subtitle.isEmpty()) {
+    _subtitleText = wrappedAgain(subtitleBefore, _subtitle, subtitleStyle.font(), textsWidth);
+    _subtitleText.color = subtitleStyle.color;
+    subtitleHeight = _subtitleText.height;
+  }
+  const double textsHeight = titleHeight + (hasSubtitle ? 2 + subtitleHeight : 0);
+  const double rowHeight =
+      std::max({hasLead ? lead.height() : 0.0, textsHeight, hasTrail ? trail.height() : 0.0});
+  setImplicitHeight(std::max(_theme->tapZone() + 8, rowHeight + 16));
+
+  // A row in order (mirrored, from the end): leading, texts, trailing.
+  const double rowTop = centredIn(height(), rowHeight);
+  const auto xOf = [&](double start, double span) { return _mirrored ? w - start - span : start; };
+  const double leadX = kInset;
+  const double textsX = kInset + (hasLead ? lead.width() + kSpacing : 0);
+  const double trailX = textsX + textsWidth + kSpacing;
+  const auto centreY = [&](double h) { return rowTop + centredIn(rowHeight, h); };
+  const QPointF leadAt(xOf(leadX, std::max(0.0, lead.width())), centreY(lead.height()));
+  const QPointF trailAt(xOf(trailX, std::max(0.0, trail.width())), centreY(trail.height()));
+  if (_leading.item) _leading.item->setPosition(leadAt);
+  _leadingGlyphAt = leadAt;
+  if (_trailing.item) _trailing.item->setPosition(trailAt);
+  _trailingGlyphAt = trailAt;
+  if (_trailingLaid.layout) {
+    // In a row's order: the text first, the glyph after it (mirrored, the other way round).
+    const double glyphSpan = _trailingGlyph.isEmpty() ? 0 : _trailingGap + _trailingGlyphSize;
+    const double textX = _mirrored ? trailAt.x() + glyphSpan : trailAt.x();
+    _trailingLaid.at =
+        QPointF(textX, trailAt.y() + centredIn(trail.height(), _trailingLaid.height));
+    _trailingGlyphAt =
+        QPointF(_mirrored ? trailAt.x() : trailAt.x() + _trailingLaid.width + _trailingGap,
+                trailAt.y() + centredIn(trail.height(), _trailingGlyphSize));
+  }
+
+  const QPointF textsAt(xOf(textsX, textsWidth), centreY(textsHeight));
+  if (_titleView.item) _titleView.item->setPosition(textsAt);
+  _titleText.at += textsAt;
+  _valueLaid.at += textsAt;
+  const QPointF subtitleAt = textsAt + QPointF(0, titleHeight + 2);
+  if (_subtitleView.item) _subtitleView.item->setPosition(subtitleAt);
+  _subtitleText.at = subtitleAt;
+  Q_EMIT laidOut();
+  update();
+}
+
+void SettingsRowItem::paintText(QPainter* painter, const Laid& text) const {
+  if (!text.layout) return;
+  painter->setPen(text.color);
+  text.layout->draw(painter, text.at);
+}
+
+void SettingsRowItem::paintGlyph(QPainter* painter, const QString& name, double size,
+                                 const QColor& color, QPointF at) const {
+  if (name.isEmpty()) return;
+  painter->setPen(color);
+  shapedGlyph(name, size).draw(painter, at);
+}
+
+void SettingsRowItem::paint(QPainter* painter) {
+  if (_dirty) relayout();
+  const AppColorScheme colors = _theme->colors();
+  // The tile group's attention: the selection wash over the group's ground, the higher
+  // container while hovered, pressed or focused (the plain ink would vanish on the group).
+  QColor ground = Qt::transparent;
+  if (_selected)
+    ground = _theme->selected(colors.surfaceContainerColor());
+  else if (_active && (_pressed || _hovered || focusShown()))
+    ground = colors.surfaceContainerHigh;
+  const QRectF box = boundingRect();
+  painter->setRenderHint(QPainter::Antialiasing);
+  if (ground.alpha() > 0) {
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ground);
+    painter->drawRoundedRect(box, 12, 12);
+  }
+  if (focusShown()) {
+    painter->setPen(QPen(colors.primary, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
+  }
+  if (!_leading.component)
+    paintGlyph(painter, _leadingGlyph, kGlyphSize, colors.onSurface, _leadingGlyphAt);
+  if (!_titleView.component) {
+    paintText(painter, _titleText);
+    paintText(painter, _valueLaid);
+  }
+  if (!_subtitleView.component) paintText(painter, _subtitleText);
+  if (!_trailing.component) {
+    paintText(painter, _trailingLaid);
+    paintGlyph(painter, _trailingGlyph, _trailingGlyphSize,
+               _trailingGlyphColor.isValid() ? _trailingGlyphColor : colors.onSurface,
+               _trailingGlyphAt);
+  }
+}
+
+void SettingsRowItem::mousePressEvent(QMouseEvent* event) {
+  if (!_active) {
+    event->ignore();
+    return;
+  }
+  setInk(_hovered, true);
+  event->accept();
+}
+
+void SettingsRowItem::mouseReleaseEvent(QMouseEvent* event) {
+  const bool tapped = _pressed && boundingRect().contains(event->position());
+  setInk(_hovered, false);
+  if (!tapped || !_active) return;
+  // The focus a click gave shows no ring: the ring is the keyboard's, and comes back with the
+  // next key or when the focus comes back from elsewhere.
+  _clickFocused = true;
+  forceActiveFocus(Qt::MouseFocusReason);
+  Q_EMIT inkChanged();
+  update();
+  Q_EMIT activated();
+}
+
+void SettingsRowItem::mouseUngrabEvent() {
+  // A flick took the pointer: no tap.
+  setInk(_hovered, false);
+}
+
+void SettingsRowItem::hoverEnterEvent(QHoverEvent* event) {
+  const QPointingDevice* device = event->pointingDevice();
+  setInk(!device || device->type() != QInputDevice::DeviceType::TouchScreen, _pressed);
+}
+
+void SettingsRowItem::hoverLeaveEvent(QHoverEvent*) {
+  setInk(false, _pressed);
+}
+
+void SettingsRowItem::keyPressEvent(QKeyEvent* event) {
+  if (_clickFocused) {
+    _clickFocused = false;
+    Q_EMIT inkChanged();
+    update();
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      if (_active) Q_EMIT activated();
+      event->accept();
+      return;
+    default:
+      event->ignore();
+  }
+}
+
+}  // namespace lyrette

@@ -1,0 +1,372 @@
+#include "features/shell/navigation/app_navigator.h"
+
+#include <QAccessible>
+#include <QEasingCurve>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <algorithm>
+
+#include "core/utils/logging/logger.h"
+#include "features/shell/navigation/auth_guard.h"
+#include "features/shell/navigation/page_back.h"
+#include "features/shell/navigation/routes.h"
+
+namespace lyrette {
+
+namespace {
+
+// The view and the chain of its owners, as the warning of a change without a navigator names
+// them.
+QString describe(const QQuickItem* context) {
+  if (!context) return QStringLiteral("<none>");
+  const auto nameOf = [](const QQuickItem* item) {
+    QString name = QString::fromLatin1(item->metaObject()->className());
+    if (!item->objectName().isEmpty()) name += QStringLiteral("(") + item->objectName() + ")";
+    return name;
+  };
+  QStringList chain;
+  for (const QQuickItem* item = context->parentItem(); item; item = item->parentItem())
+    chain.append(nameOf(item));
+  return nameOf(context) + QStringLiteral("\n") + chain.join(QStringLiteral(" ← "));
+}
+
+// Whether the focus given to item ends in a text field (a scope hands it to its own).
+bool typesText(QQuickItem* item) {
+  while (item && item->isFocusScope() && item->scopedFocusItem()) item = item->scopedFocusItem();
+  QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+  return node && node->role() == QAccessible::EditableText;
+}
+
+QQuickItem* controlWithin(QQuickItem* pane) {
+  QQuickItem* first = nullptr;
+  for (QQuickItem* next = pane->nextItemInFocusChain(true);
+       next && next != pane && pane->isAncestorOf(next); next = next->nextItemInFocusChain(true)) {
+    if (!typesText(next)) return next;
+    if (!first) first = next;
+  }
+  return first;
+}
+
+// The keyboard never rests on a bare pane (a page, a space, a sheet's content, where a screen
+// reader hears nothing): it moves on to the pane's first control that types no text (single
+// keys stay the shell's commands), else its first. A page's pane without controls (a placeholder)
+// hands on to the pane around it; elsewhere (a sheet of plain text, an open menu) the focus stays,
+// so Escape still closes what holds it.
+void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
+  // A control hidden while it held the keyboard (a list emptied of its rows) hands it on too.
+  if (!focused || (focused->activeFocusOnTab() && focused->isVisible()) ||
+      focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
+    return;
+  // A control that is no Tab stop of its own (a field's editor) is no pane.
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focused);
+  const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
+  if (role != QAccessible::NoRole && role != QAccessible::Client && role != QAccessible::Pane)
+    return;
+  for (QQuickItem* pane = focused; pane && (pane == focused || root->isAncestorOf(pane));
+       pane = pane->parentItem()) {
+    if (QQuickItem* target = controlWithin(pane)) {
+      target->forceActiveFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+AppNavigator::AppNavigator(QQuickItem* parent) : BackHost(parent) {
+  setFlag(ItemIsFocusScope);
+  // Flights opened from a page close with the page's back before the page pops.
+  routeFlightsThroughPages();
+}
+
+AppNavigator::~AppNavigator() {
+  // The items of retained pages wait for another host in this pass; the rest go now.
+  if (PageItems* pageItems = items()) {
+    for (const Page& page : std::as_const(_shown)) pageItems->release(page, this);
+  }
+}
+
+PageItems* AppNavigator::items() const {
+  QQmlEngine* engine = qmlEngine(this);
+  return engine ? &PageItems::of(*engine) : nullptr;
+}
+
+void AppNavigator::configure(PageList pages, std::vector<PageGuard> guards) {
+  _state = std::make_unique<AppNavigatorState>(std::move(pages), std::move(guards));
+  connect(_state.get(), &AppNavigatorState::pagesChanged, this, &AppNavigator::sync);
+  if (_controller) _state->setController(_controller);
+  if (_complete) sync();
+}
+
+void AppNavigator::ensureState() {
+  if (_state) return;
+  if (_authGuard) {
+    configure({Routes::page(Routes::shell)}, {_authGuard->guard()});
+    _state->setRefresh(_authGuard.data(), &AuthGuardSource::inputChanged);
+  } else if (_controller) {
+    configure(_controller->value(), {});
+  }
+}
+
+void AppNavigator::setController(PageListValue* controller) {
+  if (controller == _controller) return;
+  _controller = controller;
+  if (_state)
+    _state->setController(controller);
+  else if (_complete)
+    ensureState();
+  Q_EMIT controllerChanged();
+}
+
+void AppNavigator::setAuthGuard(AuthGuardSource* source) {
+  if (source == _authGuard) return;
+  _authGuard = source;
+  if (_state && source)
+    _state->setRefresh(source, &AuthGuardSource::inputChanged);
+  else if (_complete)
+    ensureState();
+  Q_EMIT authGuardChanged();
+}
+
+void AppNavigator::setTransitions(bool on) {
+  if (on == _transitions) return;
+  _transitions = on;
+  Q_EMIT transitionsChanged();
+}
+
+void AppNavigator::setObserver(NavigatorObserver* observer) {
+  if (observer == _observer) return;
+  _observer = observer;
+  Q_EMIT observerChanged();
+}
+
+void AppNavigator::componentComplete() {
+  BackHost::componentComplete();
+  _complete = true;
+  ensureState();
+  sync();
+}
+
+int AppNavigator::depth() const {
+  return int(_shown.size());
+}
+
+QString AppNavigator::topPageName() const {
+  return _shown.isEmpty() ? QString() : _shown.last()->name;
+}
+
+QQuickItem* AppNavigator::topItem() const {
+  return _shown.isEmpty() ? nullptr : itemOf(_shown.last());
+}
+
+QQuickItem* AppNavigator::itemOf(const Page& page) const {
+  PageItems* pageItems = items();
+  QQuickItem* item = pageItems ? pageItems->itemOf(page) : nullptr;
+  return item && item->parentItem() == this ? item : nullptr;
+}
+
+void AppNavigator::sync() {
+  PageItems* pageItems = items();
+  if (!_state || !pageItems) return;
+  const PageList next = _state->pages();
+  const PageList before = _shown;
+  const Page oldTop = before.isEmpty() ? Page() : before.last();
+  const Page newTop = next.isEmpty() ? Page() : next.last();
+  _shown = next;
+  const bool animated = _transitions && isShown() && oldTop && newTop && oldTop != newTop;
+  // A pop when the new top was already below the old one; else a push or a replacement.
+  const bool popping = animated && before.contains(newTop);
+  keepCoveredFocus(before, next);
+  // The keyboard on the page a new one covers moves on to the new page (its first control).
+  QQuickItem* focusedBefore = window() ? window()->activeFocusItem() : nullptr;
+  QQuickItem* coveredTop =
+      oldTop && next.contains(oldTop) && oldTop != newTop ? itemOf(oldTop) : nullptr;
+  const bool followsToNewTop =
+      coveredTop && focusedBefore && coveredTop->isAncestorOf(focusedBefore);
+
+  for (const Page& page : before) {
+    if (next.contains(page)) continue;
+    QPointer<QQuickItem> item = itemOf(page);
+    if (popping && page == oldTop && item) {
+      item->setZ(next.size() + 1);
+      // On its way out it still shows, but a press goes to the page that is now on top.
+      item->setEnabled(false);
+      animate(item, false, [this, page, item] {
+        if (!_shown.contains(page)) {
+          if (PageItems* all = items()) all->release(page, this);
+        }
+      });
+    } else {
+      pageItems->release(page, this);
+    }
+  }
+  for (qsizetype i = 0; i < next.size(); ++i) {
+    QQuickItem* item = pageItems->claim(next.at(i), this);
+    if (!item) continue;
+    item->setZ(i);
+    layoutItem(item);
+    const bool top = i == next.size() - 1;
+    // The page below stays in view while the new one slides over it.
+    const bool uncovered = animated && next.at(i) == oldTop;
+    item->setVisible(top || uncovered);
+    // Only the top page takes input: a tap on a page sliding in never reaches the page under
+    // it, whose handlers would otherwise see the same press.
+    item->setEnabled(top);
+    if (top) {
+      item->setFocus(true);
+      if (followsToNewTop) item->forceActiveFocus(Qt::OtherFocusReason);
+      claimFocus();
+      returnCoveredFocus(next.at(i), item);
+      if (animated && !popping) {
+        animate(item, true, [this] {
+          for (const Page& each : std::as_const(_shown)) {
+            if (QQuickItem* below = itemOf(each)) below->setVisible(each == _shown.last());
+          }
+        });
+      }
+    }
+  }
+  if (_observer && oldTop && newTop && oldTop != newTop)
+    // A replaced top page is gone by now (from is then none); a popped one is still leaving.
+    _observer->topChanged({this, itemOf(oldTop), itemOf(newTop), popping, animated});
+  Q_EMIT pagesChanged();
+}
+
+void AppNavigator::keepCoveredFocus(const PageList& before, const PageList& next) {
+  std::erase_if(_coveredFocus, [&](const auto& kept) { return !next.contains(kept.first); });
+  if (before.isEmpty() || next.isEmpty() || before.last() == next.last()) return;
+  const Page& covered = before.last();
+  if (!next.contains(covered)) return;
+  QQuickItem* page = itemOf(covered);
+  QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+  if (page && focused && page->isAncestorOf(focused)) _coveredFocus.emplace_back(covered, focused);
+}
+
+void AppNavigator::returnCoveredFocus(const Page& page, QQuickItem* item) {
+  const auto kept = std::find_if(_coveredFocus.begin(), _coveredFocus.end(),
+                                 [&](const auto& each) { return each.first == page; });
+  if (kept == _coveredFocus.end()) return;
+  QPointer<QQuickItem> control = kept->second;
+  _coveredFocus.erase(kept);
+  // Only where the keyboard still is in this navigator, and the control still stands.
+  QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+  const bool here =
+      !focused || focused == this || focused->isAncestorOf(this) || isAncestorOf(focused);
+  if (control && here && item->isAncestorOf(control) && control->isVisible() &&
+      control->isEnabled()) {
+    control->forceActiveFocus(Qt::OtherFocusReason);
+  }
+}
+
+void AppNavigator::claimFocus() {
+  // Only the root: its page takes the keyboard (the shell's commands and back) whenever the
+  // focus sits above it, as it does when the app is mounted.
+  QQuickWindow* shownIn = window();
+  if (!shownIn || maybeOf(this) || _shown.isEmpty() || !isShown()) return;
+  QQuickItem* focused = shownIn->activeFocusItem();
+  if (!focused || focused == this || focused->isAncestorOf(this)) {
+    if (QQuickItem* top = itemOf(_shown.last())) top->forceActiveFocus();
+  }
+  landFocusOnControl(shownIn->activeFocusItem(), this);
+}
+
+void AppNavigator::itemChange(ItemChange change, const ItemChangeData& data) {
+  BackHost::itemChange(change, data);
+  if (change != ItemSceneChange) return;
+  disconnect(_focusWatch);
+  if (data.window) {
+    _focusWatch = connect(data.window, &QQuickWindow::activeFocusItemChanged, this,
+                          &AppNavigator::claimFocus, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &AppNavigator::claimFocus, Qt::QueuedConnection);
+  }
+}
+
+void AppNavigator::layoutItem(QQuickItem* item) {
+  item->setPosition({0, 0});
+  item->setSize(size());
+  item->setOpacity(1);
+}
+
+void AppNavigator::animate(QQuickItem* item, bool entering, std::function<void()> done) {
+  const qreal shift = width() * 0.08;
+  auto* group = new QParallelAnimationGroup(this);
+  auto* slide = new QPropertyAnimation(item, "x", group);
+  slide->setDuration(kTransitionMs);
+  slide->setEasingCurve(entering ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+  slide->setStartValue(entering ? shift : 0.0);
+  slide->setEndValue(entering ? 0.0 : shift);
+  auto* fade = new QPropertyAnimation(item, "opacity", group);
+  fade->setDuration(kTransitionMs);
+  fade->setStartValue(entering ? 0.0 : 1.0);
+  fade->setEndValue(entering ? 1.0 : 0.0);
+  connect(group, &QAbstractAnimation::finished, this, std::move(done));
+  group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void AppNavigator::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+  BackHost::geometryChange(newGeometry, oldGeometry);
+  for (QQuickItem* child : childItems()) child->setSize(newGeometry.size());
+}
+
+bool AppNavigator::handleBack(BackRequest) {
+  if (!_state || _shown.isEmpty()) return false;
+  if (PageItems* pageItems = items(); pageItems && pageItems->intercept(_shown.last())) return true;
+  if (_shown.size() < 2) return false;
+  _state->pop();
+  return true;
+}
+
+AppNavigator* AppNavigator::maybeOf(const QQuickItem* context, bool root) {
+  AppNavigator* found = nullptr;
+  for (QQuickItem* item = context ? context->parentItem() : nullptr; item;
+       item = item->parentItem()) {
+    if (auto* navigator = qobject_cast<AppNavigator*>(item)) {
+      found = navigator;
+      if (!root) break;
+    }
+  }
+  return found;
+}
+
+void AppNavigator::pop(const QQuickItem* context) {
+  AppNavigator* navigator = maybeOf(context);
+  if (!navigator || !navigator->state()) {
+    logWarning(QStringLiteral("[AppNavigator] Pages change was requested, but given context doesnt "
+                              "have `AppNavigator` instance.\n") +
+               describe(context));
+    return;
+  }
+  navigator->state()->pop();
+}
+
+Page AppNavigator::pageHolding(const QQuickItem* context) const {
+  for (const Page& page : _shown) {
+    QQuickItem* item = itemOf(page);
+    if (item && (item == context || item->isAncestorOf(context))) return page;
+  }
+  return {};
+}
+
+QQuickItem* AppNavigator::pageItemOf(const QQuickItem* context) {
+  AppNavigator* navigator = maybeOf(context);
+  const Page page = navigator ? navigator->pageHolding(context) : Page();
+  return page ? navigator->itemOf(page) : nullptr;
+}
+
+int AppNavigator::addBackInterceptor(const QQuickItem* context, BackInterceptor interceptor) {
+  AppNavigator* navigator = maybeOf(context);
+  PageItems* pageItems = navigator ? navigator->items() : nullptr;
+  if (!pageItems || navigator->_shown.isEmpty()) return 0;
+  Page page = navigator->pageHolding(context);
+  if (!page) page = navigator->_shown.last();
+  return pageItems->addInterceptor(page, std::move(interceptor));
+}
+
+void AppNavigator::removeBackInterceptor(const QQuickItem* context, int id) {
+  QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+  if (engine && id) PageItems::of(*engine).removeInterceptor(id);
+}
+
+}  // namespace lyrette

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "features/shell/navigation/app_navigator_state.h"
+#include "features/shell/navigation/auth_guard.h"
+#include "features/shell/navigation/back_host.h"
+#include "features/shell/navigation/navigator_observer.h"
+#include "features/shell/navigation/page_items.h"
+
+namespace lyrette {
+
+// The page host over an AppNavigatorState: shows the item of every page of the list, the top
+// one visible, with enter and leave transitions (none in a detail pane); answers back
+// requests while it is shown: the top page's interceptors first, then a pop. Driven by a
+// controller (a space's stack or a detail projection) or, at the root, by the auth guard.
+class AppNavigator : public BackHost {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(lyrette::PageListValue* controller READ controller WRITE setController NOTIFY
+                 controllerChanged)
+  Q_PROPERTY(
+      lyrette::AuthGuardSource* authGuard READ authGuard WRITE setAuthGuard NOTIFY authGuardChanged)
+  // Told of every change of the top page (the hero flights, say).
+  Q_PROPERTY(lyrette::NavigatorObserver* observer READ observer WRITE setObserver NOTIFY
+                 observerChanged)
+  Q_PROPERTY(bool transitions READ transitions WRITE setTransitions NOTIFY transitionsChanged)
+  Q_PROPERTY(int depth READ depth NOTIFY pagesChanged)
+  Q_PROPERTY(QString topPageName READ topPageName NOTIFY pagesChanged)
+  Q_PROPERTY(QQuickItem* topItem READ topItem NOTIFY pagesChanged)
+
+ public:
+  static constexpr int kTransitionMs = 220;
+
+  explicit AppNavigator(QQuickItem* parent = nullptr);
+  ~AppNavigator() override;
+
+  // For C++ owners: the initial pages and guards; without a call the pages come from the
+  // controller (or the root form, from authGuard).
+  void configure(PageList pages, std::vector<PageGuard> guards);
+
+  AppNavigatorState* state() const { return _state.get(); }
+  PageListValue* controller() const { return _controller; }
+  void setController(PageListValue* controller);
+  // The root form: one shell page guarded by the auth guard over this source, which is also
+  // the refresh.
+  AuthGuardSource* authGuard() const { return _authGuard; }
+  void setAuthGuard(AuthGuardSource* source);
+  NavigatorObserver* observer() const { return _observer; }
+  void setObserver(NavigatorObserver* observer);
+  bool transitions() const { return _transitions; }
+  void setTransitions(bool on);
+
+  int depth() const;
+  QString topPageName() const;
+  QQuickItem* topItem() const;
+  QQuickItem* itemOf(const Page& page) const;
+
+  // The nearest navigator above context, or the outermost with root; none without one.
+  static AppNavigator* maybeOf(const QQuickItem* context, bool root = false);
+  // Removes the last page of the nearest navigator; without one logs a warning.
+  static void pop(const QQuickItem* context);
+  // The item of the page of the nearest navigator that holds context; none outside a page.
+  static QQuickItem* pageItemOf(const QQuickItem* context);
+  // A back interceptor on the page of the nearest navigator that holds context (its current
+  // page when context is outside its pages); 0 without one.
+  static int addBackInterceptor(const QQuickItem* context, BackInterceptor interceptor);
+  static void removeBackInterceptor(const QQuickItem* context, int id);
+
+  Q_INVOKABLE void popPage() {
+    if (_state) _state->pop();
+  }
+
+ Q_SIGNALS:
+  void controllerChanged();
+  void authGuardChanged();
+  void transitionsChanged();
+  void observerChanged();
+  void pagesChanged();
+
+ protected:
+  bool handleBack(BackRequest request) override;
+  void componentComplete() override;
+  void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  void claimFocus();
+  void keepCoveredFocus(const PageList& before, const PageList& next);
+  void returnCoveredFocus(const Page& page, QQuickItem* item);
+  void ensureState();
+  void sync();
+  void layoutItem(QQuickItem* item);
+  void animate(QQuickItem* item, bool entering, std::function<void()> done);
+  PageItems* items() const;
+  Page pageHolding(const QQuickItem* context) const;
+
+  std::unique_ptr<AppNavigatorState> _state;
+  QPointer<PageListValue> _controller;
+  QPointer<AuthGuardSource> _authGuard;
+  QPointer<NavigatorObserver> _observer;
+  bool _transitions = true;
+  bool _complete = false;
+  PageList _shown;
+  // The control that held the keyboard on each page a newer page covers, given back when the
+  // user returns to that page.
+  std::vector<std::pair<Page, QPointer<QQuickItem>>> _coveredFocus;
+  QMetaObject::Connection _focusWatch;
+};
+
+}  // namespace lyrette
