@@ -100,8 +100,17 @@ class ProgramRun {
     }
   }
 
-  bool logged(const QString& text) {
-    return waitUntil([&] { return log.contains(text); }, patience);
+  bool logged(const QString& text, std::chrono::milliseconds within = patience) {
+    return waitUntil([&] { return log.contains(text); }, within);
+  }
+
+  // Presses the keys until the log shows text: a slow start may not take the first presses.
+  bool pressedUntil(const QStringList& keys, const QString& text) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      xdotool(QStringList{"key", "--delay", "100"} + keys);
+      if (logged(text, 10s)) return true;
+    }
+    return false;
   }
 
   QTemporaryDir profile;
@@ -137,11 +146,10 @@ TEST(ProgramExitTest, EndsWithStatusZeroAndOnlyItsLogWhicheverWayTheWindowCloses
     ASSERT_NE(window, 0u) << found.toStdString();
     // The keyboard follows the pointer on a server without a window manager.
     xdotool({"mousemove", "512", "360"});
-    xdotool({"key", "--delay", "100", "ctrl+1", "ctrl+2"});
-    ASSERT_TRUE(run.logged(QStringLiteral("[MailStateController] Visit began")));
+    ASSERT_TRUE(run.pressedUntil({"ctrl+1", "ctrl+2"}, "[MailStateController] Visit began"));
     // The profile tab, then its blocked-people page, five rows down.
-    xdotool({"key", "--delay", "100", "ctrl+3", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"});
-    ASSERT_TRUE(run.logged(QStringLiteral("BlockedStateController.new")));
+    ASSERT_TRUE(run.pressedUntil({"ctrl+3", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"},
+                                 "BlockedStateController.new"));
     ASSERT_TRUE(run.logged(QStringLiteral("GET /mail/v1/blocks -> 200")));
 
     way.close(window);
