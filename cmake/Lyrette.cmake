@@ -31,7 +31,8 @@ endfunction()
 # compiling a third slower. The code under test keeps the build type's flags. The shared test
 # header gets the same flag (gcc refuses a precompiled header built with other optimisation).
 function(lyrette_test_code target)
-  target_compile_options(${target} PRIVATE -O0)
+  # Fortified calls need optimisation: gcc warns on every file compiled without.
+  target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
 endfunction()
 
 # With LYRETTE_SANITIZE, every target of ours is built and linked with ASan and UBSan; any
@@ -45,6 +46,18 @@ function(lyrette_use_sanitizers)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -Wl,--as-needed)
+endfunction()
+
+# Hardened as Debian builds its packages: a stack protector in every function with a local
+# array, libc's checked string and memory calls where the optimiser knows a buffer's size, and
+# relocations bound at start and then made read-only. The sanitizers check those calls
+# themselves (and fortified ones would bypass their interceptors).
+function(lyrette_use_hardening)
+  add_compile_options(-fstack-protector-strong)
+  if(NOT LYRETTE_SANITIZE)
+    add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>)
+  endif()
+  add_link_options(-Wl,-z,relro,-z,now)
 endfunction()
 
 # Warnings and include roots shared by every target of ours. Two of -Wextra's warnings are off:

@@ -33,6 +33,13 @@ class LruCache {
     }
   }
 
+  void remove(const QString& key) {
+    if (const auto found = _index.constFind(key); found != _index.constEnd()) {
+      _entries.erase(*found);
+      _index.erase(found);
+    }
+  }
+
   void clear() {
     _entries.clear();
     _index.clear();

@@ -2,6 +2,7 @@
 
 #include "net_middleware/exceptions.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +13,7 @@
 #include <array>
 #include <coroutine>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 namespace netmw {
@@ -46,6 +48,87 @@ bool isStatusError(QNetworkReply::NetworkError error) {
     default:
       throw TransportException(reply->errorString(), url);
   }
+}
+
+}  // namespace
+
+// Qt sends at most six requests to one origin at once, one per connection, and queues the
+// rest; when one connection closes unanswered, it fails every queued request with it. Kept
+// here instead, a waiting request is never in Qt's queue when that happens.
+class OriginAdmission : public std::enable_shared_from_this<OriginAdmission> {
+ public:
+  static constexpr int perOrigin = 6;
+
+  struct Ticket {
+    std::coroutine_handle<> handle;
+    bool admitted = false;
+    bool resumed = false;
+    bool gone = false;  // its coroutine was destroyed before it could run
+  };
+
+  // co_await admission.enter(origin, context): resumes once the origin has room. A coroutine
+  // destroyed while it waits (or before its turn resumes it) gives its place back.
+  auto enter(QString origin, QObject* context) {
+    struct Awaiter {
+      std::shared_ptr<OriginAdmission> admission;
+      QString origin;
+      QObject* context;
+      std::shared_ptr<Ticket> ticket = std::make_shared<Ticket>();
+      ~Awaiter() {
+        if (!ticket->admitted) {
+          std::erase(admission->_origins[origin].waiting, ticket);
+        } else if (!ticket->resumed) {
+          ticket->gone = true;
+          admission->leave(origin, context);
+        }
+      }
+      bool await_ready() {
+        Origin& at = admission->_origins[origin];
+        if (at.running >= perOrigin) return false;
+        ++at.running;
+        ticket->admitted = true;
+        return true;
+      }
+      void await_suspend(std::coroutine_handle<> waiting) {
+        ticket->handle = waiting;
+        admission->_origins[origin].waiting.push_back(ticket);
+      }
+      void await_resume() { ticket->resumed = true; }
+    };
+    return Awaiter{shared_from_this(), std::move(origin), context};
+  }
+
+  // One request to origin has ended: the next waiting one goes, on a later turn of the loop.
+  void leave(const QString& origin, QObject* context) {
+    Origin& at = _origins[origin];
+    --at.running;
+    while (!at.waiting.empty() && at.running < perOrigin) {
+      std::shared_ptr<Ticket> next = std::move(at.waiting.front());
+      at.waiting.pop_front();
+      ++at.running;
+      next->admitted = true;
+      QMetaObject::invokeMethod(
+          context,
+          [next] {
+            if (!next->gone) next->handle.resume();
+          },
+          Qt::QueuedConnection);
+    }
+  }
+
+ private:
+  struct Origin {
+    int running = 0;
+    std::deque<std::shared_ptr<Ticket>> waiting;
+  };
+  QHash<QString, Origin> _origins;
+};
+
+namespace {
+
+QString originOf(const QUrl& url) {
+  return url.scheme() + QStringLiteral("://") + url.host() + u':' +
+         QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
 }
 
 bool isRedirectStatus(int status) {
@@ -263,9 +346,12 @@ StreamedResponse headOf(QNetworkReply* reply, HttpRequest request) {
 }  // namespace
 
 NetworkClient::NetworkClient()
-    : _owned(std::make_unique<QNetworkAccessManager>()), _manager(_owned.get()) {}
+    : _owned(std::make_unique<QNetworkAccessManager>()),
+      _manager(_owned.get()),
+      _admission(std::make_shared<OriginAdmission>()) {}
 
-NetworkClient::NetworkClient(QNetworkAccessManager& manager) : _manager(&manager) {}
+NetworkClient::NetworkClient(QNetworkAccessManager& manager)
+    : _manager(&manager), _admission(std::make_shared<OriginAdmission>()) {}
 
 NetworkClient::~NetworkClient() = default;
 
@@ -285,7 +371,21 @@ QCoro::Task<StreamedResponse> NetworkClient::send(HttpRequest request) {
     if (abortSignal && abortSignal->isAborted()) {
       throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);
     }
-    QNetworkReply* started = start(*_manager, hop);
+    const QString origin = originOf(hop.url);
+    auto admission = _admission;
+    QNetworkAccessManager* manager = _manager;
+    co_await admission->enter(origin, manager);
+    if (abortSignal && abortSignal->isAborted()) {
+      admission->leave(origin, manager);
+      throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);
+    }
+    QNetworkReply* started = start(*manager, hop);
+    // Its place is given back once its transfer has ended, however it ends.
+    const auto leave = [admission, origin, manager, left = std::make_shared<bool>(false)] {
+      if (!std::exchange(*left, true)) admission->leave(origin, manager);
+    };
+    QObject::connect(started, &QNetworkReply::finished, manager, leave);
+    QObject::connect(started, &QObject::destroyed, manager, leave);
     if (abortSignal) {
       QObject::connect(abortSignal.get(), &AbortSignal::aborted, started,
                        [started] { stop(started); });

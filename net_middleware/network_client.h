@@ -8,10 +8,14 @@ class QNetworkAccessManager;
 
 namespace netmw {
 
+class OriginAdmission;
+
 // The terminal client: sends over QNetworkAccessManager. Redirects are followed only within
 // the request's origin (scheme, host and port), so headers such as Authorization never
 // reach another host; a redirect elsewhere fails with RedirectException. No cookies are
-// kept or sent. Dropping a response before its body is read aborts the transfer.
+// kept or sent. Dropping a response before its body is read aborts the transfer. At most as
+// many requests to one origin run at once as Qt opens connections to it; the rest wait here
+// in order, so that a connection closed unanswered fails only the request it carried.
 class NetworkClient final : public HttpClient {
  public:
   // With its own manager.
@@ -29,6 +33,7 @@ class NetworkClient final : public HttpClient {
  private:
   std::unique_ptr<QNetworkAccessManager> _owned;
   QNetworkAccessManager* _manager;
+  std::shared_ptr<OriginAdmission> _admission;
   bool _closed = false;
 };
 

@@ -33,6 +33,8 @@ packages=(
   mesa-vulkan-drivers
   # the accessibility audit: the tree a screen reader meets, under a private bus and Xvfb
   at-spi2-core python3-pyatspi dbus-x11 xdotool
+  # the program's exit test: a desktop's close request sent to its window
+  libxcb1-dev
   # installing and packaging: the icon's PNGs from its SVG, the desktop's own validators of the
   # desktop entry, the AppStream metadata and the package, and the package's computed
   # dependencies (dpkg-shlibdeps, and file, which CPack uses to find the programs)

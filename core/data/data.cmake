@@ -14,6 +14,7 @@ lyrette_library(lyrette_data
     data/models/invite_records.cpp data/models/invite_records.h
     data/models/json_fields.cpp data/models/json_fields.h
     data/models/json_fwd.h
+    data/models/json_text.cpp data/models/json_text.h
     data/models/lastfm_connection.cpp data/models/lastfm_connection.h
     data/models/lastfm_recent_track.cpp data/models/lastfm_recent_track.h
     data/models/letter_fields.cpp data/models/letter_fields.h

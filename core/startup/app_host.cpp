@@ -5,6 +5,7 @@
 #include "core/widgets/images/slot_image.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPluginLoader>
@@ -65,10 +66,23 @@ AppHost::AppHost(const QList<QUrl>& prepared) : _engine(std::make_unique<QQmlEng
 }
 
 AppHost::~AppHost() {
+  QCoreApplication* application = QCoreApplication::instance();
+  const QObjectList before = application ? application->children() : QObjectList();
   delete _root.data();
   _window.reset();
   _prepared.clear();
   _engine.reset();
+  if (!application) return;
+  // The tree's teardown leaves delegate items with the application as their parent, and others
+  // waiting for a deferred delete. Left to the application's own end they would go after the
+  // text machinery, and a row laying out on its way would end the process. They go now.
+  QList<QPointer<QQuickItem>> strays;
+  for (QObject* child : application->children()) {
+    auto* item = qobject_cast<QQuickItem*>(child);
+    if (item && !before.contains(child)) strays.append(item);
+  }
+  for (const QPointer<QQuickItem>& item : strays) delete item.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVariantMap& properties,

@@ -25,6 +25,8 @@ class AppHost {
   // The files to prepare start compiling before the window is made: the window's graphics
   // start-up then runs alongside their loading.
   explicit AppHost(const QList<QUrl>& prepared = {});
+  // The window, its engine and every item of the tree are gone when this returns: the host
+  // must go before the application does.
   ~AppHost();
 
   QQmlEngine& engine() { return *_engine; }

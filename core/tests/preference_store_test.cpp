@@ -51,20 +51,28 @@ TEST(PreferenceStoreTest, RemoveAndClearPersist) {
 }
 
 TEST(PreferenceStoreTest, UnreadableFileIsKeptAsideNotOverwritten) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("preferences.json");
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{ not json");
+  // Broken, or a value nested 100,000 deep before another key (200 KB, which crashed the start).
+  const QByteArray contents[] = {
+      "{ not json",
+      "{\"app.environment\":" + lyrette::testing::deeplyNestedJson(100'000) + ",\"x\":1}",
+  };
+  for (const QByteArray& content : contents) {
+    SCOPED_TRACE(content.left(20).toStdString());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    }
+    LogCapture log;
+    auto store = run(PreferenceStore::open(path));
+    EXPECT_TRUE(store->keys().isEmpty());
+    EXPECT_EQ(log.matching("[PreferenceStore]").size(), 1);
+    QFile aside(path + ".corrupt");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), content);
   }
-  LogCapture log;
-  auto store = run(PreferenceStore::open(path));
-  EXPECT_TRUE(store->keys().isEmpty());
-  EXPECT_EQ(log.matching("[PreferenceStore]").size(), 1);
-  QFile aside(path + ".corrupt");
-  ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-  EXPECT_EQ(aside.readAll(), QByteArray("{ not json"));
 }
 
 TEST(PreferenceStoreTest, AFileThatCannotBeReadIsLeftAlone) {

@@ -13,6 +13,12 @@ namespace halcy {
 namespace {
 
 constexpr int kStampLimit = 1073741823;  // 2^30 - 1
+// Past this many padded fine cells the grid turns coarser: two menus at opposite corners of an
+// 8K screen would otherwise sample some 8 million cells (hundreds of megabytes of scratch).
+// A menu beside its button on any screen stays well inside, on the finest grid.
+constexpr double kCellBudget = 1 << 19;
+// No screen is this many pixels across; a shape past it is nonsense, like a NaN edge.
+constexpr double kMaxCoordinate = 1 << 16;
 constexpr double kRootHalfPi = 1.2533141373155001;
 const double kRootTwo = std::sqrt(2.0);
 
@@ -111,23 +117,17 @@ class Silhouette {
       : _a(a, a.topLeft.x), _b(b, b.topLeft.x), _shapeA(a), _shapeB(b), _optics(optics),
         _radius(radius) {
     _s = HalcyMenuFusion::stepOf(radius);
-    _stride = _s >= 4 ? 1 : 2;
-    const double left = std::min(a.left, b.left) - 2 * _s;
-    const double top = std::min(a.top, b.top) - 2 * _s;
-    const double right = std::max(a.right, b.right) + 2 * _s;
-    const double bottom = std::max(a.bottom, b.bottom) + 2 * _s;
-    _left = left;
-    _top = top;
-    _cols = 2 * (static_cast<int>(std::ceil((right - left) / _s)) / 2) + 3;
-    _rows = 2 * (static_cast<int>(std::ceil((bottom - top) / _s)) / 2) + 3;
-    _coarseCols = (_cols - 1) / _stride + 1;
-    _coarseRows = (_rows - 1) / _stride + 1;
-    _blockCols = (_cols - 1) / 2;
-    _blockRows = (_rows - 1) / 2;
     _n = HalcyMenuFusion::reachOf(radius);
-    _pad = _n * _s;
-    _paddedCols = _cols + 2 * _n;
-    _paddedRows = _rows + 2 * _n;
+    sizeGrid(a, b);
+    // Coarser by the excess until the grid fits the budget; the kernel keeps its reach in
+    // pixels. A few rounds at most: each one lands within rounding of the budget.
+    while (static_cast<double>(_paddedCols) * _paddedRows > kCellBudget) {
+      _s *= std::sqrt(static_cast<double>(_paddedCols) * _paddedRows / kCellBudget) * 1.01;
+      _n = static_cast<int>(std::ceil(3 * radius / _s - 1e-9));
+      sizeGrid(a, b);
+    }
+    const double left = _left;
+    const double top = _top;
 
     std::vector<double>& weights = _scratch.weights;
     weights.assign(2 * _n + 1, 0);
@@ -161,6 +161,24 @@ class Silhouette {
         shape->qy[row] = std::abs(y - shape->cy) - shape->innerY;
       }
     }
+  }
+
+  // The grid quantities of step _s and reach _n.
+  void sizeGrid(const HalcyRoundedRect& a, const HalcyRoundedRect& b) {
+    _stride = _s >= 4 ? 1 : 2;
+    _left = std::min(a.left, b.left) - 2 * _s;
+    _top = std::min(a.top, b.top) - 2 * _s;
+    const double right = std::max(a.right, b.right) + 2 * _s;
+    const double bottom = std::max(a.bottom, b.bottom) + 2 * _s;
+    _cols = 2 * (static_cast<int>(std::ceil((right - _left) / _s)) / 2) + 3;
+    _rows = 2 * (static_cast<int>(std::ceil((bottom - _top) / _s)) / 2) + 3;
+    _coarseCols = (_cols - 1) / _stride + 1;
+    _coarseRows = (_rows - 1) / _stride + 1;
+    _blockCols = (_cols - 1) / 2;
+    _blockRows = (_rows - 1) / 2;
+    _pad = _n * _s;
+    _paddedCols = _cols + 2 * _n;
+    _paddedRows = _rows + 2 * _n;
   }
 
   HalcyGlassOutlineParts run() {
@@ -421,12 +439,14 @@ class Silhouette {
 }  // namespace
 
 bool halcyMenuSilhouetteFits(const HalcyRoundedRect& a, const HalcyRoundedRect& b, double radius) {
-  const auto sound = [](const HalcyRoundedRect& shape) {
-    return std::isfinite(shape.left) && std::isfinite(shape.top) && std::isfinite(shape.right) &&
-           std::isfinite(shape.bottom) && std::isfinite(shape.topLeft.x) && shape.width() >= 0 &&
+  // Also false for NaN, which fails every comparison.
+  const auto onScreen = [](double value) { return std::abs(value) <= kMaxCoordinate; };
+  const auto sound = [&onScreen](const HalcyRoundedRect& shape) {
+    return onScreen(shape.left) && onScreen(shape.top) && onScreen(shape.right) &&
+           onScreen(shape.bottom) && onScreen(shape.topLeft.x) && shape.width() >= 0 &&
            shape.height() >= 0 && shape.topLeft.x >= 0;
   };
-  return std::isfinite(radius) && radius >= 1 && sound(a) && sound(b);
+  return onScreen(radius) && radius >= 1 && sound(a) && sound(b);
 }
 
 HalcyGlassOutlineParts halcyMenuSilhouetteParts(const HalcyRoundedRect& a,

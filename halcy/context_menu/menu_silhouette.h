@@ -14,8 +14,10 @@ HalcyGlassOutlineParts halcyMenuSilhouetteParts(const HalcyRoundedRect& a,
                                                 const HalcyRoundedRect& b, bool optics,
                                                 double radius);
 
-// Whether two shapes and a radius make a silhouette: finite edges, no negative side or corner,
-// a finite radius of at least 1. Anything else would size the sampling grid from nonsense.
+// Whether two shapes and a radius make a silhouette: edges, corners and radius within what a
+// screen can hold, no negative side or corner, a radius of at least 1. Anything else would size
+// the sampling grid from nonsense. Far-apart shapes sample a coarser grid than the radius asks
+// for, so that the grid stays within a fixed number of cells.
 bool halcyMenuSilhouetteFits(const HalcyRoundedRect& a, const HalcyRoundedRect& b, double radius);
 
 // Mean of a Rice distribution: the expected distance from the origin of a point at distance

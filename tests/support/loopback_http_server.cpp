@@ -84,6 +84,10 @@ void LoopbackHttpServer::Exchange::drop() {
   if (_socket) _socket->abort();
 }
 
+void LoopbackHttpServer::Exchange::close() {
+  if (_socket) _socket->disconnectFromHost();
+}
+
 void LoopbackHttpServer::Exchange::reset() {
   _finished = true;
   if (!_socket) return;

@@ -42,6 +42,9 @@ class LoopbackHttpServer final : public QObject {
     void finish();
     // Closes the connection without (the rest of) an answer.
     void drop();
+    // Closes the connection once what was written has gone out (after a "Connection: close"
+    // answer).
+    void close();
     // Resets the connection (TCP RST) without (the rest of) an answer.
     void reset();
     // True once the client has closed the connection.

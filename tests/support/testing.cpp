@@ -11,6 +11,10 @@
 
 namespace lyrette::testing {
 
+QByteArray deeplyNestedJson(int depth) {
+  return QByteArray(depth, '[') + '0' + QByteArray(depth, ']');
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   QElapsedTimer waited;
   waited.start();

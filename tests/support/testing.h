@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroAsyncGenerator>
 #include <QCoroTask>
 #include <QEventLoop>
@@ -113,6 +114,10 @@ class LogCapture {
   mutable std::mutex _mutex;
   QStringList _lines;
 };
+
+// A JSON value nested depth arrays deep, "[[[...0...]]]": placed before another member of an
+// object, it overflowed the stack of an order-keeping reader at 100,000.
+QByteArray deeplyNestedJson(int depth);
 
 }  // namespace lyrette::testing
 

@@ -5,6 +5,7 @@
 #include "tests/support/elf_dynamic.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,11 +49,14 @@ class InstalledTreeTest : public ::testing::Test {
     destination = new QTemporaryDir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DESTDIR"), destination->path());
+    // As a user whose files everyone may write installs: the installed folders must not follow.
+    const mode_t umaskBefore = ::umask(0);
     installed = new Finished(
         runTool(qEnvironmentVariable("LYRETTE_CMAKE"),
                 {QStringLiteral("--install"), qEnvironmentVariable("LYRETTE_BUILD_DIR"),
                  QStringLiteral("--prefix"), QStringLiteral("/usr"), QStringLiteral("--strip")},
                 environment));
+    ::umask(umaskBefore);
   }
   static void TearDownTestSuite() {
     delete installed;
@@ -108,6 +114,20 @@ TEST_F(InstalledTreeTest, TheAppStreamMetadataValidatesOffline) {
   }
   EXPECT_TRUE(text.contains(
       QStringLiteral("<release version=\"%1\"").arg(lyrette::appVersionText().section(' ', 0, 0))));
+}
+
+TEST_F(InstalledTreeTest, EveryInstalledFolderIsReadableByEveryone) {
+  QDirIterator folders(path(QString()), QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+  int seen = 0;
+  while (folders.hasNext()) {
+    const QString folder = folders.next();
+    ++seen;
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
+    EXPECT_EQ(info.st_mode & 07777, 0755u) << folder.toStdString();
+  }
+  EXPECT_GT(seen, 10);
 }
 
 TEST_F(InstalledTreeTest, TheIconIsInTheHicolorThemeAtEverySize) {

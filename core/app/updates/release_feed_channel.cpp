@@ -2,6 +2,7 @@
 
 #include "core/app/links/link_channel.h"
 #include "core/app/updates/update_signature.h"
+#include "core/data/models/json_text.h"
 #include "core/utils/logging/logger.h"
 
 #include <QCoreApplication>
@@ -183,7 +184,7 @@ ReleaseFeedChannel::Release ReleaseFeedChannel::parseFeed(const QByteArray& body
   Release release;
   QByteArray signature;
   try {
-    const auto feed = nlohmann::json::parse(body.constBegin(), body.constEnd());
+    const Json feed = readJsonText(body);
     release.version = QString::fromStdString(feed.at("version").get<std::string>());
     release.url =
         _config.feed.resolved(QUrl(QString::fromStdString(feed.at("url").get<std::string>())));
@@ -192,6 +193,8 @@ ReleaseFeedChannel::Release ReleaseFeedChannel::parseFeed(const QByteArray& body
     signature =
         QByteArray::fromBase64(QByteArray::fromStdString(feed.at("signature").get<std::string>()),
                                QByteArray::AbortOnBase64DecodingErrors);
+  } catch (const JsonTextError&) {
+    throw ReleaseRefusedError("the release feed is malformed");
   } catch (const nlohmann::json::exception&) {
     throw ReleaseRefusedError("the release feed is malformed");
   }

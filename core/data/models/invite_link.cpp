@@ -62,20 +62,34 @@ std::optional<InviteLink> InviteLink::parse(const QUrl& uri) {
 
 std::optional<InviteLink> InviteLink::parseText(const QString& text) {
   const QString host = siteHost();
-  static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
-                                             QRegularExpression::UseUnicodePropertiesOption);
-  for (QString piece : text.split(whiteSpace, Qt::SkipEmptyParts)) {
+  const QString bareHost = host + QLatin1Char('/');
+  const QString wwwHost = QStringLiteral("www.") + bareHost;
+  const QStringView all(text);
+  qsizetype at = 0;
+  while (at < all.size()) {
+    while (at < all.size() && all[at].isSpace()) ++at;
+    qsizetype wordEnd = at;
+    while (wordEnd < all.size() && !all[wordEnd].isSpace()) ++wordEnd;
+    QStringView piece = all.mid(at, wordEnd - at);
+    at = wordEnd;
+    // A word longer than any link, or one that neither names a scheme nor starts with the
+    // product's host, is no link: most of a long text is passed over without a parse.
+    if (piece.size() > maxLinkLength) continue;
     qsizetype from = 0;
     qsizetype to = piece.size();
     while (from < to && isLeadingJunk(piece[from])) ++from;
     while (to > from && isTrailingJunk(piece[to - 1])) --to;
     if (from == to) continue;
     piece = piece.mid(from, to - from);
-    if (piece.startsWith(host + QLatin1Char('/')) ||
-        piece.startsWith(QStringLiteral("www.") + host + QLatin1Char('/'))) {
-      piece.prepend(QStringLiteral("https://"));
+    QString candidate;
+    if (piece.startsWith(bareHost) || piece.startsWith(wwwHost)) {
+      candidate = QStringLiteral("https://") + piece.toString();
+    } else if (piece.contains(QLatin1Char(':'))) {
+      candidate = piece.toString();
+    } else {
+      continue;
     }
-    const QUrl uri(piece, QUrl::StrictMode);
+    const QUrl uri(candidate, QUrl::StrictMode);
     if (!uri.isValid()) continue;
     if (auto link = parse(uri)) return link;
   }

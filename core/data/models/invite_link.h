@@ -17,8 +17,11 @@ class InviteLink {
   // "i" or "invite" path segment is followed by a token.
   static std::optional<InviteLink> parse(const QUrl& uri);
   // The first invite link among the words of free text; a bare product web host (with or
-  // without "www.") is read as an https link.
+  // without "www.") is read as an https link. Words longer than maxLinkLength are no link.
   static std::optional<InviteLink> parseText(const QString& text);
+  // Far more than a link of ours needs (host, marker and a 64-character token), and than
+  // browsers keep of an address they show.
+  static constexpr qsizetype maxLinkLength = 2048;
 
   const QString& token() const { return _token; }
   // The https link of the product web site, with the path "/i/<token>".

@@ -50,6 +50,10 @@ QCoro::Task<> FencedCache::set(QString key, StoredResponse response) {
   return _cache->set(std::move(parts.rest), std::move(response));
 }
 
+QCoro::Task<> FencedCache::remove(QString key) {
+  return _cache->remove(split(key).rest);
+}
+
 QCoro::Task<> FencedCache::clear() {
   ++_generation;
   return _cache->clear();

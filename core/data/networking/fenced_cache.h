@@ -25,6 +25,7 @@ class FencedCache {
   QString keyOf(const QString& method, const QUrl& url) const;
   QCoro::Task<std::optional<StoredResponse>> get(QString key);
   QCoro::Task<> set(QString key, StoredResponse response);
+  QCoro::Task<> remove(QString key);
   // Raises the generation, then clears the network cache.
   QCoro::Task<> clear();
 

@@ -1,6 +1,8 @@
 #include "core/data/networking/fenced_swr_cache.h"
 
+#include "core/data/models/json_text.h"
 #include "core/data/networking/fenced_cache.h"
+#include "core/utils/logging/logger.h"
 
 namespace lyrette {
 
@@ -36,6 +38,10 @@ StoredResponse toStored(const netmw::CachedResponse& cached) {
   return stored;
 }
 
+bool storableBody(const QByteArray& body) {
+  return body.isEmpty() || isJsonText(body);
+}
+
 }  // namespace
 
 FencedSwrCache::FencedSwrCache(std::shared_ptr<FencedCache> cache) : _cache(std::move(cache)) {}
@@ -48,14 +54,23 @@ netmw::SwrMiddleware::KeyOf FencedSwrCache::keyOf(std::shared_ptr<FencedCache> c
 
 QCoro::Task<std::optional<netmw::CachedResponse>> FencedSwrCache::get(QString key) {
   auto cache = _cache;
-  auto task = cache->get(std::move(key));
+  auto task = cache->get(key);
   std::optional<StoredResponse> stored = co_await std::move(task);
   if (!stored) co_return std::nullopt;
+  if (!storableBody(stored->bodyBytes)) {
+    logWarning(
+        QStringLiteral("[FencedSwrCache] Dropped a stored answer that is not JSON (%1 bytes)")
+            .arg(stored->bodyBytes.size()));
+    auto removing = cache->remove(std::move(key));
+    co_await std::move(removing);
+    co_return std::nullopt;
+  }
   co_return toCached(*stored);
 }
 
 QCoro::Task<> FencedSwrCache::set(QString key, netmw::CachedResponse response) {
   auto cache = _cache;
+  if (!storableBody(response.bodyBytes)) co_return;
   auto task = cache->set(std::move(key), toStored(response));
   co_await std::move(task);
 }

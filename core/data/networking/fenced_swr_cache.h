@@ -9,7 +9,9 @@ namespace lyrette {
 
 class FencedCache;
 
-// The fenced network cache as the store of the stale-while-revalidate middleware.
+// The fenced network cache as the store of the stale-while-revalidate middleware. Only answers
+// whose body reads as JSON are kept: one that does not would fail every read that is served it,
+// on every start, whatever the server says by then.
 class FencedSwrCache final : public netmw::SwrCache {
  public:
   explicit FencedSwrCache(std::shared_ptr<FencedCache> cache);

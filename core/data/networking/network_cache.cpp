@@ -1,5 +1,6 @@
 #include "core/data/networking/network_cache.h"
 #include "core/data/models/json_fwd.h"
+#include "core/data/models/json_text.h"
 
 #include "core/data/networking/in_memory_response_cache.h"
 #include "core/data/sources/local/cache_database.h"
@@ -34,13 +35,12 @@ QString encodeHeaders(const QMap<QString, QString>& headers) {
 }
 
 QMap<QString, QString> decodeHeaders(const QString& text) {
-  const std::string utf8 = text.toStdString();
-  const Json object = Json::parse(utf8, nullptr, false);
-  if (object.is_discarded() || !object.is_object()) {
+  const std::optional<Json> object = parseJsonText(text.toUtf8());
+  if (!object || !object->is_object()) {
     throw std::runtime_error("stored headers are not a JSON object");
   }
   QMap<QString, QString> headers;
-  for (const auto& [name, value] : object.items()) {
+  for (const auto& [name, value] : object->items()) {
     if (!value.is_string()) throw std::runtime_error("stored header value is not a text");
     headers.insert(QString::fromStdString(name), QString::fromStdString(value.get<std::string>()));
   }
@@ -136,6 +136,24 @@ QCoro::Task<> NetworkCache::set(QString key, StoredResponse response) {
     fallBack("set", failure);
   }
   _memory->set(key, std::move(response));
+}
+
+QCoro::Task<> NetworkCache::remove(QString key) {
+  const auto self = shared_from_this();
+  if (!_memory) {
+    std::exception_ptr failure;
+    try {
+      auto removing = _database->run<void>([key](SqlConnection& connection) {
+        connection.execute(QStringLiteral("DELETE FROM http_cache_entries WHERE key = ?"), {key});
+      });
+      co_await std::move(removing);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    fallBack("remove", failure);
+  }
+  _memory->remove(key);
 }
 
 QCoro::Task<> NetworkCache::clear() {

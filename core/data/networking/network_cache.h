@@ -30,6 +30,8 @@ class NetworkCache : public std::enable_shared_from_this<NetworkCache> {
   // Completes once the answer is stored and the table trimmed. Cookies and credentials in
   // the headers are never stored.
   QCoro::Task<> set(QString key, StoredResponse response);
+  // Completes once the answer under key is gone.
+  QCoro::Task<> remove(QString key);
   // Completes once every answer is gone. When the database cannot be reached, a mark makes
   // its next opening finish the wipe before anything is served.
   QCoro::Task<> clear();

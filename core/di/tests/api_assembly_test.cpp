@@ -1,10 +1,14 @@
 #include "core/app/config/api_endpoint.h"
+#include "core/data/models/blocked_user.h"
 #include "core/data/models/introspect_response.h"
 #include "core/data/models/user_profile.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
+#include "core/data/sources/remote/api_error.h"
+#include "core/data/sources/remote/response_exceptions.h"
 #include "core/di/tests/mock_api_fixture.h"
 #include "core/utils/build_info.h"
 #include "net_middleware/exceptions.h"
+#include "tests/support/loopback_http_server.h"
 
 #include <QUrl>
 
@@ -98,6 +102,56 @@ TEST_F(ApiAssemblyTest, TheChainAsksTheGatewayForAForcedRefresh) {
   // With a token in place, the gateway is not asked again.
   drive(api->authIntrospect());
   EXPECT_EQ(recording->refreshFlags, QList<bool>{true});
+}
+
+// The production chain over the cache file, started afresh each time as the app starts.
+TEST_F(ApiAssemblyTest, AStoredAnswerTooDeepToReadIsDroppedAndNeverServedAgain) {
+  lyrette::testing::LoopbackHttpServer server;
+  int status = 200;
+  QByteArray body = R"({"items":[]})";
+  server.setHandler([&](std::shared_ptr<lyrette::testing::LoopbackHttpServer::Exchange> exchange) {
+    exchange->respond(status, body, {{"Content-Type", "application/json"}});
+  });
+  const QString cacheFile = dir.filePath("network_cache.sqlite");
+  const auto rows = [&] {
+    return run(database->run<qint64>([](SqlConnection& c) {
+      qint64 n = 0;
+      c.query(QStringLiteral("SELECT count(*) FROM http_cache_entries"), {},
+              [&](const SqlRow& row) { n = row.integer(0); });
+      return n;
+    }));
+  };
+  const auto gateway = signedInGateway();
+  const auto start = [&] {
+    database = std::make_shared<CacheDatabase>(cacheFile);
+    networkCache = std::make_shared<NetworkCache>(database);
+    return assembleApi(networkCache, AppEnvironment::production, gateway, nullptr, sessionEnd,
+                       tokenStorage, "lyrette/0.1.0/linux", Clock::system(),
+                       server.url("/api").toString());
+  };
+  const QByteArray deep =
+      R"({"items":[{"id":"b1","note":)" + lyrette::testing::deeplyNestedJson(100'000) + "}]}";
+
+  // An answer stored as an earlier version stored it, before its body was looked at.
+  EXPECT_EQ(run(lyrette::testing::collect(start()->watchBlocks())).last(), QList<BlockedUser>{});
+  ASSERT_EQ(rows(), 1);
+  run(database->run<void>([deep](SqlConnection& c) {
+    c.execute(QStringLiteral("UPDATE http_cache_entries SET body = ?"), {deep});
+  }));
+
+  // The next start reads it, drops it and asks the server, which fails now.
+  status = 404;
+  body = R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"gone"})";
+  EXPECT_THROW(run(lyrette::testing::collect(start()->watchBlocks())), ApiError);
+  EXPECT_EQ(rows(), 0);
+
+  // Answered that deep by the server, it fails the read once and is not kept.
+  status = 200;
+  body = deep;
+  EXPECT_THROW(run(lyrette::testing::collect(start()->watchBlocks())), MalformedResponseException);
+  EXPECT_EQ(rows(), 0);
+  EXPECT_THROW(run(lyrette::testing::collect(start()->watchBlocks())), MalformedResponseException);
+  EXPECT_EQ(server.requestCount(), 4);
 }
 
 }  // namespace

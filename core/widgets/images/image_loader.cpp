@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QQuickTextureFactory>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -221,15 +222,21 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
                    });
   deadline->start(_limits.deadline);
 
-  // A redirect may only go to another http(s) address, and never from https down to http.
-  QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, stop](const QUrl& to) {
-    const bool downgrade = reply->url().scheme() == u"https" && to.scheme() == u"http";
-    if (isFetchable(to) && !downgrade) {
-      Q_EMIT reply->redirectAllowed();
-    } else {
-      stop(QStringLiteral("redirect refused"));
-    }
-  });
+  // A redirect may only go to another http(s) address, and never from https down to http; one
+  // back to an address already visited goes round in circles.
+  auto visited = std::make_shared<QSet<QUrl>>(QSet<QUrl>{reply->url()});
+  QObject::connect(
+      reply, &QNetworkReply::redirected, reply, [reply, stop, visited](const QUrl& to) {
+        const bool downgrade = reply->url().scheme() == u"https" && to.scheme() == u"http";
+        if (visited->contains(to)) {
+          stop(QStringLiteral("redirect loop"));
+        } else if (isFetchable(to) && !downgrade) {
+          visited->insert(to);
+          Q_EMIT reply->redirectAllowed();
+        } else {
+          stop(QStringLiteral("redirect refused"));
+        }
+      });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop, cap, tooLarge] {
     // Qt drops every header of a head it will not parse (one too large among them) and goes
     // on as if the body were unbounded; no real picture host sends a head without any.

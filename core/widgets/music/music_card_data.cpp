@@ -1,8 +1,9 @@
 #include "core/widgets/music/music_card_data.h"
 
+#include "core/data/models/json_text.h"
 #include "core/data/models/library_share.h"
-#include "core/widgets/media/media_opening.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/media/media_opening.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,7 +24,7 @@ MusicCardData MusicCardData::ofShare(const LibraryShare& share, bool inArchive) 
 
 MusicCardData MusicCards::cardOfEntry(const QString& entryJson, bool inArchive) const {
   try {
-    return MusicCardData::ofShare(LibraryShare::fromJson(Json::parse(entryJson.toStdString())),
+    return MusicCardData::ofShare(LibraryShare::fromJson(readJsonText(entryJson.toUtf8())),
                                   inArchive);
   } catch (const std::exception& error) {
     logWarning(QStringLiteral("[MusicCards] Unreadable entry: ") + QString::fromUtf8(error.what()));
@@ -35,7 +36,7 @@ QVariant MusicCardData::mediaVariant() const { return MediaOpening::variantOf(me
 
 QVariant MusicCards::mediaOf(const QString& mediaJson) const {
   try {
-    return MediaOpening::variantOf(Media::fromJson(Json::parse(mediaJson.toStdString())));
+    return MediaOpening::variantOf(Media::fromJson(readJsonText(mediaJson.toUtf8())));
   } catch (const std::exception& error) {
     logWarning(QStringLiteral("[MusicCards] Unreadable media: ") + QString::fromUtf8(error.what()));
     return {};

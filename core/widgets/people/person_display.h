@@ -26,8 +26,9 @@ class PersonDisplay : public QObject {
   QML_SINGLETON
 
  public:
-  // The name trimmed; "?" when nothing remains; else its first user-perceived character (so
-  // a flag or a letter with combining marks stays whole), in upper case.
+  // The name without leading white space and format characters (bidi controls, joiners);
+  // "?" when nothing remains; else its first user-perceived character (so a flag or a letter
+  // with combining marks stays whole) up to a few marks, in upper case.
   static QString initialOf(const QString& name);
   // The reference's name, or personDeleted when it has none (an empty name stays empty).
   static QString nameOf(const CorrespondentRef& person, const AppLocalizations& texts);

@@ -1,5 +1,6 @@
 #include "features/composer/data/send_counts.h"
 
+#include "core/data/models/json_text.h"
 #include "core/data/sources/local/preference_store.h"
 
 #include <nlohmann/json.hpp>
@@ -22,10 +23,10 @@ SendCounts::Entries SendCounts::read(const PreferenceStore& preferences) {
   const auto text = preferences.getString(key());
   if (!text) return {};
   // A damaged value reads as no counts; the next add writes a clean object over it.
-  const auto json = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return {};
+  const auto json = parseJsonText(text->toUtf8());
+  if (!json || !json->is_object()) return {};
   Entries entries;
-  for (const auto& [id, count] : json.items()) {
+  for (const auto& [id, count] : json->items()) {
     if (count.is_number_integer())
       entries.append({QString::fromStdString(id), count.get<qint64>()});
   }

@@ -6,6 +6,7 @@
 #include "core/app/l10n/controllers/app_vocabulary.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/models/invite_link.h"
+#include "core/data/models/json_text.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
@@ -310,7 +311,7 @@ InvitesState InvitesSheet::stateOf(const QVariantList& invites) const {
   state.stateType = StateType::success;
   for (const QVariant& invite : invites) {
     const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(invite.toMap())).toJson();
-    state.invites << PendingInvite::fromJson(Json::parse(json.constData()));
+    state.invites << PendingInvite::fromJson(readJsonText(json));
   }
   return state;
 }

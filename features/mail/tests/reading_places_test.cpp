@@ -37,9 +37,11 @@ TEST_F(ReadingPlacesTest, DamagedOrForeignTextReadsAsNoPlaces) {
   EXPECT_TRUE(run(places->forget("a")));
   EXPECT_FALSE(preferences->containsKey(ReadingPlaces::preferenceKey));  // nothing written
 
-  for (const char* text : {"{not json", "[1, 2]", "3"}) {
-    SCOPED_TRACE(text);
-    store(text);
+  const QByteArray deep = "{\"a\":" + lyrette::testing::deeplyNestedJson(100'000) + ",\"b\":1}";
+  for (const QByteArray& text :
+       {QByteArray("{not json"), QByteArray("[1, 2]"), QByteArray("3"), deep}) {
+    SCOPED_TRACE(text.left(20).toStdString());
+    store(QString::fromLatin1(text));
     EXPECT_TRUE(places->places().empty());
   }
   store(R"({"a": {"seq": "3", "offset": 0}, "b": {"seq": 3}, "c": {"seq": 3, "offset": 7},

@@ -221,8 +221,14 @@ void SettingsRowItem::geometryChange(const QRectF& newGeometry, const QRectF& ol
 
 void SettingsRowItem::itemChange(ItemChange change, const ItemChangeData& data) {
   TappableRowItem::itemChange(change, data);
-  // A mirrored layout comes with the parent.
-  if (change == ItemParentHasChanged) relayoutLater();
+  // A mirrored layout comes with the parent. A row taken out of its tree (the tree may be going
+  // away, the application with it) lays out once it is placed again.
+  if (change == ItemParentHasChanged) {
+    if (data.item)
+      relayoutLater();
+    else
+      _dirty = true;
+  }
 }
 
 void SettingsRowItem::relayoutLater() {

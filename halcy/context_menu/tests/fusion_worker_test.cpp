@@ -179,6 +179,20 @@ TEST(FusionWorkerPool, TakingDropsEveryOlderResult) {
   EXPECT_TRUE(pool.take(keyFor(11, false, 40)));
 }
 
+TEST(FusionWorkerPool, ShapesPastAnyScreenGiveNothingAndKeepThePool) {
+  HalcyFusionPool pool(8);
+  HalcyFusionKey huge = keyFor(11);
+  huge[2] = 1e9;  // a menu a billion pixels wide
+  HalcyFusionKey wide = keyFor(1e6);
+  pool.request(huge, nullptr);
+  pool.request(wide, nullptr);
+  ASSERT_TRUE(settleUntil([&] { return pool.readyCount() == 2; }));
+  EXPECT_FALSE(pool.disabled());
+  const std::optional<HalcyGlassOutlineParts> taken = pool.take(wide);
+  ASSERT_TRUE(taken);
+  EXPECT_TRUE(taken->edgePoints.empty());
+}
+
 TEST(FusionWorkerPool, ADeadWorkerSwitchesThePoolOffForGood) {
   HalcyFusionPool pool(8, [](const std::vector<double>& key) -> HalcyGlassOutlineParts {
     if (key[0] == 1) throw std::runtime_error("worker fault");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,14 +56,21 @@ TEST(MenuSilhouette, RefusesRadiiAndShapesThatAreNotSoundSizes) {
     HalcyRoundedRect a;
     double radius;
   };
-  for (const Case& c : std::vector<Case>{{"nan radius", menu, nan},
-                                         {"infinite radius", menu, inf},
-                                         {"negative radius", menu, -12},
-                                         {"nan edge", roundedBox(0, 0, nan, 100, 16), 12},
-                                         {"infinite edge", roundedBox(0, -inf, 200, 100, 16), 12},
-                                         {"negative width", inverted, 12},
-                                         {"negative corner", roundedBox(0, 0, 200, 100, -3), 12},
-                                         {"nan corner", roundedBox(0, 0, 200, 100, nan), 12}}) {
+  for (const Case& c :
+       std::vector<Case>{{"nan radius", menu, nan},
+                         {"infinite radius", menu, inf},
+                         {"negative radius", menu, -12},
+                         {"nan edge", roundedBox(0, 0, nan, 100, 16), 12},
+                         {"infinite edge", roundedBox(0, -inf, 200, 100, 16), 12},
+                         {"negative width", inverted, 12},
+                         {"negative corner", roundedBox(0, 0, 200, 100, -3), 12},
+                         {"nan corner", roundedBox(0, 0, 200, 100, nan), 12},
+                         // Past any screen: a grid sized from them would not fit
+                         // in memory.
+                         {"huge menu", roundedBox(0, 0, 1e9, 100, 16), 12},
+                         {"far menu", roundedBox(1e5, 1e5, 1e5 + 9, 1e5 + 9, 4), 12},
+                         {"huge radius", menu, 1e6},
+                         {"huge corner", roundedBox(0, 0, 200, 100, 1e6), 12}}) {
     EXPECT_FALSE(halcyMenuSilhouetteFits(c.a, button, c.radius)) << c.name;
     EXPECT_FALSE(halcyMenuSilhouetteFits(button, c.a, c.radius)) << c.name;
     const HalcyGlassOutlineParts parts = halcyMenuSilhouetteParts(c.a, button, true, c.radius);
@@ -71,6 +79,23 @@ TEST(MenuSilhouette, RefusesRadiiAndShapesThatAreNotSoundSizes) {
   }
   EXPECT_TRUE(halcyMenuSilhouetteFits(menu, button, 12));
   EXPECT_FALSE(halcyMenuSilhouetteParts(menu, button, false, 12).edgePoints.empty());
+}
+
+TEST(MenuSilhouette, ShapesFarApartSampleACoarserGridOfBoundedSize) {
+  // A menu and a button at opposite corners of an 8K screen: at the radius's own step of 2 px
+  // that grid held some 8 million cells.
+  const HalcyRoundedRect menu = roundedBox(0, 0, 200, 100, 16);
+  const HalcyRoundedRect button = roundedBox(7640, 4280, 7680, 4320, 20);
+  const HalcyGlassOutlineParts far = halcyMenuSilhouetteParts(menu, button, true, 3);
+  EXPECT_GT(far.step, 4.0);
+  EXPECT_LE(static_cast<double>(far.cols) * far.rows, 1 << 19);
+  // Both outlines are still there.
+  const std::vector<QPointF> points = pointsOf(far);
+  EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](QPointF p) { return p.x() < 300; }));
+  EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](QPointF p) { return p.x() > 7500; }));
+  // Near each other they keep the grid the radius asks for: optics every second 2 px sample.
+  const HalcyRoundedRect near = roundedBox(150, -40, 190, 0, 20);
+  EXPECT_DOUBLE_EQ(halcyMenuSilhouetteParts(menu, near, true, 3).step, 4.0);
 }
 
 TEST(MenuSilhouette, FusesOnlyWhatTheRadiusReaches) {

@@ -90,6 +90,15 @@ TEST(InviteLinkTest, ParseTextFindsTheFirstLinkAmongTheWords) {
   }
 }
 
+TEST(InviteLinkTest, ALinkIsFoundAfterLongProseButNotInsideAWordLongerThanAnyLink) {
+  const QString prose = QStringLiteral("la-la ").repeated(800'000);  // about 5 MB
+  EXPECT_EQ(tokenOf(InviteLink::parseText(prose + "lyrette://i/abc")), "abc");
+  EXPECT_EQ(tokenOf(InviteLink::parseText(prose)), "");
+  const QString padded = "https://" + host + "/i/abc?" + QString(InviteLink::maxLinkLength, 'x');
+  EXPECT_EQ(tokenOf(InviteLink::parseText(padded)), "");
+  EXPECT_EQ(tokenOf(InviteLink::parseText(padded.left(InviteLink::maxLinkLength))), "abc");
+}
+
 TEST(InviteLinkTest, TheSiteLinkReadsBackAndValuesCompareByToken) {
   const auto link = InviteLink::fromToken("Ab-9");
   ASSERT_TRUE(link);

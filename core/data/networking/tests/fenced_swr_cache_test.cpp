@@ -69,12 +69,42 @@ TEST_F(FencedSwrCacheTest, KeysAreTheFencesAndClearRaisesIt) {
 
   netmw::CachedResponse cached;
   cached.statusCode = 200;
-  cached.bodyBytes = "x";
+  cached.bodyBytes = "{}";
   run(cache.set(keyOf(request), cached));
   run(cache.clear());
   EXPECT_EQ(fence->generation(), 1);
   EXPECT_TRUE(keyOf(request).startsWith("1|GET:"));
   EXPECT_FALSE(run(cache.get(keyOf(request))));
+}
+
+TEST_F(FencedSwrCacheTest, AnAnswerThatIsNotJsonIsNeitherStoredNorServedAndIsDropped) {
+  const QString key = fence->keyOf("GET", QUrl("https://api.example/api/library"));
+  const QByteArray bodies[] = {
+      "{\"items\":[{\"note\":" + lyrette::testing::deeplyNestedJson(100'000) + ",\"id\":\"a\"}]}",
+      "<html>not json</html>",
+  };
+  for (const QByteArray& body : bodies) {
+    SCOPED_TRACE(body.left(20).toStdString());
+    netmw::CachedResponse cached;
+    cached.statusCode = 200;
+    cached.bodyBytes = body;
+    run(cache.set(key, cached));
+    EXPECT_FALSE(run(fence->get(key)));
+
+    // One stored before this check existed: dropped at its first read, from the file too.
+    StoredResponse stored;
+    stored.statusCode = 200;
+    stored.bodyBytes = body;
+    run(fence->set(key, stored));
+    ASSERT_TRUE(run(fence->get(key)));
+    EXPECT_FALSE(run(cache.get(key)));
+    EXPECT_FALSE(run(fence->get(key)));
+  }
+  // An empty body is an answer too (a 204).
+  netmw::CachedResponse empty;
+  empty.statusCode = 204;
+  run(cache.set(key, empty));
+  EXPECT_TRUE(run(cache.get(key)));
 }
 
 }  // namespace

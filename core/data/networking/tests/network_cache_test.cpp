@@ -156,6 +156,23 @@ TEST_F(NetworkCacheTest, ConcurrentCallsOnABrokenDatabaseReportOnce) {
   EXPECT_TRUE(run(cache->get(key(2))));
 }
 
+TEST_F(NetworkCacheTest, StoredHeadersNestedTooDeepAreUnreadableAndOneAnswerCanBeRemoved) {
+  auto db = std::make_shared<CacheDatabase>(path());
+  auto cache = std::make_shared<NetworkCache>(db);
+  run(cache->set(key(1), answer("{}")));
+  run(cache->set(key(2), answer("{}")));
+  run(cache->remove(key(2)));
+  EXPECT_EQ(rows(*db), 1);
+  const QString deep = QString::fromLatin1("{\"a\":" + lyrette::testing::deeplyNestedJson(100'000) +
+                                           ",\"b\":\"c\"}");
+  run(db->run<void>([deep](SqlConnection& c) {
+    c.execute(QStringLiteral("UPDATE http_cache_entries SET headers = ?"), {deep});
+  }));
+  LogCapture log;
+  EXPECT_EQ(run(cache->get(key(1))), std::nullopt);
+  EXPECT_TRUE(cache->usesMemoryFallback());
+}
+
 TEST_F(NetworkCacheTest, AWipeThatCannotReachTheDatabaseIsFinishedAtTheNextStart) {
   auto db = std::make_shared<CacheDatabase>(path());
   auto cache = std::make_shared<NetworkCache>(db);

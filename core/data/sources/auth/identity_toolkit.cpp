@@ -1,6 +1,7 @@
 #include "core/data/sources/auth/identity_toolkit.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/json_text.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/auth_records.h"
 #include "core/utils/build_info.h"
@@ -178,11 +179,12 @@ QCoro::Task<IdentityToolkit::Answer> IdentityToolkit::post(
   }
   Json answer = Json::object();
   if (!response->body.isEmpty()) {
-    answer = Json::parse(response->body.toStdString(), nullptr, false);
-    if (answer.is_discarded()) {
+    std::optional<Json> parsed = parseJsonText(response->body);
+    if (!parsed) {
       throw AuthFailure(QStringLiteral("internal-error"),
                         QStringLiteral("HTTP %1: not a JSON body").arg(status));
     }
+    answer = std::move(*parsed);
     if (!answer.is_object()) {
       throw AuthFailure(QStringLiteral("internal-error"),
                         QStringLiteral("HTTP %1: unexpected body").arg(status));

@@ -1,6 +1,7 @@
 #include "core/data/sources/auth/secure_session_store.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/json_text.h"
 #include "core/data/sources/auth/secret_store.h"
 #include "core/utils/logging/logger.h"
 
@@ -73,8 +74,8 @@ QCoro::Task<std::optional<DesktopSession>> SecureSessionStore::read() {
     co_return std::nullopt;
   }
   if (!stored || stored->isEmpty()) co_return std::nullopt;
-  const Json json = Json::parse(stored->toStdString(), nullptr, false);
-  if (json.is_discarded()) {
+  const std::optional<Json> json = parseJsonText(stored->toUtf8());
+  if (!json) {
     // The decoder's own message may quote the stored text, and with it the token.
     logWarning(
         QStringLiteral("[SecureSessionStore] Stored session is unreadable, dropping it: not JSON "
@@ -83,7 +84,7 @@ QCoro::Task<std::optional<DesktopSession>> SecureSessionStore::read() {
     co_await clear();
     co_return std::nullopt;
   }
-  auto session = DesktopSession::tryFromJson(json);
+  auto session = DesktopSession::tryFromJson(*json);
   if (!session) {
     logWarning(
         QStringLiteral("[SecureSessionStore] Stored session has an unknown shape, dropping it"));

@@ -1,5 +1,6 @@
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/models/json_fwd.h"
+#include "core/data/models/json_text.h"
 
 #include "core/data/sources/local/cache_database.h"
 #include "core/utils/errors/crash_reporter.h"
@@ -45,13 +46,13 @@ QCoro::Task<std::optional<Json>> loadOrDrop(std::shared_ptr<CacheDatabase> datab
   if (!entry) co_return std::nullopt;
   if (entry->schemaVersion == DatabaseDraftStore::payloadVersion) {
     // The parser's message quotes the text around the fault, which is the user's note.
-    Json draft = Json::parse(entry->payload.toStdString(), nullptr, false);
-    if (draft.is_discarded()) {
+    std::optional<Json> draft = parseJsonText(entry->payload.toUtf8());
+    if (!draft) {
       throw std::runtime_error(QStringLiteral("the stored draft (%1 characters) is not valid JSON")
                                    .arg(entry->payload.size())
                                    .toStdString());
     }
-    if (!draft.is_object()) throw std::runtime_error("the stored draft is not a JSON object");
+    if (!draft->is_object()) throw std::runtime_error("the stored draft is not a JSON object");
     co_return draft;
   }
   // A shape this version cannot read: the draft is of no use any more.

@@ -1,5 +1,6 @@
 #include "core/data/sources/local/preference_store.h"
 #include "core/data/models/json_fwd.h"
+#include "core/data/models/json_text.h"
 
 #include "core/utils/logging/logger.h"
 
@@ -72,13 +73,13 @@ Loaded readFile(const QString& path) {
     loaded.problem = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
     return loaded;
   }
-  const Json document = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (document.is_discarded() || !document.is_object()) {
+  const std::optional<Json> document = parseJsonText(bytes);
+  if (!document || !document->is_object()) {
     loaded.problem = QStringLiteral("%1 is not a JSON object").arg(path);
     loaded.corrupt = true;
     return loaded;
   }
-  for (const auto& [key, value] : document.items()) {
+  for (const auto& [key, value] : document->items()) {
     if (auto typed = fromJson(value)) loaded.values.insert(QString::fromStdString(key), *typed);
   }
   return loaded;

@@ -1,6 +1,7 @@
 #include "core/data/sources/remote/api_error.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/json_text.h"
 
 #include <QRegularExpression>
 
@@ -136,11 +137,12 @@ ApiError ApiError::fromJson(const Json& json) {
 }
 
 std::optional<ApiError> ApiError::tryParse(const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  const auto json = Json::parse(utf8.begin(), utf8.end(), nullptr, false);
-  if (!json.is_object() || !json.contains("code") || !json.contains("status")) return std::nullopt;
+  const auto json = parseJsonText(text.toUtf8());
+  if (!json || !json->is_object() || !json->contains("code") || !json->contains("status")) {
+    return std::nullopt;
+  }
   try {
-    return fromJson(json);
+    return fromJson(*json);
   } catch (const JsonReadError&) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "core/data/sources/remote/orvanta_api.h"
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/json_text.h"
 #include "core/data/networking/http_factory.h"
 #include "core/data/networking/response_middlewares.h"
 #include "core/data/sources/remote/api_error.h"
@@ -60,8 +61,8 @@ std::optional<Json> OrvantaAPI::_decodeObject(const QByteArray& body, const QStr
   if (body.isEmpty()) return std::nullopt;
   Json value;
   try {
-    value = Json::parse(body.begin(), body.end());
-  } catch (const Json::parse_error&) {
+    value = readJsonText(body);
+  } catch (const JsonTextError&) {
     throw MalformedResponseException(method, path, std::current_exception());
   }
   if (!value.is_object()) {

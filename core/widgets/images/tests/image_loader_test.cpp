@@ -317,6 +317,22 @@ TEST_F(ImageLoaderTest, AnOversizedHeadIsRefusedAtOnceAndSaysSo) {
   EXPECT_LT(elapsed.elapsed(), 15'000);  // not the 30 s inactivity time-out
 }
 
+TEST_F(ImageLoaderTest, ARedirectLoopIsReportedAsOne) {
+  const QByteArray self = server.url(QStringLiteral("/loop.png")).toEncoded();
+  server.answerAll(302, {}, {{"Location", self}});
+  auto refused = loaded(QString::fromLatin1(self));
+  EXPECT_TRUE(refused->image.isNull());
+  EXPECT_EQ(refused->error, QStringLiteral("redirect loop"));
+  EXPECT_EQ(server.requestCount(), 1);  // not followed round again
+  // Also when the way back passes another address first.
+  server.setHandler([](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    const bool there = exchange->request().target == "/there.png";
+    exchange->respond(302, {}, {{"Location", there ? "/back.png" : "/there.png"}});
+  });
+  EXPECT_EQ(loaded(server.url(QStringLiteral("/back.png")).toString())->error,
+            QStringLiteral("redirect loop"));
+}
+
 TEST_F(ImageLoaderTest, AHugePictureHeaderIsRefused) {
   server.answerAll(200, testing::pngHeaderOnly(30000, 30000));
   auto bomb = loaded(server.url(QStringLiteral("/bomb.png")).toString());

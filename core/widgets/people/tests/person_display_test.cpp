@@ -22,10 +22,30 @@ TEST(PersonDisplay, InitialIsTheFirstGraphemeClusterUpperCased) {
       {QStringLiteral("\U0001D400x"), QStringLiteral("\U0001D400")},  // a surrogate pair
       {QStringLiteral("łukasz"), QStringLiteral("Ł")},
       {QStringLiteral("ян"), QStringLiteral("Я")},
+      // Format characters draw nothing: the initial is the first character that does.
+      {QStringLiteral("\u202Eevil"), QStringLiteral("E")},
+      {QStringLiteral("\u200D\u200D zoe"), QStringLiteral("Z")},
+      {QStringLiteral("\uFEFF\u2066\u200Bana"), QStringLiteral("A")},
+      {QStringLiteral("\u202E\u200D "), QStringLiteral("?")},
+      {QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 us"),
+       QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466")},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PersonDisplay::initialOf(c.name), c.initial) << c.name.toStdString();
   }
+}
+
+TEST(PersonDisplay, AnInitialKeepsAFewMarksOfAHugeCluster) {
+  for (const qsizetype marks : {qsizetype(10'000), qsizetype(100'000)}) {
+    const QString name = QStringLiteral("e") + QString(marks, QChar(0x0301)) + QStringLiteral("x");
+    const QString initial = PersonDisplay::initialOf(name);
+    EXPECT_TRUE(initial.startsWith(QStringLiteral("E\u0301"))) << marks;
+    EXPECT_LE(initial.size(), 8) << marks;
+  }
+  // A joiner is never the last of a cut cluster.
+  const QString joined =
+      QStringLiteral("\U0001F469") + QStringLiteral("\u200D\U0001F3A4").repeated(20);
+  EXPECT_FALSE(PersonDisplay::initialOf(joined).endsWith(QChar(0x200D)));
 }
 
 TEST(PersonDisplay, NameOfAReferenceWithoutANameIsDeletedAccount) {

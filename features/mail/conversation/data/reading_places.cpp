@@ -1,6 +1,7 @@
 #include "features/mail/conversation/data/reading_places.h"
 
 #include "core/data/models/json_fwd.h"
+#include "core/data/models/json_text.h"
 #include "core/data/sources/local/preference_store.h"
 
 #include <nlohmann/json.hpp>
@@ -25,10 +26,10 @@ ReadingPlaces::Places ReadingPlaces::places() const {
   const std::optional<QString> text = _preferences->getString(QLatin1String(preferenceKey));
   if (!text) return {};
   // Key order is the age order, so the text is read into an order-keeping object.
-  const Json json = Json::parse(text->toStdString(), nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return {};
+  const std::optional<Json> json = parseJsonText(text->toUtf8());
+  if (!json || !json->is_object()) return {};
   Places places;
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& [key, value] : json->items()) {
     if (!value.is_object()) continue;
     const auto seq = value.find("seq");
     const auto offset = value.find("offset");

@@ -163,6 +163,8 @@ TEST_F(IdentityToolkitTest, FailuresBecomeAuthFailuresWithTheServiceCodeMapped) 
        "HTTP 500"},
       {"4xx not json", 404, "<html>nope</html>", "internal-error", "HTTP 404: not a JSON body"},
       {"not an object", 400, "[1]", "internal-error", "HTTP 400: unexpected body"},
+      {"too deep", 400, "{\"error\":" + lyrette::testing::deeplyNestedJson(100'000) + ",\"x\":1}",
+       "internal-error", "HTTP 400: not a JSON body"},
       {"200 error", 200, R"({"errorMessage":"TOO_MANY_ATTEMPTS_TRY_LATER"})", "too-many-requests",
        std::nullopt},
   };

@@ -68,6 +68,10 @@ TEST_F(SecureSessionStoreTest, StoredValuesOfTheWrongShapeAreDroppedAndAnEmptyTe
        "unknown shape"},
       {"a list", R"(["r","u"])", false, "unknown shape"},
       {"not json", "refresh-token-in-the-clear", false, "unreadable"},
+      {"too deep",
+       QString::fromLatin1("{\"refreshToken\":" + lyrette::testing::deeplyNestedJson(100'000) +
+                           ",\"uid\":\"u\"}"),
+       false, "unreadable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -91,6 +91,10 @@ TEST_F(DraftStoreTest, UnreadableRowsReadAsNoDraft) {
       {"another payload version", R"({"note":"x"})", 2, false, false},
       {"payload is not JSON", "{not json", 1, true, true},
       {"payload is not an object", "[1,2]", 1, true, true},
+      {"payload nested too deep",
+       QString::fromLatin1("{\"note\":" + lyrette::testing::deeplyNestedJson(100'000) +
+                           ",\"x\":1}"),
+       1, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "core/data/models/json_fields.h"
+#include "core/data/models/json_text.h"
 #include "core/data/sources/remote/mock/mock_link_controller.h"
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/redacted_url.h"
@@ -58,10 +59,10 @@ Json _jsonObject(const QByteArray& bytes) {
   if (decoder.hasError() || bytes.startsWith("\xEF\xBB\xBF")) {
     throw _BodyShape(QStringLiteral("body is not valid JSON"));
   }
-  Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-  if (value.is_discarded()) throw _BodyShape(QStringLiteral("body is not valid JSON"));
-  if (!value.is_object()) throw _BodyShape(QStringLiteral("body must be a JSON object"));
-  return value;
+  std::optional<Json> value = parseJsonText(bytes);
+  if (!value) throw _BodyShape(QStringLiteral("body is not valid JSON"));
+  if (!value->is_object()) throw _BodyShape(QStringLiteral("body must be a JSON object"));
+  return std::move(*value);
 }
 
 // Names as "+" and "%XX" encode them in a form query.

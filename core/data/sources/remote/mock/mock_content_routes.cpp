@@ -35,7 +35,7 @@ MockRouteResponse shareOrNotFound(const std::optional<LibraryShare>& letter) {
 }  // namespace
 
 std::optional<SeqRanges> _seenOf(const MockRouteRequest& request) {
-  const auto seen = request.field<Json::array_t>("seen");
+  const Json::array_t* seen = request.arrayField("seen");
   if (!seen || seen->size() > std::size_t(SeqRanges::chunkSize)) return std::nullopt;
   for (const Json& entry : *seen) {
     if (!entry.is_array() || entry.size() != 2) return std::nullopt;
@@ -98,9 +98,10 @@ MockRouteResponse readConversation(MockWorld& world, const MockRouteRequest& req
   const auto seen = _seenOf(request);
   if (!seen) return seenRefusal();
   QStringList reactionsSeen;
-  for (const Json& entry :
-       request.field<Json::array_t>("reactionsSeen").value_or(Json::array_t{})) {
-    if (entry.is_string()) reactionsSeen.append(QString::fromStdString(entry.get<std::string>()));
+  if (const Json::array_t* entries = request.arrayField("reactionsSeen")) {
+    for (const Json& entry : *entries) {
+      if (entry.is_string()) reactionsSeen.append(QString::fromStdString(entry.get<std::string>()));
+    }
   }
   const auto marks =
       world.readConversation(request.params.value(QStringLiteral("id")), *seen, reactionsSeen);
@@ -233,7 +234,7 @@ MockRouteResponse unblock(MockWorld& world, const MockRouteRequest& request) {
 }
 
 MockRouteResponse report(MockWorld& world, const MockRouteRequest& request) {
-  const auto target = request.field<Json::object_t>("target");
+  const Json::object_t* target = request.objectField("target");
   const auto member = [&target](const char* key) -> const Json* {
     if (!target) return nullptr;
     const auto it = target->find(key);

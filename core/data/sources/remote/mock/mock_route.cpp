@@ -95,20 +95,18 @@ std::optional<qint64> MockRouteRequest::field<qint64>(const char* name) const {
   wrongType(name, *value);
 }
 
-template <>
-std::optional<Json::array_t> MockRouteRequest::field<Json::array_t>(const char* name) const {
+const Json::array_t* MockRouteRequest::arrayField(const char* name) const {
   const Json* value = _present(name);
-  if (!value) return std::nullopt;
+  if (!value) return nullptr;
   if (!value->is_array()) wrongType(name, *value);
-  return value->get_ref<const Json::array_t&>();
+  return &value->get_ref<const Json::array_t&>();
 }
 
-template <>
-std::optional<Json::object_t> MockRouteRequest::field<Json::object_t>(const char* name) const {
+const Json::object_t* MockRouteRequest::objectField(const char* name) const {
   const Json* value = _present(name);
-  if (!value) return std::nullopt;
+  if (!value) return nullptr;
   if (!value->is_object()) wrongType(name, *value);
-  return value->get_ref<const Json::object_t&>();
+  return &value->get_ref<const Json::object_t&>();
 }
 
 const MockRouteResponse& MockRouteResponse::noContent() {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include <QHash>
@@ -50,16 +51,26 @@ struct MockRouteRequest {
   // The body's value under name when it is of type T; none without a body, for an absent key
   // and for null. A value of another type raises _BodyShape "<name> must not be <type>" with
   // the type named "String", "int", "double", "bool", "List" or "Map". T is one of QString,
-  // bool, qint64 (a number with a fraction never passes), Json::array_t or Json::object_t.
+  // bool or qint64 (a number with a fraction never passes).
   template <typename T>
   std::optional<T> field(const char* name) const;
+  // The same for a list or a map, read in place: a sender's value is not copied.
+  const Json::array_t* arrayField(const char* name) const;
+  const Json::object_t* objectField(const char* name) const;
   // True when the body has the key, also when its value is null.
   bool has(const char* name) const;
   // Reads each name in order as T and raises at the first value of another type; missing keys
   // pass.
   template <typename T>
   void expectShape(std::initializer_list<const char*> names) const {
-    for (const char* name : names) (void)field<T>(name);
+    for (const char* name : names) {
+      if constexpr (std::is_same_v<T, Json::array_t>)
+        (void)arrayField(name);
+      else if constexpr (std::is_same_v<T, Json::object_t>)
+        (void)objectField(name);
+      else
+        (void)field<T>(name);
+    }
   }
 
  private:
@@ -73,10 +84,6 @@ template <>
 std::optional<bool> MockRouteRequest::field<bool>(const char* name) const;
 template <>
 std::optional<qint64> MockRouteRequest::field<qint64>(const char* name) const;
-template <>
-std::optional<Json::array_t> MockRouteRequest::field<Json::array_t>(const char* name) const;
-template <>
-std::optional<Json::object_t> MockRouteRequest::field<Json::object_t>(const char* name) const;
 
 // What a handler answers: a status and a JSON object, or no body at all.
 struct MockRouteResponse {

@@ -110,6 +110,11 @@ TEST_F(ApiErrorTest, TryParseGivesNoneForAnythingButAProblem) {
       "{\"type\": \"t\", \"status\": 429, \"code\": \"RATE_LIMIT_EXCEEDED\", \"detail\": \"\xff\"}"));
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->detail(), QString(QChar::ReplacementCharacter));
+  // Every error answer passes here: a detail nested 100,000 deep before the code is none.
+  const QByteArray deep =
+      "{\"type\":\"t\",\"detail\":" + lyrette::testing::deeplyNestedJson(100'000) +
+      ",\"status\":500,\"code\":\"INTERNAL\"}";
+  EXPECT_FALSE(ApiError::tryParse(QString::fromLatin1(deep)).has_value());
 }
 
 TEST_F(ApiErrorTest, ReadFailuresNameTheKey) {

@@ -149,6 +149,9 @@ TEST_F(OrvantaApiTest, UnreadableAnswersAreMalformed) {
       {"[1,2]", "ожидался объект, пришёл array"},
       {R"("text")", "ожидался объект, пришёл string"},
       {R"({"id":7})", "\"id\""},
+      // A value nested past any record before another key: refused, not read into a crash.
+      {"{\"note\":" + lyrette::testing::deeplyNestedJson(100'000) + ",\"id\":\"x\"}",
+       "nested deeper than 256"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.toStdString());

@@ -159,6 +159,10 @@ TEST_F(MockBackendTest, BodyIsReadAndCheckedAfterTheLatency) {
       {"GET", "/api/reads/v1", "{", "application/json", 422, "body is not valid JSON"},
       {"GET", "/api/reads/v1", "{\"a\": \"\xff\"}", std::nullopt, 422, "body is not valid JSON"},
       {"GET", "/api/reads/v1", "\xEF\xBB\xBF{}", std::nullopt, 422, "body is not valid JSON"},
+      // Nested past any record before another key: refused before it is built.
+      {"PUT", "/api/reads/v1/library",
+       "{\"seen\":" + lyrette::testing::deeplyNestedJson(100'000) + ",\"x\":1}", "application/json",
+       422, "body is not valid JSON"},
       {"PUT", "/api/reads/v1/library", "[1]", "application/json; charset=utf-8", 422,
        "body must be a JSON object"},
       {"PUT", "/api/reads/v1/library", "null", "application/json", 422,
@@ -452,6 +456,12 @@ TEST(MockRouteRequestTest, FieldsOfAnotherTypeAreRefusedWithTheirTypeName) {
     EXPECT_EQ(refusal([&] { (void)request.field<qint64>(c.name); }), QLatin1String(c.asWhole));
     EXPECT_EQ(refusal([&] { (void)request.field<bool>(c.name); }), QLatin1String(c.asBool));
   }
+  // Lists and maps are read in place.
+  EXPECT_EQ(request.arrayField("l"), &request.body->at("l").get_ref<const Json::array_t&>());
+  EXPECT_EQ(request.objectField("m"), &request.body->at("m").get_ref<const Json::object_t&>());
+  EXPECT_EQ(request.arrayField("n"), nullptr);
+  EXPECT_EQ(refusal([&] { (void)request.arrayField("m"); }), QStringLiteral("m must not be Map"));
+  EXPECT_EQ(refusal([&] { (void)request.objectField("l"); }), QStringLiteral("l must not be List"));
   EXPECT_EQ(request.field<qint64>("i"), 3);
   EXPECT_EQ(request.field<QString>("n"), std::nullopt);
   EXPECT_TRUE(request.has("n"));

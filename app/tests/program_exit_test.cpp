@@ -1,0 +1,168 @@
+// The program as a user runs it: started signed in on the mock environment, every tab and a
+// settings page visited by keyboard, then closed. Its status must be 0 and its standard error
+// only the usual log, whichever way the window goes.
+
+#include "tests/support/testing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+using lyrette::testing::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A sanitized program starts and draws several times slower.
+constexpr auto patience = 120s;
+
+QString runTool(const QString& program, const QStringList& arguments) {
+  QProcess tool;
+  tool.start(program, arguments);
+  if (!tool.waitForFinished(30'000)) return {};
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+void xdotool(const QStringList& arguments) {
+  QProcess tool;
+  tool.start(QStringLiteral("xdotool"), arguments);
+  ASSERT_TRUE(tool.waitForFinished(30'000)) << arguments.join(' ').toStdString();
+  ASSERT_EQ(tool.exitCode(), 0) << arguments.join(' ').toStdString();
+}
+
+xcb_atom_t atomOf(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+  std::free(reply);
+  return atom;
+}
+
+// What a desktop's close (a title bar's button, Alt+F4, a task bar) asks of a window.
+void requestClose(xcb_window_t window) {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(connection));
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = atomOf(connection, "WM_PROTOCOLS");
+  message.data.data32[0] = atomOf(connection, "WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_generic_error_t* error = xcb_request_check(
+      connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                         reinterpret_cast<const char*>(&message)));
+  EXPECT_EQ(error, nullptr);
+  std::free(error);
+  xcb_disconnect(connection);
+}
+
+// One run of the program in a profile of its own, its standard error kept as it comes.
+class ProgramRun {
+ public:
+  ProgramRun() {
+    const QString config = profile.filePath(QStringLiteral("config/lyrette"));
+    QDir().mkpath(config);
+    QDir().mkpath(profile.filePath(QStringLiteral("run")));
+    QFile::setPermissions(profile.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile preferences(config + QStringLiteral("/preferences.json"));
+    preferences.open(QIODevice::WriteOnly);
+    // As `make run` seeds it, signed in on the mock gateway.
+    preferences.write(R"({"app.environment": "mock", "mock.session": true})");
+    preferences.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* folder : {"CONFIG", "DATA", "CACHE"}) {
+      environment.insert(QStringLiteral("XDG_%1_HOME").arg(QLatin1String(folder)),
+                         profile.filePath(QString::fromLatin1(folder).toLower()));
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), profile.filePath(QStringLiteral("run")));
+    program.setProcessEnvironment(environment);
+    QObject::connect(&program, &QProcess::readyReadStandardError,
+                     [this] { log += QString::fromUtf8(program.readAllStandardError()); });
+    program.start(qEnvironmentVariable("LYRETTE_APP_PATH"), {});
+  }
+  ~ProgramRun() {
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished();
+    }
+  }
+
+  bool logged(const QString& text, std::chrono::milliseconds within = patience) {
+    return waitUntil([&] { return log.contains(text); }, within);
+  }
+
+  // Presses the keys until the log shows text: a slow start may not take the first presses.
+  bool pressedUntil(const QStringList& keys, const QString& text) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      xdotool(QStringList{"key", "--delay", "100"} + keys);
+      if (logged(text, 10s)) return true;
+    }
+    return false;
+  }
+
+  QTemporaryDir profile;
+  QProcess program;
+  QString log;
+};
+
+struct Way {
+  const char* name;
+  std::function<void(xcb_window_t)> close;
+};
+
+TEST(ProgramExitTest, EndsWithStatusZeroAndOnlyItsLogWhicheverWayTheWindowCloses) {
+  const Way ways[] = {
+      // The window's own close button, at the end of its caption (the window is 1024 wide).
+      {"close button",
+       [](xcb_window_t) {
+         xdotool({"mousemove", "1000", "27", "click", "1"});
+       }},
+      {"desktop close", requestClose},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ProgramRun run;
+    ASSERT_TRUE(run.program.waitForStarted());
+    ASSERT_TRUE(run.logged(QStringLiteral("[MailStateController] Loaded")))
+        << run.log.toStdString();
+    const QString found =
+        runTool(QStringLiteral("xdotool"),
+                {"search", "--sync", "--onlyvisible", "--pid",
+                 QString::number(run.program.processId()), "--name", "^Lyrette$"});
+    const xcb_window_t window = found.section('\n', 0, 0).toUInt();
+    ASSERT_NE(window, 0u) << found.toStdString();
+    // The keyboard follows the pointer on a server without a window manager.
+    xdotool({"mousemove", "512", "360"});
+    ASSERT_TRUE(run.pressedUntil({"ctrl+1", "ctrl+2"}, "[MailStateController] Visit began"));
+    // The profile tab, then its blocked-people page, five rows down.
+    ASSERT_TRUE(run.pressedUntil({"ctrl+3", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"},
+                                 "BlockedStateController.new"));
+    ASSERT_TRUE(run.logged(QStringLiteral("GET /mail/v1/blocks -> 200")));
+
+    way.close(window);
+    ASSERT_TRUE(waitUntil([&] { return run.program.state() == QProcess::NotRunning; }, patience));
+    run.log += QString::fromUtf8(run.program.readAllStandardError());
+    EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.program.exitCode(), 0) << run.log.right(2000).toStdString();
+    static const QRegularExpression record(
+        QStringLiteral("\\A\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (warning|info|debug|verbose\\d) "));
+    for (const QString& line : run.log.split('\n', Qt::SkipEmptyParts)) {
+      EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// A burst of sends and reads through the API chain to a server that answers each request on a
+// connection of its own ("Connection: close") and drops every third connection unanswered, as
+// a flaky proxy does. Not timed: it holds what each request's outcome says, not how long the
+// burst takes.
+
+#include "core/data/networking/http_factory.h"
+#include "core/data/networking/session_end.h"
+#include "core/data/networking/token_storage.h"
+#include "net_middleware/circuit_breaker_middleware.h"
+#include "net_middleware/middleware_client.h"
+#include "net_middleware/network_client.h"
+#include "net_middleware/swr_cache.h"
+#include "tests/support/loopback_http_server.h"
+#include "tests/support/testing.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+using namespace lyrette;
+using lyrette::testing::LoopbackHttpServer;
+using lyrette::testing::waitUntil;
+
+namespace {
+
+struct Outcome {
+  bool done = false;
+  bool succeeded = false;
+  QString failure;
+};
+
+QCoro::Task<> exchange(std::shared_ptr<netmw::MiddlewareClient> client, netmw::HttpRequest request,
+                       Outcome& outcome) {
+  try {
+    auto sending = client->send(std::move(request));
+    netmw::StreamedResponse streamed = co_await std::move(sending);
+    auto reading = netmw::readResponse(std::move(streamed));
+    co_await std::move(reading);
+    outcome.succeeded = true;
+  } catch (const netmw::CircuitOpenException&) {
+    outcome.failure = QStringLiteral("circuit open");
+  } catch (const std::exception& e) {
+    outcome.failure = QString::fromUtf8(e.what());
+  }
+  outcome.done = true;
+}
+
+TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
+  constexpr int sends = 300;
+  constexpr int reads = 100;
+  LoopbackHttpServer server;
+  int connections = 0;
+  QHash<QByteArray, int> stored;  // body of each send the server kept, and how often
+  server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    // One request per connection: every third one goes unanswered and unstored.
+    if (++connections % 3 == 0) {
+      exchange->drop();
+      return;
+    }
+    if (exchange->request().method == "POST") ++stored[exchange->request().body];
+    exchange->respond(200, "{}", {{"Content-Type", "application/json"}, {"Connection", "close"}});
+    exchange->close();
+  });
+  auto storage = std::make_shared<TokenStorage>();
+  storage->setAccessToken("tok-burst");
+  HttpFactory factory({
+      .cache = std::make_shared<netmw::InMemorySwrCache>(),
+      .cacheKey = [](const netmw::HttpRequest& request) { return request.url.toString(); },
+      .sessionEnd = std::make_shared<SessionEnd>(),
+      .tokenRefresher = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+      .tokenStorage = storage,
+      .userAgent = QStringLiteral("lyrette/0.1.0/linux"),
+  });
+  auto client = factory.api();
+
+  std::vector<Outcome> sent(sends);
+  std::vector<Outcome> read(reads);
+  std::vector<QCoro::Task<>> running;
+  for (int i = 0; i < sends; ++i) {
+    netmw::HttpHeaders headers;
+    headers.set("Content-Type", "application/json");
+    const QByteArray body = "{\"letter\":" + QByteArray::number(i) + "}";
+    running.push_back(exchange(
+        client, netmw::HttpRequest("POST", server.url("/api/mail/v1/shares"), headers, body),
+        sent[i]));
+    if (i % 3 == 0 && i / 3 < reads) {
+      const QUrl url = server.url(QStringLiteral("/api/me/v1/%1").arg(i / 3));
+      running.push_back(exchange(client, netmw::HttpRequest("GET", url), read[i / 3]));
+    }
+  }
+  const auto allDone = [](const std::vector<Outcome>& outcomes) {
+    return std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.done; });
+  };
+  ASSERT_TRUE(waitUntil([&] { return allDone(sent) && allDone(read); }, std::chrono::minutes(2)));
+
+  // A send the server kept was reported sent, once; one it never kept was reported failed.
+  int sentCount = 0;
+  int sendsLost = 0;  // to a connection failure, not refused by an open circuit
+  for (int i = 0; i < sends; ++i) {
+    const int times = stored.value("{\"letter\":" + QByteArray::number(i) + "}");
+    EXPECT_EQ(times, sent[i].succeeded ? 1 : 0)
+        << "letter " << i << ": " << sent[i].failure.toStdString();
+    if (sent[i].succeeded) ++sentCount;
+    if (!sent[i].succeeded && sent[i].failure != QStringLiteral("circuit open")) ++sendsLost;
+  }
+  // Each dropped connection costs the one request it carried, not those waiting behind it
+  // (they failed together, some 280 of 300, and opened the circuit for every read).
+  const int dropped = connections / 3;
+  EXPECT_LE(sendsLost, dropped);
+  const auto readsDone =
+      std::count_if(read.begin(), read.end(), [](const Outcome& o) { return o.succeeded; });
+  std::cout << "sends " << sentCount << "/" << sends << " (" << sendsLost << " lost), reads "
+            << readsDone << "/" << reads << ", connections " << connections << " (" << dropped
+            << " dropped)\n";
+}
+
+}  // namespace
