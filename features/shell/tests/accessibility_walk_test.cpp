@@ -96,9 +96,17 @@ struct Walk : MockApp {
     settle();
     if (qEnvironmentVariableIsSet("LYRETTE_A11Y_DUMP"))
       qInfo().noquote() << "==" << state << "\n" << dumpTree(window());
+    // The tree can rest while a closing sheet still fades over what it uncovers: a ring is
+    // looked at again until it shows in its colour, or a second has passed.
+    QStringList rings;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          rings = auditRingColour(window(), state);
+          return rings.isEmpty();
+        },
+        1000));
     findings << auditFocus(window(), state) << auditTree(window(), state)
-             << auditFocusInView(window(), state) << auditCaret(window(), state)
-             << auditRingColour(window(), state)
+             << auditFocusInView(window(), state) << auditCaret(window(), state) << rings
              << auditTextsRead(window(), state, textBlocks(window(), blocks));
   }
   void lookAtTree(const QString& state) {
