@@ -40,8 +40,8 @@ Frame frameAt(int index) {
   const double height = 20 + 300 * eased;
   const QRectF menu(244 - width, 60, width, height);
   const double t = index * kFrameInterval;
-  const double radius = std::max(0.0, 20 * (1 - std::exp(-t / 0.016)) *
-                                          (t < 0.2 ? 1 : std::exp(-(t - 0.2) * 8)));
+  const double radius =
+      std::max(0.0, 20 * (1 - std::exp(-t / 0.016)) * (t < 0.2 ? 1 : std::exp(-(t - 0.2) * 8)));
   return {HalcyRoundedRect::fromRect(menu.normalized(), std::min(32.0, height / 2)),
           HalcyRoundedRect::fromRect(button, button.height() / 2), radius};
 }
@@ -60,7 +60,9 @@ void counters(benchmark::State& state, std::vector<double> frames, int pooled) {
   double total = 0;
   for (double f : frames) total += f;
   const double mean = total / static_cast<double>(frames.size());
-  const auto at = [&](double q) { return frames[static_cast<std::size_t>(q * (frames.size() - 1))]; };
+  const auto at = [&](double q) {
+    return frames[static_cast<std::size_t>(q * (frames.size() - 1))];
+  };
   state.counters["mean_ms"] = mean * 1000;
   state.counters["p50_ms"] = at(0.5) * 1000;
   state.counters["p95_ms"] = at(0.95) * 1000;

@@ -109,8 +109,8 @@ struct FirstFrame {
   // Runs the event loop until the window has drawn a frame, and stops the clocks there.
   void untilDrawn(QQuickWindow& window) {
     bool drawn = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window,
-                                             [&] { drawn = true; });
+    const auto connection =
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; });
     window.requestUpdate();
     while (!drawn) {
       if (wall.elapsed() > 10000) qFatal("no frame drawn");
@@ -201,8 +201,9 @@ struct BareScene {
 
     showFirstFrame(host, items);
     int centre = -1;
-    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
-                              Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
+    QMetaObject::invokeMethod(
+        list, "indexAt", Q_RETURN_ARG(int, centre), Q_ARG(qreal, list->width() / 2),
+        Q_ARG(qreal, list->property("contentY").toDouble() + list->height() / 2));
     first.placeShown = centre == placedAt;
   }
 
@@ -249,8 +250,8 @@ double median(std::vector<double> values) {
 }
 
 void print(const char* what, const char* unit, double screen, double bare) {
-  std::printf("  %-30s screen %8.2f %s   bare %8.2f %s   ratio %.2fx\n", what, screen, unit, bare, unit,
-              screen / bare);
+  std::printf("  %-30s screen %8.2f %s   bare %8.2f %s   ratio %.2fx\n", what, screen, unit, bare,
+              unit, screen / bare);
 }
 
 }  // namespace
@@ -277,9 +278,10 @@ int main(int argc, char** argv) {
     screen.turn<ScreenScene>();
     bare.turn<BareScene>();
   }
-  std::printf("conversation screen / bare reversed list, %d letters opened at letter %d "
-              "(software scene graph, 480x800), medians of %d turns\n",
-              letterCount, placedAt, turns);
+  std::printf(
+      "conversation screen / bare reversed list, %d letters opened at letter %d "
+      "(software scene graph, 480x800), medians of %d turns\n",
+      letterCount, placedAt, turns);
   print("first frame at the place", "ms", median(screen.firsts), median(bare.firsts));
   print("first frame CPU", "ms", median(screen.firstsCpu), median(bare.firstsCpu));
   print("CPU per frame while scrolling", "ms", median(screen.frames), median(bare.frames));

@@ -11,9 +11,9 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QPainter>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
@@ -38,9 +38,13 @@ double cpuMs(clockid_t clock) {
   clock_gettime(clock, &now);
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
-double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double threadCpuMs() {
+  return cpuMs(CLOCK_THREAD_CPUTIME_ID);
+}
 // The UI thread and every worker (the silhouettes made ahead of time).
-double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+double processCpuMs() {
+  return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+}
 
 struct Cost {
   double ui = 0;
@@ -168,7 +172,8 @@ struct Scene {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+      qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
     qputenv("QT_QUICK_BACKEND", "software");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
@@ -234,14 +239,16 @@ int main(int argc, char** argv) {
   std::sort(lookFrames.begin(), lookFrames.end());
   const double lookFrame = lookFrames[lookFrames.size() / 2];
 
-  std::printf("menu over the %sshell (%s, %s glass, 480x800, %d frames)\n", scrim ? "dimmed " : "",
-              qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? "software scene graph"
-                                                                    : "RHI",
-              liquid ? "liquid" : "flat", kFrames);
-  std::printf("  cpu per frame, ui thread     shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
-              shellAlone.ui, withMenu.ui, withMenu.ui / shellAlone.ui);
-  std::printf("  cpu per frame, all threads  shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
-              shellAlone.all, withMenu.all, withMenu.all / shellAlone.all);
+  std::printf(
+      "menu over the %sshell (%s, %s glass, 480x800, %d frames)\n", scrim ? "dimmed " : "",
+      qEnvironmentVariable("QT_QUICK_BACKEND") == "software" ? "software scene graph" : "RHI",
+      liquid ? "liquid" : "flat", kFrames);
+  std::printf(
+      "  cpu per frame, ui thread     shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
+      shellAlone.ui, withMenu.ui, withMenu.ui / shellAlone.ui);
+  std::printf(
+      "  cpu per frame, all threads  shell %6.2f ms   shell + menu %6.2f ms   ratio %.2fx\n",
+      shellAlone.all, withMenu.all, withMenu.all / shellAlone.all);
   if (liquid) {
     std::printf("  captures of the shell under the menu  %d in %d frames\n", captures,
                 kFrames + 30);

@@ -19,8 +19,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
@@ -47,11 +47,14 @@ long residentKiB() {
 
 std::unique_ptr<QStandardItemModel> letters() {
   auto model = std::make_unique<QStandardItemModel>();
-  model->setItemRoleNames({{Qt::UserRole + 1, "key"}, {Qt::UserRole + 2, "seq"},
-                           {Qt::UserRole + 3, "tall"}, {Qt::UserRole + 4, "note"}});
-  const QStringList notes = {QStringLiteral("For the drive home"),
-                             QStringLiteral("Listen to the bridge at 2:10, it lifts the whole song"),
-                             QStringLiteral("Rainy days")};
+  model->setItemRoleNames({{Qt::UserRole + 1, "key"},
+                           {Qt::UserRole + 2, "seq"},
+                           {Qt::UserRole + 3, "tall"},
+                           {Qt::UserRole + 4, "note"}});
+  const QStringList notes = {
+      QStringLiteral("For the drive home"),
+      QStringLiteral("Listen to the bridge at 2:10, it lifts the whole song"),
+      QStringLiteral("Rainy days")};
   for (int i = 0; i < letterCount; ++i) {
     auto* item = new QStandardItem();
     item->setData(QStringLiteral("letter-%1").arg(i), Qt::UserRole + 1);
@@ -88,15 +91,16 @@ struct Scene {
     window.resize(400, 700);
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("letters"), model.get());
-    const QByteArray list = feed ? R"(LetterFeed { anchors.fill: parent; objectName: "list"
+    const QByteArray list = feed
+                                ? R"(LetterFeed { anchors.fill: parent; objectName: "list"
                                         controller: LetterFeedController {}
                                         keyRole: "key"; model: letters; delegate: card })"
-                                 : R"(ListView { anchors.fill: parent; objectName: "list"; clip: true
+                                : R"(ListView { anchors.fill: parent; objectName: "list"; clip: true
                                         model: letters; delegate: card })";
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Lyrette.Core\nItem {\n" + delegate + "\n" + list +
-                          "\n}",
-                      QUrl(QStringLiteral("qrc:/bench.qml")));
+    component.setData(
+        "import QtQuick\nimport Lyrette.Core\nItem {\n" + delegate + "\n" + list + "\n}",
+        QUrl(QStringLiteral("qrc:/bench.qml")));
     root.reset(qobject_cast<QQuickItem*>(component.create()));
     if (!root) qFatal("%s", qPrintable(component.errorString()));
     root->setParentItem(window.contentItem());

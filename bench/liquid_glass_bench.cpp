@@ -22,15 +22,20 @@ struct SizingRenderer : GpuGeometryRenderer {
 
 struct BenchLayer : GlassEncoderLayer {
   LiquidGlassSettings glass = LiquidGlassSettings::toolbarLight();
-  LiquidGlassAppearance appearance = LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
+  LiquidGlassAppearance appearance =
+      LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
   LiquidField noField;
   SizingRenderer renderer;
   double devicePixelRatio() const override { return 2; }
   const LiquidGlassSettings& settings() const override { return glass; }
   const LiquidGlassAppearance& defaultAppearance() const override { return appearance; }
   const LiquidField& field() const override { return noField; }
-  GpuGeometryRenderer* gpuGeometryRenderer() const override { return const_cast<SizingRenderer*>(&renderer); }
-  QPointF rasterPhaseShift(const GlassFrameEntry&, const GlassRasterGrid&) const override { return {}; }
+  GpuGeometryRenderer* gpuGeometryRenderer() const override {
+    return const_cast<SizingRenderer*>(&renderer);
+  }
+  QPointF rasterPhaseShift(const GlassFrameEntry&, const GlassRasterGrid&) const override {
+    return {};
+  }
   bool analyticShadersReady(bool) override { return true; }
   void materialShortSideChanged() override {}
   void markPassInputsChanged() override {}
@@ -40,7 +45,8 @@ std::vector<GlassFrameEntry> frameOf(int shapes, const LiquidGlassAppearance& ap
   std::vector<GlassFrameEntry> entries;
   for (int i = 0; i < shapes; ++i) {
     auto cache = std::make_shared<GeometryCache>();
-    const auto shape = i % 2 ? LiquidShape::roundedSuperellipse(14, 14) : LiquidShape::roundedSuperellipse(10, 22);
+    const auto shape =
+        i % 2 ? LiquidShape::roundedSuperellipse(14, 14) : LiquidShape::roundedSuperellipse(10, 22);
     cache->shapes.emplace_back(appearance, &entries, shape, QRectF(0, 0, 56, 44));
     QMatrix4x4 at;
     at.translate(12 + (i % 8) * 60, 10 + (i / 8) * 50);
@@ -57,13 +63,18 @@ void encodeFrame(benchmark::State& state, bool analytic) {
   QRectF bounds;
   for (const auto& e : entries) bounds |= e.transform.mapRect(e.cache->bounds);
   for (auto _ : state) {
-    const GlassGeometry geometry = encoder.encode(entries, bounds, {.resting = !analytic}, QMatrix4x4());
+    const GlassGeometry geometry =
+        encoder.encode(entries, bounds, {.resting = !analytic}, QMatrix4x4());
     benchmark::DoNotOptimize(geometry.bounds);
   }
 }
 
-void BM_EncodeAnalyticFrame(benchmark::State& state) { encodeFrame(state, true); }
-void BM_EncodeMatteFrame(benchmark::State& state) { encodeFrame(state, false); }
+void BM_EncodeAnalyticFrame(benchmark::State& state) {
+  encodeFrame(state, true);
+}
+void BM_EncodeMatteFrame(benchmark::State& state) {
+  encodeFrame(state, false);
+}
 
 void BM_SuperellipseParameters(benchmark::State& state) {
   double radius = 4;

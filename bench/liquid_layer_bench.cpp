@@ -80,8 +80,8 @@ class FrameCounter : public QObject {
   void watch(QQuickWindow& window) {
     window.installEventFilter(this);
     QObject::connect(&window, &QQuickWindow::afterAnimating, this, [this] { ++animated; });
-    QObject::connect(&window, &QQuickWindow::afterRendering, this, [this] { ++rendered; },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::afterRendering, this, [this] { ++rendered; }, Qt::DirectConnection);
   }
 
  protected:

@@ -39,7 +39,8 @@ import QtQuick
 import Halcy
 import Lyrette.Shell
 HalcyTheme {
-    glass: HalcyTheme.)") + glass + R"(
+    glass: HalcyTheme.)") +
+         glass + R"(
     ShellScreen { anchors.fill: parent }
 }
 )";
@@ -80,7 +81,8 @@ struct Scene {
 
   int liquidHosts() const {
     int liquid = 0;
-    for (auto* host : tabBar->findChildren<halcy::HalcyGlassHost*>()) liquid += host->liquidView() != nullptr;
+    for (auto* host : tabBar->findChildren<halcy::HalcyGlassHost*>())
+      liquid += host->liquidView() != nullptr;
     return liquid;
   }
 
@@ -118,7 +120,8 @@ struct Scene {
     for (int i = 0; i < 60; ++i) {
       frame(i);
       if (!analytic) continue;
-      for (auto* layer : layers()) layer->setEncodingPath(halcy::LiquidGlassLayer::EncodingPath::analytic);
+      for (auto* layer : layers())
+        layer->setEncodingPath(halcy::LiquidGlassLayer::EncodingPath::analytic);
     }
     const double start = processCpuMs();
     const int captures = halcy::LiquidGlassLayer::backdropCaptureRenders;
@@ -152,9 +155,10 @@ int main(int argc, char** argv) {
     flat = scene.cpuPerFrame(false);
   }
   const halcy::LiquidCapability& capability = halcy::halcyLiquidCapability();
-  std::printf("shell switching tabs (480x800, %d frames, liquid glass %s, %d liquid hosts on the bar%s)\n",
-              kFrames, capability.value() ? "loaded" : "unavailable", liquidViews,
-              analytic ? ", drawn from rows" : "");
+  std::printf(
+      "shell switching tabs (480x800, %d frames, liquid glass %s, %d liquid hosts on the bar%s)\n",
+      kFrames, capability.value() ? "loaded" : "unavailable", liquidViews,
+      analytic ? ", drawn from rows" : "");
   if (!capability.value()) {
     std::printf("  liquid glass did not load: %s\n",
                 qPrintable(capability.failureReason().value_or(QStringLiteral("no answer"))));

@@ -27,8 +27,10 @@ HalcyGlassFrame tabBarFrame(double lensX) {
     s.brightness = HalcyBrightness::dark;
     return s;
   };
-  HalcyGlassSurface bar = surface(HalcyGlassKind::bar, {0, 0, 274, 62}, 31, QColor(30, 30, 32, 200));
-  HalcyGlassSurface lens = surface(HalcyGlassKind::lens, {lensX, 4, 90, 54}, 27, QColor(255, 255, 255, 40));
+  HalcyGlassSurface bar =
+      surface(HalcyGlassKind::bar, {0, 0, 274, 62}, 31, QColor(30, 30, 32, 200));
+  HalcyGlassSurface lens =
+      surface(HalcyGlassKind::lens, {lensX, 4, 90, 54}, 27, QColor(255, 255, 255, 40));
   lens.lift = 0.6;
   lens.optics = HalcyGlassOptics{};
   return HalcyGlassFrame({bar, lens}, nullptr, {{0, 0, 91, 62}, {91, 0, 91, 62}, {182, 0, 92, 62}});
@@ -86,8 +88,12 @@ void run(benchmark::State& state, HalcyGlassTier tier) {
                                                 : "flat host, per frame");
 }
 
-void BM_TabBarLensSlidingLiquid(benchmark::State& state) { run(state, HalcyGlassTier::liquid); }
-void BM_TabBarLensSlidingFlat(benchmark::State& state) { run(state, HalcyGlassTier::flat); }
+void BM_TabBarLensSlidingLiquid(benchmark::State& state) {
+  run(state, HalcyGlassTier::liquid);
+}
+void BM_TabBarLensSlidingFlat(benchmark::State& state) {
+  run(state, HalcyGlassTier::flat);
+}
 BENCHMARK(BM_TabBarLensSlidingFlat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TabBarLensSlidingLiquid)->Unit(benchmark::kMicrosecond);
 

@@ -151,9 +151,10 @@ struct Keystrokes {
     if (wall.empty()) return;
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    std::printf("  search keystroke %s %8.2f ms median, %.2f ms at most (CPU %.2f ms median, %.2f"
-                " at most), to the next drawn frame\n",
-                side, wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2], cpu.back());
+    std::printf(
+        "  search keystroke %s %8.2f ms median, %.2f ms at most (CPU %.2f ms median, %.2f"
+        " at most), to the next drawn frame\n",
+        side, wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2], cpu.back());
   }
 };
 
@@ -270,9 +271,8 @@ int main(int argc, char** argv) {
 
   // The bare list shows the texts the page's rows show.
   QStandardItemModel rows;
-  rows.setItemRoleNames({{Qt::UserRole + 1, "title"},
-                         {Qt::UserRole + 2, "subtitle"},
-                         {Qt::UserRole + 3, "time"}});
+  rows.setItemRoleNames(
+      {{Qt::UserRole + 1, "title"}, {Qt::UserRole + 2, "subtitle"}, {Qt::UserRole + 3, "time"}});
   const AppLocalizations& catalog = AppLocalizations::lookup(QLocale(QLocale::English));
   const DateFormatter dates(Clock::system());
   const ClockFormat clock = ClockFormat::of(catalog, false);
@@ -336,13 +336,13 @@ int main(int argc, char** argv) {
   bareFound.setSourceModel(&rows);
   bareFound.setFilterRole(Qt::UserRole + 1);
   bareFound.setFilterCaseSensitivity(Qt::CaseInsensitive);
-  const QStringList queries = {QStringLiteral("m"),    QStringLiteral("ma"),
-                               QStringLiteral("may"),  QStringLiteral("maya"),
-                               QStringLiteral("may"),  QStringLiteral("ma"),
-                               QStringLiteral("m"),    QString(),
-                               QStringLiteral("j"),    QStringLiteral("jo"),
-                               QStringLiteral("jon"),  QStringLiteral("jo"),
-                               QStringLiteral("j"),    QString()};
+  const QStringList queries = {QStringLiteral("m"),   QStringLiteral("ma"),
+                               QStringLiteral("may"), QStringLiteral("maya"),
+                               QStringLiteral("may"), QStringLiteral("ma"),
+                               QStringLiteral("m"),   QString(),
+                               QStringLiteral("j"),   QStringLiteral("jo"),
+                               QStringLiteral("jon"), QStringLiteral("jo"),
+                               QStringLiteral("j"),   QString()};
   Keystrokes mailKeys;
   Keystrokes bareKeys;
   {
@@ -390,8 +390,8 @@ int main(int argc, char** argv) {
   const Figures mail = mailSide.figures();
   const Figures bare = bareSide.figures();
   std::printf("mail screen, %d correspondents (software scene graph, 480x800)\n", people);
-  std::printf("  first frame      mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n",
-              mail.firstFrameMs, bare.firstFrameMs, mail.firstFrameMs / bare.firstFrameMs);
+  std::printf("  first frame      mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n", mail.firstFrameMs,
+              bare.firstFrameMs, mail.firstFrameMs / bare.firstFrameMs);
   std::printf("  first frame CPU  mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n",
               mail.firstFrameCpuMs, bare.firstFrameCpuMs,
               mail.firstFrameCpuMs / bare.firstFrameCpuMs);

@@ -19,8 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
@@ -66,7 +66,8 @@ class Letters : public QAbstractListModel {
       data.sender = {.id = QStringLiteral("u%1").arg(i % 9),
                      .name = QStringLiteral("Friend %1").arg(i % 9)};
       data.sentAt = now.addSecs(-60L * i);
-      if (i % 3 == 1) data.note = QStringLiteral("This one is for the long drive home, turn it up.");
+      if (i % 3 == 1)
+        data.note = QStringLiteral("This one is for the long drive home, turn it up.");
       data.notPlayed = i % 4 == 0;
       _cards.push_back(data);
     }
@@ -78,19 +79,26 @@ class Letters : public QAbstractListModel {
     const MusicCardData& data = _cards.at(index.row());
     const MediaCore& core = data.media.core();
     switch (role) {
-      case letter: return QVariant::fromValue(data);
-      case title: return core.name.value_or(QStringLiteral("Finding the track..."));
-      case subtitle: return core.artistName.value_or(QStringLiteral("Loading details..."));
-      case sender: return data.sender.name.value_or(QString()) + QStringLiteral(", 3 min ago");
-      case note: return data.note.value_or(QString());
-      case art: return core.artworkUrl.value_or(QString());
-      default: return {};
+      case letter:
+        return QVariant::fromValue(data);
+      case title:
+        return core.name.value_or(QStringLiteral("Finding the track..."));
+      case subtitle:
+        return core.artistName.value_or(QStringLiteral("Loading details..."));
+      case sender:
+        return data.sender.name.value_or(QString()) + QStringLiteral(", 3 min ago");
+      case note:
+        return data.note.value_or(QString());
+      case art:
+        return core.artworkUrl.value_or(QString());
+      default:
+        return {};
     }
   }
 
   QHash<int, QByteArray> roleNames() const override {
-    return {{letter, "letter"}, {title, "title"},   {subtitle, "subtitle"},
-            {sender, "sender"}, {note, "note"}, {art, "art"}};
+    return {{letter, "letter"}, {title, "title"}, {subtitle, "subtitle"},
+            {sender, "sender"}, {note, "note"},   {art, "art"}};
   }
 
  private:
@@ -155,10 +163,14 @@ void scroll(benchmark::State& state, const char* source, double& perFrame) {
   lyrette::bench::measureFrames(state, scene, perFrame);
 }
 
-void BM_MusicCardsScroll(benchmark::State& state) { scroll(state, cardsList, cardsMs); }
+void BM_MusicCardsScroll(benchmark::State& state) {
+  scroll(state, cardsList, cardsMs);
+}
 BENCHMARK(BM_MusicCardsScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-void BM_BareListScroll(benchmark::State& state) { scroll(state, bareList, bareMs); }
+void BM_BareListScroll(benchmark::State& state) {
+  scroll(state, bareList, bareMs);
+}
 BENCHMARK(BM_BareListScroll)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace

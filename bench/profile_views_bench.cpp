@@ -8,13 +8,13 @@
 #include "features/profile/views/avatar_crop_area.h"
 #include "features/profile/views/day_wave.h"
 
+#include <QtQml/qqml.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtQml/qqml.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>

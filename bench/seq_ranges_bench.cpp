@@ -19,13 +19,18 @@ constexpr qint64 letters = 100'000;
 
 SeqRanges history(qint64 every) {
   std::vector<SeqRange> pairs;
-  for (qint64 lo = 1; lo <= letters; lo += every) pairs.push_back({lo, std::min(lo + every - 2, letters)});
+  for (qint64 lo = 1; lo <= letters; lo += every)
+    pairs.push_back({lo, std::min(lo + every - 2, letters)});
   return SeqRanges(std::move(pairs));
 }
 
-qint64 everyFor(const benchmark::State& state) { return state.range(0); }
+qint64 everyFor(const benchmark::State& state) {
+  return state.range(0);
+}
 
-void args(benchmark::internal::Benchmark* b) { b->Arg(50)->Arg(2)->ArgNames({"gapEvery"}); }
+void args(benchmark::internal::Benchmark* b) {
+  b->Arg(50)->Arg(2)->ArgNames({"gapEvery"});
+}
 
 // The numbers of one screen of newly visible letters, merged into the history.
 void BM_MergeVisibleLetters(benchmark::State& state) {

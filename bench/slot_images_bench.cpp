@@ -91,9 +91,11 @@ Run measure(QQmlEngine& engine, const QByteArray& delegate, quint16 port, const 
   component.setData(
       "import QtQuick\nimport Lyrette.Core\n"
       "Grid { columns: 16; spacing: 2; property int ready: 0\n"
-      "  property string base: \"http://127.0.0.1:" + QByteArray::number(port) + "/" + prefix +
+      "  property string base: \"http://127.0.0.1:" +
+          QByteArray::number(port) + "/" + prefix +
           "/\"\n"
-          "  Repeater { model: " + QByteArray::number(pictures) + "; " + delegate + " } }\n",
+          "  Repeater { model: " +
+          QByteArray::number(pictures) + "; " + delegate + " } }\n",
       QUrl(QStringLiteral("qrc:/bench.qml")));
   QElapsedTimer clock;
   clock.start();
@@ -167,20 +169,18 @@ int main(int argc, char** argv) {
     }
   }
   const auto median = [](std::vector<Run> runs, qint64 Run::*field) {
-    std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
-      return a.*field < b.*field;
-    });
+    std::sort(runs.begin(), runs.end(),
+              [&](const Run& a, const Run& b) { return a.*field < b.*field; });
     return runs[runs.size() / 2].*field;
   };
 
   QTextStream out(stdout);
-  out << "slot images, " << pictures << " JPEGs of 1600x1600 into 48 px slots, median of "
-      << rounds << " rounds\n";
+  out << "slot images, " << pictures << " JPEGs of 1600x1600 into 48 px slots, median of " << rounds
+      << " rounds\n";
   for (int round = 0; round < rounds; ++round) {
-    out << "  round " << round << ": loader " << ours[round].ready << " in "
-        << ours[round].totalMs << " ms (stall " << ours[round].longestStallMs
-        << " ms), plain Image " << bare[round].ready << " in " << bare[round].totalMs
-        << " ms (stall " << bare[round].longestStallMs << " ms)\n";
+    out << "  round " << round << ": loader " << ours[round].ready << " in " << ours[round].totalMs
+        << " ms (stall " << ours[round].longestStallMs << " ms), plain Image " << bare[round].ready
+        << " in " << bare[round].totalMs << " ms (stall " << bare[round].longestStallMs << " ms)\n";
   }
   const qint64 oursTime = median(ours, &Run::totalMs), bareTime = median(bare, &Run::totalMs);
   const qint64 oursStall = median(ours, &Run::longestStallMs);
@@ -189,7 +189,8 @@ int main(int argc, char** argv) {
       << " ms\n";
   out << "  plain Image (asynchronous): all shown in " << bareTime << " ms, longest UI stall "
       << bareStall << " ms\n";
-  out << "  time ratio " << QString::number(double(oursTime) / std::max<qint64>(1, bareTime), 'f', 2)
+  out << "  time ratio "
+      << QString::number(double(oursTime) / std::max<qint64>(1, bareTime), 'f', 2)
       << ", stall ratio "
       << QString::number(double(oursStall) / std::max<qint64>(1, bareStall), 'f', 2) << "\n";
   serverThread.quit();

@@ -1,7 +1,7 @@
 // CPU per frame of the vibe picker's ink while a mouse drags the blob back and forth across all six
-// stops at 60 frames a second (the bar lies, the blob is lifted and carried, the marbled ink is stirred), against a
-// plain rounded rectangle dragged by the same mouse in the same window; and how many frames the
-// window renders while the picker rests.
+// stops at 60 frames a second (the bar lies, the blob is lifted and carried, the marbled ink is
+// stirred), against a plain rounded rectangle dragged by the same mouse in the same window; and how
+// many frames the window renders while the picker rests.
 
 #include "bench/list_scroll.h"
 #include "core/widgets/vibe_picker/vibe_ink_axis.h"
@@ -57,7 +57,8 @@ struct PickerScene {
   }
 
   void mouse(QEvent::Type type, QPointF at) {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, at, window.mapToGlobal(at), Qt::LeftButton, buttons, {});
     QCoreApplication::sendEvent(&window, &event);
   }
@@ -128,8 +129,9 @@ void BM_VibePickerAtRest(benchmark::State& state) {
   trailing.start();
   while (trailing.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   int frames = 0;
-  QObject::connect(&scene.window, &QQuickWindow::beforeSynchronizing, &scene.window,
-                   [&frames] { ++frames; }, Qt::DirectConnection);
+  QObject::connect(
+      &scene.window, &QQuickWindow::beforeSynchronizing, &scene.window, [&frames] { ++frames; },
+      Qt::DirectConnection);
   for (auto _ : state) {
     QElapsedTimer idle;
     idle.start();

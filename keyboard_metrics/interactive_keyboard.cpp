@@ -42,7 +42,9 @@ LiveKeyboardModel::LiveKeyboardModel(KeyboardTimer& timer, std::function<bool()>
                                      std::function<void()> changed)
     : _timer(timer), _dragging(std::move(dragging)), _changed(std::move(changed)) {}
 
-LiveKeyboardModel::~LiveKeyboardModel() { _timer.cancel(); }
+LiveKeyboardModel::~LiveKeyboardModel() {
+  _timer.cancel();
+}
 
 KeyboardMetrics LiveKeyboardModel::update(double bottomInset) {
   _height = bottomInset;

@@ -13,7 +13,9 @@ std::optional<QByteArray> HttpHeaders::value(QByteArrayView name) const {
   return std::nullopt;
 }
 
-bool HttpHeaders::contains(QByteArrayView name) const { return value(name).has_value(); }
+bool HttpHeaders::contains(QByteArrayView name) const {
+  return value(name).has_value();
+}
 
 void HttpHeaders::set(const QByteArray& name, const QByteArray& value) {
   for (auto& field : _fields) {
@@ -26,9 +28,8 @@ void HttpHeaders::set(const QByteArray& name, const QByteArray& value) {
 }
 
 void HttpHeaders::remove(QByteArrayView name) {
-  _fields.removeIf([&](const Field& field) {
-    return field.first.compare(name, Qt::CaseInsensitive) == 0;
-  });
+  _fields.removeIf(
+      [&](const Field& field) { return field.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void AbortSignal::abort() {

@@ -12,8 +12,9 @@ inline constexpr std::chrono::milliseconds kDefaultChunkTimeout{90'000};
 // transfer is aborted.
 class StreamReadTimeoutMiddleware final : public HttpMiddleware {
  public:
-  explicit StreamReadTimeoutMiddleware(std::chrono::milliseconds chunkTimeout = kDefaultChunkTimeout,
-                                       Clock& clock = Clock::system());
+  explicit StreamReadTimeoutMiddleware(
+      std::chrono::milliseconds chunkTimeout = kDefaultChunkTimeout,
+      Clock& clock = Clock::system());
 
   QCoro::Task<MiddlewareResponse> process(ContextPtr context, Next next) override;
 

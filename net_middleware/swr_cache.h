@@ -4,8 +4,6 @@
 
 #include "net_middleware/cached_response.h"
 
-
-
 namespace netmw {
 
 // The store behind the stale-while-revalidate middleware.

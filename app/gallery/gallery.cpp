@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlListReference>
@@ -17,8 +17,8 @@
 
 #include <iterator>
 #include <memory>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 // The feature modules whose views the gallery shows.
 Q_IMPORT_QML_PLUGIN(Lyrette_AuthPlugin)
@@ -159,9 +159,9 @@ QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const Q
     }
     for (size_t a = 0; a < frames.size(); ++a) {
       showFocused(*windows[a]);
-      const QString file = QDir(outDir).filePath(QStringLiteral("%1-%2-%3.png")
-                                                     .arg(name, appearances[a].modeName,
-                                                          appearances[a].densityName));
+      const QString file = QDir(outDir).filePath(
+          QStringLiteral("%1-%2-%3.png")
+              .arg(name, appearances[a].modeName, appearances[a].densityName));
       const QImage image = windows[a]->grabWindow();
       if (image.isNull() || !image.save(file))
         throw std::runtime_error(("Gallery: cannot write " + file).toStdString());
@@ -186,11 +186,11 @@ QStringList renderGallery(QQmlEngine& engine, const QString& outDir) {
 
 const QStringList& liquidGalleryViews() {
   static const QStringList views{
-      QStringLiteral("HalcyGlassButton"),  QStringLiteral("HalcySegmentedControl"),
-      QStringLiteral("HalcyTabBar"),       QStringLiteral("HalcyGlassLayer"),
-      QStringLiteral("AppSheetCard"),      QStringLiteral("HalcyMenuLayerView"),
+      QStringLiteral("HalcyGlassButton"),    QStringLiteral("HalcySegmentedControl"),
+      QStringLiteral("HalcyTabBar"),         QStringLiteral("HalcyGlassLayer"),
+      QStringLiteral("AppSheetCard"),        QStringLiteral("HalcyMenuLayerView"),
       QStringLiteral("HalcyMenuSourceOpen"), QStringLiteral("HalcyContextMenuOpen"),
-      QStringLiteral("ShellTabBar"),       QStringLiteral("ReactionPanel"),
+      QStringLiteral("ShellTabBar"),         QStringLiteral("ReactionPanel"),
       QStringLiteral("ScrollScaffold")};
   return views;
 }

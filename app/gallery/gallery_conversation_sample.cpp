@@ -6,8 +6,8 @@ namespace lyrette {
 
 namespace {
 
-ConversationItem letter(const char* id, ConversationDirection direction, int seq,
-                        const char* song, const char* artist, int minutesAgo) {
+ConversationItem letter(const char* id, ConversationDirection direction, int seq, const char* song,
+                        const char* artist, int minutesAgo) {
   Track track;
   track.id = QStringLiteral("t-") + QString::fromLatin1(id);
   track.status = MediaStatus::ready;
@@ -38,8 +38,8 @@ QList<ConversationItem> friendThread() {
   ConversationItem root = letter("c4", Dir::sent, 4, "Teardrop", "Massive Attack", 60 * 26);
   root.note = QStringLiteral("The one from the film");
   root.reaction = Reaction::good;
-  ConversationItem removed = letter("c3", Dir::received, 3, "Motion Sickness", "Phoebe Bridgers",
-                                    60 * 27);
+  ConversationItem removed =
+      letter("c3", Dir::received, 3, "Motion Sickness", "Phoebe Bridgers", 60 * 27);
   removed.noteRemoved = ModerationRule::harassment;
   removed.reaction = Reaction::maybe;
   return {newest, reply, sent, root, removed};

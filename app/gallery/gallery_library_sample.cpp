@@ -13,9 +13,8 @@ class SampleController : public LibraryStateController {
   void show(LibraryState state) { setState(std::move(state)); }
 };
 
-LibraryShare sampleLetter(const QString& id, qint64 seq, const QString& song,
-                          const QString& artist, const QString& sender, int minutesAgo,
-                          bool archived = false) {
+LibraryShare sampleLetter(const QString& id, qint64 seq, const QString& song, const QString& artist,
+                          const QString& sender, int minutesAgo, bool archived = false) {
   Track track;
   track.id = "t-" + id;
   track.status = MediaStatus::ready;
@@ -46,12 +45,12 @@ QList<LibraryShare> sampleArchive() {
   LibraryShare today = sampleLetter("a1", 9, "Retrograde", "James Blake", "Maya", 30, true);
   today.reaction = Reaction::good;
   today.reactionMessage = QStringLiteral("That falsetto");
-  LibraryShare yesterday = sampleLetter("a2", 8, "Motion Sickness", "Phoebe Bridgers", "Sam",
-                                        60 * 24 + 5, true);
+  LibraryShare yesterday =
+      sampleLetter("a2", 8, "Motion Sickness", "Phoebe Bridgers", "Sam", 60 * 24 + 5, true);
   LibraryShare week = sampleLetter("a3", 7, "Ivy", "Frank Ocean", "Jonas", 60 * 24 * 4, true);
   week.reaction = Reaction::skip;
-  LibraryShare earlier = sampleLetter("a4", 6, "Teardrop", "Massive Attack", "Maya",
-                                      60 * 24 * 30, true);
+  LibraryShare earlier =
+      sampleLetter("a4", 6, "Teardrop", "Massive Attack", "Maya", 60 * 24 * 30, true);
   return {today, yesterday, week, earlier};
 }
 

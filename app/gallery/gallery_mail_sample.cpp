@@ -12,11 +12,11 @@ Correspondent person(const char* id, const char* name, const char* username, int
   row.name = QString::fromUtf8(name);
   row.username = QString::fromLatin1(username);
   row.becameFriendsAt = QDateTime::currentDateTime().addDays(-200);
-  row.lastEvent = CorrespondentEvent{
-      .kind = CorrespondentEventKind::sentYouTrack,
-      .mediaName = QStringLiteral("Night Drive"),
-      .mediaKind = MediaKind::track,
-      .timestamp = QDateTime::currentDateTime().addSecs(-60 * minutesAgo)};
+  row.lastEvent =
+      CorrespondentEvent{.kind = CorrespondentEventKind::sentYouTrack,
+                         .mediaName = QStringLiteral("Night Drive"),
+                         .mediaKind = MediaKind::track,
+                         .timestamp = QDateTime::currentDateTime().addSecs(-60 * minutesAgo)};
   return row;
 }
 

@@ -55,10 +55,10 @@ void GalleryPictures::answer(QTcpSocket* socket) {
   if (name == u"pending.png") return;  // held open: the picture stays on its way
   const bool known = name == u"cover.png" || name == u"face.png";
   const QByteArray body = known ? drawn(name) : QByteArray("not here");
-  socket->write((known ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
-                       : "HTTP/1.1 404 Not Found\r\n") +
-                QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
-                "\r\nConnection: close\r\n\r\n" + body);
+  socket->write(
+      (known ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+      QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body);
   socket->disconnectFromHost();
 }
 

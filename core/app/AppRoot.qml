@@ -70,7 +70,8 @@ Item {
                                     objectName: "rootNavigator"
                                     authGuard: session.guardSource
                                     focus: true
-                                    observer: HeroController {}
+                                    observer: HeroController {
+                                    }
                                 }
                             }
                         }

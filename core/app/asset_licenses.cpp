@@ -14,7 +14,9 @@ QList<LicenseRegistry::Collector>& LicenseRegistry::collectors() {
   return list;
 }
 
-void LicenseRegistry::addCollector(Collector collector) { collectors().append(std::move(collector)); }
+void LicenseRegistry::addCollector(Collector collector) {
+  collectors().append(std::move(collector));
+}
 
 QList<LicenseEntry> LicenseRegistry::entries() {
   QList<LicenseEntry> all;
@@ -22,7 +24,9 @@ QList<LicenseEntry> LicenseRegistry::entries() {
   return all;
 }
 
-void LicenseRegistry::reset() { collectors().clear(); }
+void LicenseRegistry::reset() {
+  collectors().clear();
+}
 
 namespace {
 QString readAsset(const QString& path) {
@@ -55,7 +59,8 @@ void registerAssetLicenses() {
   LicenseRegistry::addCollector([] {
     QList<LicenseEntry> entries{
         {{QStringLiteral("Source Code Pro")}, readAsset(QStringLiteral(":/assets/fonts/OFL.txt"))},
-        {{QStringLiteral("Material Icons")}, readAsset(QStringLiteral(":/assets/icons/LICENSE.txt"))},
+        {{QStringLiteral("Material Icons")},
+         readAsset(QStringLiteral(":/assets/icons/LICENSE.txt"))},
     };
     for (const LinkedLibrary& library : linkedLibraries())
       entries.append({{library.name}, readAsset(library.licensePath)});
@@ -65,7 +70,7 @@ void registerAssetLicenses() {
 
 QStringList loadBundledFonts() {
   static const char* const files[] = {
-      ":/assets/fonts/SourceCodePro-Regular.ttf", ":/assets/fonts/SourceCodePro-Medium.ttf",
+      ":/assets/fonts/SourceCodePro-Regular.ttf",  ":/assets/fonts/SourceCodePro-Medium.ttf",
       ":/assets/fonts/SourceCodePro-Semibold.ttf", ":/assets/fonts/SourceCodePro-Bold.ttf",
       ":/assets/icons/MaterialIcons-Regular.ttf",
   };

@@ -19,7 +19,9 @@ QString clockSkeleton(const ClockFormat& clock) {
 }
 
 // A fixed reference day, so that an hour can be shown without a date.
-QDateTime atHour(int hour) { return QDateTime(QDate(2000, 1, 1), QTime(hour, 0)); }
+QDateTime atHour(int hour) {
+  return QDateTime(QDate(2000, 1, 1), QTime(hour, 0));
+}
 
 }  // namespace
 
@@ -31,8 +33,10 @@ bool ClockFormat::localeSaysTwelve(const QString& localeName) {
   // The period field "a", outside quoted literal text.
   bool quoted = false;
   for (const QChar c : l10n::bestPattern(localeName, QStringLiteral("jm"))) {
-    if (c == u'\'') quoted = !quoted;
-    else if (!quoted && c == u'a') return true;
+    if (c == u'\'')
+      quoted = !quoted;
+    else if (!quoted && c == u'a')
+      return true;
   }
   return false;
 }
@@ -41,7 +45,9 @@ QString ClockFormat::timeOf(const QDateTime& time) const {
   return formatLocal(localeName, clockSkeleton(*this), time);
 }
 
-QString ClockFormat::time(int hour) const { return timeOf(atHour(hour)); }
+QString ClockFormat::time(int hour) const {
+  return timeOf(atHour(hour));
+}
 
 std::optional<QString> ClockFormat::period(int hour) const {
   if (!twelveHour) return std::nullopt;
@@ -140,8 +146,7 @@ QString CalendarStamps::clockTimeOf(const QDateTime& time, qint64 at) const {
   if (!_todayOffset) {
     // The offset just before tomorrow's start tells whether today's held all day.
     const int early = QDateTime::fromMSecsSinceEpoch(startOf(1), Qt::LocalTime).offsetFromUtc();
-    const int late =
-        QDateTime::fromMSecsSinceEpoch(startOf(0) - 1, Qt::LocalTime).offsetFromUtc();
+    const int late = QDateTime::fromMSecsSinceEpoch(startOf(0) - 1, Qt::LocalTime).offsetFromUtc();
     _todayOffset = early == late ? std::optional<int>(early) : std::nullopt;
   }
   if (!*_todayOffset) return _timeFormat->format(_today, time.toLocalTime().time());

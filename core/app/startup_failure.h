@@ -2,15 +2,14 @@
 
 #include "core/app/window/window_chrome_controller.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 
 namespace lyrette {
-
 
 // The state behind the start-up failure screen: its retry and whether one is running.
 class StartupFailureState : public QObject {

@@ -17,9 +17,9 @@ constexpr std::array kValueOptions{"--text"sv, "--recipient"sv};
 constexpr std::array kFlags{"--share-target"sv};
 // The toolkit's own, as its application object reads them (one dash or two).
 constexpr std::array kToolkitValueOptions{
-    "platform"sv,    "platformpluginpath"sv, "platformtheme"sv, "plugin"sv,   "qwindowgeometry"sv,
-    "qwindowicon"sv, "qwindowtitle"sv,       "session"sv,       "display"sv,  "geometry"sv,
-    "name"sv,        "title"sv};
+    "platform"sv,        "platformpluginpath"sv, "platformtheme"sv, "plugin"sv,
+    "qwindowgeometry"sv, "qwindowicon"sv,        "qwindowtitle"sv,  "session"sv,
+    "display"sv,         "geometry"sv,           "name"sv,          "title"sv};
 constexpr std::array kToolkitFlags{"reverse"sv, "nograb"sv, "dograb"sv, "sync"sv};
 
 template <typename List>
@@ -37,8 +37,9 @@ std::string_view toolkitName(std::string_view argument) {
     return {};
   }
   if (argument.starts_with("qmljsdebugger=")) return argument;
-  return holds(kToolkitValueOptions, argument) || holds(kToolkitFlags, argument) ? argument
-                                                                                 : std::string_view();
+  return holds(kToolkitValueOptions, argument) || holds(kToolkitFlags, argument)
+             ? argument
+             : std::string_view();
 }
 
 }  // namespace
@@ -79,12 +80,13 @@ std::string usageText() {
          "anybody in, offline. Start it in a throw-away profile whose preferences choose it:\n"
          "  export XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d)\n"
          "  mkdir -p \"$XDG_CONFIG_HOME/lyrette\"\n"
-         "  echo '{\"app.environment\": \"mock\"}' > \"$XDG_CONFIG_HOME/lyrette/preferences.json\"\n"
+         "  echo '{\"app.environment\": \"mock\"}' > "
+         "\"$XDG_CONFIG_HOME/lyrette/preferences.json\"\n"
          "  lyrette\n";
 }
 
 std::optional<EarlyAnswer> answerBeforeStart(int argc, const char* const* argv,
-                                            const std::string& version) {
+                                             const std::string& version) {
   bool help = false;
   bool showVersion = false;
   std::optional<std::string> unknown;
@@ -107,9 +109,8 @@ std::optional<EarlyAnswer> answerBeforeStart(int argc, const char* const* argv,
   if (help) return EarlyAnswer{0, usageText(), {}};
   if (showVersion) return EarlyAnswer{0, "Lyrette " + version + "\n", {}};
   if (unknown) {
-    return EarlyAnswer{2, {},
-                       "lyrette: unknown option " + *unknown +
-                           "\nTry 'lyrette --help' for the options.\n"};
+    return EarlyAnswer{
+        2, {}, "lyrette: unknown option " + *unknown + "\nTry 'lyrette --help' for the options.\n"};
   }
   return std::nullopt;
 }

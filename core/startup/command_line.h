@@ -18,7 +18,7 @@ struct EarlyAnswer {
 // when the program starts. The values of "--text" and "--recipient", and what follows "--", are
 // never read as options. The toolkit's own options ("-platform xcb", "-reverse", ...) go on to it.
 std::optional<EarlyAnswer> answerBeforeStart(int argc, const char* const* argv,
-                                            const std::string& version);
+                                             const std::string& version);
 
 // The usage "--help" prints.
 std::string usageText();

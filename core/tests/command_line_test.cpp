@@ -24,8 +24,7 @@ TEST(CommandLineTest, AnswersHelpVersionAndUnknownOptionsBeforeTheStart) {
       {{"lyrette://i/abc", "https://lyrette.app/i/abc"}, std::nullopt, ""},
       {{"--share-target", "--text", "--help", "--recipient", "-x"}, std::nullopt, ""},
       // The toolkit's own options go on to it, with their values.
-      {{"-platform", "offscreen", "-reverse", "--qwindowtitle", "--bogus-title"}, std::nullopt,
-       ""},
+      {{"-platform", "offscreen", "-reverse", "--qwindowtitle", "--bogus-title"}, std::nullopt, ""},
       {{"--", "--not-an-option"}, std::nullopt, ""},
       {{"--help"}, 0, "Usage: lyrette"},
       {{"-h", "--nonsense"}, 0, "Usage: lyrette"},
@@ -48,9 +47,9 @@ TEST(CommandLineTest, AnswersHelpVersionAndUnknownOptionsBeforeTheStart) {
 
 TEST(CommandLineTest, TheUsageTellsTheLinksTheEnvironmentAndTheMock) {
   const std::string usage = usageText();
-  for (const char* part : {"lyrette://i/TOKEN", "lyrette://share?text=TEXT", "--share-target",
-                           "LYRETTE_REDUCED_MOTION", "\"app.environment\": \"mock\"",
-                           "preferences.json"}) {
+  for (const char* part :
+       {"lyrette://i/TOKEN", "lyrette://share?text=TEXT", "--share-target",
+        "LYRETTE_REDUCED_MOTION", "\"app.environment\": \"mock\"", "preferences.json"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // It fits a terminal.

@@ -27,7 +27,9 @@ QDateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
   return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
 
-const AppLocalizations& en() { return AppLocalizations::lookup(QLocale(QStringLiteral("en"))); }
+const AppLocalizations& en() {
+  return AppLocalizations::lookup(QLocale(QStringLiteral("en")));
+}
 
 TEST(CalendarDaysAgo, CountsLocalCalendarDays) {
   ASSERT_TRUE(berlin);
@@ -79,10 +81,12 @@ TEST(DateFormatterTest, SentenceAndListStamps) {
     QDateTime now, time;
     QString sentence, list;
   } cases[] = {
-      {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 10, 0), "10:00" + nnbsp + "AM", "10:00" + nnbsp + "AM"},
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 10, 0), "10:00" + nnbsp + "AM",
+       "10:00" + nnbsp + "AM"},
       {at(2026, 6, 15, 0, 20), at(2026, 6, 14, 23, 50), "30 min ago", "Yesterday"},
       {at(2026, 6, 15, 0, 30), at(2026, 6, 14, 23, 0), "yesterday", "Yesterday"},
-      {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 14, 0), "2:00" + nnbsp + "PM", "2:00" + nnbsp + "PM"},
+      {at(2026, 6, 15, 12, 0), at(2026, 6, 15, 14, 0), "2:00" + nnbsp + "PM",
+       "2:00" + nnbsp + "PM"},
       {at(2026, 6, 15, 12, 0), at(2026, 6, 12, 9, 0), "Fri", "Fri"},
       {at(2026, 6, 15, 12, 0), at(2026, 6, 8, 9, 0), "Jun 8", "Jun 8"},
       {at(2026, 6, 15, 12, 0), at(2026, 6, 18, 9, 0), "Jun 18", "Jun 18"},
@@ -177,7 +181,7 @@ TEST(DateFormatterTest, DatesAreShownInLocalTime) {
 
 TEST(DateFormatterTest, Durations) {
   const std::pair<qint64, const char*> cases[] = {
-      {0, "0:00"},    {59, "0:59"},       {245, "4:05"},      {720, "12:00"},
+      {0, "0:00"},       {59, "0:59"},      {245, "4:05"},       {720, "12:00"},
       {3600, "1:00:00"}, {3725, "1:02:05"}, {36000, "10:00:00"},
   };
   for (const auto& [seconds, text] : cases) {
@@ -208,7 +212,8 @@ TEST(GroupByDateBucket, GroupsRunsOfTheSameBucket) {
   const QDateTime now = at(2026, 6, 15, 12, 0);
   const auto group = [&](const QList<Item>& items) {
     QList<std::pair<QString, QList<int>>> result;
-    for (const auto& g : groupByDateBucket(items, [](const Item& i) { return i.second; }, now)) {
+    for (const auto& g : groupByDateBucket(
+             items, [](const Item& i) { return i.second; }, now)) {
       QList<int> ids;
       for (const Item& item : g.items) ids << item.first;
       result.append({toString(g.bucket), ids});
@@ -218,10 +223,11 @@ TEST(GroupByDateBucket, GroupsRunsOfTheSameBucket) {
   EXPECT_TRUE(group({}).isEmpty());
 
   using Groups = QList<std::pair<QString, QList<int>>>;
-  EXPECT_EQ(group({{1, at(2026, 6, 15, 9, 0)}, {2, at(2026, 6, 13, 9, 0)}, {3, at(2026, 6, 14, 9, 0)}}),
-            (Groups{{"RelativeDateBucket.today", {1}},
-                    {"RelativeDateBucket.thisWeek", {2}},
-                    {"RelativeDateBucket.yesterday", {3}}}));
+  EXPECT_EQ(
+      group({{1, at(2026, 6, 15, 9, 0)}, {2, at(2026, 6, 13, 9, 0)}, {3, at(2026, 6, 14, 9, 0)}}),
+      (Groups{{"RelativeDateBucket.today", {1}},
+              {"RelativeDateBucket.thisWeek", {2}},
+              {"RelativeDateBucket.yesterday", {3}}}));
   EXPECT_EQ(group({{1, at(2026, 6, 16, 9, 0)},
                    {2, at(2026, 6, 15, 9, 0)},
                    {3, at(2026, 6, 14, 9, 0)},
@@ -242,15 +248,17 @@ TEST(GroupByDateBucket, GroupsRunsOfTheSameBucket) {
 TEST(SkeletonFormatTest, ReadsAsIcusOwnFormatOnEveryThread) {
   const char* const locales[] = {"en", "de", "ru", "ar", "fa", "th", "ja", "hi", "zh_Hant", "he"};
   const char* const skeletons[] = {"jm", "Hm", "a", "E", "MMMd", "yMd", "yMMMd", "MMMMd"};
-  const QDateTime moments[] = {at(2026, 3, 5, 0, 0), at(2026, 3, 5, 12, 5), at(1999, 12, 31, 23, 59),
-                               at(2040, 7, 1, 7, 30)};
+  const QDateTime moments[] = {at(2026, 3, 5, 0, 0), at(2026, 3, 5, 12, 5),
+                               at(1999, 12, 31, 23, 59), at(2040, 7, 1, 7, 30)};
   std::vector<QString> expected;
   for (const char* locale : locales) {
     for (const char* skeleton : skeletons) {
-      const QString pattern = l10n::bestPattern(QString::fromLatin1(locale), QString::fromLatin1(skeleton));
+      const QString pattern =
+          l10n::bestPattern(QString::fromLatin1(locale), QString::fromLatin1(skeleton));
       UErrorCode status = U_ZERO_ERROR;
       icu::SimpleDateFormat icuFormat(
-          icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size())),
+          icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()),
+                             int32_t(pattern.size())),
           icu::Locale(locale), status);
       ASSERT_TRUE(U_SUCCESS(status)) << locale << " " << skeleton;
       icuFormat.adoptTimeZone(icu::TimeZone::createTimeZone("Etc/UTC"));
@@ -266,7 +274,8 @@ TEST(SkeletonFormatTest, ReadsAsIcusOwnFormatOnEveryThread) {
     std::vector<QString> seen;
     for (const char* locale : locales) {
       for (const char* skeleton : skeletons) {
-        const l10n::SkeletonFormat format(QString::fromLatin1(locale), QString::fromLatin1(skeleton));
+        const l10n::SkeletonFormat format(QString::fromLatin1(locale),
+                                          QString::fromLatin1(skeleton));
         for (const QDateTime& moment : moments) {
           seen.push_back(format.format(moment.date(), moment.time()));
         }

@@ -24,7 +24,8 @@ namespace {
 
 TEST(LoggerTest, ListenersReceiveLevelTextAndStack) {
   std::vector<LogMessage> seen;
-  const int handle = Logger::instance().addListener([&](const LogMessage& m) { seen.push_back(m); });
+  const int handle =
+      Logger::instance().addListener([&](const LogMessage& m) { seen.push_back(m); });
   logVerbose(9, "clamped");
   logError("[Component] failed", QString("frame #0"));
   Logger::instance().removeListener(handle);

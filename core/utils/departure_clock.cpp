@@ -14,8 +14,12 @@ void DepartureClock::arm(const QString& key, std::function<void()> onDeparted) {
   _timers.insert(key, std::move(timer));
 }
 
-void DepartureClock::disarm(const QString& key) { _timers.remove(key); }
+void DepartureClock::disarm(const QString& key) {
+  _timers.remove(key);
+}
 
-void DepartureClock::dispose() { _timers.clear(); }
+void DepartureClock::dispose() {
+  _timers.clear();
+}
 
 }  // namespace lyrette

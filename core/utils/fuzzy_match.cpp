@@ -12,7 +12,13 @@ namespace {
 // White space as JavaScript-style "\s" knows it, plus the word separators of titles and names.
 bool isSeparator(QChar c) {
   switch (c.unicode()) {
-    case '-': case '_': case '.': case ',': case '/': case '(': case ')':
+    case '-':
+    case '_':
+    case '.':
+    case ',':
+    case '/':
+    case '(':
+    case ')':
     case 0xFEFF:
       return true;
     case 0x85:  // NEL is no "\s"

@@ -2,8 +2,14 @@
 
 namespace lyrette {
 
-QCoro::Task<> HapticFeedbackHelper::mediumImpact() { co_return; }
-QCoro::Task<> HapticFeedbackHelper::lightImpact() { co_return; }
-QCoro::Task<> HapticFeedbackHelper::selectionClick() { co_return; }
+QCoro::Task<> HapticFeedbackHelper::mediumImpact() {
+  co_return;
+}
+QCoro::Task<> HapticFeedbackHelper::lightImpact() {
+  co_return;
+}
+QCoro::Task<> HapticFeedbackHelper::selectionClick() {
+  co_return;
+}
 
 }  // namespace lyrette

@@ -4,9 +4,13 @@
 
 namespace lyrette {
 
-SingleActivator commandKey(Qt::Key key) { return SingleActivator{.key = key, .control = true}; }
+SingleActivator commandKey(Qt::Key key) {
+  return SingleActivator{.key = key, .control = true};
+}
 
-bool isCommandModifier(Qt::Key key) { return key == Qt::Key_Control; }
+bool isCommandModifier(Qt::Key key) {
+  return key == Qt::Key_Control;
+}
 
 QStringList keyCapsOf(const ShortcutActivator& activator) {
   if (std::holds_alternative<CharacterActivator>(activator)) return {QStringLiteral("?")};

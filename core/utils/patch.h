@@ -21,8 +21,9 @@ class Patch {
   // Implicit, so that designated initialisers read naturally; also takes what T is built from
   // (std::nullopt for a nullable field, a string literal for a QString field).
   template <typename U>
-    requires(!std::is_same_v<std::remove_cvref_t<U>, Patch> && std::is_constructible_v<T, U &&>)
-  Patch(U&& value) : _value(std::in_place, std::forward<U>(value)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<U>, Patch> && std::is_constructible_v<T, U&&>)
+      Patch(U&& value)
+      : _value(std::in_place, std::forward<U>(value)) {}
 
   static Patch absent() { return Patch(); }
 

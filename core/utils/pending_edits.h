@@ -61,8 +61,8 @@ class PendingEdits {
 
   // The row's shown value, or none when the row has no pending edit.
   std::optional<T> shown(const QString& id) const {
-    const auto it = std::find_if(_rows.begin(), _rows.end(),
-                                 [&id](const Row& row) { return row.id == id; });
+    const auto it =
+        std::find_if(_rows.begin(), _rows.end(), [&id](const Row& row) { return row.id == id; });
     return it == _rows.end() ? std::nullopt : std::optional<T>(it->shown());
   }
 
@@ -82,8 +82,8 @@ class PendingEdits {
   };
 
   Row* find(const QString& id) {
-    const auto it = std::find_if(_rows.begin(), _rows.end(),
-                                 [&id](const Row& row) { return row.id == id; });
+    const auto it =
+        std::find_if(_rows.begin(), _rows.end(), [&id](const Row& row) { return row.id == id; });
     return it == _rows.end() ? nullptr : &*it;
   }
 
@@ -92,8 +92,8 @@ class PendingEdits {
   Row settle(const Edit& edit) {
     const auto rowIt = std::find_if(_rows.begin(), _rows.end(),
                                     [&edit](const Row& row) { return row.id == edit->id; });
-    const bool found = rowIt != _rows.end() &&
-                       std::find(rowIt->edits.begin(), rowIt->edits.end(), edit) != rowIt->edits.end();
+    const bool found = rowIt != _rows.end() && std::find(rowIt->edits.begin(), rowIt->edits.end(),
+                                                         edit) != rowIt->edits.end();
     if (!found) {
       throw std::logic_error(
           QStringLiteral("PendingEdits: правка %1 уже получила ответ").arg(edit->id).toStdString());

@@ -26,6 +26,8 @@ void QuietRetry::reset() {
   _attempts = 0;
 }
 
-void QuietRetry::cancel() { _timer.reset(); }
+void QuietRetry::cancel() {
+  _timer.reset();
+}
 
 }  // namespace lyrette

@@ -27,7 +27,9 @@ class HalcyContextMenuDriver::Overlay final : public HalcyMenuOverlay {
 };
 
 HalcyContextMenuDriver::HalcyContextMenuDriver(QQuickItem* region, QVariant tag, Hooks hooks)
-    : _region(region), _tag(std::move(tag)), _hooks(std::move(hooks)),
+    : _region(region),
+      _tag(std::move(tag)),
+      _hooks(std::move(hooks)),
       _clock(std::make_unique<HalcyClock>(region, *this)) {}
 
 HalcyContextMenuDriver::~HalcyContextMenuDriver() {

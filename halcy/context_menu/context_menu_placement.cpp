@@ -25,13 +25,12 @@ QRectF halcyPreviewNow(QRectF flightSource, const HalcyContextPlacement& placeme
                        double progress) {
   const QRectF& to = placement.previewRect;
   const auto lerp = [progress](double a, double b) { return a + (b - a) * progress; };
-  return QRectF(QPointF(lerp(flightSource.left(), to.left()), lerp(flightSource.top(), to.top())),
-                QPointF(lerp(flightSource.right(), to.right()),
-                        lerp(flightSource.bottom(), to.bottom())));
+  return QRectF(
+      QPointF(lerp(flightSource.left(), to.left()), lerp(flightSource.top(), to.top())),
+      QPointF(lerp(flightSource.right(), to.right()), lerp(flightSource.bottom(), to.bottom())));
 }
 
-QPointF halcyLandingStretch(const HalcyContextPlacement& placement, double progress,
-                            bool landing) {
+QPointF halcyLandingStretch(const HalcyContextPlacement& placement, double progress, bool landing) {
   const QSizeF source = placement.sourceRect.size();
   if (!landing || source.width() <= 0 || source.height() <= 0) return {};
   const QPointF offset(placement.previewRect.width() / source.width() - 1,

@@ -34,8 +34,7 @@ QRectF halcyPreviewNow(QRectF flightSource, const HalcyContextPlacement& placeme
 
 // How the child on the page is stretched while the closing flight overshoots below 0: the
 // preview's growth over the source times the overshoot, zero otherwise.
-QPointF halcyLandingStretch(const HalcyContextPlacement& placement, double progress,
-                            bool landing);
+QPointF halcyLandingStretch(const HalcyContextPlacement& placement, double progress, bool landing);
 
 // The scrim under a lifted preview: darker in dark mode.
 double halcyContextScrimOpacity(bool dark);

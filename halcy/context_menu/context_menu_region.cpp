@@ -12,10 +12,10 @@
 #include "halcy/motion/pointer_clock_io.h"
 #include "halcy/theme/theme_scope.h"
 
-#include <utility>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquickrectangle_p.h>
 #include <QtQuick/private/qquickshadereffectsource_p.h>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,7 +38,10 @@ class ContextPreview final : public QQuickItem {
  public:
   ContextPreview(QQuickItem* parent, QQuickItem* view, HalcyFlightHandle* flight,
                  HalcyContextPlacement placement, std::optional<PreviewSurface> surface)
-      : QQuickItem(parent), _flight(flight), _placement(placement), _view(view),
+      : QQuickItem(parent),
+        _flight(flight),
+        _placement(placement),
+        _view(view),
         _surfaceLook(std::move(surface)) {
     setObjectName(QStringLiteral("contextMenuPreview"));
     halcyFillParent(this);
@@ -88,7 +91,8 @@ class ContextPreview final : public QQuickItem {
     // The software renderer's pictures have no alpha: what the view leaves clear comes out
     // black, over the surface. The view, hidden on the page while it flies, stands on the
     // surface colour in its own picture there.
-    const bool software = window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    const bool software =
+        window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     if (_surfaceLook && software) {
       _backdrop = new QQuickRectangle(_view);
       _backdrop->setObjectName(QStringLiteral("contextMenuPreviewBackdrop"));
@@ -135,8 +139,7 @@ HalcyContextMenuHold::Button holdButtonOf(Qt::MouseButton button) {
 HalcyContextMenuRegion::HalcyContextMenuRegion(QQuickItem* parent)
     : QQuickItem(parent),
       _hold(HalcyContextMenuHold::Callbacks{
-          [this](std::optional<int> pointer) { launch(pointer); },
-          [this] { close(); },
+          [this](std::optional<int> pointer) { launch(pointer); }, [this] { close(); },
           [this](int pointer, QPointF at) {
             driver().controller().menuPointerMove(HalcyContextMenuDriver::menuEvent(
                 HalcyMenuPointerPhase::move, pointer, at, _lastStampMicros));
@@ -260,7 +263,8 @@ HalcyMenuEntryList HalcyContextMenuRegion::buildEntries() const {
       HalcyMenuSource::entriesFromJs(QJSValue(_entriesBuilder).call()));
 }
 
-void HalcyContextMenuRegion::setPresentationController(HalcyMenuPresentationController* controller) {
+void HalcyContextMenuRegion::setPresentationController(
+    HalcyMenuPresentationController* controller) {
   if (controller == _presentation) return;
   if (_presentation) _presentation->detach(this);
   _presentation = controller;
@@ -560,20 +564,20 @@ void HalcyContextMenuRegion::followFlight(HalcyFlightHandle* flight, bool pressF
       applyScale();
     });
   }
-  connect(flight, &HalcyFlightHandle::finished, this, [this, followed, pressFlight,
-                                                       done = _flightDone] {
-    done.complete();
-    if (pressFlight && _hold.pressFlight()) {
-      _hold.pressFlightCompleted(now());
-      startHoldClock();
-    }
-    if (followed == _flight) {
-      _placement.reset();
-      _stretch = {};
-    }
-    applyScale();
-    Q_EMIT flightChanged();
-  });
+  connect(flight, &HalcyFlightHandle::finished, this,
+          [this, followed, pressFlight, done = _flightDone] {
+            done.complete();
+            if (pressFlight && _hold.pressFlight()) {
+              _hold.pressFlightCompleted(now());
+              startHoldClock();
+            }
+            if (followed == _flight) {
+              _placement.reset();
+              _stretch = {};
+            }
+            applyScale();
+            Q_EMIT flightChanged();
+          });
 }
 
 }  // namespace halcy

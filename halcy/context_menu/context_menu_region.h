@@ -35,8 +35,7 @@ class HalcyContextMenuRegion : public QQuickItem {
   // The surface the lifted preview stands on, rounded as the menu and with its shadow: the
   // colour of the list the view sits in, so a view without a background of its own reads as a
   // card above the dimmed list. None: the preview is the bare view.
-  Q_PROPERTY(QColor previewColor READ previewColor WRITE setPreviewColor NOTIFY
-                 previewColorChanged)
+  Q_PROPERTY(QColor previewColor READ previewColor WRITE setPreviewColor NOTIFY previewColorChanged)
   // A function returning the menu's entries, called each time the preview is lifted (the menu
   // source's entry form); without entries the preview lifts alone.
   Q_PROPERTY(QJSValue entriesBuilder READ entriesBuilder WRITE setEntriesBuilder NOTIFY
@@ -44,9 +43,9 @@ class HalcyContextMenuRegion : public QQuickItem {
   Q_PROPERTY(QQmlListProperty<QObject> content READ content CONSTANT)
   Q_PROPERTY(halcy::HalcyFlightHandle* flight READ flight NOTIFY flightChanged)
   // Through which others open the region and learn when its presentation has ended.
-  Q_PROPERTY(halcy::HalcyMenuPresentationController* presentationController READ
-                 presentationController WRITE setPresentationController NOTIFY
-                     presentationControllerChanged)
+  Q_PROPERTY(
+      halcy::HalcyMenuPresentationController* presentationController READ presentationController
+          WRITE setPresentationController NOTIFY presentationControllerChanged)
   Q_CLASSINFO("DefaultProperty", "content")
 
  public:

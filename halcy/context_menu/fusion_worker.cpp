@@ -23,9 +23,8 @@ constexpr double kSameRequest = 0.0004;
 constexpr double kFits = 0.02;
 
 HalcyRoundedRect shapeOf(const std::vector<double>& key, int at) {
-  return HalcyRoundedRect::fromRect(QRectF(QPointF(key[at], key[at + 1]),
-                                           QPointF(key[at + 2], key[at + 3])),
-                                    key[at + 4]);
+  return HalcyRoundedRect::fromRect(
+      QRectF(QPointF(key[at], key[at + 1]), QPointF(key[at + 2], key[at + 3])), key[at + 4]);
 }
 
 HalcyGlassOutlineParts computeSilhouette(const std::vector<double>& key) {
@@ -122,8 +121,8 @@ HalcyFusionPool& HalcyFusionPool::process() {
 }
 
 int HalcyFusionPool::announcedCount() const {
-  return static_cast<int>(
-      std::count_if(_workers.begin(), _workers.end(), [](const auto& w) { return w->port != nullptr; }));
+  return static_cast<int>(std::count_if(_workers.begin(), _workers.end(),
+                                        [](const auto& w) { return w->port != nullptr; }));
 }
 
 int HalcyFusionPool::busyCount() const {
@@ -161,8 +160,8 @@ void HalcyFusionPool::request(const HalcyFusionKey& key, const void* owner) {
   }
   _waiting.push_back({key, owner});
   if (_waiting.size() > kMaxWaiting) _waiting.pop_front();
-  const bool allAnnounced =
-      std::all_of(_workers.begin(), _workers.end(), [](const auto& w) { return w->port != nullptr; });
+  const bool allAnnounced = std::all_of(_workers.begin(), _workers.end(),
+                                        [](const auto& w) { return w->port != nullptr; });
   if (_workers.size() < kMaxWorkers && allAnnounced) spawn();
 }
 
@@ -200,8 +199,8 @@ void HalcyFusionPool::spawn() {
   Worker& added = *worker;
   _workers.push_back(std::move(worker));
   try {
-    added.thread =
-        std::thread(&HalcyFusionPool::workerMain, this, _port.get(), added.index, _compute, added.handle);
+    added.thread = std::thread(&HalcyFusionPool::workerMain, this, _port.get(), added.index,
+                               _compute, added.handle);
   } catch (const std::system_error&) {
     fail();
   }
@@ -233,8 +232,7 @@ void HalcyFusionPool::receiveAnnouncement(Announcement message) {
 }
 
 void HalcyFusionPool::receiveReply(Reply message) {
-  const bool wellFormed = message.index >= 0 &&
-                          message.index < static_cast<int>(_workers.size()) &&
+  const bool wellFormed = message.index >= 0 && message.index < static_cast<int>(_workers.size()) &&
                           message.key.size() == 12;
   if (!wellFormed) {
     fail();
@@ -244,7 +242,8 @@ void HalcyFusionPool::receiveReply(Reply message) {
   if (!worker.stale) {
     HalcyGlassOutlineParts parts;
     if (!message.samples) {
-      parts = HalcyGlassOutlineParts::edge(std::move(message.edgeRuns), std::move(message.edgePoints));
+      parts =
+          HalcyGlassOutlineParts::edge(std::move(message.edgeRuns), std::move(message.edgePoints));
     } else {
       parts.samples = std::move(message.samples);
       parts.cols = message.size[0];

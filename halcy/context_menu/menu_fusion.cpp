@@ -20,26 +20,25 @@ QSizeF HalcyMenuAttachment::fitPreview(QSizeF overlay, QMarginsF insets, QSizeF 
   if (preview.width() <= 0 || preview.height() <= 0) return preview;
   const double width = std::max(overlay.width() - insets.left() - insets.right() - 32, 0.0);
   const double height = std::max(overlay.height() - insets.top() - insets.bottom() - 32, 0.0);
-  const double scale =
-      std::min({width / preview.width(), height / preview.height(), 1.0});
+  const double scale = std::min({width / preview.width(), height / preview.height(), 1.0});
   return preview * scale;
 }
 
 QSizeF HalcyMenuAttachment::blobSize(QSizeF size, double height) {
-  return QSizeF(0.4 * std::min(size.width(), height),
-                0.4 * std::min(size.width(), size.height()));
+  return QSizeF(0.4 * std::min(size.width(), height), 0.4 * std::min(size.width(), size.height()));
 }
 
 std::size_t qHash(const HalcyMenuAttachment& attachment, std::size_t seed) {
   const QRectF& s = attachment.sourceRect;
   const QRectF& p = attachment.previewRect;
-  return qHashMulti(seed, s.x(), s.y(), s.width(), s.height(), p.x(), p.y(), p.width(),
-                    p.height(), attachment.gap);
+  return qHashMulti(seed, s.x(), s.y(), s.width(), s.height(), p.x(), p.y(), p.width(), p.height(),
+                    attachment.gap);
 }
 
 double HalcyFusionTurns::radiusAt(double time) const {
   double value = 0;
-  for (const Turn& turn : _turns) value = std::max(value, _envelope(turn.opening, time - turn.start));
+  for (const Turn& turn : _turns)
+    value = std::max(value, _envelope(turn.opening, time - turn.start));
   if (value < 0.2) return 0;
   return std::min(value, 20.0);
 }
@@ -79,8 +78,8 @@ bool HalcyMenuFusion::sameGrid(double radius1, double radius2) {
 
 void HalcyMenuFusion::writeKey(HalcyFusionKey& key, const HalcyRoundedRect& a,
                                const HalcyRoundedRect& b, bool optics, double radius) {
-  key = {a.left, a.top, a.right, a.bottom, a.topLeft.x, b.left, b.top, b.right, b.bottom,
-         b.topLeft.x, radius, optics ? 1.0 : 0.0};
+  key = {a.left, a.top,   a.right,  a.bottom,    a.topLeft.x, b.left,
+         b.top,  b.right, b.bottom, b.topLeft.x, radius,      optics ? 1.0 : 0.0};
 }
 
 HalcyGlassOutlinePtr HalcyMenuFusion::outline(const HalcyRoundedRect& a, const HalcyRoundedRect& b,

@@ -41,8 +41,7 @@ struct HalcyMenuAttachment {
 
   // Headroom and margin take no part: they are the same in every attachment made.
   bool operator==(const HalcyMenuAttachment& other) const {
-    return sourceRect == other.sourceRect && previewRect == other.previewRect &&
-           gap == other.gap;
+    return sourceRect == other.sourceRect && previewRect == other.previewRect && gap == other.gap;
   }
 };
 

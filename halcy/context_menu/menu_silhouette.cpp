@@ -114,7 +114,11 @@ void turnOf(const OpticalCorners& c, const double* column, const double* row, do
 class Silhouette {
  public:
   Silhouette(const HalcyRoundedRect& a, const HalcyRoundedRect& b, bool optics, double radius)
-      : _a(a, a.topLeft.x), _b(b, b.topLeft.x), _shapeA(a), _shapeB(b), _optics(optics),
+      : _a(a, a.topLeft.x),
+        _b(b, b.topLeft.x),
+        _shapeA(a),
+        _shapeB(b),
+        _optics(optics),
         _radius(radius) {
     _s = HalcyMenuFusion::stepOf(radius);
     _n = HalcyMenuFusion::reachOf(radius);
@@ -226,16 +230,16 @@ class Silhouette {
         const int c0 = 2 * k, r0 = 2 * j;
         // A magnitude that is not a number compares false and never marks.
         marks[static_cast<std::size_t>(j) * _blockCols + k] =
-            magnitude(c0, r0) <= _u || magnitude(c0 + 2, r0) <= _u ||
-            magnitude(c0, r0 + 2) <= _u || magnitude(c0 + 2, r0 + 2) <= _u;
+            magnitude(c0, r0) <= _u || magnitude(c0 + 2, r0) <= _u || magnitude(c0, r0 + 2) <= _u ||
+            magnitude(c0 + 2, r0 + 2) <= _u;
       }
     }
 
     if (_stride == 2) fillMarkedBlocks();
 
     if (!_optics) {
-      return halcyGlassOutlineEdgeParts(2, _blockCols, _cols, marks, _rows, _scratch.trace,
-                                        _left, _s, _top);
+      return halcyGlassOutlineEdgeParts(2, _blockCols, _cols, marks, _rows, _scratch.trace, _left,
+                                        _s, _top);
     }
     return halcyGlassOutlinePartsFromFields(2, _blockCols, _cols, _scratch.fields[0],
                                             _scratch.fields[1], marks, _left, _s, _top, _rows,
@@ -392,16 +396,17 @@ class Silhouette {
     return flags;
   }
 
-  void storeOptics(std::size_t at, int k, std::uint8_t rowFlags, double value, double f,
-                   double g) {
+  void storeOptics(std::size_t at, int k, std::uint8_t rowFlags, double value, double f, double g) {
     _scratch.fields[0][at] = value;
     const double m = std::clamp((g - f) / (2 * _blend) + 0.5, 0.0, 1.0);
     _scratch.fields[1][at] = _depthB + (_depthA - _depthB) * m;
     const std::uint8_t applies = rowFlags & _scratch.columns[k];
     const int j = static_cast<int>(at / _coarseCols);
     double ax = 1, ay = 0, bx = 1, by = 0;
-    if (applies & 1) turnOf(_cornersA, &_scratch.optics[0][3 * k], &_scratch.optics[1][3 * j], ax, ay);
-    if (applies & 2) turnOf(_cornersB, &_scratch.optics[2][3 * k], &_scratch.optics[3][3 * j], bx, by);
+    if (applies & 1)
+      turnOf(_cornersA, &_scratch.optics[0][3 * k], &_scratch.optics[1][3 * j], ax, ay);
+    if (applies & 2)
+      turnOf(_cornersB, &_scratch.optics[2][3 * k], &_scratch.optics[3][3 * j], bx, by);
     std::vector<double>& turns = _scratch.fields[3];
     if (applies != 0 && m < 1) {
       turns[2 * at] = bx + (ax - bx) * m;
@@ -482,12 +487,14 @@ double halcyRiceMean(double nu, double sigma) {
   const double t = (a / 3.75) * (a / 3.75);
   // Abramowitz and Stegun 9.8.1 and 9.8.3: I0(a) and I1(a) / a.
   const double i0 =
-      1 + t * (3.5156229 +
-               t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813)))));
+      1 +
+      t * (3.5156229 +
+           t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813)))));
   const double i1 =
-      a * (0.5 + t * (0.87890594 +
-                      t * (0.51498869 +
-                           t * (0.15084934 + t * (0.02658733 + t * (0.00301532 + t * 0.00032411))))));
+      a *
+      (0.5 + t * (0.87890594 +
+                  t * (0.51498869 +
+                       t * (0.15084934 + t * (0.02658733 + t * (0.00301532 + t * 0.00032411))))));
   return sigma * kRootHalfPi * std::exp(-a) * ((1 + 2 * a) * i0 + 2 * a * i1);
 }
 

@@ -26,7 +26,8 @@ void HalcyFocusRing::paint(QPainter* painter) {
   const QRectF ring = ringRect(control).translated(kMargin, kMargin);
   const double pill = std::min(ring.width(), ring.height()) / 2;
   painter->setRenderHint(QPainter::Antialiasing);
-  painter->setPen(QPen(QColor::fromRgba(kColor), kWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter->setPen(
+      QPen(QColor::fromRgba(kColor), kWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   painter->setBrush(Qt::NoBrush);
   if (_cornerRadius == 0) {
     painter->drawRect(ring);

@@ -6,10 +6,10 @@
 #include "halcy/semantics/semantics_blocker.h"
 #include "halcy/theme/theme_scope.h"
 
+#include <QtQuick/private/qquickitem_p.h>
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QQuickWindow>
-#include <QtQuick/private/qquickitem_p.h>
 
 namespace halcy {
 

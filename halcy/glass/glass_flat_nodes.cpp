@@ -122,7 +122,8 @@ QSGGeometry* coloredTriangles(int count) {
 
 }  // namespace
 
-void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color, const QImage* without) {
+void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color,
+                        const QImage* without) {
   const double a = color.alphaF();
   const double r = color.redF() * a, g = color.greenF() * a, b = color.blueF() * a;
   for (int y = 0; y < image.height(); ++y) {
@@ -177,7 +178,6 @@ void halcyBlurMask(QImage& mask, double sigma) {
     }
   }
 }
-
 
 bool HalcyFlatShadow::sameKey(const HalcyFlatShadow& other) const {
   // The paths are compared as objects: a new outline is a new path.

@@ -59,7 +59,8 @@ struct HalcyFlatPiece {
 void halcyBlurMask(QImage& mask, double sigma);
 // Paints a colour through an 8-bit mask over a premultiplied image of the same size; `without`,
 // when given, takes its coverage out of the mask.
-void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color, const QImage* without = nullptr);
+void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color,
+                        const QImage* without = nullptr);
 
 // The shadows of a body: the outline moved by each offset and blurred, kept out of the cover
 // (or the outline). None when nothing shows. `reuse` is handed back when its key is equal.

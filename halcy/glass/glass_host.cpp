@@ -414,25 +414,25 @@ void HalcyGlassHost::collect(Drawn& drawn) const {
   };
   // Liquid views draw the surfaces; only the borders stay here.
   if (!_liquidView) switch (_mode) {
-    case HalcyGlassMode::surface:
-    case HalcyGlassMode::fill: {
-      if (frame.surfaces().empty()) break;
-      const HalcyGlassSurface& surface = frame.surfaces().front();
-      if (GlassBuiltInPainter::visible(surface)) fill(surface, surface.localShape());
-      break;
+      case HalcyGlassMode::surface:
+      case HalcyGlassMode::fill: {
+        if (frame.surfaces().empty()) break;
+        const HalcyGlassSurface& surface = frame.surfaces().front();
+        if (GlassBuiltInPainter::visible(surface)) fill(surface, surface.localShape());
+        break;
+      }
+      case HalcyGlassMode::layer: {
+        const HalcyGlassLayerParts& parts = frame.partsFor(HalcyGlassTier::flat);
+        for (const HalcyGlassSurface& surface : parts.fills) fill(surface, surface.shape);
+        for (const HalcyGlassSurface& surface : parts.surfaces) fill(surface, surface.shape);
+        for (const auto& part : parts.bodies) body(part.surfaces, *part.outline);
+        for (const HalcyGlassSurface& surface : parts.floating) fill(surface, surface.shape);
+        break;
+      }
+      case HalcyGlassMode::body:
+        if (frame.outline()) body(frame.surfaces(), *frame.outline());
+        break;
     }
-    case HalcyGlassMode::layer: {
-      const HalcyGlassLayerParts& parts = frame.partsFor(HalcyGlassTier::flat);
-      for (const HalcyGlassSurface& surface : parts.fills) fill(surface, surface.shape);
-      for (const HalcyGlassSurface& surface : parts.surfaces) fill(surface, surface.shape);
-      for (const auto& part : parts.bodies) body(part.surfaces, *part.outline);
-      for (const HalcyGlassSurface& surface : parts.floating) fill(surface, surface.shape);
-      break;
-    }
-    case HalcyGlassMode::body:
-      if (frame.outline()) body(frame.surfaces(), *frame.outline());
-      break;
-  }
   for (const HalcyBorderStroke& stroke :
        halcySurfaceBorderStrokes(frame, _mode, tier, _builtPainter->bordersFor(tier))) {
     QPainterPath band;

@@ -36,8 +36,10 @@ void LiquidCapability::resolve(std::optional<QString> failure) {
   _resolved = true;
   if (failure) {
     _failure = std::move(failure);
-    reportGlassInfo(QStringLiteral("Liquid glass is unavailable; halcy is using flat glass. Reason: ") + *_failure,
-                    QStringLiteral("while initializing the liquid glass tier"));
+    reportGlassInfo(
+        QStringLiteral("Liquid glass is unavailable; halcy is using flat glass. Reason: ") +
+            *_failure,
+        QStringLiteral("while initializing the liquid glass tier"));
   } else {
     _available = true;
   }

@@ -51,7 +51,8 @@ class LiquidCapability final : public HalcyNotifier, public HalcyValueListenable
 // Waits for preparation work at most `budget`: done runs once, when the work finishes or the
 // budget is spent, whichever comes first. A failure is reported at info level, also when it
 // comes after the budget.
-using HalcyGlassWork = std::function<void(std::function<void(std::optional<QString> failure)> finished)>;
+using HalcyGlassWork =
+    std::function<void(std::function<void(std::optional<QString> failure)> finished)>;
 void halcyWithinBudget(HalcyGlassWork work, std::function<void()> done, int budgetMs = 1000);
 
 // The process-wide platform answers (no shader backend until the items install theirs).

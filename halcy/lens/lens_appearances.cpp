@@ -57,7 +57,8 @@ bool HalcySegmentedControlAppearance::equals(const HalcyAppearance& other) const
 std::size_t HalcySegmentedControlAppearance::hash() const {
   return qHashMulti(0, height, padding, trackColor.rgba64(), lensColor.rgba64(),
                     liftedLensColor.rgba64(), lensRimColor.rgba64(), lensShadowColor.rgba64(),
-                    halcyTextStyleHash(titleStyle), halcyTextStyleHash(selectedTitleStyle), reservedLength, reservedRatio);
+                    halcyTextStyleHash(titleStyle), halcyTextStyleHash(selectedTitleStyle),
+                    reservedLength, reservedRatio);
 }
 
 const std::shared_ptr<const HalcySegmentedControlAppearance>&
@@ -106,8 +107,8 @@ bool HalcyTabBarAppearance::equals(const HalcyAppearance& other) const {
 std::size_t HalcyTabBarAppearance::hash() const {
   return qHashMulti(0, barColor.rgba64(), shadowColor.rgba64(), lensColor.rgba64(),
                     liftedLensColor.rgba64(), lensRimColor.rgba64(), accentColor.rgba64(),
-                    labelColor.rgba64(), halcyTextStyleHash(labelStyle), halcyTextStyleHash(selectedLabelStyle),
-                    reservedLength);
+                    labelColor.rgba64(), halcyTextStyleHash(labelStyle),
+                    halcyTextStyleHash(selectedLabelStyle), reservedLength);
 }
 
 std::shared_ptr<const HalcyTabBarAppearance> HalcyTabBarAppearance::copyWith(QColor accent) const {

@@ -65,7 +65,9 @@ void GlassUniformMirror::writeCommon(const Common& c) {
   w.write(c.materialShortSide);
 
   _values[53] = c.frost.filterSigma > 0 || c.frost.shaderSigma > 0 ? 1.0F : 0.0F;
-  _values[54] = static_cast<float>(c.frost.shaderSigma > 0 ? c.frost.shaderSigma + 2 : c.frost.tiny ? 1 : 0);
+  _values[54] = static_cast<float>(c.frost.shaderSigma > 0 ? c.frost.shaderSigma + 2
+                                   : c.frost.tiny          ? 1
+                                                           : 0);
   writeShrinkAxis(c.geometrySize, s.backdropShrinkRim, dpr);
   std::fill(_values.begin() + 65, _values.begin() + 69, 0.0F);
   GlassUniformWriter glow(_values, 69);
@@ -89,7 +91,8 @@ void GlassUniformMirror::writeMapping(const GlassBackdropMapping& m,
   // Without bounds the programs may sample anywhere.
   const QRectF bounds = sampleBounds.value_or(QRectF(QPointF(-1e9, -1e9), QPointF(1e9, 1e9)));
   GlassUniformWriter b(_values, 55);
-  for (double value : {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()}) b.write(value * dpr);
+  for (double value : {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()})
+    b.write(value * dpr);
 }
 
 void GlassUniformMirror::writeGeometry(const QRectF& rect, QSizeF pixelSize,
@@ -109,9 +112,10 @@ void GlassUniformMirror::writeGeometry(const QRectF& rect, QSizeF pixelSize,
 
 void GlassUniformMirror::writeAnalytic(const GlassShapePack& pack, bool tints) {
   GlassUniformWriter w(_values, 81);
-  for (double value : {pack.edgeDistanceRange, pack.refractionAmount, pack.refractionFitsShape ? 1.0 : 0.0,
-                       static_cast<double>(pack.count), pack.contourExtent,
-                       static_cast<double>(pack.boxCount), pack.boxBlend, pack.mergeMinWidth}) {
+  for (double value :
+       {pack.edgeDistanceRange, pack.refractionAmount, pack.refractionFitsShape ? 1.0 : 0.0,
+        static_cast<double>(pack.count), pack.contourExtent, static_cast<double>(pack.boxCount),
+        pack.boxBlend, pack.mergeMinWidth}) {
     w.write(value);
   }
   auto copy = [this](const auto& from, std::size_t count, int start) {
@@ -125,11 +129,14 @@ void GlassUniformMirror::writeAnalytic(const GlassShapePack& pack, bool tints) {
   // The encoder never lists more than 8 shapes when it encodes analytically.
   copy(pack.shapeRows, std::min<std::size_t>(pack.shapeRows.size(), 96), 89);
   copy(pack.rseRows, std::min<std::size_t>(pack.rseRows.size(), 96), 185);
-  if (pack.pairCount > 0) copy(pack.rseLowerRows, std::min<std::size_t>(pack.rseLowerRows.size(), 96), 281);
+  if (pack.pairCount > 0)
+    copy(pack.rseLowerRows, std::min<std::size_t>(pack.rseLowerRows.size(), 96), 281);
   copy(pack.bounds, std::min<std::size_t>(pack.bounds.size(), 32), 377);
   if (tints) {
     const int start = pack.boxCount >= 1 ? 450 : 418;
-    copy(pack.tints, std::min<std::size_t>(pack.tints.size(), static_cast<std::size_t>(kFloats - start)), start);
+    copy(pack.tints,
+         std::min<std::size_t>(pack.tints.size(), static_cast<std::size_t>(kFloats - start)),
+         start);
   }
 }
 

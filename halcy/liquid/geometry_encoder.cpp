@@ -28,7 +28,8 @@ double extentOf(RawShapeType type, double a, double b, QPointF half, double radi
       return std::sqrt(std::pow(a * half.x(), 2) + std::pow(b * half.y(), 2));
     case RawShapeType::roundedRectangle: {
       const double r = std::min({radius, half.x(), half.y()});
-      return std::abs(a) * (half.x() - r) + std::abs(b) * (half.y() - r) + r * std::sqrt(a * a + b * b);
+      return std::abs(a) * (half.x() - r) + std::abs(b) * (half.y() - r) +
+             r * std::sqrt(a * a + b * b);
     }
     case RawShapeType::squircle:
     case RawShapeType::squirclePair:
@@ -95,14 +96,16 @@ namespace {
 GpuGeometryRendererFactory* gRendererFactory = nullptr;
 }  // namespace
 
-GpuGeometryRendererFactory* GpuGeometryRendererFactory::instance() { return gRendererFactory; }
+GpuGeometryRendererFactory* GpuGeometryRendererFactory::instance() {
+  return gRendererFactory;
+}
 
 void GpuGeometryRendererFactory::setInstance(GpuGeometryRendererFactory* factory) {
   gRendererFactory = factory;
 }
 
 std::optional<ShapeBasis> GlassGeometryEncoder::shapeBasis(const QMatrix4x4& transform,
-                                                          const std::optional<QMatrix4x4>& local) {
+                                                           const std::optional<QMatrix4x4>& local) {
   const QMatrix4x4 full = local ? transform * *local : transform;
   const QPointF o = full.map(QPointF(0, 0));
   const QPointF ex = full.map(QPointF(1, 0)) - o;
@@ -117,8 +120,8 @@ double GlassGeometryEncoder::contourOutset(const LiquidGlassSettings& settings, 
   return std::max(0.75 + 1 / dpr, 0.5 / dpr);
 }
 
-void GlassGeometryEncoder::writeAnalyticScalars(GlassShapePack& pack, const LiquidGlassSettings& settings,
-                                                double dpr) {
+void GlassGeometryEncoder::writeAnalyticScalars(GlassShapePack& pack,
+                                                const LiquidGlassSettings& settings, double dpr) {
   pack.edgeDistanceRange = std::max(settings.refractionHeight * dpr, 0.0);
   pack.refractionAmount = std::max(std::max(settings.refractionAmount, 0.0) * dpr, 0.001);
   pack.refractionFitsShape = settings.refractionFitsShape;
@@ -135,7 +138,8 @@ std::optional<QString> GlassGeometryEncoder::analyticIneligibilityOf(
   std::vector<LiquidGlassAppearance> all;
   for (const AppearanceGroup& group : groups) {
     for (const LiquidGlassAppearance& appearance : group.appearances) {
-      if (static_cast<int>(all.size()) == kMaxAnalyticShapes) return QStringLiteral("more than 8 shapes");
+      if (static_cast<int>(all.size()) == kMaxAnalyticShapes)
+        return QStringLiteral("more than 8 shapes");
       all.push_back(appearance);
     }
   }
@@ -148,9 +152,9 @@ std::optional<QString> GlassGeometryEncoder::analyticIneligibilityOf(
   return std::nullopt;
 }
 
-std::optional<QString> GlassGeometryEncoder::ineligibility(const std::vector<GlassFrameEntry>& entries,
-                                                           const QRectF& frameBounds,
-                                                           const GlassEncodingOptions& options) {
+std::optional<QString> GlassGeometryEncoder::ineligibility(
+    const std::vector<GlassFrameEntry>& entries, const QRectF& frameBounds,
+    const GlassEncodingOptions& options) {
   if (!options.analyticEnabled) return QStringLiteral("disabled");
   if (options.resting) return QStringLiteral("resting");
   const double dpr = _layer.devicePixelRatio();
@@ -160,7 +164,8 @@ std::optional<QString> GlassGeometryEncoder::ineligibility(const std::vector<Gla
   std::vector<AppearanceGroup> groups;
   for (const GlassFrameEntry& entry : entries) {
     AppearanceGroup group;
-    for (const ShapeGeometry& shape : entry.cache->shapes) group.appearances.push_back(shape.appearance);
+    for (const ShapeGeometry& shape : entry.cache->shapes)
+      group.appearances.push_back(shape.appearance);
     groups.push_back(std::move(group));
   }
   const GlassBoxField* boxes = boxFieldOf(_layer.field());
@@ -171,7 +176,7 @@ std::optional<QString> GlassGeometryEncoder::ineligibility(const std::vector<Gla
 }
 
 const std::array<double, 24>& GlassGeometryEncoder::superellipseRows(const ShapeGeometry& shape,
-                                                                    double dpr) {
+                                                                     double dpr) {
   const bool pair = shape.type == RawShapeType::squirclePair;
   const SuperellipseMemo key{.size = shape.rect.size(),
                              .radius = shape.radius,
@@ -183,8 +188,8 @@ const std::array<double, 24>& GlassGeometryEncoder::superellipseRows(const Shape
   }
   SuperellipseMemo made = key;
   if (pair) {
-    made.rows = roundedSuperellipsePairParameters(shape.rect.size(), shape.radius,
-                                                  shape.secondRadius, dpr);
+    made.rows =
+        roundedSuperellipsePairParameters(shape.rect.size(), shape.radius, shape.secondRadius, dpr);
   } else {
     const auto row = roundedSuperellipseParameters(shape.rect.size(), shape.radius, dpr);
     std::copy(row.begin(), row.end(), made.rows.begin());
@@ -214,8 +219,8 @@ GlassGeometry GlassGeometryEncoder::encode(const std::vector<GlassFrameEntry>& e
   try {
     return encodeOrThrow(entries, frameBounds, options, passTransform);
   } catch (const std::exception& error) {
-    throw GlassStateError(std::string("The GPU API (RHI) geometry render of liquid glass failed: ") +
-                          error.what());
+    throw GlassStateError(
+        std::string("The GPU API (RHI) geometry render of liquid glass failed: ") + error.what());
   }
 }
 
@@ -232,7 +237,8 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
   const bool sameLook =
       !classifyGlassAppearances(appearancesOf(entries), _layer.defaultAppearance()).mixed;
   _densityActive = !analytic && sameLook;
-  _matteDensity = _densityActive ? glassMatteDensity(passTransform) : std::pair<double, double>{1, 1};
+  _matteDensity =
+      _densityActive ? glassMatteDensity(passTransform) : std::pair<double, double>{1, 1};
   const auto density = _matteDensity;
   const bool dense = density != std::pair<double, double>{1, 1};
 
@@ -267,7 +273,8 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
   }
   const int widthPx = static_cast<int>(std::ceil(area.width() * dpr * density.first));
   const int heightPx = static_cast<int>(std::ceil(area.height() * dpr * density.second));
-  if (widthPx <= 0 || heightPx <= 0) throw GlassStateError("Cannot render empty liquid-glass geometry.");
+  if (widthPx <= 0 || heightPx <= 0)
+    throw GlassStateError("Cannot render empty liquid-glass geometry.");
 
   GlassShapePack& pack = _shapes;
   pack.clear();
@@ -292,7 +299,8 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
       pack.bounds.insert(pack.bounds.end(), row.bounds.begin(), row.bounds.end());
       pack.shapeRows.insert(pack.shapeRows.end(), row.row.begin(), row.row.end());
       const QPointF centre = row.centre;
-      const double shortSide = std::min(std::abs(shape.rect.width()), std::abs(shape.rect.height()));
+      const double shortSide =
+          std::min(std::abs(shape.rect.width()), std::abs(shape.rect.height()));
       firstOfEntry = false;
       appearances.push_back(shape.appearance);
       centres.push_back(centre);
@@ -306,7 +314,8 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
     _layer.materialShortSideChanged();
   }
 
-  const GlassAppearanceClass kind = classifyGlassAppearances(appearances, _layer.defaultAppearance());
+  const GlassAppearanceClass kind =
+      classifyGlassAppearances(appearances, _layer.defaultAppearance());
   pack.count = encoded;
   pack.boxCount = 0;
   pack.boxBlend = 0;
@@ -349,7 +358,8 @@ GlassGeometry GlassGeometryEncoder::encodeOrThrow(const std::vector<GlassFrameEn
         appendColor(pack.tints, appearances[nearest].tint);
       }
     } else {
-      for (const LiquidGlassAppearance& appearance : appearances) appendColor(pack.tints, appearance.tint);
+      for (const LiquidGlassAppearance& appearance : appearances)
+        appendColor(pack.tints, appearance.tint);
     }
   }
 
@@ -439,8 +449,9 @@ std::optional<GlassGeometry> GlassGeometryEncoder::moveAnalyticShapes(
       const EncodedShape row =
           encodeShape(shape, basis, entry.transform, QPointF(), dpr, _lastCapsules, firstOfEntry);
       firstOfEntry = false;
-      std::copy(row.row.begin(), row.row.end(),
-                pack.shapeRows.begin() + static_cast<std::ptrdiff_t>(index * GlassShapePack::kRowFloats));
+      std::copy(
+          row.row.begin(), row.row.end(),
+          pack.shapeRows.begin() + static_cast<std::ptrdiff_t>(index * GlassShapePack::kRowFloats));
       std::copy(row.bounds.begin(), row.bounds.end(),
                 pack.bounds.begin() + static_cast<std::ptrdiff_t>(index * 4));
       pack.basisRatios[index] = row.basisRatio;

@@ -93,7 +93,8 @@ class GlassEncoderLayer {
   virtual const LiquidField& field() const = 0;
   virtual GpuGeometryRenderer* gpuGeometryRenderer() const = 0;
   // The raster shift (logical px) of an entry's shape on the grid.
-  virtual QPointF rasterPhaseShift(const GlassFrameEntry& entry, const GlassRasterGrid& grid) const = 0;
+  virtual QPointF rasterPhaseShift(const GlassFrameEntry& entry,
+                                   const GlassRasterGrid& grid) const = 0;
   // Whether the analytic (or fused) programs are loaded; asking starts their loading.
   virtual bool analyticShadersReady(bool fused) = 0;
   virtual void materialShortSideChanged() = 0;
@@ -127,11 +128,12 @@ class GlassGeometryEncoder {
                                                   const std::vector<GlassFrameEntry>& entries,
                                                   const QRectF& frameBounds);
 
-  static std::optional<ShapeBasis> shapeBasis(const QMatrix4x4& transform,
-                                              const std::optional<QMatrix4x4>& local = std::nullopt);
+  static std::optional<ShapeBasis> shapeBasis(
+      const QMatrix4x4& transform, const std::optional<QMatrix4x4>& local = std::nullopt);
   static double contourOutset(const LiquidGlassSettings& settings, double dpr);
   // The analytic block's scalars (refraction band and amount, contour extent, merge width).
-  static void writeAnalyticScalars(GlassShapePack& pack, const LiquidGlassSettings& settings, double dpr);
+  static void writeAnalyticScalars(GlassShapePack& pack, const LiquidGlassSettings& settings,
+                                   double dpr);
   struct AppearanceGroup {
     double blend = 0;
     std::vector<LiquidGlassAppearance> appearances;
@@ -156,8 +158,9 @@ class GlassGeometryEncoder {
   std::optional<QString> ineligibility(const std::vector<GlassFrameEntry>& entries,
                                        const QRectF& frameBounds,
                                        const GlassEncodingOptions& options);
-  GlassGeometry encodeOrThrow(const std::vector<GlassFrameEntry>& entries, const QRectF& frameBounds,
-                              const GlassEncodingOptions& options, const QMatrix4x4& passTransform);
+  GlassGeometry encodeOrThrow(const std::vector<GlassFrameEntry>& entries,
+                              const QRectF& frameBounds, const GlassEncodingOptions& options,
+                              const QMatrix4x4& passTransform);
 
   // A shape's superellipse rows (the arc angles as 1 - cos), kept per size: they depend on the
   // size, radii and pixel ratio only, and a moving shape keeps them.

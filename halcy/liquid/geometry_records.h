@@ -19,7 +19,9 @@ namespace halcy {
 enum class RawShapeType { squircle = 1, ellipse = 2, roundedRectangle = 3, squirclePair = 4 };
 
 RawShapeType rawShapeTypeOf(const LiquidShape& shape);
-inline double shapeCode(RawShapeType type) { return static_cast<double>(type); }
+inline double shapeCode(RawShapeType type) {
+  return static_cast<double>(type);
+}
 QString toString(RawShapeType type);
 
 // One shape of one shape item, in the item's own coordinates.

@@ -47,12 +47,12 @@ void GlassAncestry::connectChain() {
     // The opacity counts up to the next glass layer, as the composition probe reads it.
     if (!aboveLayer && qobject_cast<const LiquidGlassLayer*>(node)) aboveLayer = true;
     if (!aboveLayer) {
-      _connections.push_back(
-          QObject::connect(node, &QQuickItem::opacityChanged, _owner, [this] { _opacityStale = true; }));
+      _connections.push_back(QObject::connect(node, &QQuickItem::opacityChanged, _owner,
+                                              [this] { _opacityStale = true; }));
     }
     if (auto* plane = qobject_cast<GlassPlane*>(node)) {
-      _connections.push_back(
-          QObject::connect(plane, &GlassPlane::backdropChanged, _owner, [this] { chainChanged(); }));
+      _connections.push_back(QObject::connect(plane, &GlassPlane::backdropChanged, _owner,
+                                              [this] { chainChanged(); }));
       if (QQuickItem* backdrop = plane->backdrop()) {
         _connections.push_back(
             QObject::connect(backdrop, &QObject::destroyed, _owner, [this] { chainChanged(); }));

@@ -1,8 +1,8 @@
 #include "halcy/liquid/glass_clips.h"
 
+#include <QtQuick/private/qquickflickable_p.h>
 #include <QQuickItem>
 #include <QTransform>
-#include <QtQuick/private/qquickflickable_p.h>
 
 #include <algorithm>
 #include <cmath>

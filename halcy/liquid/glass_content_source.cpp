@@ -68,7 +68,8 @@ void GlassContentSnapshot::noteGlyphs(const QQuickItem* glyphs, const QMatrix4x4
                                       QSizeF size, bool aligned) {
   if (!capturingSource || !capturedGlyphs || !glyphs) return;
   const QMatrix4x4 toSource(glyphs->itemTransform(capturingSource, nullptr));
-  capturedGlyphs->push_back({.aligned = aligned, .size = size, .transform = toSource * glyphMatrix});
+  capturedGlyphs->push_back(
+      {.aligned = aligned, .size = size, .transform = toSource * glyphMatrix});
 }
 
 bool GlassContentSnapshot::aligned() const {

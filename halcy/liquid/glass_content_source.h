@@ -17,12 +17,12 @@
 #include "halcy/live/content_slot.h"
 #include "halcy/live/live_binding.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QMatrix4x4>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSizeF>
-#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 #include <vector>
@@ -99,8 +99,8 @@ class GlassContentSource : public QQuickItem {
   QML_ELEMENT
   Q_PROPERTY(QQmlListProperty<QObject> content READ content CONSTANT)
   Q_PROPERTY(bool capture READ capture WRITE setCapture NOTIFY captureChanged)
-  Q_PROPERTY(halcy::GlassContentSnapshot* snapshot READ snapshot WRITE setSnapshot NOTIFY
-                 snapshotChanged)
+  Q_PROPERTY(
+      halcy::GlassContentSnapshot* snapshot READ snapshot WRITE setSnapshot NOTIFY snapshotChanged)
   Q_CLASSINFO("DefaultProperty", "content")
 
  public:

@@ -30,7 +30,8 @@ class GlassFinalShader : public QSGMaterialShader {
     QByteArray* buffer = state.uniformData();
     Q_ASSERT(buffer->size() >= kBlockSize);
     char* data = buffer->data();
-    if (state.isMatrixDirty()) std::memcpy(data + kMatrixOffset, state.combinedMatrix().constData(), 64);
+    if (state.isMatrixDirty())
+      std::memcpy(data + kMatrixOffset, state.combinedMatrix().constData(), 64);
     const auto& in = static_cast<GlassFinalMaterial*>(newMaterial)->inputs;
     std::memcpy(data + kToBackdropOffset, in.toBackdrop.constData(), 64);
     const float opacity = state.opacity();
@@ -44,7 +45,10 @@ class GlassFinalShader : public QSGMaterialShader {
   void updateSampledImage(RenderState& state, int binding, QSGTexture** texture,
                           QSGMaterial* newMaterial, QSGMaterial*) override {
     const auto& in = static_cast<GlassFinalMaterial*>(newMaterial)->inputs;
-    QSGTexture* source = binding == 1 ? in.backdrop : binding == 2 ? in.matte : binding == 3 ? in.material : nullptr;
+    QSGTexture* source = binding == 1   ? in.backdrop
+                         : binding == 2 ? in.matte
+                         : binding == 3 ? in.material
+                                        : nullptr;
     if (!source) return;
     source->commitTextureOperations(state.rhi(), state.resourceUpdateBatch());
     *texture = source;
@@ -53,7 +57,8 @@ class GlassFinalShader : public QSGMaterialShader {
 
 }  // namespace
 
-GlassFinalMaterial::GlassFinalMaterial(LiquidShaderVariant variant) : GlassFinalMaterial(variant, false) {}
+GlassFinalMaterial::GlassFinalMaterial(LiquidShaderVariant variant)
+    : GlassFinalMaterial(variant, false) {}
 
 GlassFinalMaterial::GlassFinalMaterial(LiquidShaderVariant variant, bool echo)
     : _variant(variant), _echo(echo) {
@@ -83,10 +88,13 @@ int GlassFinalMaterial::compare(const QSGMaterial* other) const {
   return std::less<const QSGMaterial*>()(this, other) ? -1 : 1;
 }
 
-QString GlassFinalMaterial::fragmentKey() const { return _echo ? echoKey() : ShaderKeys::finalPass(_variant); }
+QString GlassFinalMaterial::fragmentKey() const {
+  return _echo ? echoKey() : ShaderKeys::finalPass(_variant);
+}
 
 QString GlassFinalMaterial::echoKey() {
-  return ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/liquid_glass_final_render_echo.frag.qsb");
+  return ShaderKeys::shadersRoot() +
+         QStringLiteral("build/shaderbundles/liquid_glass_final_render_echo.frag.qsb");
 }
 
 QString GlassFinalMaterial::vertexKey() {

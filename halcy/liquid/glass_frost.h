@@ -5,9 +5,9 @@ namespace halcy {
 // How a layer's frost is split between the final-pass program (small sigmas) and a blur in front
 // of it (the rest). At most one of the three is on.
 struct GlassFrost {
-  double filterSigma = 0;    // logical px, blurred before the program
-  double shaderSigma = 0;    // device px, blurred in the program
-  bool tiny = false;         // at most 1.25 device px: the program's half-pixel average alone
+  double filterSigma = 0;  // logical px, blurred before the program
+  double shaderSigma = 0;  // device px, blurred in the program
+  bool tiny = false;       // at most 1.25 device px: the program's half-pixel average alone
 
   static GlassFrost of(bool blursOwnBackdrop, double dpr, double dispersion, double sigma);
   bool operator==(const GlassFrost&) const = default;

@@ -252,8 +252,9 @@ void handOverGlassMattePassesEachFrame(QQuickWindow* window) {
   if (!window || window->property("halcyMatteHandOver").toBool()) return;
   window->setProperty("halcyMatteHandOver", true);
   // Direct: emitted on the render thread while the GUI thread waits for the sync.
-  QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                   [] { flushGlassMattePasses(); }, Qt::DirectConnection);
+  QObject::connect(
+      window, &QQuickWindow::beforeSynchronizing, window, [] { flushGlassMattePasses(); },
+      Qt::DirectConnection);
 }
 
 struct GlassMatteTargets::Target {

@@ -37,7 +37,8 @@ std::vector<QQuickItem*> GlassPlane::paintedBeneath(const QQuickItem* from) cons
   std::vector<QQuickItem*> beneath;
   // Outer levels are painted first.
   for (auto at = path.rbegin(); at != path.rend(); ++at) {
-    const QList<QQuickItem*> order = QQuickItemPrivate::get((*at)->parentItem())->paintOrderChildItems();
+    const QList<QQuickItem*> order =
+        QQuickItemPrivate::get((*at)->parentItem())->paintOrderChildItems();
     for (QQuickItem* sibling : order) {
       if (sibling == *at) break;
       // What holds the backdrop is in the capture already.

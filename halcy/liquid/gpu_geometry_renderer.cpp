@@ -195,8 +195,9 @@ MatteRenderResult GpuMatteRenderer::render(const MatteRenderRequest& request) {
       // The upload travels with the pass that samples it, sharing the request's samples.
       const std::shared_ptr<const GlassField>& shared = *sampled;
       texture = _fieldTextures.upload(
-          field, frame,
-          [&pass, &shared](const GlassFieldTexturePtr&, const GlassField&) { pass.fieldUpload = shared; });
+          field, frame, [&pass, &shared](const GlassFieldTexturePtr&, const GlassField&) {
+            pass.fieldUpload = shared;
+          });
     }
     pass.field = texture;
     try {

@@ -15,7 +15,9 @@ QString brightnessText(HalcyBrightness brightness) {
                                              : QStringLiteral("Brightness.light");
 }
 
-QString appearanceNumber(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString appearanceNumber(double value) {
+  return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 }  // namespace
 
@@ -62,8 +64,9 @@ bool LiquidGlassColorModel::operator==(const LiquidGlassColorModel& other) const
 }
 
 std::size_t LiquidGlassColorModel::hash() const {
-  return _kind == Kind::regular ? qHashMulti(0, static_cast<int>(_kind), static_cast<int>(_brightness))
-                                : qHash(static_cast<int>(_kind));
+  return _kind == Kind::regular
+             ? qHashMulti(0, static_cast<int>(_kind), static_cast<int>(_brightness))
+             : qHash(static_cast<int>(_kind));
 }
 
 LiquidGlassAppearance LiquidGlassAppearance::regular(HalcyBrightness brightness, QColor tint) {
@@ -93,8 +96,9 @@ LiquidJson LiquidGlassAppearance::toJson() const {
 }
 
 QString LiquidGlassAppearance::toString() const {
-  const QStringList values{tint.name(QColor::HexArgb), appearanceNumber(saturation), appearanceNumber(transmissionGamma),
-                           appearanceNumber(vibrancy),           appearanceNumber(visibility), colorModel.toString()};
+  const QStringList values{tint.name(QColor::HexArgb),          appearanceNumber(saturation),
+                           appearanceNumber(transmissionGamma), appearanceNumber(vibrancy),
+                           appearanceNumber(visibility),        colorModel.toString()};
   return QStringLiteral("LiquidGlassAppearance(") + values.join(QStringLiteral(", ")) + u')';
 }
 
@@ -111,9 +115,8 @@ std::size_t LiquidGlassAppearance::hash() const {
 }
 
 std::size_t LiquidGlassGlow::hash() const {
-  return qHashMulti(0, rect.left, rect.top, rect.right, rect.bottom, rect.topLeft.x,
-                    rect.topLeft.y, spotCenter.x(), spotCenter.y(), spotSize, spotIntensity,
-                    washIntensity);
+  return qHashMulti(0, rect.left, rect.top, rect.right, rect.bottom, rect.topLeft.x, rect.topLeft.y,
+                    spotCenter.x(), spotCenter.y(), spotSize, spotIntensity, washIntensity);
 }
 
 std::array<double, 12> LiquidGlassGlow::uniformsOf(const std::optional<LiquidGlassGlow>& glow,

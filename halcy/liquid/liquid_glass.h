@@ -9,9 +9,9 @@
 #include "halcy/live/listenable.h"
 #include "halcy/live/live_binding.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QMatrix4x4>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <vector>

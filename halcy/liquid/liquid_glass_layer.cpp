@@ -46,10 +46,10 @@ constexpr double kCaptureBucket = 64;
 // The rectangle grown outward to whole buckets of device pixels.
 QRectF bucketed(const QRectF& around, double dpr) {
   const double scale = dpr / kCaptureBucket;
-  return QRectF(QPointF(std::floor(around.left() * scale) / scale,
-                        std::floor(around.top() * scale) / scale),
-                QPointF(std::ceil(around.right() * scale) / scale,
-                        std::ceil(around.bottom() * scale) / scale));
+  return QRectF(
+      QPointF(std::floor(around.left() * scale) / scale, std::floor(around.top() * scale) / scale),
+      QPointF(std::ceil(around.right() * scale) / scale,
+              std::ceil(around.bottom() * scale) / scale));
 }
 
 // Points a capture layer at the rectangle, at the pixel ratio unless that would pass the
@@ -500,9 +500,9 @@ class GlassPassNode : public QSGNode {
     const QRectF rect(QPointF((left - phase.x()) / dpr, (top - phase.y()) / dpr),
                       QPointF((std::ceil(_quad.right() * dpr + phase.x()) - phase.x()) / dpr,
                               (std::ceil(_quad.bottom() * dpr + phase.y()) - phase.y()) / dpr));
-    const Drawn drawn{generation, rect,
-                      QSize(std::max(1, qRound(rect.width() * dpr)),
-                            std::max(1, qRound(rect.height() * dpr)))};
+    const Drawn drawn{
+        generation, rect,
+        QSize(std::max(1, qRound(rect.width() * dpr)), std::max(1, qRound(rect.height() * dpr)))};
     if (!changed && drawn == _drawn) return;
     _drawn = drawn;
     _cache->setRect(rect);
@@ -981,10 +981,9 @@ void LiquidGlassLayer::paintFrame(const std::optional<QRectF>& bounds) {
         // Asked once: both ways of keeping the encoding need the same shapes.
         const bool sameShapes = sameEncodedShapes();
         const std::optional<QPointF> delta = encodedMatteDelta(*bounds, sameShapes);
-        const bool reused =
-            !_geometryRequested && hasGeometry() &&
-            ((!_restRequested && reuseUniformlyTranslatedGeometry(bounds, delta)) ||
-             (!delta && sameShapes && moveShapesInPlace(*bounds)));
+        const bool reused = !_geometryRequested && hasGeometry() &&
+                            ((!_restRequested && reuseUniformlyTranslatedGeometry(bounds, delta)) ||
+                             (!delta && sameShapes && moveShapesInPlace(*bounds)));
         _geometryRequested = false;
         _restRequested = false;
         if (!reused) {
@@ -1011,12 +1010,11 @@ QRectF LiquidGlassLayer::prepareGeometryAppearance(const QRectF& bounds) {
   const bool wasCompatible = _compatible;
   std::vector<LiquidGlassAppearance>& committed = _committedAppearances;
   // A shape's cache is immutable and held here: the same caches hold the same appearances.
-  const bool sameSources =
-      std::equal(_frameGeometry.begin(), _frameGeometry.end(), _appearanceSources.begin(),
-                 _appearanceSources.end(),
-                 [](const GlassFrameEntry& entry, const GeometryCachePtr& cache) {
-                   return entry.cache == cache;
-                 });
+  const bool sameSources = std::equal(
+      _frameGeometry.begin(), _frameGeometry.end(), _appearanceSources.begin(),
+      _appearanceSources.end(), [](const GlassFrameEntry& entry, const GeometryCachePtr& cache) {
+        return entry.cache == cache;
+      });
   if (!sameSources) {
     committed.clear();
     _appearanceSources.clear();
@@ -1166,8 +1164,9 @@ bool LiquidGlassLayer::analyticShadersReady(bool fused) {
   const int generation = MultiShaderBuilder::cacheGeneration();
   int& readyAt = _analyticReadyAt[fused ? 1 : 0];
   if (readyAt == generation) return true;
-  const bool ready = MultiShaderBuilder::programsReady(
-      fused ? ShaderKeys::liquidGlassAnalyticFusedRenders() : ShaderKeys::liquidGlassAnalyticRenders());
+  const bool ready =
+      MultiShaderBuilder::programsReady(fused ? ShaderKeys::liquidGlassAnalyticFusedRenders()
+                                              : ShaderKeys::liquidGlassAnalyticRenders());
   readyAt = ready ? generation : -1;
   return ready;
 }

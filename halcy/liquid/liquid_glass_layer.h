@@ -12,11 +12,11 @@
 #include "halcy/liquid/raster_alignment.h"
 #include "halcy/live/live_binding.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QBasicTimer>
 #include <QMatrix4x4>
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <atomic>
@@ -222,7 +222,8 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   const LiquidGlassAppearance& defaultAppearance() const override { return _defaultAppearance; }
   const LiquidField& field() const override { return _field; }
   GpuGeometryRenderer* gpuGeometryRenderer() const override { return _renderer.get(); }
-  QPointF rasterPhaseShift(const GlassFrameEntry& entry, const GlassRasterGrid& grid) const override;
+  QPointF rasterPhaseShift(const GlassFrameEntry& entry,
+                           const GlassRasterGrid& grid) const override;
   bool analyticShadersReady(bool fused) override;
   void materialShortSideChanged() override;
   void markPassInputsChanged() override { _passInputsChanged = true; }

@@ -23,7 +23,8 @@ std::optional<QString> liquidGlassProgramFault(const QString& key);
 // Whether liquid glass can run in the window: it fails at once on a scene graph that is not
 // GPU-accelerated, then checks every program and makes (and disposes) a matte renderer from the
 // bundle. It answers at once and is never retried (the capability runs it once).
-LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys = liquidGlassProgramKeys(),
+LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window,
+                                         QStringList keys = liquidGlassProgramKeys(),
                                          QString bundleKey = ShaderKeys::gpuGeometryShaderBundle());
 
 // Draws every pipeline of liquid glass once in the window, off its visible area, a few programs
@@ -31,7 +32,8 @@ LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys 
 // and the matte renderer's five pipelines through three small renders. The renderer is disposed
 // afterwards. Wrap it in halcyWithinBudget: the first frame waits at most a second, the rest of
 // the warm-up goes on behind it.
-HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window, std::shared_ptr<GpuGeometryRenderer> renderer);
+HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window,
+                                        std::shared_ptr<GpuGeometryRenderer> renderer);
 // Programs a warm-up draws per frame: llvmpipe compiles each for a good part of a second.
 constexpr int kWarmProgramsPerFrame = 3;
 

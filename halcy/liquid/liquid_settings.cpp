@@ -76,7 +76,9 @@ double LiquidGlassSettings::effectiveBackdropShrinkRim() const {
   return std::clamp(backdropShrinkRim, 0.0, 1.0);
 }
 
-double LiquidGlassSettings::effectiveTintAmount() const { return std::clamp(tintAmount, 0.0, 1.0); }
+double LiquidGlassSettings::effectiveTintAmount() const {
+  return std::clamp(tintAmount, 0.0, 1.0);
+}
 
 LiquidJson LiquidGlassSettings::toJson() const {
   return {{QStringLiteral("refractionHeight"), refractionHeight},
@@ -96,8 +98,9 @@ LiquidJson LiquidGlassSettings::toJson() const {
 QString LiquidGlassSettings::toString() const {
   QStringList values;
   for (const auto& [key, value] : toJson()) {
-    values << (value.isBool() ? QString(value.toBool() ? "true" : "false")
-                              : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+    values << (value.isBool()
+                   ? QString(value.toBool() ? "true" : "false")
+                   : QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
   }
   return QStringLiteral("LiquidGlassSettings(") + values.join(QStringLiteral(", ")) + u')';
 }

@@ -12,7 +12,9 @@ namespace halcy {
 
 namespace {
 
-QString number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString number(double value) {
+  return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 // Our own text of a double: always with a decimal point, so 8 reads "8.0".
 QString decimal(double value) {
@@ -43,7 +45,8 @@ QPainterPath superellipsePath(const QRectF& rect, double top, double bottom, boo
   for (const QPointF& p : upper) add(centre + QPointF(p.x(), -p.y()));
   for (auto it = lower.rbegin(); it != lower.rend(); ++it) add(centre + QPointF(it->x(), it->y()));
   for (const QPointF& p : lower) add(centre + QPointF(-p.x(), p.y()));
-  for (auto it = upper.rbegin(); it != upper.rend(); ++it) add(centre + QPointF(-it->x(), -it->y()));
+  for (auto it = upper.rbegin(); it != upper.rend(); ++it)
+    add(centre + QPointF(-it->x(), -it->y()));
   path.closeSubpath();
   return path;
 }
@@ -67,7 +70,9 @@ LiquidShape LiquidShape::roundedRectangle(double radius, LiquidBorderSide side) 
   return LiquidShape(Kind::roundedRectangle, radius, radius, side);
 }
 
-LiquidShape LiquidShape::oval(LiquidBorderSide side) { return LiquidShape(Kind::oval, 0, 0, side); }
+LiquidShape LiquidShape::oval(LiquidBorderSide side) {
+  return LiquidShape(Kind::oval, 0, 0, side);
+}
 
 LiquidShape LiquidShape::roundedSuperellipse(double topRadius, double bottomRadius,
                                              LiquidBorderSide side) {
@@ -99,8 +104,7 @@ QPainterPath LiquidShape::outerPath(const QRectF& rect) const {
       path.addEllipse(rect);
       return path;
     case Kind::roundedSuperellipse:
-      return superellipsePath(rect, std::max(_radius, 0.0), std::max(_secondRadius, 0.0),
-                              isPair());
+      return superellipsePath(rect, std::max(_radius, 0.0), std::max(_secondRadius, 0.0), isPair());
   }
   return path;
 }

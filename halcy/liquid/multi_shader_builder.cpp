@@ -20,7 +20,9 @@ QHash<QString, QByteArray>& shaderCache() {
   return cache;
 }
 
-[[maybe_unused]] bool hasRepeatedKey(QStringList keys) { return keys.removeDuplicates() > 0; }
+[[maybe_unused]] bool hasRepeatedKey(QStringList keys) {
+  return keys.removeDuplicates() > 0;
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ MultiShaderBuilder::MultiShaderBuilder(QStringList keys, Loader loader,
   load();
 }
 
-MultiShaderBuilder::~MultiShaderBuilder() { *_alive = false; }
+MultiShaderBuilder::~MultiShaderBuilder() {
+  *_alive = false;
+}
 
 void MultiShaderBuilder::setKeys(QStringList keys) {
   if (keys == _keys) return;
@@ -75,10 +79,11 @@ void MultiShaderBuilder::load() {
     _loader(key, [this, alive, key](std::optional<QByteArray> program, QString error) {
       const auto token = alive.lock();
       if (!program) {
-        halcyReportError(HalcyError(QStringLiteral("A glass shader could not be loaded."),
-                                    key + QStringLiteral(": ") + error,
-                                    QStringLiteral("Check that the program is built into the resources.")),
-                         QStringLiteral("while loading the glass shaders"));
+        halcyReportError(
+            HalcyError(QStringLiteral("A glass shader could not be loaded."),
+                       key + QStringLiteral(": ") + error,
+                       QStringLiteral("Check that the program is built into the resources.")),
+            QStringLiteral("while loading the glass shaders"));
         return;
       }
       // A program arriving after its builder went away is dropped, not cached.
@@ -108,7 +113,9 @@ MultiShaderBuilder::Loader MultiShaderBuilder::resourceLoader() {
   };
 }
 
-bool MultiShaderBuilder::isCached(const QString& key) { return shaderCache().contains(key); }
+bool MultiShaderBuilder::isCached(const QString& key) {
+  return shaderCache().contains(key);
+}
 
 void MultiShaderBuilder::precacheShader(const QString& key, std::function<void(bool)> done,
                                         Loader loader) {
@@ -176,6 +183,8 @@ void MultiShaderBuilder::clearCacheForTesting() {
   ++shaderCacheGeneration;
 }
 
-int MultiShaderBuilder::cacheGeneration() { return shaderCacheGeneration; }
+int MultiShaderBuilder::cacheGeneration() {
+  return shaderCacheGeneration;
+}
 
 }  // namespace halcy

@@ -2,8 +2,8 @@
 
 #include "halcy/live/listenable.h"
 
-#include <QHash>
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 

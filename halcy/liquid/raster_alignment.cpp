@@ -9,7 +9,9 @@ double glassRasterPhase(double x) {
   return std::ceil(0.5 - f) - (0.5 - f) - 0.5;
 }
 
-QPointF glassRasterPhase(QPointF p) { return {glassRasterPhase(p.x()), glassRasterPhase(p.y())}; }
+QPointF glassRasterPhase(QPointF p) {
+  return {glassRasterPhase(p.x()), glassRasterPhase(p.y())};
+}
 
 std::optional<QPointF> glassPureTranslation(const QMatrix4x4& m) {
   const float* d = m.constData();
@@ -49,7 +51,8 @@ QPointF glassRasterPhaseShift(const GlassRasterGrid& grid,
                               const std::optional<QMatrix4x4>& anchorToLayer, double dpr) {
   QPointF position = grid.origin();
   if (anchorToLayer) {
-    if (const auto translation = glassPureTranslation(*anchorToLayer)) position += *translation * dpr;
+    if (const auto translation = glassPureTranslation(*anchorToLayer))
+      position += *translation * dpr;
   }
   return grid.shiftFor(position) / dpr;
 }

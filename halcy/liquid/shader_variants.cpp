@@ -19,27 +19,39 @@ constexpr std::array<VariantRow, kLiquidShaderVariantCount> kVariants = {{
     {V::material, "material", {true, false, true, true, false, false, false, true}},
     {V::tint, "tint", {false, true, true, false, false, false, false, true}},
     {V::tintRegular, "tintRegular", {false, true, false, true, false, false, false, true}},
-    {V::directUnfrosted, "directUnfrosted", {false, false, true, false, false, false, false, false}},
-    {V::regularUnfrosted, "regularUnfrosted", {false, false, false, true, false, false, false, false}},
+    {V::directUnfrosted,
+     "directUnfrosted",
+     {false, false, true, false, false, false, false, false}},
+    {V::regularUnfrosted,
+     "regularUnfrosted",
+     {false, false, false, true, false, false, false, false}},
     {V::tintUnfrosted, "tintUnfrosted", {false, true, true, false, false, false, false, false}},
-    {V::tintRegularUnfrosted, "tintRegularUnfrosted",
+    {V::tintRegularUnfrosted,
+     "tintRegularUnfrosted",
      {false, true, false, true, false, false, false, false}},
     {V::analytic, "analytic", {false, false, true, false, true, false, false, true}},
     {V::analyticRegular, "analyticRegular", {false, false, false, true, true, false, false, true}},
     {V::analyticTint, "analyticTint", {false, true, true, false, true, false, false, true}},
-    {V::analyticTintRegular, "analyticTintRegular",
+    {V::analyticTintRegular,
+     "analyticTintRegular",
      {false, true, false, true, true, false, false, true}},
     {V::analyticFused, "analyticFused", {false, false, true, false, true, true, false, true}},
-    {V::analyticFusedRegular, "analyticFusedRegular",
+    {V::analyticFusedRegular,
+     "analyticFusedRegular",
      {false, false, false, true, true, true, false, true}},
-    {V::analyticFusedTint, "analyticFusedTint", {false, true, true, false, true, true, false, true}},
-    {V::analyticFusedTintRegular, "analyticFusedTintRegular",
+    {V::analyticFusedTint,
+     "analyticFusedTint",
+     {false, true, true, false, true, true, false, true}},
+    {V::analyticFusedTintRegular,
+     "analyticFusedTintRegular",
      {false, true, false, true, true, true, false, true}},
     {V::tintBoxes, "tintBoxes", {false, true, true, false, false, false, true, true}},
     {V::tintBoxesRegular, "tintBoxesRegular", {false, true, false, true, false, false, true, true}},
 }};
 
-const VariantRow& rowOf(V variant) { return kVariants[static_cast<std::size_t>(variant)]; }
+const VariantRow& rowOf(V variant) {
+  return kVariants[static_cast<std::size_t>(variant)];
+}
 
 QStringList keysWhere(bool (*wanted)(const LiquidShaderFlags&)) {
   QStringList keys;
@@ -60,7 +72,9 @@ const std::array<LiquidShaderVariant, kLiquidShaderVariantCount>& allLiquidShade
   return all;
 }
 
-LiquidShaderFlags liquidShaderFlags(LiquidShaderVariant variant) { return rowOf(variant).flags; }
+LiquidShaderFlags liquidShaderFlags(LiquidShaderVariant variant) {
+  return rowOf(variant).flags;
+}
 
 QString liquidShaderName(LiquidShaderVariant variant) {
   return QString::fromLatin1(rowOf(variant).name);
@@ -87,10 +101,13 @@ QString liquidShaderFileName(LiquidShaderVariant variant) {
 namespace ShaderKeys {
 
 // The design system's resource prefix.
-QString shadersRoot() { return QStringLiteral(":/halcy/"); }
+QString shadersRoot() {
+  return QStringLiteral(":/halcy/");
+}
 
 QString gpuGeometryShaderBundle() {
-  static const QString key = shadersRoot() + QStringLiteral("build/shaderbundles/halcy_glass.shaderbundle");
+  static const QString key =
+      shadersRoot() + QStringLiteral("build/shaderbundles/halcy_glass.shaderbundle");
   return key;
 }
 
@@ -100,10 +117,9 @@ QString finalPass(LiquidShaderVariant variant) {
     std::array<QString, kLiquidShaderVariantCount> made;
     for (const VariantRow& row : kVariants) {
       // Qt's compiled fragment programs are .qsb packs.
-      made[static_cast<std::size_t>(row.variant)] = shadersRoot() +
-                                                    QStringLiteral("build/shaderbundles/") +
-                                                    liquidShaderFileName(row.variant) +
-                                                    QStringLiteral(".frag.qsb");
+      made[static_cast<std::size_t>(row.variant)] =
+          shadersRoot() + QStringLiteral("build/shaderbundles/") +
+          liquidShaderFileName(row.variant) + QStringLiteral(".frag.qsb");
     }
     return made;
   }();
@@ -132,7 +148,9 @@ QString flatFusedBody() {
   return shadersRoot() + QStringLiteral("lib/src/glass/renderer/shaders/flat_fused_body.frag");
 }
 
-QString glyphBlur() { return shadersRoot() + QStringLiteral("lib/src/widgets/shaders/glyph_blur.frag"); }
+QString glyphBlur() {
+  return shadersRoot() + QStringLiteral("lib/src/widgets/shaders/glyph_blur.frag");
+}
 
 QString glyphReduce() {
   return shadersRoot() + QStringLiteral("lib/src/widgets/shaders/glyph_reduce.frag");

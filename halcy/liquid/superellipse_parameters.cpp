@@ -23,7 +23,9 @@ constexpr std::array<std::array<double, 2>, 11> kRseTable = {{
     {6.43023796, 2.98020421},
 }};
 
-double length(QPointF p) { return std::hypot(p.x(), p.y()); }
+double length(QPointF p) {
+  return std::hypot(p.x(), p.y());
+}
 
 }  // namespace
 
@@ -56,8 +58,7 @@ RseOctant rseOctant(double a, double r) {
   // d: where the tangent at J crosses the diagonal. A tangent parallel to the diagonal never
   // crosses it; J's own projection onto the diagonal is the nearest finite answer.
   const double denominator = 1 - tanJ;
-  const double d =
-      std::abs(denominator) < 1e-9 ? (xJ + yJ) / 2 : (xJ - tanJ * yJ) / denominator;
+  const double d = std::abs(denominator) < 1e-9 ? (xJ + yJ) / 2 : (xJ - tanJ * yJ) / denominator;
   const double radius = (a - d - gap) * std::numbers::sqrt2;
   const QPointF v = diagonal - junction;
   const QPointF mid = (junction + diagonal) / 2;
@@ -68,8 +69,8 @@ RseOctant rseOctant(double a, double r) {
   const QPointF center = pLength > 0.000001 ? mid - p * (distance / pLength) : mid;
   const QPointF u = diagonal - center;
   const QPointF w = junction - center;
-  const double angle = std::abs(std::atan2(u.x() * w.y() - u.y() * w.x(),
-                                           u.x() * w.x() + u.y() * w.y()));
+  const double angle =
+      std::abs(std::atan2(u.x() * w.y() - u.y() * w.x(), u.x() * w.x() + u.y() * w.y()));
   return {n, angle, center, radius, junction, diagonal};
 }
 
@@ -93,7 +94,8 @@ std::array<double, 24> roundedSuperellipsePairParameters(QSizeF size, double top
   const double h = size.height();
   const double d = roundedSuperellipseSplit(h, topRadius, bottomRadius);
   const auto upper = roundedSuperellipseParameters(QSizeF(size.width(), 2 * d), topRadius, scale);
-  auto lower = roundedSuperellipseParameters(QSizeF(size.width(), 2 * (h - d)), bottomRadius, scale);
+  auto lower =
+      roundedSuperellipseParameters(QSizeF(size.width(), 2 * (h - d)), bottomRadius, scale);
   // The upper row already carries the half width; the lower one carries its drawable radius.
   lower[8] = std::min(bottomRadius * scale, std::min(size.width() * scale / 2, (h - d) * scale));
   std::array<double, 24> both{};
@@ -132,8 +134,7 @@ std::vector<QPointF> roundedSuperellipseQuadrant(double a, double b, double radi
   };
   std::vector<QPointF> quadrant =
       octant(a, [&](QPointF p) { return QPointF(p.x(), p.y() + b - a); });
-  std::vector<QPointF> side =
-      octant(b, [&](QPointF p) { return QPointF(p.y() + a - b, p.x()); });
+  std::vector<QPointF> side = octant(b, [&](QPointF p) { return QPointF(p.y() + a - b, p.x()); });
   // The height octant runs from the right side's middle to M; walk it back from M.
   quadrant.insert(quadrant.end(), side.rbegin() + 1, side.rend());
   return quadrant;

@@ -37,12 +37,9 @@ class LensCopyShader final : public HalcyLayerCutShader {
  protected:
   std::vector<float> cutValues(const QSGMaterial& current) const override {
     const auto& material = static_cast<const LensCopyMaterial&>(current);
-    return {static_cast<float>(material.radius),
-            0.0f,
-            static_cast<float>(material.lens.left()),
-            static_cast<float>(material.lens.top()),
-            static_cast<float>(material.lens.right()),
-            static_cast<float>(material.lens.bottom())};
+    return {static_cast<float>(material.radius),       0.0f,
+            static_cast<float>(material.lens.left()),  static_cast<float>(material.lens.top()),
+            static_cast<float>(material.lens.right()), static_cast<float>(material.lens.bottom())};
   }
 };
 
@@ -89,8 +86,8 @@ class CopyNode final : public QSGGeometryNode {
 }  // namespace
 
 HalcyGlassContentCopy::HalcyGlassContentCopy(
-    GlassContentSnapshot* snapshot, std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> frame,
-    QQuickItem* parent)
+    GlassContentSnapshot* snapshot,
+    std::shared_ptr<HalcyValueListenable<HalcyGlassCopyFrame>> frame, QQuickItem* parent)
     : QQuickItem(parent), _snapshot(snapshot), _source(std::move(frame)) {
   setFlag(ItemHasContents);
   // A copy is a picture: it takes no pointer events and has nothing to tell assistive tools.
@@ -110,7 +107,9 @@ HalcyGlassContentCopy::HalcyGlassContentCopy(
   });
 }
 
-HalcyGlassContentCopy::~HalcyGlassContentCopy() { _glyphs->reset(); }
+HalcyGlassContentCopy::~HalcyGlassContentCopy() {
+  _glyphs->reset();
+}
 
 void HalcyGlassContentCopy::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) _binding.setAttached(data.window != nullptr);
@@ -123,8 +122,9 @@ void HalcyGlassContentCopy::followTexture(QSGTextureProvider* provider) {
   _followed = provider;
   // A new render of the capture comes from the scene graph's thread: the copy's node holds the
   // same texture, but a frame must follow for it to show.
-  if (provider) connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
-                        Qt::QueuedConnection);
+  if (provider)
+    connect(provider, &QSGTextureProvider::textureChanged, this, &QQuickItem::update,
+            Qt::QueuedConnection);
 }
 
 QSGNode* HalcyGlassContentCopy::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
@@ -152,7 +152,7 @@ QSGNode* HalcyGlassContentCopy::updatePaintNode(QSGNode* old, UpdatePaintNodeDat
   if (halcyAlignedDrawingApplies(drawn.aligned, screen)) {
     // Aligned glyphs land on the tracker's grid, their origin on a whole device pixel.
     slotScale = [this, &screen, dpr](const QRectF& slot,
-                                      const HalcyCopyBand& band) -> std::optional<QTransform> {
+                                     const HalcyCopyBand& band) -> std::optional<QTransform> {
       const GlassGlyphRecord* record = halcyAlignedGlyphIn(_snapshot->glyphs(), slot);
       if (!record) return std::nullopt;
       return halcyAlignedSlotTransform(slot, *record, screen, band.anchor, _frame.magnification,

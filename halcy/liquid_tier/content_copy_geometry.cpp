@@ -8,7 +8,9 @@ namespace halcy {
 namespace {
 
 // Not-a-number scales would reach the canvas; they count as not positive.
-bool positive(double value) { return std::isfinite(value) && value > 0; }
+bool positive(double value) {
+  return std::isfinite(value) && value > 0;
+}
 
 }  // namespace
 
@@ -25,17 +27,17 @@ std::vector<HalcyCopyBand> halcyContentCopyBands(const HalcyGlassCopyFrame& fram
   const double middleX = o.x() != 0 ? 1 : g;
   const double middleY = o.y() != 0 ? 1 : g;
   if (o.y() != 0) {
-    return {{QRectF(QPointF(region.left(), region.top()), QPointF(region.right(), a.y())), a, g, g},
-            {QRectF(QPointF(region.left(), a.y()), QPointF(region.right(), b.y())), centre,
-             middleX, middleY},
-            {QRectF(QPointF(region.left(), b.y()), QPointF(region.right(), region.bottom())), b,
-             g, g}};
+    return {
+        {QRectF(QPointF(region.left(), region.top()), QPointF(region.right(), a.y())), a, g, g},
+        {QRectF(QPointF(region.left(), a.y()), QPointF(region.right(), b.y())), centre, middleX,
+         middleY},
+        {QRectF(QPointF(region.left(), b.y()), QPointF(region.right(), region.bottom())), b, g, g}};
   }
-  return {{QRectF(QPointF(region.left(), region.top()), QPointF(a.x(), region.bottom())), a, g, g},
-          {QRectF(QPointF(a.x(), region.top()), QPointF(b.x(), region.bottom())), centre, middleX,
-           middleY},
-          {QRectF(QPointF(b.x(), region.top()), QPointF(region.right(), region.bottom())), b, g,
-           g}};
+  return {
+      {QRectF(QPointF(region.left(), region.top()), QPointF(a.x(), region.bottom())), a, g, g},
+      {QRectF(QPointF(a.x(), region.top()), QPointF(b.x(), region.bottom())), centre, middleX,
+       middleY},
+      {QRectF(QPointF(b.x(), region.top()), QPointF(region.right(), region.bottom())), b, g, g}};
 }
 
 std::vector<QRectF> halcyContentCopySlots(const HalcyGlassCopyFrame& frame, QSizeF painted) {
@@ -85,8 +87,8 @@ const HalcyGlassGlyphRecord* halcyAlignedGlyphIn(const std::vector<HalcyGlassGly
                                                  const QRectF& slot) {
   for (const HalcyGlassGlyphRecord& record : records) {
     if (!record.aligned) continue;
-    const QPointF p = record.transform.map(
-        QPointF(record.size.width() / 2, record.size.height() / 2));
+    const QPointF p =
+        record.transform.map(QPointF(record.size.width() / 2, record.size.height() / 2));
     if (slot.left() <= p.x() && p.x() < slot.right() && slot.top() <= p.y() &&
         p.y() < slot.bottom()) {
       return &record;
@@ -111,10 +113,9 @@ HalcyGlyphMagnification halcyGlyphMagnification(const HalcyGlassCopyFrame& frame
 }
 
 QTransform halcyAlignedSlotTransform(const QRectF& slot, const HalcyGlassGlyphRecord& record,
-                                     const QMatrix4x4& screen, QPointF anchor,
-                                     double magnification, double grow, double bandScaleX,
-                                     double bandScaleY, double devicePixelRatio,
-                                     HalcyGlyphTracker& tracker) {
+                                     const QMatrix4x4& screen, QPointF anchor, double magnification,
+                                     double grow, double bandScaleX, double bandScaleY,
+                                     double devicePixelRatio, HalcyGlyphTracker& tracker) {
   const float* m = screen.constData();
   const float* g = record.transform.constData();
   const double w = m[15];

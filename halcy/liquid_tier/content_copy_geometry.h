@@ -70,9 +70,8 @@ HalcyGlyphMagnification halcyGlyphMagnification(const HalcyGlassCopyFrame& frame
 // centre that lands the glyphs on the tracker's grid, then a horizontal shift that puts the
 // record's origin on a whole device pixel.
 QTransform halcyAlignedSlotTransform(const QRectF& slot, const HalcyGlassGlyphRecord& record,
-                                     const QMatrix4x4& screen, QPointF anchor,
-                                     double magnification, double grow, double bandScaleX,
-                                     double bandScaleY, double devicePixelRatio,
-                                     HalcyGlyphTracker& tracker);
+                                     const QMatrix4x4& screen, QPointF anchor, double magnification,
+                                     double grow, double bandScaleX, double bandScaleY,
+                                     double devicePixelRatio, HalcyGlyphTracker& tracker);
 
 }  // namespace halcy

@@ -12,7 +12,9 @@ bool chromeKind(HalcyGlassKind kind) {
   return kind == HalcyGlassKind::bar || kind == HalcyGlassKind::menu;
 }
 
-HalcyKeepKey key(const char* name, int index = -1) { return {name, index}; }
+HalcyKeepKey key(const char* name, int index = -1) {
+  return {name, index};
+}
 
 }  // namespace
 
@@ -33,8 +35,7 @@ HalcyLiquidRead halcyLiquidReadFor(const std::vector<HalcyGlassSurface>& surface
   return chrome ? HalcyLiquidRead::own : HalcyLiquidRead::plane;
 }
 
-HalcyLiquidComposition halcyLiquidComposition(const HalcyGlassFrame& frame,
-                                              bool contentPresent) {
+HalcyLiquidComposition halcyLiquidComposition(const HalcyGlassFrame& frame, bool contentPresent) {
   const HalcyGlassLayerParts& parts = halcyLiquidParts(frame);
   const std::vector<HalcyGlassSurface> body = parts.body();
   HalcyLiquidComposition composition;

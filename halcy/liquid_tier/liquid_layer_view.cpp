@@ -157,7 +157,8 @@ void HalcyLiquidLayerView::setSource(HalcyGlassChannel* channel, const GlassBuil
   _content = content;
   _mode = mode;
   build();
-  _pushes.bindLive(channel, [this] { pushed(); }, false);
+  _pushes.bindLive(
+      channel, [this] { pushed(); }, false);
   _pushes.setAttached(true);
 }
 
@@ -208,8 +209,9 @@ void HalcyLiquidLayerView::build() {
   if (_mode == HalcyGlassMode::surface || _mode == HalcyGlassMode::fill) {
     _structure = _painter.structureOf(_mode, frame, false);
     const auto local = [](const HalcyGlassFrame& f) {
-      return f.surfaces().empty() ? std::vector<HalcyGlassSurface>{}
-                                  : std::vector<HalcyGlassSurface>{halcyLocalSurface(f.surfaces().front())};
+      return f.surfaces().empty()
+                 ? std::vector<HalcyGlassSurface>{}
+                 : std::vector<HalcyGlassSurface>{halcyLocalSurface(f.surfaces().front())};
     };
     _views.emplace_back(HalcyKeepKey{"surface"},
                         glassLayer(local, halcyLiquidReadFor(local(frame)), std::nullopt, 0, false,
@@ -284,15 +286,14 @@ void HalcyLiquidLayerView::buildBody(
   _views.emplace_back(HalcyKeepKey{"body shadow", key.index}, box);
   if (!glass) return;
   _views.emplace_back(
-      key,
-      glassLayer([group](const HalcyGlassFrame& f) { return group(f).surfaces; }, read,
-                 std::nullopt, 0, outline->boxes.has_value(), false,
-                 [group](const HalcyGlassFrame& f) -> LiquidField {
-                   const auto current = group(f).outline;
-                   if (!current || !current->field) return std::monostate{};
-                   return current->field;
-                 },
-                 std::nullopt));
+      key, glassLayer([group](const HalcyGlassFrame& f) { return group(f).surfaces; }, read,
+                      std::nullopt, 0, outline->boxes.has_value(), false,
+                      [group](const HalcyGlassFrame& f) -> LiquidField {
+                        const auto current = group(f).outline;
+                        if (!current || !current->field) return std::monostate{};
+                        return current->field;
+                      },
+                      std::nullopt));
 }
 
 QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
@@ -311,15 +312,17 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
       const double margin =
           platter ? HalcyLiquidFlatBox::marginFor(halcyLiquidShadows(widest)) : 0.0;
       auto* box = adopt(new HalcyLiquidFlatBox, _into);
-      box->bind(_channel->pick<HalcyPlatterDecoration>([surfaceOf, platter](const HalcyGlassFrame& f) {
-                  const HalcyGlassSurface& s = surfaceOf(f);
-                  if (platter) return halcyPlatterDecoration(s);
-                  return HalcyPlatterDecoration{halcyWithOpacity(s.color, s.opacity), s.localShape(), {}};
-                }),
-                margin);
-      _into->setLiveRect(box, hold(_channel->pick<QRectF>([surfaceOf, margin](const HalcyGlassFrame& f) {
-                            return surfaceOf(f).bounds().adjusted(-margin, -margin, margin, margin);
-                          })));
+      box->bind(
+          _channel->pick<HalcyPlatterDecoration>([surfaceOf, platter](const HalcyGlassFrame& f) {
+            const HalcyGlassSurface& s = surfaceOf(f);
+            if (platter) return halcyPlatterDecoration(s);
+            return HalcyPlatterDecoration{halcyWithOpacity(s.color, s.opacity), s.localShape(), {}};
+          }),
+          margin);
+      _into->setLiveRect(box,
+                         hold(_channel->pick<QRectF>([surfaceOf, margin](const HalcyGlassFrame& f) {
+                           return surfaceOf(f).bounds().adjusted(-margin, -margin, margin, margin);
+                         })));
       return box;
     }
     case HalcyLiquidPiece::separate:
@@ -330,8 +333,7 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
       buildBody(
           [at](const HalcyGlassFrame& f) {
             const auto& bodies = halcyLiquidParts(f).bodies;
-            return at < static_cast<int>(bodies.size()) ? bodies[at]
-                                                         : HalcyGlassLayerParts::Body{};
+            return at < static_cast<int>(bodies.size()) ? bodies[at] : HalcyGlassLayerParts::Body{};
           },
           entry.read, entry.keepKey);
       return nullptr;
@@ -341,8 +343,8 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
         _into->setPositioned(_content, kFill);
         return _content;
       }
-      // The cut and the lens's copy draw from one capture of the content, rendered again only when the
-      // content changes; the snapshot outlives rebuilds.
+      // The cut and the lens's copy draw from one capture of the content, rendered again only when
+      // the content changes; the snapshot outlives rebuilds.
       auto* source = adopt(new GlassContentSource, _into);
       _into->setPositioned(source, kFill);
       source->setChild(_content);
@@ -376,10 +378,10 @@ QQuickItem* HalcyLiquidLayerView::buildEntry(const HalcyLiquidEntry& entry) {
     }
     case HalcyLiquidPiece::copy: {
       auto* copy = adopt(
-          new HalcyGlassContentCopy(_snapshot, _channel->pick<HalcyGlassCopyFrame>(
-                                                  [at, bar](const HalcyGlassFrame& f) {
-                                                    return halcyGlassCopyFrame(f, at, bar);
-                                                  })),
+          new HalcyGlassContentCopy(
+              _snapshot, _channel->pick<HalcyGlassCopyFrame>([at, bar](const HalcyGlassFrame& f) {
+                return halcyGlassCopyFrame(f, at, bar);
+              })),
           _into);
       _into->setPositioned(copy, kFill);
       return copy;
@@ -407,7 +409,8 @@ LiquidGlassLayer* HalcyLiquidLayerView::glassLayer(
   layer->setRead(readOf(read));
   layer->setBeneathFrom(_beneathFrom);
   layer->setReach(24);
-  if (!current.empty()) layer->setDefaultAppearance(halcyLiquidAppearance(painter, current.front()));
+  if (!current.empty())
+    layer->setDefaultAppearance(halcyLiquidAppearance(painter, current.front()));
 
   auto settings = hold(_channel->pick<LiquidGlassSettings>(
       [painter, surfaces, shrink, rim](const HalcyGlassFrame& f) {

@@ -122,14 +122,12 @@ class HalcyLiquidLayerView : public QQuickItem {
   // without a field to draw glass from, the body drawn flat.
   void buildBody(const std::function<HalcyGlassLayerParts::Body(const HalcyGlassFrame&)>& group,
                  HalcyLiquidRead read, const HalcyKeepKey& key);
-  LiquidGlassLayer* glassLayer(std::function<std::vector<HalcyGlassSurface>(const HalcyGlassFrame&)>
-                                   surfaces,
-                               HalcyLiquidRead read, std::optional<std::function<double(
-                                                         const HalcyGlassSurface&)>> shrink,
-                               double rim, bool exact, bool shadows,
-                               std::optional<std::function<LiquidField(const HalcyGlassFrame&)>>
-                                   field,
-                               std::optional<std::function<bool(const HalcyGlassFrame&)>> joins);
+  LiquidGlassLayer* glassLayer(
+      std::function<std::vector<HalcyGlassSurface>(const HalcyGlassFrame&)> surfaces,
+      HalcyLiquidRead read, std::optional<std::function<double(const HalcyGlassSurface&)>> shrink,
+      double rim, bool exact, bool shadows,
+      std::optional<std::function<LiquidField(const HalcyGlassFrame&)>> field,
+      std::optional<std::function<bool(const HalcyGlassFrame&)>> joins);
   template <typename T>
   HalcyValueListenable<T>* hold(std::shared_ptr<HalcyValueListenable<T>> pick) {
     _held.push_back(pick);

@@ -48,8 +48,10 @@ void HalcyLiquidTierHost::setFrames(std::function<HalcyGlassFrame()> builder,
   _builder = std::move(builder);
   _frames = frames;
   _glows = glows;
-  _frameBinding.bindLive(frames, [this] { framed(false); }, false);
-  _glowBinding.bindLive(glows, [this] { framed(true); }, false);
+  _frameBinding.bindLive(
+      frames, [this] { framed(false); }, false);
+  _glowBinding.bindLive(
+      glows, [this] { framed(true); }, false);
   _frameBinding.setAttached(window() != nullptr);
   _glowBinding.setAttached(window() != nullptr);
   if (_flat) _flat->setFrames(_builder, _frames, _glows);

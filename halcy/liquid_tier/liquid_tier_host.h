@@ -31,7 +31,9 @@ class HalcyLiquidTierHost : public QQuickItem {
   void setFrames(std::function<HalcyGlassFrame()> builder, HalcyListenable* frames,
                  HalcyListenable* glows = nullptr);
 
-  HalcyGlassTier drawnTier() const { return _liquid ? HalcyGlassTier::liquid : HalcyGlassTier::flat; }
+  HalcyGlassTier drawnTier() const {
+    return _liquid ? HalcyGlassTier::liquid : HalcyGlassTier::flat;
+  }
   HalcyGlassHost* flatHost() const { return _flat; }
   HalcyLiquidLayerView* liquidView() const { return _liquid; }
   HalcyGlassChannel* channel() const { return _channel.get(); }

@@ -30,7 +30,9 @@ void HalcyFrameScheduler::ensureFrame() {
   if (_ensureFrame) _ensureFrame();
 }
 
-void HalcyFrameScheduler::beginTicking() { _phase = HalcyFramePhase::ticking; }
+void HalcyFrameScheduler::beginTicking() {
+  _phase = HalcyFramePhase::ticking;
+}
 
 void HalcyFrameScheduler::drain() {
   _phase = HalcyFramePhase::midFrame;
@@ -60,6 +62,8 @@ HalcyFrameScheduler& HalcyFrameScheduler::instance() {
   return fallback;
 }
 
-void HalcyFrameScheduler::setInstance(HalcyFrameScheduler* scheduler) { installed = scheduler; }
+void HalcyFrameScheduler::setInstance(HalcyFrameScheduler* scheduler) {
+  installed = scheduler;
+}
 
 }  // namespace halcy

@@ -70,7 +70,9 @@ void HalcyNotifier::compact() {
 HalcyMergedListenable::HalcyMergedListenable(std::vector<HalcyListenable*> sources)
     : _sources(std::move(sources)) {}
 
-HalcyMergedListenable::~HalcyMergedListenable() { unsubscribe(); }
+HalcyMergedListenable::~HalcyMergedListenable() {
+  unsubscribe();
+}
 
 HalcyListenerId HalcyMergedListenable::addListener(std::function<void()> listener) {
   const bool first = !hasListeners();
@@ -86,8 +88,10 @@ void HalcyMergedListenable::removeListener(HalcyListenerId id) {
 
 void HalcyMergedListenable::subscribe() {
   for (HalcyListenable* source : _sources) {
-    if (source) _subscriptions.push_back(source->addListener([this] { notifyListeners(); }));
-    else _subscriptions.push_back(0);
+    if (source)
+      _subscriptions.push_back(source->addListener([this] { notifyListeners(); }));
+    else
+      _subscriptions.push_back(0);
   }
 }
 

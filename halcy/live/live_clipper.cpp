@@ -7,7 +7,9 @@ HalcyLiveClipper::HalcyLiveClipper(QQuickItem* parent)
   _frame->setClip(true);
 }
 
-HalcyLiveClipper::~HalcyLiveClipper() { _binding.bindLive(nullptr, {}, false); }
+HalcyLiveClipper::~HalcyLiveClipper() {
+  _binding.bindLive(nullptr, {}, false);
+}
 
 void HalcyLiveClipper::setClipper(std::function<QRectF(QSizeF)> clip, HalcyListenable* listenable,
                                   std::function<double()> select) {

@@ -4,10 +4,13 @@ namespace halcy {
 
 HalcyLiveStack::HalcyLiveStack(QQuickItem* parent) : HalcyLiveItem(parent) {}
 
-HalcyLiveStack::~HalcyLiveStack() { listenTemplates(false); }
+HalcyLiveStack::~HalcyLiveStack() {
+  listenTemplates(false);
+}
 
 void HalcyLiveStack::bind(HalcyListenable* listenable) {
-  _binding.bindLive(listenable, [this] { follow(); }, /*runApply=*/false);
+  _binding.bindLive(
+      listenable, [this] { follow(); }, /*runApply=*/false);
 }
 
 HalcyLiveStack::ParentData& HalcyLiveStack::dataOf(QQuickItem* child) {
@@ -21,8 +24,8 @@ bool HalcyLiveStack::place(HalcyLivePositioned& p, const QRectF& rect) {
       p.height == rect.height() && !p.right && !p.bottom) {
     return false;
   }
-  p = HalcyLivePositioned{rect.left(), rect.top(), std::nullopt, std::nullopt, rect.width(),
-                          rect.height()};
+  p = HalcyLivePositioned{rect.left(),  rect.top(),   std::nullopt,
+                          std::nullopt, rect.width(), rect.height()};
   return true;
 }
 
@@ -95,12 +98,16 @@ void HalcyLiveStack::updatePolish() {
     const HalcyLivePositioned& p = it->second.positioned;
     double x = p.left.value_or(0);
     double childWidth = p.width.value_or(child->width());
-    if (p.left && p.right && !p.width) childWidth = w - *p.left - *p.right;
-    else if (!p.left && p.right) x = w - *p.right - childWidth;
+    if (p.left && p.right && !p.width)
+      childWidth = w - *p.left - *p.right;
+    else if (!p.left && p.right)
+      x = w - *p.right - childWidth;
     double y = p.top.value_or(0);
     double childHeight = p.height.value_or(child->height());
-    if (p.top && p.bottom && !p.height) childHeight = h - *p.top - *p.bottom;
-    else if (!p.top && p.bottom) y = h - *p.bottom - childHeight;
+    if (p.top && p.bottom && !p.height)
+      childHeight = h - *p.top - *p.bottom;
+    else if (!p.top && p.bottom)
+      y = h - *p.bottom - childHeight;
     child->setPosition(QPointF(x, y));
     child->setSize(QSizeF(childWidth, childHeight));
     ++it;
@@ -112,7 +119,8 @@ void HalcyLiveStack::listenTemplates(bool listen) {
     if (!data.templateSync) continue;
     if (listen && data.templateSubscription == 0) {
       QQuickItem* key = child;
-      data.templateSubscription = data.templateSync->addListener([this, key] { applyTemplate(key); });
+      data.templateSubscription =
+          data.templateSync->addListener([this, key] { applyTemplate(key); });
     } else if (!listen && data.templateSubscription != 0) {
       data.templateSync->removeListener(data.templateSubscription);
       data.templateSubscription = 0;

@@ -5,8 +5,8 @@
 #include "halcy/menus/menu_host.h"
 #include "halcy/theme/theme_scope.h"
 
-#include <QPainter>
 #include <QtQuick/private/qquickshadereffectsource_p.h>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
@@ -48,7 +48,8 @@ HalcyGlassFrame halcyMenuGlassFrame(const HalcyMenuShapes& shapes,
 HalcyMenuRowsPicture halcyMenuRowsPictureOf(HalcyMenuController& controller,
                                             const QQuickWindow* window) {
   HalcyMenuRowsPicture picture;
-  if (const HalcyMenuMotionPort* motion = controller.motion()) picture.layout = motion->root().get();
+  if (const HalcyMenuMotionPort* motion = controller.motion())
+    picture.layout = motion->root().get();
   picture.appearance = controller.menuStyle().get();
   picture.rtl = controller.menuContent().rtl();
   picture.devicePixelRatio = window ? window->effectiveDevicePixelRatio() : 1.0;
@@ -217,8 +218,8 @@ HalcyMenuShadowSprite halcyMenuShadowSprite(double radius, const HalcyBoxShadow&
   const double sigma = halcyShadowSigma(shadow.blurRadius, 1);
   HalcyMenuShadowSprite sprite;
   sprite.radius = radius;
-  sprite.pad = std::ceil(3 * sigma + std::max(std::abs(shadow.offset.x()),
-                                              std::abs(shadow.offset.y())));
+  sprite.pad =
+      std::ceil(3 * sigma + std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())));
   // The shape: a square of the radius with two straight pixels in the middle of each side,
   // which is what the edges stretch.
   const double side = 2 * radius + 2;
@@ -294,13 +295,15 @@ void HalcyMenuMovingShadow::show(const std::optional<HalcyRoundedRect>& shape, d
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const double fits = std::min(shape->width(), shape->height()) / 2;
     const double level = halcyMenuShadowLevel(std::min(shape->topLeft.x, fits));
-    if (!(shadow == _shadow) || (!_sprites.empty() && _sprites.begin()->second.image.devicePixelRatio() != dpr)) {
+    if (!(shadow == _shadow) ||
+        (!_sprites.empty() && _sprites.begin()->second.image.devicePixelRatio() != dpr)) {
       _sprites.clear();
     }
     _shadow = shadow;
     if (_sprite.image.isNull() || level != _sprite.radius || _sprites.empty()) {
       auto found = _sprites.find(level);
-      if (found == _sprites.end()) found = _sprites.emplace(level, halcyMenuShadowSprite(level, shadow, dpr)).first;
+      if (found == _sprites.end())
+        found = _sprites.emplace(level, halcyMenuShadowSprite(level, shadow, dpr)).first;
       _sprite = found->second;
       _spriteChanged = true;
     }

@@ -10,18 +10,18 @@
 #include "halcy/menus/menu_source.h"
 #include "halcy/theme/theme_scope.h"
 
+#include <QtQuick/private/qquickaccessibleattached_p.h>
+#include <QtQuick/private/qquickshadereffectsource_p.h>
+#include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QStyleHints>
 #include <QSGClipNode>
 #include <QSGImageNode>
 #include <QSGOpacityNode>
 #include <QSGRectangleNode>
 #include <QSGTextureProvider>
 #include <QSGTransformNode>
-#include <QtQuick/private/qquickaccessibleattached_p.h>
-#include <QtQuick/private/qquickshadereffectsource_p.h>
-#include <QtQuick/private/qsgadaptationlayer_p.h>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
@@ -128,8 +128,7 @@ class HalcyMenuLayerView::ControllerHost final : public HalcyMenuLayerHost {
   HalcyListenerId _glows{};
 };
 
-HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent)
-    : QQuickItem(parent) {
+HalcyMenuLayerView::HalcyMenuLayerView(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents);
   setFlag(ItemIsFocusScope);
   _glass = std::make_unique<HalcyGlassHost>(this);
@@ -196,7 +195,9 @@ void HalcyMenuLayerView::itemChange(ItemChange change, const ItemChangeData& dat
   if (change == ItemSceneChange && data.window) forceActiveFocus(Qt::PopupFocusReason);
 }
 
-QQuickItem* HalcyMenuLayerView::look() const { return _look->copy(); }
+QQuickItem* HalcyMenuLayerView::look() const {
+  return _look->copy();
+}
 
 QPointF HalcyMenuLayerView::contentOrigin() const {
   if (!_frame) return {};
@@ -498,7 +499,9 @@ void HalcyMenuLayerView::takeLookPicture() {
   QImage picture = layer->toImage();
   if (picture.isNull() || picture.size().isEmpty()) {
     // Not drawn yet: the next frame draws it.
-    if (++_lookPictureTries < 10) QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
+    if (++_lookPictureTries < 10)
+      QMetaObject::invokeMethod(
+          this, [this] { tick(); }, Qt::QueuedConnection);
     return;
   }
   // The copy's layer holds the look mirrored as the copy asks, for the copy to mirror back.
@@ -509,7 +512,8 @@ void HalcyMenuLayerView::takeLookPicture() {
   picture.setDevicePixelRatio(window()->effectiveDevicePixelRatio());
   _lookPicture = std::move(picture);
   _wantsLookPicture = false;
-  QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { tick(); }, Qt::QueuedConnection);
 }
 
 HalcyMenuMotion* HalcyMenuLayerView::motion() const {
@@ -530,7 +534,8 @@ void HalcyMenuLayerView::mousePressEvent(QMouseEvent* event) {
   forceActiveFocus(Qt::MouseFocusReason);
   _pressed = true;
   _drag.release();
-  if (_structure && _structure->rootScrolls) _drag.press(event->position().y(), motion()->rootScroll);
+  if (_structure && _structure->rootScrolls)
+    _drag.press(event->position().y(), motion()->rootScroll);
   _host->menuPointerDown(pointerOf(event));
   event->accept();
 }
@@ -576,8 +581,8 @@ void HalcyMenuLayerView::wheelEvent(QWheelEvent* event) {
     return;
   }
   const double range = std::max(0.0, motion->root()->height - motion->rootHeight());
-  const double delta = event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 42
-                                                    : event->pixelDelta().y();
+  const double delta =
+      event->pixelDelta().isNull() ? event->angleDelta().y() / 120.0 * 42 : event->pixelDelta().y();
   motion->rootScroll = std::clamp(motion->rootScroll - delta, 0.0, range);
   tick();
 }
@@ -595,9 +600,8 @@ void HalcyMenuLayerView::keyPressEvent(QKeyEvent* event) {
   using Kind = HalcyMenuKeyAction::Kind;
   switch (action.kind) {
     case Kind::highlight:
-      _host->menuCommand([target = action.target](HalcyMenuMotion& m, double now) {
-        m.highlight(target, now);
-      });
+      _host->menuCommand(
+          [target = action.target](HalcyMenuMotion& m, double now) { m.highlight(target, now); });
       _host->menuWake();
       event->accept();
       return;

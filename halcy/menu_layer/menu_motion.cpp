@@ -61,9 +61,9 @@ void halcyUseMenuMotion() {
   });
 }
 
-HalcyMenuMotion::HalcyMenuMotion(std::optional<HalcyMenuAttachment> attachment,
-                                 QSizeF overlaySize, QRectF sourceRect, RootBuilder rootBuilder,
-                                 QMarginsF insets, std::unique_ptr<HalcyMenuProgress> progress,
+HalcyMenuMotion::HalcyMenuMotion(std::optional<HalcyMenuAttachment> attachment, QSizeF overlaySize,
+                                 QRectF sourceRect, RootBuilder rootBuilder, QMarginsF insets,
+                                 std::unique_ptr<HalcyMenuProgress> progress,
                                  const HalcyMenuTuning& tuning,
                                  std::unique_ptr<HalcyMenuFusion> fusion)
     : _tuning(&tuning),
@@ -98,7 +98,9 @@ double HalcyMenuMotion::now() const {
 
 // Clock protocol.
 
-bool HalcyMenuMotion::advance(double t) { return runAdvance(t); }
+bool HalcyMenuMotion::advance(double t) {
+  return runAdvance(t);
+}
 
 bool HalcyMenuMotion::runAdvance(double t) {
   _pendingClose.reset();
@@ -106,8 +108,8 @@ bool HalcyMenuMotion::runAdvance(double t) {
   if (const auto due = _timeline.nextDue(); due && *due <= t) bump();
   if (!_timeline.runDue(t, [this] { return _pendingClose != nullptr; })) return false;
   sample(t);
-  if (_phase == Phase::closing && _progress->restsWithin(t, progressRest()) &&
-      _kick1.atRest() && _kick2.atRest() && fusionAtRest(t))
+  if (_phase == Phase::closing && _progress->restsWithin(t, progressRest()) && _kick1.atRest() &&
+      _kick2.atRest() && fusionAtRest(t))
     goIdle();
   return true;
 }
@@ -344,15 +346,21 @@ bool HalcyMenuMotion::still() {
   if (!_press.isSettled(t) || !flexAtRest(t)) return false;
   if (_phase == Phase::idle) return true;
   const double rest = progressRest();
-  return _progress->restsWithin(t, rest) && _radius.reach(t) < rest &&
-         _rootHeight.reach(t) < 0.1 && _kick1.atRest() && _kick2.atRest() && fusionAtRest(t);
+  return _progress->restsWithin(t, rest) && _radius.reach(t) < rest && _rootHeight.reach(t) < 0.1 &&
+         _kick1.atRest() && _kick2.atRest() && fusionAtRest(t);
 }
 
-bool HalcyMenuMotion::isGlowing() { return _touchGlow && !_touchGlow->isSettled(now()); }
+bool HalcyMenuMotion::isGlowing() {
+  return _touchGlow && !_touchGlow->isSettled(now());
+}
 
-bool HalcyMenuMotion::isSettled() { return _timeline.isEmpty() && still() && !isGlowing(); }
+bool HalcyMenuMotion::isSettled() {
+  return _timeline.isEmpty() && still() && !isGlowing();
+}
 
-bool HalcyMenuMotion::isGlowOnly() { return _timeline.isEmpty() && still() && isGlowing(); }
+bool HalcyMenuMotion::isGlowOnly() {
+  return _timeline.isEmpty() && still() && isGlowing();
+}
 
 std::optional<double> HalcyMenuMotion::wakeTime() {
   const auto due = _timeline.nextDue();

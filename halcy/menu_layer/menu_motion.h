@@ -1,9 +1,9 @@
 #pragma once
 
-#include "halcy/glass/glass_glow.h"
 #include "halcy/context_menu/menu_fusion.h"
-#include "halcy/menus/menu_tuning.h"
+#include "halcy/glass/glass_glow.h"
 #include "halcy/menus/menu_motion_port.h"
+#include "halcy/menus/menu_tuning.h"
 #include "halcy/motion/channel.h"
 #include "halcy/motion/flex_interaction.h"
 #include "halcy/motion/spring_state.h"

@@ -30,15 +30,16 @@ QRectF centred(QPointF centre, double width, double height) {
 
 QRectF lerpRect(const QRectF& a, const QRectF& b, double t) {
   return QRectF(a.left() + (b.left() - a.left()) * t, a.top() + (b.top() - a.top()) * t,
-                a.width() + (b.width() - a.width()) * t, a.height() + (b.height() - a.height()) * t);
+                a.width() + (b.width() - a.width()) * t,
+                a.height() + (b.height() - a.height()) * t);
 }
 
 }  // namespace
 
 double HalcyMenuMotion::kickAmplitude(double height) {
-  static constexpr std::pair<double, double> points[] = {
-      {62, 0.814}, {104, 0.814}, {146, 1.0}, {188, 1.488},
-      {230, 1.628}, {272, 1.61}, {356, 1.563}, {440, 1.481}};
+  static constexpr std::pair<double, double> points[] = {{62, 0.814},  {104, 0.814}, {146, 1.0},
+                                                         {188, 1.488}, {230, 1.628}, {272, 1.61},
+                                                         {356, 1.563}, {440, 1.481}};
   return lookUp(points, std::size(points), height);
 }
 
@@ -71,8 +72,7 @@ HalcyMenuPlacement HalcyMenuMotion::place(QSizeF overlay, QRectF source, QMargin
 }
 
 HalcyMenuPlacement HalcyMenuMotion::placeAttached(const HalcyMenuAttachment& attachment,
-                                                  QSizeF overlay, QMarginsF insets,
-                                                  QSizeF menu) {
+                                                  QSizeF overlay, QMarginsF insets, QSizeF menu) {
   const QRectF p = attachment.previewRect;
   const double w = menu.width();
   const double h = menu.height();
@@ -107,8 +107,8 @@ HalcyMenuPlacement HalcyMenuMotion::placeAttached(const HalcyMenuAttachment& att
 }
 
 double HalcyMenuMotion::cap() const {
-  return std::max(
-      62.0, std::min(_overlaySize.height() - _insets.top() - _insets.bottom(), _tuning->metrics.maxHeight));
+  return std::max(62.0, std::min(_overlaySize.height() - _insets.top() - _insets.bottom(),
+                                 _tuning->metrics.maxHeight));
 }
 
 double HalcyMenuMotion::visibleRoot(const HalcyMenuLayout& layout) const {
@@ -209,8 +209,7 @@ void HalcyMenuMotion::updateLayout(bool animate, double now) {
 QRectF HalcyMenuMotion::frameAt(double t) const {
   const double height = _rootHeight.value(t);
   double top = _downward ? _anchorY : _anchorY - height;
-  top = std::max(_insets.top(),
-                 std::min(top, _overlaySize.height() - _insets.bottom() - height));
+  top = std::max(_insets.top(), std::min(top, _overlaySize.height() - _insets.bottom() - height));
   return QRectF(_menuLeft, top, _tuning->menuWidth, height);
 }
 
@@ -257,19 +256,19 @@ HalcyMenuBlob HalcyMenuMotion::blobFor(QRectF rect, bool flexed) const {
     const double s =
         rect.width() > 0 ? ((rect.width() - start.width()) * p + start.width()) / rect.width() : 1;
     const double r0 = std::min(start.width(), start.height());
-    const double radius = std::clamp(
-        r0 / 2 + (std::min(rect.height() / 2, _tuning->cornerRadius) - r0 / 2) *
-                     std::clamp(p, 0.0, 1.0),
-        0.0, std::min(now.width(), now.height()) / 2);
-    const QSizeF size = s > 0 ? QSizeF(rect.width(),
-                                       ((rect.height() - start.height()) * p + start.height()) / s)
-                              : rect.size();
+    const double radius =
+        std::clamp(r0 / 2 + (std::min(rect.height() / 2, _tuning->cornerRadius) - r0 / 2) *
+                                std::clamp(p, 0.0, 1.0),
+                   0.0, std::min(now.width(), now.height()) / 2);
+    const QSizeF size =
+        s > 0 ? QSizeF(rect.width(), ((rect.height() - start.height()) * p + start.height()) / s)
+              : rect.size();
     return {now, radius, s, size};
   }
   const double k = _sourceHeight * 0.5 / std::max(rect.width(), rect.height());
   const double a = k + (1 - k) * p;
-  const QPointF centre = source + (rect.center() - source) * p + f.shift +
-                         QPointF(0, direction() * _kick1.x);
+  const QPointF centre =
+      source + (rect.center() - source) * p + f.shift + QPointF(0, direction() * _kick1.x);
   const double h = rect.width() + (rect.height() - rect.width()) * p;
   const QRectF blob = centred(centre, rect.width() * a + f.widthDelta, h * a + f.heightDelta);
   return {blob, localRadius(p, h) * a, a, QSizeF(rect.width(), h)};
@@ -319,7 +318,9 @@ double HalcyMenuMotion::contentScaleOf(const HalcyMenuBlob& blob) const {
   return blob.scale + _tuning->kickScale * relativeKick();
 }
 
-double HalcyMenuMotion::contentScale() const { return contentScaleOf(rootBlob()); }
+double HalcyMenuMotion::contentScale() const {
+  return contentScaleOf(rootBlob());
+}
 
 QRectF HalcyMenuMotion::contentRectUnflexed() const {
   const QRectF m = menu();
@@ -346,8 +347,8 @@ QRectF HalcyMenuMotion::contentRect() const {
 }
 
 double HalcyMenuMotion::contentBlur() const {
-  return std::max(0.0, (1 - progress()) * _tuning->blurPerProgress +
-                           _tuning->blurPerKick * relativeKick());
+  return std::max(
+      0.0, (1 - progress()) * _tuning->blurPerProgress + _tuning->blurPerKick * relativeKick());
 }
 
 std::vector<HalcyMenuCard> HalcyMenuMotion::cards() const {

@@ -37,9 +37,13 @@ HalcyMenuMotion::Hit HalcyMenuMotion::hitAt(QPointF point) const {
   return {_root->targetAt(u - frame.topLeft() + QPointF(0, rootScroll)), 0};
 }
 
-bool HalcyMenuMotion::onMenu(QPointF point) const { return contains(menu(), unflexed(point)); }
+bool HalcyMenuMotion::onMenu(QPointF point) const {
+  return contains(menu(), unflexed(point));
+}
 
-std::optional<int> HalcyMenuMotion::rowAt(QPointF point) const { return hitAt(point).row; }
+std::optional<int> HalcyMenuMotion::rowAt(QPointF point) const {
+  return hitAt(point).row;
+}
 
 std::optional<HalcyMenuTarget> HalcyMenuMotion::targetAt(std::optional<int> row, int) const {
   if (!row || *row < 0 || *row >= static_cast<int>(_root->targets.size())) return std::nullopt;
@@ -61,8 +65,7 @@ void HalcyMenuMotion::setHighlight(std::optional<int> row, int card, bool tracke
 void HalcyMenuMotion::track(QPointF point, double) {
   if (!_pointer || _pointer->passive) return;
   const Hit hit = hitAt(point);
-  const bool tracked =
-      hit.row && (hit.row != _highlightRow || hit.card != _highlightCard);
+  const bool tracked = hit.row && (hit.row != _highlightRow || hit.card != _highlightCard);
   setHighlight(hit.row, hit.card, tracked);
 }
 
@@ -88,10 +91,12 @@ void HalcyMenuMotion::selectAt(int card, int row, double t) {
     case HalcyMenuTargetKind::action:
       if (target->keepsOpen) {
         setHighlight(std::nullopt, card);
-        schedule(t + _tuning->keepOpenDelay, [this, card, row](double s) { activate(card, row, s); });
+        schedule(t + _tuning->keepOpenDelay,
+                 [this, card, row](double s) { activate(card, row, s); });
       } else {
         setHighlight(row, card);
-        schedule(t + _tuning->activateDelay, [this, card, row](double s) { activate(card, row, s); });
+        schedule(t + _tuning->activateDelay,
+                 [this, card, row](double s) { activate(card, row, s); });
         schedule(t + _tuning->closeDelay, [this](double s) { requestClose(s); });
       }
       break;

@@ -107,18 +107,17 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
         const QRectF band(placed.rect.left(), placed.rect.top() + 12, placed.rect.width(),
                           QFontMetricsF(painter.font()).height());
         const QRectF text = column(placed.textStart, placed.textEnd - placed.textStart, band);
-        painter.drawText(text, leading | Qt::AlignTop,
-                         QFontMetricsF(painter.font())
-                             .elidedText(placed.text.value_or(QString()), Qt::ElideRight,
-                                         text.width()));
+        painter.drawText(
+            text, leading | Qt::AlignTop,
+            QFontMetricsF(painter.font())
+                .elidedText(placed.text.value_or(QString()), Qt::ElideRight, text.width()));
         break;
       }
       case HalcyMenuPlacedKind::row: {
         if (!placed.item()) break;
         const HalcyMenuItem& item = *placed.item();
-        const QColor content = item.destructive
-                                   ? look.destructiveColor
-                                   : look.titleStyle.color.value_or(look.titleColor);
+        const QColor content = item.destructive ? look.destructiveColor
+                                                : look.titleStyle.color.value_or(look.titleColor);
         if (placed.markCentre && item.state != HalcyMenuState::off) {
           const bool mixed = item.state == HalcyMenuState::mixed;
           const QSizeF size = mixed ? QSizeF(12.67, 3.67) : QSizeF(13.33, 12.33);
@@ -133,16 +132,16 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
           painter.drawText(column(*placed.iconCentre - 15, 30, placed.rect), Qt::AlignCenter,
                            item.icon);
         }
-        const QRectF texts = column(placed.textStart, placed.textEnd - placed.textStart,
-                                    placed.rect);
+        const QRectF texts =
+            column(placed.textStart, placed.textEnd - placed.textStart, placed.rect);
         QFont title = textFont(look.titleStyle.fontSize.value_or(17));
         if (look.titleStyle.fontFamily) title.setFamily(*look.titleStyle.fontFamily);
         if (look.titleStyle.fontWeight) title.setWeight(QFont::Weight(*look.titleStyle.fontWeight));
         const QFontMetricsF titleMetrics(title);
         const QFont subtitle = textFont(13);
         const QFontMetricsF subtitleMetrics(subtitle);
-        const double block = titleMetrics.height() +
-                             (item.subtitle ? 2.67 + subtitleMetrics.height() : 0);
+        const double block =
+            titleMetrics.height() + (item.subtitle ? 2.67 + subtitleMetrics.height() : 0);
         double y = texts.top() + (texts.height() - block) / 2;
         painter.setFont(title);
         painter.setPen(content);
@@ -153,10 +152,10 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
           y += titleMetrics.height() + 2.67;
           painter.setFont(subtitle);
           painter.setPen(look.secondaryColor);
-          painter.drawText(QRectF(texts.left(), y, texts.width(), subtitleMetrics.height()),
-                           leading | Qt::AlignTop,
-                           subtitleMetrics.elidedText(*item.subtitle, Qt::ElideRight,
-                                                      texts.width()));
+          painter.drawText(
+              QRectF(texts.left(), y, texts.width(), subtitleMetrics.height()),
+              leading | Qt::AlignTop,
+              subtitleMetrics.elidedText(*item.subtitle, Qt::ElideRight, texts.width()));
         }
         break;
       }
@@ -165,9 +164,8 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
       case HalcyMenuPlacedKind::palette: {
         if (!placed.item()) break;
         const HalcyMenuItem& item = *placed.item();
-        const QColor content = item.destructive
-                                   ? look.destructiveColor
-                                   : look.titleStyle.color.value_or(look.titleColor);
+        const QColor content = item.destructive ? look.destructiveColor
+                                                : look.titleStyle.color.value_or(look.titleColor);
         const QRectF& cell = placed.rect;
         painter.setPen(content);
         if (placed.kind == HalcyMenuPlacedKind::medium) {
@@ -178,9 +176,9 @@ void HalcyMenuRowsPicture::paintElements(QImage& image, int from, int to) const 
           const QRectF text(cell.left() + 2, cell.top() + 44.67, cell.width() - 4,
                             cell.height() - 44.67);
           painter.setFont(label);
-          painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop,
-                           QFontMetricsF(label).elidedText(item.title, Qt::ElideRight,
-                                                           text.width()));
+          painter.drawText(
+              text, Qt::AlignHCenter | Qt::AlignTop,
+              QFontMetricsF(label).elidedText(item.title, Qt::ElideRight, text.width()));
           break;
         }
         const bool palette = placed.kind == HalcyMenuPlacedKind::palette;
@@ -249,9 +247,7 @@ void boxLine(const quint32* in, quint32* out, int count, int stride, int radius)
   for (int i = -radius; i < radius; ++i) add(i, 1);
   for (int x = 0; x < count; ++x) {
     add(x + radius, 1);
-    const auto channel = [&](int c) {
-      return static_cast<quint32>((sum[c] + width / 2) / width);
-    };
+    const auto channel = [&](int c) { return static_cast<quint32>((sum[c] + width / 2) / width); };
     out[x * stride] = channel(0) | (channel(1) << 8) | (channel(2) << 16) | (channel(3) << 24);
     add(x - radius, -1);
   }
@@ -303,7 +299,6 @@ QImage halcyMenuBlurred(const QImage& source, double sigma) {
   return image;
 }
 
-
 QImage halcyMenuBlurredSmall(const QImage& image, double sigma) {
   // One pixel of the small picture per two sigma of the large one, at most a quarter the size.
   const int factor = std::clamp(static_cast<int>(std::floor(sigma / 2)), 1, 4);
@@ -329,8 +324,8 @@ const QImage& HalcyMenuBlurLevels::at(int level) {
   auto found = _blurred.find(level);
   if (found == _blurred.end()) {
     found = _blurred
-                .emplace(level, halcyMenuBlurredSmall(_source,
-                                                      level / 2.0 * _source.devicePixelRatio()))
+                .emplace(level,
+                         halcyMenuBlurredSmall(_source, level / 2.0 * _source.devicePixelRatio()))
                 .first;
   }
   return found->second;

@@ -174,6 +174,8 @@ void HalcyMenuStill::menuCommand(const Command& command) {
   moved();
 }
 
-void HalcyMenuStill::menuWake() { _layer->tick(); }
+void HalcyMenuStill::menuWake() {
+  _layer->tick();
+}
 
 }  // namespace halcy

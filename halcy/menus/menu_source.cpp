@@ -8,9 +8,9 @@
 #include "halcy/motion/item_clock.h"
 #include "halcy/theme/theme_scope.h"
 
-#include <utility>
 #include <private/qquickitem_p.h>
 #include <QQuickWindow>
+#include <utility>
 
 #include <stdexcept>
 

@@ -47,7 +47,9 @@ HalcyClockCore::HalcyClockCore(HalcyMotionHost& host, HalcyTicker& ticker,
                                HalcyOneShotTimer& dozeTimer, HalcyTimeBase& timeBase)
     : _host(host), _ticker(ticker), _dozeTimer(dozeTimer), _timeBase(timeBase) {}
 
-HalcyClockCore::~HalcyClockCore() { dispose(); }
+HalcyClockCore::~HalcyClockCore() {
+  dispose();
+}
 
 double HalcyClockCore::rateFor(std::optional<double> refreshRate) {
   if (refreshRate && std::round(*refreshRate) == 60) return 60;
@@ -117,8 +119,7 @@ void HalcyClockCore::onTick(HalcyMicros elapsedMicros, HalcyMicros frameStamp,
     _dozeStamp = frameStamp;
     _dozeTime = _now;
     _ticker.stop();
-    const auto delay =
-        static_cast<HalcyMicros>(std::floor((*wakeTime - _now - 0.5 / _rate) * 1e6));
+    const auto delay = static_cast<HalcyMicros>(std::floor((*wakeTime - _now - 0.5 / _rate) * 1e6));
     _dozeTimerArmed = true;
     _dozeTimer.start(delay, [this] { endDoze(); });
   }

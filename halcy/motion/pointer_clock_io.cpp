@@ -30,7 +30,9 @@ std::int64_t halcyPointerClockOffset() {
   return offsetOverride() ? offsetOverride()() : 0;
 }
 
-void setHalcyClockNow(std::function<std::int64_t()> now) { nowOverride() = std::move(now); }
+void setHalcyClockNow(std::function<std::int64_t()> now) {
+  nowOverride() = std::move(now);
+}
 
 void setHalcyPointerClockOffset(std::function<std::int64_t()> offset) {
   offsetOverride() = std::move(offset);

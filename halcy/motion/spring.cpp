@@ -24,7 +24,9 @@ double HalcySpring::stiffness() const {
   return omega * omega;
 }
 
-double HalcySpring::damping() const { return _dampingRatio * 2.0 * angularFrequency(); }
+double HalcySpring::damping() const {
+  return _dampingRatio * 2.0 * angularFrequency();
+}
 
 HalcySpringDescription HalcySpring::description() const {
   const double ratio = std::abs(_dampingRatio - 1.0) <= 1e-9 ? 1.0 : _dampingRatio;

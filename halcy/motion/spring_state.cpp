@@ -11,9 +11,13 @@ HalcySpringState::HalcySpringState(const HalcySpring& spring, double value)
       _target(value),
       _lastTime(std::numeric_limits<double>::quiet_NaN()) {}
 
-double HalcySpringState::value(double t) const { return state(t).value; }
+double HalcySpringState::value(double t) const {
+  return state(t).value;
+}
 
-double HalcySpringState::velocity(double t) const { return state(t).velocity; }
+double HalcySpringState::velocity(double t) const {
+  return state(t).velocity;
+}
 
 double HalcySpringState::since(double t) {
   if (_started && t < _startTime) return _startTime;

@@ -42,7 +42,9 @@ std::int64_t HalcySubClock::stepOf(double t) const {
   return static_cast<std::int64_t>(std::floor(t * _rate + 1e-6));
 }
 
-void HalcySubClock::start(double t) { _index = stepOf(t); }
+void HalcySubClock::start(double t) {
+  _index = stepOf(t);
+}
 
 void HalcySubClock::run(const std::function<void(double)>& callback, double t) {
   if (!_index) {

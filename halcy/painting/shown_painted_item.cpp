@@ -2,10 +2,10 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QThread>
 #include <QQuickWindow>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
+#include <QThread>
 
 namespace halcy {
 
@@ -40,8 +40,8 @@ class ShownPictureNode final : public QSGRenderNode {
   }
 
   void render(const RenderState* state) override {
-    auto* painter = static_cast<QPainter*>(_window->rendererInterface()->getResource(
-        _window, QSGRendererInterface::PainterResource));
+    auto* painter = static_cast<QPainter*>(
+        _window->rendererInterface()->getResource(_window, QSGRendererInterface::PainterResource));
     const QRegion* clip = state->clipRegion();
     if (!painter || (clip && clip->isEmpty())) return;
     // A faded item keeps its picture: painted in place at an opacity, each of its strokes

@@ -109,7 +109,8 @@ void HalcySegmentedPainter::paint(QPainter* painter) {
   // The shadow follows the lift and the lens: drawn anew only when either moved.
   static const HalcyPathPtr noCover = std::make_shared<const QPainterPath>();
   _shadow = halcyFlatShadow(
-      path, {HalcyBoxShadow{look.lensShadowColor, {0, 1.5}, halcyShadowBlurRadius(3 + 5 * lift), 0}}, 1,
+      path,
+      {HalcyBoxShadow{look.lensShadowColor, {0, 1.5}, halcyShadowBlurRadius(3 + 5 * lift), 0}}, 1,
       noCover, scale, _shadow ? &*_shadow : nullptr);
   if (_shadow && _shadow->image) painter->drawImage(_shadow->rect, *_shadow->image);
   painter->fillPath(*path, halcyMixColor(look.lensColor, look.liftedLensColor, lift));

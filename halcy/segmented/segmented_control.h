@@ -36,7 +36,8 @@ class HalcySegment : public QObject {
   Q_PROPERTY(QString secondTitle READ secondTitle WRITE setSecondTitle NOTIFY segmentChanged)
   Q_PROPERTY(QQmlComponent* content READ content WRITE setContent NOTIFY segmentChanged)
   // What a screen reader calls the segment; the title when empty.
-  Q_PROPERTY(QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY segmentChanged)
+  Q_PROPERTY(
+      QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY segmentChanged)
 
  public:
   explicit HalcySegment(QObject* parent = nullptr) : QObject(parent) {}

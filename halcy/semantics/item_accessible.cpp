@@ -1,7 +1,7 @@
 #include "halcy/semantics/item_accessible.h"
 
-#include <QQuickWindow>
 #include <QtQuick/private/qquickitem_p.h>
+#include <QQuickWindow>
 
 namespace halcy {
 

@@ -2,10 +2,10 @@
 
 #include "halcy/semantics/item_accessible.h"
 
+#include <QtQuick/private/qquickitem_p.h>
 #include <QAccessible>
 #include <QHash>
 #include <QQuickWindow>
-#include <QtQuick/private/qquickitem_p.h>
 
 #include <algorithm>
 
@@ -221,8 +221,8 @@ void HalcySemanticsBlocker::watch() {
   if (!_active || !_layer) return;
   // The layer entering a window, or any item on its way up gaining or losing neighbours,
   // changes what lies under it.
-  _watched.push_back(connect(_layer, &QQuickItem::windowChanged, this,
-                             &HalcySemanticsBlocker::scheduleRefresh));
+  _watched.push_back(
+      connect(_layer, &QQuickItem::windowChanged, this, &HalcySemanticsBlocker::scheduleRefresh));
   for (QQuickItem* at = _layer; at; at = at->parentItem()) {
     _watched.push_back(
         connect(at, &QQuickItem::parentChanged, this, &HalcySemanticsBlocker::scheduleRefresh));

@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
-#include <QSGTextureProvider>
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
+#include <QSGTextureProvider>
 
 #include <algorithm>
 #include <cmath>

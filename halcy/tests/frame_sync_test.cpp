@@ -173,9 +173,8 @@ TEST(HalcyFrameSync, DisposeWhilePendingAndFollow) {
   }
   // A sync destroyed while its microtask waits: the task does nothing.
   {
-    auto sync = std::make_unique<HalcyFrameSync<int>>([&](const int&) { ++r.applies; },
-                                                      [&] { return ++r.reads; }, false,
-                                                      &frames.scheduler);
+    auto sync = std::make_unique<HalcyFrameSync<int>>(
+        [&](const int&) { ++r.applies; }, [&] { return ++r.reads; }, false, &frames.scheduler);
     sync->follow(&tick);
     tick.fire();
     sync.reset();

@@ -193,17 +193,19 @@ TEST(HalcyGlassButtonItem, TheRingShowsOnlyWhenTheKeyboardBroughtTheFocus) {
   };
   for (const Step& step : {
            Step{"Tab", [&] { QTest::keyClick(&w.window, Qt::Key_Tab); }, true},
-           Step{"a click beside it", [&] { QTest::mouseClick(&w.window, Qt::LeftButton, {},
-                                                             QPoint(10, 10)); }, false},
+           Step{"a click beside it",
+                [&] { QTest::mouseClick(&w.window, Qt::LeftButton, {}, QPoint(10, 10)); }, false},
            Step{"a letter typed", [&] { QTest::keyClick(&w.window, Qt::Key_A); }, false},
            Step{"Backspace", [&] { QTest::keyClick(&w.window, Qt::Key_Backspace); }, false},
            Step{"an arrow", [&] { QTest::keyClick(&w.window, Qt::Key_Down); }, true},
            Step{"a letter typed", [&] { QTest::keyClick(&w.window, Qt::Key_B); }, true},
-           Step{"a touch", [&] {
+           Step{"a touch",
+                [&] {
                   QPointingDevice* screen = QTest::createTouchDevice();
                   QTest::touchEvent(&w.window, screen).press(0, QPoint(10, 10));
                   QTest::touchEvent(&w.window, screen).release(0, QPoint(10, 10));
-                }, false},
+                },
+                false},
            Step{"a shortcut", [&] { QTest::keyClick(&w.window, Qt::Key_1, Qt::ControlModifier); },
                 true},
        }) {

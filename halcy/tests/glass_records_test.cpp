@@ -409,9 +409,10 @@ struct InfoLog {
   QtMessageHandler previous;
   InfoLog() {
     lines.clear();
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtInfoMsg) lines << text;
-    });
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtInfoMsg) lines << text;
+        });
   }
   ~InfoLog() { qInstallMessageHandler(previous); }
 };
@@ -431,7 +432,8 @@ TEST(GlassBudget, DoneWithTheWorkOrAtTheBudgetWhicheverComesFirst) {
   InfoLog log;
   // Quick work: done with it, once, and nothing reported.
   int quick = 0;
-  halcyWithinBudget(workAfter(20), [&] { ++quick; }, 400);
+  halcyWithinBudget(
+      workAfter(20), [&] { ++quick; }, 400);
   ASSERT_TRUE(runUntil([&] { return quick == 1; }, 300));
   runFor(450);
   EXPECT_EQ(quick, 1);
@@ -444,12 +446,14 @@ TEST(GlassBudget, DoneWithTheWorkOrAtTheBudgetWhicheverComesFirst) {
 
   // Work that fails after the budget: done at the budget, the failure still reported once.
   int late = 0;
-  halcyWithinBudget(workAfter(250, QStringLiteral("pipeline gone")), [&] { ++late; }, 50);
+  halcyWithinBudget(
+      workAfter(250, QStringLiteral("pipeline gone")), [&] { ++late; }, 50);
   ASSERT_TRUE(runUntil([&] { return late == 1; }, 2000));
   EXPECT_TRUE(log.lines.isEmpty());
   ASSERT_TRUE(runUntil([&] { return !InfoLog::lines.isEmpty(); }, 2000));
   EXPECT_EQ(late, 1);
-  EXPECT_EQ(InfoLog::lines, QStringList{QStringLiteral("pipeline gone (while warming the glass pipelines)")});
+  EXPECT_EQ(InfoLog::lines,
+            QStringList{QStringLiteral("pipeline gone (while warming the glass pipelines)")});
 }
 
 TEST(GlassTier, QueriesOnAnAbsentOrFlatPainter) {

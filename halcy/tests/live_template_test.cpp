@@ -87,8 +87,9 @@ TEST(HalcyLiveClipper, ReclipsOnlyWhenTheSelectedValueChanges) {
   clipper.setSize(QSizeF(100, 50));
   clipper.setParentItem(scene.root());
   double inset = 10;
-  clipper.setClipper([&](QSizeF size) { return QRectF(inset, 0, size.width() - 2 * inset, size.height()); },
-                     &progress, [&] { return progress.value() > 0.5 ? 1.0 : 0.0; });
+  clipper.setClipper(
+      [&](QSizeF size) { return QRectF(inset, 0, size.width() - 2 * inset, size.height()); },
+      &progress, [&] { return progress.value() > 0.5 ? 1.0 : 0.0; });
   const int reclips = clipper.reclips();
   QQuickItem content;
   content.setParentItem(clipper.content());

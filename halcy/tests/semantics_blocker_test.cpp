@@ -125,9 +125,10 @@ TEST_F(BlockerScene, ALayerFollowsWhatComesUnderItAndWhereItGoes) {
   layer.setActive(true);
   // A page made under an open layer is covered too, once the change has settled.
   QQmlComponent late(&engine);
-  late.setData("import QtQuick\nRectangle { Accessible.role: Accessible.Button; "
-               "Accessible.name: \"Late\"; width: 10; height: 10 }",
-               QUrl(QStringLiteral("qrc:/late.qml")));
+  late.setData(
+      "import QtQuick\nRectangle { Accessible.role: Accessible.Button; "
+      "Accessible.name: \"Late\"; width: 10; height: 10 }",
+      QUrl(QStringLiteral("qrc:/late.qml")));
   std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(late.create()));
   ASSERT_TRUE(page);
   page->setParentItem(root.get());

@@ -26,7 +26,9 @@ namespace {
 template <class Base>
 class PictureProbe : public Base {
  public:
-  explicit PictureProbe(QQuickItem* parent = nullptr) : Base(parent) { this->setAntialiasing(true); }
+  explicit PictureProbe(QQuickItem* parent = nullptr) : Base(parent) {
+    this->setAntialiasing(true);
+  }
 
   QColor ink = QColor(200, 40, 40);
   int paints = 0;

@@ -26,7 +26,7 @@ TEST(HalcyThemeScope, NearestScopeOfEachKindWins) {
 
   const HalcyThemeContext context = halcyThemeContextOf(&leaf);
   EXPECT_EQ(context.theme, &inner.data());
-  EXPECT_TRUE(halcyHapticsOf(context));  // the inner scope's own record
+  EXPECT_TRUE(halcyHapticsOf(context));                           // the inner scope's own record
   EXPECT_EQ(halcyBrightnessOf(context), HalcyBrightness::light);  // theme beats platform
   EXPECT_TRUE(halcyReducedMotionOf(context));
   EXPECT_EQ(halcyLocalizationsOf(context).dismissLabel(), "Schließen");

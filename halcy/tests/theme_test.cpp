@@ -143,11 +143,13 @@ TEST(HalcySurfaceBorders, EmptyWhenEverySideDrawsNothing) {
   EXPECT_TRUE(HalcySurfaceBorders::empty().isEmpty());
   const HalcyBorderSide clearSolid{QColor(255, 255, 255, 0), 1, HalcyBorderStyle::solid, -1};
   HalcySurfaceBorders transparent;
-  for (HalcyGlassKind kind : kHalcyGlassKinds) transparent = transparent.copyWith({{kind, clearSolid}});
+  for (HalcyGlassKind kind : kHalcyGlassKinds)
+    transparent = transparent.copyWith({{kind, clearSolid}});
   EXPECT_TRUE(transparent.isEmpty());
 
   const HalcyBorderSide hairline{QColor(0, 0, 0, 40), 0.5, HalcyBorderStyle::solid, -1};
-  const HalcySurfaceBorders lens = HalcySurfaceBorders::empty().copyWith({{HalcyGlassKind::lens, hairline}});
+  const HalcySurfaceBorders lens =
+      HalcySurfaceBorders::empty().copyWith({{HalcyGlassKind::lens, hairline}});
   EXPECT_FALSE(lens.isEmpty());
   EXPECT_EQ(lens.side(HalcyGlassKind::lens), hairline);
   EXPECT_TRUE(lens.side(HalcyGlassKind::bar).isEmpty());

@@ -18,7 +18,9 @@ enum class HalcyGlassTier { flat, liquid };
 class HalcyGlassRenderer {
  public:
   static constexpr HalcyGlassRenderer adaptive() { return HalcyGlassRenderer(std::nullopt); }
-  static constexpr HalcyGlassRenderer fixed(HalcyGlassTier tier) { return HalcyGlassRenderer(tier); }
+  static constexpr HalcyGlassRenderer fixed(HalcyGlassTier tier) {
+    return HalcyGlassRenderer(tier);
+  }
 
   bool isAdaptive() const { return !_tier.has_value(); }
   std::optional<HalcyGlassTier> fixedTier() const { return _tier; }

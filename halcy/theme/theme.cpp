@@ -44,7 +44,9 @@ HalcyBrightness halcyBrightnessOf(const HalcyThemeContext& context) {
   return context.platformBrightness.value_or(HalcyBrightness::light);
 }
 
-bool halcyReducedMotionOf(const HalcyThemeContext& context) { return context.disableAnimations; }
+bool halcyReducedMotionOf(const HalcyThemeContext& context) {
+  return context.disableAnimations;
+}
 
 bool halcyHapticsOf(const HalcyThemeContext& context) {
   return context.theme ? context.theme->haptics : true;
@@ -76,11 +78,13 @@ quint64 tintKey(const QColor& tint) {
 
 }  // namespace
 
-HalcyAppearancePtr halcyResolveAppearanceOf(
-    const HalcyThemeContext& context, const HalcyAppearancePtr& override_,
-    const HalcyAppearancePtr& dark, const HalcyAppearancePtr& light,
-    const HalcyAppearancePtr& lightHighContrast, const HalcyAppearancePtr& darkHighContrast,
-    const HalcyTint& tinted) {
+HalcyAppearancePtr halcyResolveAppearanceOf(const HalcyThemeContext& context,
+                                            const HalcyAppearancePtr& override_,
+                                            const HalcyAppearancePtr& dark,
+                                            const HalcyAppearancePtr& light,
+                                            const HalcyAppearancePtr& lightHighContrast,
+                                            const HalcyAppearancePtr& darkHighContrast,
+                                            const HalcyTint& tinted) {
   if (override_) return override_;
   const bool isDark = halcyBrightnessOf(context) == HalcyBrightness::dark;
   HalcyAppearancePtr base;

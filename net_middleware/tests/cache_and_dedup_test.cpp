@@ -92,7 +92,8 @@ TEST_F(SwrTest, AHitWhileRevalidatingIsServedFromTheStoreOnly) {
 
   server.answerAll(200, "next");
   held->respond(200, "fresh");
-  EXPECT_TRUE(waitUntil([&] { return !swr->isRevalidating(QStringLiteral("GET ") + url.toString()); }));
+  EXPECT_TRUE(
+      waitUntil([&] { return !swr->isRevalidating(QStringLiteral("GET ") + url.toString()); }));
   Watched after = run(collect(swrClient.watchGet(url)));
   EXPECT_EQ(after.events[0].response.body, "fresh");
 }
@@ -136,7 +137,8 @@ TEST(InMemorySwrCache, EvictsTheLeastRecentlyUsed) {
     response.bodyBytes = QByteArray::number(n);
     return response;
   };
-  for (int i = 0; i < InMemorySwrCache::kMaxEntries; ++i) run(cache.set(QString::number(i), entry(i)));
+  for (int i = 0; i < InMemorySwrCache::kMaxEntries; ++i)
+    run(cache.set(QString::number(i), entry(i)));
   ASSERT_TRUE(run(cache.get("0")));  // a use: "1" is now the oldest
   run(cache.set("5", entry(55)));    // replacing evicts nothing
   EXPECT_EQ(cache.size(), InMemorySwrCache::kMaxEntries);

@@ -284,8 +284,9 @@ inline QStringList auditFocusInView(QQuickWindow& window, const QString& state) 
                           : box.top() >= part.top() && box.top() < part.bottom();
   if (!inside) return {state + ": the focused control is out of view: " + what};
   // A list at its start holds what its page placed in the title strip (the mail list's header).
-  const bool atStart = view->inherits("QQuickFlickable") &&
-                       view->property("contentY").toDouble() <= view->property("originY").toDouble() + 1;
+  const bool atStart =
+      view->inherits("QQuickFlickable") &&
+      view->property("contentY").toDouble() <= view->property("originY").toDouble() + 1;
   for (QQuickItem* over : audit::chrome(window)) {
     if (over->isAncestorOf(focus) || over->isAncestorOf(view) || focus->isAncestorOf(over))
       continue;
@@ -377,7 +378,8 @@ inline QList<QQuickItem*> textBlocks(QQuickWindow& window, const QStringList& na
   };
   return audit::itemsWhere(window.contentItem(), [&](QQuickItem* at) {
     const QString type = at->metaObject()->className();
-    const bool state = type.startsWith("EmptyState_QMLTYPE") || type.startsWith("ErrorState_QMLTYPE");
+    const bool state =
+        type.startsWith("EmptyState_QMLTYPE") || type.startsWith("ErrorState_QMLTYPE");
     return named.contains(at->objectName()) || dialogs.contains(at) ||
            (state && (dialogs.isEmpty() || inDialog(at)));
   });
@@ -408,7 +410,8 @@ inline QStringList auditTextsRead(QQuickWindow& window, const QString& state,
         continue;
       // A control's label: the control's own name speaks for it.
       bool labels = false;
-      for (QQuickItem* at = text->parentItem(); at && at != block && !labels; at = at->parentItem()) {
+      for (QQuickItem* at = text->parentItem(); at && at != block && !labels;
+           at = at->parentItem()) {
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(at);
         labels = node && audit::isControl(node->role());
       }

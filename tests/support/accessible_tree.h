@@ -15,7 +15,7 @@ namespace lyrette::testing {
 inline QList<QObject*> reachableObjects(QWindow& window) {
   QList<QObject*> met;
   std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node,
-                                                              int depth) {
+                                                             int depth) {
     // A cycle or a runaway depth would be a fault of the tree itself.
     if (!node || depth > 200 || met.contains(node->object())) return;
     met << node->object();

@@ -1,12 +1,12 @@
 #include "tests/support/frame_waits.h"
 
+#include <QtCore/qtestsupport_core.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtCore/qtestsupport_core.h>
 
 namespace lyrette::testing {
 
@@ -30,8 +30,7 @@ bool waitForFrames(QQuickWindow& window, int count, std::chrono::milliseconds li
   return drawn;
 }
 
-bool waitForRefresh(QQuickWindow& window, QElapsedTimer& since,
-                    std::chrono::milliseconds limit) {
+bool waitForRefresh(QQuickWindow& window, QElapsedTimer& since, std::chrono::milliseconds limit) {
   constexpr qint64 kRefreshMs = 17;
   const QDeadlineTimer deadline(limit);
   if (since.isValid() && !since.hasExpired(kRefreshMs))
@@ -102,7 +101,8 @@ bool runQueued(std::chrono::milliseconds limit) {
   // Posted now, so it runs after everything posted before it; dropped with marker if it never
   // ran.
   QObject marker;
-  QMetaObject::invokeMethod(&marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
   return QTest::qWaitFor([&ran] { return ran; }, int(limit.count()));
 }
 

@@ -1,2 +1,4 @@
 // Carries the precompiled header that every test reuses; never run.
-int main() { return 0; }
+int main() {
+  return 0;
+}

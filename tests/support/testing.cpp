@@ -45,7 +45,9 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Logger::instance().removeListener(_handle); }
+LogCapture::~LogCapture() {
+  Logger::instance().removeListener(_handle);
+}
 
 QStringList LogCapture::lines() const {
   std::lock_guard lock(_mutex);
@@ -70,5 +72,6 @@ QQuickItem* findItem(QQuickItem* item, const QString& name) {
 
 namespace {
 // LYRETTE_TEST_LOG=1 prints every log line of a test run, for debugging a failure.
-const int logPrinter = qEnvironmentVariableIsSet("LYRETTE_TEST_LOG") ? lyrette::printLogToStderr() : 0;
+const int logPrinter =
+    qEnvironmentVariableIsSet("LYRETTE_TEST_LOG") ? lyrette::printLogToStderr() : 0;
 }  // namespace

@@ -210,7 +210,8 @@ TEST_F(InstalledTreeTest, TheInstalledProgramAnswersHelpAndUnknownOptionsWithout
   const Finished unknown = runTool(path("bin/lyrette"), {QStringLiteral("--frobnicate")},
                                    environment, destination->path());
   EXPECT_EQ(unknown.exitCode, 2) << unknown.output.toStdString();
-  EXPECT_TRUE(unknown.output.contains("unknown option --frobnicate")) << unknown.output.toStdString();
+  EXPECT_TRUE(unknown.output.contains("unknown option --frobnicate"))
+      << unknown.output.toStdString();
 }
 
 // The package this build makes (`make package`), checked by Debian's own checker: not even a

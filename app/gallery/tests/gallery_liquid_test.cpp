@@ -27,10 +27,12 @@ class GalleryLiquidTest : public QObject {
     const QStringList files = renderLiquidGallery(gallery.engine, out);
     // Every listed view in both themes and densities.
     for (const QString& view : liquidGalleryViews()) {
-      for (const char* look : {"dark-comfortable", "dark-compact", "light-comfortable", "light-compact"}) {
+      for (const char* look :
+           {"dark-comfortable", "dark-compact", "light-comfortable", "light-compact"}) {
         const QString name = QStringLiteral("%1-%2.png").arg(view, QLatin1String(look));
-        const auto file = std::find_if(files.begin(), files.end(),
-                                       [&name](const QString& f) { return f.endsWith("/" + name); });
+        const auto file = std::find_if(files.begin(), files.end(), [&name](const QString& f) {
+          return f.endsWith("/" + name);
+        });
         QVERIFY2(file != files.end(), qPrintable(name));
         QCOMPARE(QImage(*file).size(), QSize(480, 360));
       }

@@ -6,12 +6,18 @@
 namespace lyrette::ApiEndpoint {
 
 namespace {
-QString httpsOrigin(const char* host) { return QStringLiteral("https://") + QString::fromUtf8(host); }
+QString httpsOrigin(const char* host) {
+  return QStringLiteral("https://") + QString::fromUtf8(host);
+}
 }  // namespace
 
-QString production() { return httpsOrigin(BuildInfo::apiHost) + QStringLiteral("/api"); }
+QString production() {
+  return httpsOrigin(BuildInfo::apiHost) + QStringLiteral("/api");
+}
 
-QString mockOrigin() { return MockOrigin::url(); }
+QString mockOrigin() {
+  return MockOrigin::url();
+}
 
 QString baseUrl(AppEnvironment environment) {
   return environment == AppEnvironment::mock ? mockOrigin() + QStringLiteral("/api") : production();

@@ -4,7 +4,9 @@
 
 namespace lyrette::AppEnvironments {
 
-QString name(AppEnvironment environment) { return enumNameText(environment); }
+QString name(AppEnvironment environment) {
+  return enumNameText(environment);
+}
 
 AppEnvironment read(const PreferenceStore& preferences) {
   return byToken<AppEnvironment>(preferences.getString(QString::fromLatin1(preferenceKey)))

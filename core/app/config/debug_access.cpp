@@ -7,7 +7,9 @@ namespace lyrette {
 
 DebugAccess::DebugAccess(std::shared_ptr<PreferenceStore> preferences, const Clock& clock,
                          QObject* parent)
-    : QObject(parent), _preferences(std::move(preferences)), _clock(clock),
+    : QObject(parent),
+      _preferences(std::move(preferences)),
+      _clock(clock),
       _value(read(*_preferences)) {}
 
 bool DebugAccess::read(const PreferenceStore& preferences) {

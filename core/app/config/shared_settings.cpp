@@ -2,6 +2,8 @@
 
 namespace lyrette::SharedSettings {
 
-QCoro::Task<> adoptInto(PreferenceStore&) { co_return; }
+QCoro::Task<> adoptInto(PreferenceStore&) {
+  co_return;
+}
 
 }  // namespace lyrette::SharedSettings

@@ -34,9 +34,13 @@ QUrl withQuery(QUrl link, const QList<std::pair<QString, QString>>& items) {
 
 }  // namespace
 
-QUrl privacyPolicy() { return sitePage(QStringLiteral("/privacy")); }
+QUrl privacyPolicy() {
+  return sitePage(QStringLiteral("/privacy"));
+}
 
-QUrl termsOfService() { return sitePage(QStringLiteral("/terms")); }
+QUrl termsOfService() {
+  return sitePage(QStringLiteral("/terms"));
+}
 
 QUrl desktopSignIn(const QString& method, const QString& intent, quint16 port,
                    const QString& state) {

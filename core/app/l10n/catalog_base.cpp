@@ -87,7 +87,8 @@ struct Evaluation {
           break;
         }
         case SegmentKind::select: {
-          const Branch& branch = branchOr(segment, std::get<QString>(args[segment.argument].value()));
+          const Branch& branch =
+              branchOr(segment, std::get<QString>(args[segment.argument].value()));
           append(branch.segments, branch.count, pound);
           break;
         }

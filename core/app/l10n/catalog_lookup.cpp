@@ -14,7 +14,9 @@ QStringList namesOf(const QList<const CatalogBase*>& catalogs) {
   return names;
 }
 
-QString languageOf(const QLocale& locale) { return QLocale::languageToCode(locale.language()); }
+QString languageOf(const QLocale& locale) {
+  return QLocale::languageToCode(locale.language());
+}
 
 }  // namespace
 

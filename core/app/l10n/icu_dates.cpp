@@ -125,8 +125,7 @@ QString SkeletonFormat::format(QDate date, QTime time) const {
   return _format ? formatWith(*_format, date, time) : QString();
 }
 
-QString formatSkeleton(const QString& localeName, const QString& skeleton, QDate date,
-                       QTime time) {
+QString formatSkeleton(const QString& localeName, const QString& skeleton, QDate date, QTime time) {
   return SkeletonFormat(localeName, skeleton).format(date, time);
 }
 

@@ -3,11 +3,11 @@
 #include "core/app/lens/track_lens_controller.h"
 #include "core/di/scope_controller.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 

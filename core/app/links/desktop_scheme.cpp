@@ -19,9 +19,9 @@ constexpr int toolTimeoutMs = 30'000;
 
 // The entry is read by the desktop, written by its owner; the folders the app makes are the
 // user's own, whatever the umask.
-constexpr QFileDevice::Permissions entryPermissions = QFileDevice::ReadOwner |
-                                                      QFileDevice::WriteOwner |
-                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions entryPermissions =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+    QFileDevice::ReadOther;
 constexpr QFileDevice::Permissions folderPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 

@@ -109,8 +109,8 @@ LinkChannel::Claim LinkChannel::claim(const QString& path, const QStringList& li
   // A message the running instance would refuse whole loses every link: send what fits.
   const QStringList sent = fitting(links);
   if (forward(path, sent)) {
-    logInfo(QStringLiteral("[LinkChannel] Handed %1 link(s) to the running instance")
-                .arg(sent.size()));
+    logInfo(
+        QStringLiteral("[LinkChannel] Handed %1 link(s) to the running instance").arg(sent.size()));
     if (sent.size() < links.size()) {
       logWarning(QStringLiteral("[LinkChannel] Dropped %1 link(s): one start hands over at most "
                                 "%2 links in %3 bytes")

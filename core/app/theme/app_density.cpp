@@ -8,27 +8,41 @@ namespace lyrette {
 
 namespace AppDensities {
 
-QString name(AppDensity density) { return enumNameText(density); }
+QString name(AppDensity density) {
+  return enumNameText(density);
+}
 
-QString describe(AppDensity density) { return QStringLiteral("AppDensity.") + name(density); }
+QString describe(AppDensity density) {
+  return QStringLiteral("AppDensity.") + name(density);
+}
 
 VisualDensity visualDensity(AppDensity density) {
   return density == AppDensity::compact ? VisualDensity{-2, -2} : VisualDensity{0, 0};
 }
 
-double tapZone(AppDensity density) { return tapZoneOf(visualDensity(density)); }
+double tapZone(AppDensity density) {
+  return tapZoneOf(visualDensity(density));
+}
 
-double tapZoneOf(VisualDensity density) { return 48.0 + density.vertical * 4.0; }
+double tapZoneOf(VisualDensity density) {
+  return 48.0 + density.vertical * 4.0;
+}
 
-double textFactor(AppDensity density) { return density == AppDensity::compact ? 0.9 : 1.0; }
+double textFactor(AppDensity density) {
+  return density == AppDensity::compact ? 0.9 : 1.0;
+}
 
 }  // namespace AppDensities
 
 namespace AppGlassModes {
 
-QString name(AppGlassMode mode) { return enumNameText(mode); }
+QString name(AppGlassMode mode) {
+  return enumNameText(mode);
+}
 
-QString describe(AppGlassMode mode) { return QStringLiteral("AppGlassMode.") + name(mode); }
+QString describe(AppGlassMode mode) {
+  return QStringLiteral("AppGlassMode.") + name(mode);
+}
 
 }  // namespace AppGlassModes
 

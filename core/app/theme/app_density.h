@@ -2,9 +2,9 @@
 
 #include "core/utils/enum_tokens.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 namespace lyrette {
 

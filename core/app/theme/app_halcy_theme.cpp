@@ -21,9 +21,12 @@ halcy::HalcyBorderSide solidSide(const QColor& color) {
 
 halcy::HalcyGlassRenderer rendererFor(AppGlassMode glass) {
   switch (glass) {
-    case AppGlassMode::flat: return halcy::HalcyGlassRenderer::fixed(halcy::HalcyGlassTier::flat);
-    case AppGlassMode::liquid: return halcy::HalcyGlassRenderer::fixed(halcy::HalcyGlassTier::liquid);
-    case AppGlassMode::automatic: return halcy::HalcyGlassRenderer::adaptive();
+    case AppGlassMode::flat:
+      return halcy::HalcyGlassRenderer::fixed(halcy::HalcyGlassTier::flat);
+    case AppGlassMode::liquid:
+      return halcy::HalcyGlassRenderer::fixed(halcy::HalcyGlassTier::liquid);
+    case AppGlassMode::automatic:
+      return halcy::HalcyGlassRenderer::adaptive();
   }
   return halcy::HalcyGlassRenderer::adaptive();
 }
@@ -134,11 +137,12 @@ halcy::HalcyThemeData of(const AppColorScheme& scheme, AppGlassMode glass, doubl
   // Flat glass: every kind takes the floating surfaces' contour (1 px of the outline colour).
   halcy::HalcySurfaceBorders flat;
   const halcy::HalcyBorderSide contour = solidSide(scheme.outline);
-  for (halcy::HalcyGlassKind kind : halcy::kHalcyGlassKinds) flat = flat.copyWith({{kind, contour}});
+  for (halcy::HalcyGlassKind kind : halcy::kHalcyGlassKinds)
+    flat = flat.copyWith({{kind, contour}});
   data.borders = flat;
   // Liquid glass: only the segmented control's track is outlined.
-  data.liquidBorders =
-      halcy::HalcySurfaceBorders().copyWith({{halcy::HalcyGlassKind::track, solidSide(scheme.outlineVariant)}});
+  data.liquidBorders = halcy::HalcySurfaceBorders().copyWith(
+      {{halcy::HalcyGlassKind::track, solidSide(scheme.outlineVariant)}});
   data.appearances = appearancesOf(scheme, tapZone);
   return data;
 }

@@ -9,8 +9,12 @@ namespace lyrette {
 
 namespace {
 
-QColor rgb(QRgb value) { return QColor::fromRgb(value); }
-QColor argb(int alpha, int r, int g, int b) { return QColor(r, g, b, alpha); }
+QColor rgb(QRgb value) {
+  return QColor::fromRgb(value);
+}
+QColor argb(int alpha, int r, int g, int b) {
+  return QColor(r, g, b, alpha);
+}
 
 AppColorScheme makeLight() {
   AppColorScheme s;
@@ -151,7 +155,9 @@ QColor alphaBlend(const QColor& foreground, const QColor& background) {
 }
 
 QColor lerp(const QColor& a, const QColor& b, double t) {
-  auto channel = [t](int x, int y) { return std::clamp(static_cast<int>(std::lround(x + (y - x) * t)), 0, 255); };
+  auto channel = [t](int x, int y) {
+    return std::clamp(static_cast<int>(std::lround(x + (y - x) * t)), 0, 255);
+  };
   return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
                 channel(a.blue(), b.blue()), channel(a.alpha(), b.alpha()));
 }
@@ -180,8 +186,8 @@ QColor selected(const AppColorScheme& scheme, const QColor& ground) {
 }
 
 AppPaper paper(Brightness brightness) {
-  return {brightness == Brightness::light ? rgb(0xE4E4E7) : QColor(), rgb(0xFFFFFF),
-          rgb(0x09090B), &AppColorScheme::of(Brightness::light)};
+  return {brightness == Brightness::light ? rgb(0xE4E4E7) : QColor(), rgb(0xFFFFFF), rgb(0x09090B),
+          &AppColorScheme::of(Brightness::light)};
 }
 
 QColor vibeInk(const QString& vibe, const QColor& background) {
@@ -224,10 +230,10 @@ namespace PlatformBrandColors {
 
 QColor of(const QString& platformId) {
   static const QHash<QString, QRgb> colors = {
-      {QStringLiteral("SPOTIFY"), 0x1DB954},     {QStringLiteral("APPLE_MUSIC"), 0xFC3C44},
+      {QStringLiteral("SPOTIFY"), 0x1DB954},       {QStringLiteral("APPLE_MUSIC"), 0xFC3C44},
       {QStringLiteral("YOUTUBE_MUSIC"), 0xFF0000}, {QStringLiteral("YANDEX"), 0xFFCC00},
-      {QStringLiteral("DEEZER"), 0xA238FF},      {QStringLiteral("TIDAL"), 0x00FFFF},
-      {QStringLiteral("SOUNDCLOUD"), 0xFF5500},  {QStringLiteral("VK_MUSIC"), 0x0077FF},
+      {QStringLiteral("DEEZER"), 0xA238FF},        {QStringLiteral("TIDAL"), 0x00FFFF},
+      {QStringLiteral("SOUNDCLOUD"), 0xFF5500},    {QStringLiteral("VK_MUSIC"), 0x0077FF},
   };
   return rgb(colors.value(platformId, 0x808080));
 }

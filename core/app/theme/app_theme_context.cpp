@@ -43,9 +43,13 @@ AppThemeScopeMark::AppThemeScopeMark(const QObject* scope) : _scope(scope) {
   markedScopes().insert(scope);
 }
 
-AppThemeScopeMark::~AppThemeScopeMark() { markedScopes().remove(_scope); }
+AppThemeScopeMark::~AppThemeScopeMark() {
+  markedScopes().remove(_scope);
+}
 
-bool AppThemeScopeMark::marks(const QObject* item) { return markedScopes().contains(item); }
+bool AppThemeScopeMark::marks(const QObject* item) {
+  return markedScopes().contains(item);
+}
 
 AppThemeScope::AppThemeScope(QQuickItem* parent)
     : QQuickItem(parent), _systemDark(systemPrefersDark()) {

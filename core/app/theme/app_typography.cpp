@@ -97,7 +97,9 @@ AppTextTheme of(const AppColorScheme& scheme) {
   return theme.withColor(scheme.onSurface);
 }
 
-AppTextTheme tone(const AppTextTheme& theme, const QColor& color) { return theme.withColor(color); }
+AppTextTheme tone(const AppTextTheme& theme, const QColor& color) {
+  return theme.withColor(color);
+}
 
 AppTextStyle glyph(const QColor& color, double size) {
   AppTextStyle s = style(600, size, 1.0, 0.0);
@@ -108,8 +110,12 @@ AppTextStyle glyph(const QColor& color, double size) {
 }  // namespace AppTypography
 
 namespace AppTextEmphasis {
-AppTextStyle emphasized(const AppTextStyle& style) { return stepped(style, 1); }
-AppTextStyle strong(const AppTextStyle& style) { return stepped(style, 2); }
+AppTextStyle emphasized(const AppTextStyle& style) {
+  return stepped(style, 1);
+}
+AppTextStyle strong(const AppTextStyle& style) {
+  return stepped(style, 2);
+}
 }  // namespace AppTextEmphasis
 
 AppTextTones AppTextTones::of(const AppTextTheme& theme, const AppColorScheme& scheme,
@@ -119,11 +125,15 @@ AppTextTones AppTextTones::of(const AppTextTheme& theme, const AppColorScheme& s
 }
 
 namespace AppShapes {
-AppShape of(double radius, std::optional<BorderSide> side) { return {radius, std::move(side)}; }
+AppShape of(double radius, std::optional<BorderSide> side) {
+  return {radius, std::move(side)};
+}
 }  // namespace AppShapes
 
 namespace AppLayout {
-double bottomBarInset(double bottomSafeInset) { return std::max(bottomSafeInset - 12, 12.0); }
+double bottomBarInset(double bottomSafeInset) {
+  return std::max(bottomSafeInset - 12, 12.0);
+}
 }  // namespace AppLayout
 
 }  // namespace lyrette

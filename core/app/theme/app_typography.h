@@ -2,12 +2,12 @@
 
 #include "core/app/theme/app_palette.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -41,10 +41,12 @@ struct AppTextStyle {
   bool operator==(const AppTextStyle&) const = default;
 };
 
+// clang-format off
 #define LYRETTE_TEXT_THEME_SLOTS(X)                                                             \
   X(displayLarge) X(displayMedium) X(displaySmall) X(headlineLarge) X(headlineMedium)           \
   X(headlineSmall) X(titleLarge) X(titleMedium) X(titleSmall) X(bodyLarge) X(bodyMedium)        \
   X(bodySmall) X(labelLarge) X(labelMedium) X(labelSmall)
+// clang-format on
 
 // The fifteen slots of a text theme.
 struct AppTextTheme {

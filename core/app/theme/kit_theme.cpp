@@ -39,16 +39,20 @@ KitTheme derive(const AppTheme& theme) {
   kit.bodyStyle = theme.textTheme.bodyMedium;
 
   const KitSurfaceLook floating{scheme.surfaceContainerHigh,
-                                AppShapes::of(floatingRadius, BorderSide{scheme.outline, 1.0}), false};
+                                AppShapes::of(floatingRadius, BorderSide{scheme.outline, 1.0}),
+                                false};
   kit.popover = floating;
   kit.tooltip = floating;
   kit.tooltipText = c.foreground;
 
   const AppTextTones& tones = theme.tones;
   const QColor labelColor = tones.muted.labelLarge.color;
-  kit.fieldLabel = {tones.muted.labelLarge, kitDisabled(labelColor), scheme.error, kitDisabled(scheme.error)};
-  kit.fieldDescription = {tones.muted.labelMedium, kitDisabled(tones.muted.labelMedium.color), {}, {}};
-  kit.fieldError = {tones.destructive.labelMedium, kitDisabled(tones.destructive.labelMedium.color), {}, {}};
+  kit.fieldLabel = {tones.muted.labelLarge, kitDisabled(labelColor), scheme.error,
+                    kitDisabled(scheme.error)};
+  kit.fieldDescription = {
+      tones.muted.labelMedium, kitDisabled(tones.muted.labelMedium.color), {}, {}};
+  kit.fieldError = {
+      tones.destructive.labelMedium, kitDisabled(tones.destructive.labelMedium.color), {}, {}};
 
   kit.tileHovered = scheme.surfaceContainerHigh;
   kit.tileSelected = AppPalette::selected(scheme, scheme.surfaceContainerColor());

@@ -48,8 +48,10 @@ QCoro::Task<> ThemeStateController::_settle(QString handler, Body<ThemeState> bo
         if (!self) co_return;
         setState(next.copyWith({.stateType = StateType::idle, .error = std::exception_ptr()}));
       },
-      [self = QPointer<ThemeStateController>(this)](std::exception_ptr error, QString) -> QCoro::Task<> {
-        if (self) self->setState(self->state().copyWith({.stateType = StateType::failure, .error = error}));
+      [self = QPointer<ThemeStateController>(this)](std::exception_ptr error,
+                                                    QString) -> QCoro::Task<> {
+        if (self)
+          self->setState(self->state().copyWith({.stateType = StateType::failure, .error = error}));
         co_return;
       });
 }

@@ -299,7 +299,8 @@ QCoro::Task<> ReleaseFeedChannel::download(std::function<void(int)> progress) {
       QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
   const qint64 floorRate = std::max<qint64>(1, _config.downloadFloorBytesPerSecond);
   const ReplyDeadline deadline(
-      reply.get(), _config.downloadGrace + std::chrono::milliseconds(release.size * 1000 / floorRate));
+      reply.get(),
+      _config.downloadGrace + std::chrono::milliseconds(release.size * 1000 / floorRate));
   co_await qCoro(reply.get()).waitForFinished();
   QObject::disconnect(connection);
   drain();

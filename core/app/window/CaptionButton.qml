@@ -20,19 +20,12 @@ Item {
 
     readonly property bool present: WindowChromeScope.chrome.present
     readonly property bool highlighted: hostHovered || hover.hovered || tap.pressed
-    readonly property color wash: button.button === 0
-        ? AppThemeContext.wash(AppThemeContext.colors.error, AppThemeContext.colors.surface)
-        : AppThemeContext.ink.first
-    readonly property string kind: button.button === 0 ? "close"
-        : button.button === 1 ? "minimize"
-        : button.maximized ? "restore" : "maximize"
+    readonly property color wash: button.button === 0 ? AppThemeContext.wash(AppThemeContext.colors.error, AppThemeContext.colors.surface) : AppThemeContext.ink.first
+    readonly property string kind: button.button === 0 ? "close" : button.button === 1 ? "minimize" : button.maximized ? "restore" : "maximize"
     readonly property real circleSize: button.buttonSize > 0 ? button.buttonSize : button.extent
 
     objectName: ["closeButton", "minimizeButton", "maximizeButton"][button.button]
-    readonly property string label: !button.texts ? ""
-        : button.kind === "close" ? button.texts.commonClose
-        : button.kind === "minimize" ? button.texts.windowMinimize
-        : button.kind === "restore" ? button.texts.windowRestore : button.texts.windowMaximize
+    readonly property string label: !button.texts ? "" : button.kind === "close" ? button.texts.commonClose : button.kind === "minimize" ? button.texts.windowMinimize : button.kind === "restore" ? button.texts.windowRestore : button.texts.windowMaximize
 
     width: button.extent
     height: button.present ? 56 : 0
@@ -79,17 +72,14 @@ Item {
         size: button.grammar === 0 ? 16 : 12
         color: AppThemeContext.colors.onSurface
         x: Math.round((button.width - width) / 2)
-        y: button.grammar === 0
-            ? Math.round((button.height - height) / 2)
-            : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - height) / 2)
+        y: button.grammar === 0 ? Math.round((button.height - height) / 2) : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - height) / 2)
     }
 
     // The tappable area: the whole box, or the circle.
     Item {
         id: area
         x: button.grammar === 0 ? 0 : Math.round((button.width - button.circleSize) / 2)
-        y: button.grammar === 0 ? 0
-            : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - button.circleSize) / 2)
+        y: button.grammar === 0 ? 0 : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - button.circleSize) / 2)
         width: button.grammar === 0 ? button.width : button.circleSize
         height: button.grammar === 0 ? button.height : button.circleSize
 

@@ -24,7 +24,8 @@ Item {
 
     DragHandler {
         target: null
-        onActiveChanged: if (active) region.controller.startDrag()
+        onActiveChanged: if (active)
+            region.controller.startDrag()
     }
 
     // WithinBounds takes the press for itself, so nothing under the strip sees it; a drag

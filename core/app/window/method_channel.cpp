@@ -9,7 +9,8 @@
 namespace lyrette {
 
 PlatformChannelError::PlatformChannelError(QString code, QString message)
-    : std::runtime_error(QStringLiteral("PlatformException(%1, %2)").arg(code, message).toStdString()),
+    : std::runtime_error(
+          QStringLiteral("PlatformException(%1, %2)").arg(code, message).toStdString()),
       _code(std::move(code)) {}
 
 MissingHostError::MissingHostError(const QString& channel)

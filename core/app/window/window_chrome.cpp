@@ -29,7 +29,9 @@ std::optional<double> number(const QVariant& value) {
   }
 }
 
-bool isTrue(const QVariant& value) { return value.typeId() == QMetaType::Bool && value.toBool(); }
+bool isTrue(const QVariant& value) {
+  return value.typeId() == QMetaType::Bool && value.toBool();
+}
 
 std::optional<WindowZoneEdge> edgeFrom(const QVariant& value) {
   if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
@@ -66,11 +68,15 @@ QVariantMap edgeToMap(const WindowZoneEdge& edge) {
 }  // namespace
 
 namespace WindowButtons {
-QString name(WindowButton button) { return enumNameText(button); }
+QString name(WindowButton button) {
+  return enumNameText(button);
+}
 }  // namespace WindowButtons
 
 namespace WindowButtonGrammars {
-QString name(WindowButtonGrammar grammar) { return enumNameText(grammar); }
+QString name(WindowButtonGrammar grammar) {
+  return enumNameText(grammar);
+}
 }  // namespace WindowButtonGrammars
 
 double WindowZoneEdge::gap() const {
@@ -139,7 +145,8 @@ WindowChrome WindowChrome::slice(double left, double right) const {
 namespace ChromeGetters {
 
 double lineTop(const WindowChrome& chrome, double paddingTop) {
-  return chrome.present ? std::max(0.0, paddingTop - WindowChrome::band) : std::max(0.0, paddingTop);
+  return chrome.present ? std::max(0.0, paddingTop - WindowChrome::band)
+                        : std::max(0.0, paddingTop);
 }
 
 double contentTop(const WindowChrome& chrome, double paddingTop) {
@@ -151,8 +158,10 @@ double controlTop(const WindowChrome& chrome, double paddingTop) {
 }
 
 ChromeLineSpan lineSpan(const WindowChrome& chrome, double paddingLeft, double paddingRight) {
-  const double left = chrome.leading > 0 ? chrome.leading + std::max(chrome.leadingField, minimumClearance) : 0;
-  const double right = chrome.trailing > 0 ? chrome.trailing + std::max(chrome.trailingField, minimumClearance) : 0;
+  const double left =
+      chrome.leading > 0 ? chrome.leading + std::max(chrome.leadingField, minimumClearance) : 0;
+  const double right =
+      chrome.trailing > 0 ? chrome.trailing + std::max(chrome.trailingField, minimumClearance) : 0;
   return {std::max(paddingLeft + sideInset, left), std::max(paddingRight + sideInset, right)};
 }
 

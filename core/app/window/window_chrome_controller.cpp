@@ -39,8 +39,9 @@ QCoro::Task<> WindowChromeController::attach(double lineCenter) {
   } catch (const MissingHostError&) {
     co_return;  // no native chrome here: the zone stays empty
   } catch (const PlatformChannelError& error) {
-    logWarning(QStringLiteral("Window chrome zone unavailable: %1").arg(QString::fromUtf8(error.what())),
-               QString());
+    logWarning(
+        QStringLiteral("Window chrome zone unavailable: %1").arg(QString::fromUtf8(error.what())),
+        QString());
     co_return;
   }
   if (self) setZone(WindowZone::fromMap(answer));
@@ -52,13 +53,21 @@ void WindowChromeController::placeLine(double center) {
   send(QStringLiteral("line"), QVariantMap{{QStringLiteral("center"), center}});
 }
 
-void WindowChromeController::press(WindowButton button) { send(WindowButtons::name(button)); }
+void WindowChromeController::press(WindowButton button) {
+  send(WindowButtons::name(button));
+}
 
-void WindowChromeController::toggleMaximize() { send(QStringLiteral("maximize")); }
+void WindowChromeController::toggleMaximize() {
+  send(QStringLiteral("maximize"));
+}
 
-void WindowChromeController::showSystemMenu() { send(QStringLiteral("systemMenu")); }
+void WindowChromeController::showSystemMenu() {
+  send(QStringLiteral("systemMenu"));
+}
 
-void WindowChromeController::startDrag() { send(QStringLiteral("startDrag")); }
+void WindowChromeController::startDrag() {
+  send(QStringLiteral("startDrag"));
+}
 
 void WindowChromeController::send(const QString& method, const QVariant& argument) {
   detach(_send(method, argument));
@@ -69,12 +78,15 @@ QCoro::Task<> WindowChromeController::_send(QString method, QVariant argument) {
     co_await _channel.invokeMethod(method, argument);
   } catch (const MissingHostError&) {
   } catch (const PlatformChannelError& error) {
-    logWarning(QStringLiteral("Window chrome \"%1\" failed: %2").arg(method, QString::fromUtf8(error.what())),
+    logWarning(QStringLiteral("Window chrome \"%1\" failed: %2")
+                   .arg(method, QString::fromUtf8(error.what())),
                QString());
   }
 }
 
-double titleLineCenter(AppDensity density) { return AppDensities::tapZone(density) / 2 + 8; }
+double titleLineCenter(AppDensity density) {
+  return AppDensities::tapZone(density) / 2 + 8;
+}
 
 QCoro::Task<> attachWindowChrome(WindowChromeController& controller, AppDensity density) {
   return controller.attach(titleLineCenter(density));

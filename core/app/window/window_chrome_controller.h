@@ -3,9 +3,9 @@
 #include "core/app/theme/app_density.h"
 #include "core/app/window/window_chrome.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 

@@ -11,7 +11,8 @@
 namespace lyrette {
 
 WindowChromeHost::WindowChromeHost(QWindow& window)
-    : WindowChromeHost(window, MethodChannel::named(QString::fromLatin1(WindowChromeController::channelName))) {}
+    : WindowChromeHost(
+          window, MethodChannel::named(QString::fromLatin1(WindowChromeController::channelName))) {}
 
 WindowChromeHost::WindowChromeHost(QWindow& window, MethodChannel& channel)
     : QObject(&window), _window(&window), _channel(channel) {
@@ -36,14 +37,16 @@ QVariantMap WindowChromeHost::zoneMap() const {
 }
 
 QVariant WindowChromeHost::handle(const QString& method, const QVariant& argument) {
-  if (!_window) throw PlatformChannelError(QStringLiteral("gone"), QStringLiteral("the window is closed"));
+  if (!_window)
+    throw PlatformChannelError(QStringLiteral("gone"), QStringLiteral("the window is closed"));
   const QVariantMap arguments = argument.toMap();
   if (method == QLatin1String("attach")) {
     _attached = true;
     _lineCenter = arguments.value(QStringLiteral("lineCenter")).toDouble();
     _window->setFlags(_window->flags() | Qt::Window | Qt::FramelessWindowHint);
-    _window->setMinimumSize(QSize(static_cast<int>(std::ceil(arguments.value(QStringLiteral("minWidth")).toDouble())),
-                                  static_cast<int>(std::ceil(arguments.value(QStringLiteral("minHeight")).toDouble()))));
+    _window->setMinimumSize(QSize(
+        static_cast<int>(std::ceil(arguments.value(QStringLiteral("minWidth")).toDouble())),
+        static_cast<int>(std::ceil(arguments.value(QStringLiteral("minHeight")).toDouble()))));
     return zoneMap();
   }
   if (method == QLatin1String("line")) {
@@ -60,8 +63,9 @@ QVariant WindowChromeHost::handle(const QString& method, const QVariant& argumen
     }
   } else if (method == QLatin1String("systemMenu")) {
     // Qt offers no way to open the window manager's menu of a frameless window.
-    throw PlatformChannelError(QStringLiteral("unavailable"),
-                               QStringLiteral("this window system shows no window menu on request"));
+    throw PlatformChannelError(
+        QStringLiteral("unavailable"),
+        QStringLiteral("this window system shows no window menu on request"));
   } else if (method == QLatin1String("startDrag")) {
     if (!_window->startSystemMove()) {
       throw PlatformChannelError(QStringLiteral("unavailable"),

@@ -3,9 +3,9 @@
 #include "core/app/window/window_chrome.h"
 #include "core/app/window/window_chrome_controller.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <cmath>
 
@@ -21,7 +21,8 @@ class WindowChromeScope : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   QML_ATTACHED(WindowChromeScopeAttached)
-  Q_PROPERTY(lyrette::WindowChromeController* controller READ controller WRITE setController NOTIFY chromeChanged)
+  Q_PROPERTY(lyrette::WindowChromeController* controller READ controller WRITE setController NOTIFY
+                 chromeChanged)
   Q_PROPERTY(lyrette::WindowChrome chrome READ chrome NOTIFY chromeChanged)
   // The media padding's top: the platform's plus the title strip while the chrome is present.
   Q_PROPERTY(double paddingTop READ paddingTop NOTIFY chromeChanged)

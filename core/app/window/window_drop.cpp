@@ -8,7 +8,9 @@
 namespace lyrette {
 
 namespace {
-MethodChannel& dropChannel() { return MethodChannel::named(QString::fromLatin1(WindowDrop::channelName)); }
+MethodChannel& dropChannel() {
+  return MethodChannel::named(QString::fromLatin1(WindowDrop::channelName));
+}
 }  // namespace
 
 WindowDrop& WindowDrop::instance() {
@@ -24,10 +26,11 @@ WindowDrop* WindowDrop::create(QQmlEngine*, QJSEngine*) {
 void WindowDrop::listen(std::function<void(const QString&)> receiver) {
   WindowDrop& drop = instance();
   drop._receiver = std::move(receiver);
-  dropChannel().setMethodCallHandler(&drop, [&drop](const QString& method, const QVariant& argument) {
-    drop.handle(method, argument);
-    return QVariant();
-  });
+  dropChannel().setMethodCallHandler(&drop,
+                                     [&drop](const QString& method, const QVariant& argument) {
+                                       drop.handle(method, argument);
+                                       return QVariant();
+                                     });
 }
 
 void WindowDrop::setHover(DropHover hover) {
@@ -53,7 +56,9 @@ void WindowDrop::handle(const QString& method, const QVariant& argument) {
   logWarning(QStringLiteral("[WindowDrop] Unexpected call: %1").arg(method));
 }
 
-void WindowDropHost::hover(bool over) { dropChannel().sendToApp(QStringLiteral("hover"), over); }
+void WindowDropHost::hover(bool over) {
+  dropChannel().sendToApp(QStringLiteral("hover"), over);
+}
 
 void WindowDropHost::dropped(const QString& text) {
   dropChannel().sendToApp(QStringLiteral("dropped"), text);

@@ -93,9 +93,10 @@ SendResult SendResult::fromJson(const Json& json) {
   const Json* invite = optionalValue(object, "invite");
   return SendResult{
       .shareIds = textElements(object, "shareIds"),
-      .invite = invite && invite->is_object()
-                    ? std::optional(nested("invite", [&] { return PendingInvite::fromJson(*invite); }))
-                    : std::nullopt,
+      .invite =
+          invite && invite->is_object()
+              ? std::optional(nested("invite", [&] { return PendingInvite::fromJson(*invite); }))
+              : std::nullopt,
   };
 }
 

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include "core/data/models/correspondent_ref.h"
-#include "core/data/models/pending_invite.h"
 #include "core/data/models/json_fwd.h"
 #include "core/data/models/media.h"
+#include "core/data/models/pending_invite.h"
 #include "core/data/models/vibe.h"
 
 namespace lyrette {
@@ -34,7 +34,7 @@ struct ComposerDraft {
 struct ComposerSubmission {
   std::optional<QString> mediaId{};
   std::optional<QString> mediaUrl{};  // a link for the server to resolve instead
-  QStringList recipientIds{};          // in the order of choice
+  QStringList recipientIds{};         // in the order of choice
   bool toSelf = false;
   bool toNewPerson = false;  // also make an invite link for someone new
   std::optional<Vibe> vibe{};
@@ -51,7 +51,7 @@ struct ComposerSubmission {
 
 // The answer to a send.
 struct SendResult {
-  QStringList shareIds{};                // the letters created, in the order made
+  QStringList shareIds{};                 // the letters created, in the order made
   std::optional<PendingInvite> invite{};  // made for someone new
 
   static SendResult fromJson(const Json& json);

@@ -39,10 +39,10 @@ struct ConversationItem {
   std::optional<ModerationRule> reactionMessageRemoved{};
   std::optional<QString> replyToShareId{};
   std::optional<QString> replyToMediaName{};  // only meaningful with replyToShareId
-  std::optional<QString> rootId{};             // first letter of the reply chain
-  int seq = 0;                                 // number in the pair's conversation; 0 when none
-  std::optional<int> inboxSeq{};               // number in the library, received letters only
-  bool reactionUnread = false;                 // sent letters: the friend's reaction is unseen
+  std::optional<QString> rootId{};            // first letter of the reply chain
+  int seq = 0;                                // number in the pair's conversation; 0 when none
+  std::optional<int> inboxSeq{};              // number in the library, received letters only
+  bool reactionUnread = false;                // sent letters: the friend's reaction is unseen
 
   // Arguments of copyWith; every other field is always kept.
   struct Changes {

@@ -11,9 +11,13 @@ using namespace jsonfields;
 
 namespace {
 
-QDateTime epochStart() { return QDateTime::fromMSecsSinceEpoch(0).toLocalTime(); }
+QDateTime epochStart() {
+  return QDateTime::fromMSecsSinceEpoch(0).toLocalTime();
+}
 
-int counter(const Json& object, const char* key) { return optionalInt(object, key).value_or(0); }
+int counter(const Json& object, const char* key) {
+  return optionalInt(object, key).value_or(0);
+}
 
 // An incomplete pair reads as none; only a value that is not an object at all fails.
 std::optional<UnseenReaction> readUnseenReaction(const Json& object) {
@@ -79,8 +83,8 @@ Correspondent Correspondent::fromJson(const Json& json) {
       .name = requiredString(object, "name"),
       .avatarUrl = optionalString(object, "avatarUrl"),
       .isSelf = isSelf,
-      .becameFriendsAt = lenientDateTime(object, "becameFriendsAt", DateReading::toLocal)
-                             .value_or(epochStart()),
+      .becameFriendsAt =
+          lenientDateTime(object, "becameFriendsAt", DateReading::toLocal).value_or(epochStart()),
       .lastEvent = std::nullopt,
       .waitingCount = counter(object, "waitingCount"),
       .isNew = optionalFlag(object, "isNew") && !isSelf,
@@ -157,8 +161,8 @@ std::size_t qHash(const Correspondent& row, std::size_t seed) {
 }
 
 CorrespondentsResponse CorrespondentsResponse::fromItems(const QList<Correspondent>& items) {
-  const auto self = std::find_if(items.begin(), items.end(),
-                                 [](const Correspondent& row) { return row.isSelf; });
+  const auto self =
+      std::find_if(items.begin(), items.end(), [](const Correspondent& row) { return row.isSelf; });
   if (self == items.end()) {
     throw FormatException(QStringLiteral("correspondents items must contain the self row"));
   }

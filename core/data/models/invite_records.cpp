@@ -46,7 +46,8 @@ Json InvitePreview::toJson() const {
 AcceptedInvite AcceptedInvite::fromJson(const Json& json) {
   const Json& object = expectObject(json, "acceptedInvite");
   return AcceptedInvite{
-      .owner = requiredRecord(object, "owner", [](const Json& ref) { return CorrespondentRef::fromJson(ref); }),
+      .owner = requiredRecord(object, "owner",
+                              [](const Json& ref) { return CorrespondentRef::fromJson(ref); }),
       .alreadyAccepted = optionalFlag(object, "alreadyAccepted"),
   };
 }

@@ -30,7 +30,7 @@ std::size_t qHash(const InvitePreview& preview, std::size_t seed = 0);
 
 // The answer to accepting an invite.
 struct AcceptedInvite {
-  CorrespondentRef owner{};    // now a friend of the guest
+  CorrespondentRef owner{};      // now a friend of the guest
   bool alreadyAccepted = false;  // the owner was already a friend
 
   static AcceptedInvite fromJson(const Json& json);

@@ -182,8 +182,7 @@ std::optional<QDateTime> dateTimeWhenText(const Json& object, const char* key,
   return toDateTime(key, *it, reading);
 }
 
-std::optional<QDateTime> lenientDateTime(const Json& object, const char* key,
-                                         DateReading reading) {
+std::optional<QDateTime> lenientDateTime(const Json& object, const char* key, DateReading reading) {
   const auto value = optionalString(object, key);
   return value ? parseDateTime(value->toStdString(), reading) : std::nullopt;
 }

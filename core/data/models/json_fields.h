@@ -61,8 +61,8 @@ const Json& requiredArray(const Json& object, const char* key);
 // Strict ISO-8601: an unparsable text throws a FormatException naming the key.
 QDateTime requiredDateTime(const Json& object, const char* key, DateReading reading);
 std::optional<QDateTime> optionalDateTime(const Json& object, const char* key, DateReading reading);
-// A date-time only when the value is a string (strict, an unparsable text is a format error); any other
-// value is no date.
+// A date-time only when the value is a string (strict, an unparsable text is a format error); any
+// other value is no date.
 std::optional<QDateTime> dateTimeWhenText(const Json& object, const char* key, DateReading reading);
 // A date-time text read leniently: absent, null or a text that does not parse is no date; a
 // value that is not a text still fails.

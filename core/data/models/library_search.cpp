@@ -71,7 +71,8 @@ LibrarySuggestions LibrarySuggestions::fromJson(const Json& json) {
   }
   if (const Json* artists = optionalList(object, "artists")) {
     for (const Json& artist : *artists) {
-      if (artist.is_string()) suggestions.artists << QString::fromStdString(artist.get<std::string>());
+      if (artist.is_string())
+        suggestions.artists << QString::fromStdString(artist.get<std::string>());
     }
   }
   suggestions.vibes = tokensIn<Vibe>(object, "vibes");

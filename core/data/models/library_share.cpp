@@ -14,7 +14,8 @@ LibraryShare LibraryShare::fromJson(const Json& json) {
   LibraryShare share{
       .id = requiredString(object, "id"),
       .media = Media::fromJson(object),
-      .from = requiredRecord(object, "from", [](const Json& ref) { return CorrespondentRef::fromJson(ref); }),
+      .from = requiredRecord(object, "from",
+                             [](const Json& ref) { return CorrespondentRef::fromJson(ref); }),
       .receivedAt = requiredDateTime(object, "receivedAt", DateReading::toLocal),
       .note = optionalString(object, "note"),
       .noteRemoved = optionalTextToken<ModerationRule>(object, "noteRemoved"),

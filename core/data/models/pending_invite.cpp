@@ -11,7 +11,8 @@ using namespace jsonfields;
 InviteLetter InviteLetter::fromJson(const Json& json) {
   const Json& object = expectObject(json, "letter");
   return InviteLetter{
-      .media = requiredRecord(object, "track", [](const Json& payload) { return Track::fromJson(payload); }),
+      .media = requiredRecord(object, "track",
+                              [](const Json& payload) { return Track::fromJson(payload); }),
       .note = optionalString(object, "note"),
       .vibe = optionalTextToken<Vibe>(object, "vibe"),
   };

@@ -31,7 +31,7 @@ struct PendingInvite {
   QString id{};
   QString link{};
   QDateTime createdAt{};            // local; the epoch start when the server gives none
-  std::optional<QString> label{};  // private: never shown to the guest
+  std::optional<QString> label{};   // private: never shown to the guest
   std::optional<int> usageLimit{};  // none: unlimited
   int used = 0;
   std::optional<InviteLetter> letter{};

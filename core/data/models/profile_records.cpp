@@ -17,7 +17,8 @@ Json UpdateProfileRequest::toJson() const {
   }
   putOptional(json, "primaryPlatformId", primaryPlatformId);
   if (libraryAutoArchiveAfterHours.isGiven()) {
-    json["libraryAutoArchiveAfterHours"] = nullable(libraryAutoArchiveAfterHours.valueOr(std::nullopt));
+    json["libraryAutoArchiveAfterHours"] =
+        nullable(libraryAutoArchiveAfterHours.valueOr(std::nullopt));
   }
   putOptional(json, "locale", locale);
   putOptional(json, "timeZone", timeZone);

@@ -16,7 +16,9 @@ constexpr qint64 maxNumber = std::numeric_limits<qint64>::max();
 
 // Whether next (lo >= 1) overlaps or touches last; written without last.hi + 1, which would
 // overflow for a range that runs to the largest number.
-bool joins(const SeqRange& last, const SeqRange& next) { return next.lo - 1 <= last.hi; }
+bool joins(const SeqRange& last, const SeqRange& next) {
+  return next.lo - 1 <= last.hi;
+}
 
 // Merges overlapping and touching ranges of a list sorted by lo, in place.
 void coalesceSorted(std::vector<SeqRange>& pairs) {
@@ -31,7 +33,9 @@ void coalesceSorted(std::vector<SeqRange>& pairs) {
   pairs.resize(kept);
 }
 
-bool lowerStart(const SeqRange& a, const SeqRange& b) { return a.lo < b.lo; }
+bool lowerStart(const SeqRange& a, const SeqRange& b) {
+  return a.lo < b.lo;
+}
 
 std::vector<SeqRange> normalized(std::vector<SeqRange> pairs) {
   std::erase_if(pairs, [](const SeqRange& p) { return p.hi < p.lo || p.hi < 1; });
@@ -85,7 +89,9 @@ SeqRanges SeqRanges::of(std::initializer_list<qint64> numbers) {
   return of(std::span<const qint64>(numbers.begin(), numbers.size()));
 }
 
-SeqRanges SeqRanges::span(qint64 lo, qint64 hi) { return SeqRanges({SeqRange{lo, hi}}); }
+SeqRanges SeqRanges::span(qint64 lo, qint64 hi) {
+  return SeqRanges({SeqRange{lo, hi}});
+}
 
 SeqRanges SeqRanges::fromJson(const Json& json) {
   if (!json.is_array()) return {};

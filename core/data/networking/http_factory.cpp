@@ -60,11 +60,12 @@ std::shared_ptr<netmw::MiddlewareClient> HttpFactory::api() {
 
 std::unique_ptr<netmw::MiddlewareClient> HttpFactory::transfer() {
   return std::make_unique<netmw::MiddlewareClient>(
-      _baseClient(), netmw::MiddlewareClient::Middlewares{
-                         std::make_shared<ThrowOnNon2xxMiddleware>(),
-                         std::make_shared<netmw::TimeoutMiddleware>(transferTimeout, transferTimeout, _clock),
-                         std::make_shared<netmw::StreamReadTimeoutMiddleware>(chunkTimeout, _clock),
-                     });
+      _baseClient(),
+      netmw::MiddlewareClient::Middlewares{
+          std::make_shared<ThrowOnNon2xxMiddleware>(),
+          std::make_shared<netmw::TimeoutMiddleware>(transferTimeout, transferTimeout, _clock),
+          std::make_shared<netmw::StreamReadTimeoutMiddleware>(chunkTimeout, _clock),
+      });
 }
 
 std::shared_ptr<netmw::HttpClient> HttpFactory::createPlatformClient() {

@@ -30,7 +30,8 @@ QCoro::Task<netmw::MiddlewareResponse> ThrowOnNon2xxMiddleware::process(netmw::C
   const int status = answer.response.statusCode;
   if (status >= 200 && status <= 299) co_return answer;
 
-  const QString text = QString::fromUtf8(co_await readCapped(answer.response.body, kMaxErrorBodyBytes));
+  const QString text =
+      QString::fromUtf8(co_await readCapped(answer.response.body, kMaxErrorBodyBytes));
   if (std::optional<ApiError> problem = ApiError::tryParse(text)) throw ApiError(*problem);
   throw HttpStatusException(status, text, QString::fromUtf8(context->request.method),
                             context->request.url);

@@ -12,7 +12,8 @@ inline constexpr qint64 kMaxErrorBodyBytes = 1024 * 1024;
 // error status as an ordinary answer.
 class ThrowOnNon2xxMiddleware final : public netmw::HttpMiddleware {
  public:
-  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context, netmw::Next next) override;
+  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context,
+                                                 netmw::Next next) override;
 };
 
 // Takes the header "X-Skip-Cache" off a request before it goes further, so it never reaches
@@ -24,7 +25,8 @@ class CacheBypassMiddleware final : public netmw::HttpMiddleware {
   // The request must not be answered from the cache: its "X-Skip-Cache" is exactly "true".
   static bool requested(const netmw::HttpRequest& request);
 
-  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context, netmw::Next next) override;
+  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context,
+                                                 netmw::Next next) override;
 };
 
 }  // namespace lyrette

@@ -32,7 +32,8 @@ class SessionEndMiddleware final : public netmw::HttpMiddleware {
  public:
   explicit SessionEndMiddleware(std::shared_ptr<SessionEnd> sessionEnd);
 
-  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context, netmw::Next next) override;
+  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context,
+                                                 netmw::Next next) override;
 
  private:
   std::shared_ptr<SessionEnd> _sessionEnd;

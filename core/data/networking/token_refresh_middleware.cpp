@@ -46,14 +46,16 @@ QCoro::Task<std::optional<QString>> TokenRefreshMiddleware::_refreshTokenDeduped
   co_return std::optional<QString>(token);
 }
 
-QCoro::Task<std::optional<QString>> TokenRefreshMiddleware::_refreshToken(TokenRefresher refresher) {
+QCoro::Task<std::optional<QString>> TokenRefreshMiddleware::_refreshToken(
+    TokenRefresher refresher) {
   try {
     std::optional<QString> token = co_await refresher();
     co_return std::optional<QString>(token);
   } catch (const std::logic_error&) {
     throw;  // a programming error, not a failed refresh
   } catch (const std::exception& error) {
-    logError(QStringLiteral("[TokenRefreshMiddleware] Refresh failed: %1").arg(QString::fromUtf8(error.what())));
+    logError(QStringLiteral("[TokenRefreshMiddleware] Refresh failed: %1")
+                 .arg(QString::fromUtf8(error.what())));
     co_return std::nullopt;
   }
 }
@@ -83,7 +85,8 @@ QCoro::Task<netmw::MiddlewareResponse> TokenRefreshMiddleware::process(netmw::Co
     std::rethrow_exception(firstFailure);
   }
   if (_adopt(token, generation).isEmpty()) {
-    logWarning(QStringLiteral("[TokenRefreshMiddleware] Session ended while refreshing, not retrying"));
+    logWarning(
+        QStringLiteral("[TokenRefreshMiddleware] Session ended while refreshing, not retrying"));
     std::rethrow_exception(firstFailure);
   }
   logInfo(QStringLiteral("[TokenRefreshMiddleware] Token refreshed, retrying request"));

@@ -20,7 +20,8 @@ class TokenRefreshMiddleware final : public netmw::HttpMiddleware {
  public:
   TokenRefreshMiddleware(std::shared_ptr<TokenStorage> storage, TokenRefresher refresher);
 
-  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context, netmw::Next next) override;
+  QCoro::Task<netmw::MiddlewareResponse> process(netmw::ContextPtr context,
+                                                 netmw::Next next) override;
 
   bool isRefreshing() const { return *_inFlight != nullptr; }
 
@@ -37,7 +38,8 @@ class TokenRefreshMiddleware final : public netmw::HttpMiddleware {
   TokenRefresher _refresher;
   using Refresh = SharedTask<std::optional<QString>>;
   // Shared with the running refresh, which empties it when it ends.
-  std::shared_ptr<std::shared_ptr<Refresh>> _inFlight = std::make_shared<std::shared_ptr<Refresh>>();
+  std::shared_ptr<std::shared_ptr<Refresh>> _inFlight =
+      std::make_shared<std::shared_ptr<Refresh>>();
 };
 
 }  // namespace lyrette

@@ -23,7 +23,8 @@ void AppControllerObserver::onHandler(const HandlerContext& context) {
   CrashReporter::breadcrumb(line);
 }
 
-void AppControllerObserver::onChange(StateControllerBase& controller, const QString& stateTypeName) {
+void AppControllerObserver::onChange(StateControllerBase& controller,
+                                     const QString& stateTypeName) {
   logVerbose(1, QStringLiteral("StateController | %1 | %2").arg(controller.where(), stateTypeName));
 }
 

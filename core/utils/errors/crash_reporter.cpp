@@ -55,8 +55,9 @@ void CrashReporter::watch(QQmlEngine& engine) {
     for (const QQmlError& error : errors) {
       std::optional<QString> context;
       if (error.url().isValid()) {
-        context = error.line() > 0 ? QStringLiteral("%1:%2").arg(error.url().toString()).arg(error.line())
-                                   : error.url().toString();
+        context = error.line() > 0
+                      ? QStringLiteral("%1:%2").arg(error.url().toString()).arg(error.line())
+                      : error.url().toString();
       }
       report(error.description(), {}, context);
     }

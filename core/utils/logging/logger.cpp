@@ -10,16 +10,26 @@ namespace lyrette {
 
 QString logLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::error: return QStringLiteral("error");
-    case LogLevel::warning: return QStringLiteral("warning");
-    case LogLevel::info: return QStringLiteral("info");
-    case LogLevel::debug: return QStringLiteral("debug");
-    case LogLevel::verbose1: return QStringLiteral("verbose1");
-    case LogLevel::verbose2: return QStringLiteral("verbose2");
-    case LogLevel::verbose3: return QStringLiteral("verbose3");
-    case LogLevel::verbose4: return QStringLiteral("verbose4");
-    case LogLevel::verbose5: return QStringLiteral("verbose5");
-    case LogLevel::verbose6: return QStringLiteral("verbose6");
+    case LogLevel::error:
+      return QStringLiteral("error");
+    case LogLevel::warning:
+      return QStringLiteral("warning");
+    case LogLevel::info:
+      return QStringLiteral("info");
+    case LogLevel::debug:
+      return QStringLiteral("debug");
+    case LogLevel::verbose1:
+      return QStringLiteral("verbose1");
+    case LogLevel::verbose2:
+      return QStringLiteral("verbose2");
+    case LogLevel::verbose3:
+      return QStringLiteral("verbose3");
+    case LogLevel::verbose4:
+      return QStringLiteral("verbose4");
+    case LogLevel::verbose5:
+      return QStringLiteral("verbose5");
+    case LogLevel::verbose6:
+      return QStringLiteral("verbose6");
   }
   return QStringLiteral("info");
 }

@@ -10,7 +10,18 @@
 namespace lyrette {
 
 // Error is the most severe; verbose6 the most detailed.
-enum class LogLevel { error, warning, info, debug, verbose1, verbose2, verbose3, verbose4, verbose5, verbose6 };
+enum class LogLevel {
+  error,
+  warning,
+  info,
+  debug,
+  verbose1,
+  verbose2,
+  verbose3,
+  verbose4,
+  verbose5,
+  verbose6
+};
 
 QString logLevelName(LogLevel level);
 
@@ -49,8 +60,12 @@ inline void logError(const QString& text, std::optional<QString> stack = std::nu
 inline void logWarning(const QString& text, std::optional<QString> stack = std::nullopt) {
   Logger::instance().log(LogLevel::warning, text, {}, std::move(stack));
 }
-inline void logInfo(const QString& text) { Logger::instance().log(LogLevel::info, text); }
-inline void logDebug(const QString& text) { Logger::instance().log(LogLevel::debug, text); }
+inline void logInfo(const QString& text) {
+  Logger::instance().log(LogLevel::info, text);
+}
+inline void logDebug(const QString& text) {
+  Logger::instance().log(LogLevel::debug, text);
+}
 // level 1..6; out-of-range levels are clamped.
 void logVerbose(int level, const QString& text);
 

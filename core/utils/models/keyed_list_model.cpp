@@ -267,5 +267,4 @@ void KeyedListModel::emitChanged(Changed isChanged) {
   }
 }
 
-
 }  // namespace lyrette

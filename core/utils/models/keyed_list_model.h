@@ -55,8 +55,8 @@ class KeyedListModel : public QAbstractListModel {
   // changed is empty (no row changed), or holds for each next row whether it changed. A
   // subclass that made the lookup of next (each key's row) hands it in, to be the rows' lookup
   // once they are in place.
-  void applyPlaced(const QStringList& next, const std::vector<bool>& changed,
-                   const Places& places, const QHash<QString, int>* lookupOfNext = nullptr);
+  void applyPlaced(const QStringList& next, const std::vector<bool>& changed, const Places& places,
+                   const QHash<QString, int>* lookupOfNext = nullptr);
   // While a change is applied, the rows' places are between the old list and the new one.
   bool applying() const { return _applying; }
   // For views that handle each signal on its own (a ListView), where many signals cost a long

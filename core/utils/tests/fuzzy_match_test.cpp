@@ -25,27 +25,28 @@ TEST(FuzzyMatchTest, Words) {
   } cases[] = {
       {u"елка", u"Ёлка", true},
       {u"", u"anything", true},
-      {u" - ", u"anything", true},             // only separators: no words
+      {u" - ", u"anything", true},  // only separators: no words
       {u"abc", u"", false},
-      {u"ove", u"Love Song", true},            // substring
-      {u"abd", u"abc", false},                 // three units: no tolerance
-      {u"abcd", u"abce", true},                // one substitution
-      {u"tset", u"test", true},                // one transposition
-      {u"tsetx", u"test", false},              // a transposition and an extra unit: two edits
-      {u"medows", u"the meadowsweet", true},   // typo against the word's beginning
-      {u"meadows", u"sweetmeadows", true},     // contained as it is
-      {u"medows", u"sweetmeadows", false},     // a typo further inside is not forgiven
-      {u"meadows", u"mead", false},            // prefixes 6..8 exceed the word
-      {u"rock roll", u"Roll-Rock", true},      // order-free
-      {u"rock rock", u"Rock", true},           // one text word serves several query words
+      {u"ove", u"Love Song", true},           // substring
+      {u"abd", u"abc", false},                // three units: no tolerance
+      {u"abcd", u"abce", true},               // one substitution
+      {u"tset", u"test", true},               // one transposition
+      {u"tsetx", u"test", false},             // a transposition and an extra unit: two edits
+      {u"medows", u"the meadowsweet", true},  // typo against the word's beginning
+      {u"meadows", u"sweetmeadows", true},    // contained as it is
+      {u"medows", u"sweetmeadows", false},    // a typo further inside is not forgiven
+      {u"meadows", u"mead", false},           // prefixes 6..8 exceed the word
+      {u"rock roll", u"Roll-Rock", true},     // order-free
+      {u"rock rock", u"Rock", true},          // one text word serves several query words
       {u"rock jazz", u"Roll-Rock", false},
-      {u"symphonee", u"Symphony No. 9", true}, // nine units: tolerance 2
+      {u"symphonee", u"Symphony No. 9", true},  // nine units: tolerance 2
       {u"smyphoney", u"Symphony", true},
-      {u"smypohney", u"Symphony", false},      // three edits
+      {u"smypohney", u"Symphony", false},  // three edits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FuzzyMatch::words(c.query, c.text), c.matches)
-        << QString::fromUtf16(c.query).toStdString() << " / " << QString::fromUtf16(c.text).toStdString();
+        << QString::fromUtf16(c.query).toStdString() << " / "
+        << QString::fromUtf16(c.text).toStdString();
   }
 }
 
@@ -56,10 +57,13 @@ TEST(FuzzyMatchTest, DistanceIsBoundedOptimalStringAlignment) {
     int max;
     int distance;
   } cases[] = {
-      {u"test", u"test", 2, 0},  {u"tset", u"test", 2, 1}, {u"abcd", u"abce", 2, 1},
-      {u"ca", u"abc", 3, 3},     // OSA, not full Damerau: no edit of a transposed pair
-      {u"", u"abc", 5, 3},       {u"abc", u"", 5, 3},
-      {u"abcdef", u"a", 2, 3},   // lengths too far apart: max + 1 at once
+      {u"test", u"test", 2, 0},
+      {u"tset", u"test", 2, 1},
+      {u"abcd", u"abce", 2, 1},
+      {u"ca", u"abc", 3, 3},  // OSA, not full Damerau: no edit of a transposed pair
+      {u"", u"abc", 5, 3},
+      {u"abc", u"", 5, 3},
+      {u"abcdef", u"a", 2, 3},        // lengths too far apart: max + 1 at once
       {u"kitten", u"sitting", 1, 2},  // gives up once a row exceeds the bound
       {u"kitten", u"sitting", 3, 3},
   };
@@ -103,12 +107,24 @@ const struct {
   const char16_t* name;
   const char16_t* handle;
 } people[] = {
-    {u"Maya Stone", u"maya_s"}, {u"Mara Stone", u"mara"},     {u"Mayra", u"m.y"},
-    {u"Amy", u"amy-1"},         {u"May", u"may"},             {u"Symphony", u"sym"},
-    {u"Smyphony", u"x"},        {u"Mayabell", u"bell"},       {u"Ёлка", u"elka"},
-    {u"", u"maya"},             {u"Blue Heron", u"heron_b"},  {u"Jonas", u"jonas-9"},
-    {u"Heorn", u"h"},           {u"Ma Ya", u"ma.ya"},         {u"Mayya", u"mayya"},
-    {u"Yam", u"aym"},           {u"Symphonies", u"symph"},    {u"Maaya", u"m"},
+    {u"Maya Stone", u"maya_s"},
+    {u"Mara Stone", u"mara"},
+    {u"Mayra", u"m.y"},
+    {u"Amy", u"amy-1"},
+    {u"May", u"may"},
+    {u"Symphony", u"sym"},
+    {u"Smyphony", u"x"},
+    {u"Mayabell", u"bell"},
+    {u"Ёлка", u"elka"},
+    {u"", u"maya"},
+    {u"Blue Heron", u"heron_b"},
+    {u"Jonas", u"jonas-9"},
+    {u"Heorn", u"h"},
+    {u"Ma Ya", u"ma.ya"},
+    {u"Mayya", u"mayya"},
+    {u"Yam", u"aym"},
+    {u"Symphonies", u"symph"},
+    {u"Maaya", u"m"},
 };
 
 TEST(FuzzyMatchTest, ANarrowerQueryMatchesNoOneTheWiderOneMisses) {
@@ -119,7 +135,7 @@ TEST(FuzzyMatchTest, ANarrowerQueryMatchesNoOneTheWiderOneMisses) {
   } cases[] = {
       {u"m", u"ma", true},
       {u"ma", u"may", true},
-      {u"may", u"maya", false},     // four units forgive a typo, three none
+      {u"may", u"maya", false},  // four units forgive a typo, three none
       {u"maya", u"mayab", true},
       {u"mayabel", u"mayabell", false},  // eight units forgive two
       {u"maya", u"maya stone", true},    // a word added

@@ -34,25 +34,30 @@ class Rows : public KeyedListModel {
 struct Watcher {
   explicit Watcher(Rows& model) : model(model) {
     for (int row = 0; row < model.rowCount(); ++row) shown << read(row);
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int first, int last) {
-      shown.remove(first, last - first + 1);
-      heard << QStringLiteral("remove %1-%2").arg(first).arg(last);
-    });
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int first, int last) {
-      for (int row = first; row <= last; ++row) shown.insert(row, read(row));
-      heard << QStringLiteral("insert %1-%2").arg(first).arg(last);
-    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                     [this](const QModelIndex&, int first, int last) {
+                       shown.remove(first, last - first + 1);
+                       heard << QStringLiteral("remove %1-%2").arg(first).arg(last);
+                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [this](const QModelIndex&, int first, int last) {
+                       for (int row = first; row <= last; ++row) shown.insert(row, read(row));
+                       heard << QStringLiteral("insert %1-%2").arg(first).arg(last);
+                     });
     QObject::connect(&model, &QAbstractItemModel::rowsMoved,
                      [this](const QModelIndex&, int start, int end, const QModelIndex&, int to) {
                        EXPECT_EQ(start, end);
                        shown.move(start, to < start ? to : to - 1);
                        heard << QStringLiteral("move %1>%2").arg(start).arg(to);
                      });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged, [this](const QModelIndex& from, const QModelIndex& to) {
-      for (int row = from.row(); row <= to.row(); ++row) shown[row] = read(row);
-      heard << (from.row() == to.row() ? QStringLiteral("change %1").arg(from.row())
-                                       : QStringLiteral("change %1-%2").arg(from.row()).arg(to.row()));
-    });
+    QObject::connect(
+        &model, &QAbstractItemModel::dataChanged,
+        [this](const QModelIndex& from, const QModelIndex& to) {
+          for (int row = from.row(); row <= to.row(); ++row) shown[row] = read(row);
+          heard << (from.row() == to.row()
+                        ? QStringLiteral("change %1").arg(from.row())
+                        : QStringLiteral("change %1-%2").arg(from.row()).arg(to.row()));
+        });
     QObject::connect(&model, &QAbstractItemModel::modelReset, [this] {
       shown.clear();
       for (int row = 0; row < this->model.rowCount(); ++row) shown << read(row);
@@ -93,7 +98,8 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
       {"move to top", "a b c", "c a b", QStringList{"move 2>0"}},
       {"same list", "a b c", "a b c", QStringList()},
       {"data of one row", "a b=1 c", "a b=2 c", QStringList{"change 1"}},
-      {"neighbours changed", "a=1 b=1 c d=1", "a=2 b=2 c d=2", QStringList{"change 0-1", "change 3"}},
+      {"neighbours changed", "a=1 b=1 c d=1", "a=2 b=2 c d=2",
+       QStringList{"change 0-1", "change 3"}},
       {"moved and changed", "a b=1", "b=2 a", QStringList{"move 1>0", "change 0"}},
       {"from nothing", "", "a b", QStringList{"insert 0-1"}},
       {"to nothing", "a b", "", QStringList{"remove 0-1"}},
@@ -103,7 +109,8 @@ TEST(KeyedListModelTest, ANewListComesAsMovesInsertionsRemovalsAndChanges) {
        QStringList{"remove 7-8", "remove 4-5", "remove 1-2"}},
       {"widened back", "a d g", "a b c d e f g h i",
        QStringList{"insert 1-2", "insert 4-5", "insert 7-8"}},
-      {"narrowed and changed", "a b=1 c d", "b=2 d", QStringList{"remove 2-2", "remove 0-0", "change 0"}},
+      {"narrowed and changed", "a b=1 c d", "b=2 d",
+       QStringList{"remove 2-2", "remove 0-0", "change 0"}},
       // Most rows stay in order, but one arrives late among them: neither narrower nor wider.
       {"leaves and arrives", "a b c d", "a c d x b", std::nullopt},
       {"everything at once", "a b c d e f", "f x a=2 d y c", std::nullopt},
@@ -145,7 +152,8 @@ TEST(KeyedListModelTest, AModelThatFollowsKeysMovesEveryRowHoweverMany) {
   Watcher watcher(model);
   model.setRows(rowsOf("t s r q p o n m l k j i h g f e d c b a x"));
   QStringList expected;
-  for (const Row& row : rowsOf("t s r q p o n m l k j i h g f e d c b a x")) expected << row.key + "=" + row.value;
+  for (const Row& row : rowsOf("t s r q p o n m l k j i h g f e d c b a x"))
+    expected << row.key + "=" + row.value;
   EXPECT_EQ(watcher.shown, expected);
   EXPECT_EQ(watcher.heard.filter(QStringLiteral("move")).size(), 19);
   EXPECT_TRUE(watcher.heard.filter(QStringLiteral("change")).isEmpty());

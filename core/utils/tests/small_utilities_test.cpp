@@ -29,7 +29,9 @@ struct lyrette::EnumNames<Mood> {
 
 namespace {
 
-std::optional<Mood> moodOf(const EnumToken& token) { return byToken<Mood>(token); }
+std::optional<Mood> moodOf(const EnumToken& token) {
+  return byToken<Mood>(token);
+}
 
 TEST(EnumTokensTest, ByTokenIsExactAndNeverFails) {
   EXPECT_EQ(moodOf("joy"), Mood::joy);
@@ -74,7 +76,7 @@ TEST(PatchTest, AbsentKeepsGivenReplacesNullClears) {
 }
 
 TEST(SmoothStepTest, ClampsThenEases) {
-  const std::pair<double, double> cases[] = {{-1, 0}, {0, 0}, {0.25, 0.15625}, {0.5, 0.5},
+  const std::pair<double, double> cases[] = {{-1, 0},         {0, 0}, {0.25, 0.15625}, {0.5, 0.5},
                                              {0.75, 0.84375}, {1, 1}, {2, 1}};
   for (const auto& [x, y] : cases) EXPECT_DOUBLE_EQ(smoothStep(x), y) << x;
 }
@@ -94,12 +96,14 @@ TEST(KeyChordsTest, CommandKeysAndCaps) {
       {SingleActivator{.key = Qt::Key_Escape}, {"Esc"}},
       {SingleActivator{.key = Qt::Key_Escape, .control = true}, {"Ctrl", "Esc"}},
       {SingleActivator{.key = Qt::Key_K, .alt = true, .meta = true}, {"Win", "Alt", "K"}},
-      {SingleActivator{.key = Qt::Key_F5, .control = true, .shift = true, .alt = true, .meta = true},
+      {SingleActivator{
+           .key = Qt::Key_F5, .control = true, .shift = true, .alt = true, .meta = true},
        {"Ctrl", "Win", "Alt", "Shift", "F5"}},
       {commandKey(Qt::Key_Comma), {"Ctrl", ","}},
       {CharacterActivator{"?"}, {"?"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(keyCapsOf(c.activator), c.caps) << c.caps.join('+').toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(keyCapsOf(c.activator), c.caps) << c.caps.join('+').toStdString();
 }
 
 TEST(KeyChordsTest, OtherActivatorsHaveNoCaps) {

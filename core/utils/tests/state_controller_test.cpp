@@ -76,7 +76,8 @@ TEST_F(ControllerTest, OutcomeOfAFailedBodyIsNoneAfterOneReportThenTheCallback) 
   CounterController controller;
   LogCapture log;
   const auto result = run(controller.outcome<int>(
-      "load", []() -> QCoro::Task<int> {
+      "load",
+      []() -> QCoro::Task<int> {
         throw std::runtime_error("boom");
         co_return 1;
       },
@@ -86,7 +87,8 @@ TEST_F(ControllerTest, OutcomeOfAFailedBodyIsNoneAfterOneReportThenTheCallback) 
       }));
   EXPECT_EQ(result, std::nullopt);
   const QStringList lines = log.lines().filter(QRegularExpression("^(error|info)"));
-  EXPECT_EQ(lines, (QStringList{"error Controller | CounterStateController.load | boom", "info callback"}));
+  EXPECT_EQ(lines, (QStringList{"error Controller | CounterStateController.load | boom",
+                                "info callback"}));
 }
 
 TEST_F(ControllerTest, SucceededAndRethrowing) {
@@ -100,7 +102,8 @@ TEST_F(ControllerTest, SucceededAndRethrowing) {
   bool callbackDone = false;
   try {
     run(controller.rethrowing(
-        "write", []() -> QCoro::Task<> {
+        "write",
+        []() -> QCoro::Task<> {
           throw std::logic_error("state error");
           co_return;
         },
@@ -120,14 +123,14 @@ TEST_F(ControllerTest, WrappersDestroyWhatTheirBodiesAndCallbacksCaptureOnce) {
   CounterController controller;
   const auto token = std::make_shared<int>(0);
   const QPointer<CounterController> self(&controller);
-  EXPECT_EQ(run(controller.outcome<int>("count", [token, self]() -> QCoro::Task<int> {
-              co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-              co_return *token;
-            })),
+  EXPECT_EQ(run(controller.outcome<int>("count",
+                                        [token, self]() -> QCoro::Task<int> {
+                                          co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                                          co_return *token;
+                                        })),
             0);
-  EXPECT_TRUE(run(controller.succeeded("save", [token, self]() -> QCoro::Task<bool> {
-    co_return self != nullptr;
-  })));
+  EXPECT_TRUE(run(controller.succeeded(
+      "save", [token, self]() -> QCoro::Task<bool> { co_return self != nullptr; })));
   EXPECT_THROW(run(controller.rethrowing(
                    "write",
                    [token]() -> QCoro::Task<> {
@@ -190,7 +193,8 @@ TEST_F(ControllerTest, ChangesAndLifecycleAreLoggedWithWhereTheControllerActs) {
       "verbose1 StateController | MailStateController | CounterState",
       "verbose5 Controller | MailStateController.refresh",
       "verbose1 StateController | MailStateController.refresh | CounterState",
-      "verbose1 StateController | ProfileStateController <- MailStateController.refresh | CounterState",
+      "verbose1 StateController | ProfileStateController <- MailStateController.refresh | "
+      "CounterState",
       "verbose1 StateController | ProfileStateController | CounterState",
       "verbose6 Controller | ProfileStateController.dispose",
       "verbose6 Controller | MailStateController.dispose",

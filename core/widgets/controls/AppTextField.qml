@@ -275,6 +275,7 @@ FocusScope {
     Loader {
         id: menu
         active: false
-        sourceComponent: FieldMenu {}
+        sourceComponent: FieldMenu {
+        }
     }
 }

@@ -22,8 +22,7 @@ FocusScope {
     // Qt replays the cursor position a finger leaves behind as a mouse hover each frame; a
     // hover still at that spot is the finger's, not the mouse's.
     readonly property bool hovered: hover.hovered && !area.hoverLeftByTouch
-    readonly property bool hoverLeftByTouch: Math.abs(hover.point.scenePosition.x - area.touchSpot.x) < 1
-        && Math.abs(hover.point.scenePosition.y - area.touchSpot.y) < 1
+    readonly property bool hoverLeftByTouch: Math.abs(hover.point.scenePosition.x - area.touchSpot.x) < 1 && Math.abs(hover.point.scenePosition.y - area.touchSpot.y) < 1
     property point touchSpot: Qt.point(NaN, NaN)
     // Set by a press that began while active; losing the action clears it for that press.
     readonly property bool pressed: area.pressHeld
@@ -56,8 +55,8 @@ FocusScope {
     function accessiblePressAction() {
         area.activate();
     }
-    // Return, Enter and Space activate it: the body takes them.
 
+    // Return, Enter and Space activate it: the body takes them.
     onActiveChanged: {
         if (!area.active)
             area.pressHeld = false;

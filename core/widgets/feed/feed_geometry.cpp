@@ -100,8 +100,8 @@ size_t qHash(const FeedGeometry& geometry, size_t seed) noexcept {
   const auto& band = geometry.centerBand();
   seed = combine(seed, band ? hashReal(band->offset, ::qHash(band->seq)) : size_t(0));
   const auto& edge = geometry.topEdge();
-  seed = combine(seed, edge ? hashReal(edge->visible, hashReal(edge->hidden, ::qHash(edge->seq)))
-                            : size_t(0));
+  seed = combine(
+      seed, edge ? hashReal(edge->visible, hashReal(edge->hidden, ::qHash(edge->seq))) : size_t(0));
   seed = combine(seed, geometry.anchorSeq() ? ::qHash(*geometry.anchorSeq()) : size_t(1));
   seed = combine(seed, geometry.tailSeq() ? ::qHash(*geometry.tailSeq()) : size_t(1));
   return seed;

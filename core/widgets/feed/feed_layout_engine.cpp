@@ -2,8 +2,8 @@
 
 #include "core/widgets/feed/letter_feed_controller.h"
 
-#include <QFuture>
 #include <QCoroFuture>
+#include <QFuture>
 #include <QPromise>
 
 #include <algorithm>
@@ -182,9 +182,8 @@ FeedLayoutEngine::Origin FeedLayoutEngine::_resolveOrigin(int count) {
   }
   if (!placement && restartAt) {
     const double estimate = _estimateBefore(1) - _leadingInset;
-    const int index = estimate > 0 ? std::clamp(int((*restartAt - _leadingInset) / estimate), 0,
-                                                count - 1)
-                                   : 0;
+    const int index =
+        estimate > 0 ? std::clamp(int((*restartAt - _leadingInset) / estimate), 0, count - 1) : 0;
     return Origin{.index = index,
                   .offset = index == 0 ? _leadingInset : _leadingInset + estimate * index};
   }
@@ -273,8 +272,8 @@ FeedSliverGeometry FeedLayoutEngine::layout(const FeedConstraints& constraints) 
   }
   {
     Child& child = _children[size_t(pos)];
-    child.offset = std::isnan(start.offset) ? _leadingInset + child.extent * child.index
-                                            : start.offset;
+    child.offset =
+        std::isnan(start.offset) ? _leadingInset + child.extent * child.index : start.offset;
   }
 
   if (start.aim != Aim::none) {

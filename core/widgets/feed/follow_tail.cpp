@@ -13,8 +13,8 @@ void FollowTail::setController(LetterFeedController* controller) {
   if (controller) {
     // A feed handed over starts from its geometry; the first one is read at its first news.
     if (moving) _last = controller->geometry();
-    _listening = connect(controller, &LetterFeedController::geometryChanged, this,
-                         &FollowTail::_onGeometry);
+    _listening =
+        connect(controller, &LetterFeedController::geometryChanged, this, &FollowTail::_onGeometry);
   }
   Q_EMIT controllerChanged();
 }

@@ -2,9 +2,9 @@
 
 #include "core/widgets/feed/letter_feed_controller.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 

@@ -2,10 +2,10 @@
 
 #include "core/widgets/feed/feed_geometry.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 

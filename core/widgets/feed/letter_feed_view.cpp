@@ -310,7 +310,8 @@ QQuickItem* LetterFeedView::_createDelegate(int index) {
   // Required properties are set before the delegate completes.
   QVariantMap initial;
   const QModelIndex row = _model->index(index, 0);
-  for (const auto& [role, name] : *_boundRoles) initial.insert(QString::fromUtf8(name), row.data(role));
+  for (const auto& [role, name] : *_boundRoles)
+    initial.insert(QString::fromUtf8(name), row.data(role));
   if (_hasIndexProperty) initial.insert(QStringLiteral("index"), index);
   _delegate->setInitialProperties(object, initial);
   item->setParentItem(_content);
@@ -408,8 +409,8 @@ void LetterFeedView::updatePolish() {
   const double cache = _cacheHeld ? 0 : _cacheExtent;
   _inLayout = true;
   for (int pass = 0; pass < maxPasses; ++pass) {
-    const FeedSliverGeometry result = _engine.layout(
-        FeedConstraints::inViewport(_pixels, viewport, cache, _reverse));
+    const FeedSliverGeometry result =
+        _engine.layout(FeedConstraints::inViewport(_pixels, viewport, cache, _reverse));
     if (result.scrollOffsetCorrection != 0) {
       _pixels += result.scrollOffsetCorrection;
       continue;
@@ -578,7 +579,8 @@ void LetterFeedView::_scrollBy(double visual) {
 void LetterFeedView::wheelEvent(QWheelEvent* event) {
   const QPoint pixels = event->pixelDelta();
   const double lines = QGuiApplication::styleHints()->wheelScrollLines();
-  const double dy = !pixels.isNull() ? pixels.y() : event->angleDelta().y() / 120.0 * lines * wheelLine;
+  const double dy =
+      !pixels.isNull() ? pixels.y() : event->angleDelta().y() / 120.0 * lines * wheelLine;
   if (dy == 0) {
     event->ignore();
     return;
@@ -674,8 +676,8 @@ bool LetterFeedView::_release(quint64 timestamp) {
   if (!_dragging) return false;
   _dragging = false;
   // A drag let go while moving carries on and slows down; a pause before letting go stops it.
-  const bool carries = timestamp - _lastDragTime < flingPause.count() &&
-                       std::abs(_velocity) > flingVelocity;
+  const bool carries =
+      timestamp - _lastDragTime < flingPause.count() && std::abs(_velocity) > flingVelocity;
   if (!carries) {
     _setMoving(false);
     return true;

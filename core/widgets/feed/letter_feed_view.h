@@ -5,13 +5,13 @@
 #include "core/widgets/feed/letter_feed_controller.h"
 #include "halcy/motion/frame_driver.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QPointer>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -43,8 +43,8 @@ class LetterFeedView : public QQuickItem,
   Q_PROPERTY(QString seqRole READ seqRole WRITE setSeqRole NOTIFY rolesChanged)
   Q_PROPERTY(QString anchorableRole READ anchorableRole WRITE setAnchorableRole NOTIFY rolesChanged)
   Q_PROPERTY(qreal leadingInset READ leadingInset WRITE setLeadingInset NOTIFY insetsChanged)
-  Q_PROPERTY(qreal leadingOcclusion READ leadingOcclusion WRITE setLeadingOcclusion NOTIFY
-                 insetsChanged)
+  Q_PROPERTY(
+      qreal leadingOcclusion READ leadingOcclusion WRITE setLeadingOcclusion NOTIFY insetsChanged)
   Q_PROPERTY(qreal trailingOcclusion READ trailingOcclusion WRITE setTrailingOcclusion NOTIFY
                  insetsChanged)
   // An empty box after the last letter: the far end scrolls clear of what covers it.

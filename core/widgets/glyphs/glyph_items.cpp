@@ -23,9 +23,8 @@ void GlyphItem::repaint() {
 // --- ReactionFeedback ---
 
 ReactionFeedback::ReactionFeedback(QQuickItem* parent)
-    : QQuickItem(parent), _ticker([this](halcy::HalcyMicros elapsed, halcy::HalcyMicros) {
-        tick(elapsed);
-      }) {}
+    : QQuickItem(parent),
+      _ticker([this](halcy::HalcyMicros elapsed, halcy::HalcyMicros) { tick(elapsed); }) {}
 
 void ReactionFeedback::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) _ticker.setDriver(halcy::HalcyFrameDriver::of(data.window));
@@ -136,8 +135,8 @@ void ReactionIcon::setFeedback(ReactionFeedback* feedback) {
   _feedback = feedback;
   if (feedback) {
     // Every tick of the clock repaints the glyph; nothing is rebuilt.
-    _feedbackTicks = connect(feedback, &ReactionFeedback::changed, _surface,
-                             [this] { _surface->repaint(); });
+    _feedbackTicks =
+        connect(feedback, &ReactionFeedback::changed, _surface, [this] { _surface->repaint(); });
   }
   Q_EMIT feedbackChanged();
   placeSurface();

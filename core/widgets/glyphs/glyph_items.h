@@ -92,8 +92,8 @@ class ReactionIcon : public QQuickItem {
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
   Q_PROPERTY(double size READ glyphSize WRITE setGlyphSize NOTIFY sizeChanged)
   Q_PROPERTY(double animation READ animation WRITE setAnimation NOTIFY animationChanged)
-  Q_PROPERTY(lyrette::ReactionFeedback* feedback READ feedback WRITE setFeedback NOTIFY
-                 feedbackChanged)
+  Q_PROPERTY(
+      lyrette::ReactionFeedback* feedback READ feedback WRITE setFeedback NOTIFY feedbackChanged)
 
  public:
   explicit ReactionIcon(QQuickItem* parent = nullptr);

@@ -15,9 +15,9 @@ constexpr double kGentleStrength = 0.65;
 
 // Everything of a pose the drawings read, worked out once.
 struct Motion {
-  double t = 0;       // preview, clamped
-  double c = 1;       // confirmation
-  double s = 1;       // strength
+  double t = 0;  // preview, clamped
+  double c = 1;  // confirmation
+  double s = 1;  // strength
   bool playing = false;
   double pulse = 0;
   double bounce = 0;
@@ -93,8 +93,7 @@ void headphones(GlyphCanvas& canvas, const Motion& m) {
 }
 
 void thumbsUp(GlyphCanvas& canvas, const Motion& m) {
-  const double e =
-      m.playing ? m.s * ReactionFeedbackCore::envelope(m.c, 0.08, 0.28, 0.48, 1.0) : 0;
+  const double e = m.playing ? m.s * ReactionFeedbackCore::envelope(m.c, 0.08, 0.28, 0.48, 1.0) : 0;
   canvas.save();
   canvas.translate(0, -4 * e);
   canvas.rotateAbout(-5 * m.t - 16 * e, {7, 20});

@@ -58,7 +58,8 @@ const halcy::FlightSprings& heroFlightSprings() {
 
 HeroFlightMotion::HeroFlightMotion(halcy::HalcyTickerProvider& tickers,
                                    std::function<void()> onFrame, std::function<void()> onLanded)
-    : _controller(std::make_unique<halcy::HalcyController>(heroFlightSprings(), [] {}, tickers)),
+    : _controller(std::make_unique<halcy::HalcyController>(
+          heroFlightSprings(), [] {}, tickers)),
       _onFrame(std::move(onFrame)),
       _onLanded(std::move(onLanded)) {
   _controller->addListener([this] { changed(); });

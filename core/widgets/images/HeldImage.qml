@@ -63,28 +63,40 @@ Item {
 
     ParallelAnimation {
         id: fadeIn
-        NumberAnimation { target: held._picture; property: "opacity"; to: 1; duration: Motion.reduced ? 0 : 150; easing.type: Easing.OutCubic }
-        NumberAnimation { target: placeholderBox; property: "opacity"; to: 0; duration: Motion.reduced ? 0 : 150; easing.type: Easing.InCubic }
+        NumberAnimation {
+            target: held._picture
+            property: "opacity"
+            to: 1
+            duration: Motion.reduced ? 0 : 150
+            easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            target: placeholderBox
+            property: "opacity"
+            to: 0
+            duration: Motion.reduced ? 0 : 150
+            easing.type: Easing.InCubic
+        }
     }
 
     function _follow() {
         const shown = held._picture;
         if (shown.status === Image.Loading) {
-            held._sawLoading = true
+            held._sawLoading = true;
         } else if (shown.status === Image.Ready) {
             if (held._sawLoading) {
-                fadeIn.restart()
+                fadeIn.restart();
             } else {
                 // Decoded already: no frame of placeholder.
-                shown.opacity = 1
-                placeholderBox.opacity = 0
+                shown.opacity = 1;
+                placeholderBox.opacity = 0;
             }
-            held._sawLoading = false
+            held._sawLoading = false;
         }
         if (shown.status !== Image.Ready) {
-            fadeIn.stop()
-            shown.opacity = 0
-            placeholderBox.opacity = 1
+            fadeIn.stop();
+            shown.opacity = 0;
+            placeholderBox.opacity = 1;
         }
     }
 

@@ -271,8 +271,8 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
     }
     progress->body += reply->read(_limits.maxDownloadBytes + 1 - progress->body.size());
     if (progress->body.size() > _limits.maxDownloadBytes) {
-      return job->finish({}, QStringLiteral("download larger than %1 bytes")
-                                 .arg(_limits.maxDownloadBytes));
+      return job->finish(
+          {}, QStringLiteral("download larger than %1 bytes").arg(_limits.maxDownloadBytes));
     }
     decode(job, std::move(progress->body));
   });
@@ -304,20 +304,19 @@ ImageReceiver::~ImageReceiver() {
 void ImageReceiver::load(const SlotImageKey& key, Then then) {
   const quint64 generation = ++_guard->generation;
   _ticket.cancel();
-  _ticket = ImageLoader::instance().load(
-      key, [guard = _guard, generation, then = std::move(then)](const QImage& image,
-                                                                const QString& error) {
-        // Posted while the owner provably lives; an event still queued when it goes is
-        // dropped with it.
-        QMutexLocker lock(&guard->mutex);
-        if (!guard->owner || guard->generation != generation) return;
-        QMetaObject::invokeMethod(
-            guard->owner,
-            [guard, generation, then, image, error] {
-              if (guard->generation == generation) then(image, error);
-            },
-            Qt::QueuedConnection);
-      });
+  _ticket = ImageLoader::instance().load(key, [guard = _guard, generation, then = std::move(then)](
+                                                  const QImage& image, const QString& error) {
+    // Posted while the owner provably lives; an event still queued when it goes is
+    // dropped with it.
+    QMutexLocker lock(&guard->mutex);
+    if (!guard->owner || guard->generation != generation) return;
+    QMetaObject::invokeMethod(
+        guard->owner,
+        [guard, generation, then, image, error] {
+          if (guard->generation == generation) then(image, error);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 // --- QML engine --------------------------------------------------------------------------

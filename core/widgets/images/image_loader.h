@@ -110,7 +110,7 @@ class ImageLoader {
   QString _heldUrl;
   QByteArray _heldBytes;
   QThread _networkThread;
-  QObject* _networkContext = nullptr;       // lives on the network thread
+  QObject* _networkContext = nullptr;         // lives on the network thread
   QNetworkAccessManager* _network = nullptr;  // created and deleted there
   QThreadPool _decoders;
 };

@@ -64,9 +64,8 @@ std::optional<SlotImageKey> keyOf(const QString& id) {
   bool ok = false;
   const int pixels = id.left(slash).toInt(&ok);
   if (!ok || pixels < 1) return std::nullopt;
-  const auto decoded =
-      QByteArray::fromBase64Encoding(id.mid(slash + 1).toLatin1(),
-                                     base64Options | QByteArray::AbortOnBase64DecodingErrors);
+  const auto decoded = QByteArray::fromBase64Encoding(
+      id.mid(slash + 1).toLatin1(), base64Options | QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return std::nullopt;
   return SlotImageKey{QString::fromUtf8(*decoded), pixels};
 }

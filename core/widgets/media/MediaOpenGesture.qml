@@ -18,13 +18,13 @@ MediaGestureItem {
 
     function open() {
         MediaOpening.open(gesture, gesture.media, function () {
-            gesture.opened();
-        });
+                gesture.opened();
+            });
     }
     function choose() {
         MediaOpening.choose(gesture, gesture.media, function () {
-            gesture.opened();
-        });
+                gesture.opened();
+            });
     }
 
     implicitWidth: body.childrenRect.width

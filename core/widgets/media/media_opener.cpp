@@ -77,9 +77,9 @@ Plan plan(const Media& media, const std::optional<QString>& target) {
 
 const QStringList& appSchemes() {
   // The desktop apps of the streaming platforms register these; nothing else is launched.
-  static const QStringList schemes{
-      QStringLiteral("spotify"), QStringLiteral("deezer"),      QStringLiteral("tidal"),
-      QStringLiteral("soundcloud"), QStringLiteral("yandexmusic"), QStringLiteral("music")};
+  static const QStringList schemes{QStringLiteral("spotify"),     QStringLiteral("deezer"),
+                                   QStringLiteral("tidal"),       QStringLiteral("soundcloud"),
+                                   QStringLiteral("yandexmusic"), QStringLiteral("music")};
   return schemes;
 }
 
@@ -157,7 +157,9 @@ UrlLauncher setLauncher(UrlLauncher launcher) {
   return std::exchange(currentLauncher(), std::move(launcher));
 }
 
-const UrlLauncher& launcher() { return currentLauncher(); }
+const UrlLauncher& launcher() {
+  return currentLauncher();
+}
 
 QCoro::Task<bool> openAwaited(QUrl url) {
   const UrlLauncher launcher = currentLauncher();
@@ -166,8 +168,12 @@ QCoro::Task<bool> openAwaited(QUrl url) {
   co_return launcher(url);
 }
 
-void setProfileAccess(MediaProfileAccess access) { currentAccess() = std::move(access); }
+void setProfileAccess(MediaProfileAccess access) {
+  currentAccess() = std::move(access);
+}
 
-const MediaProfileAccess& profileAccess() { return currentAccess(); }
+const MediaProfileAccess& profileAccess() {
+  return currentAccess();
+}
 
 }  // namespace lyrette::MediaOpener

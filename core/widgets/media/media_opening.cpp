@@ -18,8 +18,8 @@ bool openMediaLink(QQuickItem* context, const QString& url, MediaKind kind,
     return true;
   }
   if (context) {
-    Toasts::showErrorToast(context,
-                           LocaleScope::catalogOf(context).cardOpenInFailed(MediaOpener::kindName(kind)));
+    Toasts::showErrorToast(
+        context, LocaleScope::catalogOf(context).cardOpenInFailed(MediaOpener::kindName(kind)));
   }
   return false;
 }
@@ -63,8 +63,7 @@ QCoro::Task<> chooseMediaPlatform(QPointer<QQuickItem> context, Media media,
                          {QStringLiteral("missingOn"), missingOn.value_or(QString())},
                          {QStringLiteral("primary"), primary.value_or(QString())}};
   if (onOpened) {
-    properties.insert(QStringLiteral("opened"),
-                      QVariant::fromValue(OpenedCallback{onOpened}));
+    properties.insert(QStringLiteral("opened"), QVariant::fromValue(OpenedCallback{onOpened}));
   }
   try {
     co_await stack->sheet(context, view, properties);
@@ -97,10 +96,10 @@ void MediaOpening::open(QQuickItem* context, const QVariant& media,
 void MediaOpening::choose(QQuickItem* context, const QVariant& media, const QJSValue& onOpened,
                           const QString& missingOn) const {
   if (auto item = mediaOf(media)) {
-    detach(chooseMediaPlatform(context, *item, callbackOf(onOpened),
-                               missingOn.isEmpty() ? std::nullopt
-                                                   : std::optional<QString>(missingOn)),
-           QStringLiteral("[TrackOpen] choose"));
+    detach(
+        chooseMediaPlatform(context, *item, callbackOf(onOpened),
+                            missingOn.isEmpty() ? std::nullopt : std::optional<QString>(missingOn)),
+        QStringLiteral("[TrackOpen] choose"));
   }
 }
 

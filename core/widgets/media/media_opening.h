@@ -3,11 +3,11 @@
 #include "media_opener.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QColor>
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
-#include <QColor>
 #include <QVariant>
 
 namespace lyrette {
@@ -45,8 +45,8 @@ class MediaOpening : public QObject {
  public:
   Q_INVOKABLE void open(QQuickItem* context, const QVariant& media,
                         const QJSValue& onOpened = {}) const;
-  Q_INVOKABLE void choose(QQuickItem* context, const QVariant& media,
-                          const QJSValue& onOpened = {}, const QString& missingOn = {}) const;
+  Q_INVOKABLE void choose(QQuickItem* context, const QVariant& media, const QJSValue& onOpened = {},
+                          const QString& missingOn = {}) const;
   // The item's own name, for labels.
   Q_INVOKABLE QString nameOf(const QVariant& media) const;
   // The platform's brand colour (grey for an unknown id) and its tint over a ground.

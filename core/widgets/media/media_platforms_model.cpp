@@ -95,8 +95,7 @@ void MediaPlatformsModel::arrange() {
       _primary = profile.platformOf ? profile.platformOf(this) : std::nullopt;
     }
     const AppLocalizations& texts = LocaleScope::catalogOf(this);
-    const QList<Platform> openable =
-        MediaOpener::openablePlatforms(*_media, _platforms, *_primary);
+    const QList<Platform> openable = MediaOpener::openablePlatforms(*_media, _platforms, *_primary);
     for (const Platform& platform : openable) {
       const bool primary = *_primary && platform.id == **_primary;
       _tiles.append(QVariantMap{
@@ -111,10 +110,9 @@ void MediaPlatformsModel::arrange() {
     if (openable.isEmpty()) {
       _emptyText = texts.cardOpenInEmpty(MediaOpener::kindName(_media->kind()));
     } else {
-      _note = MediaOpener::missingNote(*_media, _platforms,
-                                       _missingOn.isEmpty() ? std::nullopt
-                                                            : std::optional<QString>(_missingOn),
-                                       texts)
+      _note = MediaOpener::missingNote(
+                  *_media, _platforms,
+                  _missingOn.isEmpty() ? std::nullopt : std::optional<QString>(_missingOn), texts)
                   .value_or(QString());
     }
   }

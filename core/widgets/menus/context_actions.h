@@ -22,8 +22,7 @@ class ContextMenuActionList {
 
  public:
   ContextMenuActionList() = default;
-  explicit ContextMenuActionList(QList<ContextMenuAction> actions)
-      : _actions(std::move(actions)) {}
+  explicit ContextMenuActionList(QList<ContextMenuAction> actions) : _actions(std::move(actions)) {}
 
   int count() const { return int(_actions.size()); }
   const QList<ContextMenuAction>& actions() const { return _actions; }

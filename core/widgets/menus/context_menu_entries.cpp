@@ -24,8 +24,8 @@ halcy::HalcyMenuEntryList contextMenuEntries(
       });
     };
     items.push_back(std::make_shared<halcy::HalcyMenuItem>(
-        action.label, action.detail, action.glyph, halcy::HalcyMenuIconVisibility::automatic,
-        true, action.destructive, false,
+        action.label, action.detail, action.glyph, halcy::HalcyMenuIconVisibility::automatic, true,
+        action.destructive, false,
         action.checked ? halcy::HalcyMenuState::on : halcy::HalcyMenuState::off,
         std::move(afterDismiss)));
   }

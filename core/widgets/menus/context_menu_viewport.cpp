@@ -35,8 +35,7 @@ std::vector<QRectF> displaySubScreens(QSizeF view, const std::vector<DisplayFeat
   return screens;
 }
 
-MenuViewportInsets contextMenuViewport(QSizeF view, MenuViewportInsets insets,
-                                       bool customChrome,
+MenuViewportInsets contextMenuViewport(QSizeF view, MenuViewportInsets insets, bool customChrome,
                                        const std::vector<DisplayFeature>& features,
                                        std::optional<QPointF> anchor) {
   if (customChrome) {

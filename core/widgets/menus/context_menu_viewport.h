@@ -34,8 +34,7 @@ std::vector<QRectF> displaySubScreens(QSizeF view, const std::vector<DisplayFeat
 // taken off the top (a menu may reach into it, never below 0); on a view split by hinges or
 // folds the view padding grows to keep the menu on the sub-screen nearest the anchor (on a tie
 // the later one).
-MenuViewportInsets contextMenuViewport(QSizeF view, MenuViewportInsets insets,
-                                       bool customChrome,
+MenuViewportInsets contextMenuViewport(QSizeF view, MenuViewportInsets insets, bool customChrome,
                                        const std::vector<DisplayFeature>& features,
                                        std::optional<QPointF> anchor);
 

@@ -6,7 +6,9 @@
 namespace lyrette {
 
 namespace {
-QString kindName(const Media& media) { return QString::fromLatin1(enumName(media.kind())); }
+QString kindName(const Media& media) {
+  return QString::fromLatin1(enumName(media.kind()));
+}
 }  // namespace
 
 Media MediaDisplay::asShown(const Media& media, const std::optional<QString>& platform) {
@@ -20,9 +22,12 @@ QString MediaDisplay::title(const Media& media, const AppLocalizations& texts) {
   const MediaCore& core = media.core();
   if (core.name) return *core.name;
   switch (core.status) {
-    case MediaStatus::ready: return texts.mediaUntitled();
-    case MediaStatus::pending: return texts.mediaResolvingTitle(kindName(media));
-    case MediaStatus::failed: return texts.mediaUnresolvedTitle(kindName(media));
+    case MediaStatus::ready:
+      return texts.mediaUntitled();
+    case MediaStatus::pending:
+      return texts.mediaResolvingTitle(kindName(media));
+    case MediaStatus::failed:
+      return texts.mediaUnresolvedTitle(kindName(media));
   }
   return texts.mediaUntitled();
 }
@@ -31,9 +36,12 @@ QString MediaDisplay::subtitle(const Media& media, const AppLocalizations& texts
   const MediaCore& core = media.core();
   if (core.artistName) return *core.artistName;
   switch (core.status) {
-    case MediaStatus::ready: return texts.mediaArtistUnknown();
-    case MediaStatus::pending: return texts.mediaResolvingSubtitle();
-    case MediaStatus::failed: return texts.mediaUnresolvedSubtitle();
+    case MediaStatus::ready:
+      return texts.mediaArtistUnknown();
+    case MediaStatus::pending:
+      return texts.mediaResolvingSubtitle();
+    case MediaStatus::failed:
+      return texts.mediaUnresolvedSubtitle();
   }
   return texts.mediaArtistUnknown();
 }
@@ -54,7 +62,8 @@ std::optional<QString> MediaDisplay::facts(const Media& media, const AppLocaliza
   const Album* album = media.album();
   QStringList facts;
   if (album->trackCount) facts << texts.albumTrackCount(*album->trackCount);
-  if (album->releaseDate) facts << QString::number(album->releaseDate->year()).rightJustified(4, u'0');
+  if (album->releaseDate)
+    facts << QString::number(album->releaseDate->year()).rightJustified(4, u'0');
   if (facts.isEmpty()) return std::nullopt;
   return FactsLine::join(facts);
 }
@@ -63,6 +72,8 @@ QString MediaDisplay::factsGlyph(const Media& media) {
   return media.kind() == MediaKind::album ? QStringLiteral("album") : QStringLiteral("schedule");
 }
 
-QString FactsLine::join(const QStringList& facts) { return facts.join(QStringLiteral(" · ")); }
+QString FactsLine::join(const QStringList& facts) {
+  return facts.join(QStringLiteral(" · "));
+}
 
 }  // namespace lyrette

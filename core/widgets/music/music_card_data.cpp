@@ -32,7 +32,9 @@ MusicCardData MusicCards::cardOfEntry(const QString& entryJson, bool inArchive) 
   }
 }
 
-QVariant MusicCardData::mediaVariant() const { return MediaOpening::variantOf(media); }
+QVariant MusicCardData::mediaVariant() const {
+  return MediaOpening::variantOf(media);
+}
 
 QVariant MusicCards::mediaOf(const QString& mediaJson) const {
   try {

@@ -179,10 +179,9 @@ MusicCardLines::Wrapped MusicCardLines::wrap(const QString& text, const QFont& f
     return wrapped;
   }
   const auto lines = [&](int count) {
-    return shapeText(text, font,
-                     {.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere,
-                      .width = width,
-                      .maxLines = count});
+    return shapeText(
+        text, font,
+        {.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere, .width = width, .maxLines = count});
   };
   ShapedText laid = lines(maxLines);
   if (laid.rest >= text.size()) {

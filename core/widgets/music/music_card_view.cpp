@@ -21,7 +21,9 @@ QVariant ShownMedia::media() const {
   return _media ? MediaOpening::variantOf(*_media) : QVariant();
 }
 
-void ShownMedia::setMedia(const QVariant& media) { changeMedia(MediaOpening::mediaOf(media)); }
+void ShownMedia::setMedia(const QVariant& media) {
+  changeMedia(MediaOpening::mediaOf(media));
+}
 
 bool ShownMedia::changeMedia(const std::optional<Media>& media) {
   if (media == _media) return false;
@@ -96,7 +98,6 @@ void MusicCardView::refresh() {
                                      : QString();
 }
 
-
 QString MusicViews::vibeLabel(AppLocalizationsObject* texts, int vibe) const {
   if (!texts || vibe < 0 || vibe > static_cast<int>(Vibe::tension)) return {};
   return localizedLabel(static_cast<Vibe>(vibe), vocabularyOf(texts->catalog()));
@@ -118,8 +119,12 @@ AlbumArtSize artSizeOf(int size) {
 }
 }  // namespace
 
-double MusicViews::artSide(int size) const { return albumArtMetricsOf(artSizeOf(size)).side; }
+double MusicViews::artSide(int size) const {
+  return albumArtMetricsOf(artSizeOf(size)).side;
+}
 
-double MusicViews::artRadius(int size) const { return albumArtMetricsOf(artSizeOf(size)).radius; }
+double MusicViews::artRadius(int size) const {
+  return albumArtMetricsOf(artSizeOf(size)).radius;
+}
 
 }  // namespace lyrette

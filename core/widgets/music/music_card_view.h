@@ -132,7 +132,6 @@ class MusicCardView : public ShownMedia {
   QString _sentText;
 };
 
-
 struct AppColorScheme;
 
 // Small rules of the music views for QML.

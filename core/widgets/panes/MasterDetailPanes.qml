@@ -33,7 +33,6 @@ Item {
         value: panes.width
     }
 
-
     FrameAnimation {
         running: state.model !== null && state.model.animating
         onTriggered: state.model.tick()

@@ -52,9 +52,7 @@ Item {
         width: avatar.diameter
         height: avatar.diameter
         radius: avatar.diameter / 2
-        color: avatar._glyphMode
-               ? (avatar.outlined ? "transparent" : AppThemeContext.colors.secondaryContainer)
-               : AppThemeContext.colors.surfaceContainerHighest
+        color: avatar._glyphMode ? (avatar.outlined ? "transparent" : AppThemeContext.colors.secondaryContainer) : AppThemeContext.colors.surfaceContainerHighest
         border.width: avatar._glyphMode && avatar.outlined ? 1 : 0
         border.color: AppThemeContext.colors.outlineVariant
 

@@ -24,9 +24,9 @@ Item {
         section.announcement = section.showingSent ? LocaleScope.texts.composerSent : "";
         if (section.showingSent && field.input.activeFocus)
             Qt.callLater(() => {
-                if (edit.enabled)
-                    edit.forceActiveFocus(Qt.OtherFocusReason);
-            });
+                    if (edit.enabled)
+                        edit.forceActiveFocus(Qt.OtherFocusReason);
+                });
     }
 
     Text {
@@ -129,7 +129,7 @@ Item {
             visible: opacity > 0
             // The two buttons share a place: the one fading out takes no press.
             enabled: messageState.showingSent
-            Behavior on opacity {
+            Behavior on opacity  {
                 NumberAnimation {
                     duration: Motion.reduced ? 0 : 150
                     easing.type: messageState.showingSent ? Easing.OutCubic : Easing.InCubic
@@ -150,7 +150,7 @@ Item {
             opacity: messageState.showingSent ? 0 : 1
             visible: opacity > 0
             enabled: !messageState.showingSent
-            Behavior on opacity {
+            Behavior on opacity  {
                 NumberAnimation {
                     duration: Motion.reduced ? 0 : 150
                     easing.type: messageState.showingSent ? Easing.InCubic : Easing.OutCubic

@@ -183,7 +183,7 @@ Item {
             height: message.item && panel._showsMessage ? message.item.implicitHeight : 0
             clip: true
 
-            Behavior on height {
+            Behavior on height  {
                 enabled: panel._animates
                 NumberAnimation {
                     duration: Motion.reduced ? 0 : 300

@@ -25,9 +25,9 @@ void runAfterFrame(QQuickItem* item, std::function<void()> work) {
     return;
   }
   // The frame ends on the render thread in a threaded loop: the work is queued back here.
-  QObject::connect(window, &QQuickWindow::afterFrameEnd, item, std::move(work),
-                   static_cast<Qt::ConnectionType>(Qt::QueuedConnection |
-                                                   Qt::SingleShotConnection));
+  QObject::connect(
+      window, &QQuickWindow::afterFrameEnd, item, std::move(work),
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
   window->update();
 }
 
@@ -44,8 +44,8 @@ bool ReducedMotionWatch::reduced() const {
 void ReducedMotionWatch::refresh() {
   disconnect(_media);
   if (auto* media = halcy::HalcyMediaScope::maybeOf(_item)) {
-    _media = connect(media, &halcy::HalcyMediaScope::changed, this,
-                     [this] { _onChange(reduced()); });
+    _media =
+        connect(media, &halcy::HalcyMediaScope::changed, this, [this] { _onChange(reduced()); });
   }
   _onChange(reduced());
 }
@@ -121,8 +121,7 @@ halcy::HalcyThemeData ReactionTrackTheme::derive(const halcy::HalcyThemeContext&
 
 ReactionSegmentsState::ReactionSegmentsState(QQuickItem* parent)
     : QQuickItem(parent),
-      _model({.onReaction =
-                  [this](std::optional<Reaction> pick) { Q_EMIT picked(nameOf(pick)); },
+      _model({.onReaction = [this](std::optional<Reaction> pick) { Q_EMIT picked(nameOf(pick)); },
               .afterFrame = [this](std::function<void()> work) { runAfterFrame(this, work); },
               .play =
                   [this](Reaction reaction) {
@@ -148,7 +147,9 @@ std::optional<Reaction> ReactionSegmentsState::fromName(const QString& name) {
   return name.isEmpty() ? std::nullopt : reactionFromToken(EnumToken(name));
 }
 
-QString ReactionSegmentsState::reaction() const { return nameOf(_model.reaction()); }
+QString ReactionSegmentsState::reaction() const {
+  return nameOf(_model.reaction());
+}
 
 void ReactionSegmentsState::setReaction(const QString& reaction) {
   const std::optional<Reaction> value = fromName(reaction);
@@ -174,9 +175,13 @@ QStringList ReactionSegmentsState::offered() const {
   return names;
 }
 
-void ReactionSegmentsState::select(int index) { _model.selectSegment(index); }
+void ReactionSegmentsState::select(int index) {
+  _model.selectSegment(index);
+}
 
-void ReactionSegmentsState::pointerDown() { _model.pointerDown(); }
+void ReactionSegmentsState::pointerDown() {
+  _model.pointerDown();
+}
 
 ReactionCellPreview::ReactionCellPreview(QQuickItem* parent)
     : QQuickItem(parent),
@@ -211,11 +216,17 @@ void ReactionCellPreview::aim() {
   if (!_spring.settled(now)) _clock.wake();
 }
 
-void ReactionCellPreview::advanceMotion(double now) { publish(_spring.value(now)); }
+void ReactionCellPreview::advanceMotion(double now) {
+  publish(_spring.value(now));
+}
 
-bool ReactionCellPreview::motionSettled() { return _spring.settled(_clock.now()); }
+bool ReactionCellPreview::motionSettled() {
+  return _spring.settled(_clock.now());
+}
 
-void ReactionCellPreview::settleMotion() { publish(_spring.target()); }
+void ReactionCellPreview::settleMotion() {
+  publish(_spring.target());
+}
 
 void ReactionCellPreview::publish(double value) {
   if (value == _value) return;
@@ -290,9 +301,13 @@ bool ReactionMessageState::hintIsRemoval() const {
   return _model->hintIsRemoval(_removed.isValid());
 }
 
-void ReactionMessageState::send() { detach(_model->send(), QStringLiteral("[ReactionPanel] send")); }
+void ReactionMessageState::send() {
+  detach(_model->send(), QStringLiteral("[ReactionPanel] send"));
+}
 
-void ReactionMessageState::startEditing() { _model->startEditing(); }
+void ReactionMessageState::startEditing() {
+  _model->startEditing();
+}
 
 void ReactionMessageState::takeKeysOf(QQuickItem* input) {
   if (_returnInput) _returnInput->removeEventFilter(this);

@@ -8,10 +8,10 @@
 #include "halcy/motion/item_clock.h"
 #include "halcy/theme/theme_scope.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -88,8 +88,8 @@ class ReactionMessageFocus : public QObject {
 class ReactionTrackTheme : public halcy::HalcyThemeScope {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(double controlHeight READ controlHeight WRITE setControlHeight NOTIFY
-                 controlHeightChanged)
+  Q_PROPERTY(
+      double controlHeight READ controlHeight WRITE setControlHeight NOTIFY controlHeightChanged)
 
  public:
   explicit ReactionTrackTheme(QQuickItem* parent = nullptr);
@@ -218,8 +218,8 @@ class ReactionMessageState : public QQuickItem {
   // The saved message: a string, or null.
   Q_PROPERTY(QVariant sentMessage READ sentMessage WRITE setSentMessage NOTIFY stateChanged)
   // The moderation rule that removed the saved message (its index), or null.
-  Q_PROPERTY(QVariant messageRemoved READ messageRemoved WRITE setMessageRemoved NOTIFY
-                 stateChanged)
+  Q_PROPERTY(
+      QVariant messageRemoved READ messageRemoved WRITE setMessageRemoved NOTIFY stateChanged)
   // Called to send; answers (or resolves to) true when the message was saved.
   Q_PROPERTY(QJSValue sendAction READ sendAction WRITE setSendAction NOTIFY sendActionChanged)
   Q_PROPERTY(bool hasText READ hasText NOTIFY stateChanged)

@@ -26,7 +26,9 @@ std::optional<int> reactionSegment(std::optional<Reaction> reaction) {
 ReactionSegmentsModel::ReactionSegmentsModel(Ports ports, std::optional<Reaction> reaction)
     : _ports(std::move(ports)), _reaction(reaction) {}
 
-ReactionSegmentsModel::~ReactionSegmentsModel() { *_alive = false; }
+ReactionSegmentsModel::~ReactionSegmentsModel() {
+  *_alive = false;
+}
 
 void ReactionSegmentsModel::select(Reaction picked) {
   const Reaction shown = shownReaction(picked);
@@ -112,7 +114,9 @@ ReactionMessageModel::ReactionMessageModel(Ports ports, std::optional<QString> s
       _hasText(!text.trimmed().isEmpty()),
       _editing(!hasSentMessage()) {}
 
-ReactionMessageModel::~ReactionMessageModel() { *_alive = false; }
+ReactionMessageModel::~ReactionMessageModel() {
+  *_alive = false;
+}
 
 bool ReactionMessageModel::hasSentMessage() const {
   return !_sentMessage.value_or(QString()).trimmed().isEmpty();

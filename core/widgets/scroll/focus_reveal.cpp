@@ -33,14 +33,14 @@ QPointF scrollFlickable(QQuickFlickable* flick, double dx, double dy) {
   const QPointF before(flick->contentX(), flick->contentY());
   if (dy != 0 && flick->contentHeight() > flick->height()) {
     const double lowest = flick->originY() - flick->topMargin();
-    const double highest = flick->originY() + flick->contentHeight() + flick->bottomMargin() -
-                           flick->height();
+    const double highest =
+        flick->originY() + flick->contentHeight() + flick->bottomMargin() - flick->height();
     flick->setContentY(std::clamp(before.y() + dy, lowest, std::max(lowest, highest)));
   }
   if (dx != 0 && flick->contentWidth() > flick->width()) {
     const double lowest = flick->originX() - flick->leftMargin();
-    const double highest = flick->originX() + flick->contentWidth() + flick->rightMargin() -
-                           flick->width();
+    const double highest =
+        flick->originX() + flick->contentWidth() + flick->rightMargin() - flick->width();
     flick->setContentX(std::clamp(before.x() + dx, lowest, std::max(lowest, highest)));
   }
   return QPointF(flick->contentX(), flick->contentY()) - before;
@@ -114,7 +114,9 @@ void FocusReveal::follow() {
 }
 
 namespace {
-void followFocus() { FocusReveal::follow(); }
+void followFocus() {
+  FocusReveal::follow();
+}
 }  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(followFocus)

@@ -38,7 +38,8 @@ void SheetPageTrail::setTarget(QQuickItem* target) {
                         &QQuickItem::heightChanged}) {
       _connections << connect(target, signal, this, &SheetPageTrail::_record);
     }
-    _connections << connect(target, &QQuickItem::windowChanged, this, &SheetPageTrail::_watchWindow);
+    _connections << connect(target, &QQuickItem::windowChanged, this,
+                            &SheetPageTrail::_watchWindow);
     _record();
     _watchWindow();
   }

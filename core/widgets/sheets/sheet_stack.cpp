@@ -7,11 +7,11 @@
 #include "core/widgets/sheets/sheet_placement.h"
 #include "halcy/semantics/semantics_blocker.h"
 
+#include <QtQuick/private/qquickitem_p.h>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTimer>
-#include <QtQuick/private/qquickitem_p.h>
 
 namespace lyrette {
 

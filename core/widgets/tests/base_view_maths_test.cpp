@@ -223,7 +223,7 @@ TEST(PageTrailTest, APressWhereThePageJustWasIsAimedAtIt) {
   ManualClock clock;
   PageTrail trail(clock);
   trail.moved({-300, -200, 400, 800});  // laid out before its first frame: never seen there
-  trail.moved({100, 500, 400, 200});     // the layer, low in the window
+  trail.moved({100, 500, 400, 200});    // the layer, low in the window
   trail.shown();
   EXPECT_FALSE(trail.aimedAt({-100, 0}));
   EXPECT_TRUE(trail.aimedAt({300, 550}));

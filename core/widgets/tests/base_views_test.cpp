@@ -782,7 +782,8 @@ class BaseViewsTest : public QObject {
           StatusBadge { objectName: "loudOnRed"; count: 7; loud: true; ground: AppThemeContext.colors.errorContainer }
           TabGlyph { objectName: "tab"; count: 3; ground: AppThemeContext.colors.secondaryContainer }
         }
-      )", {480, 360}, themeMode);
+      )",
+                  {480, 360}, themeMode);
       for (const char* name : {"loud", "quiet", "loudOnRed", "tab"}) {
         QQuickItem* badge = scene.find(name);
         if (QString(name) == "tab") badge = findItem(badge, "tabBadge");
@@ -790,8 +791,9 @@ class BaseViewsTest : public QObject {
         const QColor ink = findItem(badge, "badgeText")->property("color").value<QColor>();
         const double contrast = AppPalette::contrast(AppPalette::relativeLuminance(ink),
                                                      AppPalette::relativeLuminance(fill));
-        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 in theme %2: %3")
-                                                 .arg(name).arg(themeMode).arg(contrast)));
+        QVERIFY2(contrast >= 4.5,
+                 qPrintable(
+                     QStringLiteral("%1 in theme %2: %3").arg(name).arg(themeMode).arg(contrast)));
       }
     }
   }

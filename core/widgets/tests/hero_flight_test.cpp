@@ -28,9 +28,15 @@ TEST(HeroFlightTest, PairsTagsOnBothPagesAndRefusesDuplicates) {
       {"row to capsule", {"a-1", "a-2", "a-3"}, {"a-2"}, {{"a-2", {1, 0}}}, {}},
       {"capsule back to row", {"a-2"}, {"a-1", "a-2", "a-3"}, {{"a-2", {0, 1}}}, {}},
       {"no common tag", {"a-1"}, {"a-9"}, {}, {}},
-      {"several, in the arriving page's order", {"x", "y"}, {"y", "x"},
-       {{"y", {1, 0}}, {"x", {0, 1}}}, {}},
-      {"two sources with one tag", {"a-2", "a-1", "a-2"}, {"a-2", "a-1"}, {{"a-1", {1, 1}}},
+      {"several, in the arriving page's order",
+       {"x", "y"},
+       {"y", "x"},
+       {{"y", {1, 0}}, {"x", {0, 1}}},
+       {}},
+      {"two sources with one tag",
+       {"a-2", "a-1", "a-2"},
+       {"a-2", "a-1"},
+       {{"a-1", {1, 1}}},
        {"a-2"}},
       {"two destinations with one tag", {"a-2"}, {"a-2", "a-2"}, {}, {"a-2"}},
       {"empty tags never pair", {"", "a"}, {"", "a"}, {{"a", {1, 1}}}, {}},
@@ -62,7 +68,8 @@ TEST(HeroFlightTest, SpringRisesWithoutBounceAndLandsOnce) {
   halcy::testing::ManualTickers tickers;
   int frames = 0;
   int landings = 0;
-  HeroFlightMotion motion(tickers, [&] { ++frames; }, [&] { ++landings; });
+  HeroFlightMotion motion(
+      tickers, [&] { ++frames; }, [&] { ++landings; });
   EXPECT_FALSE(motion.isFlying());
   motion.start();
   EXPECT_TRUE(motion.isFlying());

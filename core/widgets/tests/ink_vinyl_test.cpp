@@ -56,7 +56,8 @@ TEST(InkDiscTest, ThePrintIsDarkOnLightLabelsAndLightOnDarkOnes) {
       {QColor(0x75, 0x75, 0x75), light},
       {QColor(0x76, 0x76, 0x76), dark},
   };
-  for (const auto& [label, print] : cases) EXPECT_EQ(labelMarksOn(label), print) << label.name().toStdString();
+  for (const auto& [label, print] : cases)
+    EXPECT_EQ(labelMarksOn(label), print) << label.name().toStdString();
 }
 
 TEST(InkDiscTest, TheNewLabelColourSpreadsFromTheCentre) {
@@ -100,8 +101,9 @@ TEST(LabelRevealTest, SpreadsOver300MsEasedOrAtOnceWithoutAnimations) {
 TEST(SleevedRecordTest, ABlankDiscShowsThroughTheWindowOnly) {
   const AppColorScheme scheme = AppColorScheme::of(Brightness::light);
   const InkPen pen = InkPen::of(scheme);
-  const QImage record =
-      painted([&](QPainter& p) { SleevedRecord::draw(p, scheme, AlbumArtSize::hero, {100, 100}); });
+  const QImage record = painted([&](QPainter& p) {
+    SleevedRecord::draw(p, scheme, AlbumArtSize::hero, {100, 100});
+  });
   // Disc of 96 (R 48) about (50, 50): the blank label and the spindle through the window of
   // radius 38; the sleeve everywhere else, corners open.
   EXPECT_EQ(record.pixelColor(50, 62).name(), pen.paper.name());

@@ -243,7 +243,8 @@ class ShellViewsTest : public QObject {
           QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, centreOf(pill));
           break;
         case Reach::focusCall:
-          QMetaObject::invokeMethod(pill, "focusEditor", Q_ARG(QVariant, int(Qt::OtherFocusReason)));
+          QMetaObject::invokeMethod(pill, "focusEditor",
+                                    Q_ARG(QVariant, int(Qt::OtherFocusReason)));
           break;
       }
       QQuickItem* input = findItem(pill, "input");

@@ -7,8 +7,7 @@
 
 namespace lyrette {
 
-bool ShapedText::sameAs(const QString& text, const QFont& font,
-                        const TextShaping& shaping) const {
+bool ShapedText::sameAs(const QString& text, const QFont& font, const TextShaping& shaping) const {
   return this->text == text && this->font == font && this->shaping == shaping;
 }
 

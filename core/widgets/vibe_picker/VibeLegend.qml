@@ -127,7 +127,8 @@ Item {
                 let tallest = 0;
                 for (let i = 0; i < wrapped.count; ++i) {
                     const probe = wrapped.itemAt(i);
-                    if (probe) tallest = Math.max(tallest, probe.implicitHeight);
+                    if (probe)
+                        tallest = Math.max(tallest, probe.implicitHeight);
                 }
                 return tallest;
             }

@@ -48,8 +48,8 @@ double InkSquash::acceleration() const {
   for (std::size_t i = 1; i < _samples.size(); ++i) {
     const double dt = _samples[i].t - _samples[i - 1].t;
     if (dt <= 0) continue;
-    velocities.push_back({(_samples[i].p - _samples[i - 1].p) / dt,
-                          (_samples[i].t + _samples[i - 1].t) / 2});
+    velocities.push_back(
+        {(_samples[i].p - _samples[i - 1].p) / dt, (_samples[i].t + _samples[i - 1].t) / 2});
   }
   if (velocities.size() <= 1) return 0;
   double sumX = 0;

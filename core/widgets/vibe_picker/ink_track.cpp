@@ -136,8 +136,7 @@ QRectF rectIn(const VibeInkMotion& motion, QSizeF size, int count, bool reduceMo
   const double h = size.height();
   const QSizeF rest(w / count - 8, h - 8);
   const QSizeF blob = reduceMotion ? rest : motion.resolveSize(QSizeF(w / count - 8, h + 4), rest);
-  const QRectF pill(QPointF(motion.currentX() - blob.width() / 2, h / 2 - blob.height() / 2),
-                    blob);
+  const QRectF pill(QPointF(motion.currentX() - blob.width() / 2, h / 2 - blob.height() / 2), blob);
   return VibeInkTrack::flush(pill, size);
 }
 

@@ -173,7 +173,7 @@ void MarbledInk::advance(double h, double heightRate) {
 }
 
 const std::array<float, MarbledInk::kVertices * 2>& MarbledInk::mesh(double width, double half,
-                                                                       double bandHeight) {
+                                                                     double bandHeight) {
   const double s1 = std::sin(1.2 * std::numbers::pi * _clock);
   const double s2 = std::sin(0.7 * std::numbers::pi * _clock);
   const double cx = _pill ? _pill->center().x() : 0;

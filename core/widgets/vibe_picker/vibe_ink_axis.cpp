@@ -86,7 +86,8 @@ void paintBands(QPainter& painter, const QPolygonF& silhouette, double width) {
   const auto& ink = vibeStopColors();
   for (int i = 0; i < kVibeStops; ++i) {
     painter.setBrush(QColor::fromRgba(ink[i]));
-    painter.drawPolygon(sliceOf(silhouette, i * width / 6, std::min((i + 1) * width / 6 + 1, width)));
+    painter.drawPolygon(
+        sliceOf(silhouette, i * width / 6, std::min((i + 1) * width / 6 + 1, width)));
   }
 }
 
@@ -457,7 +458,8 @@ void VibeInkAxis::followMediaScope() {
 
 void VibeInkAxis::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) {
-    halcy::HalcyFrameDriver* driver = data.window ? halcy::HalcyFrameDriver::of(data.window) : nullptr;
+    halcy::HalcyFrameDriver* driver =
+        data.window ? halcy::HalcyFrameDriver::of(data.window) : nullptr;
     _motionTicker.setDriver(driver);
     _bodyTicker.setDriver(driver);
     syncTickers();
@@ -468,7 +470,8 @@ void VibeInkAxis::itemChange(ItemChange change, const ItemChangeData& data) {
 
 void VibeInkAxis::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.height() != oldGeometry.height()) _logic->setTrack(newGeometry.height(), _outlineColor);
+  if (newGeometry.height() != oldGeometry.height())
+    _logic->setTrack(newGeometry.height(), _outlineColor);
   _logic->axis().layout(newGeometry.width());
   syncTickers();
   repaint();

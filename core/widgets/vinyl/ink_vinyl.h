@@ -37,8 +37,8 @@ struct InkPen {
 
 // A disc's label while a new colour spreads over the one it leaves, from the centre out.
 struct DiscLabel {
-  QColor color;    // the new colour; the print follows it from the start
-  QColor leaving;  // the colour under it while it spreads
+  QColor color;         // the new colour; the print follows it from the start
+  QColor leaving;       // the colour under it while it spreads
   double progress = 1;  // eased, 0..1: the new colour's share of the label's radius
   bool operator==(const DiscLabel&) const = default;
 };
@@ -167,8 +167,7 @@ class SleevedRecord : public AlbumArtSizedItem {
  public:
   explicit SleevedRecord(QQuickItem* parent = nullptr);
   void paint(QPainter* painter) override;
-  static void draw(QPainter& painter, const AppColorScheme& scheme, AlbumArtSize art,
-                   QSizeF box);
+  static void draw(QPainter& painter, const AppColorScheme& scheme, AlbumArtSize art, QSizeF box);
 };
 
 }  // namespace lyrette

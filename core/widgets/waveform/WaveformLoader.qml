@@ -44,7 +44,7 @@ Item {
 
         // Drawn once when shown, over 450 ms; complete at once under reduced motion, also when
         // it turns on while the mark is being drawn.
-        NumberAnimation on progress {
+        NumberAnimation on progress  {
             id: drawing
             running: mark.visible
             from: 0

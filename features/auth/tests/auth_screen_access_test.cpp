@@ -39,7 +39,9 @@ QList<QQuickItem*> tabStops(QQuickWindow& window) {
   return stops;
 }
 
-QQuickItem* ringOf(QQuickItem* control) { return findItem(control, QStringLiteral("focusRing")); }
+QQuickItem* ringOf(QQuickItem* control) {
+  return findItem(control, QStringLiteral("focusRing"));
+}
 
 // With the accessibility bridge active, as under a screen reader.
 class AuthScreenAccessTest : public AuthScreenFakeTest {

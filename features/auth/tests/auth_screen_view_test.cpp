@@ -2,13 +2,13 @@
 // journey and a provider door on the mock environment, the browser wait with its Cancel and the
 // failure banner over a gateway the test plays, and the invite note.
 
+#include "core/app/config/support_mail.h"
 #include "core/app/links/link_intake.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
 #include "core/di/tests/mock_api_fixture.h"
-#include "core/app/config/support_mail.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_error_text.h"
 #include "features/auth/tests/auth_fakes.h"
@@ -112,7 +112,6 @@ TEST_F(AuthScreenMockTest, AProviderDoorWaitsItsDelayThenRunsTheMockConfirmPath)
   ASSERT_TRUE(runUntil([&] { return profile->hasProfile() && !scene->model().busy(); }));
   EXPECT_EQ(controller->identity()->method, SignInMethod::google);
 }
-
 
 TEST_F(AuthScreenFakeTest, TheBrowserWaitsCancelStaysEnabledAndFreesThePageAtOnce) {
   openDoor("appleDoor");

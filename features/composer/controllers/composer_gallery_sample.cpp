@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
-#include <QCoroFuture>
 
 #include <stdexcept>
 
@@ -74,9 +74,7 @@ class SampleApi final : public ComposerApi {
                           QString::fromLatin1("Chromatics"));
   }
   QCoro::Task<QList<TrackSearchResult>> searchTracks(QString) override { co_return {}; }
-  QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary() override {
-    co_yield libraryLetters();
-  }
+  QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary() override { co_yield libraryLetters(); }
 
  private:
   QFuture<void> _never;

@@ -33,9 +33,9 @@ QCoro::Task<bool> openLayer(QQuickItem* context, ComposerIntent intent, bool who
     return untilClosed([]() -> QCoro::Task<QVariant> { co_return QVariant(); }());
   }
   auto* inherited = findScope<DependencyInherited>(context);
-  auto* opening = new ComposerOpening(std::move(intent),
-                                      inherited ? inherited->dependencies() : nullptr,
-                                      composePlacesOf(context), wholeWindow, stack);
+  auto* opening =
+      new ComposerOpening(std::move(intent), inherited ? inherited->dependencies() : nullptr,
+                          composePlacesOf(context), wholeWindow, stack);
   auto* layer = new QQmlComponent(engine, opening);
   layer->setData("import Lyrette.Composer\nComposerLayer {}", QUrl());
   if (layer->isError()) {

@@ -46,13 +46,12 @@ void ComposerScope::componentComplete() {
 
 void ComposerScope::build() {
   if (_controller) return;
-  Dependencies& dependencies = _opening && _opening->dependencies()
-                                   ? *_opening->dependencies()
-                                   : DependencyInherited::of(this);
+  Dependencies& dependencies = _opening && _opening->dependencies() ? *_opening->dependencies()
+                                                                    : DependencyInherited::of(this);
   auto drafts = std::make_shared<ComposerDrafts>(dependencies.draftStore.get());
   auto counts = std::make_shared<SendCounts>(dependencies.localStorage.get());
-  adopt(std::make_unique<ComposerStateController>(
-      ComposerApi::over(dependencies.api.get()), std::move(counts), std::move(drafts), _intent));
+  adopt(std::make_unique<ComposerStateController>(ComposerApi::over(dependencies.api.get()),
+                                                  std::move(counts), std::move(drafts), _intent));
   // Views may act before the opening ends; the controller orders its handlers.
   detach(_controller->init(), QStringLiteral("ComposerScope"));
 }

@@ -2,8 +2,8 @@
 
 #include "core/data/sources/remote/api_error.h"
 #include "core/utils/async/detach.h"
-#include "core/utils/errors/stack_trace.h"
 #include "core/utils/enum_tokens.h"
+#include "core/utils/errors/stack_trace.h"
 #include "core/utils/logging/logger.h"
 #include "features/composer/data/composer_api.h"
 #include "features/composer/data/composer_drafts.h"
@@ -294,9 +294,9 @@ QCoro::Task<> ComposerStateController::_followLastfm(std::function<bool()> curre
   } catch (const std::logic_error&) {
     throw;
   } catch (const std::exception& e) {
-    logWarning(logTag + QStringLiteral("Last.fm shelf unavailable: %1")
-                            .arg(QString::fromUtf8(e.what())),
-               currentStack());
+    logWarning(
+        logTag + QStringLiteral("Last.fm shelf unavailable: %1").arg(QString::fromUtf8(e.what())),
+        currentStack());
   }
 }
 
@@ -531,8 +531,9 @@ QCoro::Task<> ComposerStateController::_refreshSendHistory(QString mediaId) {
   } catch (const std::logic_error&) {
     throw;
   } catch (const std::exception& e) {
-    logWarning(logTag + QStringLiteral("Send history unavailable: %1").arg(QString::fromUtf8(e.what())),
-               currentStack());
+    logWarning(
+        logTag + QStringLiteral("Send history unavailable: %1").arg(QString::fromUtf8(e.what())),
+        currentStack());
   }
 }
 
@@ -546,8 +547,9 @@ QCoro::Task<> ComposerStateController::_followMediaResolution(Media media) {
     ComposerState next = state();
     next.media = answer;
     _replace(next);
-    logInfo(logTag + QStringLiteral("Media %1 resolved to %2")
-                         .arg(mediaId, enumNameText(answer.core().status)));
+    logInfo(
+        logTag +
+        QStringLiteral("Media %1 resolved to %2").arg(mediaId, enumNameText(answer.core().status)));
   } catch (const std::logic_error&) {
     throw;
   } catch (const std::exception& e) {

@@ -211,8 +211,8 @@ double VinylThumbMotion::turn(std::int64_t now) const {
     case Turn::spinning:
       return _angle + spinSpeed * t;
     case Turn::coasting:
-      return _angle + spinSpeed * (std::pow(drag(), std::min(t, stopSeconds())) - 1) /
-                          std::log(drag());
+      return _angle +
+             spinSpeed * (std::pow(drag(), std::min(t, stopSeconds())) - 1) / std::log(drag());
   }
   return _angle;
 }
@@ -233,8 +233,7 @@ double VinylThumbMotion::speed(std::int64_t now) const {
 bool VinylThumbMotion::moving(std::int64_t now) const {
   if (out(now) != _outTo) return true;
   if (_turn == Turn::spinning) return true;
-  return _turn == Turn::coasting &&
-         static_cast<double>(now - _turnStart) / kMicros < stopSeconds();
+  return _turn == Turn::coasting && static_cast<double>(now - _turnStart) / kMicros < stopSeconds();
 }
 
 void VinylThumbMotion::_move(bool outward, std::int64_t now) {
@@ -267,11 +266,11 @@ void VinylThumbMotion::_stop(std::int64_t now) {
 
 VinylThumbState::VinylThumbState(QQuickItem* parent)
     : QQuickItem(parent),
-      _ticker(std::make_unique<halcy::HalcyItemTicker>([this](halcy::HalcyMicros,
-                                                              halcy::HalcyMicros) {
-        Q_EMIT moved();
-        if (!_motion.moving(_now())) _ticker->stop();
-      })) {}
+      _ticker(
+          std::make_unique<halcy::HalcyItemTicker>([this](halcy::HalcyMicros, halcy::HalcyMicros) {
+            Q_EMIT moved();
+            if (!_motion.moving(_now())) _ticker->stop();
+          })) {}
 
 VinylThumbState::~VinylThumbState() = default;
 

@@ -38,8 +38,7 @@ struct SendArrowLook {
 namespace ComposerViewRules {
 
 // outcome: the letter is sealed and the button shows the result.
-SendArrowLook sendArrow(const ComposerState& state, const AppLocalizations& texts,
-                        bool outcome);
+SendArrowLook sendArrow(const ComposerState& state, const AppLocalizations& texts, bool outcome);
 // The earlier sends of the item to people chosen now; none when nothing is to be said.
 QString duplicateNote(const ComposerState& state, const AppLocalizations& texts,
                       const DateFormatter& dates, const ClockFormat& clock);

@@ -121,17 +121,17 @@ void TokenComposerActions::_watchKeyboard() {
   disconnect(_keyboardChanged);
   _keyboard = keyboard;
   if (keyboard) {
-    _keyboardChanged =
-        connect(static_cast<keyboard_metrics::LiveKeyboard*>(keyboard),
-                &keyboard_metrics::LiveKeyboard::metricsChanged, this,
-                &TokenComposerActions::hintFoldChanged);
+    _keyboardChanged = connect(static_cast<keyboard_metrics::LiveKeyboard*>(keyboard),
+                               &keyboard_metrics::LiveKeyboard::metricsChanged, this,
+                               &TokenComposerActions::hintFoldChanged);
   }
   Q_EMIT hintFoldChanged();
 }
 
 double TokenComposerActions::hintFold() const {
-  const auto metrics = _keyboard ? static_cast<keyboard_metrics::LiveKeyboard*>(_keyboard.data())->metrics()
-                                 : keyboard_metrics::KeyboardMetrics{};
+  const auto metrics =
+      _keyboard ? static_cast<keyboard_metrics::LiveKeyboard*>(_keyboard.data())->metrics()
+                : keyboard_metrics::KeyboardMetrics{};
   return hintListFold(_hints && _hints->keyboardMode(), _docked, metrics);
 }
 
@@ -214,8 +214,8 @@ bool TokenComposerActions::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (_hints) {
           _hints->setKeyboardMode(true);
-          const int modifiers = static_cast<int>(QGuiApplication::queryKeyboardModifiers() |
-                                                 key->modifiers());
+          const int modifiers =
+              static_cast<int>(QGuiApplication::queryKeyboardModifiers() | key->modifiers());
           if (_hints->handleKey(key->key(), modifiers, key->isAutoRepeat())) {
             key->accept();
             return true;
@@ -314,7 +314,8 @@ QCoro::Task<> TokenComposerActions::_sealOf(QPointer<TokenComposerActions> self)
 
 void TokenComposerActions::invite() {
   if (ComposerStateController* controller = _controller()) {
-    detach(inviteNewPerson(sendPortOf(_view), controller), QStringLiteral("[TokenComposer] invite"));
+    detach(inviteNewPerson(sendPortOf(_view), controller),
+           QStringLiteral("[TokenComposer] invite"));
   }
 }
 

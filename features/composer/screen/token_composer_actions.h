@@ -22,7 +22,8 @@ class SendFlowPort;
 // keyboard is in use for the hints, for a layer's editor, or while no keyboard reports an open
 // height; otherwise as far as the keyboard is open, so the list folds away with a keyboard
 // dragged down.
-double hintListFold(bool keyboardMode, bool docked, const keyboard_metrics::KeyboardMetrics& metrics);
+double hintListFold(bool keyboardMode, bool docked,
+                    const keyboard_metrics::KeyboardMetrics& metrics);
 
 // Whether an editor that lost its focus takes it back: one that is not docked, on screen and in
 // the current route, when the user did not drag the on-screen keyboard away and nothing else

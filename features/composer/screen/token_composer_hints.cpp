@@ -19,8 +19,7 @@
 namespace lyrette {
 
 bool HintRow::operator==(const HintRow& other) const {
-  const bool sameItem =
-      item == other.item || (item && other.item && *item == *other.item);
+  const bool sameItem = item == other.item || (item && other.item && *item == *other.item);
   return kind == other.kind && key == other.key && title == other.title &&
          subtitle == other.subtitle && artworkUrl == other.artworkUrl &&
          avatarUrl == other.avatarUrl && vibeOf == other.vibeOf && self == other.self &&
@@ -128,7 +127,8 @@ class Builder {
     const ComposerShelf shelf = _state.shelf();
     for (const auto& track : shelf.recent) {
       QString subtitle = track.artistName;
-      if (track.nowPlaying) subtitle = FactsLine::join({track.artistName, _texts.composerNowPlaying()});
+      if (track.nowPlaying)
+        subtitle = FactsLine::join({track.artistName, _texts.composerNowPlaying()});
       rows << HintRow{.kind = HintRow::track,
                       .key = ownKey("recent:"_L1, track.url),
                       .title = track.trackName,
@@ -208,18 +208,18 @@ class Builder {
     for (qsizetype i = 0; i < people.size(); ++i) {
       const Correspondent* person = people[i] < 0 ? nullptr : &_state.recipients[people[i]];
       const bool sameName = shownCount.value(shownNames[i]) > 1;
-      const bool chosen = person ? _state.selectedRecipientIds.contains(person->id)
-                                 : _state.selfSelected;
-      rows.emplaceBack(HintRow{
-          .kind = HintRow::person,
-          .key = person ? person->id : ownKey("self"_L1),
-          .title = shownNames[i],
-          .subtitle = person && sameName ? "@" + person->username : QString(),
-          .avatarUrl = person ? person->avatarUrl.value_or(QString()) : QString(),
-          .self = !person,
-          .chosen = chosen,
-          .selectable = true,
-          .personId = person ? person->id : QString()});
+      const bool chosen =
+          person ? _state.selectedRecipientIds.contains(person->id) : _state.selfSelected;
+      rows.emplaceBack(
+          HintRow{.kind = HintRow::person,
+                  .key = person ? person->id : ownKey("self"_L1),
+                  .title = shownNames[i],
+                  .subtitle = person && sameName ? "@" + person->username : QString(),
+                  .avatarUrl = person ? person->avatarUrl.value_or(QString()) : QString(),
+                  .self = !person,
+                  .chosen = chosen,
+                  .selectable = true,
+                  .personId = person ? person->id : QString()});
     }
     if (!typed && invite) rows.insert(rows.first().self ? 1 : 0, _inviteHint());
     if (_memo) {
@@ -400,7 +400,8 @@ void TokenComposerHints::setEditor(TokenComposerModel* editor) {
   _editor = editor;
   _builtState.reset();
   if (editor) {
-    _connections << connect(editor, &TokenComposerModel::rebuilt, this, &TokenComposerHints::refresh)
+    _connections << connect(editor, &TokenComposerModel::rebuilt, this,
+                            &TokenComposerHints::refresh)
                  << connect(editor, &TokenComposerModel::textWritten, this,
                             [this] {
                               _seenText = _editor->text();
@@ -471,16 +472,18 @@ void TokenComposerHints::refresh() {
     rebuild();
     return;
   }
-  const bool sameKeys = next.rows.size() == _list.rows.size() &&
-                        std::equal(next.rows.cbegin(), next.rows.cend(), _list.rows.cbegin(),
-                                   [](const HintRow& a, const HintRow& b) { return a.key == b.key; });
+  const bool sameKeys =
+      next.rows.size() == _list.rows.size() &&
+      std::equal(next.rows.cbegin(), next.rows.cend(), _list.rows.cbegin(),
+                 [](const HintRow& a, const HintRow& b) { return a.key == b.key; });
   if (sameKeys) {
     std::swap(_list, next);
     _selectable = _list.selectable();
     for (int i = 0; i < int(_list.rows.size()); ++i) {
       if (_list.rows.at(i) == next.rows.at(i)) continue;
       int last = i;
-      while (last + 1 < int(_list.rows.size()) && !(_list.rows.at(last + 1) == next.rows.at(last + 1))) {
+      while (last + 1 < int(_list.rows.size()) &&
+             !(_list.rows.at(last + 1) == next.rows.at(last + 1))) {
         ++last;
       }
       Q_EMIT dataChanged(index(i), index(last));
@@ -667,13 +670,18 @@ QVariant roleOf(const HintRow& row, int role, bool lit) {
 }
 
 const QHash<int, QByteArray>& hintRoleNames() {
-  static const QHash<int, QByteArray> names{
-      {TokenComposerHints::KindRole, "kind"},         {TokenComposerHints::TitleRole, "title"},
-      {TokenComposerHints::SubtitleRole, "subtitle"}, {TokenComposerHints::ArtworkRole, "artworkUrl"},
-      {TokenComposerHints::AvatarRole, "avatarUrl"},  {TokenComposerHints::VibeRole, "vibe"},
-      {TokenComposerHints::SelfRole, "self"},         {TokenComposerHints::ChosenRole, "chosen"},
-      {TokenComposerHints::BusyRole, "busy"},         {TokenComposerHints::SelectableRole, "selectable"},
-      {TokenComposerHints::LitRole, "lit"},           {TokenComposerHints::RetryRole, "retryable"}};
+  static const QHash<int, QByteArray> names{{TokenComposerHints::KindRole, "kind"},
+                                            {TokenComposerHints::TitleRole, "title"},
+                                            {TokenComposerHints::SubtitleRole, "subtitle"},
+                                            {TokenComposerHints::ArtworkRole, "artworkUrl"},
+                                            {TokenComposerHints::AvatarRole, "avatarUrl"},
+                                            {TokenComposerHints::VibeRole, "vibe"},
+                                            {TokenComposerHints::SelfRole, "self"},
+                                            {TokenComposerHints::ChosenRole, "chosen"},
+                                            {TokenComposerHints::BusyRole, "busy"},
+                                            {TokenComposerHints::SelectableRole, "selectable"},
+                                            {TokenComposerHints::LitRole, "lit"},
+                                            {TokenComposerHints::RetryRole, "retryable"}};
   return names;
 }
 

@@ -35,14 +35,14 @@ struct HintRow {
   QString artworkUrl;
   QString avatarUrl;
   std::optional<Vibe> vibeOf;
-  bool self = false;        // the "You" row
-  bool chosen = false;      // the person is addressed
-  bool busy = false;        // the recent track being looked up
-  bool eager = false;       // taken by Enter or Tab when nothing is lit
-  bool selectable = false;  // a loading row, a note or an error row can't be taken
-  bool retryable = false;   // the error row's retry
-  QString personId;         // person and name rows; empty for "You"
-  QString link;             // the replace row's link
+  bool self = false;                     // the "You" row
+  bool chosen = false;                   // the person is addressed
+  bool busy = false;                     // the recent track being looked up
+  bool eager = false;                    // taken by Enter or Tab when nothing is lit
+  bool selectable = false;               // a loading row, a note or an error row can't be taken
+  bool retryable = false;                // the error row's retry
+  QString personId;                      // person and name rows; empty for "You"
+  QString link;                          // the replace row's link
   std::shared_ptr<const HintItem> item;  // track rows
 
   bool operator==(const HintRow& other) const;
@@ -151,8 +151,20 @@ class TokenComposerHints : public KeyedListModel, private TokenKeysPort {
   Q_PROPERTY(lyrette::LeavingHints* leaving READ leaving CONSTANT)
 
  public:
-  enum Role { KindRole = Qt::UserRole + 1, TitleRole, SubtitleRole, ArtworkRole, AvatarRole,
-              VibeRole, SelfRole, ChosenRole, BusyRole, SelectableRole, LitRole, RetryRole };
+  enum Role {
+    KindRole = Qt::UserRole + 1,
+    TitleRole,
+    SubtitleRole,
+    ArtworkRole,
+    AvatarRole,
+    VibeRole,
+    SelfRole,
+    ChosenRole,
+    BusyRole,
+    SelectableRole,
+    LitRole,
+    RetryRole
+  };
 
   // The clock guards Enter for 300 ms after a take; tests give a manual one.
   explicit TokenComposerHints(QObject* parent = nullptr);

@@ -440,8 +440,7 @@ QString TokenComposerModel::refusalText(const ComposerState& state) const {
 }
 
 bool TokenComposerModel::refusalRetryable(const ComposerState& state) const {
-  return refusalShown(state) && composerRefusalRetryable(state.error) &&
-         !refusedLinks().isEmpty();
+  return refusalShown(state) && composerRefusalRetryable(state.error) && !refusedLinks().isEmpty();
 }
 
 void TokenComposerModel::retryRefused() {

@@ -139,9 +139,7 @@ class FakeComposerApi final : public ComposerApi {
     if (abandoned() || !readyAs) co_return pending;
     co_return *readyAs;
   }
-  QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary() override {
-    return library.stream();
-  }
+  QCoro::AsyncGenerator<QList<LibraryShare>> watchLibrary() override { return library.stream(); }
   QCoro::AsyncGenerator<LastfmConnection> watchLastfmConnection() override {
     return lastfm.stream();
   }
@@ -185,7 +183,7 @@ class FakeComposerApi final : public ComposerApi {
   std::map<QString, std::shared_ptr<QPromise<void>>> heldLinks;
   std::map<QString, Feed<QList<PreviousSend>>> sends;  // by item
   QStringList sendWatches;
-  std::optional<Media> readyAs;           // what a pending item becomes
+  std::optional<Media> readyAs;            // what a pending item becomes
   std::optional<QFuture<void>> readyGate;  // held until the test lets the poll answer
   Feed<QList<LibraryShare>> library;
   Feed<LastfmConnection> lastfm;

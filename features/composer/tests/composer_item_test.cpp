@@ -249,8 +249,8 @@ TEST_F(ComposerItemTest, TheChosenItemIsFollowedItsSendsAndAPendingItemUntilRead
 
   // The poll answers: the item is ready in place.
   gate.finish();
-  ASSERT_TRUE(waitUntil(
-      [&] { return composer->state().media->core().status == MediaStatus::ready; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return composer->state().media->core().status == MediaStatus::ready; }));
   EXPECT_EQ(itemId(composer->state()), "p");
 
   // Another item: a late list of the earlier one's sends is not shown.

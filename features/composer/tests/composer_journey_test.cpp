@@ -21,8 +21,8 @@
 #include "tests/support/testing.h"
 
 #include <QClipboard>
-#include <QInputMethodEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -53,7 +53,9 @@ struct ComposerJourney : lyrette::testing::MockApp {
   QQuickWindow& window() { return *host.root()->window(); }
   QQuickItem* shell() { return find("shellBackRule"); }
   QQuickItem* composer() { return find("tokenComposer"); }
-  ComposerScope* scope() { return composer() ? &ComposerScope::scopeControllerOf(composer()) : nullptr; }
+  ComposerScope* scope() {
+    return composer() ? &ComposerScope::scopeControllerOf(composer()) : nullptr;
+  }
   TokenComposerModel* editor() {
     QQuickItem* view = composer();
     return view ? qvariant_cast<TokenComposerModel*>(view->property("editor")) : nullptr;
@@ -68,9 +70,8 @@ struct ComposerJourney : lyrette::testing::MockApp {
     window().requestActivate();
     if (!QTest::qWaitForWindowActive(&window())) return false;
     QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
-    return QTest::qWaitFor([&] {
-      return composer() && composer()->isVisible() && scope()->state().hasData();
-    });
+    return QTest::qWaitFor(
+        [&] { return composer() && composer()->isVisible() && scope()->state().hasData(); });
   }
 };
 
@@ -101,9 +102,9 @@ class ComposerJourneyTest : public QObject {
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
     if (!QTest::qWaitFor([&] { return app.editor() && app.editor()->letterStage(); }, 15000)) {
       const ComposerState st = app.scope() ? app.scope()->state() : ComposerState{};
-      qWarning() << "after the tap: composer shown" << (app.composer() != nullptr) << "media" << st.hasMedia()
-                 << "resolving" << st.isResolvingMedia << "query" << st.query << "editorText"
-                 << (app.editor() ? app.editor()->text() : QString("-"));
+      qWarning() << "after the tap: composer shown" << (app.composer() != nullptr) << "media"
+                 << st.hasMedia() << "resolving" << st.isResolvingMedia << "query" << st.query
+                 << "editorText" << (app.editor() ? app.editor()->text() : QString("-"));
       QFAIL("no letter stage");
     }
     QTRY_COMPARE(findItem(app.composer(), "answerTitle")->property("text").toString(), title);
@@ -132,10 +133,12 @@ class ComposerJourneyTest : public QObject {
     QVERIFY(!spaces->composePlace() || !spaces->composePlace()->layer);
     // The server holds the letter, sent to that friend with its note.
     const MockWorld& world = app.dependencies().scenario.get()->world();
-    QTRY_VERIFY(std::any_of(world.outbox().cbegin(), world.outbox().cend(), [&](const auto& letter) {
-      return letter.sentTo.id == friendTo.id && letter.yourMessage == QStringLiteral("for the long drive") &&
-             letter.track.core().name == title;
-    }));
+    QTRY_VERIFY(
+        std::any_of(world.outbox().cbegin(), world.outbox().cend(), [&](const auto& letter) {
+          return letter.sentTo.id == friendTo.id &&
+                 letter.yourMessage == QStringLiteral("for the long drive") &&
+                 letter.track.core().name == title;
+        }));
 
     // The mail tab: the friend's conversation shows the letter, sent, with its note.
     QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
@@ -193,7 +196,8 @@ class ComposerJourneyTest : public QObject {
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(paste));
     // The link comes back into the text and the line offers Retry.
     QQuickItem* line = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((line = findItem(app.composer(), "refusalLine")) && line->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((line = findItem(app.composer(), "refusalLine")) && line->isVisible(),
+                             30000);
     QCOMPARE(app.editor()->text(), url);
     QVERIFY(app.editor()->refusalRetryable());
     QQuickItem* retry = whenStill([&] { return findItem(app.composer(), "refusalRetry"); });

@@ -35,9 +35,11 @@ class ComposerViewsQuickTest : public lyrette::testing::ComposerMockTest {
   ComposerScope* load(DependencyInherited& root, const QByteArray& views) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     component = std::make_unique<QQmlComponent>(&engine);
-    component->setData("import QtQuick\nimport Halcy\nimport Lyrette.Core\nimport Lyrette.Composer\n"
-                       "ComposerScope { width: 400; height: 400\n" + views + "\n}",
-                       QUrl());
+    component->setData(
+        "import QtQuick\nimport Halcy\nimport Lyrette.Core\nimport Lyrette.Composer\n"
+        "ComposerScope { width: 400; height: 400\n" +
+            views + "\n}",
+        QUrl());
     created.reset(component->beginCreate(engine.rootContext()));
     EXPECT_TRUE(created) << component->errorString().toStdString();
     if (!created) return nullptr;
@@ -114,7 +116,8 @@ TEST_F(ComposerViewsQuickTest, TheSmallViewsReadTheComposerAndTheirFields) {
   ASSERT_TRUE(thumb);
   auto* motion = qvariant_cast<QObject*>(thumb->property("motion"));
   ASSERT_TRUE(motion);
-  ASSERT_TRUE(lyrette::testing::waitUntil([&] { return motion->property("turn").toDouble() > 0.05; }));
+  ASSERT_TRUE(
+      lyrette::testing::waitUntil([&] { return motion->property("turn").toDouble() > 0.05; }));
   EXPECT_EQ(motion->property("out").toDouble(), 0);
 }
 
@@ -241,7 +244,8 @@ TEST_F(ComposerViewsQuickTest, ADockedEditorWaitsForCompositionsAndLetsGoOnATapO
   }));
   auto* composer = lyrette::testing::findItem(scope, "composer");
   auto* editor = qvariant_cast<TokenComposerModel*>(composer->property("editor"));
-  auto* input = lyrette::testing::findItem(lyrette::testing::findItem(composer, "composerField"), "input");
+  auto* input =
+      lyrette::testing::findItem(lyrette::testing::findItem(composer, "composerField"), "input");
   ASSERT_TRUE(editor && input);
   // Docked: no autofocus.
   EXPECT_FALSE(input->hasActiveFocus());
@@ -313,7 +317,8 @@ TEST_F(ComposerViewsQuickTest, ALayersEditorTakesItsFocusBackUnlessSomethingElse
   };
   ASSERT_TRUE(settle([&] { return window.isActive() && scope->state().hasData(); }));
   auto* composer = lyrette::testing::findItem(scope, "composer");
-  auto* input = lyrette::testing::findItem(lyrette::testing::findItem(composer, "composerField"), "input");
+  auto* input =
+      lyrette::testing::findItem(lyrette::testing::findItem(composer, "composerField"), "input");
   auto* bare = lyrette::testing::findItem(scope, "bare");
   auto* other = lyrette::testing::findItem(scope, "other");
   ASSERT_TRUE(input && bare && other);

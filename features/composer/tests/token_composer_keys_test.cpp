@@ -117,10 +117,18 @@ TEST_F(TokenComposerKeysTest, ModifiersAndRepeatsOfEnter) {
     bool handled;
     QStringList did;
   } cases[] = {
-      {"Ctrl+Enter sends while a hint is lit", Qt::Key_Return, Qt::ControlModifier, false, true,
+      {"Ctrl+Enter sends while a hint is lit",
+       Qt::Key_Return,
+       Qt::ControlModifier,
+       false,
+       true,
        {"send"}},
       {"Meta+Enter sends too", Qt::Key_Enter, Qt::MetaModifier, false, true, {"send"}},
-      {"a repeat of Ctrl+Enter sends again", Qt::Key_Return, Qt::ControlModifier, true, true,
+      {"a repeat of Ctrl+Enter sends again",
+       Qt::Key_Return,
+       Qt::ControlModifier,
+       true,
+       true,
        {"send"}},
       {"Shift+Enter is left to the field", Qt::Key_Return, Qt::ShiftModifier, false, false, {}},
       {"Shift+Tab is left to the field", Qt::Key_Tab, Qt::ShiftModifier, false, false, {}},
@@ -218,7 +226,7 @@ TEST(TokenComposerFoldTest, TheHintListFoldsWithAKeyboardDraggedAwayFromADockedF
       {false, true, {.height = 150, .openHeight = 300, .dragging = true}, 0.5},
       {false, true, {.height = 0, .openHeight = 300}, 0},
       {false, true, {.height = 300, .openHeight = 300}, 1},
-      {true, true, {.height = 150, .openHeight = 300, .dragging = true}, 1},   // keyboard mode
+      {true, true, {.height = 150, .openHeight = 300, .dragging = true}, 1},    // keyboard mode
       {false, false, {.height = 150, .openHeight = 300, .dragging = true}, 1},  // a layer
       {false, true, {}, 1},  // no on-screen keyboard (a desktop)
   };

@@ -256,7 +256,6 @@ TEST_F(TokenComposerModelTest, ASharedCaptionNamingTheItemIsDropped) {
   EXPECT_EQ(ops.state.note, "Song by someone");
 }
 
-
 TEST_F(TokenComposerModelTest, APastedClipboardReplacesTheTextAndRetriesItsRefusedLinks) {
   EXPECT_FALSE(model->paste("   "));  // the view says the clipboard is empty
   EXPECT_TRUE(ops.calls.isEmpty());
@@ -310,7 +309,9 @@ class TokenComposerHintsTest : public TokenComposerModelTest {
   }
   static QStringList titles(const HintList& list) {
     QStringList out;
-    for (const auto& row : list.rows) out << (row.selectable ? "" : "*") + row.title + (row.subtitle.isEmpty() ? "" : " " + row.subtitle);
+    for (const auto& row : list.rows)
+      out << (row.selectable ? "" : "*") + row.title +
+                 (row.subtitle.isEmpty() ? "" : " " + row.subtitle);
     return out;
   }
   void letterStage() {
@@ -364,8 +365,8 @@ TEST_F(TokenComposerHintsTest, PeopleHintsAcrossTheLetter) {
   // No text: everyone, "You" first, Someone new right after it, nothing lit.
   ops.state.selectedRecipientIds = {"f1"};
   auto everyone = hints("");
-  EXPECT_EQ(titles(everyone), (QStringList{"You", "Someone new", "Ana", "Anatoly", "Bo @bo.one",
-                                           "Bo @bo.two"}));
+  EXPECT_EQ(titles(everyone),
+            (QStringList{"You", "Someone new", "Ana", "Anatoly", "Bo @bo.one", "Bo @bo.two"}));
   EXPECT_EQ(everyone.defaultLit, -1);
   EXPECT_TRUE(everyone.rows[2].chosen);
 
@@ -437,7 +438,6 @@ TEST_F(TokenComposerHintsTest, RecipientsThatFailToLoadOfferARetryRow) {
   ops.state.stateType = StateType::loading;
   EXPECT_EQ(titles(hints("")), QStringList{"*"});
 }
-
 
 // Typing through a mention narrows the rows by key: the rows that stay keep their place in the
 // view (no reset), the light follows its row, and a name that matches the same people changes

@@ -17,7 +17,7 @@ Item {
     implicitHeight: note.shown ? row.implicitHeight + 2 * note.inset : 0
     opacity: note.shown ? 1 : 0
     visible: opacity > 0
-    Behavior on opacity {
+    Behavior on opacity  {
         NumberAnimation {
             duration: Motion.reduced ? 0 : 300
             easing.type: note.shown ? Easing.OutCubic : Easing.InCubic

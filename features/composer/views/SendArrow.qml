@@ -27,7 +27,7 @@ Item {
 
     implicitWidth: arrow.counted ? countButton.implicitWidth : AppThemeContext.tapZone
     implicitHeight: AppThemeContext.tapZone
-    Behavior on implicitWidth {
+    Behavior on implicitWidth  {
         NumberAnimation {
             duration: Motion.reduced ? 0 : 200
             easing.type: Easing.OutCubic

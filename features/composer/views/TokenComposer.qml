@@ -138,13 +138,13 @@ FocusScope {
             border.width: composer.wholeWindow ? 0 : 1
             border.color: AppThemeContext.colors.outlineVariant
             opacity: panel.open ? 1 : 0
-            Behavior on height {
+            Behavior on height  {
                 NumberAnimation {
                     duration: Motion.reduced ? 0 : 300
                     easing.type: Easing.OutCubic
                 }
             }
-            Behavior on opacity {
+            Behavior on opacity  {
                 NumberAnimation {
                     duration: Motion.reduced ? 0 : 300
                     easing.type: panel.open ? Easing.OutCubic : Easing.InCubic
@@ -286,7 +286,7 @@ FocusScope {
             border.width: 1
             border.color: AppThemeContext.colors.outlineVariant
             clip: true
-            Behavior on height {
+            Behavior on height  {
                 NumberAnimation {
                     duration: Motion.reduced ? 0 : 300
                     easing.type: Easing.OutCubic
@@ -312,7 +312,7 @@ FocusScope {
                         height: answer.implicitHeight + 12
                         radius: 24
                         color: hints.armed ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : AppThemeContext.colors.surfaceContainer
-                        Behavior on color {
+                        Behavior on color  {
                             ColorAnimation {
                                 duration: Motion.reduced ? 0 : 200
                             }

@@ -99,7 +99,7 @@ QQmlComponent* cardComponent(SheetStack& stack, QQmlEngine& engine, const QStrin
 
 bool isCard(const QString& card) {
   static const QStringList cards{
-      QStringLiteral("InvitesHomeCard"), QStringLiteral("InviteCreateCard"),
+      QStringLiteral("InvitesHomeCard"),  QStringLiteral("InviteCreateCard"),
       QStringLiteral("InviteAcceptCard"), QStringLiteral("InviteLinksCard"),
       QStringLiteral("InviteLinkCard"),   QStringLiteral("InviteQrCard")};
   return cards.contains(card);
@@ -199,8 +199,7 @@ void openInvitesSheet(QQuickItem* context, std::optional<InviteDoor> door) {
   detach(refreshQuietly(scope), kLog);
   InvitesSheet sheet;
   sheet.showCard(context, scope, QStringLiteral("InvitesHomeCard"),
-                 {{QStringLiteral("door"),
-                   door ? enumNameText(*door) : QString()}});
+                 {{QStringLiteral("door"), door ? enumNameText(*door) : QString()}});
 }
 
 void SpeakerToasts::notice(const QString& message) {

@@ -15,10 +15,10 @@
 #include "features/mail/controllers/mail_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/controllers/shell_scopes.h"
+#include "tests/support/frame_waits.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/sheet_items.h"
 #include "tests/support/testing.h"
-#include "tests/support/frame_waits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -151,7 +151,8 @@ class InvitesJourneyTest : public QObject {
     QTRY_VERIFY(code->width() >= 200);
     QVERIFY(lyrette::testing::waitUntilStill(code));
     const QRectF box = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
-    const QImage shot = app.window().grabWindow().copy(box.toAlignedRect().adjusted(-12, -12, 12, 12));
+    const QImage shot =
+        app.window().grabWindow().copy(box.toAlignedRect().adjusted(-12, -12, 12, 12));
     QCOMPARE(lyrette::testing::decode(shot), QStringList{made.link});
     QVERIFY(app.card("inviteQrHost")->isVisible());
 

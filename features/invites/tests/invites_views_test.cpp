@@ -72,7 +72,8 @@ TEST(InvitesSheetTexts, SubtitlesJoinTheLetterAndTheUsage) {
       {inviteWith(std::nullopt, 0, std::nullopt), "Nobody yet, no limit"},
       {inviteWith(std::nullopt, 3, std::nullopt), "3 joined, no limit"},
       {inviteWith(1, 0, std::nullopt), "0 of 1 joined"},
-      {inviteWith(1, 0, std::nullopt, MediaStatus::pending), "With Finding the track..., 0 of 1 joined"},
+      {inviteWith(1, 0, std::nullopt, MediaStatus::pending),
+       "With Finding the track..., 0 of 1 joined"},
   };
   for (const Case& c : cases) EXPECT_EQ(inviteSubtitle(c.invite, en()), c.expected);
   EXPECT_EQ(inviteLetterLine(*inviteWith(5, 2, QString("Night Drive")).letter, en()),
@@ -103,7 +104,7 @@ TEST(InvitesSheetCreate, ArgumentsTrimTheLabelAndKeepTheDialsLimit) {
     InviteCreateArguments expected;
   };
   const QList<Case> cases{
-      {"", 1, {std::nullopt, 1}},              // the dial left alone
+      {"", 1, {std::nullopt, 1}},                           // the dial left alone
       {"   ", std::nullopt, {std::nullopt, std::nullopt}},  // first slot, spaces only
       {"  Sam from work ", 3, {QString("Sam from work"), 3}},
       {"\tAna\n", 100, {QString("Ana"), 100}},
@@ -130,9 +131,9 @@ TEST(LimitDial, TapsRoundToWholeSlotsAndStayOnTheWheel) {
     int target;
   };
   const QList<Case> cases{
-      {1, w / 2, 1},        {1, w / 2 + 23.9, 1}, {1, w / 2 + 24, 2},  // halves away from zero
-      {1, w / 2 - 24, 0},   {1, w / 2 - 23.9, 1}, {1, w / 2 + 48, 2},
-      {1, w / 2 + 120, 4},  {0, 0, 0},            {100, w, 100},       {99, w / 2 + 100, 100},
+      {1, w / 2, 1},      {1, w / 2 + 23.9, 1}, {1, w / 2 + 24, 2},  // halves away from zero
+      {1, w / 2 - 24, 0}, {1, w / 2 - 23.9, 1}, {1, w / 2 + 48, 2},     {1, w / 2 + 120, 4},
+      {0, 0, 0},          {100, w, 100},        {99, w / 2 + 100, 100},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LimitDialModel::tapTarget(c.selected, c.x, w), c.target) << c.selected << " " << c.x;
@@ -289,7 +290,8 @@ TEST(QrGridGeometry, RunsMergeVerticallyAndSkipEyesAndHole) {
   const double m = grid.moduleSize();
   const double inset = 0.09 * m;
   auto run = [&](int x, int y0, int y1) {
-    return QRectF(QPointF(x * m + inset, y0 * m + inset), QPointF((x + 1) * m - inset, y1 * m - inset));
+    return QRectF(QPointF(x * m + inset, y0 * m + inset),
+                  QPointF((x + 1) * m - inset, y1 * m - inset));
   };
   QVector<QRectF> expected{run(3, 8, 10), run(9, 2, 5), run(9, 6, 7), run(10, 10, 11),
                            run(11, 2, 3)};
@@ -306,8 +308,10 @@ TEST(QrGridGeometry, RunsMergeVerticallyAndSkipEyesAndHole) {
   ASSERT_GT(holed.clearance(), 0);
   EXPECT_EQ(holed.runs().size(), 4);  // (10,10) falls in the hole
   EXPECT_EQ(holed.inkPath().fillRule(), Qt::OddEvenFill);
-  EXPECT_TRUE(holed.inkPath().contains(QPointF(3.5 * holed.moduleSize(), 3.5 * holed.moduleSize())));
-  EXPECT_FALSE(holed.inkPath().contains(QPointF(1.5 * holed.moduleSize(), 3.5 * holed.moduleSize())));
+  EXPECT_TRUE(
+      holed.inkPath().contains(QPointF(3.5 * holed.moduleSize(), 3.5 * holed.moduleSize())));
+  EXPECT_FALSE(
+      holed.inkPath().contains(QPointF(1.5 * holed.moduleSize(), 3.5 * holed.moduleSize())));
 }
 
 TEST(QrGridGeometry, EyesAndPaperAreRoundedSuperellipses) {

@@ -158,8 +158,14 @@ FocusScope {
         height: parent.height
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: dial.ground }
-            GradientStop { position: 1; color: Qt.rgba(dial.ground.r, dial.ground.g, dial.ground.b, 0) }
+            GradientStop {
+                position: 0
+                color: dial.ground
+            }
+            GradientStop {
+                position: 1
+                color: Qt.rgba(dial.ground.r, dial.ground.g, dial.ground.b, 0)
+            }
         }
     }
 
@@ -169,8 +175,14 @@ FocusScope {
         height: parent.height
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(dial.ground.r, dial.ground.g, dial.ground.b, 0) }
-            GradientStop { position: 1; color: dial.ground }
+            GradientStop {
+                position: 0
+                color: Qt.rgba(dial.ground.r, dial.ground.g, dial.ground.b, 0)
+            }
+            GradientStop {
+                position: 1
+                color: dial.ground
+            }
         }
     }
 

@@ -67,8 +67,8 @@ void InviteQrCode::paint(QPainter* painter) {
   if (!(s > 0)) return;
   painter->save();
   painter->translate((width() - s) / 2, (height() - s) / 2);
-  draw(*painter, AppPalette::paper(scheme().dark() ? Brightness::dark : Brightness::light),
-       _symbol, s, _hasLetter, _vibe);
+  draw(*painter, AppPalette::paper(scheme().dark() ? Brightness::dark : Brightness::light), _symbol,
+       s, _hasLetter, _vibe);
   painter->restore();
 }
 
@@ -106,9 +106,9 @@ void InviteQrCode::draw(QPainter& painter, const AppPaper& paper,
     const QColor label = AppPalette::vibeBase(vibe);
     painter.save();
     painter.translate((side - d) / 2, (side - d) / 2);
-    InkDisc::draw(painter, pen, QSizeF(d, d), 0,
-                  DiscLabel{label.isValid() ? label : pen.paper,
-                            label.isValid() ? label : pen.paper, 1});
+    InkDisc::draw(
+        painter, pen, QSizeF(d, d), 0,
+        DiscLabel{label.isValid() ? label : pen.paper, label.isValid() ? label : pen.paper, 1});
     painter.restore();
   }
 }

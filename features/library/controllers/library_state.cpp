@@ -89,13 +89,12 @@ bool LibraryState::showsAny(LibraryView shown) const {
   const bool narrowed = filters.hasActiveFilters();
   if (narrowed && !found) return false;
   const bool archived = shown == LibraryView::archive;
-  return std::any_of(entries.begin(), entries.end(), [&](const LibraryShare& entry) {
-    return _shows(entry, archived, narrowed);
-  });
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const LibraryShare& entry) { return _shows(entry, archived, narrowed); });
 }
 
 QList<const LibraryShare*> LibraryState::shownLetters(LibraryView shown,
-                                                     LibraryEntryIndex* index) const {
+                                                      LibraryEntryIndex* index) const {
   if (shown == LibraryView::archive) return _half(true, index);
   QList<const LibraryShare*> half = _half(false, index);
   if (sortDirection == LibrarySortDirection::asc) std::reverse(half.begin(), half.end());

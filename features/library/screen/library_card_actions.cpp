@@ -20,8 +20,7 @@ QList<LibraryCardActionEntry> libraryTrackActions(const LibraryShare& letter,
   entries.append(letter.archived
                      ? LibraryCardActionEntry{archive, texts.cardActionUnarchive(), "unarchive"}
                      : LibraryCardActionEntry{archive, texts.cardActionArchive(), "archive"});
-  if (!librarySentBySelf(letter))
-    entries.append({report, texts.moderationReportAction(), "flag"});
+  if (!librarySentBySelf(letter)) entries.append({report, texts.moderationReportAction(), "flag"});
   return entries;
 }
 

@@ -128,7 +128,9 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
   }
 }
 
-QList<LibraryRow> LibraryRowsModel::rows() const { return _shown; }
+QList<LibraryRow> LibraryRowsModel::rows() const {
+  return _shown;
+}
 
 const LibraryShare* LibraryRowsModel::letter(const QString& id) const {
   const LibraryRow* row = _rowAt(indexOf(id));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QHash>
 #include <QtQml/qqmlregistration.h>
+#include <QHash>
 
 #include "core/utils/models/keyed_list_model.h"
 #include "features/library/screen/library_screen_choices.h"
@@ -32,9 +32,7 @@ class LibraryRowsModel : public KeyedListModel {
 
   // The feed finds its views by key after any signal, and the archive's list pools its
   // delegates: a search that leaves or brings many runs of rows is one reset.
-  explicit LibraryRowsModel(QObject* parent = nullptr) : KeyedListModel(parent) {
-    resetBeyond(64);
-  }
+  explicit LibraryRowsModel(QObject* parent = nullptr) : KeyedListModel(parent) { resetBeyond(64); }
 
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;

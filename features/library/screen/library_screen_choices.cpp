@@ -7,7 +7,9 @@ namespace lyrette {
 
 namespace {
 
-bool libraryShowsNone(const LibraryState& state) { return !state.showsAny(state.view); }
+bool libraryShowsNone(const LibraryState& state) {
+  return !state.showsAny(state.view);
+}
 
 }  // namespace
 
@@ -68,8 +70,7 @@ QString libraryBucketLabel(RelativeDateBucket bucket, const AppLocalizations& te
 }
 
 bool LibraryRow::operator==(const LibraryRow& other) const {
-  if (header != other.header || first != other.first || departing != other.departing)
-    return false;
+  if (header != other.header || first != other.first || departing != other.departing) return false;
   if (letter == other.letter) return true;
   return letter && other.letter && *letter == *other.letter;
 }
@@ -78,10 +79,11 @@ QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now,
                                 LibraryEntryIndex* index) {
   QList<LibraryRow> rows;
   const auto letterRow = [&](const LibraryShare* letter, bool first) {
-    return LibraryRow{.header = std::nullopt,
-                      .letter = letter,
-                      .first = first,
-                      .departing = !state.departing.isEmpty() && state.departing.contains(letter->id)};
+    return LibraryRow{
+        .header = std::nullopt,
+        .letter = letter,
+        .first = first,
+        .departing = !state.departing.isEmpty() && state.departing.contains(letter->id)};
   };
   const QList<const LibraryShare*> letters = state.shownLetters(state.view, index);
   if (state.view == LibraryView::library) {
@@ -107,15 +109,17 @@ int libraryUnseenBeyondTail(const LibraryState& state, const ReadMarks* marks, i
       beyondTail);
 }
 
-int libraryUnseenBeyondTail(LibraryView view, const std::function<const LibraryShare*(int)>& letterAt,
-                            int shown, const ReadMarks* marks, int beyondTail) {
+int libraryUnseenBeyondTail(LibraryView view,
+                            const std::function<const LibraryShare*(int)>& letterAt, int shown,
+                            const ReadMarks* marks, int beyondTail) {
   if (!marks || view != LibraryView::library || beyondTail <= 0) return 0;
   int count = 0;
   for (int row = 0; row < std::min(beyondTail, shown); ++row) {
     const LibraryShare* letter = letterAt(row);
     if (!letter) continue;
     const bool own = letter->from.id == QStringLiteral("me");
-    if (marks->isLibraryUnread(letter->archived, own, letter->pairSeq, letter->from.id, letter->seq))
+    if (marks->isLibraryUnread(letter->archived, own, letter->pairSeq, letter->from.id,
+                               letter->seq))
       ++count;
   }
   return count;

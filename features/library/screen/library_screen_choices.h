@@ -86,7 +86,8 @@ QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now,
 int libraryUnseenBeyondTail(const LibraryState& state, const ReadMarks* marks, int beyondTail);
 // The same count over the shown letters as letterAt gives them (row 0 first, null for none), so
 // that a screen counts from its rows without listing the library again on every frame.
-int libraryUnseenBeyondTail(LibraryView view, const std::function<const LibraryShare*(int)>& letterAt,
-                            int shown, const ReadMarks* marks, int beyondTail);
+int libraryUnseenBeyondTail(LibraryView view,
+                            const std::function<const LibraryShare*(int)>& letterAt, int shown,
+                            const ReadMarks* marks, int beyondTail);
 
 }  // namespace lyrette

@@ -71,9 +71,8 @@ void LibraryScreenState::_recountPill() {
     // Counted from the rows: this runs for every geometry the feed publishes while it moves.
     if (marks && marks->stateType == StateType::success)
       count = libraryUnseenBeyondTail(
-          _scope->state().view,
-          [this](int row) { return _rows->letter(_rows->keys().at(row)); }, _rows->count(),
-          &marks->marks, _feed->geometry().beyondTail());
+          _scope->state().view, [this](int row) { return _rows->letter(_rows->keys().at(row)); },
+          _rows->count(), &marks->marks, _feed->geometry().beyondTail());
   }
   if (count == _pillCount) return;
   _pillCount = count;
@@ -130,15 +129,17 @@ void LibraryScreenState::startRefresh() const {
 }
 
 void LibraryScreenState::refreshThen(const QJSValue& resolve, const QJSValue& reject) {
-  detach([](QPointer<LibraryScreenState> self, QJSValue resolve, QJSValue reject) -> QCoro::Task<> {
-    try {
-      if (self) co_await self->refresh();
-    } catch (const std::exception& error) {
-      if (reject.isCallable()) reject.call({QJSValue(QString::fromUtf8(error.what()))});
-      co_return;
-    }
-    if (resolve.isCallable()) resolve.call();
-  }(this, resolve, reject), "library refresh");
+  detach(
+      [](QPointer<LibraryScreenState> self, QJSValue resolve, QJSValue reject) -> QCoro::Task<> {
+        try {
+          if (self) co_await self->refresh();
+        } catch (const std::exception& error) {
+          if (reject.isCallable()) reject.call({QJSValue(QString::fromUtf8(error.what()))});
+          co_return;
+        }
+        if (resolve.isCallable()) resolve.call();
+      }(this, resolve, reject),
+      "library refresh");
 }
 
 void LibraryScreenState::blockSender(const QString& id) {
@@ -220,9 +221,11 @@ void LibraryScreenState::runAction(const QString& id, int action) {
     case LibraryCardAction::openIn: {
       // Opening it from the chooser marks it listened.
       const QPointer<LibraryScreenState> self(this);
-      detach(chooseMediaPlatform(QPointer<QQuickItem>(this), letter.media, [self, id] {
-        if (self) self->markListened(id);
-      }), "open in");
+      detach(chooseMediaPlatform(QPointer<QQuickItem>(this), letter.media,
+                                 [self, id] {
+                                   if (self) self->markListened(id);
+                                 }),
+             "open in");
       return;
     }
     case LibraryCardAction::retryResolve: {
@@ -303,8 +306,8 @@ void LibraryScreenState::react(const QString& id, const QString& reaction) {
   const std::optional<Reaction> picked = reactionFromToken(EnumToken(reaction));
   detach([](LibraryScopeState* library, QString id, std::optional<Reaction> picked,
             ToastSpeaker speaker, QString failed) -> QCoro::Task<> {
-    const bool ok = picked ? co_await library->react(id, *picked)
-                           : co_await library->resetReaction(id);
+    const bool ok =
+        picked ? co_await library->react(id, *picked) : co_await library->resetReaction(id);
     if (!ok) speaker.error(failed);
   }(library, id, picked, speaker, failed));
 }
@@ -329,11 +332,13 @@ QCoro::Task<bool> LibraryScreenState::saveMessage(QString id, QString text) {
 }
 
 void LibraryScreenState::sendMessage(const QString& id, const QString& text, const QJSValue& done) {
-  detach([](QPointer<LibraryScreenState> self, QString id, QString text,
-            QJSValue done) -> QCoro::Task<> {
-    const bool ok = self ? co_await self->saveMessage(id, text) : false;
-    if (done.isCallable()) done.call({QJSValue(ok)});
-  }(this, id, text, done), "reaction message");
+  detach(
+      [](QPointer<LibraryScreenState> self, QString id, QString text,
+         QJSValue done) -> QCoro::Task<> {
+        const bool ok = self ? co_await self->saveMessage(id, text) : false;
+        if (done.isCallable()) done.call({QJSValue(ok)});
+      }(this, id, text, done),
+      "reaction message");
 }
 
 QVariantMap LibraryScreenState::rowOf(const QString& key) const {

@@ -97,7 +97,8 @@ QList<LibrarySearchRow> librarySearchRows(const LibraryState& state, const QStri
       [&texts](LibraryListenFilter status) { return librarySearchStatusLabel(status, texts); },
       [&vocabulary](Vibe vibe) { return localizedLabel(vibe, vocabulary); });
   for (const LibrarySearchPick& pick : offered) rows.append(LibrarySearchRow{pick});
-  if (!text.trimmed().isEmpty() && state.view == LibraryView::library) rows.append(LibrarySearchRow{});
+  if (!text.trimmed().isEmpty() && state.view == LibraryView::library)
+    rows.append(LibrarySearchRow{});
   return rows;
 }
 
@@ -146,7 +147,8 @@ LibrarySearchFieldModel::LibrarySearchFieldModel(QQuickItem* parent) : QQuickIte
 void LibrarySearchFieldModel::componentComplete() {
   QQuickItem::componentComplete();
   _scope = findScope<LibraryScope>(this);
-  if (_scope) connect(_scope, &LibraryScope::stateChanged, this, &LibrarySearchFieldModel::_refresh);
+  if (_scope)
+    connect(_scope, &LibraryScope::stateChanged, this, &LibrarySearchFieldModel::_refresh);
   _refresh();
 }
 
@@ -194,9 +196,8 @@ QVariantList LibrarySearchFieldModel::rows() const {
     if (row.pick) {
       out.append(describe(*row.pick, texts));
     } else {
-      out.append(QVariantMap{{"kind", "archive"},
-                             {"title", texts.librarySearchInArchive()},
-                             {"glyph", "archive"}});
+      out.append(QVariantMap{
+          {"kind", "archive"}, {"title", texts.librarySearchInArchive()}, {"glyph", "archive"}});
     }
   }
   return out;
@@ -209,7 +210,9 @@ QVariantList LibrarySearchFieldModel::chips() const {
   return out;
 }
 
-QString LibrarySearchFieldModel::query() const { return _state().query; }
+QString LibrarySearchFieldModel::query() const {
+  return _state().query;
+}
 
 bool LibrarySearchFieldModel::archiveView() const {
   return _state().view == LibraryView::archive;
@@ -277,14 +280,15 @@ void LibrarySearchFieldModel::clearText() {
 
 bool LibrarySearchFieldModel::key(int key, int modifiers, bool repeat) {
   using Act = LibrarySearchKeyOutcome::Act;
-  const LibrarySearchKeyOutcome out = librarySearchKey({.key = key,
-                                                        .shift = bool(modifiers & Qt::ShiftModifier),
-                                                        .repeat = repeat,
-                                                        .rows = int(_rows.size()),
-                                                        .lit = _lit,
-                                                        .textEmpty = _text.isEmpty(),
-                                                        .chips = !_state().picks.isEmpty(),
-                                                        .armed = _armed});
+  const LibrarySearchKeyOutcome out =
+      librarySearchKey({.key = key,
+                        .shift = bool(modifiers & Qt::ShiftModifier),
+                        .repeat = repeat,
+                        .rows = int(_rows.size()),
+                        .lit = _lit,
+                        .textEmpty = _text.isEmpty(),
+                        .chips = !_state().picks.isEmpty(),
+                        .armed = _armed});
   if (!out.handled) return false;
   _lit = out.lit;
   _armed = out.armed;

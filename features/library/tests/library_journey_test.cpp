@@ -12,9 +12,9 @@
 #include "features/library/screen/library_search_field_model.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "tests/support/context_menu_rows.h"
+#include "tests/support/frame_waits.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
-#include "tests/support/frame_waits.h"
 
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
@@ -34,7 +34,9 @@ struct Journey : lyrette::testing::MockApp {
           lyrette::testing::run(store.setBool("mock.session", true));
         }) {}
   QQuickWindow& window() { return *host.root()->window(); }
-  LibraryScreenState* screen() { return qobject_cast<LibraryScreenState*>(find("libraryScreenState")); }
+  LibraryScreenState* screen() {
+    return qobject_cast<LibraryScreenState*>(find("libraryScreenState"));
+  }
   const LibraryState& library() { return LibraryScope::stateOf(screen()); }
   void type(const QString& text) {
     for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());
@@ -135,9 +137,8 @@ class LibraryJourneyTest : public QObject {
     input->forceActiveFocus();
     QTRY_VERIFY(field->focused());
     app.type("from:" + name.left(3).toLower());
-    QTRY_VERIFY_WITH_TIMEOUT(!field->rows().isEmpty() &&
-                                 field->rows().first().toMap().value("kind") == "sender",
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !field->rows().isEmpty() && field->rows().first().toMap().value("kind") == "sender", 10000);
     QTest::keyClick(&app.window(), Qt::Key_Tab);
     QTRY_COMPARE_WITH_TIMEOUT(app.library().picks.size(), 1, 5000);
     QCOMPARE(app.library().picks.first().kind, LibrarySearchPickKind::sender);
@@ -146,9 +147,10 @@ class LibraryJourneyTest : public QObject {
       const LibraryState library = app.library();
       if (!library.found.has_value() || library.picks.isEmpty()) return false;
       const auto shown = library.libraryEntries();
-      return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [&](const LibraryShare& s) {
-        return s.from.id == library.picks.first().person->id;
-      });
+      return !shown.isEmpty() &&
+             std::all_of(shown.begin(), shown.end(), [&](const LibraryShare& s) {
+               return s.from.id == library.picks.first().person->id;
+             });
     };
     QTRY_VERIFY_WITH_TIMEOUT(onlyFromPick(), 10000);
 
@@ -224,8 +226,7 @@ class LibraryJourneyTest : public QObject {
     const std::function<void(QQuickItem*)> findTitle = [&](QQuickItem* item) {
       // A text item, or the label of a text the card paints.
       shown = shown || ((item->inherits("QQuickText") || item->objectName() == "cardTitle") &&
-                        item->isVisible() &&
-                        item->property("text").toString() == shownTitle);
+                        item->isVisible() && item->property("text").toString() == shownTitle);
       for (QQuickItem* below : item->childItems()) findTitle(below);
     };
     findTitle(card);
@@ -234,9 +235,9 @@ class LibraryJourneyTest : public QObject {
     QVERIFY(lyrette::testing::chooseMenuRow(app.window(), "Archive"));
     Toaster* toaster = Toaster::of(screen);
     QVERIFY(toaster);
-    QTRY_VERIFY_WITH_TIMEOUT(toaster->count() > 0 &&
-                                 toaster->textAt(toaster->count() - 1) == "Moved to the archive",
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        toaster->count() > 0 && toaster->textAt(toaster->count() - 1) == "Moved to the archive",
+        10000);
     QTRY_COMPARE_WITH_TIMEOUT(screen->rows()->indexOf(id), -1, 5000);
     // The Undo of the archive's own toast.
     const auto undoOf = [&]() -> QQuickItem* {
@@ -257,7 +258,8 @@ class LibraryJourneyTest : public QObject {
 
     // The archive view and back.
     screen->selectView(true);
-    QTRY_VERIFY_WITH_TIMEOUT(screen->archiveView() && app.library().archiveType == StateType::success, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        screen->archiveView() && app.library().archiveType == StateType::success, 10000);
     QVERIFY(app.find("archiveList")->isVisible() || screen->block() != int(LibraryBlock::rows));
     screen->selectView(false);
     QTRY_VERIFY(!screen->archiveView());

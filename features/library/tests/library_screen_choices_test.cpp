@@ -13,7 +13,9 @@ namespace {
 
 using testing::letter;
 
-const AppLocalizations& english() { return AppLocalizations::lookup(QLocale(QStringLiteral("en"))); }
+const AppLocalizations& english() {
+  return AppLocalizations::lookup(QLocale(QStringLiteral("en")));
+}
 
 LibraryState stateWith(QList<LibraryShare> entries, StateType type = StateType::success) {
   LibraryState state;
@@ -79,8 +81,7 @@ TEST(LibraryBodyChoiceTest, ChoosesTheBodyInOrder) {
       {"archive search found nothing", archiveSearchEmpty, LibraryBlock::searchEmpty},
       {"archive shown while the library failed", archiveShown, LibraryBlock::rows},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(LibraryBodyChoice::of(c.state), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(LibraryBodyChoice::of(c.state), c.expected) << c.name;
 }
 
 TEST(LibraryBodyChoiceTest, SearchEmptyTextNamesTheOperatorsInUseInOrder) {
@@ -122,8 +123,8 @@ TEST(LibraryRowsTest, ArchiveGroupsByDayWithTheFutureUnderToday) {
     else
       shape << row.letter->id + (row.first ? "*" : "") + (row.departing ? "~" : "");
   }
-  EXPECT_EQ(shape, QStringList({"Today", "future*", "today", "Yesterday", "yesterday*",
-                                "This week", "week*~", "Earlier", "old*", "older"}));
+  EXPECT_EQ(shape, QStringList({"Today", "future*", "today", "Yesterday", "yesterday*", "This week",
+                                "week*~", "Earlier", "old*", "older"}));
 }
 
 TEST(LibraryRowsTest, LibraryRowsFollowTheSortWithOnlyTheFirstMarked) {
@@ -138,7 +139,8 @@ TEST(LibraryRowsTest, LibraryRowsFollowTheSortWithOnlyTheFirstMarked) {
 TEST(LibraryPillCountTest, CountsUnreadLettersBeyondTheTailOnly) {
   LibraryShare mine = letter("mine", 5);
   mine.from.id = "me";
-  LibraryState state = stateWith({letter("a", 1), letter("b", 2), letter("c", 3), letter("d", 4), mine});
+  LibraryState state =
+      stateWith({letter("a", 1), letter("b", 2), letter("c", 3), letter("d", 4), mine});
   // Newest first: mine(5), d(4), c(3), b(2), a(1); c is read.
   const ReadMarks marks(SeqRanges::of({3}), {});
   EXPECT_EQ(libraryUnseenBeyondTail(state, &marks, 3), 1) << "mine never counts, c is read";
@@ -171,12 +173,16 @@ TEST(LibraryCardActionsTest, MenuEntriesFollowTheSenderAndTheItem) {
     QStringList expected;
   };
   const QList<Case> cases{
-      {"a friend's letter", friendly, {"Open in...", "Reply with a track", "Forward", "Archive", "Report"}},
-      {"a failed link", failed,
+      {"a friend's letter",
+       friendly,
+       {"Open in...", "Reply with a track", "Forward", "Archive", "Report"}},
+      {"a failed link",
+       failed,
        {"Open in...", "Try again", "Reply with a track", "Forward", "Archive", "Report"}},
       {"a deleted sender", gone, {"Open in...", "Forward", "Archive", "Report"}},
       {"a letter to oneself", self, {"Open in...", "Forward", "Archive"}},
-      {"an archived letter", archived,
+      {"an archived letter",
+       archived,
        {"Open in...", "Reply with a track", "Forward", "Unarchive", "Report"}},
   };
   for (const Case& c : cases) EXPECT_EQ(labels(c.letter), c.expected) << c.name;
@@ -218,7 +224,8 @@ TEST(LibraryEntryIndexTest, ANarrowedHalfThroughTheIndexIsTheHalfOfAFullPass) {
 
   LibraryEntryIndex index;
   for (const LibraryView view : {LibraryView::library, LibraryView::archive}) {
-    for (const LibrarySortDirection sort : {LibrarySortDirection::desc, LibrarySortDirection::asc}) {
+    for (const LibrarySortDirection sort :
+         {LibrarySortDirection::desc, LibrarySortDirection::asc}) {
       SCOPED_TRACE(int(view) * 2 + int(sort));
       state.sortDirection = sort;
       const QList<const LibraryShare*> passed = state.shownLetters(view);
@@ -230,7 +237,8 @@ TEST(LibraryEntryIndexTest, ANarrowedHalfThroughTheIndexIsTheHalfOfAFullPass) {
   LibraryState moved = state;
   std::reverse(moved.entries.begin(), moved.entries.end());
   QStringList ids;
-  for (const LibraryShare* shown : moved.shownLetters(LibraryView::library, &index)) ids << shown->id;
+  for (const LibraryShare* shown : moved.shownLetters(LibraryView::library, &index))
+    ids << shown->id;
   QStringList passedIds;
   for (const LibraryShare* shown : moved.shownLetters(LibraryView::library)) passedIds << shown->id;
   EXPECT_EQ(ids, passedIds);
@@ -305,10 +313,10 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
     int reset;
   } steps[] = {
       {"all", all, 0},
-      {"every fifth", found(5, 0), 1},               // eighty runs leave
-      {"every tenth of those", found(10, 0), 0},     // forty
+      {"every fifth", found(5, 0), 1},            // eighty runs leave
+      {"every tenth of those", found(10, 0), 0},  // forty
       {"every fifth again", found(5, 0), 0},
-      {"others", found(5, 2), 1},                    // no row stays
+      {"others", found(5, 2), 1},  // no row stays
       {"cleared", all, 1},
       {"the first half", found(1, 200), 0},
       {"archive", archive, -1},
@@ -321,18 +329,17 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
   QStringList mirror;
   QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
                    [&](const QModelIndex&, int first, int last) {
-                     for (int row = first; row <= last; ++row) mirror.insert(row, model.keys()[row]);
+                     for (int row = first; row <= last; ++row)
+                       mirror.insert(row, model.keys()[row]);
                    });
-  QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-                   [&](const QModelIndex&, int first, int last) {
-                     mirror.remove(first, last - first + 1);
-                   });
+  QObject::connect(
+      &model, &QAbstractItemModel::rowsRemoved, &model,
+      [&](const QModelIndex&, int first, int last) { mirror.remove(first, last - first + 1); });
   QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
                    [&](const QModelIndex&, int from, int, const QModelIndex&, int to) {
                      mirror.move(from, to > from ? to - 1 : to);
                    });
-  QObject::connect(&model, &QAbstractItemModel::modelReset, &model,
-                   [&] { mirror = model.keys(); });
+  QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [&] { mirror = model.keys(); });
   QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);

@@ -1,13 +1,13 @@
 // The library screen in a real (offscreen) window over the real library scope and controller,
 // talking to a loopback server: the feed's rows, the archive and its Undo, the held reaction
 // note, the search field's chips from the keyboard and the new-arrivals pill's label.
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QPointer>
 #include <QSignalSpy>
+#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include "core/app/l10n/controllers/locale_controller.h"
@@ -298,7 +298,8 @@ TEST_F(LibraryScreenViewTest, ARowHandedAnotherLetterShowsThatLetterWhole) {
     auto* section = panel->property("messageSection").value<QQuickItem*>();
     ASSERT_EQ(section != nullptr, i % 2 == 0);
     if (!section) continue;
-    const QString text = section->property("field").value<QQuickItem*>()->property("text").toString();
+    const QString text =
+        section->property("field").value<QQuickItem*>()->property("text").toString();
     EXPECT_EQ(text, i == 2 ? QStringLiteral("held back") : QStringLiteral("message %1").arg(i));
   }
   EXPECT_GE(shown, 3);
@@ -359,7 +360,8 @@ TEST_F(LibraryScreenViewTest, TheArchiveViewGroupsByDay) {
   QStringList headers;
   for (const LibraryRow& row : screen().rows()->rows())
     headers << (row.header ? toString(*row.header) : row.letter->id);
-  EXPECT_EQ(headers, QStringList({"RelativeDateBucket.today", "new", "RelativeDateBucket.longAgo", "old"}));
+  EXPECT_EQ(headers,
+            QStringList({"RelativeDateBucket.today", "new", "RelativeDateBucket.longAgo", "old"}));
   EXPECT_TRUE(find("archiveList")->isVisible());
   EXPECT_FALSE(find("libraryFeed")->isVisible());
   EXPECT_EQ(find("newArrivals")->property("count").toInt(), 0);
@@ -391,9 +393,7 @@ TEST_F(LibraryScreenViewTest, ScrollingTheArchiveHandsItsRowsOn) {
   };
   watchCards();
   // Down to the end, which the list learns as it builds the rows.
-  const auto end = [list] {
-    return list->property("contentHeight").toDouble() - list->height();
-  };
+  const auto end = [list] { return list->property("contentHeight").toDouble() - list->height(); };
   for (double y = 0; y <= end(); y += 120) {
     list->setProperty("contentY", y);
     QCoreApplication::processEvents();

@@ -35,7 +35,10 @@ DepartingRow {
             visible: !feedRow.first
             width: parent.width
             height: visible ? 17 : 0
-            Hairline { y: 8; width: parent.width }
+            Hairline {
+                y: 8
+                width: parent.width
+            }
         }
         ContentColumn {
             width: parent.width
@@ -50,7 +53,10 @@ DepartingRow {
             visible: feedRow.first
             width: parent.width
             height: visible ? 17 : 0
-            Hairline { y: 8; width: parent.width }
+            Hairline {
+                y: 8
+                width: parent.width
+            }
         }
     }
 

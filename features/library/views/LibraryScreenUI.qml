@@ -26,8 +26,10 @@ Item {
         anchors.centerIn: parent
         visible: shows
         active: false
-        onShowsChanged: if (shows) active = true
-        Component.onCompleted: if (shows) active = true
+        onShowsChanged: if (shows)
+            active = true
+        Component.onCompleted: if (shows)
+            active = true
     }
 
     // The space's signals.
@@ -233,14 +235,18 @@ Item {
                                     variant: "outline"
                                     accessibleName: LocaleScope.texts.commonSendTrack
                                     action: () => uiState.sendTrack()
-                                    ButtonLabel { text: LocaleScope.texts.commonSendTrack }
+                                    ButtonLabel {
+                                        text: LocaleScope.texts.commonSendTrack
+                                    }
                                 }
                                 KitButton {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     variant: "ghost"
                                     accessibleName: LocaleScope.texts.inviteFlowInvited
                                     action: () => uiState.openInvites()
-                                    ButtonLabel { text: LocaleScope.texts.inviteFlowInvited }
+                                    ButtonLabel {
+                                        text: LocaleScope.texts.inviteFlowInvited
+                                    }
                                 }
                             }
                         }
@@ -272,7 +278,9 @@ Item {
                                 variant: "outline"
                                 accessibleName: LocaleScope.texts.commonClearFilters
                                 action: () => uiState.clearSearch()
-                                ButtonLabel { text: LocaleScope.texts.commonClearFilters }
+                                ButtonLabel {
+                                    text: LocaleScope.texts.commonClearFilters
+                                }
                             }
                         }
                     }

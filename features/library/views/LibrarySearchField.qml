@@ -85,8 +85,11 @@ Item {
                 width: model.archiveView ? 0 : sortButton.implicitWidth
                 height: sortButton.implicitHeight
                 clip: true
-                Behavior on width {
-                    NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic }
+                Behavior on width  {
+                    NumberAnimation {
+                        duration: Motion.reduced ? 0 : 200
+                        easing.type: Easing.OutCubic
+                    }
                 }
                 SearchPillGlyph {
                     id: sortButton
@@ -127,8 +130,11 @@ Item {
         enabled: shown
         height: Math.min(column.implicitHeight, 7 * (UserAvatarSize.Compact + 16)) + 24
         clip: true
-        Behavior on opacity {
-            NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: suggestionList.shown ? Easing.OutCubic : Easing.InCubic }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: Motion.reduced ? 0 : 200
+                easing.type: suggestionList.shown ? Easing.OutCubic : Easing.InCubic
+            }
         }
         Accessible.role: Accessible.List
 
@@ -153,7 +159,10 @@ Item {
                     leadingSide: UserAvatarSize.Compact
                     leading: LibrarySearchPickGlyph {
                         inRow: true
-                        pick: suggestion.modelData.kind === "archive" ? { kind: "archive", glyph: "archive" } : suggestion.modelData
+                        pick: suggestion.modelData.kind === "archive" ? {
+                            "kind": "archive",
+                            "glyph": "archive"
+                        } : suggestion.modelData
                         ground: suggestion.lit ? AppThemeContext.colors.onPrimaryContainer : AppThemeContext.colors.onSurfaceVariant
                     }
                 }

@@ -113,7 +113,8 @@ QCoro::Task<> MailStateController::refresh() {
       [this]() -> QCoro::Task<> {
         const QPointer<MailStateController> self(this);
         co_await _syncMail(true);
-        if (self) logMail(QStringLiteral("Refreshed %1 correspondents").arg(state().friends.size()));
+        if (self)
+          logMail(QStringLiteral("Refreshed %1 correspondents").arg(state().friends.size()));
       },
       whileAlive([this](std::exception_ptr error) { _setError(std::move(error)); }));
 }
@@ -169,7 +170,7 @@ QCoro::Task<bool> MailStateController::togglePin(QString correspondentId) {
   Body<bool> request = [api, id, pinned]() -> QCoro::Task<bool> {
     co_await api->setCorrespondentPinned(id, pinned);
     logMail(QStringLiteral("Pin toggled on %1 -> %2")
-            .arg(id, pinned ? QStringLiteral("true") : QStringLiteral("false")));
+                .arg(id, pinned ? QStringLiteral("true") : QStringLiteral("false")));
     co_return true;
   };
   ErrorCallback onError =

@@ -38,8 +38,9 @@ QJSValue BlockOffers::offer(QQuickItem* view, BlockAction block) {
   QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
   // The sheet awaits a promise of the answer.
   return engine
-      ->evaluate(QStringLiteral("(function (offers, token) { return function () { return new "
-                                "Promise(function (resolve) { offers.run(token, resolve); }); }; })"))
+      ->evaluate(
+          QStringLiteral("(function (offers, token) { return function () { return new "
+                         "Promise(function (resolve) { offers.run(token, resolve); }); }; })"))
       .call({engine->newQObject(this), token});
 }
 
@@ -73,15 +74,13 @@ MailActionPorts mailActionPortsOf(QQuickItem* view, MailScope* mailScope, MailSh
     if (!self || !qmlEngine(self)) return;
     const QJSValue offer = offers ? offers->offer(self, std::move(block)) : QJSValue();
     ModerationViews views;
-    views.showReportSheet(self, kind == ReportTargetKind::user ? QStringLiteral("user")
-                                                               : QStringLiteral("share"),
-                          offer, person, targetId);
+    views.showReportSheet(
+        self, kind == ReportTargetKind::user ? QStringLiteral("user") : QStringLiteral("share"),
+        offer, person, targetId);
   };
   if (shellPort) {
     const QPointer<MailShellPort> port = shellPort;
-    ports.openConversationId = [port] {
-      return port ? port->openConversationId() : std::nullopt;
-    };
+    ports.openConversationId = [port] { return port ? port->openConversationId() : std::nullopt; };
     ports.resetMailSpace = [port] {
       if (port) port->resetToRoot();
     };

@@ -200,8 +200,7 @@ void MailFriendSearch::_adopt(const QList<Correspondent>& friends) {
 void MailFriendSearch::_fold() {
   if (!_folded.empty() || _friends.isEmpty()) return;
   _folded.reserve(size_t(_friends.size()));
-  for (const Correspondent& each : std::as_const(_friends))
-    _folded.push_back(folded(each));
+  for (const Correspondent& each : std::as_const(_friends)) _folded.push_back(folded(each));
 }
 
 const std::vector<qsizetype>& MailFriendSearch::_listedOrder() {

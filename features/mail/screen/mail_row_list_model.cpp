@@ -18,7 +18,8 @@ const QHash<QString, int>& MailRowListModel::Rows::lookup() const {
   if (!at) {
     at.emplace();
     at->reserve(qsizetype(entries.size()));
-    for (size_t row = 0; row < entries.size(); ++row) at->insert(entries[row].friend_->id, int(row));
+    for (size_t row = 0; row < entries.size(); ++row)
+      at->insert(entries[row].friend_->id, int(row));
   }
   return *at;
 }
@@ -128,8 +129,7 @@ void MailRowListModel::setCatalog(const AppLocalizations* catalog) {
 const MailRowListModel::Entry* MailRowListModel::entryOf(const QModelIndex& index) const {
   if (!index.isValid() || index.row() >= count()) return nullptr;
   if (!applying()) {
-    return size_t(index.row()) < _now.entries.size() ? &_now.entries[size_t(index.row())]
-                                                     : nullptr;
+    return size_t(index.row()) < _now.entries.size() ? &_now.entries[size_t(index.row())] : nullptr;
   }
   // Between the old list and the new one, rows are found by their key.
   const QString& key = keys().at(index.row());

@@ -160,7 +160,7 @@ MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
   const QList<Correspondent>& friends = placing.friends;
   const bool filtering = state.isFiltering();
   if (!filtering && state.self) placing.self = selfRowOf(*state.self, openId, texts);
-  const std::vector<qsizetype> order = search              ? search->order(state, first)
+  const std::vector<qsizetype> order = search      ? search->order(state, first)
                                        : filtering ? state.matchingOrder(first)
                                                    : state.listOrder(first);
   placing.places.reserve(order.size());

@@ -120,7 +120,7 @@ struct MailListLayout {
   bool searchField = false;  // else the chrome band
   bool searchEmpty = false;  // the search-empty block instead of everything below the field
   bool rows = false;
-  bool offer = false;        // the notification offer's place below the rows
+  bool offer = false;  // the notification offer's place below the rows
   bool emptyMail = false;
 
   bool operator==(const MailListLayout&) const = default;

@@ -135,8 +135,7 @@ void MailScreenState::resolveScopes() {
     _connections.push_back(connect(scope, SIGNAL(stateChanged()), this, SLOT(recompute())));
     // Feature scopes also tell when their controller is made.
     if (scope->metaObject()->indexOfSignal("controllerChanged()") >= 0) {
-      _connections.push_back(
-          connect(scope, SIGNAL(controllerChanged()), this, SLOT(recompute())));
+      _connections.push_back(connect(scope, SIGNAL(controllerChanged()), this, SLOT(recompute())));
     }
   }
   recompute();
@@ -149,7 +148,7 @@ void MailScreenState::recompute() {
     library = MailNewsLibrary{shown->stateType, shown->entries};
   }
   const MailNews news(library, ReadMarksScope::maybeStateOf(this));
-  const std::optional<QString> openId = _sample                ? _sample->openId
+  const std::optional<QString> openId = _sample                  ? _sample->openId
                                         : _masterDetail && _port ? _port->openConversationId()
                                                                  : std::nullopt;
   const AppLocalizations& catalog = LocaleScope::catalogOf(this);

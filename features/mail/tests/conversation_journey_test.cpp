@@ -194,8 +194,8 @@ class ConversationJourneyTest : public QObject {
 
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(row));
     QTRY_COMPARE(heroes->flying(), 1);
-    const Correspondent maya = *Routes::correspondentOf(
-        ShellSpacesScope::maybeOf(app.shell())->mail().stack().last());
+    const Correspondent maya =
+        *Routes::correspondentOf(ShellSpacesScope::maybeOf(app.shell())->mail().stack().last());
     QPointer<QQuickItem> shuttle = heroes->shuttleOf(conversationHeroTag(maya.id));
     QVERIFY(shuttle);
     QQuickItem* overlay = shuttle->parentItem()->parentItem();
@@ -254,8 +254,8 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(at - letters.begin() < unread->unreadCount);
     QCOMPARE(at->direction, ConversationDirection::received);
     QQuickItem* divider = nullptr;
-    QTRY_VERIFY(app.itemOf(first) &&
-                (divider = findItem(app.itemOf(first), "unreadDivider")) && divider->isVisible());
+    QTRY_VERIFY(app.itemOf(first) && (divider = findItem(app.itemOf(first), "unreadDivider")) &&
+                divider->isVisible());
     // On screen.
     QTRY_VERIFY(divider->mapToScene(QPointF(0, 0)).y() >= 0 &&
                 divider->mapToScene(QPointF(0, divider->height())).y() <= app.window().height());
@@ -351,8 +351,8 @@ class ConversationJourneyTest : public QObject {
     // Scrolled up by the wheel, past 400 px from the tail: the button shows.
     const QPoint inside = centreOf(feed);
     for (int i = 0; i < 20 && feed->property("scrollOffset").toDouble() <= 450; ++i) {
-      QWheelEvent wheel(inside, app.window().mapToGlobal(inside), {}, QPoint(0, 120),
-                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QWheelEvent wheel(inside, app.window().mapToGlobal(inside), {}, QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
       QCoreApplication::sendEvent(&app.window(), &wheel);
       QVERIFY(waitForRefreshes(app.window(), 1));
     }
@@ -484,10 +484,10 @@ class ConversationJourneyTest : public QObject {
     QTRY_VERIFY(input && input->hasActiveFocus());
     QTest::keyClick(&app.window(), Qt::Key_Return, Qt::ControlModifier);
     // The letter is in the thread, newest, drawn at the tail above the field.
-    QTRY_VERIFY_WITH_TIMEOUT(!app.thread().items.isEmpty() &&
-                                 app.thread().items.first().media.core().name == title &&
-                                 app.thread().items.first().direction == ConversationDirection::sent,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !app.thread().items.isEmpty() && app.thread().items.first().media.core().name == title &&
+            app.thread().items.first().direction == ConversationDirection::sent,
+        10000);
     const QString sent = app.thread().items.first().id;
     QTRY_VERIFY(screen->feed()->geometry().atTail() && app.itemOf(sent));
     QTRY_VERIFY(app.sceneBottomOf(app.itemOf(sent)) <=
@@ -525,9 +525,9 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(app.find("conversationCapsule")->property("inChain").toBool());
     // Letters outside the chain are dimmed.
     for (const ConversationItem& letter : app.thread().items) {
-      const bool inChain = letter.id == reply->id || letter.id == *reply->replyToShareId ||
-                           (reply->rootId && (letter.id == *reply->rootId ||
-                                              letter.rootId == reply->rootId));
+      const bool inChain =
+          letter.id == reply->id || letter.id == *reply->replyToShareId ||
+          (reply->rootId && (letter.id == *reply->rootId || letter.rootId == reply->rootId));
       if (!inChain) {
         QVERIFY(screen->rowOf(letter.id).value("dimmed").toBool());
         break;
@@ -552,8 +552,10 @@ class ConversationJourneyTest : public QObject {
     std::optional<Correspondent> other;
     for (const Correspondent& row : app.mail().friends) {
       if (row.isSelf) continue;
-      if (row.unreadCount > 0 && !unread) unread = row;
-      else if (!other) other = row;
+      if (row.unreadCount > 0 && !unread)
+        unread = row;
+      else if (!other)
+        other = row;
     }
     QVERIFY(unread && other);
     QHash<QString, int> writes;
@@ -569,11 +571,12 @@ class ConversationJourneyTest : public QObject {
     // opening's own mark of the thread, when that went out before the feed came to rest).
     const MockWorld& world = app.dependencies().scenario.get()->world();
     const QList<ConversationItem> letters = app.thread().items;
-    const qint64 oldestUnread = screen->rowOf(screen->unreadFrom()).isEmpty()
-                                    ? 0
-                                    : std::find_if(letters.cbegin(), letters.cend(), [&](const auto& l) {
-                                        return l.id == screen->unreadFrom();
-                                      })->seq;
+    const qint64 oldestUnread =
+        screen->rowOf(screen->unreadFrom()).isEmpty()
+            ? 0
+            : std::find_if(letters.cbegin(), letters.cend(), [&](const auto& l) {
+                return l.id == screen->unreadFrom();
+              })->seq;
     QVERIFY(oldestUnread > 0);
     QTRY_VERIFY_WITH_TIMEOUT(world.conversationRead(unread->id) &&
                                  world.conversationRead(unread->id)->contains(oldestUnread) &&

@@ -48,7 +48,9 @@ ReadMarksState marksSeeing(std::initializer_list<qint64> seenInbox,
                         .seenReactions = std::move(reactions)};
 }
 
-const AppLocalizations& english() { return AppLocalizations::lookup(QLocale(QLocale::English)); }
+const AppLocalizations& english() {
+  return AppLocalizations::lookup(QLocale(QLocale::English));
+}
 
 class ReadingTest : public ::testing::Test {
  protected:
@@ -107,22 +109,71 @@ TEST_F(ReadingTest, OpeningDecisionCases) {
   const std::vector<Case> cases{
       {"field height unknown", readThread(), allRead, false, true, 0, {}, {}, false, false},
       {"no letters", {}, allRead, false, true, 60, {}, {}, false, false},
-      {"self thread restores and settles", readThread(), allRead, true, false, 60, restored, {},
+      {"self thread restores and settles",
+       readThread(),
+       allRead,
+       true,
+       false,
+       60,
+       restored,
+       {},
        true},
       {"no read-marks scope", readThread(), std::nullopt, false, false, 60, restored, {}, true},
-      {"read marks failed", readThread(), marksSeeing({}, StateType::failure), false, false, 60,
-       restored, {}, true},
-      {"read marks loading stays open", readThread(), marksSeeing({}, StateType::loading), false,
-       false, 60, restored, {}, false},
+      {"read marks failed",
+       readThread(),
+       marksSeeing({}, StateType::failure),
+       false,
+       false,
+       60,
+       restored,
+       {},
+       true},
+      {"read marks loading stays open",
+       readThread(),
+       marksSeeing({}, StateType::loading),
+       false,
+       false,
+       60,
+       restored,
+       {},
+       false},
       {"newest run of unread received", mixedThread(), marksSeeing({}), false, false, 60,
        FeedPlacement(2, 0.0), QString("r7"), true},
-      {"unseen reaction on the newest letter", withReaction(0), allRead, false, false, 60,
-       FeedPlacement::tail(), {}, true},
-      {"unseen reaction on an older letter", withReaction(2), allRead, false, false, 60,
-       FeedPlacement(2, 0.3), {}, true},
-      {"seen reaction, first load pending", withReaction(2),
-       marksSeeing({102, 104}, StateType::success, {"s3"}), false, false, 60, restored, {}, false},
-      {"nothing new after the first load", readThread(), allRead, false, true, 60, restored, {},
+      {"unseen reaction on the newest letter",
+       withReaction(0),
+       allRead,
+       false,
+       false,
+       60,
+       FeedPlacement::tail(),
+       {},
+       true},
+      {"unseen reaction on an older letter",
+       withReaction(2),
+       allRead,
+       false,
+       false,
+       60,
+       FeedPlacement(2, 0.3),
+       {},
+       true},
+      {"seen reaction, first load pending",
+       withReaction(2),
+       marksSeeing({102, 104}, StateType::success, {"s3"}),
+       false,
+       false,
+       60,
+       restored,
+       {},
+       false},
+      {"nothing new after the first load",
+       readThread(),
+       allRead,
+       false,
+       true,
+       60,
+       restored,
+       {},
        true},
   };
   for (const auto& c : cases) {
@@ -174,7 +225,9 @@ TEST_F(ReadingTest, RestoringFindsTheLetterOrTheNextOlderAndSkipsReplies) {
   };
   const std::vector<Case> cases{
       {"same letter keeps its offset", {4, -30.5}, false, FeedPlacement(1, 0.0, -30.5)},
-      {"a gone letter gives the next older at offset 0", {7, 40}, false,
+      {"a gone letter gives the next older at offset 0",
+       {7, 40},
+       false,
        FeedPlacement(0, 0.0, 0.0)},
       {"older than every letter", {0, 10}, false, std::nullopt},
       {"a reply context never restores", {4, 10}, true, std::nullopt},
@@ -236,16 +289,17 @@ TEST(ConversationReadingSeen, ReportsOnlySentUnreadReactionsInsideTheRanges) {
       reacted(letter("s2", Dir::sent, 2), Reaction::maybe, true)};
   EXPECT_EQ(ConversationReading::seenReactions(letters, SeqRanges::span(4, 9)),
             (QStringList{"s9", "s5"}));
-  EXPECT_EQ(ConversationReading::seenReactions(letters, SeqRanges(std::vector<SeqRange>{
-                                                            {1, 2}, {6, 8}})),
-            QStringList{"s2"});
+  EXPECT_EQ(
+      ConversationReading::seenReactions(letters, SeqRanges(std::vector<SeqRange>{{1, 2}, {6, 8}})),
+      QStringList{"s2"});
   EXPECT_TRUE(ConversationReading::seenReactions(letters, {}).isEmpty());
 }
 
 TEST_F(ReadingTest, JumpButtonCountReactionAndVisibility) {
-  const QList<ConversationItem> letters{
-      letter("r9", Dir::received, 9, 109), reacted(letter("s8", Dir::sent, 8), Reaction::fire, true),
-      letter("r7", Dir::received, 7, 107), letter("r6", Dir::received, 6, 106)};
+  const QList<ConversationItem> letters{letter("r9", Dir::received, 9, 109),
+                                        reacted(letter("s8", Dir::sent, 8), Reaction::fire, true),
+                                        letter("r7", Dir::received, 7, 107),
+                                        letter("r6", Dir::received, 6, 106)};
   auto beyond = [](int n) { return FeedGeometry(n, n == 0, {}, std::nullopt, std::nullopt, 1, 9); };
   struct Case {
     const char* name;
@@ -258,22 +312,70 @@ TEST_F(ReadingTest, JumpButtonCountReactionAndVisibility) {
     JumpBadge badge;
   };
   const std::vector<Case> cases{
-      {"unseen letters counted", 3, marksSeeing({}), false, false, false,
-       {true, 2, std::nullopt}, {JumpBadge::Kind::count, 2}},
-      {"reaction when no letter is unseen", 3, marksSeeing({109, 107}), false, false, false,
-       {true, 0, Reaction::fire}, {JumpBadge::Kind::reaction, 0, Reaction::fire}},
-      {"a seen reaction is not shown", 3, marksSeeing({109, 107}, StateType::success, {"s8"}),
-       false, false, false, {false, 0, std::nullopt}, {}},
-      {"only letters beyond the tail count", 1, marksSeeing({}), false, false, false,
-       {true, 1, std::nullopt}, {JumpBadge::Kind::count, 1}},
-      {"away from the tail with nothing unseen", 0, marksSeeing({}), false, true, false,
-       {true, 0, std::nullopt}, {}},
-      {"hidden in a chain", 3, marksSeeing({}), false, true, true, {false, 2, std::nullopt},
+      {"unseen letters counted",
+       3,
+       marksSeeing({}),
+       false,
+       false,
+       false,
+       {true, 2, std::nullopt},
        {JumpBadge::Kind::count, 2}},
-      {"marks loading count nothing", 1, marksSeeing({}, StateType::loading), false, false,
-       false, {false, 0, std::nullopt}, {}},
-      {"self thread shows no count", 3, marksSeeing({}), true, false, false,
-       {true, 0, Reaction::fire}, {JumpBadge::Kind::reaction, 0, Reaction::fire}},
+      {"reaction when no letter is unseen",
+       3,
+       marksSeeing({109, 107}),
+       false,
+       false,
+       false,
+       {true, 0, Reaction::fire},
+       {JumpBadge::Kind::reaction, 0, Reaction::fire}},
+      {"a seen reaction is not shown",
+       3,
+       marksSeeing({109, 107}, StateType::success, {"s8"}),
+       false,
+       false,
+       false,
+       {false, 0, std::nullopt},
+       {}},
+      {"only letters beyond the tail count",
+       1,
+       marksSeeing({}),
+       false,
+       false,
+       false,
+       {true, 1, std::nullopt},
+       {JumpBadge::Kind::count, 1}},
+      {"away from the tail with nothing unseen",
+       0,
+       marksSeeing({}),
+       false,
+       true,
+       false,
+       {true, 0, std::nullopt},
+       {}},
+      {"hidden in a chain",
+       3,
+       marksSeeing({}),
+       false,
+       true,
+       true,
+       {false, 2, std::nullopt},
+       {JumpBadge::Kind::count, 2}},
+      {"marks loading count nothing",
+       1,
+       marksSeeing({}, StateType::loading),
+       false,
+       false,
+       false,
+       {false, 0, std::nullopt},
+       {}},
+      {"self thread shows no count",
+       3,
+       marksSeeing({}),
+       true,
+       false,
+       false,
+       {true, 0, Reaction::fire},
+       {JumpBadge::Kind::reaction, 0, Reaction::fire}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,11 +412,19 @@ TEST(ConversationPageTest, ItemDecorations) {
     bool dayLabel, unreadDivider, gap;
   };
   // The divider above "c" shares the letter with its day label; above "d" it replaces the gap.
-  for (const auto& [unread, rows] : std::vector<std::pair<QString, std::vector<Row>>>{
-           {"c", {{false, false, true}, {true, false, false}, {true, true, false},
-                  {false, false, true}, {true, false, false}}},
-           {"d", {{false, false, true}, {true, true, false}, {true, false, false},
-                  {false, false, true}, {true, false, false}}}}) {
+  for (const auto& [unread, rows] :
+       std::vector<std::pair<QString, std::vector<Row>>>{{"c",
+                                                          {{false, false, true},
+                                                           {true, false, false},
+                                                           {true, true, false},
+                                                           {false, false, true},
+                                                           {true, false, false}}},
+                                                         {"d",
+                                                          {{false, false, true},
+                                                           {true, true, false},
+                                                           {true, false, false},
+                                                           {false, false, true},
+                                                           {true, false, false}}}}) {
     SCOPED_TRACE(unread.toStdString());
     for (int i = 0; i < 5; ++i) {
       const auto d = page.decorationOf(i, unread);
@@ -601,7 +711,8 @@ TEST(ThreadLetterMenuTest, EntriesByKindOfLetter) {
     actions.openChain = [] {};
     actions.report = [&] { return report; };
     QStringList out;
-    for (const auto& entry : threadLetterMenu(item, self, actions, english())) out << entry.labelKey;
+    for (const auto& entry : threadLetterMenu(item, self, actions, english()))
+      out << entry.labelKey;
     return out;
   };
   auto reply = letter("p", Dir::sent, 3);
@@ -613,16 +724,36 @@ TEST(ThreadLetterMenuTest, EntriesByKindOfLetter) {
     QStringList entries;
   };
   const std::vector<Case> cases{
-      {"received", letter("r", Dir::received, 1, 1), false, true, true,
+      {"received",
+       letter("r", Dir::received, 1, 1),
+       false,
+       true,
+       true,
        {"conversationReact", "cardActionReplyWithTrack", "cardActionForward",
         "moderationReportAction"}},
-      {"sent without reaction", letter("s", Dir::sent, 2), false, false, false,
+      {"sent without reaction",
+       letter("s", Dir::sent, 2),
+       false,
+       false,
+       false,
        {"cardActionReplyWithTrack"}},
-      {"sent with reaction", reacted(letter("s", Dir::sent, 2), Reaction::fire), false, false,
-       false, {"cardActionReplyWithTrack", "moderationReportAction"}},
-      {"self thread", letter("m", Dir::sent, 2), true, false, true,
+      {"sent with reaction",
+       reacted(letter("s", Dir::sent, 2), Reaction::fire),
+       false,
+       false,
+       false,
+       {"cardActionReplyWithTrack", "moderationReportAction"}},
+      {"self thread",
+       letter("m", Dir::sent, 2),
+       true,
+       false,
+       true,
        {"cardActionReplyWithTrack", "cardActionForward"}},
-      {"a reply", reply, false, false, false,
+      {"a reply",
+       reply,
+       false,
+       false,
+       false,
        {"cardActionReplyWithTrack", "conversationOpenChain"}},
   };
   for (const auto& c : cases) {

@@ -7,8 +7,8 @@
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "halcy/liquid/glass_plane.h"
-#include "tests/support/testing.h"
 #include "tests/support/frame_waits.h"
+#include "tests/support/testing.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -45,7 +45,8 @@ QList<ConversationItem> sampleThread() {
   ConversationItem reply = letter("c6", Dir::sent, 6, 11);
   reply.replyToShareId = QStringLiteral("c2");
   reply.rootId = QStringLiteral("c2");
-  QList<ConversationItem> out{letter("c8", Dir::received, 8, 12), letter("c7", Dir::received, 7, 12),
+  QList<ConversationItem> out{letter("c8", Dir::received, 8, 12),
+                              letter("c7", Dir::received, 7, 12),
                               reply,
                               letter("c5", Dir::received, 5, 11),
                               letter("c4", Dir::sent, 4, 11),
@@ -78,9 +79,10 @@ QVariant maya() {
 
 struct ScreenScene : Scene {
   explicit ScreenScene(QSize size = {480, 800})
-      : Scene("Loader { objectName: 'host'; anchors.fill: parent; source: "
-              "'qrc:/Lyrette/Mail/conversation/views/ConversationScreen.qml' }",
-              size) {
+      : Scene(
+            "Loader { objectName: 'host'; anchors.fill: parent; source: "
+            "'qrc:/Lyrette/Mail/conversation/views/ConversationScreen.qml' }",
+            size) {
     QQuickItem* screen = find("host")->property("item").value<QQuickItem*>();
     if (!screen) qFatal("the screen did not load");
     screen->setProperty("visiting", false);
@@ -131,7 +133,8 @@ class ConversationScreenViewTest : public QObject {
       scene.state->showSample(c.state, marks());
       QCOMPARE(scene.state->block(), c.block);
       QTRY_VERIFY2(shown(c.shown), qPrintable(c.shown));
-      for (const QString name : {"conversationLoading", "conversationErrorPane", "conversationEmpty"})
+      for (const QString name :
+           {"conversationLoading", "conversationErrorPane", "conversationEmpty"})
         if (name != c.shown) QVERIFY2(!shown(name), qPrintable(name));
     }
     // The error names what failed.
@@ -181,7 +184,8 @@ class ConversationScreenViewTest : public QObject {
     QTRY_VERIFY(ring->isVisible());
     const QRectF ringBox = ring->mapRectToScene(ring->boundingRect());
     QVERIFY(ringBox.top() >= screen->property("chromeContentTop").toDouble());
-    QVERIFY2(ringBox.bottom() <= 360 - scene.state->keptBelow(), qPrintable(QString::number(ringBox.bottom())));
+    QVERIFY2(ringBox.bottom() <= 360 - scene.state->keptBelow(),
+             qPrintable(QString::number(ringBox.bottom())));
     QVERIFY(scene.state->keptBelow() >= 80);
     // One day label above the oldest letter of each day; the others have a gap.
     const QStringList labelled{"c7", "c4", "c1"};
@@ -213,9 +217,10 @@ class ConversationScreenViewTest : public QObject {
   // The thread and a remembered place handed over before the screen's first frame, as a
   // thread the scope already holds: the first frames show that place.
   void aPlaceGivenBeforeTheFirstFrameIsShown() {
-    Scene scene("Loader { objectName: 'host'; anchors.fill: parent; active: false; source: "
-                "'qrc:/Lyrette/Mail/conversation/views/ConversationScreen.qml' }",
-                {480, 360});
+    Scene scene(
+        "Loader { objectName: 'host'; anchors.fill: parent; active: false; source: "
+        "'qrc:/Lyrette/Mail/conversation/views/ConversationScreen.qml' }",
+        {480, 360});
     QQuickItem* host = scene.find("host");
     host->setProperty("active", true);
     QQuickItem* screen = host->property("item").value<QQuickItem*>();

@@ -66,9 +66,10 @@ class ConversationViewsTest : public QObject {
   }
 
   void theReplyQuoteShowsTheCoverBeforeItsLines() {
-    Scene scene(loaded("ThreadLetter", "{ width: 460, mediaName: 'Teardrop', isReply: true, "
-                                       "replyName: 'Angel', replyArtworkUrl: "
-                                       "'https://img.test/angel.jpg' }"));
+    Scene scene(loaded("ThreadLetter",
+                       "{ width: 460, mediaName: 'Teardrop', isReply: true, "
+                       "replyName: 'Angel', replyArtworkUrl: "
+                       "'https://img.test/angel.jpg' }"));
     QQuickItem* letter = viewOf(scene);
     QQuickItem* art = child(letter, "replyArt");
     QQuickItem* lines = child(letter, "replyLines");
@@ -124,8 +125,8 @@ class ConversationViewsTest : public QObject {
     QTest::addColumn<bool>("badge");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("reaction");
-    QTest::newRow("count wins") << QByteArray("{ shown: true, unseen: 3, reaction: 'fire' }") << true
-                                << 3 << QString();
+    QTest::newRow("count wins") << QByteArray("{ shown: true, unseen: 3, reaction: 'fire' }")
+                                << true << 3 << QString();
     QTest::newRow("reaction") << QByteArray("{ shown: true, reaction: 'fire' }") << true << 0
                               << QStringLiteral("fire");
     QTest::newRow("nothing") << QByteArray("{ shown: true }") << false << 0 << QString();

@@ -74,9 +74,8 @@ TEST(CorrespondentActions, SelfRowAndFriendMenus) {
   int sent = 0;
   const auto self = correspondentActions(recorded.ports(), selfRow(), [&] { ++sent; });
   EXPECT_EQ(labelsOf(self), (QStringList{"Send a track", "Pin"}));
-  const auto friendMenu = correspondentActions(recorded.ports(), friendRow("ana", "Ana"), [&] {
-    ++sent;
-  });
+  const auto friendMenu =
+      correspondentActions(recorded.ports(), friendRow("ana", "Ana"), [&] { ++sent; });
   EXPECT_EQ(labelsOf(friendMenu),
             (QStringList{"Send a track", "Pin", "Report", "Block (destructive)"}));
   EXPECT_EQ(friendMenu[1].labelKey, "mailPinAction");
@@ -123,14 +122,38 @@ TEST(CorrespondentActions, BlockClosesOnlyThatPersonsConversation) {
     QStringList toasts;
   };
   const QList<Case> cases{
-      {"their conversation open", "ana", true, true, true, true,
-       {"confirm Ana", "block ana", "reset", "refresh library"}, {}},
-      {"another one open", "ben", true, true, true, true,
-       {"confirm Ana", "block ana", "refresh library"}, {}},
-      {"outside the shell", "ana", true, true, false, true,
-       {"confirm Ana", "block ana", "refresh library"}, {}},
+      {"their conversation open",
+       "ana",
+       true,
+       true,
+       true,
+       true,
+       {"confirm Ana", "block ana", "reset", "refresh library"},
+       {}},
+      {"another one open",
+       "ben",
+       true,
+       true,
+       true,
+       true,
+       {"confirm Ana", "block ana", "refresh library"},
+       {}},
+      {"outside the shell",
+       "ana",
+       true,
+       true,
+       false,
+       true,
+       {"confirm Ana", "block ana", "refresh library"},
+       {}},
       {"cancelled", "ana", false, true, true, false, {"confirm Ana"}, {}},
-      {"refused", "ana", true, false, true, false, {"confirm Ana", "block ana"},
+      {"refused",
+       "ana",
+       true,
+       false,
+       true,
+       false,
+       {"confirm Ana", "block ana"},
        {"Couldn't block"}},
   };
   for (const Case& c : cases) {
@@ -162,8 +185,8 @@ TEST(CorrespondentActions, ReportOffersToBlockThePerson) {
   EXPECT_EQ(recorded.calls, QStringList{"report user ana_b ana"});
   ASSERT_TRUE(recorded.reportBlock);
   EXPECT_TRUE(run(recorded.reportBlock()));
-  EXPECT_EQ(recorded.calls,
-            (QStringList{"report user ana_b ana", "confirm ana_b", "block ana", "refresh library"}));
+  EXPECT_EQ(recorded.calls, (QStringList{"report user ana_b ana", "confirm ana_b", "block ana",
+                                         "refresh library"}));
 
   // A letter's report without a person to block offers no blocking.
   RecordedPorts letter;

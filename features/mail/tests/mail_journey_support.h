@@ -110,7 +110,9 @@ struct MailJourney : MockApp {
   QQuickItem* shell() { return find("shellBackRule"); }
   MailScreenState* screen() { return itemOfType<MailScreenState>(find("mailListPage")); }
   MailState mail() { return MailScope::stateOf(shell()); }
-  QString shownName(const Correspondent& row) { return row.name.isEmpty() ? row.username : row.name; }
+  QString shownName(const Correspondent& row) {
+    return row.name.isEmpty() ? row.username : row.name;
+  }
   int rowIndexOf(const QString& id) { return screen()->rows()->indexOf(id); }
   void type(const QString& text) {
     for (const QChar c : text) QTest::keyClick(&window(), c.toLatin1());

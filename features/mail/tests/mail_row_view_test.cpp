@@ -10,10 +10,10 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/testing.h"
 
-#include <QtQml/QQmlExtensionPlugin>
+#include <QAccessible>
 #include <QPainter>
 #include <QQuickPaintedItem>
-#include <QAccessible>
+#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <functional>

@@ -50,8 +50,8 @@ TEST(MailEventLine, EveryRowOfTheTable) {
        false},
       {"sent, named album", eventOf(K::sentYouTrack, "Blue", MediaKind::album), 0, false,
        "New album: Blue", EventGlyph::none, false},
-      {"sent, no kind, unnamed", eventOf(K::sentYouTrack), 0, false, "New track",
-       EventGlyph::none, false},
+      {"sent, no kind, unnamed", eventOf(K::sentYouTrack), 0, false, "New track", EventGlyph::none,
+       false},
       {"replied, named track", eventOf(K::repliedWithTrack, "Hymn", MediaKind::track), 3, false,
        "Track reply: Hymn", EventGlyph::reply, false},
       {"replied, unnamed album", eventOf(K::repliedWithTrack, {}, MediaKind::album), 0, false,
@@ -281,8 +281,9 @@ TEST_F(MailRowsTest, TheModelsRowsReadAsAFreshAssemblyAfterEveryChange) {
   state.self = selfRow();
   state.friends = {friendRow("anna", "Anna", today), friendRow("ben", "Ben", today.addDays(-1)),
                    friendRow("cleo", "Cleo", today.addDays(-2))};
-  state.friends[0].lastEvent = eventOf(CorrespondentEventKind::reacted, QStringLiteral("Night Drive"),
-                                       MediaKind::track, Reaction::fire);
+  state.friends[0].lastEvent =
+      eventOf(CorrespondentEventKind::reacted, QStringLiteral("Night Drive"), MediaKind::track,
+              Reaction::fire);
   std::optional<QString> openId;
   const AppLocalizations* catalog = &texts;
   MailRowListModel model;
@@ -324,19 +325,30 @@ TEST_F(MailRowsTest, TheModelsRowsReadAsAFreshAssemblyAfterEveryChange) {
     EXPECT_EQ(changed.size(), reported) << what;
     expectAssembled(what);
   };
-  step("a new event", [&] {
-    state.friends[0].lastEvent = eventOf(CorrespondentEventKind::repliedWithTrack,
-                                         QStringLiteral("Alone"), MediaKind::album);
-  }, 1);
-  step("unread letters", [&] { state.friends[1].unreadCount = 2; }, 1);
-  step("nothing", [] {}, 0);
-  step("pinned", [&] { state.friends[2].isPinned = true; }, 1);
-  step("opened", [&] { openId = QStringLiteral("ben"); }, 1);
-  step("departing", [&] { state.departingIds = {"anna"}; }, 1);
+  step(
+      "a new event",
+      [&] {
+        state.friends[0].lastEvent = eventOf(CorrespondentEventKind::repliedWithTrack,
+                                             QStringLiteral("Alone"), MediaKind::album);
+      },
+      1);
+  step(
+      "unread letters", [&] { state.friends[1].unreadCount = 2; }, 1);
+  step(
+      "nothing", [] {}, 0);
+  step(
+      "pinned", [&] { state.friends[2].isPinned = true; }, 1);
+  step(
+      "opened", [&] { openId = QStringLiteral("ben"); }, 1);
+  step(
+      "departing", [&] { state.departingIds = {"anna"}; }, 1);
   // Filtering narrows the list; clearing the query brings the hidden rows back as they were.
-  step("filtered", [&] { state.query = QStringLiteral("cle"); }, 0);
-  step("unfiltered", [&] { state.query.clear(); }, 0);
-  step("a friend left", [&] { state.friends.removeFirst(); }, 0);
+  step(
+      "filtered", [&] { state.query = QStringLiteral("cle"); }, 0);
+  step(
+      "unfiltered", [&] { state.query.clear(); }, 0);
+  step(
+      "a friend left", [&] { state.friends.removeFirst(); }, 0);
 
   const AppLocalizations& german = AppLocalizations::lookup(QLocale(QLocale::German));
   changed.clear();
@@ -505,10 +517,9 @@ TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
   };
   QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
                    [&](const QModelIndex&, int first, int last) { readAt(first, last); });
-  QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
-                   [&](const QModelIndex&, int, int, const QModelIndex&, int row) {
-                     readAt(row, row);
-                   });
+  QObject::connect(
+      &model, &QAbstractItemModel::rowsMoved, &model,
+      [&](const QModelIndex&, int, int, const QModelIndex&, int row) { readAt(row, row); });
   QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, &model,
                    [&](const QModelIndex&, int first, int last) { readAt(first, last); });
   QStringList mixed{"new1", ids[600], "new2", "new3", ids[0], ids[990], "new4"};
@@ -531,10 +542,9 @@ class ModelMirror {
                      [this, idAt](const QModelIndex&, int first, int last) {
                        for (int row = first; row <= last; ++row) ids.insert(row, idAt(row));
                      });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
-                     [this](const QModelIndex&, int first, int last) {
-                       ids.remove(first, last - first + 1);
-                     });
+    QObject::connect(
+        &model, &QAbstractItemModel::rowsRemoved, &model,
+        [this](const QModelIndex&, int first, int last) { ids.remove(first, last - first + 1); });
     QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model,
                      [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
                        ids.move(from, to > from ? to - 1 : to);
@@ -558,15 +568,16 @@ class ModelMirror {
 // model, against the list placed afresh each time: the same places, and a view that follows
 // the model's signals sees the same rows.
 TEST_F(MailRowsTest, AKeptSearchAndItsModelReadAsAFreshOneAfterEveryKeystroke) {
-  const char* names[] = {"Maya Stone", "Mara", "Mayra", "Amy", "May", "Jonas", "Ёлка Mayer",
-                         "Symphony", "Smyphony", "Ma Ya", "Mayya", "Noor"};
+  const char* names[] = {"Maya Stone", "Mara",     "Mayra",    "Amy",   "May",   "Jonas",
+                         "Ёлка Mayer", "Symphony", "Smyphony", "Ma Ya", "Mayya", "Noor"};
   const QDateTime start(QDate(2026, 12, 18), QTime(9, 30));
   MailState state;
   state.stateType = StateType::success;
   // Enough friends that a keystroke brings hundreds of rows; equal times among them.
   for (int i = 0; i < 600; ++i) {
     state.friends << lyrette::testing::friendRow(
-        QStringLiteral("f%1").arg(i), QStringLiteral("%1 %2").arg(QString::fromUtf8(names[i % 12])).arg(i),
+        QStringLiteral("f%1").arg(i),
+        QStringLiteral("%1 %2").arg(QString::fromUtf8(names[i % 12])).arg(i),
         start.addSecs(-60 * (i % 97)), i % 41 == 0);
   }
   const struct {
@@ -590,8 +601,8 @@ TEST_F(MailRowsTest, AKeptSearchAndItsModelReadAsAFreshOneAfterEveryKeystroke) {
           state.isFiltering() ? state.matchingOrder() : state.listOrder();
       EXPECT_EQ(search.order(state), fresh);
       // A first frame's few rows as well.
-      const std::vector<qsizetype> first(fresh.begin(),
-                                         fresh.begin() + std::min<std::ptrdiff_t>(64, fresh.size()));
+      const std::vector<qsizetype> first(
+          fresh.begin(), fresh.begin() + std::min<std::ptrdiff_t>(64, fresh.size()));
       EXPECT_EQ(search.order(state, 64), first);
       MailRowPlacing kept = placeMailRows(state, noNews, std::nullopt, texts, SIZE_MAX, &search);
       model.setRows(std::move(kept.friends), std::move(kept.places));

@@ -10,8 +10,8 @@
 #include "features/shell/navigation/routes.h"
 #include "tests/support/accessible_tree.h"
 #include "tests/support/context_menu_rows.h"
-#include "tests/support/sheet_items.h"
 #include "tests/support/frame_waits.h"
+#include "tests/support/sheet_items.h"
 
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -178,11 +178,12 @@ class MailScreenJourneyTest : public QObject {
     QTRY_VERIFY((last = rowNamed(app.host.root(), app.shownName(app.mail().living().last()))));
     last->forceActiveFocus(Qt::TabFocusReason);
     QQuickItem* enable = findItem(offer, "notifyOfferEnable");
-    for (int i = 0; i < 8 && !enable->hasActiveFocus(); ++i) QTest::keyClick(&app.window(), Qt::Key_Tab);
+    for (int i = 0; i < 8 && !enable->hasActiveFocus(); ++i)
+      QTest::keyClick(&app.window(), Qt::Key_Tab);
     QVERIFY(enable->hasActiveFocus());
     QQuickItem* page = app.find("mailListPage");
-    const QRectF view = page->mapRectToScene(QRectF(
-        0, 0, page->width(), page->height() - page->property("bottomPadding").toReal()));
+    const QRectF view = page->mapRectToScene(
+        QRectF(0, 0, page->width(), page->height() - page->property("bottomPadding").toReal()));
     QTRY_VERIFY2(view.contains(enable->mapRectToScene(enable->boundingRect())),
                  qPrintable(QString::number(enable->mapToScene({}).y())));
     // The mock channel grants the permission: push turns on, a notice says so, and the card

@@ -67,8 +67,8 @@ void drawPill(QPainter& painter, const QRectF& box, const QColor& fill) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(fill);
   if (transform.type() > QTransform::TxScale ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.opacity() != 1 || !painter.testRenderHint(QPainter::Antialiasing)) {
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1 ||
+      !painter.testRenderHint(QPainter::Antialiasing)) {
     painter.drawRoundedRect(box, radius, radius);
     return;
   }
@@ -102,7 +102,8 @@ void drawPill(QPainter& painter, const QRectF& box, const QColor& fill) {
     on.setBrush(fill);
     on.drawRoundedRect(box, radius, radius);
     on.end();
-    pills.push_back({box.size(), offset, transform.m11(), transform.m22(), rgba, std::move(picture)});
+    pills.push_back(
+        {box.size(), offset, transform.m11(), transform.m22(), rgba, std::move(picture)});
     kept = pills.end() - 1;
   }
   painter.setTransform(QTransform());
@@ -486,7 +487,7 @@ void MailRowItem::paint(QPainter* painter) {
   const QRectF box = boundingRect();
 
   if (active()) {
-    const QColor ink = pressed()                      ? _style->ink.second
+    const QColor ink = pressed()                     ? _style->ink.second
                        : (hovered() || focusShown()) ? _style->ink.first
                                                      : QColor();
     if (ink.isValid() && ink.alpha() > 0) painter->fillRect(box, ink);

@@ -27,7 +27,8 @@ BlockedState BlockedState::copyWith(const Changes& changes) const {
 }
 
 QString BlockedState::view() const {
-  if (!blocked) return stateType == StateType::failure ? QStringLiteral("failed") : QStringLiteral("loading");
+  if (!blocked)
+    return stateType == StateType::failure ? QStringLiteral("failed") : QStringLiteral("loading");
   return blocked->isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
 }
 
@@ -58,7 +59,8 @@ QCoro::Task<> BlockedStateController::load() {
       QStringLiteral("load blocks"),
       [this]() -> QCoro::Task<> {
         QPointer<BlockedStateController> self(this);
-        setState(state().copyWith({.stateType = StateType::loading, .error = std::exception_ptr()}));
+        setState(
+            state().copyWith({.stateType = StateType::loading, .error = std::exception_ptr()}));
         auto stream = _api->watchBlocks();
         auto it = co_await stream.begin();
         while (it != stream.end()) {
@@ -91,7 +93,7 @@ QCoro::Task<> BlockedStateController::unblock(QString userId) {
     auto unblocking = rethrowing(QStringLiteral("unblock"), [this, userId]() -> QCoro::Task<> {
       const auto& held = state().blocked;
       const bool holds = held && std::any_of(held->begin(), held->end(),
-                                              [&](const BlockedUser& p) { return p.id == userId; });
+                                             [&](const BlockedUser& p) { return p.id == userId; });
       if (!holds) co_return;
       QPointer<BlockedStateController> self(this);
       auto sending = _api->unblockUser(userId);
@@ -117,7 +119,8 @@ QCoro::Task<> BlockedStateController::unblock(QString userId) {
 BlockedScope::BlockedScope(QQuickItem* parent)
     : FeatureScope(parent), _rows(new BlockedRowsModel(this)) {
   setFlag(ItemIsFocusScope);
-  QObject::connect(this, &FeatureScope::stateChanged, this, [this] { _rows->show(state().rows()); });
+  QObject::connect(this, &FeatureScope::stateChanged, this,
+                   [this] { _rows->show(state().rows()); });
 }
 
 BlockedScope::~BlockedScope() {
@@ -143,8 +146,12 @@ BlockedScope& BlockedScope::scopeControllerOf(const QQuickItem* context) {
   return scopeOf<BlockedScope>(context);
 }
 
-QCoro::Task<> BlockedScope::unblock(QString userId) { return _required().unblock(std::move(userId)); }
-QCoro::Task<> BlockedScope::retry() { return _required().load(); }
+QCoro::Task<> BlockedScope::unblock(QString userId) {
+  return _required().unblock(std::move(userId));
+}
+QCoro::Task<> BlockedScope::retry() {
+  return _required().load();
+}
 
 void BlockedScope::startRetry() {
   if (_controller) detach(_controller->load(), QStringLiteral("BlockedScope"));
@@ -152,8 +159,7 @@ void BlockedScope::startRetry() {
 
 namespace {
 
-QCoro::Task<> unblockThen(QPointer<BlockedScope> scope, QPointer<QQuickItem> page,
-                          QString userId) {
+QCoro::Task<> unblockThen(QPointer<BlockedScope> scope, QPointer<QQuickItem> page, QString userId) {
   auto tick = HapticFeedbackHelper::lightImpact();
   co_await std::move(tick);
   if (!scope) co_return;
@@ -165,14 +171,16 @@ QCoro::Task<> unblockThen(QPointer<BlockedScope> scope, QPointer<QQuickItem> pag
     failure = std::current_exception();
   }
   if (!failure) co_return;
-  logWarning(QStringLiteral("[Blocked] Failed to unblock %1: %2").arg(userId, describeError(failure)));
+  logWarning(
+      QStringLiteral("[Blocked] Failed to unblock %1: %2").arg(userId, describeError(failure)));
   if (page) Toasts::showErrorToast(page, LocaleScope::catalogOf(page).profileUnblockError());
 }
 
 }  // namespace
 
 void BlockedScope::unblockFrom(QQuickItem* page, const QString& userId) {
-  if (_controller) detach(unblockThen(QPointer(this), page, userId), QStringLiteral("BlockedScope"));
+  if (_controller)
+    detach(unblockThen(QPointer(this), page, userId), QStringLiteral("BlockedScope"));
 }
 
 void BlockedScope::showSample(const QVariantList& people) {

@@ -45,8 +45,8 @@ QCoro::Task<> connectThen(LastfmScope* scope, QPointer<QQuickItem> page) {
     browser = true;
   } catch (...) {
   }
-  Toasts::showErrorToast(page, browser ? texts.profileLastfmOpenFailed() : texts.profileLastfmError(),
-                         failure);
+  Toasts::showErrorToast(
+      page, browser ? texts.profileLastfmOpenFailed() : texts.profileLastfmError(), failure);
 }
 
 QCoro::Task<> checkThen(LastfmScope* scope, QPointer<QQuickItem> page) {
@@ -54,7 +54,8 @@ QCoro::Task<> checkThen(LastfmScope* scope, QPointer<QQuickItem> page) {
   const LastfmCheck result = co_await std::move(checking);
   if (!page) co_return;
   const AppLocalizations& texts = LocaleScope::catalogOf(page);
-  if (result == LastfmCheck::pending) Toasts::showNoticeToast(page, texts.profileLastfmStillWaiting());
+  if (result == LastfmCheck::pending)
+    Toasts::showNoticeToast(page, texts.profileLastfmStillWaiting());
   if (result == LastfmCheck::failed) Toasts::showErrorToast(page, texts.profileLastfmError());
 }
 
@@ -134,11 +135,21 @@ std::optional<LastfmState> LastfmScope::maybeStateOf(const QQuickItem* context) 
   return scope->state();
 }
 
-QCoro::Task<> LastfmScope::load() { return _required().load(); }
-QCoro::Task<LastfmCheck> LastfmScope::check() { return _required().check(); }
-QCoro::Task<> LastfmScope::connect() { return _required().connect(); }
-QCoro::Task<> LastfmScope::disconnect() { return _required().disconnect(); }
-void LastfmScope::cancel() { _required().cancel(); }
+QCoro::Task<> LastfmScope::load() {
+  return _required().load();
+}
+QCoro::Task<LastfmCheck> LastfmScope::check() {
+  return _required().check();
+}
+QCoro::Task<> LastfmScope::connect() {
+  return _required().connect();
+}
+QCoro::Task<> LastfmScope::disconnect() {
+  return _required().disconnect();
+}
+void LastfmScope::cancel() {
+  _required().cancel();
+}
 
 void LastfmScope::startLoad() {
   if (_controller) detach(_controller->load(), QStringLiteral("LastfmScope"));
@@ -162,10 +173,11 @@ void LastfmScope::showSample(const QVariantMap& sample) {
       QDateTime::fromString(sample.value(QStringLiteral("connectedAt")).toString(), Qt::ISODate);
   _sample = LastfmState{
       .stateType = StateType::success,
-      .connection = LastfmConnection{
-          .connected = sample.value(QStringLiteral("connected")).toBool(),
-          .username = username.isEmpty() ? std::nullopt : std::optional(username),
-          .connectedAt = at.isValid() ? std::optional(at.toLocalTime()) : std::nullopt},
+      .connection =
+          LastfmConnection{
+              .connected = sample.value(QStringLiteral("connected")).toBool(),
+              .username = username.isEmpty() ? std::nullopt : std::optional(username),
+              .connectedAt = at.isValid() ? std::optional(at.toLocalTime()) : std::nullopt},
       .awaiting = sample.value(QStringLiteral("awaiting")).toBool(),
       .expired = sample.value(QStringLiteral("expired")).toBool()};
   Q_EMIT stateChanged();

@@ -22,7 +22,8 @@ LastfmState LastfmState::copyWith(const Changes& changes) const {
 }
 
 LastfmPhase LastfmState::phase() const {
-  if (!connection) return stateType == StateType::failure ? LastfmPhase::failed : LastfmPhase::loading;
+  if (!connection)
+    return stateType == StateType::failure ? LastfmPhase::failed : LastfmPhase::loading;
   // An approval under way wins over a connection the server already reports.
   if (awaiting) return LastfmPhase::awaiting;
   return connection->connected ? LastfmPhase::connected : LastfmPhase::invitation;
@@ -30,11 +31,16 @@ LastfmPhase LastfmState::phase() const {
 
 QString LastfmState::phaseName() const {
   switch (phase()) {
-    case LastfmPhase::loading: return QStringLiteral("loading");
-    case LastfmPhase::failed: return QStringLiteral("failed");
-    case LastfmPhase::invitation: return QStringLiteral("invitation");
-    case LastfmPhase::awaiting: return QStringLiteral("awaiting");
-    case LastfmPhase::connected: return QStringLiteral("connected");
+    case LastfmPhase::loading:
+      return QStringLiteral("loading");
+    case LastfmPhase::failed:
+      return QStringLiteral("failed");
+    case LastfmPhase::invitation:
+      return QStringLiteral("invitation");
+    case LastfmPhase::awaiting:
+      return QStringLiteral("awaiting");
+    case LastfmPhase::connected:
+      return QStringLiteral("connected");
   }
   return {};
 }
@@ -62,8 +68,8 @@ LastfmStateController::LastfmStateController(std::shared_ptr<OrvantaAPI> api, La
                                              std::shared_ptr<PreferenceStore> preferences,
                                              QObject* parent)
     : StateController(QStringLiteral("LastfmStateController"),
-                      LastfmState{.awaiting = preferences && preferences->getBool(kAwaitingKey)
-                                                                 .value_or(false)},
+                      LastfmState{.awaiting = preferences &&
+                                              preferences->getBool(kAwaitingKey).value_or(false)},
                       parent),
       _api(std::move(api)),
       _launcher(std::move(launcher)),
@@ -131,9 +137,8 @@ QCoro::Task<LastfmCheck> LastfmStateController::check() {
         }
         if (!self) co_return LastfmCheck::failed;
         if (answer) {
-          _set(state().copyWith({.stateType = StateType::success,
-                                 .connection = answer,
-                                 .awaiting = false}));
+          _set(state().copyWith(
+              {.stateType = StateType::success, .connection = answer, .awaiting = false}));
           logInfo(QStringLiteral("[LastfmStateController] Connected as ") +
                   answer->username.value_or(QString()));
           co_return LastfmCheck::connected;
@@ -170,8 +175,9 @@ QCoro::Task<> LastfmStateController::connect() {
         if (!self) co_return;
         // The address is the server's: it is never logged, and only a web page is opened.
         if (!isApprovalPage(page)) {
-          logWarning(QStringLiteral("[LastfmStateController] Refused an approval page that is "
-                                    "not an https address"));
+          logWarning(
+              QStringLiteral("[LastfmStateController] Refused an approval page that is "
+                             "not an https address"));
           throw LastfmAuthUrlRefused();
         }
         bool opened = false;

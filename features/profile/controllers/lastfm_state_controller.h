@@ -35,7 +35,8 @@ class BrowserUnavailableException : public std::runtime_error {
 // The server's approval page was not an https address with a host; nothing was opened.
 class LastfmAuthUrlRefused : public std::runtime_error {
  public:
-  LastfmAuthUrlRefused() : std::runtime_error("The Last.fm approval page is not an https address") {}
+  LastfmAuthUrlRefused()
+      : std::runtime_error("The Last.fm approval page is not an https address") {}
 };
 
 // The link between the account and Last.fm as the app knows it.

@@ -12,9 +12,9 @@ namespace lyrette {
 // and the scale at which the image's shorter side spans it. Offsets are the image centre's
 // displacement from the circle's centre, in logical pixels.
 struct CropWindow {
-  QSizeF image;      // iw × ih, pixels
-  QPointF centre;    // c, the crop area's centre
-  double diameter;   // d
+  QSizeF image;     // iw × ih, pixels
+  QPointF centre;   // c, the crop area's centre
+  double diameter;  // d
 
   // The window for a crop area of this size; none when the circle would have no size (a tiny
   // area) or the image is empty, so nothing paints or crops with d ≤ 0.

@@ -90,8 +90,8 @@ void PortalFileChooser::onResponse(uint response, const QVariantMap& results) {
 QCoro::Task<std::optional<QUrl>> PortalFileChooser::openFile(Request request) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) throw PortalUnavailable("no session bus");
-  const QString token =
-      QStringLiteral("lyrette%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+  const QString token = QStringLiteral("lyrette%1")
+                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
   QString path = requestPath(bus, token);
   bus.connect(kService, path, kRequest, QStringLiteral("Response"), this,
               SLOT(onResponse(uint, QVariantMap)));
@@ -106,8 +106,8 @@ QCoro::Task<std::optional<QUrl>> PortalFileChooser::openFile(Request request) {
   // The folder goes as a NUL-terminated byte string.
   if (!request.folder.isEmpty())
     options.insert(QStringLiteral("current_folder"), request.folder.toUtf8() + '\0');
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kChooser,
-                                                     QStringLiteral("OpenFile"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kChooser, QStringLiteral("OpenFile"));
   // No parent window handle on X11 without one to name: the portal centres its own.
   call << QString() << request.title << options;
   QDBusPendingCallWatcher watcher(bus.asyncCall(call));

@@ -19,15 +19,20 @@ AboutModel::UpdatesRow AboutModel::updatesRowOf(const UpdatesState& state,
                                                 const AppLocalizations& texts) {
   const QString current = state.versionText();
   const bool busy = state.stateType == StateType::loading;
-  if (state.ready && state.offer) return {texts.profileUpdatesReady(), state.offer->version, busy, true};
+  if (state.ready && state.offer)
+    return {texts.profileUpdatesReady(), state.offer->version, busy, true};
   if (state.progress)
     return {texts.profileUpdatesDownloading(), texts.profileUpdatesProgress(*state.progress), busy,
             false};
   switch (state.stateType) {
-    case StateType::loading: return {texts.profileUpdatesChecking(), current, true, false};
-    case StateType::failure: return {texts.profileUpdatesFailed(), current, false, false};
-    case StateType::success: return {texts.profileUpdatesUpToDate(), current, false, false};
-    case StateType::idle: break;
+    case StateType::loading:
+      return {texts.profileUpdatesChecking(), current, true, false};
+    case StateType::failure:
+      return {texts.profileUpdatesFailed(), current, false, false};
+    case StateType::success:
+      return {texts.profileUpdatesUpToDate(), current, false, false};
+    case StateType::idle:
+      break;
   }
   return {texts.profileUpdatesCheck(), current, false, false};
 }
@@ -82,7 +87,9 @@ AboutModel::UpdatesRow AboutModel::_row() const {
   return updatesRowOf(updates->state(), *texts);
 }
 
-QString AboutModel::supportAddress() const { return lyrette::supportAddress(); }
+QString AboutModel::supportAddress() const {
+  return lyrette::supportAddress();
+}
 
 QString AboutModel::version() const {
   if (!findScope<DependencyInherited>(this)) return {};
@@ -95,34 +102,39 @@ QString AboutModel::buildLine() const {
   return texts ? buildLineOf(_build, *texts, false).value_or(QString()) : QString();
 }
 
-bool AboutModel::debugUnlocked() const { return _debug && _debug->value(); }
+bool AboutModel::debugUnlocked() const {
+  return _debug && _debug->value();
+}
 
 void AboutModel::contactSupport() {
   QPointer<AboutModel> self(this);
-  detach([](QPointer<AboutModel> self) -> QCoro::Task<> {
-    auto opening = openSupportMail();
-    const bool opened = co_await std::move(opening);
-    if (!opened && self && self->_texts())
-      Toasts::showErrorToast(self, self->_texts()->profileContactUsError());
-  }(self), QStringLiteral("AboutModel"));
+  detach(
+      [](QPointer<AboutModel> self) -> QCoro::Task<> {
+        auto opening = openSupportMail();
+        const bool opened = co_await std::move(opening);
+        if (!opened && self && self->_texts())
+          Toasts::showErrorToast(self, self->_texts()->profileContactUsError());
+      }(self),
+      QStringLiteral("AboutModel"));
 }
 
 void AboutModel::copyBuild() {
   if (_build.commitId.isEmpty()) return;
-  ToastSpeaker::of(this).copy(_build.commitId, [](const AppLocalizations& texts) {
-    return texts.profileVersionCopied();
-  });
+  ToastSpeaker::of(this).copy(
+      _build.commitId, [](const AppLocalizations& texts) { return texts.profileVersionCopied(); });
 }
 
 void AboutModel::knock() {
   if (!_debug) return;
-  detach([](QPointer<DebugAccess> debug) -> QCoro::Task<> {
-    auto knocking = debug->knock();
-    if (co_await std::move(knocking)) {
-      auto tick = HapticFeedbackHelper::lightImpact();
-      co_await std::move(tick);
-    }
-  }(_debug), QStringLiteral("AboutModel"));
+  detach(
+      [](QPointer<DebugAccess> debug) -> QCoro::Task<> {
+        auto knocking = debug->knock();
+        if (co_await std::move(knocking)) {
+          auto tick = HapticFeedbackHelper::lightImpact();
+          co_await std::move(tick);
+        }
+      }(_debug),
+      QStringLiteral("AboutModel"));
 }
 
 void AboutModel::pressUpdates() {

@@ -5,7 +5,8 @@ namespace lyrette {
 namespace {
 
 const QList<QByteArray>& roles() {
-  static const QList<QByteArray> names{"id", "title", "subtitle", "name", "avatarUrl", "unblocking"};
+  static const QList<QByteArray> names{"id",   "title",     "subtitle",
+                                       "name", "avatarUrl", "unblocking"};
   return names;
 }
 
@@ -15,7 +16,8 @@ void BlockedRowsModel::show(const QVariantList& rows) {
   QList<QVariantMap> maps;
   maps.reserve(rows.size());
   for (const QVariant& row : rows) maps << row.toMap();
-  replaceRows(_rows, maps, [](const QVariantMap& row) { return row.value(QStringLiteral("id")).toString(); });
+  replaceRows(_rows, maps,
+              [](const QVariantMap& row) { return row.value(QStringLiteral("id")).toString(); });
 }
 
 QVariant BlockedRowsModel::data(const QModelIndex& index, int role) const {

@@ -31,13 +31,15 @@ const QString kOnlyMock = QStringLiteral("only in the mock environment");
 DebugChoice environmentChoice(AppEnvironment environment) {
   return environment == AppEnvironment::mock
              ? DebugChoice{QStringLiteral("mock"), QStringLiteral("no network, local sign-in")}
-             : DebugChoice{QStringLiteral("production"), QStringLiteral("real backend and Firebase")};
+             : DebugChoice{QStringLiteral("production"),
+                           QStringLiteral("real backend and Firebase")};
 }
 
 DebugChoice lastfmChoice(bool connected) {
-  return connected ? DebugChoice{QStringLiteral("connected"),
-                                 QStringLiteral("now playing and recent plays in the composer")}
-                   : DebugChoice{QStringLiteral("none"), QStringLiteral("as for people without Last.fm")};
+  return connected
+             ? DebugChoice{QStringLiteral("connected"),
+                           QStringLiteral("now playing and recent plays in the composer")}
+             : DebugChoice{QStringLiteral("none"), QStringLiteral("as for people without Last.fm")};
 }
 
 QVariantMap choiceMap(const DebugChoice& choice) {
@@ -61,13 +63,15 @@ std::optional<E> valueNamed(const QString& name) {
 QVariantMap tile(const QString& key, const QString& label, const QString& icon,
                  const QString& value, const QVariantList& choices, const QString& note,
                  bool enabled) {
-  return {{"key", key},   {"label", label},     {"icon", icon},       {"value", value},
+  return {{"key", key},   {"label", label},     {"icon", icon},      {"value", value},
           {"note", note}, {"enabled", enabled}, {"choices", choices}};
 }
 
 }  // namespace
 
-void DebugGroupModel::setNewsRefresh(NewsRefresh refresh) { newsRefresh() = std::move(refresh); }
+void DebugGroupModel::setNewsRefresh(NewsRefresh refresh) {
+  newsRefresh() = std::move(refresh);
+}
 
 DebugGroupModel::DebugGroupModel(QQuickItem* parent) : QQuickItem(parent) {}
 
@@ -94,7 +98,8 @@ void DebugGroupModel::componentComplete() {
 
 bool DebugGroupModel::unlocked() const {
   Dependencies* dependencies = _dependencies();
-  return dependencies && dependencies->debugAccess.isSet() && dependencies->debugAccess.get()->value();
+  return dependencies && dependencies->debugAccess.isSet() &&
+         dependencies->debugAccess.get()->value();
 }
 
 bool DebugGroupModel::mock() const {
@@ -114,10 +119,10 @@ QVariantList DebugGroupModel::tiles() const {
   QVariantList list;
   list << tile(QStringLiteral("environment"), QStringLiteral("Environment"),
                stored == AppEnvironment::mock ? QStringLiteral("science") : QStringLiteral("cloud"),
-               environmentChoice(stored).label,
-               choicesOf<AppEnvironment>(environmentChoice),
+               environmentChoice(stored).label, choicesOf<AppEnvironment>(environmentChoice),
                differs ? QStringLiteral("restart to apply") : QString(), true);
-  const MockScenario shownScenario = scenario ? scenario->value() : MockScenarios::read(preferences);
+  const MockScenario shownScenario =
+      scenario ? scenario->value() : MockScenarios::read(preferences);
   list << tile(QStringLiteral("scenario"), QStringLiteral("Scenario"), QStringLiteral("theaters"),
                MockScenarios::choice(shownScenario).label,
                choicesOf<MockScenario>([](MockScenario v) { return MockScenarios::choice(v); }),

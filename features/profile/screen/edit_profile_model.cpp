@@ -41,12 +41,12 @@ void EditProfileModel::componentComplete() {
     Q_EMIT changed();
   });
   if (!findScope<ProfileScope>(this) || !texts) return;
-  AuthStateController* auth =
-      findScope<AuthScope>(this) ? &AuthScope::controllerOf(this) : nullptr;
+  AuthStateController* auth = findScope<AuthScope>(this) ? &AuthScope::controllerOf(this) : nullptr;
   setControllers(&ProfileScope::controllerOf(this), auth, texts);
 }
 
-QString EditProfileModel::writeErrorText(std::exception_ptr failure, const AppLocalizations& texts) {
+QString EditProfileModel::writeErrorText(std::exception_ptr failure,
+                                         const AppLocalizations& texts) {
   try {
     std::rethrow_exception(failure);
   } catch (const ApiError& error) {

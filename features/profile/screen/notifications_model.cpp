@@ -18,9 +18,8 @@ namespace lyrette {
 
 namespace {
 
-constexpr std::array<NotificationKind, 3> kKinds{NotificationKind::replies,
-                                                 NotificationKind::tracks,
-                                                 NotificationKind::friends};
+constexpr std::array<NotificationKind, 3> kKinds{
+    NotificationKind::replies, NotificationKind::tracks, NotificationKind::friends};
 
 QString kindTitle(NotificationKind kind, const AppLocalizations& texts) {
   switch (kind) {
@@ -77,7 +76,8 @@ NotificationsSections NotificationsSections::of(PushStatus status,
                                                 const std::optional<UserProfile>& profile) {
   if (status != PushStatus::on || !profile) return {};
   // A profile the server sent without preferences follows the defaults.
-  const NotificationPreferences preferences = profile->notifications.value_or(NotificationPreferences{});
+  const NotificationPreferences preferences =
+      profile->notifications.value_or(NotificationPreferences{});
   return {preferences, preferences.digests()};
 }
 
@@ -94,14 +94,14 @@ void NotificationsModel::componentComplete() {
     Q_EMIT changed();
   });
   PushStateController* push = _push ? _push.data() : PushScope::maybeControllerOf(this);
-  ProfileStateController* profile = _profile                        ? _profile.data()
-                                     : findScope<ProfileScope>(this) ? &ProfileScope::controllerOf(this)
-                                                                    : nullptr;
+  ProfileStateController* profile = _profile ? _profile.data()
+                                    : findScope<ProfileScope>(this)
+                                        ? &ProfileScope::controllerOf(this)
+                                        : nullptr;
   setControllers(push, profile, texts);
 }
 
-void NotificationsModel::setControllers(PushStateController* push,
-                                        ProfileStateController* profile,
+void NotificationsModel::setControllers(PushStateController* push, ProfileStateController* profile,
                                         const AppLocalizations* texts) {
   if (_push) disconnect(_push, nullptr, this, nullptr);
   if (_profile) disconnect(_profile, nullptr, this, nullptr);
@@ -143,7 +143,8 @@ bool NotificationsModel::showsOpenSettings() const {
 
 int NotificationsModel::digestHour() const {
   const NotificationsSections shown = sections();
-  return shown.preferences ? shown.preferences->digestHour : NotificationPreferences::kDefaultDigestHour;
+  return shown.preferences ? shown.preferences->digestHour
+                           : NotificationPreferences::kDefaultDigestHour;
 }
 
 QString NotificationsModel::digestHourText() const {
@@ -179,10 +180,11 @@ QVariantList NotificationsModel::choices() const {
                   {QStringLiteral("label"), deliveryLabel(NotificationDelivery::instant, t)},
                   {QStringLiteral("detail"), t.profileNotificationsInstantDescription()},
                   {QStringLiteral("icon"), QStringLiteral("bolt")}},
-      QVariantMap{{QStringLiteral("value"), enumNameText(NotificationDelivery::digest)},
-                  {QStringLiteral("label"), deliveryLabel(NotificationDelivery::digest, t)},
-                  {QStringLiteral("detail"), t.profileNotificationsDigestDescription(digestHourText())},
-                  {QStringLiteral("icon"), QStringLiteral("schedule")}},
+      QVariantMap{
+          {QStringLiteral("value"), enumNameText(NotificationDelivery::digest)},
+          {QStringLiteral("label"), deliveryLabel(NotificationDelivery::digest, t)},
+          {QStringLiteral("detail"), t.profileNotificationsDigestDescription(digestHourText())},
+          {QStringLiteral("icon"), QStringLiteral("schedule")}},
       QVariantMap{{QStringLiteral("value"), enumNameText(NotificationDelivery::off)},
                   {QStringLiteral("label"), deliveryLabel(NotificationDelivery::off, t)},
                   {QStringLiteral("detail"), t.profileNotificationsOffChoiceDescription()},
@@ -238,7 +240,8 @@ void NotificationsModel::bindKindTile(ChoiceMenuTileModel* tile, const QString& 
     const std::optional<NotificationDelivery> delivery =
         byToken<NotificationDelivery>(value.toString());
     if (!self || !delivery) co_return;
-    auto writing = self->write(NotificationPreferencesPatch{.delivery = std::pair(which, *delivery)});
+    auto writing =
+        self->write(NotificationPreferencesPatch{.delivery = std::pair(which, *delivery)});
     co_await std::move(writing);
   });
 }

@@ -116,8 +116,7 @@ LicenseParagraph paragraphOf(const QList<QStringView>& lines) {
     const QStringView words = line.mid(lineLead);
     const bool wrapped = previous.size() - previousLead >= full && lineLead == previousLead &&
                          !startsField(words) && !startsListItem(afterCommentMarkers(words)) &&
-                         !isRule(words) &&
-                         !isRule(previous);
+                         !isRule(words) && !isRule(previous);
     if (wrapped) {
       text += QLatin1Char(' ');
       text += words;

@@ -12,17 +12,17 @@
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/data/avatar_spec.h"
+#include "features/profile/data/portal_file_chooser.h"
 #include "features/profile/screen/avatar_crop_request.h"
 #include "features/profile/screen/settings_kit.h"
-#include "features/profile/data/portal_file_chooser.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QtConcurrent>
 
 #include <stdexcept>
@@ -47,9 +47,9 @@ QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
   if (!_portal) _portal = new PortalFileChooser(this);
   try {
     const AppLocalizations& texts = LocaleScope::catalogOf(this);
-    auto choosing = _portal->openFile({texts.profileEditAvatarChange(),
-                                       texts.profileEditPhotoFilter(), imagePatterns(),
-                                       startFolder().toLocalFile()});
+    auto choosing =
+        _portal->openFile({texts.profileEditAvatarChange(), texts.profileEditPhotoFilter(),
+                           imagePatterns(), startFolder().toLocalFile()});
     const std::optional<QUrl> chosen = co_await std::move(choosing);
     if (!self) co_return std::nullopt;
     answer(chosen.value_or(QUrl()));
@@ -69,9 +69,9 @@ QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
 void PhotoPickPort::answer(const QUrl& file) {
   if (!_waiting) return;
   _waiting = false;
-  _answer = file.isEmpty() ? std::nullopt
-                           : std::optional<QString>(file.isLocalFile() ? file.toLocalFile()
-                                                                       : file.toString());
+  _answer = file.isEmpty()
+                ? std::nullopt
+                : std::optional<QString>(file.isLocalFile() ? file.toLocalFile() : file.toString());
   Q_EMIT answered();
 }
 

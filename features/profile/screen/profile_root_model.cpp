@@ -27,10 +27,14 @@ struct DoorSpec {
 };
 
 constexpr DoorSpec kDoors[] = {
-    {"profilePlatformPicker", 2, "music_note"},   {"profileLastfm", 2, "radio"},
-    {"profileLibraryArchive", 2, "archive"},      {"profileNotifications", 3, "notifications"},
-    {"profileBlocked", 3, "block"},               {"profileAppearance", 4, "palette"},
-    {"profileLanguage", 4, "translate"},          {"profileSectionAbout", 5, "info"},
+    {"profilePlatformPicker", 2, "music_note"},
+    {"profileLastfm", 2, "radio"},
+    {"profileLibraryArchive", 2, "archive"},
+    {"profileNotifications", 3, "notifications"},
+    {"profileBlocked", 3, "block"},
+    {"profileAppearance", 4, "palette"},
+    {"profileLanguage", 4, "translate"},
+    {"profileSectionAbout", 5, "info"},
 };
 
 const QString kEditProfile = QStringLiteral("profileEditProfile");
@@ -47,8 +51,8 @@ ProfileRootModel::~ProfileRootModel() {
 
 std::optional<QString> ProfileRootModel::musicAppValue(const Inputs& inputs,
                                                        const AppLocalizations& texts) {
-  const std::optional<QString> id = inputs.profile ? inputs.profile->primaryPlatformId
-                                                   : std::optional<QString>();
+  const std::optional<QString> id =
+      inputs.profile ? inputs.profile->primaryPlatformId : std::optional<QString>();
   if (!id) return texts.profilePlatformNone();
   // An id the catalogue lacks (not loaded yet, or unknown) shows no value.
   const auto found = inputs.catalog.constFind(*id);
@@ -69,9 +73,9 @@ QString ProfileRootModel::appearanceValue(ThemeMode mode, AppDensity density,
   const QString theme = mode == ThemeMode::light  ? texts.profileAppearanceLight()
                         : mode == ThemeMode::dark ? texts.profileAppearanceDark()
                                                   : texts.profileAppearanceSystem();
-  return texts.profileAppearanceValue(
-      theme, density == AppDensity::compact ? QStringLiteral("compact")
-                                            : QStringLiteral("comfortable"));
+  return texts.profileAppearanceValue(theme, density == AppDensity::compact
+                                                 ? QStringLiteral("compact")
+                                                 : QStringLiteral("comfortable"));
 }
 
 QString ProfileRootModel::languageValue(AppLocale locale, const AppLocalizations& texts) {
@@ -86,15 +90,16 @@ std::optional<QString> ProfileRootModel::lastfmValue(
 }
 
 QList<ProfileRootModel::Door> ProfileRootModel::doorsOf(const Inputs& inputs,
-                                                         const AppLocalizations& texts,
-                                                         bool masterDetail,
-                                                         const QString& openedName) {
+                                                        const AppLocalizations& texts,
+                                                        bool masterDetail,
+                                                        const QString& openedName) {
   QList<Door> doors;
   for (const DoorSpec& spec : kDoors) {
     Door door;
     // The About door's page is the route "profileAbout"; its label is the section's.
     door.route = QString::fromLatin1(spec.route);
-    if (door.route == QLatin1String("profileSectionAbout")) door.route = QStringLiteral("profileAbout");
+    if (door.route == QLatin1String("profileSectionAbout"))
+      door.route = QStringLiteral("profileAbout");
     door.group = spec.group;
     door.glyph = QString::fromLatin1(spec.glyph);
     if (door.route == QLatin1String("profilePlatformPicker")) {
@@ -230,19 +235,24 @@ void ProfileRootModel::_attach() {
   Dependencies* dependencies = nullptr;
   if (findScope<DependencyInherited>(this)) dependencies = &DependencyInherited::of(this);
   if (auto* scope = findScope<ProfileScope>(this))
-    _connections << connect(scope, &ProfileScope::stateChanged, this, &ProfileRootModel::_readScopes);
+    _connections << connect(scope, &ProfileScope::stateChanged, this,
+                            &ProfileRootModel::_readScopes);
   if (auto* scope = findScope<LastfmScope>(this))
-    _connections << connect(scope, &LastfmScope::stateChanged, this, &ProfileRootModel::_readScopes);
+    _connections << connect(scope, &LastfmScope::stateChanged, this,
+                            &ProfileRootModel::_readScopes);
   if (auto* scope = findScope<PushScope>(this))
     _connections << connect(scope, &PushScope::stateChanged, this, &ProfileRootModel::_readScopes);
   if (auto* scope = findScope<LocaleScope>(this))
-    _connections << connect(scope, &LocaleScope::textsChanged, this, &ProfileRootModel::_readScopes);
+    _connections << connect(scope, &LocaleScope::textsChanged, this,
+                            &ProfileRootModel::_readScopes);
   if (dependencies) {
     if (dependencies->themeController.isSet())
-      _connections << connect(dependencies->themeController.get().get(), &ThemeStateController::stateChanged, this,
+      _connections << connect(dependencies->themeController.get().get(),
+                              &ThemeStateController::stateChanged, this,
                               &ProfileRootModel::_readScopes);
     if (dependencies->localeController.isSet())
-      _connections << connect(dependencies->localeController.get().get(), &LocaleController::valueChanged, this,
+      _connections << connect(dependencies->localeController.get().get(),
+                              &LocaleController::valueChanged, this,
                               &ProfileRootModel::_readScopes);
   }
   _readScopes();

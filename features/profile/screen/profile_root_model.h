@@ -66,13 +66,12 @@ class ProfileRootModel : public QQuickItem {
   ~ProfileRootModel() override;
 
   // The doors in order, for these inputs in this catalogue's language.
-  static QList<Door> doorsOf(const Inputs& inputs, const AppLocalizations& texts,
-                             bool masterDetail, const QString& openedName);
+  static QList<Door> doorsOf(const Inputs& inputs, const AppLocalizations& texts, bool masterDetail,
+                             const QString& openedName);
   static std::optional<QString> musicAppValue(const Inputs& inputs, const AppLocalizations& texts);
   static std::optional<QString> archiveValue(const std::optional<UserProfile>& profile,
                                              const AppLocalizations& texts);
-  static QString appearanceValue(ThemeMode mode, AppDensity density,
-                                 const AppLocalizations& texts);
+  static QString appearanceValue(ThemeMode mode, AppDensity density, const AppLocalizations& texts);
   static QString languageValue(AppLocale locale, const AppLocalizations& texts);
   static std::optional<QString> lastfmValue(const std::optional<LastfmConnection>& connection,
                                             const AppLocalizations& texts);

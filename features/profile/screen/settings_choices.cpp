@@ -46,8 +46,10 @@ QList<ChoiceRow> languages(const AppLocalizations& texts, const QList<QLocale>& 
       // The system choice names, in its own language, what it resolves to now.
       const QString name =
           AppLocales::nativeName(AppLocales::systemOn(platformLocales)).value_or(QString());
-      rows.append({int(value), texts.profileLanguageSystem(),
-                   texts.profileLanguageSystemOnDevice(name), {}});
+      rows.append({int(value),
+                   texts.profileLanguageSystem(),
+                   texts.profileLanguageSystemOnDevice(name),
+                   {}});
     } else {
       rows.append({int(value), AppLocales::nativeName(value).value_or(QString()), {}, {}});
     }
@@ -57,10 +59,14 @@ QList<ChoiceRow> languages(const AppLocalizations& texts, const QList<QLocale>& 
 
 QString archiveLabel(LibraryAutoArchive value, const AppLocalizations& texts) {
   switch (value) {
-    case LibraryAutoArchive::manual: return texts.profileLibraryArchiveManual();
-    case LibraryAutoArchive::day: return texts.profileLibraryArchiveDay();
-    case LibraryAutoArchive::week: return texts.profileLibraryArchiveWeek();
-    case LibraryAutoArchive::month: return texts.profileLibraryArchiveMonth();
+    case LibraryAutoArchive::manual:
+      return texts.profileLibraryArchiveManual();
+    case LibraryAutoArchive::day:
+      return texts.profileLibraryArchiveDay();
+    case LibraryAutoArchive::week:
+      return texts.profileLibraryArchiveWeek();
+    case LibraryAutoArchive::month:
+      return texts.profileLibraryArchiveMonth();
   }
   return {};
 }
@@ -69,7 +75,8 @@ QList<ChoiceRow> archiveChoices(const AppLocalizations& texts) {
   QList<ChoiceRow> rows;
   for (LibraryAutoArchive value : {LibraryAutoArchive::manual, LibraryAutoArchive::day,
                                    LibraryAutoArchive::week, LibraryAutoArchive::month}) {
-    rows.append({int(value), archiveLabel(value, texts),
+    rows.append({int(value),
+                 archiveLabel(value, texts),
                  value == LibraryAutoArchive::manual
                      ? texts.profileLibraryArchiveManualDescription()
                      : QString(),
@@ -116,10 +123,9 @@ void DeviceSettingsModel::componentComplete() {
     return;
   }
   Dependencies& dependencies = DependencyInherited::of(this);
-  setControllers(dependencies.themeController.isSet() ? dependencies.themeController.get() : nullptr,
-                 dependencies.localeController.isSet() ? dependencies.localeController.get()
-                                                       : nullptr,
-                 texts);
+  setControllers(
+      dependencies.themeController.isSet() ? dependencies.themeController.get() : nullptr,
+      dependencies.localeController.isSet() ? dependencies.localeController.get() : nullptr, texts);
 }
 
 int DeviceSettingsModel::themeMode() const {
@@ -172,8 +178,7 @@ bool DeviceSettingsModel::chooseDensity(int density) {
 }
 
 bool DeviceSettingsModel::chooseLocale(int locale) {
-  if (!_locale || locale == this->locale() || locale < 0 ||
-      locale >= AppLocales::values().size())
+  if (!_locale || locale == this->locale() || locale < 0 || locale >= AppLocales::values().size())
     return false;
   detach(_locale->setLocale(AppLocale(locale)));
   return true;
@@ -190,7 +195,8 @@ void LibraryArchiveModel::setController(ProfileStateController* controller,
   _controller = controller;
   _texts = texts;
   if (_controller)
-    connect(_controller, &ProfileStateController::stateChanged, this, &LibraryArchiveModel::changed);
+    connect(_controller, &ProfileStateController::stateChanged, this,
+            &LibraryArchiveModel::changed);
   Q_EMIT changed();
 }
 

@@ -16,10 +16,9 @@ const AppLocalizations* followCatalog(QQuickItem* item,
                                       std::function<void(const AppLocalizations*)> changed) {
   auto* scope = findScope<LocaleScope>(item);
   if (!scope) return nullptr;
-  QObject::connect(scope, &LocaleScope::textsChanged, item,
-                   [item, changed = std::move(changed)] {
-                     changed(&LocaleScope::catalogOf(item));
-                   });
+  QObject::connect(scope, &LocaleScope::textsChanged, item, [item, changed = std::move(changed)] {
+    changed(&LocaleScope::catalogOf(item));
+  });
   return &LocaleScope::catalogOf(item);
 }
 

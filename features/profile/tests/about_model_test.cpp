@@ -12,7 +12,9 @@ using namespace lyrette;
 
 namespace {
 
-const AppLocalizations& aboutTexts() { return AppLocalizations::lookup(QLocale(QLocale::English)); }
+const AppLocalizations& aboutTexts() {
+  return AppLocalizations::lookup(QLocale(QLocale::English));
+}
 
 TEST(AboutModelTest, UpdatesRowForEachUpdaterState) {
   struct Case {
@@ -23,23 +25,34 @@ TEST(AboutModelTest, UpdatesRowForEachUpdaterState) {
   const QString current = "1.4.0";
   const Case cases[] = {
       {"idle", {.version = current}, {"Check for updates", current, false, false}},
-      {"checking", {.version = current, .stateType = StateType::loading},
+      {"checking",
+       {.version = current, .stateType = StateType::loading},
        {"Checking for updates", current, true, false}},
-      {"up to date", {.version = current, .stateType = StateType::success},
+      {"up to date",
+       {.version = current, .stateType = StateType::success},
        {"You're up to date", current, false, false}},
-      {"failed", {.version = current, .stateType = StateType::failure},
+      {"failed",
+       {.version = current, .stateType = StateType::failure},
        {"Couldn't update", current, false, false}},
-      {"downloading", {.version = current, .stateType = StateType::loading,
-                       .offer = UpdateOffer{"1.5.0"}, .progress = 42},
+      {"downloading",
+       {.version = current,
+        .stateType = StateType::loading,
+        .offer = UpdateOffer{"1.5.0"},
+        .progress = 42},
        {"Downloading update", "42%", true, false}},
-      {"ready", {.version = current, .stateType = StateType::success,
-                 .offer = UpdateOffer{"1.5.0"}, .ready = true},
+      {"ready",
+       {.version = current,
+        .stateType = StateType::success,
+        .offer = UpdateOffer{"1.5.0"},
+        .ready = true},
        {"Restart to update", "1.5.0", false, true}},
       // A ready flag without an offer is not a restart.
-      {"ready without offer", {.version = current, .stateType = StateType::success, .ready = true},
+      {"ready without offer",
+       {.version = current, .stateType = StateType::success, .ready = true},
        {"You're up to date", current, false, false}},
   };
-  for (const Case& c : cases) EXPECT_EQ(AboutModel::updatesRowOf(c.state, aboutTexts()), c.row) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(AboutModel::updatesRowOf(c.state, aboutTexts()), c.row) << c.name;
 }
 
 TEST(AboutModelTest, BuildLine) {
@@ -62,10 +75,9 @@ TEST(AboutModelTest, BuildLine) {
 TEST(AboutModelTest, CopyPutsTheWholeCommitOnTheClipboardAndSaysSo) {
   ToasterScope toasts;
   QStringList shown;
-  QObject::connect(toasts.toaster(), &QAbstractItemModel::rowsInserted, &toasts,
-                   [&](const QModelIndex&, int first, int) {
-                     shown << toasts.toaster()->textAt(first);
-                   });
+  QObject::connect(
+      toasts.toaster(), &QAbstractItemModel::rowsInserted, &toasts,
+      [&](const QModelIndex&, int first, int) { shown << toasts.toaster()->textAt(first); });
   auto* about = new AboutModel(&toasts);
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 

@@ -56,8 +56,14 @@ TEST_F(BlockedScopeTest, UnblockOutcomes) {
   const Case cases[] = {
       {"confirmed", "u1", {204, {}}, 1, {"u2"}, false, false, 1},
       {"pressed twice while under way", "u1", {204, {}}, 2, {"u2"}, false, false, 1},
-      {"refused: the row stays and can be pressed again", "u1", refused, 1, {"u1", "u2"}, true,
-       true, 1},
+      {"refused: the row stays and can be pressed again",
+       "u1",
+       refused,
+       1,
+       {"u1", "u2"},
+       true,
+       true,
+       1},
       {"no longer listed: nothing is sent", "gone", refused, 1, {"u1", "u2"}, false, false, 0},
       {"refused after the page closed: no toast", "u1", {0, {}}, 1, {"u1", "u2"}, false, true, 1},
   };
@@ -92,7 +98,8 @@ TEST_F(BlockedScopeTest, UnblockOutcomes) {
     ASSERT_TRUE(settle([&] {
       return scope->state().unblocking.isEmpty() && warnings.size() == (c.warning ? 1 : 0) &&
              shownToasts.size() == (c.toast ? 1 : 0);
-    })) << warnings.join(" | ").toStdString() << shownToasts.join(" | ").toStdString();
+    })) << warnings.join(" | ").toStdString()
+        << shownToasts.join(" | ").toStdString();
     EXPECT_EQ(ids(), c.left);
     EXPECT_EQ(requestsTo(unblockAnn) - requestsBefore, c.requests);
     if (c.toast) {

@@ -89,7 +89,8 @@ TEST(ChoiceMenuTileTest, MenuEntriesCheckTheShownChoiceAndPickTheirOwn) {
   const QList<ContextMenuAction> again = tile.menuActions(choices).actions();
   EXPECT_TRUE(again[1].checked && !again[0].checked);
   *owner.releases[0] = true;
-  ASSERT_TRUE(lyrette::testing::waitUntil([&] { return owner.picks.size() == 1 && tile.chosen() == "instant"; }));
+  ASSERT_TRUE(lyrette::testing::waitUntil(
+      [&] { return owner.picks.size() == 1 && tile.chosen() == "instant"; }));
 }
 
 TEST(DigestWaveTest, PointerToHour) {

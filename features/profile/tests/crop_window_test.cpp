@@ -11,9 +11,8 @@ TEST(CropWindowTest, CircleOfTheArea) {
     QSizeF area;
     std::optional<double> diameter;
   };
-  for (const Case& c : {Case{{1000, 1000}, 400.0}, Case{{300, 400}, 236.0},
-                        Case{{500, 300}, 204.0}, Case{{50, 50}, std::nullopt},
-                        Case{{64, 500}, std::nullopt}}) {
+  for (const Case& c : {Case{{1000, 1000}, 400.0}, Case{{300, 400}, 236.0}, Case{{500, 300}, 204.0},
+                        Case{{50, 50}, std::nullopt}, Case{{64, 500}, std::nullopt}}) {
     const auto window = CropWindow::of(c.area, {3000, 2000});
     EXPECT_EQ(window ? std::optional<double>(window->diameter) : std::nullopt, c.diameter)
         << c.area.width() << "x" << c.area.height();

@@ -21,13 +21,19 @@ TEST(EditProfileTextsTest, IdentityRow) {
     QString title, subtitle;
   };
   const QList<Case> cases{
-      {{QString("ann@gmail.com"), SignInMethod::google}, std::nullopt, "ann@gmail.com",
+      {{QString("ann@gmail.com"), SignInMethod::google},
+       std::nullopt,
+       "ann@gmail.com",
        "Google account"},
-      {{std::nullopt, SignInMethod::apple}, QString("ann@icloud.com"), "ann@icloud.com", "Apple ID"},
+      {{std::nullopt, SignInMethod::apple},
+       QString("ann@icloud.com"),
+       "ann@icloud.com",
+       "Apple ID"},
       {{std::nullopt, SignInMethod::email}, std::nullopt, "Email and password", ""},
   };
   for (const Case& c : cases) {
-    const auto [title, subtitle] = EditProfileModel::identityTexts(c.identity, c.profileEmail, en());
+    const auto [title, subtitle] =
+        EditProfileModel::identityTexts(c.identity, c.profileEmail, en());
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(subtitle, c.subtitle);
   }
@@ -35,8 +41,8 @@ TEST(EditProfileTextsTest, IdentityRow) {
 
 TEST(EditProfileTextsTest, WhatModerationRemovedIsNamedWithItsRule) {
   const QDateTime at = QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate);
-  const UserProfile plain{.id = "u1", .username = "ann", .name = "Ann", .createdAt = at,
-                          .updatedAt = at};
+  const UserProfile plain{
+      .id = "u1", .username = "ann", .name = "Ann", .createdAt = at, .updatedAt = at};
   struct Case {
     std::optional<UserProfile> profile;
     QString photo, name, username;
@@ -68,8 +74,8 @@ class EditProfileModelTest : public lyrette::testing::LoopbackApiFixture {
  protected:
   void SetUp() override {
     const QDateTime created = QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate);
-    controller.setProfile(UserProfile{.id = "u1", .username = "ann", .name = "Ann",
-                                      .createdAt = created, .updatedAt = created});
+    controller.setProfile(UserProfile{
+        .id = "u1", .username = "ann", .name = "Ann", .createdAt = created, .updatedAt = created});
     model.setControllers(&controller, nullptr, &en());
     model.bindNameTile(&name);
     model.bindUsernameTile(&username);

@@ -12,11 +12,11 @@
 #include <QGuiApplication>
 
 using namespace lyrette;
-using lyrette::testing::run;
 using lyrette::testing::kLastfmComplete;
 using lyrette::testing::kLastfmConnection;
 using lyrette::testing::kLastfmDisconnect;
 using lyrette::testing::kLastfmStart;
+using lyrette::testing::run;
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(LastfmRoadTest, TheRoadStepByStep) {
     Act act;
     Answer complete;  // what the completion answers from this step on (status 0: as before)
     LastfmPhase after;
-    int completions;  // completion requests so far
+    int completions;                                       // completion requests so far
     QString (AppLocalizations::*toast)() const = nullptr;  // the toast this step shows
   };
   struct Case {
@@ -74,67 +74,115 @@ TEST_F(LastfmRoadTest, TheRoadStepByStep) {
   const Answer same{0, {}};  // the completion answers as before
   using P = LastfmPhase;
   const Case cases[] = {
-      {"connect, a return while pending, a return that completes", false, web, true,
+      {"connect, a return while pending, a return that completes",
+       false,
+       web,
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, pending, P::awaiting, 0},
         {Act::resume, same, P::awaiting, 1},
         {Act::resume, connected, P::connected, 2},
         // Connected: a return to the app asks nothing more.
         {Act::resume, same, P::connected, 2}},
-       false, 1},
-      {"Check while pending says so; the next completes", false, web, true,
+       false,
+       1},
+      {"Check while pending says so; the next completes",
+       false,
+       web,
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, pending, P::awaiting, 0},
         {Act::check, same, P::awaiting, 1, &AppLocalizations::profileLastfmStillWaiting},
         {Act::check, connected, P::connected, 2}},
-       false, 1},
-      {"a return without an awaited approval asks nothing", false, web, true,
+       false,
+       1},
+      {"a return without an awaited approval asks nothing",
+       false,
+       web,
+       true,
        {{Act::mount, same, P::invitation, 0}, {Act::resume, connected, P::invitation, 0}},
-       false, 0},
-      {"cancelled: no completion follows", false, web, true,
+       false,
+       0},
+      {"cancelled: no completion follows",
+       false,
+       web,
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, connected, P::awaiting, 0},
         {Act::cancel, same, P::invitation, 0},
         {Act::resume, same, P::invitation, 0}},
-       false, 1},
-      {"the approval expired", false, web, true,
+       false,
+       1},
+      {"the approval expired",
+       false,
+       web,
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, expired, P::awaiting, 0},
         {Act::resume, same, P::invitation, 1}},
-       true, 1},
-      {"a failed completion keeps waiting; Check shows the error", false, web, true,
+       true,
+       1},
+      {"a failed completion keeps waiting; Check shows the error",
+       false,
+       web,
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, broken, P::awaiting, 0},
         {Act::resume, same, P::awaiting, 1},
         {Act::check, same, P::awaiting, 2, &AppLocalizations::profileLastfmError},
         {Act::resume, connected, P::connected, 3}},
-       false, 1},
-      {"awaited before a restart: completed right after the first load", true, web, true,
-       {{Act::mount, connected, P::connected, 1}}, false, 0},
-      {"awaited before a restart, unknown to the server", true, web, true,
-       {{Act::mount, notStarted, P::invitation, 1}}, true, 0},
-      {"an http approval page is refused unopened", false,
-       R"({"authUrl":"http://www.last.fm/api/auth?token=road-token"})", true,
+       false,
+       1},
+      {"awaited before a restart: completed right after the first load",
+       true,
+       web,
+       true,
+       {{Act::mount, connected, P::connected, 1}},
+       false,
+       0},
+      {"awaited before a restart, unknown to the server",
+       true,
+       web,
+       true,
+       {{Act::mount, notStarted, P::invitation, 1}},
+       true,
+       0},
+      {"an http approval page is refused unopened",
+       false,
+       R"({"authUrl":"http://www.last.fm/api/auth?token=road-token"})",
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, connected, P::invitation, 0, &AppLocalizations::profileLastfmError},
         {Act::resume, same, P::invitation, 0}},
-       false, 0},
-      {"a file approval page is refused unopened", false,
-       R"({"authUrl":"file:///home/ann/.ssh/id_ed25519?token=road-token"})", true,
+       false,
+       0},
+      {"a file approval page is refused unopened",
+       false,
+       R"({"authUrl":"file:///home/ann/.ssh/id_ed25519?token=road-token"})",
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, connected, P::invitation, 0, &AppLocalizations::profileLastfmError}},
-       false, 0},
-      {"a browser that does not open", false, web, false,
+       false,
+       0},
+      {"a browser that does not open",
+       false,
+       web,
+       false,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, connected, P::invitation, 0, &AppLocalizations::profileLastfmOpenFailed},
         {Act::resume, same, P::invitation, 0}},
-       false, 1},
-      {"disconnect returns to the invitation", false, web, true,
+       false,
+       1},
+      {"disconnect returns to the invitation",
+       false,
+       web,
+       true,
        {{Act::mount, same, P::invitation, 0},
         {Act::connect, connected, P::awaiting, 0},
         {Act::check, same, P::connected, 1},
         {Act::disconnect, same, P::invitation, 1}},
-       false, 1},
+       false,
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,12 +201,24 @@ TEST_F(LastfmRoadTest, TheRoadStepByStep) {
       if (step.complete.status != 0) answers[kLastfmComplete] = step.complete;
       const int toastsBefore = int(shownToasts.size());
       switch (step.act) {
-        case Act::mount: mount(); break;
-        case Act::resume: Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive); break;
-        case Act::connect: scope->connectFrom(page); break;
-        case Act::check: scope->checkFrom(page); break;
-        case Act::cancel: scope->startCancel(); break;
-        case Act::disconnect: scope->disconnectFrom(page); break;
+        case Act::mount:
+          mount();
+          break;
+        case Act::resume:
+          Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+          break;
+        case Act::connect:
+          scope->connectFrom(page);
+          break;
+        case Act::check:
+          scope->checkFrom(page);
+          break;
+        case Act::cancel:
+          scope->startCancel();
+          break;
+        case Act::disconnect:
+          scope->disconnectFrom(page);
+          break;
       }
       const QString toast = step.toast ? (LocaleScope::catalogOf(page).*step.toast)() : QString();
       const bool reached = settle([&] {
@@ -170,8 +230,7 @@ TEST_F(LastfmRoadTest, TheRoadStepByStep) {
       EXPECT_TRUE(reached) << "after step " << int(step.act) << ": phase "
                            << scope->state().phaseName().toStdString() << ", "
                            << requestsTo(kLastfmComplete) - completionsBefore
-                           << " completions, toasts "
-                           << shownToasts.join(" | ").toStdString();
+                           << " completions, toasts " << shownToasts.join(" | ").toStdString();
       if (step.toast && shownToasts.size() > toastsBefore) {
         EXPECT_EQ(shownToasts.at(toastsBefore), toast);
       }

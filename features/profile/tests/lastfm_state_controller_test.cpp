@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 
 using namespace lyrette;
-using lyrette::testing::run;
 using lyrette::testing::kLastfmComplete;
 using lyrette::testing::kLastfmConnection;
 using lyrette::testing::kLastfmDisconnect;
 using lyrette::testing::kLastfmStart;
+using lyrette::testing::run;
 
 namespace {
 
@@ -57,15 +57,18 @@ TEST_F(LastfmStateControllerTest, PhasesFollowTheStateInTheirOrder) {
   const Case cases[] = {
       {"nothing yet", {}, LastfmPhase::loading},
       {"loading", {.stateType = StateType::loading}, LastfmPhase::loading},
-      {"failed before any answer", {.stateType = StateType::failure, .awaiting = true},
+      {"failed before any answer",
+       {.stateType = StateType::failure, .awaiting = true},
        LastfmPhase::failed},
-      {"awaiting wins over connected", {.stateType = StateType::success, .connection = on,
-                                        .awaiting = true}, LastfmPhase::awaiting},
+      {"awaiting wins over connected",
+       {.stateType = StateType::success, .connection = on, .awaiting = true},
+       LastfmPhase::awaiting},
       {"connected", {.stateType = StateType::success, .connection = on}, LastfmPhase::connected},
-      {"a failure with a connection shown", {.stateType = StateType::success, .connection = on,
-                                             .error = std::make_exception_ptr(1)},
+      {"a failure with a connection shown",
+       {.stateType = StateType::success, .connection = on, .error = std::make_exception_ptr(1)},
        LastfmPhase::connected},
-      {"not connected", {.stateType = StateType::success, .connection = off},
+      {"not connected",
+       {.stateType = StateType::success, .connection = off},
        LastfmPhase::invitation},
   };
   for (const Case& c : cases) EXPECT_EQ(c.state.phase(), c.phase) << c.name;
@@ -104,7 +107,8 @@ TEST_F(LastfmStateControllerTest, ConnectOpensTheApprovalPageThenACheckCompletes
   EXPECT_EQ(controller->state().username(), "ann_fm");
   EXPECT_FALSE(storedAwaiting());
   // The approval page's address never reaches the log.
-  for (const QString& line : logs) EXPECT_FALSE(line.contains("secret-token")) << line.toStdString();
+  for (const QString& line : logs)
+    EXPECT_FALSE(line.contains("secret-token")) << line.toStdString();
   EXPECT_TRUE(logs.contains("[LastfmStateController] Connected as ann_fm"));
 }
 

@@ -13,8 +13,8 @@ namespace {
 TEST(NotificationsSectionsTest, KindsShowOnlyWhilePushIsOnWithAProfile) {
   UserProfile plain{.id = "u1", .username = "ann", .name = "Ann"};
   UserProfile digesting = plain;
-  digesting.notifications = NotificationPreferences{.tracks = NotificationDelivery::digest,
-                                                    .digestHour = 7};
+  digesting.notifications =
+      NotificationPreferences{.tracks = NotificationDelivery::digest, .digestHour = 7};
   UserProfile instant = plain;
   instant.notifications = NotificationPreferences{.replies = NotificationDelivery::instant};
   struct Case {
@@ -129,7 +129,8 @@ TEST(DayWaveMotionTest, PointersClampRoundAndTrack) {
   struct Case {
     double x;
     int hour;
-  } cases[] = {{-40, 0}, {5, 0}, {19.9, 0}, {20, 1}, {30, 1}, {470, 23}, {900, 23}};  // 20: a boundary
+  } cases[] = {{-40, 0}, {5, 0},    {19.9, 0}, {20, 1},
+               {30, 1},  {470, 23}, {900, 23}};  // 20: a boundary
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
     DayWaveMotion wave(12);
@@ -143,7 +144,7 @@ TEST(DayWaveMotionTest, PointersClampRoundAndTrack) {
   EXPECT_TRUE(wave.catching(0.1));
   EXPECT_GT(wave.crest(0.1), 0);
   EXPECT_LT(wave.crest(0.1), 12);
-  EXPECT_EQ(wave.follow(262, w, 0.3), 13);  // 12.6
+  EXPECT_EQ(wave.follow(262, w, 0.3), 13);             // 12.6
   EXPECT_EQ(wave.follow(264, w, 0.31), std::nullopt);  // 12.7: still 13
   EXPECT_NEAR(wave.crest(0.31), 12.7, 1e-9);
   wave.letGo(0.31, false);

@@ -17,8 +17,8 @@ class PlatformPickerModelTest : public lyrette::testing::LoopbackApiFixture {
  protected:
   void SetUp() override {
     const QDateTime created = QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate);
-    UserProfile ann{.id = "u1", .username = "ann", .name = "Ann", .createdAt = created,
-                    .updatedAt = created};
+    UserProfile ann{
+        .id = "u1", .username = "ann", .name = "Ann", .createdAt = created, .updatedAt = created};
     ann.primaryPlatformId = QString("SPOTIFY");
     controller.setProfile(ann);
     store = run(PreferenceStore::open(dir.filePath("preferences.json")));

@@ -60,8 +60,8 @@ TEST(PortalFileChooserTest, TheDesktopsChooserAnswersWithTheFileOrACancel) {
   ASSERT_TRUE(side.registerService("org.freedesktop.portal.Desktop"));
 
   PortalFileChooser chooser;
-  const PortalFileChooser::Request request{"Change photo", "Bilder", {"*.jpg", "*.png"},
-                                           "/home/ada/Pictures"};
+  const PortalFileChooser::Request request{
+      "Change photo", "Bilder", {"*.jpg", "*.png"}, "/home/ada/Pictures"};
   portal.uris = {"file:///home/ada/Pictures/me.jpg"};
   EXPECT_EQ(lyrette::testing::run(chooser.openFile(request)),
             std::optional(QUrl("file:///home/ada/Pictures/me.jpg")));

@@ -68,7 +68,8 @@ struct GlassApp : lyrette::testing::SignedInApp {
     QQuickItem* bar = find("shellTabBar");
     int liquid = 0;
     if (bar) {
-      for (auto* host : bar->findChildren<halcy::HalcyGlassHost*>()) liquid += host->liquidView() != nullptr;
+      for (auto* host : bar->findChildren<halcy::HalcyGlassHost*>())
+        liquid += host->liquidView() != nullptr;
     }
     return liquid;
   }
@@ -141,7 +142,10 @@ halcy::HalcyGlassLayer* overlayMenuGlass(GlassApp& app) {
   glass->setParentItem(app.find("frameOverlay"));
   glass->setPosition({16, 650});
   glass->setSize({160, 60});
-  glass->setSurfaces({QVariantMap{{"kind", "menu"}, {"width", 160}, {"height", 60}, {"radius", 24},
+  glass->setSurfaces({QVariantMap{{"kind", "menu"},
+                                  {"width", 160},
+                                  {"height", 60},
+                                  {"radius", 24},
                                   {"color", QColor(255, 255, 255, 200)}}});
   return glass;
 }
@@ -177,7 +181,6 @@ int inkExtent(const QImage& image, const QRect& rect) {
   }
   return first < 0 ? 0 : last - first + 1;
 }
-
 
 }  // namespace
 
@@ -236,17 +239,18 @@ class ProfileGlassPixelsTest : public QObject {
     // A sheet's card is the backdrop of the glass standing on it.
     QQmlComponent sheet(qmlEngine(app.find("frameOverlay")));
     sheet.setData(
-                  "import QtQuick\n"
-                  "import Halcy\n"
-                  "import Lyrette.Core\n"
-                  "AppSheetCard {\n"
-                  "    width: 240; height: 120\n"
-                  "    HalcyGlassLayer {\n"
-                  "        objectName: \"sheetGlass\"; width: 120; height: 44\n"
-                  "        surfaces: [{ kind: \"button\", width: 120, height: 44, radius: 22, color: \"#d9ffffff\" }]\n"
-                  "    }\n"
-                  "}\n",
-                  QUrl(QStringLiteral("qrc:/sheet-glass.qml")));
+        "import QtQuick\n"
+        "import Halcy\n"
+        "import Lyrette.Core\n"
+        "AppSheetCard {\n"
+        "    width: 240; height: 120\n"
+        "    HalcyGlassLayer {\n"
+        "        objectName: \"sheetGlass\"; width: 120; height: 44\n"
+        "        surfaces: [{ kind: \"button\", width: 120, height: 44, radius: 22, color: "
+        "\"#d9ffffff\" }]\n"
+        "    }\n"
+        "}\n",
+        QUrl(QStringLiteral("qrc:/sheet-glass.qml")));
     std::unique_ptr<QObject> card(sheet.create(qmlContext(app.find("frameOverlay"))));
     QVERIFY2(card, qPrintable(sheet.errorString()));
     qobject_cast<QQuickItem*>(card.get())->setParentItem(app.find("frameOverlay"));
@@ -256,7 +260,8 @@ class ProfileGlassPixelsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(onSheet->liquidView(), kWaitMs);
     card.reset();
     // Menus and flights open in the frame's overlay, under the same liquid painter.
-    const halcy::GlassBuiltInPainter* overlayPainter = halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
+    const halcy::GlassBuiltInPainter* overlayPainter =
+        halcy::HalcyGlassScope::maybeOf(app.find("frameOverlay"));
     QVERIFY(overlayPainter);
     QCOMPARE(overlayPainter->effectiveTier(), halcy::HalcyGlassTier::liquid);
     // The bar looks different on liquid glass. Over the dark page its tinted body comes close
@@ -328,7 +333,8 @@ class ProfileGlassPixelsTest : public QObject {
     QImage withMenu;
     settledPicture(withMenu);
     const double menuGlassLight = lightness(withMenu.pixelColor(
-        menuGlass->mapToScene(QPointF(menuGlass->width() - 20, menuGlass->height() / 2)).toPoint()));
+        menuGlass->mapToScene(QPointF(menuGlass->width() - 20, menuGlass->height() / 2))
+            .toPoint()));
     QVERIFY2(menuGlassLight > page - 12,
              qPrintable(QStringLiteral("page %1, menu glass %2").arg(page).arg(menuGlassLight)));
     menuGlass.reset();
@@ -355,9 +361,8 @@ class ProfileGlassPixelsTest : public QObject {
     // Fully glass, the lens has no platter: where its shade was, the glass shows lighter.
     const double platter = lightness(rest.pixelColor(platterPoint));
     const double glass = lightness(lifted.pixelColor(platterPoint));
-    QVERIFY2(glass > platter + 8, qPrintable(QStringLiteral("platter %1, glass %2")
-                                                   .arg(platter)
-                                                   .arg(glass)));
+    QVERIFY2(glass > platter + 8,
+             qPrintable(QStringLiteral("platter %1, glass %2").arg(platter).arg(glass)));
 
     // Back at rest the copy is gone and the label has its own size again.
     QTRY_VERIFY_WITH_TIMEOUT(lens->lift() < 0.001, kWaitMs);
@@ -379,8 +384,8 @@ class ProfileGlassPixelsTest : public QObject {
     const auto findMore = [&]() -> QQuickItem* {
       for (QQuickItem* item : itemsNamed(app.window().contentItem(), "moreButton")) {
         const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (item->isVisible() && item->width() > 0 && at.y() > 100 && at.y() < 560 &&
-            at.x() > 0 && at.x() < 480)
+        if (item->isVisible() && item->width() > 0 && at.y() > 100 && at.y() < 560 && at.x() > 0 &&
+            at.x() < 480)
           return item;
       }
       return nullptr;

@@ -39,15 +39,15 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QWheelEvent>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QStandardPaths>
-#include <QFileInfo>
-#include <QDir>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 #include <functional>
@@ -223,12 +223,14 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(app.find("platformPickerContent"));
     QTRY_VERIFY(app.find("platformTile_DEEZER") || app.find("platformTile_SPOTIFY"));
     const QString target = profileScope->state().profile->primaryPlatformId == QString("DEEZER")
-                               ? "SPOTIFY" : "DEEZER";
+                               ? "SPOTIFY"
+                               : "DEEZER";
     app.click("platformTile_" + target);
     QTRY_COMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>(target));
     // The tiles are a single choice: a screen reader hears which one is chosen.
     const QString other = target == "DEEZER" ? "SPOTIFY" : "DEEZER";
-    QTRY_VERIFY(lyrette::testing::accessibleOf(app.find("platformTile_" + target), "checked").toBool());
+    QTRY_VERIFY(
+        lyrette::testing::accessibleOf(app.find("platformTile_" + target), "checked").toBool());
     QCOMPARE(lyrette::testing::accessibleOf(app.find("platformTile_" + target), "role").toInt(),
              int(QAccessible::RadioButton));
     QVERIFY(!lyrette::testing::accessibleOf(app.find("platformTile_" + other), "checked").toBool());
@@ -319,8 +321,9 @@ class ProfileJourneyTest : public QObject {
         MockCatalog::track(MockCatalog::recentPlayTitles().first()).name.value_or(QString());
     app.openComposer();
     QTRY_VERIFY(!ComposerScope::scopeControllerOf(app.composer()).state().recentTracks.isEmpty());
-    QCOMPARE(ComposerScope::scopeControllerOf(app.composer()).state().recentTracks.first().trackName,
-             played);
+    QCOMPARE(
+        ComposerScope::scopeControllerOf(app.composer()).state().recentTracks.first().trackName,
+        played);
     QTRY_VERIFY(shownWhere(app.composer(), [&](QQuickItem* each) {
       return each->objectName() == "hintTrack" && each->property("title").toString() == played;
     }));
@@ -431,8 +434,7 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(app.find("editTileEditor"));
 
     // A good one is saved and shown.
-    for (const QChar c : QStringLiteral("ena"))
-      QTest::keyClick(&app.window(), c.toLatin1());
+    for (const QChar c : QStringLiteral("ena")) QTest::keyClick(&app.window(), c.toLatin1());
     QTRY_COMPARE(app.text("editTileField", "error"), QString());  // the first edit clears it
     QTest::keyClick(&app.window(), Qt::Key_Return);
     QTRY_COMPARE(profileScope->state().name(), QString("xena"));
@@ -691,8 +693,11 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(friends->property("expanded").toBool());
     QVERIFY(lyrette::testing::chooseMenuRow(app.window(), "In the digest"));
     Dependencies& seen = app.dependencies();
-    QTRY_VERIFY(seen.scenario.get()->world().me().notifications.value_or(NotificationPreferences{}).friends ==
-                std::optional(NotificationDelivery::digest));
+    QTRY_VERIFY(seen.scenario.get()
+                    ->world()
+                    .me()
+                    .notifications.value_or(NotificationPreferences{})
+                    .friends == std::optional(NotificationDelivery::digest));
     QTRY_COMPARE(friends->property("shownText").toString(), QString("In the digest"));
     QTRY_VERIFY(!friends->property("expanded").toBool());
     QVERIFY(!lyrette::testing::menuShows(app.window(), "In the digest"));
@@ -709,13 +714,21 @@ class ProfileJourneyTest : public QObject {
     QTRY_COMPARE(lyrette::testing::menuPresentedAt(friends), std::optional(false));
     // Return opens it again; Up from no highlight reaches the last choice, Return picks it.
     const QString offLabel = app.find("notificationsModel")
-                                 ->property("choices").toList().last().toMap().value("label").toString();
+                                 ->property("choices")
+                                 .toList()
+                                 .last()
+                                 .toMap()
+                                 .value("label")
+                                 .toString();
     QTest::keyClick(&app.window(), Qt::Key_Return);
     QTRY_VERIFY(lyrette::testing::menuShows(app.window(), offLabel));
     QTest::keyClick(&app.window(), Qt::Key_Up);
     QTest::keyClick(&app.window(), Qt::Key_Return);
-    QTRY_VERIFY(seen.scenario.get()->world().me().notifications.value_or(NotificationPreferences{}).friends ==
-                std::optional(NotificationDelivery::off));
+    QTRY_VERIFY(seen.scenario.get()
+                    ->world()
+                    .me()
+                    .notifications.value_or(NotificationPreferences{})
+                    .friends == std::optional(NotificationDelivery::off));
     QTRY_COMPARE(friends->property("shownText").toString(), offLabel);
     QTRY_VERIFY(!friends->property("expanded").toBool());
 
@@ -739,7 +752,8 @@ class ProfileJourneyTest : public QObject {
     // columns on, and the keys
     // step back down to one o'clock.
     const auto columnOf = [&](int hour) {
-      return wave->mapToScene(QPointF((hour + 0.5) * wave->width() / 24, wave->height() / 2)).toPoint();
+      return wave->mapToScene(QPointF((hour + 0.5) * wave->width() / 24, wave->height() / 2))
+          .toPoint();
     };
     reveal(wave);
     QTest::mouseClick(&app.window(), Qt::RightButton, {}, columnOf(12));

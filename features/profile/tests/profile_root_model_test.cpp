@@ -33,10 +33,10 @@ TEST(ProfileRootModelTest, DoorsInTheirGroupsWithTheirValues) {
   const auto doors = ProfileRootModel::doorsOf(inputs, english(), false, {});
   QStringList routes;
   for (const auto& door : doors) routes << QString::number(door.group) + ":" + door.route;
-  EXPECT_EQ(routes, (QStringList{"2:profilePlatformPicker", "2:profileLastfm",
-                                 "2:profileLibraryArchive", "3:profileNotifications",
-                                 "3:profileBlocked", "4:profileAppearance", "4:profileLanguage",
-                                 "5:profileAbout"}));
+  EXPECT_EQ(routes,
+            (QStringList{"2:profilePlatformPicker", "2:profileLastfm", "2:profileLibraryArchive",
+                         "3:profileNotifications", "3:profileBlocked", "4:profileAppearance",
+                         "4:profileLanguage", "5:profileAbout"}));
   EXPECT_EQ(doorOf(doors, "profilePlatformPicker")->value, QString("Not selected"));
   EXPECT_EQ(doorOf(doors, "profileLibraryArchive")->value, QString("Manually"));
   EXPECT_EQ(doorOf(doors, "profileNotifications")->value, QString("On"));
@@ -68,7 +68,8 @@ TEST(ProfileRootModelTest, ValueTexts) {
   };
   for (const Case& c : cases) {
     ProfileRootModel::Inputs inputs{
-        .profile = annWith({.primaryPlatformId = c.platform, .libraryAutoArchiveAfterHours = c.hours}),
+        .profile =
+            annWith({.primaryPlatformId = c.platform, .libraryAutoArchiveAfterHours = c.hours}),
         .push = c.push,
         .catalog = {{"SPOTIFY", Platform{.id = "SPOTIFY", .name = "Spotify"}}}};
     const auto doors = ProfileRootModel::doorsOf(inputs, english(), false, {});
@@ -116,8 +117,9 @@ TEST(ProfileRootModelTest, IdentityRow) {
 TEST(ProfileRootModelTest, SystemLanguageAndSystemTheme) {
   EXPECT_EQ(ProfileRootModel::languageValue(AppLocale::system, english()), "System");
   EXPECT_EQ(ProfileRootModel::languageValue(AppLocale::srLatn, english()), "Srpski (latinica)");
-  EXPECT_EQ(ProfileRootModel::appearanceValue(ThemeMode::system, AppDensity::comfortable, english()),
-            "System, comfortable");
+  EXPECT_EQ(
+      ProfileRootModel::appearanceValue(ThemeMode::system, AppDensity::comfortable, english()),
+      "System, comfortable");
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ class LibraryArchiveModelTest : public lyrette::testing::LoopbackApiFixture {
  protected:
   void SetUp() override {
     const QDateTime created = QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate);
-    UserProfile ann{.id = "u1", .username = "ann", .name = "Ann", .createdAt = created,
-                    .updatedAt = created};
+    UserProfile ann{
+        .id = "u1", .username = "ann", .name = "Ann", .createdAt = created, .updatedAt = created};
     ann.libraryAutoArchiveAfterHours = 48;
     controller.setProfile(ann);
     model.setController(&controller, &catalogOf("en"));

@@ -13,7 +13,8 @@
 namespace lyrette::testing {
 
 struct SignedInApp : MockApp {
-  SignedInApp() : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
+  SignedInApp()
+      : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
   QQuickWindow& window() { return *host.root()->window(); }
   void resize(int width) {
     window().resize(width, 800);

@@ -47,15 +47,20 @@ SettingsDetailPage {
                 DragHandler {
                     id: drag
                     target: null
-                    onActiveChanged: if (active) area.beginGesture(centroid.position)
-                    onCentroidChanged: if (active && !pinch.active) area.updateGesture(centroid.position, 1)
+                    onActiveChanged: if (active)
+                        area.beginGesture(centroid.position)
+                    onCentroidChanged: if (active && !pinch.active)
+                        area.updateGesture(centroid.position, 1)
                 }
                 PinchHandler {
                     id: pinch
                     target: null
-                    onActiveChanged: if (active) area.beginGesture(centroid.position)
-                    onActiveScaleChanged: if (active) area.updateGesture(centroid.position, activeScale)
-                    onCentroidChanged: if (active) area.updateGesture(centroid.position, activeScale)
+                    onActiveChanged: if (active)
+                        area.beginGesture(centroid.position)
+                    onActiveScaleChanged: if (active)
+                        area.updateGesture(centroid.position, activeScale)
+                    onCentroidChanged: if (active)
+                        area.updateGesture(centroid.position, activeScale)
                 }
 
                 // The area dissolves into the page's surface at its top and bottom.
@@ -66,8 +71,14 @@ SettingsDetailPage {
                     width: parent.width
                     height: 48
                     gradient: Gradient {
-                        GradientStop { position: 0; color: topBand.surface }
-                        GradientStop { position: 1; color: Qt.rgba(topBand.surface.r, topBand.surface.g, topBand.surface.b, 0) }
+                        GradientStop {
+                            position: 0
+                            color: topBand.surface
+                        }
+                        GradientStop {
+                            position: 1
+                            color: Qt.rgba(topBand.surface.r, topBand.surface.g, topBand.surface.b, 0)
+                        }
                     }
                 }
                 Rectangle {
@@ -77,8 +88,14 @@ SettingsDetailPage {
                     height: 48
                     anchors.bottom: parent.bottom
                     gradient: Gradient {
-                        GradientStop { position: 0; color: Qt.rgba(bottomBand.surface.r, bottomBand.surface.g, bottomBand.surface.b, 0) }
-                        GradientStop { position: 1; color: bottomBand.surface }
+                        GradientStop {
+                            position: 0
+                            color: Qt.rgba(bottomBand.surface.r, bottomBand.surface.g, bottomBand.surface.b, 0)
+                        }
+                        GradientStop {
+                            position: 1
+                            color: bottomBand.surface
+                        }
                     }
                 }
             }

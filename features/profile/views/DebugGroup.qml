@@ -66,7 +66,15 @@ StateCrossfade {
                 }
             }
             Repeater {
-                model: [{ "kind": "letter", "title": "Letter from a friend", "icon": "mail" }, { "kind": "reaction", "title": "Reaction from a friend", "icon": "favorite" }]
+                model: [{
+                        "kind": "letter",
+                        "title": "Letter from a friend",
+                        "icon": "mail"
+                    }, {
+                        "kind": "reaction",
+                        "title": "Reaction from a friend",
+                        "icon": "favorite"
+                    }]
                 delegate: SettingsTile {
                     required property var modelData
                     objectName: "debug-" + modelData.kind

@@ -42,11 +42,15 @@ SettingsBody {
     }
     Component {
         id: nameRemovedMark
-        RemovedMark { text: account.nameRemovedText }
+        RemovedMark {
+            text: account.nameRemovedText
+        }
     }
     Component {
         id: usernameRemovedMark
-        RemovedMark { text: account.usernameRemovedText }
+        RemovedMark {
+            text: account.usernameRemovedText
+        }
     }
 
     Column {
@@ -86,7 +90,7 @@ SettingsBody {
                     bytes: photo.shownEncoded
                     slot: avatar.diameter
                     opacity: photo.busy ? 0 : 0.35
-                    Behavior on opacity {
+                    Behavior on opacity  {
                         NumberAnimation {
                             duration: Motion.reduced ? 0 : 300
                             easing.type: photo.busy ? Easing.InCubic : Easing.OutCubic

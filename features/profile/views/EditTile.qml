@@ -28,9 +28,9 @@ StateCrossfade {
         value: edit.value
         onSave: edit.onSave
         onRefocusRequested: Qt.callLater(() => {
-            if (tileState.editing && edit.current && edit.current.item && edit.current.item.fieldItem)
-                edit.current.item.fieldItem.forceActiveFocus();
-        })
+                if (tileState.editing && edit.current && edit.current.item && edit.current.item.fieldItem)
+                    edit.current.item.fieldItem.forceActiveFocus();
+            })
     }
 
     // Closing the editor (saved or cancelled) gives the keyboard back to the row that opened it.
@@ -40,9 +40,9 @@ StateCrossfade {
             if (tileState.editing)
                 return;
             Qt.callLater(() => {
-                if (!tileState.editing && edit.current && edit.current.item)
-                    edit.current.item.forceActiveFocus(Qt.OtherFocusReason);
-            });
+                    if (!tileState.editing && edit.current && edit.current.item)
+                        edit.current.item.forceActiveFocus(Qt.OtherFocusReason);
+                });
         }
     }
 

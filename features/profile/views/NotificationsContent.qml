@@ -41,7 +41,7 @@ SettingsBody {
                         anchors.verticalCenter: parent.verticalCenter
                         x: notifications.on ? parent.width - width - 4 : 4
                         color: notifications.on ? AppThemeContext.colors.onPrimary : AppThemeContext.colors.outline
-                        Behavior on x {
+                        Behavior on x  {
                             NumberAnimation {
                                 duration: Motion.reduced ? 0 : 150
                             }
@@ -85,7 +85,7 @@ SettingsBody {
         // Clipped only while it grows or shrinks, so that an editor opening inside is never cut.
         clip: growing.running
         height: notifications.kindsShown ? kindsGroup.height : 0
-        Behavior on height {
+        Behavior on height  {
             enabled: !kindsSection.settled
             NumberAnimation {
                 id: growing
@@ -98,7 +98,8 @@ SettingsBody {
         property bool settled: false
         property bool shown: notifications.kindsShown
         onShownChanged: kindsSection.settled = false
-        onHeightChanged: if (kindsSection.shown && kindsSection.height === kindsGroup.height) kindsSection.settled = true
+        onHeightChanged: if (kindsSection.shown && kindsSection.height === kindsGroup.height)
+            kindsSection.settled = true
 
         SettingsGroup {
             id: kindsGroup

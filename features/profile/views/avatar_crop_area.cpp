@@ -139,15 +139,29 @@ void AvatarCropArea::keyPressEvent(QKeyEvent* event) {
   const double step = event->modifiers() & Qt::ShiftModifier ? 40 : 10;
   constexpr double zoomStep = 1.1;
   switch (event->key()) {
-    case Qt::Key_Left: nudge(-step, 0, 1); break;
-    case Qt::Key_Right: nudge(step, 0, 1); break;
-    case Qt::Key_Up: nudge(0, -step, 1); break;
-    case Qt::Key_Down: nudge(0, step, 1); break;
+    case Qt::Key_Left:
+      nudge(-step, 0, 1);
+      break;
+    case Qt::Key_Right:
+      nudge(step, 0, 1);
+      break;
+    case Qt::Key_Up:
+      nudge(0, -step, 1);
+      break;
+    case Qt::Key_Down:
+      nudge(0, step, 1);
+      break;
     case Qt::Key_Plus:
-    case Qt::Key_Equal: nudge(0, 0, zoomStep); break;
+    case Qt::Key_Equal:
+      nudge(0, 0, zoomStep);
+      break;
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: nudge(0, 0, 1 / zoomStep); break;
-    default: halcy::HalcyShownPaintedItem::keyPressEvent(event); return;
+    case Qt::Key_Underscore:
+      nudge(0, 0, 1 / zoomStep);
+      break;
+    default:
+      halcy::HalcyShownPaintedItem::keyPressEvent(event);
+      return;
   }
   event->accept();
 }

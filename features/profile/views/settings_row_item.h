@@ -19,12 +19,12 @@ namespace lyrette {
 class AppThemeContext;
 
 // One settings row as a single item: it lays out and paints its ground and ink (selection,
-// hover, press; taps, keys and the focus ring are its base's), the title (or the title with its value at the end,
-// the value moving under the title when both do not fit on one line), the subtitle and the
-// leading and trailing glyphs. Views given for the
-// leading or trailing place, the title or the subtitle are made as its children, only when
-// given. A settings page builds a few dozen rows on its first frame: one painted item costs a
-// fraction of the text and glyph items, loaders and handlers it replaces.
+// hover, press; taps, keys and the focus ring are its base's), the title (or the title with its
+// value at the end, the value moving under the title when both do not fit on one line), the
+// subtitle and the leading and trailing glyphs. Views given for the leading or trailing place, the
+// title or the subtitle are made as its children, only when given. A settings page builds a few
+// dozen rows on its first frame: one painted item costs a fraction of the text and glyph items,
+// loaders and handlers it replaces.
 class SettingsRowItem : public TappableRowItem {
   Q_OBJECT
   QML_ELEMENT

@@ -3,8 +3,8 @@
 #include "core/widgets/feed/letter_feed_controller.h"
 #include "features/reads/data/seen_feed.h"
 
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <QPointer>
 
 namespace lyrette {
 

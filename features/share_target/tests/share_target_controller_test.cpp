@@ -119,9 +119,9 @@ TEST(ShareTargetControllerTest, FinishWaitsForOpenThenForTheSuggestionsThenEndsT
 }
 
 TEST(PlatformShareTargetHostTest, ACutNeverSplitsACharacter) {
-  const QByteArray e = "\xC3\xA9";                // é, two bytes
-  const QByteArray note = "\xE2\x99\xAA";          // ♪, three
-  const QByteArray disc = "\xF0\x9F\x92\xBF";      // 💿, four
+  const QByteArray e = "\xC3\xA9";             // é, two bytes
+  const QByteArray note = "\xE2\x99\xAA";      // ♪, three
+  const QByteArray disc = "\xF0\x9F\x92\xBF";  // 💿, four
   const QList<std::pair<QByteArray, QByteArray>> cases{
       {"ab", "ab"},
       {"ab" + e, "ab" + e},
@@ -136,7 +136,8 @@ TEST(PlatformShareTargetHostTest, ACutNeverSplitsACharacter) {
       {"", ""},
   };
   for (const auto& [cut, kept] : cases) {
-    EXPECT_EQ(PlatformShareTargetHost::withoutSplitCharacter(cut), kept) << cut.toHex().toStdString();
+    EXPECT_EQ(PlatformShareTargetHost::withoutSplitCharacter(cut), kept)
+        << cut.toHex().toStdString();
   }
 }
 

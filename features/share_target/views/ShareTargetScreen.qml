@@ -9,7 +9,8 @@ ShareTargetSurface {
     objectName: "shareTargetScreen"
 
     signInCard: Component {
-        SignInFirstCard {}
+        SignInFirstCard {
+        }
     }
 
     Accessible.role: Accessible.Pane

@@ -8,7 +8,8 @@ import Lyrette.ShareTarget
 ShareTargetScope {
     id: scope
 
-    host: PlatformShareTargetHost {}
+    host: PlatformShareTargetHost {
+    }
 
     ProfileScope {
         anchors.fill: parent

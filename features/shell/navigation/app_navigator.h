@@ -27,8 +27,8 @@ class AppNavigator : public BackHost {
   Q_PROPERTY(
       lyrette::AuthGuardSource* authGuard READ authGuard WRITE setAuthGuard NOTIFY authGuardChanged)
   // Told of every change of the top page (the hero flights, say).
-  Q_PROPERTY(lyrette::NavigatorObserver* observer READ observer WRITE setObserver NOTIFY
-                 observerChanged)
+  Q_PROPERTY(
+      lyrette::NavigatorObserver* observer READ observer WRITE setObserver NOTIFY observerChanged)
   Q_PROPERTY(bool transitions READ transitions WRITE setTransitions NOTIFY transitionsChanged)
   Q_PROPERTY(int depth READ depth NOTIFY pagesChanged)
   Q_PROPERTY(QString topPageName READ topPageName NOTIFY pagesChanged)

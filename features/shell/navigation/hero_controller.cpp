@@ -191,8 +191,12 @@ void HeroController::launch(const NavigatorChange& change) {
   for (const HeroPair& pair : pairing.pairs) {
     QQuickItem* source = leaving.at(pair.from)->surface();
     QQuickItem* destination = arriving.at(pair.to)->surface();
-    HeroLeg leg{pair.tag, source, destination, rectIn(source, overlay),
-                rectIn(destination, overlay), source->opacity()};
+    HeroLeg leg{pair.tag,
+                source,
+                destination,
+                rectIn(source, overlay),
+                rectIn(destination, overlay),
+                source->opacity()};
     auto* shuttle = qobject_cast<QQuickItem*>(shuttles.create(qmlContext(change.navigator)));
     if (!shuttle) {
       logWarning(QStringLiteral("[HeroController] Could not make a flight: ") +

@@ -16,7 +16,8 @@ class AvatarCropPresenter : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(lyrette::AvatarCropScope* scope READ scope WRITE setScope NOTIFY scopeChanged)
-  Q_PROPERTY(lyrette::AppNavigator* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+  Q_PROPERTY(
+      lyrette::AppNavigator* navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 
  public:
   using QQuickItem::QQuickItem;

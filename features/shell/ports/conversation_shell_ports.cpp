@@ -24,8 +24,8 @@ void ConversationShellPorts::itemChange(ItemChange change, const ItemChangeData&
 void ConversationShellPorts::_holdBack() {
   if (_backInterceptor || !window()) return;
   const QPointer<ConversationScreenState> screen(_screen.data());
-  _backInterceptor = AppNavigator::addBackInterceptor(
-      this, [screen] { return screen && screen->leaveChain(); });
+  _backInterceptor =
+      AppNavigator::addBackInterceptor(this, [screen] { return screen && screen->leaveChain(); });
 }
 
 void ConversationShellPorts::setScreen(ConversationScreenState* screen) {
@@ -69,9 +69,12 @@ void ConversationShellPorts::_apply() {
                      .at = slot.at});
   };
   ports.releaseComposeHere = [owner, heldIn] {
-    if (*heldIn) (*heldIn)->releaseComposeHere(ComposeAction{owner, QStringLiteral("focusField"), {}});
+    if (*heldIn)
+      (*heldIn)->releaseComposeHere(ComposeAction{owner, QStringLiteral("focusField"), {}});
   };
-  ports.barShowsMail = [context] { return !context || BottomBarScope::shows(context, ShellTab::mail); };
+  ports.barShowsMail = [context] {
+    return !context || BottomBarScope::shows(context, ShellTab::mail);
+  };
   ports.back = [context] {
     if (context) AppNavigator::pop(context);
   };

@@ -16,8 +16,8 @@ namespace lyrette {
 class ConversationShellPorts : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(lyrette::ConversationScreenState* screen READ screen WRITE setScreen NOTIFY
-                 screenChanged)
+  Q_PROPERTY(
+      lyrette::ConversationScreenState* screen READ screen WRITE setScreen NOTIFY screenChanged)
   // The route's "reply" argument (a ConversationReply), or nothing.
   Q_PROPERTY(QVariant reply READ reply WRITE setReply NOTIFY screenChanged)
 

@@ -41,9 +41,7 @@ void InviteAcceptPortsItem::_give() {
       },
       // The language of the window the shell is in; found when asked, since the shell is
       // built before it joins the window's scopes.
-      .localizations = [self]() -> const AppLocalizations& {
-        return LocaleScope::catalogOf(self);
-      },
+      .localizations = [self]() -> const AppLocalizations& { return LocaleScope::catalogOf(self); },
   });
 }
 

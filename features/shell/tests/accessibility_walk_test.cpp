@@ -13,13 +13,13 @@
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/di/dependencies.h"
-#include "features/mail/views/mail_row_item.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/invites/screen/invites_sheet.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
+#include "features/mail/views/mail_row_item.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/controllers/shell_scopes.h"
@@ -28,8 +28,8 @@
 #include "features/shell/navigation/space_projection_host.h"
 #include "tests/support/accessible_audit.h"
 #include "tests/support/context_menu_rows.h"
-#include "tests/support/sheet_items.h"
 #include "tests/support/frame_waits.h"
+#include "tests/support/sheet_items.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -285,7 +285,8 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY((omar = rowNamed(app.host.root(), "Omar")));
     const double omarWas = audit::sceneBox(omar).top();
     app.dependencies().scenario.get()->world().receiveLetter(
-        qobject_cast<MailRowItem*>(omar)->row().value<MailRow>().id, MockCatalog::trackNames().at(2));
+        qobject_cast<MailRowItem*>(omar)->row().value<MailRow>().id,
+        MockCatalog::trackNames().at(2));
     mail->startRefresh();
     QTRY_VERIFY((omar = rowNamed(app.host.root(), "Omar")) &&
                 audit::sceneBox(omar).top() < omarWas - 100);

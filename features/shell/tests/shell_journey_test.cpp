@@ -21,9 +21,9 @@
 #include "features/shell/navigation/routes.h"
 #include "features/shell/navigation/space_projection_host.h"
 #include "tests/support/accessible_tree.h"
+#include "tests/support/frame_waits.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
-#include "tests/support/frame_waits.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -367,15 +367,17 @@ class ShellJourneyTest : public QObject {
     for (const char* entry : {"sidebarSend", "sidebarItem0", "sidebarItem2"}) {
       QAccessibleInterface* node = QAccessible::queryAccessibleInterface(app.find(entry));
       QVERIFY(node && node->actionInterface());
-      QCOMPARE(node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
-               1);
+      QCOMPARE(
+          node->actionInterface()->actionNames().count(QAccessibleActionInterface::pressAction()),
+          1);
     }
 
     app.find("sidebarItem0")->forceActiveFocus(Qt::TabFocusReason);
     QVERIFY(app.find("sidebarItem0")->hasActiveFocus());
     app.resize(480);
     QQuickItem* bar = app.find("shellTabBar");
-    QTRY_VERIFY(app.window().activeFocusItem() && bar->isAncestorOf(app.window().activeFocusItem()));
+    QTRY_VERIFY(app.window().activeFocusItem() &&
+                bar->isAncestorOf(app.window().activeFocusItem()));
     QQuickItem* focused = app.window().activeFocusItem();
     auto* list = QAccessible::queryAccessibleInterface(focused);
     QVERIFY(list);

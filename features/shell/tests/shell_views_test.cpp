@@ -14,8 +14,8 @@
 #include "halcy/flights/scope.h"
 #include "halcy/flights/show.h"
 #include "halcy/tests/flight_test_support.h"
-#include "tests/support/testing.h"
 #include "tests/support/frame_waits.h"
+#include "tests/support/testing.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -100,10 +100,10 @@ class HeroPages {
   HeroPages() {
     const auto avatar = [](const char* name, const char* tag, int x, int y, int side,
                            const char* color = "teal") {
-      return QByteArray("Rectangle { objectName: \"") + name + "\"; x: " +
-             QByteArray::number(x) + "; y: " + QByteArray::number(y) + "; width: " +
-             QByteArray::number(side) + "; height: " + QByteArray::number(side) +
-             "; color: \"" + color + "\"; HeroTag { tag: \"" + tag + "\" } }\n";
+      return QByteArray("Rectangle { objectName: \"") + name + "\"; x: " + QByteArray::number(x) +
+             "; y: " + QByteArray::number(y) + "; width: " + QByteArray::number(side) +
+             "; height: " + QByteArray::number(side) + "; color: \"" + color +
+             "\"; HeroTag { tag: \"" + tag + "\" } }\n";
     };
     write("ListPage.qml", avatar("row-a", "a", 12, 200, 56) + avatar("row-b", "b", 12, 300, 56));
     write("DetailPage.qml", avatar("capsule-a", "a", 180, 20, 32, "orange"));
@@ -444,8 +444,8 @@ class ShellViewsTest : public QObject {
     const auto opened = [](SpaceProjectionHost* host) {
       // Several frames have passed once the page has slid in.
       return QTest::qWaitFor([&] {
-        AppNavigator* shown = host->plainNavigator() ? host->plainNavigator()
-                                                     : host->detailNavigator();
+        AppNavigator* shown =
+            host->plainNavigator() ? host->plainNavigator() : host->detailNavigator();
         return shown && shown->depth() == 2 && shown->topItem()->x() == 0.0 &&
                shown->topItem()->opacity() == 1.0;
       });
@@ -512,7 +512,8 @@ class ShellViewsTest : public QObject {
       // Beside the glyph and label, so only the entry's ground shows there.
       const auto groundOf = [&](const char* entry) {
         QQuickItem* item = scene.find(entry);
-        return frame.pixelColor(item->mapToScene(QPointF(item->width() - 12, item->height() / 2)).toPoint());
+        return frame.pixelColor(
+            item->mapToScene(QPointF(item->width() - 12, item->height() / 2)).toPoint());
       };
       const QColor bare = frame.pixelColor(sidebar->mapToScene(QPointF(110, 300)).toPoint());
       const QColor send = groundOf("sidebarSend");

@@ -10,6 +10,7 @@ ProjectedSpaceScreen {
     placeholderView: "MailDetailPlaceholder"
     // Avatars fly between a row and its conversation's capsule while the stack shows plainly.
     observers: Component {
-        HeroController {}
+        HeroController {
+        }
     }
 }

@@ -35,6 +35,7 @@ VisitBoundary {
         anchors.fill: parent
         focus: true
         bottomPadding: root.ShellSpacesScope.bottomPadding
-        shellPort: MailSpacePort {}
+        shellPort: MailSpacePort {
+        }
     }
 }

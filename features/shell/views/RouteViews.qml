@@ -8,14 +8,22 @@ import Lyrette.Mail
 
 // The view of every page, by the name the routes give it (its first letter in lower case).
 QtObject {
-    property Component shellScreen: Component { ShellScreen {} }
+    property Component shellScreen: Component {
+        ShellScreen {
+        }
+    }
     property Component authScreen: Component {
         AuthScreen {
             id: auth
-            PageBackInterceptor { handler: () => !auth.backRequested() }
+            PageBackInterceptor {
+                handler: () => !auth.backRequested()
+            }
         }
     }
-    property Component conversationScreen: Component { ConversationRouteView {} }
+    property Component conversationScreen: Component {
+        ConversationRouteView {
+        }
+    }
     property Component settingsDetailPage: Component {
         SettingsDetailPage {
             id: settings
@@ -52,8 +60,16 @@ QtObject {
     }
 
     // The root views of the three spaces (the library screen, the mail list, the profile root).
-    property Component libraryView: Component { LibraryRootView { objectName: "libraryView" } }
-    property Component mailListView: Component { MailSpaceRoot { objectName: "mailListView" } }
+    property Component libraryView: Component {
+        LibraryRootView {
+            objectName: "libraryView"
+        }
+    }
+    property Component mailListView: Component {
+        MailSpaceRoot {
+            objectName: "mailListView"
+        }
+    }
     property Component profileRootView: Component {
         VisitBoundary {
             objectName: "profileRootView"

@@ -73,14 +73,20 @@ ShellKeyCommands {
                                 anchors.fill: parent
 
                                 // The accept flow's ports for the invites scope.
-                                InviteAcceptPorts {}
+                                InviteAcceptPorts {
+                                }
 
                                 // The intake handlers, in chain order; they show nothing.
-                                InviteLinkHandler {}
-                                HomeShortcutHandler {}
-                                SharedTextHandler {}
-                                DroppedTextHandler {}
-                                PushTapHandler {}
+                                InviteLinkHandler {
+                                }
+                                HomeShortcutHandler {
+                                }
+                                SharedTextHandler {
+                                }
+                                DroppedTextHandler {
+                                }
+                                PushTapHandler {
+                                }
 
                                 // The back-to-library rule around the shell's interface.
                                 ShellBackRule {

@@ -60,7 +60,8 @@ Rectangle {
             icon: "send"
             label: LocaleScope.texts.navSend
             command: panel.visible ? "compose" : ""
-            onActivated: if (panel.commands) panel.commands.run("compose")
+            onActivated: if (panel.commands)
+                panel.commands.run("compose")
         }
 
         Item {

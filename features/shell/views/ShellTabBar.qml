@@ -39,7 +39,7 @@ Item {
     transform: Translate {
         id: slide
         y: floatingBar.shown ? 0 : floatingBar.height * 2.5
-        Behavior on y {
+        Behavior on y  {
             NumberAnimation {
                 duration: Motion.reduced ? 0 : 200
                 easing.type: Easing.OutCubic
@@ -74,8 +74,8 @@ Item {
                     backdrop: floatingBar.backdrop
                     accessibleName: LocaleScope.texts.navSections
                     // A new tab and the shown one chosen again both go to the shell's tap.
-                    onChanged: (index) => floatingBar.controller.tapIndex(index)
-                    onReselect: (index) => floatingBar.controller.tapIndex(index)
+                    onChanged: index => floatingBar.controller.tapIndex(index)
+                    onReselect: index => floatingBar.controller.tapIndex(index)
 
                     ShellBarTab {
                         index: 0
@@ -114,7 +114,10 @@ Item {
                     anchors.centerIn: parent
                     radius: 9999
                     accessibleName: LocaleScope.texts.navSend
-                    action: function () { if (floatingBar.commands) floatingBar.commands.run("compose"); }
+                    action: function () {
+                        if (floatingBar.commands)
+                            floatingBar.commands.run("compose");
+                    }
 
                     KeyHintGlyph {
                         command: floatingBar.shown ? "compose" : ""

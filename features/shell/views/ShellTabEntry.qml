@@ -29,7 +29,9 @@ TappableArea {
 
     radius: entry.sidebar ? 12 : 9999
     accessibleName: entry.label
-    action: function () { entry.activated(); }
+    action: function () {
+        entry.activated();
+    }
     Accessible.role: entry.accent ? Accessible.Button : Accessible.PageTab
     Accessible.description: entry.newsText
     Accessible.selected: entry.selected

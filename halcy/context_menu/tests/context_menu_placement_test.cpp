@@ -37,9 +37,16 @@ TEST(ContextPlacement, PreviewFitsTheOverlayAndStaysCentredOnTheChild) {
   const std::vector<Case> cases = {
       {"fits", {100, 200, 100, 40}, {800, 600}, {}, {92.5, 197, 115, 46}},
       // 426 x 213 into 368 x 268 (400 less 32): scaled by 368 / 426, centred on the child.
-      {"too wide: scaled down uniformly", {0, 100, 400, 200}, {400, 300}, {},
+      {"too wide: scaled down uniformly",
+       {0, 100, 400, 200},
+       {400, 300},
+       {},
        {200 - 184, 200 - 213 * 368.0 / 426 / 2, 368, 213 * 368.0 / 426}},
-      {"insets count", {0, 0, 100, 40}, {160, 600}, {10, 0, 10, 0}, {50 - 54, 20 - 23 * 108.0 / 115, 108, 46 * 108.0 / 115}},
+      {"insets count",
+       {0, 0, 100, 40},
+       {160, 600},
+       {10, 0, 10, 0},
+       {50 - 54, 20 - 23 * 108.0 / 115, 108, 46 * 108.0 / 115}},
   };
   for (const Case& c : cases) {
     const QRectF preview = halcyContextPreviewRect(c.anchor, c.overlay, c.insets);

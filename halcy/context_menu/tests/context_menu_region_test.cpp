@@ -46,7 +46,8 @@ struct RegionItems : ::testing::Test, halcy::testing::FlightWindow {
 
   bool flying() const { return region->flight() && !region->flight()->isFinalized(); }
   QQuickShaderEffectSource* picture() const {
-    return overlay->findChild<QQuickShaderEffectSource*>(QStringLiteral("contextMenuPreviewPicture"));
+    return overlay->findChild<QQuickShaderEffectSource*>(
+        QStringLiteral("contextMenuPreviewPicture"));
   }
   static constexpr QPoint kOnRow{90, 120};
 };
@@ -126,8 +127,8 @@ TEST_F(RegionItems, ALiftedPreviewStandsOnItsSurfaceWithTheMenuShadow) {
   steps(60);
   ASSERT_FALSE(flying());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(region->contentItem()->findChild<QQuickItem*>(
-      QStringLiteral("contextMenuPreviewBackdrop")));
+  EXPECT_FALSE(
+      region->contentItem()->findChild<QQuickItem*>(QStringLiteral("contextMenuPreviewBackdrop")));
 }
 
 TEST_F(RegionItems, AHoldSwellsTheViewAndAnEarlyReleaseLiftsNothing) {
@@ -309,10 +310,9 @@ TEST_F(RegionItems, WhatTakesTheFocusAfterTheMenuKeepsIt) {
   sheet->setSize({50, 50});
   region->setEntriesBuilder([&]() -> HalcyMenuEntryList {
     HalcyMenuEntries items{std::make_shared<HalcyMenuItem>(
-        QStringLiteral("Report"), std::nullopt, QString(), HalcyMenuIconVisibility::automatic,
-        true, false, false, HalcyMenuState::off, [&] {
-          presentation.presentation().then([sheet] { sheet->forceActiveFocus(); });
-        })};
+        QStringLiteral("Report"), std::nullopt, QString(), HalcyMenuIconVisibility::automatic, true,
+        false, false, HalcyMenuState::off,
+        [&] { presentation.presentation().then([sheet] { sheet->forceActiveFocus(); }); })};
     return std::make_shared<const HalcyMenuEntries>(
         HalcyMenuEntries{std::make_shared<HalcyMenuSection>(std::move(items), std::nullopt)});
   });

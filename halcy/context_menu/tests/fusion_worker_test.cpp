@@ -81,7 +81,8 @@ TEST(FusionWorkerPool, ComputesOffThisThreadAndDeliversHere) {
       return HalcyRoundedRect::fromRect(
           QRectF(QPointF(key[at], key[at + 1]), QPointF(key[at + 2], key[at + 3])), key[at + 4]);
     };
-    HalcyGlassOutlineParts parts = halcyMenuSilhouetteParts(shape(0), shape(5), key[11] != 0, key[10]);
+    HalcyGlassOutlineParts parts =
+        halcyMenuSilhouetteParts(shape(0), shape(5), key[11] != 0, key[10]);
     computed = true;
     return parts;
   });
@@ -98,9 +99,9 @@ TEST(FusionWorkerPool, ComputesOffThisThreadAndDeliversHere) {
   EXPECT_TRUE(computedElsewhere);
   const std::optional<HalcyGlassOutlineParts> taken = pool.take(keyFor(11, true));
   ASSERT_TRUE(taken);
-  const HalcyGlassOutlineParts here = halcyMenuSilhouetteParts(
-      HalcyRoundedRect::fromRect(QRectF(0, 0, 250, 120), 32),
-      HalcyRoundedRect::fromRect(QRectF(200, -50, 44, 44), 22), true, 11);
+  const HalcyGlassOutlineParts here =
+      halcyMenuSilhouetteParts(HalcyRoundedRect::fromRect(QRectF(0, 0, 250, 120), 32),
+                               HalcyRoundedRect::fromRect(QRectF(200, -50, 44, 44), 22), true, 11);
   EXPECT_EQ(taken->edgePoints, here.edgePoints);
   EXPECT_EQ(taken->edgeRuns, here.edgeRuns);
   EXPECT_EQ(*taken->samples, *here.samples);

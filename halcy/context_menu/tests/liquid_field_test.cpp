@@ -30,15 +30,23 @@ TEST(LiquidField, SamplesTheUnionOfItsBoxes) {
       {"outside the straight edge", fieldOf({{wide, 8}}), {50, -7}, 7},
       {"beyond a round corner", fieldOf({{wide, 8}}), {-3, -3}, std::hypot(11, 11) - 8},
       // A radius above the shorter half side is that half side: the square is a circle.
-      {"huge radius on a square", fieldOf({{QRectF(0, 0, 20, 20), 500}}), {20, 20},
+      {"huge radius on a square",
+       fieldOf({{QRectF(0, 0, 20, 20), 500}}),
+       {20, 20},
        std::hypot(10, 10) - 10},
       {"no masses", fieldOf({}), {0, 0}, std::numeric_limits<double>::infinity()},
       {"inside the first of two overlapping",
-       fieldOf({{QRectF(0, 0, 40, 40), 0}, {QRectF(30, 0, 40, 40), 0}}), {5, 20}, -5},
+       fieldOf({{QRectF(0, 0, 40, 40), 0}, {QRectF(30, 0, 40, 40), 0}}),
+       {5, 20},
+       -5},
       {"inside the second of two overlapping",
-       fieldOf({{QRectF(0, 0, 40, 40), 0}, {QRectF(30, 0, 40, 40), 0}}), {65, 20}, -5},
+       fieldOf({{QRectF(0, 0, 40, 40), 0}, {QRectF(30, 0, 40, 40), 0}}),
+       {65, 20},
+       -5},
       {"between two apart, the nearer decides",
-       fieldOf({{QRectF(0, 0, 10, 10), 0}, {QRectF(30, 0, 10, 10), 0}}), {24, 5}, 6},
+       fieldOf({{QRectF(0, 0, 10, 10), 0}, {QRectF(30, 0, 10, 10), 0}}),
+       {24, 5},
+       6},
   };
   for (const Case& c : cases) {
     LiquidFieldSampler sampler = liquidFieldSampler(c.field);
@@ -77,12 +85,15 @@ TEST(LiquidField, LabelsConnectedRectangles) {
       {"within the gap diagonally", {a, QRectF(13, 14, 5, 5)}, 5, {0, 0}},
       {"just beyond the gap diagonally", {a, QRectF(13, 14, 5, 5)}, 4.99, {0, 1}},
       // Chains: the third reaches the first only through the second.
-      {"chained through a middle one", {a, QRectF(12, 0, 10, 10), QRectF(24, 0, 10, 10)}, 2,
+      {"chained through a middle one",
+       {a, QRectF(12, 0, 10, 10), QRectF(24, 0, 10, 10)},
+       2,
        {0, 0, 0}},
       {"groups numbered by their lowest index", {far, a, far, touchesA}, 0, {0, 1, 0, 1}},
       {"none", {}, 3, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(liquidConnectivityLabels(c.rects, c.gap), c.labels) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(liquidConnectivityLabels(c.rects, c.gap), c.labels) << c.name;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The fused silhouette of two rounded rectangles, its grid and the Rice mean.
 
-#include "halcy/context_menu/menu_fusion.h"
 #include "halcy/context_menu/menu_silhouette.h"
+#include "halcy/context_menu/menu_fusion.h"
 
 #include <gtest/gtest.h>
 
@@ -192,8 +192,8 @@ TEST(MenuSilhouette, ResultsHoldAcrossTheStampWrap) {
     const HalcyGlassOutlineParts before = halcyMenuSilhouetteParts(a, b, true, radius);
     // Leave stamped values of another shape behind, then wrap the counter.
     halcyMenuFusionSetStamp(1073741821);
-    halcyMenuSilhouetteParts(roundedBox(0, 0, 250, 180, 32), roundedBox(5, -60, 49, -16, 22),
-                             true, radius);
+    halcyMenuSilhouetteParts(roundedBox(0, 0, 250, 180, 32), roundedBox(5, -60, 49, -16, 22), true,
+                             radius);
     const HalcyGlassOutlineParts wrapped = halcyMenuSilhouetteParts(a, b, true, radius);
     EXPECT_LT(halcyMenuFusionStamp(), 10);
     EXPECT_EQ(wrapped.edgePoints, before.edgePoints) << radius;

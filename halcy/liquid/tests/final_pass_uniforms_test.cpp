@@ -30,38 +30,44 @@ TEST(GlassUniformMirror, EveryCommonIndexOfAKnownLayer) {
   GlassUniformMirror::Common common;
   common.settings = LiquidGlassSettings::toolbarDark().copyWith(
       {.backdropShrink = 0.9, .backdropShrinkRim = 0.5, .dispersion = 0.2});
-  common.appearance = LiquidGlassAppearance::regular(HalcyBrightness::dark, QColor(51, 102, 153, 204));
+  common.appearance =
+      LiquidGlassAppearance::regular(HalcyBrightness::dark, QColor(51, 102, 153, 204));
   common.dpr = 2;
   common.geometryCenter = QPointF(150, 50);
   common.geometrySize = QSizeF(300, 100);
   common.materialShortSide = 40;
   common.frost = {.filterSigma = 0, .shaderSigma = 3, .tiny = false};
-  common.glow = LiquidGlassGlow{HalcyRoundedRect::fromRect(QRectF(0, 0, 100, 40), 8), {10, 10}, 6, 0.5, 0.2};
+  common.glow =
+      LiquidGlassGlow{HalcyRoundedRect::fromRect(QRectF(0, 0, 100, 40), 8), {10, 10}, 6, 0.5, 0.2};
   mirror.writeCommon(common);
   mirror.writeMapping({1, 0, 0, 1, -20, -40}, std::nullopt, 2);
-  mirror.writeGeometry(QRectF(10, 20, 300, 100), QSizeF(600, 200), std::nullopt, common.geometryCenter, 2);
+  mirror.writeGeometry(QRectF(10, 20, 300, 100), QSizeF(600, 200), std::nullopt,
+                       common.geometryCenter, 2);
 
   const double k = 1.4426950408889634 / (2 * 12.0 * 12.0);
   const std::array<double, 81> expected = {
-      0, 0,                                      // 0-1: the input size, the scene graph's
-      20, 40, 600, 200,                          // 2-5: geometry rect x dpr
-      0.2, 0.4, 0.6, 0.8,                        // 6-9: tint
-      120, 0.2, 40, 0.8, 0.25,                   // 10-14: displacement, dispersion, height, highlight, 1 - shrink
-      1, 0, 1, 1, 1, 1, 1,                       // 15-21
-      0, 0, 0, 224.0 / 255,                      // 22-25: contour strength in 1/255 steps
-      0.5, 0, 2.4, 1,                            // 26-29
-      1.5, 0, 1, 0,                              // 30-33: contour width, directionality
-      300, 100, 0.5, 1, 0, 0, 0.036, 32, 12,     // 34-42: centre, gamma, tint amount, bevel
-      2, 1, 8, 40,                               // 43-46: model code, visibility, cell, short side
-      1, 0, 0, 1, -20, -40,                      // 47-52: mapping
-      1, 5,                                      // 53-54: frost on, in-program sigma + 2
-      -2e9, -2e9, 2e9, 2e9,                      // 55-58: no sample bounds
-      1, 1, 1, 1,                                // 59-62: density and material size
-      100, 0,                                    // 63-64: long-axis shrink along the width
-      0, 0, 0, 0,                                // 65-68
+      0, 0,                     // 0-1: the input size, the scene graph's
+      20, 40, 600, 200,         // 2-5: geometry rect x dpr
+      0.2, 0.4, 0.6, 0.8,       // 6-9: tint
+      120, 0.2, 40, 0.8, 0.25,  // 10-14: displacement, dispersion, height, highlight, 1
+                                // - shrink
+      1, 0, 1, 1, 1, 1, 1,      // 15-21
+      0, 0, 0, 224.0 / 255,     // 22-25: contour strength in 1/255 steps
+      0.5, 0, 2.4, 1,           // 26-29
+      1.5, 0, 1, 0,             // 30-33: contour width, directionality
+      300, 100, 0.5, 1, 0, 0, 0.036, 32, 12,  // 34-42: centre, gamma, tint amount,
+                                              // bevel
+      2, 1, 8, 40,                            // 43-46: model code, visibility, cell, short side
+      1, 0, 0, 1, -20, -40,                   // 47-52: mapping
+      1, 5,                                   // 53-54: frost on, in-program sigma + 2
+      -2e9, -2e9, 2e9, 2e9,                   // 55-58: no sample bounds
+      1, 1, 1, 1,                             // 59-62: density and material size
+      100, 0,                                 // 63-64: long-axis shrink along the width
+      0, 0, 0, 0,                             // 65-68
       20, 20, k, 0.5, 100, 40, 100, 40, 16, 0.2, 0, 0,  // 69-80: glow
   };
-  for (int i = 0; i < 81; ++i) EXPECT_FLOAT_EQ(mirror[i], static_cast<float>(expected[static_cast<std::size_t>(i)])) << i;
+  for (int i = 0; i < 81; ++i)
+    EXPECT_FLOAT_EQ(mirror[i], static_cast<float>(expected[static_cast<std::size_t>(i)])) << i;
 }
 
 TEST(GlassUniformMirror, ShrinkAxisContourAndFrostCodes) {
@@ -119,7 +125,9 @@ TEST(GlassUniformMirror, AnalyticAndBoxBlocks) {
   GlassUniformMirror mirror;
   mirror.writeAnalytic(pack, true);
   const std::array<double, 8> header = {40, 120, 1, 3, 2.5, 0, 0, 0.0002};
-  for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(mirror[81 + i], static_cast<float>(header[static_cast<std::size_t>(i)])) << 81 + i;
+  for (int i = 0; i < 8; ++i)
+    EXPECT_FLOAT_EQ(mirror[81 + i], static_cast<float>(header[static_cast<std::size_t>(i)]))
+        << 81 + i;
   EXPECT_EQ(mirror[89], 0);
   EXPECT_EQ(mirror[89 + 12 + 5], 105);
   EXPECT_EQ(mirror[185 + 24 + 1], 251);
@@ -169,7 +177,8 @@ TEST(GlassFrost, SplitBetweenProgramAndBlur) {
       {false, 1, 0, 0, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GlassFrost::of(c.blursOwn, c.dpr, c.dispersion, c.sigma), c.expected) << c.sigma << " at " << c.dpr;
+    EXPECT_EQ(GlassFrost::of(c.blursOwn, c.dpr, c.dispersion, c.sigma), c.expected)
+        << c.sigma << " at " << c.dpr;
   }
   // Raised by about 10 % to reach the half-resolution blur.
   EXPECT_NEAR(GlassFrost::of(false, 2, 0.1, 2.6).filterSigma, 2.85897, 1e-4);
@@ -178,5 +187,6 @@ TEST(GlassFrost, SplitBetweenProgramAndBlur) {
 TEST(GlassFrost, BlurReach) {
   const std::pair<std::pair<double, double>, double> cases[] = {
       {{0, 2}, 2.0}, {{2, 2}, 5.5}, {{5, 2}, 12.0}, {{10, 1}, 23.0}, {{1000, 1}, 164.0}};
-  for (const auto& [in, reach] : cases) EXPECT_DOUBLE_EQ(halcyBlurReach(in.first, in.second), reach) << in.first;
+  for (const auto& [in, reach] : cases)
+    EXPECT_DOUBLE_EQ(halcyBlurReach(in.first, in.second), reach) << in.first;
 }

@@ -23,7 +23,8 @@ namespace halcy::testing {
 inline LiquidGlassShapeFrame frameOf(LiquidShape shape, double visibility = 1) {
   LiquidGlassShapeFrame frame;
   frame.shape = shape;
-  frame.appearance = LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
+  frame.appearance =
+      LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
   frame.appearance.visibility = visibility;
   return frame;
 }
@@ -41,9 +42,9 @@ struct GlassScene {
     });
     QStringList keys = ShaderKeys::liquidGlassRenders() + ShaderKeys::liquidGlassAnalyticRenders() +
                        ShaderKeys::liquidGlassAnalyticFusedRenders();
-    MultiShaderBuilder::precacheShaders(keys, [](bool) {}, [](const QString& key, MultiShaderBuilder::Done done) {
-      done(key.toUtf8(), {});
-    });
+    MultiShaderBuilder::precacheShaders(
+        keys, [](bool) {},
+        [](const QString& key, MultiShaderBuilder::Done done) { done(key.toUtf8(), {}); });
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Halcy.Liquid\n" + qml, QUrl());
@@ -68,10 +69,11 @@ struct GlassScene {
   // Renders frames until `count` more were swapped: the layer's compositing turns have run.
   bool renderFrames(int count) {
     int swapped = 0;
-    auto connection = QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
-      ++swapped;
-      window->update();
-    });
+    auto connection =
+        QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
+          ++swapped;
+          window->update();
+        });
     window->update();
     const bool done = runUntil([&] { return swapped >= count; });
     QObject::disconnect(connection);

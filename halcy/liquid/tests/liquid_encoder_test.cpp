@@ -15,7 +15,8 @@ namespace {
 struct TestLayer : GlassEncoderLayer {
   double dpr = 2;
   LiquidGlassSettings glass = LiquidGlassSettings::toolbarLight();
-  LiquidGlassAppearance appearance = LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 30));
+  LiquidGlassAppearance appearance =
+      LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 30));
   LiquidField layerField;
   RecordingRenderer renderer;
   bool hasRenderer = true;
@@ -48,7 +49,8 @@ struct EncoderFixture : ::testing::Test {
            std::optional<LiquidGlassAppearance> appearance = std::nullopt) {
     const void* id = reinterpret_cast<const void*>(static_cast<quintptr>(nextId++));
     auto cache = std::make_shared<GeometryCache>();
-    cache->shapes.emplace_back(appearance.value_or(layer.appearance), id, shape, QRectF(QPointF(), size));
+    cache->shapes.emplace_back(appearance.value_or(layer.appearance), id, shape,
+                               QRectF(QPointF(), size));
     cache->bounds = QRectF(QPointF(), size);
     entries.push_back({id, cache, transform});
   }
@@ -97,7 +99,8 @@ TEST_F(EncoderFixture, RowsOfARoundedRectAnOvalAndASuperellipse) {
   const std::vector<std::array<double, 4>> bounds = {
       {20, 60, 100, 100}, {200, 0, 320, 60}, {376 - 24, 150 - 50, 376 + 24, 150 + 50}};
   for (std::size_t s = 0; s < bounds.size(); ++s) {
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(pack.bounds[s * 4 + i], bounds[s][i], 1e-3) << s << "," << i;
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_NEAR(pack.bounds[s * 4 + i], bounds[s][i], 1e-3) << s << "," << i;
   }
   // Superellipse rows hold 1 - cos of the arc angles.
   const auto rse = roundedSuperellipseParameters({50, 24}, 10, 2);
@@ -117,7 +120,8 @@ TEST_F(EncoderFixture, CodesPairsAndHiddenShapes) {
   add(LiquidShape::roundedSuperellipse(8, 8), {40, 40}, at(0, 0));
   add(LiquidShape::roundedSuperellipse(8, 12), {40, 40}, at(50, 0));
   add(LiquidShape::oval(), {40, 40}, at(100, 0));
-  add(LiquidShape::roundedRectangle(4), {40, 40}, at(150, 0), layer.appearance.copyWith(std::nullopt, 0.0));
+  add(LiquidShape::roundedRectangle(4), {40, 40}, at(150, 0),
+      layer.appearance.copyWith(std::nullopt, 0.0));
   encode();
   const GlassShapePack& pack = encoder.shapes();
   EXPECT_EQ(pack.shapeRows[0], 1);
@@ -182,8 +186,9 @@ TEST(GlassGeometryEncoder, IneligibilityReasons) {
       {0, {{0, {base}}}, false, fusedMissing, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GlassGeometryEncoder::analyticIneligibilityOf(base, c.boxes, c.groups, c.field, c.shaders),
-              c.reason)
+    EXPECT_EQ(
+        GlassGeometryEncoder::analyticIneligibilityOf(base, c.boxes, c.groups, c.field, c.shaders),
+        c.reason)
         << (c.reason ? c.reason->toStdString() : "eligible");
   }
 }
@@ -237,7 +242,8 @@ TEST_F(EncoderFixture, TintOnlyDifferencesStayAnalyticOthersWriteMaterials) {
   EXPECT_NEAR(tints[7], 0.2, 1e-6);
 
   entries.pop_back();
-  add(LiquidShape::roundedRectangle(8), {40, 20}, at(50, 0), layer.appearance.copyWith(std::nullopt, 0.5));
+  add(LiquidShape::roundedRectangle(8), {40, 20}, at(50, 0),
+      layer.appearance.copyWith(std::nullopt, 0.5));
   const GlassGeometry geometry = encode();
   EXPECT_FALSE(geometry.analytic());
   ASSERT_TRUE(layer.renderer.last);
@@ -271,7 +277,8 @@ TEST_F(EncoderFixture, RestingMatteFollowsThePassScale) {
 
   entries.clear();
   add(LiquidShape::roundedRectangle(8), {40, 20}, at(10, 10));
-  add(LiquidShape::roundedRectangle(8), {40, 20}, at(60, 10), layer.appearance.copyWith(std::nullopt, 0.5));
+  add(LiquidShape::roundedRectangle(8), {40, 20}, at(60, 10),
+      layer.appearance.copyWith(std::nullopt, 0.5));
   encode({.resting = true}, pass);
   EXPECT_EQ(encoder.matteDensity(), (std::pair{1.0, 1.0}));
 }
@@ -304,8 +311,8 @@ TEST_F(EncoderFixture, MovedShapesMatchAFreshEncoding) {
   QMatrix4x4 scaled = at(40, 12);
   scaled.scale(1.25, 0.8);
   QMatrix4x4 outside = at(300, 90);
-  for (const Case& c : {Case{"slid", at(61.5, 8)}, Case{"scaled", scaled},
-                        Case{"past the bar", outside}}) {
+  for (const Case& c :
+       {Case{"slid", at(61.5, 8)}, Case{"scaled", scaled}, Case{"past the bar", outside}}) {
     entries.clear();
     add(LiquidShape::roundedSuperellipse(31, 31), {274, 62}, at(13, 4));
     add(LiquidShape::roundedSuperellipse(27, 27), {90, 54}, at(17, 8));

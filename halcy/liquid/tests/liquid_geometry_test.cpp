@@ -20,27 +20,39 @@ TEST(RoundedSuperellipse, ParameterTable) {
   };
   // Exponents from 2.6 to 45 across square, wide, tall and scaled boxes.
   const std::vector<Case> cases = {
-      {{100, 100}, 20, 1,
+      {{100, 100},
+       20,
+       1,
        {6.43023796, 6.43023796, 0.670188023831, 0.670188023831, 31.102938502312, 31.102753951703,
         31.102938502312, 31.102753951703, 50, 50, 18.440339909016, 18.440339909016}},
-      {{100, 40}, 12, 1,
-       {11.62890259, 3.845327076667, 0.699453272058, 0.605931423171, 38.512533947893, 38.408290540645,
-        8.756492748912, 8.762162439743, 50, 20, 11.349118135356, 10.926149353333}},
-      {{60, 200}, 25, 1,
+      {{100, 40},
+       12,
+       1,
+       {11.62890259, 3.845327076667, 0.699453272058, 0.605931423171, 38.512533947893,
+        38.408290540645, 8.756492748912, 8.762162439743, 50, 20, 11.349118135356, 10.926149353333}},
+      {{60, 200},
+       25,
+       1,
        {2.62226596, 11.109036127, 0.633390681889, 0.697960489549, 5.616620229205, 5.616419688341,
         76.092902411352, 75.897229224521, 30, 100, 24.128109113247, 23.593170138901}},
-      {{100, 40}, 12, 2,
-       {11.62890259, 3.845327076667, 0.699453272058, 0.605931423171, 77.025067895785, 76.81658108129,
-        17.512985497823, 17.524324879487, 100, 40, 22.698236270711, 21.852298706666}},
-      {{300, 44}, 10, 1.5,
-       {45.420222685, 5.474526676, 0.719700768685, 0.654197549928, 210.319524285432, 209.875068848166,
-        18.879903941071, 18.881852968343, 225, 33, 14.865724329191, 13.754249811597}},
+      {{100, 40},
+       12,
+       2,
+       {11.62890259, 3.845327076667, 0.699453272058, 0.605931423171, 77.025067895785,
+        76.81658108129, 17.512985497823, 17.524324879487, 100, 40, 22.698236270711,
+        21.852298706666}},
+      {{300, 44},
+       10,
+       1.5,
+       {45.420222685, 5.474526676, 0.719700768685, 0.654197549928, 210.319524285432,
+        209.875068848166, 18.879903941071, 18.881852968343, 225, 33, 14.865724329191,
+        13.754249811597}},
   };
   for (const Case& c : cases) {
     const auto row = roundedSuperellipseParameters(c.size, c.radius, c.scale);
     for (std::size_t i = 0; i < 12; ++i) {
-      EXPECT_NEAR(row[i], c.row[i], 1e-8) << c.size.width() << "x" << c.size.height() << " r "
-                                          << c.radius << " at " << i;
+      EXPECT_NEAR(row[i], c.row[i], 1e-8)
+          << c.size.width() << "x" << c.size.height() << " r " << c.radius << " at " << i;
     }
   }
 }
@@ -50,8 +62,10 @@ TEST(RoundedSuperellipse, ArcJoinsJunctionAndDiagonal) {
     const RseOctant o = rseOctant(a, r);
     const double gap = (1 - std::cos(std::numbers::pi / 4)) * r;
     EXPECT_NEAR(o.diagonal.x(), a - gap, 1e-12);
-    EXPECT_NEAR(std::hypot(o.junction.x() - o.center.x(), o.junction.y() - o.center.y()), o.radius, 1e-6);
-    EXPECT_NEAR(std::hypot(o.diagonal.x() - o.center.x(), o.diagonal.y() - o.center.y()), o.radius, 1e-6);
+    EXPECT_NEAR(std::hypot(o.junction.x() - o.center.x(), o.junction.y() - o.center.y()), o.radius,
+                1e-6);
+    EXPECT_NEAR(std::hypot(o.diagonal.x() - o.center.x(), o.diagonal.y() - o.center.y()), o.radius,
+                1e-6);
   }
 }
 
@@ -67,7 +81,8 @@ TEST(RoundedSuperellipse, TableLookupAndLimits) {
   auto [n7, x7] = rseExponentAndJunction(7);
   EXPECT_DOUBLE_EQ(n7, 6.43023796 + 2 * 1.559599389);
   EXPECT_DOUBLE_EQ(x7, 1 - 1 / (2.98020421 + 2 * 0.522807185));
-  EXPECT_NEAR(rseExponentAndJunction(2.25).first, (2.33888662 + 2.48660575) / 2, 1e-12);  // rows 2, 3
+  EXPECT_NEAR(rseExponentAndJunction(2.25).first, (2.33888662 + 2.48660575) / 2,
+              1e-12);  // rows 2, 3
 
   for (double radius : {0.0, 0.0005}) {
     const auto row = roundedSuperellipseParameters({100, 40}, radius, 2);
@@ -75,7 +90,8 @@ TEST(RoundedSuperellipse, TableLookupAndLimits) {
     EXPECT_EQ(row[8], 100);
     EXPECT_EQ(row[9], 40);
   }
-  EXPECT_EQ(roundedSuperellipseParameters({100, 40}, 50), roundedSuperellipseParameters({100, 40}, 20));
+  EXPECT_EQ(roundedSuperellipseParameters({100, 40}, 50),
+            roundedSuperellipseParameters({100, 40}, 20));
   // Very flat boxes extrapolate far; the tangent guard keeps every number finite.
   for (double ratio : {50.0, 400.0, 5000.0}) {
     const auto row = roundedSuperellipseParameters({ratio, 2}, 1);
@@ -100,8 +116,14 @@ TEST(RoundedSuperellipse, ScaleAndPairs) {
 }
 
 TEST(GlassRaster, PhaseTable) {
-  for (auto [x, phase] : {std::pair{3.0, 0.0}, {3.3, 0.3}, {3.5, -0.5}, {3.7, -0.3}, {10.25, 0.25},
-                          {10.75, -0.25}, {-0.5, -0.5}, {-2.2, -0.2}}) {
+  for (auto [x, phase] : {std::pair{3.0, 0.0},
+                          {3.3, 0.3},
+                          {3.5, -0.5},
+                          {3.7, -0.3},
+                          {10.25, 0.25},
+                          {10.75, -0.25},
+                          {-0.5, -0.5},
+                          {-2.2, -0.2}}) {
     EXPECT_NEAR(glassRasterPhase(x), phase, 1e-6) << x;
   }
   // The phase is taken of the 32-bit float the GPU would see.
@@ -142,8 +164,8 @@ TEST(GlassRaster, MatteDensityTable) {
     double sx, sy;
     std::pair<double, double> density;
   };
-  for (const Case& c : {Case{1.5, 1.5, {1.5, 1.5}}, Case{3, 1.5, {1, 1.5}}, Case{1.0000005, 0.5, {1, 0.5}},
-                        Case{0.4, 2, {1, 2}}}) {
+  for (const Case& c : {Case{1.5, 1.5, {1.5, 1.5}}, Case{3, 1.5, {1, 1.5}},
+                        Case{1.0000005, 0.5, {1, 0.5}}, Case{0.4, 2, {1, 2}}}) {
     QMatrix4x4 m;
     m.scale(c.sx, c.sy);
     m.translate(7, 3);
@@ -161,7 +183,8 @@ TEST(GlassRaster, PixelSnappingAtEachRatio) {
   for (const Case& c : {Case{rect, 1, QRectF(QPointF(10, 4), QPointF(20, 10))},
                         Case{rect, 1.5, QRectF(QPointF(10, 14 / 3.0), QPointF(20, 10))},
                         Case{rect, 2, QRectF(QPointF(10.5, 4.5), QPointF(20, 10))},
-                        Case{QRectF(QPointF(10.2, 0), QPointF(11, 1)), 2, QRectF(QPointF(10, 0), QPointF(11, 1))}}) {
+                        Case{QRectF(QPointF(10.2, 0), QPointF(11, 1)), 2,
+                             QRectF(QPointF(10, 0), QPointF(11, 1))}}) {
     const QRectF snapped = SnapRectToPixels::snapToPixels(c.rect, c.dpr);
     EXPECT_NEAR(snapped.left(), c.snapped.left(), 1e-9) << c.dpr;
     EXPECT_NEAR(snapped.top(), c.snapped.top(), 1e-9) << c.dpr;
@@ -308,10 +331,11 @@ TEST(GlassGeometryRecords, KindsAndCodes) {
     RawShapeType type;
     double code, radius, secondRadius;
   };
-  for (const Case& c : {Case{LiquidShape::roundedSuperellipse(8, 8), RawShapeType::squircle, 1, 8, 8},
-                        Case{LiquidShape::oval(), RawShapeType::ellipse, 2, 0, 0},
-                        Case{LiquidShape::roundedRectangle(5), RawShapeType::roundedRectangle, 3, 5, 5},
-                        Case{LiquidShape::roundedSuperellipse(8, 12), RawShapeType::squirclePair, 4, 8, 12}}) {
+  for (const Case& c :
+       {Case{LiquidShape::roundedSuperellipse(8, 8), RawShapeType::squircle, 1, 8, 8},
+        Case{LiquidShape::oval(), RawShapeType::ellipse, 2, 0, 0},
+        Case{LiquidShape::roundedRectangle(5), RawShapeType::roundedRectangle, 3, 5, 5},
+        Case{LiquidShape::roundedSuperellipse(8, 12), RawShapeType::squirclePair, 4, 8, 12}}) {
     const ShapeGeometry geometry({}, nullptr, c.shape, QRectF(0, 0, 30, 20));
     EXPECT_EQ(geometry.type, c.type);
     EXPECT_EQ(shapeCode(geometry.type), c.code);

@@ -27,11 +27,11 @@
 Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
 using namespace halcy;
-using halcy::testing::RecordingRenderer;
-using halcy::testing::TestRendererFactory;
-using halcy::testing::runUntil;
-using halcy::testing::GlassScene;
 using halcy::testing::frameOf;
+using halcy::testing::GlassScene;
+using halcy::testing::RecordingRenderer;
+using halcy::testing::runUntil;
+using halcy::testing::TestRendererFactory;
 
 namespace {
 
@@ -75,7 +75,9 @@ struct LayerScene : RendererShelf, GlassScene {
   }
   // Analytic glass that stops changing is encoded once more at rest; waits for that.
   bool settle() {
-    return runUntil([this] { return layer->snapshot() && layer->restWatch().resting() && !layer->snapshot()->analytic; });
+    return runUntil([this] {
+      return layer->snapshot() && layer->restWatch().resting() && !layer->snapshot()->analytic;
+    });
   }
 };
 
@@ -100,7 +102,8 @@ TEST(LiquidGlassItems, ShapesRegisterInPaintOrderWithoutAGpu) {
   auto* later = scene.find<LiquidGlass>("later");
   auto* inner = scene.find<LiquidGlass>("inner");
   // Registered as they were made present, in reverse of the tree order.
-  for (LiquidGlass* shape : {top, inner, later, after, deep}) shape->setFrame(frameOf(LiquidShape::oval()));
+  for (LiquidGlass* shape : {top, inner, later, after, deep})
+    shape->setFrame(frameOf(LiquidShape::oval()));
   later->setFrame(frameOf(LiquidShape::oval()));
   EXPECT_EQ(layer->link().shapes(), (std::vector<LiquidGlass*>{top, inner, later, after, deep}));
   layer->link().updatePaintOrder(layer);
@@ -169,7 +172,8 @@ TEST(LiquidGlassItems, VisibilityScopesAndShapesWithoutALayer) {
   EXPECT_FALSE(shape->appearance().visible());
   EXPECT_EQ(shape->shadowVisibility(), 0);
   // A shape without a layer is a placement mistake: reported, never drawn.
-  EXPECT_TRUE(scene.reports.contains("while placing a glass shape:A LiquidGlass has no glass layer above it."));
+  EXPECT_TRUE(scene.reports.contains(
+      "while placing a glass shape:A LiquidGlass has no glass layer above it."));
   EXPECT_EQ(scene.find<LiquidGlass>("stray")->renderLink(), nullptr);
 }
 
@@ -219,8 +223,14 @@ TEST(LiquidGlassItems, SharedTranslationsAndCompositorOffsets) {
   const std::vector<Case> cases = {
       {"empty", {}, {}, QPointF()},
       {"uniform", {moved(0, 0), moved(10, 5)}, {moved(3, -2), moved(13, 3)}, QPointF(3, -2)},
-      {"within 1e-6", {moved(0, 0), moved(10, 5)}, {moved(3, -2), moved(13.0000005, 3)}, QPointF(3, -2)},
-      {"different amounts", {moved(0, 0), moved(10, 5)}, {moved(3, -2), moved(14, 3)}, std::nullopt},
+      {"within 1e-6",
+       {moved(0, 0), moved(10, 5)},
+       {moved(3, -2), moved(13.0000005, 3)},
+       QPointF(3, -2)},
+      {"different amounts",
+       {moved(0, 0), moved(10, 5)},
+       {moved(3, -2), moved(14, 3)},
+       std::nullopt},
       {"scaled", {moved(0, 0)}, {moved(3, 0, 1.5)}, std::nullopt},
       {"count differs", {moved(0, 0)}, {}, std::nullopt},
   };
@@ -233,7 +243,8 @@ TEST(LiquidGlassItems, SharedTranslationsAndCompositorOffsets) {
   EXPECT_EQ(layer.compositorTranslation(), QPointF(2, 0));
   // A shape whose transform squashes it flat is visible but not drawable.
   auto cache = std::make_shared<GeometryCache>();
-  cache->shapes.emplace_back(LiquidGlassAppearance{}, nullptr, LiquidShape::oval(), QRectF(0, 0, 10, 10));
+  cache->shapes.emplace_back(LiquidGlassAppearance{}, nullptr, LiquidShape::oval(),
+                             QRectF(0, 0, 10, 10));
   EXPECT_EQ(layer.classifyFrame({{nullptr, cache, moved(0, 0, 0)}}), GlassFrameState::empty);
   EXPECT_EQ(layer.classifyFrame({{nullptr, cache, moved(5, 5)}}), GlassFrameState::active);
 }
@@ -336,8 +347,8 @@ TEST(LiquidGlassItems, MemberClipAndCompositionProbe) {
     double opacity;
     bool seeded;
   };
-  for (const Case& c : {Case{0.5, true}, Case{0, false}, Case{1, false}, Case{0.999, false},
-                        Case{0.99, true}}) {
+  for (const Case& c :
+       {Case{0.5, true}, Case{0, false}, Case{1, false}, Case{0.999, false}, Case{0.99, true}}) {
     fader->setOpacity(c.opacity);
     probe.syncOpacity(layer);
     EXPECT_EQ(probe.seeding(), c.seeded) << c.opacity;
@@ -418,7 +429,8 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
   // Both shapes slide together: the compositor follows, nothing is encoded.
   scene.find<QQuickItem>("row")->setX(5);
   ASSERT_TRUE(runUntil([&] { return scene.layer->compositorTranslation() == QPointF(5, 0); }));
-  EXPECT_TRUE(runUntil([&] { return scene.layer->renderedFrame().compositorTranslation == QPointF(5, 0); }));
+  EXPECT_TRUE(runUntil(
+      [&] { return scene.layer->renderedFrame().compositorTranslation == QPointF(5, 0); }));
   EXPECT_EQ(scene.layer->encodeCount(), encodes);
 
   // A repaint of a frame that only moved shifts the rows instead of encoding.
@@ -435,7 +447,8 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
 
   // Mixed appearances draw a matte with materials; equal ones again go back to analytic rows.
   scene.b->setFrame(frameOf(LiquidShape::roundedRectangle(8), 0.5));
-  ASSERT_TRUE(runUntil([&] { return scene.renderer->last && scene.renderer->last->writeMaterials; }));
+  ASSERT_TRUE(
+      runUntil([&] { return scene.renderer->last && scene.renderer->last->writeMaterials; }));
   scene.b->setFrame(frameOf(LiquidShape::roundedRectangle(8)));
   ASSERT_TRUE(runUntil([&] { return scene.layer->snapshot()->analytic; }));
 
@@ -443,7 +456,8 @@ TEST(LiquidGlassItems, UniformMovesFollowWithoutEncodingOthersEncodeAgain) {
   ASSERT_TRUE(scene.settle());
   encodes = scene.layer->encodeCount();
   const int polishes = scene.layer->polishCount();
-  const LiquidGlassGlow glow{HalcyRoundedRect::fromRect(QRectF(0, 0, 100, 40), 8), {10, 10}, 6, 0.5, 0.2};
+  const LiquidGlassGlow glow{
+      HalcyRoundedRect::fromRect(QRectF(0, 0, 100, 40), 8), {10, 10}, 6, 0.5, 0.2};
   EXPECT_TRUE(scene.layer->setGlow(glow));
   EXPECT_FALSE(scene.layer->setGlow(glow));
   ASSERT_TRUE(runUntil([&] { return scene.layer->renderedFrame().glow[9] == 0.2; }));
@@ -490,7 +504,8 @@ TEST(LiquidGlassItems, AShapeMovingAloneMovesItsRowsInPlace) {
   // Analytic rows also at rest, as while a lens is dragged.
   scene.layer->setEncodingPath(LiquidGlassLayer::EncodingPath::analytic);
   scene.layer->requestGeometryFrame();
-  ASSERT_TRUE(runUntil([&] { return scene.layer->snapshot() && scene.layer->snapshot()->analytic; }));
+  ASSERT_TRUE(
+      runUntil([&] { return scene.layer->snapshot() && scene.layer->snapshot()->analytic; }));
   ASSERT_TRUE(scene.renderFrames(3));
   const double dpr = scene.window->effectiveDevicePixelRatio();
   const int encodes = scene.layer->encodeCount();
@@ -503,8 +518,9 @@ TEST(LiquidGlassItems, AShapeMovingAloneMovesItsRowsInPlace) {
     const GlassFrameSnapshotPtr now = scene.layer->snapshot();
     EXPECT_NEAR(now->shapes.shapeRows[12 + 8], (150 + 10 * step + 50) * dpr, 1e-4);
     // The other shape's row stays as it was.
-    EXPECT_EQ(std::vector<double>(now->shapes.shapeRows.begin(), now->shapes.shapeRows.begin() + 12),
-              std::vector<double>(rowsBefore.begin(), rowsBefore.begin() + 12));
+    EXPECT_EQ(
+        std::vector<double>(now->shapes.shapeRows.begin(), now->shapes.shapeRows.begin() + 12),
+        std::vector<double>(rowsBefore.begin(), rowsBefore.begin() + 12));
   }
   EXPECT_EQ(scene.layer->encodeCount(), encodes);
   // Snapshots are filled again only once no one reads them: one held here stays as it was.
@@ -548,7 +564,9 @@ TEST(LiquidGlassItems, AMatteOnThePassPixelsIsEncodedAgainWhenItMoves) {
   scene.find<LiquidGlass>("a")->setFrame(frameOf(LiquidShape::oval()));
   scene.find<LiquidGlass>("b")->setFrame(frameOf(LiquidShape::oval()));
   // At rest the matte is drawn at the pass's scale, aligned to its pixels.
-  ASSERT_TRUE(runUntil([&] { return layer->snapshot() && layer->restWatch().resting() && !layer->snapshot()->analytic; }));
+  ASSERT_TRUE(runUntil([&] {
+    return layer->snapshot() && layer->restWatch().resting() && !layer->snapshot()->analytic;
+  }));
   EXPECT_EQ(layer->encoder().matteDensity(), (std::pair{1.5, 1.5}));
   ASSERT_TRUE(layer->encoder().passPhase().has_value());
   const int encodes = layer->encodeCount();
@@ -623,7 +641,8 @@ TEST(LiquidGlassItems, HiddenShapesLeaveAnIdleFrame) {
   // One shown again: it differs from the hidden one, so a matte is drawn; invalidated from
   // outside, it is encoded again.
   scene.a->setFrame(frameOf(LiquidShape::oval()));
-  ASSERT_TRUE(runUntil([&] { return scene.layer->encodeCount() >= 1 && scene.layer->snapshot()->matte; }));
+  ASSERT_TRUE(
+      runUntil([&] { return scene.layer->encodeCount() >= 1 && scene.layer->snapshot()->matte; }));
   EXPECT_EQ(scene.layer->snapshot()->state, GlassFrameState::active);
   const int encodes = scene.layer->encodeCount();
   GlassGeometryFlags::invalidations().bump();
@@ -644,25 +663,33 @@ TEST(LiquidGlassProbe, FailsAtOnceWithoutAGpuAndChecksEveryProgram) {
   EXPECT_EQ(probes, 1);
   if (!scene.gpu()) {
     EXPECT_FALSE(capability.value());
-    EXPECT_EQ(capability.failureReason(),
-              QStringLiteral("Unsupported operation: the graphics API software is not GPU-accelerated."));
+    EXPECT_EQ(
+        capability.failureReason(),
+        QStringLiteral("Unsupported operation: the graphics API software is not GPU-accelerated."));
     return;
   }
   EXPECT_TRUE(capability.value()) << capability.failureReason().value_or(QString()).toStdString();
 
   // A program that is not there: a failed probe that says which.
-  const QString missing = ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/missing.frag.qsb");
-  LiquidCapability lacking(liquidGlassProbe(scene.window.get(), liquidGlassProgramKeys() << missing));
+  const QString missing =
+      ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/missing.frag.qsb");
+  LiquidCapability lacking(
+      liquidGlassProbe(scene.window.get(), liquidGlassProgramKeys() << missing));
   lacking.precache();
   EXPECT_FALSE(lacking.value());
   EXPECT_EQ(lacking.failureReason(), QStringLiteral("the program %1 is missing").arg(missing));
   // A bundle that is not there: the matte renderer cannot be made, and the probe says why.
-  const QString nowhere = ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/nowhere.shaderbundle");
-  LiquidCapability bundleless(liquidGlassProbe(scene.window.get(), liquidGlassProgramKeys(), nowhere));
+  const QString nowhere =
+      ShaderKeys::shadersRoot() + QStringLiteral("build/shaderbundles/nowhere.shaderbundle");
+  LiquidCapability bundleless(
+      liquidGlassProbe(scene.window.get(), liquidGlassProgramKeys(), nowhere));
   bundleless.precache();
   EXPECT_FALSE(bundleless.value());
-  EXPECT_EQ(bundleless.failureReason(),
-            QStringLiteral("the matte renderer could not be made: Unable to load the shader bundle %1.").arg(nowhere));
+  EXPECT_EQ(
+      bundleless.failureReason(),
+      QStringLiteral("the matte renderer could not be made: Unable to load the shader bundle %1.")
+          .arg(nowhere));
   // Every program the layers draw with is there, of its stage, with the layout's block.
-  for (const QString& key : liquidGlassProgramKeys()) EXPECT_EQ(liquidGlassProgramFault(key), std::nullopt) << key.toStdString();
+  for (const QString& key : liquidGlassProgramKeys())
+    EXPECT_EQ(liquidGlassProgramFault(key), std::nullopt) << key.toStdString();
 }

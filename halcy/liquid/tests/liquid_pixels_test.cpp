@@ -129,7 +129,8 @@ QByteArray stripedLayers(const char* layers) {
       backdrop: stripes
       Rectangle { id: stripes; anchors.fill: parent; color: "white"
         Repeater { model: 50; Rectangle { x: index * 8; width: 4; height: 300; color: "black" } } }
-)") + layers + "\n}";
+)") + layers +
+         "\n}";
 }
 
 // Whether every layer drew an active frame (from a matte, when asked).
@@ -668,7 +669,8 @@ TEST(LiquidGlassPixels, TheEdgeNormalBendsMirroredShapesAlikeAndStraightEdgesNot
   };
   // Centred on a black stripe's middle (x 202), so that the stripes mirror about the shape.
   const QByteArray qml = QByteArray(kStripes).replace("x: 100; y: 80", "x: 102; y: 80");
-  for (const auto path : {LiquidGlassLayer::EncodingPath::analytic, LiquidGlassLayer::EncodingPath::matte}) {
+  for (const auto path :
+       {LiquidGlassLayer::EncodingPath::analytic, LiquidGlassLayer::EncodingPath::matte}) {
     const bool analytic = path == LiquidGlassLayer::EncodingPath::analytic;
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (analytic ? ", analytic" : ", matte"));
@@ -692,7 +694,8 @@ TEST(LiquidGlassPixels, TheEdgeNormalBendsMirroredShapesAlikeAndStraightEdgesNot
       auto mirrorDifference = [&](auto mirrored) {
         double sum = 0;
         for (int y = box.top(); y <= box.bottom(); ++y)
-          for (int x = box.left(); x <= box.right(); ++x) sum += channelDifference(image.pixel(x, y), mirrored(x, y));
+          for (int x = box.left(); x <= box.right(); ++x)
+            sum += channelDifference(image.pixel(x, y), mirrored(x, y));
         return sum / (box.width() * box.height());
       };
       const int right = box.left() + box.right();
@@ -700,18 +703,22 @@ TEST(LiquidGlassPixels, TheEdgeNormalBendsMirroredShapesAlikeAndStraightEdgesNot
       // The glass bent the stripes along the left rim.
       int rim = 0;
       for (int x = box.left() + 2; x < box.left() + 18 * dpr; ++x)
-        rim += channelDifference(image.pixel(x, box.center().y()), without.pixel(x, box.center().y())) > 40;
+        rim += channelDifference(image.pixel(x, box.center().y()),
+                                 without.pixel(x, box.center().y())) > 40;
       EXPECT_GE(rim, 3);
       // The matte is read a texel at a time, so its mirrored rims may land a texel apart.
       const double mirrorTolerance = analytic ? 1.0 : 2.0;
-      EXPECT_LT(mirrorDifference([&](int x, int y) { return image.pixel(right - x, y); }), mirrorTolerance);
+      EXPECT_LT(mirrorDifference([&](int x, int y) { return image.pixel(right - x, y); }),
+                mirrorTolerance);
       if (c.mirroredVertically) {
-        EXPECT_LT(mirrorDifference([&](int x, int y) { return image.pixel(x, bottom - y); }), mirrorTolerance);
+        EXPECT_LT(mirrorDifference([&](int x, int y) { return image.pixel(x, bottom - y); }),
+                  mirrorTolerance);
       }
       if (c.straightTop) {
         int moved = 0;
         for (int y = box.top() + std::lround(2 * dpr); y < box.top() + 14 * dpr; ++y)
-          for (int x = box.center().x() - std::lround(12 * dpr); x <= box.center().x() + 12 * dpr; ++x)
+          for (int x = box.center().x() - std::lround(12 * dpr); x <= box.center().x() + 12 * dpr;
+               ++x)
             moved += channelDifference(image.pixel(x, y), without.pixel(x, y)) > 24;
         EXPECT_EQ(moved, 0);
       }
@@ -970,10 +977,12 @@ TEST(LiquidGlassPixels, LiftedGlassBendsWhatItsStackDrawsBeneathIt) {
   const int before = LiquidGlassLayer::liftedBackdropRenders;
   s.layer->setBeneath(beneath);
   QImage lifted;
-  ASSERT_TRUE(runUntil([&] {
-    lifted = s.scene->window->grabWindow();
-    return red(at(lifted, 200, 140));
-  }, kPatienceMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        lifted = s.scene->window->grabWindow();
+        return red(at(lifted, 200, 140));
+      },
+      kPatienceMs));
   EXPECT_GT(LiquidGlassLayer::liftedBackdropRenders, before);
   const std::vector<int> bent = redColumns(lifted);
   EXPECT_FALSE(bent.empty());
@@ -988,10 +997,12 @@ TEST(LiquidGlassPixels, LiftedGlassBendsWhatItsStackDrawsBeneathIt) {
   EXPECT_EQ(LiquidGlassLayer::liftedBackdropRenders, resting);
   // A change beneath reaches the glass.
   s.scene->find<QQuickItem>("rimBar")->setProperty("color", QColor(Qt::blue));
-  ASSERT_TRUE(runUntil([&] {
-    lifted = s.scene->window->grabWindow();
-    return redColumns(lifted).empty();
-  }, kPatienceMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        lifted = s.scene->window->grabWindow();
+        return redColumns(lifted).empty();
+      },
+      kPatienceMs));
   EXPECT_GT(LiquidGlassLayer::liftedBackdropRenders, resting);
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }

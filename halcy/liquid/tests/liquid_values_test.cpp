@@ -52,8 +52,9 @@ TEST(LiquidShape, ScaleCopyAndText) {
 TEST(LiquidShape, OuterPathsFillTheirBoxes) {
   const QRectF box(10, 20, 100, 40);
   for (const LiquidShape& shape :
-       {LiquidShape::roundedRectangle(12), LiquidShape::oval(), LiquidShape::roundedSuperellipse(12, 12),
-        LiquidShape::roundedSuperellipse(6, 18), LiquidShape::roundedSuperellipse(0, 0)}) {
+       {LiquidShape::roundedRectangle(12), LiquidShape::oval(),
+        LiquidShape::roundedSuperellipse(12, 12), LiquidShape::roundedSuperellipse(6, 18),
+        LiquidShape::roundedSuperellipse(0, 0)}) {
     const QPainterPath path = shape.outerPath(box);
     SCOPED_TRACE(shape.toString().toStdString());
     EXPECT_NEAR(path.boundingRect().left(), box.left(), 0.01);
@@ -78,9 +79,10 @@ TEST(LiquidGlassSettings, PresetsAndToolbarChoice) {
     bool fits;
     double frost, highlight, contour, directionality, bevel;
   };
-  for (const Case& c : {Case{LiquidGlassSettings::clear(), 60, false, 0.35, 0.6, 0.36, 1, 0},
-                        Case{LiquidGlassSettings::toolbarLight(), 60, true, 2, 1, 0.43, 0.77, 0.036},
-                        Case{LiquidGlassSettings::toolbarDark(), 60, true, 2, 0.8, 0.88, 1, 0.036}}) {
+  for (const Case& c :
+       {Case{LiquidGlassSettings::clear(), 60, false, 0.35, 0.6, 0.36, 1, 0},
+        Case{LiquidGlassSettings::toolbarLight(), 60, true, 2, 1, 0.43, 0.77, 0.036},
+        Case{LiquidGlassSettings::toolbarDark(), 60, true, 2, 0.8, 0.88, 1, 0.036}}) {
     EXPECT_EQ(c.settings.refractionHeight, 20);
     EXPECT_EQ(c.settings.refractionAmount, c.amount);
     EXPECT_EQ(c.settings.refractionFitsShape, c.fits);
@@ -93,8 +95,10 @@ TEST(LiquidGlassSettings, PresetsAndToolbarChoice) {
                   c.settings.tintAmount,
               0);
   }
-  EXPECT_EQ(LiquidGlassSettings::toolbar(HalcyBrightness::light), LiquidGlassSettings::toolbarLight());
-  EXPECT_EQ(LiquidGlassSettings::toolbar(HalcyBrightness::dark), LiquidGlassSettings::toolbarDark());
+  EXPECT_EQ(LiquidGlassSettings::toolbar(HalcyBrightness::light),
+            LiquidGlassSettings::toolbarLight());
+  EXPECT_EQ(LiquidGlassSettings::toolbar(HalcyBrightness::dark),
+            LiquidGlassSettings::toolbarDark());
   EXPECT_DOUBLE_EQ(LiquidGlassSettings::clearFrost(1), 0.35 * std::exp(2.6 * 0.5 + 5.1 * 0.5));
   EXPECT_DOUBLE_EQ(LiquidGlassSettings::regularFrost(-3), 2);
 }
@@ -118,7 +122,8 @@ TEST(LiquidGlassSettings, CopyClampsJsonAndEquality) {
   EXPECT_EQ(json[2].first, "refractionFitsShape");
   EXPECT_TRUE(json[2].second.isBool());
   EXPECT_FALSE(json[2].second.toBool());
-  EXPECT_EQ(clear.toString(), "LiquidGlassSettings(20, 60, false, 0, 0, 0.35, 0, 0.6, 0.36, 1, 0, 0)");
+  EXPECT_EQ(clear.toString(),
+            "LiquidGlassSettings(20, 60, false, 0, 0, 0.35, 0, 0.6, 0.36, 1, 0, 0)");
   auto other = clear;
   other.contourDirectionality = 0.5;
   EXPECT_FALSE(other == clear);
@@ -140,7 +145,7 @@ TEST(LiquidGlassSettings, GeometryRebuildTriggers) {
   EXPECT_FALSE(requiresGeometryRebuild(negative, zero));  // both clamp to 0
   EXPECT_TRUE(requiresGeometryRebuild(nan, nan));         // NaN never matches
   EXPECT_TRUE(requiresGeometryRebuild(noContour, base));
-  EXPECT_FALSE(requiresGeometryRebuild(otherContour, base));  // same contour reach
+  EXPECT_FALSE(requiresGeometryRebuild(otherContour, base));                 // same contour reach
   EXPECT_TRUE(requiresGeometryRebuild(LiquidGlassSettings::clear(), base));  // fit differs
   EXPECT_FALSE(requiresGeometryRebuild(base.copyWith({.highlight = 0.1}), base));
 }
@@ -160,8 +165,12 @@ TEST(LiquidGlassAppearance, ColorModelsAndJson) {
   const auto appearance = LiquidGlassAppearance::regular(HalcyBrightness::light, tint);
   const LiquidJson json = appearance.toJson();
   const std::vector<std::pair<QString, QJsonValue>> expected = {
-      {"tint", static_cast<qint64>(tint.rgba())}, {"saturation", 1.0}, {"transmissionGamma", 1.0},
-      {"vibrancy", 0.0}, {"visibility", 1.0}, {"colorModel", "regularLight"}};
+      {"tint", static_cast<qint64>(tint.rgba())},
+      {"saturation", 1.0},
+      {"transmissionGamma", 1.0},
+      {"vibrancy", 0.0},
+      {"visibility", 1.0},
+      {"colorModel", "regularLight"}};
   EXPECT_EQ(json, expected);
 
   auto retinted = appearance;
@@ -186,18 +195,27 @@ TEST(LiquidGlassGlow, UniformTable) {
   const std::vector<Case> cases = {
       {"none", std::nullopt, 2, {}},
       {"dark", LiquidGlassGlow{rect, {5, 5}, 6, 0, 0}, 2, {}},
-      {"wash only", LiquidGlassGlow{rect, {5, 5}, 6, 0, 0.3}, 1,
+      {"wash only",
+       LiquidGlassGlow{rect, {5, 5}, 6, 0, 0.3},
+       1,
        {5, 5, 0, 0, 60, 40, 50, 20, 8, 0.3, 0, 0}},
-      {"spot at dpr 2", LiquidGlassGlow{rect, {30, 25}, 6, 0.7, 0.2}, 2,
+      {"spot at dpr 2",
+       LiquidGlassGlow{rect, {30, 25}, 6, 0.7, 0.2},
+       2,
        {60, 50, k, 0.7, 120, 80, 100, 40, 16, 0.2, 0, 0}},
-      {"negative wash", LiquidGlassGlow{rect, {30, 25}, 6, 0.7, -1}, 2,
+      {"negative wash",
+       LiquidGlassGlow{rect, {30, 25}, 6, 0.7, -1},
+       2,
        {60, 50, k, 0.7, 120, 80, 100, 40, 16, 0, 0, 0}},
-      {"radius past the short side", LiquidGlassGlow{HalcyRoundedRect::fromRect(QRectF(10, 20, 100, 40), 50), {5, 5}, 0, 0, 0.5}, 1.5,
+      {"radius past the short side",
+       LiquidGlassGlow{HalcyRoundedRect::fromRect(QRectF(10, 20, 100, 40), 50), {5, 5}, 0, 0, 0.5},
+       1.5,
        {7.5, 7.5, 0, 0, 90, 60, 75, 30, 30, 0.5, 0, 0}},
   };
   for (const Case& c : cases) {
     const auto u = LiquidGlassGlow::uniformsOf(c.glow, c.dpr);
-    for (std::size_t i = 0; i < 12; ++i) EXPECT_DOUBLE_EQ(u[i], c.expected[i]) << c.name << " at " << i;
+    for (std::size_t i = 0; i < 12; ++i)
+      EXPECT_DOUBLE_EQ(u[i], c.expected[i]) << c.name << " at " << i;
   }
 }
 
@@ -231,7 +249,8 @@ TEST(LiquidShaderVariant, KeyGroups) {
     }
     return indices;
   };
-  EXPECT_EQ(indicesOf(ShaderKeys::liquidGlassRenders()), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(indicesOf(ShaderKeys::liquidGlassRenders()),
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(indicesOf(ShaderKeys::liquidGlassAnalyticRenders()), (std::vector<int>{9, 10, 11, 12}));
   EXPECT_EQ(indicesOf(ShaderKeys::liquidGlassAnalyticFusedRenders()),
             (std::vector<int>{13, 14, 15, 16, 17, 18}));
@@ -272,12 +291,15 @@ TEST(LiquidShaderVariant, ChoiceForEveryCombination) {
   }
   EXPECT_EQ(variantFor({.frosted = false}), V::directUnfrosted);
   EXPECT_EQ(variantFor({.frosted = true}), V::direct);
-  EXPECT_EQ(variantFor({.analytic = true, .fused = true, .regular = true, .tint = true, .compatible = true}),
-            V::analyticFusedTintRegular);
+  EXPECT_EQ(
+      variantFor(
+          {.analytic = true, .fused = true, .regular = true, .tint = true, .compatible = true}),
+      V::analyticFusedTintRegular);
 }
 
 TEST(LiquidShaderVariant, AppearanceClassification) {
-  const auto base = LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
+  const auto base =
+      LiquidGlassAppearance::regular(HalcyBrightness::light, QColor(255, 255, 255, 40));
   auto tinted = base;
   tinted.tint = QColor(255, 0, 0, 40);
   auto faded = base;
@@ -377,14 +399,13 @@ TEST_F(MultiShaderBuilderTest, FailuresAreReportedAndLateProgramsDropped) {
   EXPECT_TRUE(reports.front().startsWith("while loading the glass shaders:bad"));
 
   shelf.deferred = true;
-  {
-    MultiShaderBuilder gone({"late"}, shelf.loader());
-  }
+  { MultiShaderBuilder gone({"late"}, shelf.loader()); }
   shelf.waiting.front().second(QByteArray("L"), {});
   EXPECT_FALSE(MultiShaderBuilder::isCached("late"));
 
   bool done = false;
-  MultiShaderBuilder::precacheShaders({}, [&](bool ok) { done = ok; }, shelf.loader());
+  MultiShaderBuilder::precacheShaders(
+      {}, [&](bool ok) { done = ok; }, shelf.loader());
   EXPECT_TRUE(done);
 }
 

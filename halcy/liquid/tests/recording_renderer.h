@@ -30,7 +30,8 @@ struct RecordingRenderer : GpuGeometryRenderer {
     ++renders;
     last = request;
     auto up = [](int v) { return (v + 63) / 64 * 64; };
-    return {up(request.width), up(request.height), std::make_shared<TestImage>(QSize(up(request.width), up(request.height))),
+    return {up(request.width), up(request.height),
+            std::make_shared<TestImage>(QSize(up(request.width), up(request.height))),
             up(request.width), up(request.height)};
   }
   GlassImagePtr materialImage() const override { return nullptr; }

@@ -16,7 +16,8 @@ namespace {
 HalcyGlassCopyFrame copyOver(QRectF lens, QPointF shrink, double grow,
                              std::vector<QRectF> slots = {}) {
   HalcyGlassCopyFrame frame;
-  frame.surface = glassSurface(HalcyGlassKind::lens, lens, 1, std::min(lens.width(), lens.height()) / 2);
+  frame.surface =
+      glassSurface(HalcyGlassKind::lens, lens, 1, std::min(lens.width(), lens.height()) / 2);
   frame.contentSlots = std::move(slots);
   frame.grow = grow;
   frame.shrink = shrink;
@@ -61,8 +62,9 @@ TEST(ContentCopyGeometry, BandsTable) {
 
 TEST(ContentCopyGeometry, SlotsAndScaleAbout) {
   // Slots that only touch the lens's edges are skipped.
-  const auto frame = copyOver({100, 0, 80, 40}, {20, 0}, 1.1,
-                              {{0, 0, 100, 40}, {90, 0, 60, 40}, {180, 0, 50, 40}, {120, 40, 10, 10}});
+  const auto frame =
+      copyOver({100, 0, 80, 40}, {20, 0}, 1.1,
+               {{0, 0, 100, 40}, {90, 0, 60, 40}, {180, 0, 50, 40}, {120, 40, 10, 10}});
   EXPECT_EQ(halcyContentCopySlots(frame, {300, 40}), std::vector<QRectF>{QRectF(90, 0, 60, 40)});
   // Without slots, the painted area is one slot.
   EXPECT_EQ(halcyContentCopySlots(copyOver({100, 0, 80, 40}, {20, 0}, 1.1), {300, 40}),
@@ -82,7 +84,8 @@ TEST(ContentCopyGeometry, QuadsMapTheLensBackIntoTheMagnifiedContent) {
   // Two bands per slot: neither slot reaches the far cap.
   ASSERT_EQ(quads.size(), 4u);
   for (const HalcyCopyQuad& quad : quads) {
-    EXPECT_TRUE(QRectF(0, 0, 120, 40).contains(quad.rect)) << quad.rect.x() << " " << quad.rect.width();
+    EXPECT_TRUE(QRectF(0, 0, 120, 40).contains(quad.rect))
+        << quad.rect.x() << " " << quad.rect.width();
   }
   // The left cap's quad of the left slot: the slot's centre (30, 20) is magnified in place, then
   // grown about the cap's centre (20, 20) to (32, 20); that point reads the slot's centre again.
@@ -150,8 +153,8 @@ TEST(ContentCopyGeometry, AlignedGlyphs) {
   glyph.transform.translate(10.3f, 5);
   const QRectF slot(0, 0, 60, 24);
   const QPointF anchor(45, 12);
-  const QTransform t = halcyAlignedSlotTransform(slot, glyph, screen, anchor, 1.16, 1, 1, 1, 2,
-                                                 tracker);
+  const QTransform t =
+      halcyAlignedSlotTransform(slot, glyph, screen, anchor, 1.16, 1, 1, 1, 2, tracker);
   const double target = tracker.snap(1.16 * 2, 2);
   EXPECT_NEAR(t.m11() * 2, target, 1e-9);
   EXPECT_NEAR(t.m22() * 2, target, 1e-9);

@@ -46,25 +46,39 @@ TEST(LiquidComposition, PaintOrderTable) {
     std::vector<std::pair<Piece, HalcyKeepKey>> views;
   };
   const Case cases[] = {
-      {"only fills: no glass layer", {track, fillOf({0, 70, 10, 10})}, true,
+      {"only fills: no glass layer",
+       {track, fillOf({0, 70, 10, 10})},
+       true,
        {{Piece::fill, {"fill", 0}}, {Piece::fill, {"fill", 1}}, {Piece::content, {"content"}}}},
       {"separate glass alone is keyed body", {bar}, false, {{Piece::separate, {"body"}}}},
-      {"a lens at 0.1: platter, content, copy and glass", {track, lensAt(0.1)}, true,
+      {"a lens at 0.1: platter, content, copy and glass",
+       {track, lensAt(0.1)},
+       true,
        {{Piece::fill, {"fill", 0}},
         {Piece::platter, {"platter", 0}},
         {Piece::content, {"content"}},
         {Piece::copy, {"copy", 0}},
         {Piece::glass, {"glass", 0}}}},
-      {"a lens at 0.005: the platter only", {track, lensAt(0.005)}, true,
-       {{Piece::fill, {"fill", 0}}, {Piece::platter, {"platter", 0}}, {Piece::content, {"content"}}}},
-      {"a lens at 0.25: no platter", {bar, lensAt(0.25)}, true,
+      {"a lens at 0.005: the platter only",
+       {track, lensAt(0.005)},
+       true,
+       {{Piece::fill, {"fill", 0}},
+        {Piece::platter, {"platter", 0}},
+        {Piece::content, {"content"}}}},
+      {"a lens at 0.25: no platter",
+       {bar, lensAt(0.25)},
+       true,
        {{Piece::separate, {"body"}},
         {Piece::content, {"content"}},
         {Piece::copy, {"copy", 0}},
         {Piece::glass, {"glass", 0}}}},
-      {"a lifted lens without content has no copy", {bar, lensAt(0.5)}, false,
+      {"a lifted lens without content has no copy",
+       {bar, lensAt(0.5)},
+       false,
        {{Piece::separate, {"body"}}, {Piece::glass, {"glass", 0}}}},
-      {"a knob never gets a copy", {track, knobAt(1)}, true,
+      {"a knob never gets a copy",
+       {track, knobAt(1)},
+       true,
        {{Piece::fill, {"fill", 0}}, {Piece::content, {"content"}}, {Piece::glass, {"glass", 0}}}},
   };
   for (const Case& c : cases) {
@@ -142,7 +156,8 @@ TEST(LiquidComposition, CopyFrameOptics) {
 
   // A tab bar's lens at full lift: magnified 1.16, grown 1 / 0.84, axis along its width.
   HalcyGlassSurface tab = glassSurface(HalcyGlassKind::lens, {10, 4, 120, 54}, 1, 27);
-  const HalcyGlassCopyFrame tabCopy = halcyGlassCopyFrame(HalcyGlassFrame({bar, tab}, {}, slots), 0, true);
+  const HalcyGlassCopyFrame tabCopy =
+      halcyGlassCopyFrame(HalcyGlassFrame({bar, tab}, {}, slots), 0, true);
   EXPECT_DOUBLE_EQ(tabCopy.magnification, 1.16);
   EXPECT_DOUBLE_EQ(tabCopy.grow, 1 / 0.84);
   EXPECT_EQ(tabCopy.shrink, QPointF(0.75 * 33, 0));

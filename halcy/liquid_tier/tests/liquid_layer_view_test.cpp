@@ -12,10 +12,10 @@
 #include "halcy/liquid_tier/tests/liquid_tier_fixtures.h"
 #include "halcy/tests/quick_frames.h"
 
+#include <QtQuick/private/qquickrectangle_p.h>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
-#include <QtQuick/private/qquickrectangle_p.h>
 
 #include <gtest/gtest.h>
 
@@ -111,9 +111,9 @@ TEST(HalcyLiquidLayerView, BuildsInPaintOrderAndFollowsFramesWithoutRebuilding) 
   // The lifted glass reads what the stack draws beneath it, which never holds that glass.
   QQuickItem* beneath = glass->beneath();
   ASSERT_NE(beneath, nullptr);
-  for (QQuickItem* item : {static_cast<QQuickItem*>(fill), static_cast<QQuickItem*>(separate),
-                           static_cast<QQuickItem*>(platter), static_cast<QQuickItem*>(copy),
-                           scene.content}) {
+  for (QQuickItem* item :
+       {static_cast<QQuickItem*>(fill), static_cast<QQuickItem*>(separate),
+        static_cast<QQuickItem*>(platter), static_cast<QQuickItem*>(copy), scene.content}) {
     EXPECT_TRUE(beneath->isAncestorOf(item)) << item->metaObject()->className();
   }
   EXPECT_FALSE(beneath->isAncestorOf(glass));
@@ -153,19 +153,26 @@ TEST(HalcyLiquidLayerView, DrawsFillsAndPlatters) {
   LayerScene scene(tabFrame(0));
   QImage image;
   // The track's blue everywhere but under the resting lens's opaque red platter.
-  ASSERT_TRUE(runUntil([&] {
-    image = scene.window->grabWindow();
-    return image.pixelColor(200, 31) == QColor(20, 40, 200) &&
-           image.pixelColor(55, 31) == QColor(255, 0, 0);
-  }, kPixelWaitMs)) << image.pixelColor(200, 31).name().toStdString() << " "
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = scene.window->grabWindow();
+        return image.pixelColor(200, 31) == QColor(20, 40, 200) &&
+               image.pixelColor(55, 31) == QColor(255, 0, 0);
+      },
+      kPixelWaitMs))
+      << image.pixelColor(200, 31).name().toStdString() << " "
       << image.pixelColor(55, 31).name().toStdString();
   // Half glass: the platter fades to half.
   scene.channel.push(tabFrame(0.125));
-  ASSERT_TRUE(runUntil([&] {
-    image = scene.window->grabWindow();
-    const QColor under = image.pixelColor(55, 31);
-    return std::abs(under.red() - (255 + 20) / 2) <= 3 && std::abs(under.blue() - (200 + 0) / 2) <= 3;
-  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = scene.window->grabWindow();
+        const QColor under = image.pixelColor(55, 31);
+        return std::abs(under.red() - (255 + 20) / 2) <= 3 &&
+               std::abs(under.blue() - (200 + 0) / 2) <= 3;
+      },
+      kPixelWaitMs))
+      << image.pixelColor(55, 31).name().toStdString();
 }
 
 TEST(HalcyLiquidLayerView, SurfaceAndBodyModes) {
@@ -185,10 +192,10 @@ TEST(HalcyLiquidLayerView, SurfaceAndBodyModes) {
   // Body mode over fused boxes: the shadow beside glass drawn exactly from the boxes.
   const HalcyGlassSurface a = glassSurface(HalcyGlassKind::button, {0, 0, 40, 40}, 0, 20);
   const HalcyGlassSurface b = glassSurface(HalcyGlassKind::button, {30, 0, 40, 40}, 0, 20);
-  LayerScene fused(std::make_shared<const HalcyGlassFrame>(
-                       std::vector<HalcyGlassSurface>{a, b},
-                       halcyGlassContainerOutline({a.shape, b.shape})),
-                   HalcyGlassMode::body);
+  LayerScene fused(
+      std::make_shared<const HalcyGlassFrame>(std::vector<HalcyGlassSurface>{a, b},
+                                              halcyGlassContainerOutline({a.shape, b.shape})),
+      HalcyGlassMode::body);
   auto* shadow = qobject_cast<HalcyLiquidBodyBox*>(fused.view->viewOf({"body shadow"}));
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(shadow->bodyPaint().shadows.size(), 1u);
@@ -262,23 +269,29 @@ TEST(HalcyGlassContentCopy, ShowsTheContentInsideTheLiftedLens) {
   // cut away under the lens, so red inside it can only come from the copy.
   LayerScene scene(tabFrame(1, 10));
   addLabel(scene.content, {40, 21, 30, 20});
-  const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+  const bool gpu =
+      scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
   QImage image;
   // Outside the lens the content shows as it is: a second label at x 220.
   addLabel(scene.content, {220, 21, 30, 20});
-  ASSERT_TRUE(runUntil([&] {
-    image = scene.window->grabWindow();
-    return image.pixelColor(235, 31) == QColor(Qt::red);
-  }, kPixelWaitMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = scene.window->grabWindow();
+        return image.pixelColor(235, 31) == QColor(Qt::red);
+      },
+      kPixelWaitMs));
   if (!gpu) {
     // No copy on the software scene graph: under the lens the label is cut away.
     EXPECT_NE(image.pixelColor(55, 31), QColor(Qt::red));
     return;
   }
-  ASSERT_TRUE(runUntil([&] {
-    image = scene.window->grabWindow();
-    return image.pixelColor(55, 31).red() > 200 && image.pixelColor(55, 31).green() < 60;
-  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = scene.window->grabWindow();
+        return image.pixelColor(55, 31).red() > 200 && image.pixelColor(55, 31).green() < 60;
+      },
+      kPixelWaitMs))
+      << image.pixelColor(55, 31).name().toStdString();
   // Magnified 1.16 about the slot's centre (50, 31), then the cap band grown 1 / 0.84 about its
   // centre (41.5, 31): the label's left edge at 40 lands at about 37.8.
   EXPECT_GT(image.pixelColor(38, 31).red(), 200);
@@ -289,13 +302,18 @@ TEST(HalcyGlassContentCopy, CutsItsEdgeSmoothlyAlongTheLens) {
   // lies 0.3 px into a pixel row: that row is mostly, not wholly, covered.
   LayerScene scene(tabFrame(1, 10, 4.3));
   addLabel(scene.content, {45, 5, 20, 52});
-  const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+  const bool gpu =
+      scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
   QImage image;
   // Well inside the lens the copy is the label's red (the software scene graph draws no copy).
-  ASSERT_TRUE(runUntil([&] {
-    image = scene.window->grabWindow();
-    return gpu ? image.pixelColor(55, 12).red() > 240 : image.pixelColor(55, 12) == QColor(20, 40, 200);
-  }, kPixelWaitMs)) << image.pixelColor(55, 12).name().toStdString();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = scene.window->grabWindow();
+        return gpu ? image.pixelColor(55, 12).red() > 240
+                   : image.pixelColor(55, 12) == QColor(20, 40, 200);
+      },
+      kPixelWaitMs))
+      << image.pixelColor(55, 12).name().toStdString();
   if (!gpu) return;
   // Over the track's blue (red 20): about 0.7 of the copy's red at the edge, none above it.
   EXPECT_GT(image.pixelColor(55, 4).red(), 60) << image.pixelColor(55, 4).name().toStdString();
@@ -306,24 +324,30 @@ TEST(HalcyGlassContentCopy, CutsItsEdgeSmoothlyAlongTheLens) {
 TEST(HalcyGlassContentCopy, DrawsFromOneCaptureRenderedAgainOnlyWhenTheContentChanges) {
   LayerScene scene(tabFrame(1, 10));
   auto* label = addLabel(scene.content, {40, 21, 30, 20});
-  const bool gpu = scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+  const bool gpu =
+      scene.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
   auto* source = scene.view->findChild<GlassContentSource*>();
   ASSERT_NE(source, nullptr);
   QImage image;
-  ASSERT_TRUE(runUntil([&] {
-    image = scene.window->grabWindow();
-    return scene.view->snapshot()->hasImage() && source->renderCount() > 0 &&
-           (!gpu || image.pixelColor(55, 31).red() > 200);
-  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = scene.window->grabWindow();
+        return scene.view->snapshot()->hasImage() && source->renderCount() > 0 &&
+               (!gpu || image.pixelColor(55, 31).red() > 200);
+      },
+      kPixelWaitMs))
+      << image.pixelColor(55, 31).name().toStdString();
 
   // The lens slides over unchanged content: every frame redraws the copy, none renders the
   // content again.
   // The first frames settle the window and its glass; then a frame renders nothing new.
   int last = -1;
-  ASSERT_TRUE(runUntil([&] {
-    image = scene.window->grabWindow();
-    return std::exchange(last, source->renderCount()) == source->renderCount();
-  }, kPixelWaitMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = scene.window->grabWindow();
+        return std::exchange(last, source->renderCount()) == source->renderCount();
+      },
+      kPixelWaitMs));
   const int renders = source->renderCount();
   for (double x = 12; x <= 30; x += 2) {
     scene.channel.push(tabFrame(1, x));
@@ -346,14 +370,15 @@ TEST(HalcyLiquidProbeAfterFirstFrame, FailsAtOnceOnSoftwareAndAnswersAfterAFrame
   window.resize(64, 64);
   const bool gpu = QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi());
   std::optional<std::optional<QString>> answer;
-  halcyLiquidProbeAfterFirstFrame(&window)([&answer](std::optional<QString> failure) {
+  halcyLiquidProbeAfterFirstFrame (&window)([&answer](std::optional<QString> failure) {
     ASSERT_FALSE(answer) << "answered twice";
     answer = std::move(failure);
   });
   if (!gpu) {
     ASSERT_TRUE(answer);
     ASSERT_TRUE(answer->has_value());
-    EXPECT_TRUE((*answer)->contains(QStringLiteral("not GPU-accelerated"))) << (*answer)->toStdString();
+    EXPECT_TRUE((*answer)->contains(QStringLiteral("not GPU-accelerated")))
+        << (*answer)->toStdString();
     return;
   }
   // Nothing is asked of the programs before the window has drawn: its first frame is not held.
@@ -406,26 +431,35 @@ TEST(HalcyGlassContentCopy, ShowsThroughTheLiftedLensGlassWhichBendsIt) {
     return columns;
   };
   QImage image;
-  ASSERT_TRUE(runUntil([&] {
-    image = window.grabWindow();
-    return drawn() && lightness(image.pixelColor(55, 31)) < 150;
-  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = window.grabWindow();
+        return drawn() && lightness(image.pixelColor(55, 31)) < 150;
+      },
+      kPixelWaitMs))
+      << image.pixelColor(55, 31).name().toStdString();
   const QImage through = window.grabWindow();
   // The copy is seen through the glass: the glass reading the plane alone covers it with the
   // plane's light ground.
   QQuickItem* beneath = glass->beneath();
   glass->setBeneath(nullptr);
-  ASSERT_TRUE(runUntil([&] {
-    image = window.grabWindow();
-    return lightness(image.pixelColor(55, 31)) > 150;
-  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = window.grabWindow();
+        return lightness(image.pixelColor(55, 31)) > 150;
+      },
+      kPixelWaitMs))
+      << image.pixelColor(55, 31).name().toStdString();
   glass->setBeneath(beneath);
   // The copy alone, without its glass: black, its bar neither bent nor shrunk back.
   glass->setVisible(false);
-  ASSERT_TRUE(runUntil([&] {
-    image = window.grabWindow();
-    return lightness(image.pixelColor(55, 31)) <= 12;
-  }, kPixelWaitMs)) << image.pixelColor(55, 31).name().toStdString();
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = window.grabWindow();
+        return lightness(image.pixelColor(55, 31)) <= 12;
+      },
+      kPixelWaitMs))
+      << image.pixelColor(55, 31).name().toStdString();
   const std::vector<int> bent = darkColumns(through);
   EXPECT_FALSE(bent.empty());
   EXPECT_NE(bent, darkColumns(image));
@@ -434,10 +468,12 @@ TEST(HalcyGlassContentCopy, ShowsThroughTheLiftedLensGlassWhichBendsIt) {
   // At rest the lens is a platter only: no lifted glass and nothing composed for it.
   channel.push(tabFrame(0, 10, 4, clearLens));
   EXPECT_EQ(view->viewOf({"glass", 0}), nullptr);
-  ASSERT_TRUE(runUntil([&] {
-    image = window.grabWindow();
-    return lightness(image.pixelColor(55, 31)) <= 12;
-  }, kPixelWaitMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = window.grabWindow();
+        return lightness(image.pixelColor(55, 31)) <= 12;
+      },
+      kPixelWaitMs));
   const int renders = LiquidGlassLayer::liftedBackdropRenders;
   for (int frame = 0; frame < 3; ++frame) image = window.grabWindow();
   EXPECT_EQ(LiquidGlassLayer::liftedBackdropRenders, renders);

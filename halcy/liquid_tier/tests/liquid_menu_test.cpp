@@ -13,9 +13,9 @@
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/tests/quick_frames.h"
 
+#include <QtQuick/private/qquickrectangle_p.h>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-#include <QtQuick/private/qquickrectangle_p.h>
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,18 @@ struct MenuWarningTrap {
   QtMessageHandler previous;
   MenuWarningTrap() {
     warnings.clear();
-    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtWarningMsg || type == QtCriticalMsg) warnings << text;
-    });
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg || type == QtCriticalMsg) warnings << text;
+        });
   }
   ~MenuWarningTrap() { qInstallMessageHandler(previous); }
 };
 
 // Red and blue stripes, kStripe px wide, red first.
-bool redStripeAt(int x) { return (x / kStripe) % 2 == 0; }
+bool redStripeAt(int x) {
+  return (x / kStripe) % 2 == 0;
+}
 
 // Stripes of the two colours across a 400 × 420 page.
 std::vector<QQuickRectangle*> addStripes(QQuickItem* page, QColor red, QColor blue) {
@@ -158,9 +161,9 @@ struct ContextMenuOverPage {
     region->setEntriesBuilder([]() -> HalcyMenuEntryList {
       HalcyMenuEntries items;
       for (const QString& title : {QStringLiteral("Pin"), QStringLiteral("Report")}) {
-        items.push_back(std::make_shared<HalcyMenuItem>(
-            title, std::nullopt, QString(), HalcyMenuIconVisibility::automatic, true, false, false,
-            HalcyMenuState::off, [] {}));
+        items.push_back(std::make_shared<HalcyMenuItem>(title, std::nullopt, QString(),
+                                                        HalcyMenuIconVisibility::automatic, true,
+                                                        false, false, HalcyMenuState::off, [] {}));
       }
       return std::make_shared<const HalcyMenuEntries>(HalcyMenuEntries{
           std::make_shared<HalcyMenuSection>(std::move(items), QStringLiteral("Ada"))});
@@ -208,10 +211,12 @@ TEST(HalcyMenuOnLiquidGlass, RefractsThePageUnderItsBodyAndStaysFlatWithoutLiqui
   QImage image;
   if (!gpu) {
     // No liquid glass on the software scene graph: the menu's glass stays flat.
-    ASSERT_TRUE(runUntil([&] {
-      image = liquid.window.grabWindow();
-      return liquid.still->menuMotion()->rootBlob().rect.width() > 200;
-    }, kMenuPixelWaitMs));
+    ASSERT_TRUE(runUntil(
+        [&] {
+          image = liquid.window.grabWindow();
+          return liquid.still->menuMotion()->rootBlob().rect.width() > 200;
+        },
+        kMenuPixelWaitMs));
     EXPECT_TRUE(liquid.glassLayers().isEmpty());
     EXPECT_NEAR(liquid.stripeContrast(image), 0, 40);
     return;
@@ -225,28 +230,34 @@ TEST(HalcyMenuOnLiquidGlass, RefractsThePageUnderItsBodyAndStaysFlatWithoutLiqui
   // Through the glass the stripes show, softened by its frost and tinted by the menu's light
   // material, which lifts both towards white.
   double contrast = 0;
-  ASSERT_TRUE(runUntil([&] {
-    image = liquid.window.grabWindow();
-    contrast = liquid.stripeContrast(image);
-    return contrast > 60;
-  }, kMenuPixelWaitMs)) << contrast;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = liquid.window.grabWindow();
+        contrast = liquid.stripeContrast(image);
+        return contrast > 60;
+      },
+      kMenuPixelWaitMs))
+      << contrast;
   const QRectF menu = liquid.still->menuMotion()->rootBlob().rect;
   const QColor inside = image.pixelColor(int(menu.right()) - 60, int(menu.top() + 30));
   EXPECT_GT(inside.green(), 40) << inside.name().toStdString();  // the tint, not bare stripes
   EXPECT_GT(liquid.shadowBelow(image), 8);
   // Outside the menu the page is as it is.
   ASSERT_LT(menu.right(), 380);
-  EXPECT_EQ(image.pixelColor(392, 410), redStripeAt(392) ? QColor(230, 30, 30) : QColor(30, 30, 230));
+  EXPECT_EQ(image.pixelColor(392, 410),
+            redStripeAt(392) ? QColor(230, 30, 30) : QColor(30, 30, 230));
 
   // The page under the resting menu is captured again only when it changes: not for frames that
   // change nothing, nor for a new highlight in the menu's rows.
   const auto settled = [&] {
     int last = -1;
-    return runUntil([&] {
-      liquid.window.grabWindow();
-      return std::exchange(last, LiquidGlassLayer::backdropCaptureRenders.load()) ==
-             LiquidGlassLayer::backdropCaptureRenders.load();
-    }, kMenuPixelWaitMs);
+    return runUntil(
+        [&] {
+          liquid.window.grabWindow();
+          return std::exchange(last, LiquidGlassLayer::backdropCaptureRenders.load()) ==
+                 LiquidGlassLayer::backdropCaptureRenders.load();
+        },
+        kMenuPixelWaitMs);
   };
   ASSERT_TRUE(settled());
   const int renders = LiquidGlassLayer::backdropCaptureRenders;
@@ -260,10 +271,12 @@ TEST(HalcyMenuOnLiquidGlass, RefractsThePageUnderItsBodyAndStaysFlatWithoutLiqui
 
   // The same menu under flat glass: the card hides the stripes, as before.
   StripedMenu flat(HalcyGlassTier::flat);
-  ASSERT_TRUE(runUntil([&] {
-    image = flat.window.grabWindow();
-    return flat.still->menuMotion()->rootBlob().rect.width() > 200;
-  }, kMenuPixelWaitMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = flat.window.grabWindow();
+        return flat.still->menuMotion()->rootBlob().rect.width() > 200;
+      },
+      kMenuPixelWaitMs));
   EXPECT_TRUE(flat.glassLayers().isEmpty());
   EXPECT_LT(std::abs(flat.stripeContrast(image)), contrast / 3);
   EXPECT_GT(flat.shadowBelow(image), 8);
@@ -281,12 +294,14 @@ TEST(HalcyMenuOnLiquidGlass, AContextMenuBendsTheScrimAndPreviewUnderItNotTheUnd
   QImage image;
   const auto settled = [&] {
     int last = -1;
-    return runUntil([&] {
-      image = liquid.window.grabWindow();
-      const int renders =
-          LiquidGlassLayer::backdropCaptureRenders + LiquidGlassLayer::liftedBackdropRenders;
-      return liquid.menuRect().width() > 200 && std::exchange(last, renders) == renders;
-    }, kMenuPixelWaitMs);
+    return runUntil(
+        [&] {
+          image = liquid.window.grabWindow();
+          const int renders =
+              LiquidGlassLayer::backdropCaptureRenders + LiquidGlassLayer::liftedBackdropRenders;
+          return liquid.menuRect().width() > 200 && std::exchange(last, renders) == renders;
+        },
+        kMenuPixelWaitMs);
   };
   ASSERT_TRUE(settled());
   const QRectF card = liquid.menuRect();
@@ -303,8 +318,8 @@ TEST(HalcyMenuOnLiquidGlass, AContextMenuBendsTheScrimAndPreviewUnderItNotTheUnd
   }));
   // The scrim dims the page beside the card; the glass shows that dimmed page, lifted by the
   // light material's tint, and not the page as it is without the scrim (about 35 brighter).
-  const double page = ContextMenuOverPage::brightness(image, int(card.right()) + 24,
-                                                      int(card.right()) + 56, int(card.center().y()));
+  const double page = ContextMenuOverPage::brightness(
+      image, int(card.right()) + 24, int(card.right()) + 56, int(card.center().y()));
   EXPECT_LT(page, 215);
   EXPECT_LT(liquid.glassOverDimmedPage(image), 18) << page;
 
@@ -318,10 +333,12 @@ TEST(HalcyMenuOnLiquidGlass, AContextMenuBendsTheScrimAndPreviewUnderItNotTheUnd
   // Flat glass: the card covers the dimmed page as before, with no glass layer.
   ContextMenuOverPage flat(HalcyGlassTier::flat);
   flat.region->open();
-  ASSERT_TRUE(runUntil([&] {
-    image = flat.window.grabWindow();
-    return flat.menu() && flat.menuRect().width() > 200;
-  }, kMenuPixelWaitMs));
+  ASSERT_TRUE(runUntil(
+      [&] {
+        image = flat.window.grabWindow();
+        return flat.menu() && flat.menuRect().width() > 200;
+      },
+      kMenuPixelWaitMs));
   EXPECT_TRUE(flat.glassLayers().isEmpty());
   EXPECT_TRUE(MenuWarningTrap::warnings.isEmpty())
       << MenuWarningTrap::warnings.join(u'\n').toStdString();

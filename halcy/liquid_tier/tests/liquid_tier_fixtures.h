@@ -18,6 +18,8 @@ inline HalcyGlassSurface glassSurface(HalcyGlassKind kind, QRectF rect, double l
   return surface;
 }
 
-inline GlassBuiltInPainter liquidPainter() { return GlassBuiltInPainter{}; }
+inline GlassBuiltInPainter liquidPainter() {
+  return GlassBuiltInPainter{};
+}
 
 }  // namespace halcy::test

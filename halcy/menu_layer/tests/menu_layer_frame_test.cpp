@@ -12,8 +12,8 @@ using Kind = HalcyMenuKeyAction::Kind;
 namespace {
 
 HalcyMenuLayerStructure keyOf(const HalcyMenuMotion& motion) {
-  return HalcyMenuLayerStructure::from(motion, motion.rootHeight(), HalcyMenuAppearance::light().get(),
-                                       true);
+  return HalcyMenuLayerStructure::from(motion, motion.rootHeight(),
+                                       HalcyMenuAppearance::light().get(), true);
 }
 
 }  // namespace
@@ -163,7 +163,6 @@ TEST(HalcyMenuLayerFrame, KeysMoveThroughTargetsInReadingOrder) {
   for (const Case& c : cases)
     EXPECT_EQ(halcyMenuKeyAction(*c.layout, c.current, c.key, c.rtl), c.action) << c.name;
 }
-
 
 TEST(HalcyMenuLayerFrame, LandingShapesAreTheSourcesOwnAndKeepTheirSilhouette) {
   MenuFixture f;

@@ -1,9 +1,9 @@
 // An open menu on a real window, grabbed at fixed motion times: the card's bounds and the
 // highlighted row against the motion's and the layout's numbers, and its keys.
 
+#include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
-#include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/tests/quick_frames.h"
@@ -328,8 +328,9 @@ TEST(HalcyMenuLayerView, MovingWithinARowDoesNotRedrawTheRows) {
   const QRectF row = w.motion().root()->targets[1].rect;
   QTest::mousePress(&w.window, Qt::LeftButton, {}, (origin + row.center()).toPoint());
   EXPECT_EQ(w.motion().highlightRow(), 1);
-  ASSERT_TRUE(runUntil([&] { return !w.still.layer()->structure() ||
-                                    w.still.layer()->structure()->highlightRow == 1; }));
+  ASSERT_TRUE(runUntil([&] {
+    return !w.still.layer()->structure() || w.still.layer()->structure()->highlightRow == 1;
+  }));
   w.window.grabWindow();
   const int rebuilds = w.still.layer()->rebuilds();
   QTest::mouseMove(&w.window, (origin + row.center() + QPointF(40, 4)).toPoint());
@@ -381,8 +382,8 @@ TEST(HalcyMenuRowsPicture, MarksColoursAndTheHighlight) {
   const HalcyMenuEntries entries = {item("Checked", HalcyMenuState::on, false),
                                     item("Unchecked", HalcyMenuState::off, false),
                                     item("Delete", HalcyMenuState::mixed, true)};
-  const auto layout = HalcyMenuLayout::build(entries, false, false,
-                                             [](const QString&, double, int) { return 1; });
+  const auto layout =
+      HalcyMenuLayout::build(entries, false, false, [](const QString&, double, int) { return 1; });
   const HalcyMenuAppearance& look = *HalcyMenuAppearance::light();
   const QImage rows =
       HalcyMenuRowsPicture{layout.get(), &look, 1, false, 1.0}.paint().convertToFormat(

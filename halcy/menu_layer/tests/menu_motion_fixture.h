@@ -39,9 +39,10 @@ struct MenuFixture {
                        std::unique_ptr<HalcyMenuProgress> progress = nullptr,
                        std::unique_ptr<HalcyMenuFusion> fusion = nullptr)
       : rowCount(std::make_shared<int>(rows)),
-        motion(std::nullopt, QSizeF(400, 800), QRectF(20, 100, 44, 44),
-               [count = rowCount](bool reversed) { return rowsLayout(*count, reversed); },
-               QMarginsF(), std::move(progress), tuning, std::move(fusion)) {}
+        motion(
+            std::nullopt, QSizeF(400, 800), QRectF(20, 100, 44, 44),
+            [count = rowCount](bool reversed) { return rowsLayout(*count, reversed); }, QMarginsF(),
+            std::move(progress), tuning, std::move(fusion)) {}
 
   static QPointF rowCentre(int row) { return {145, 131 + 42.0 * row}; }
   static QPointF sourceCentre() { return {42, 122}; }

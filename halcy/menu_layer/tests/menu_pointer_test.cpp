@@ -49,7 +49,9 @@ struct Driven : MenuFixture {
   std::vector<HalcyMenuEventPtr> events;
 };
 
-QPointF outside() { return {350, 700}; }
+QPointF outside() {
+  return {350, 700};
+}
 
 }  // namespace
 
@@ -124,7 +126,10 @@ TEST(HalcyMenuPointer, TapsOnTheOpenMenu) {
   };
   // The menu is open from 0; the tap goes down at 1.0 and up at 1.05.
   const Case cases[] = {
-      {"an entry: chosen after 16 ms, closed after 59 ms", MenuFixture::rowCentre(1), {1.066}, true},
+      {"an entry: chosen after 16 ms, closed after 59 ms",
+       MenuFixture::rowCentre(1),
+       {1.066},
+       true},
       {"outside: closed after 59 ms", outside(), {}, true},
       {"the card's top space, on the menu between entries: nothing", {145, 104}, {}, false},
   };
@@ -218,7 +223,8 @@ TEST(HalcyMenuPointer, DraggingTheOpenMenuStretchesItAndLetsGo) {
   d.to(1);
   const QRectF rest = d.motion.rootBlob().rect;
   d.down(MenuFixture::rowCentre(1), 1.0);
-  for (int i = 1; i <= 10; ++i) d.move(MenuFixture::rowCentre(1) + QPointF(0, 30.0 * i), 1.0 + i / 60.0);
+  for (int i = 1; i <= 10; ++i)
+    d.move(MenuFixture::rowCentre(1) + QPointF(0, 30.0 * i), 1.0 + i / 60.0);
   d.to(1.3);
   EXPECT_NE(d.motion.contentStretch(), QPointF(1, 1));
   EXPECT_GT(d.motion.rootBlob().rect.height(), rest.height());

@@ -138,8 +138,7 @@ struct SourceLayerWindow : ::testing::Test {
   // has finished drawing it shrinking back (a click before that reopens the same session).
   bool closed() {
     return !presentation->isPresented() && !source->expanded() && !source->landing() &&
-           !layerIn(window->contentItem()) && motion() &&
-           motion()->phase() == HalcyMenuPhase::idle;
+           !layerIn(window->contentItem()) && motion() && motion()->phase() == HalcyMenuPhase::idle;
   }
 };
 

@@ -34,13 +34,16 @@ class GpuShaderTest : public QObject {
     QCOMPARE(window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
 
     QImage frame;
-    QTRY_VERIFY((frame = window->grabWindow(), !frame.isNull() && frame.pixelColor(150, 50) != QColor(Qt::black)));
+    QTRY_VERIFY((frame = window->grabWindow(),
+                 !frame.isNull() && frame.pixelColor(150, 50) != QColor(Qt::black)));
     const QColor right = frame.pixelColor(150, 50);  // x = 0.75
     const QColor left = frame.pixelColor(50, 50);    // x = 0.25
-    QVERIFY2(qAbs(right.red() - 191) <= 3 && qAbs(right.green() - 64) <= 3 && qAbs(right.blue() - 64) <= 3,
+    QVERIFY2(qAbs(right.red() - 191) <= 3 && qAbs(right.green() - 64) <= 3 &&
+                 qAbs(right.blue() - 64) <= 3,
              qPrintable(right.name()));
-    QVERIFY2(qAbs(left.red() - 64) <= 3 && qAbs(left.green() - 64) <= 3 && qAbs(left.blue() - 191) <= 3,
-             qPrintable(left.name()));
+    QVERIFY2(
+        qAbs(left.red() - 64) <= 3 && qAbs(left.green() - 64) <= 3 && qAbs(left.blue() - 191) <= 3,
+        qPrintable(left.name()));
   }
 };
 

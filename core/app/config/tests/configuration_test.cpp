@@ -58,7 +58,9 @@ class ConfigurationTest : public ::testing::Test {
   std::shared_ptr<PreferenceStore> _store;
 };
 
-QString site() { return QStringLiteral("https://") + QString::fromUtf8(BuildInfo::siteHost); }
+QString site() {
+  return QStringLiteral("https://") + QString::fromUtf8(BuildInfo::siteHost);
+}
 
 }  // namespace
 
@@ -68,11 +70,12 @@ TEST_F(ConfigurationTest, EnvironmentReadsOnlyItsOwnNamesAndRoundTrips) {
     std::optional<PreferenceStore::Value> stored;
     AppEnvironment expected;
   };
-  for (const Case& c : {Case{"absent", std::nullopt, AppEnvironment::production},
-                        Case{"mock", QString("mock"), AppEnvironment::mock},
-                        Case{"production", QString("production"), AppEnvironment::production},
-                        Case{"other case", QString("Mock"), AppEnvironment::production},
-                        Case{"not a text", PreferenceStore::Value(qint64(0)), AppEnvironment::production}}) {
+  for (const Case& c :
+       {Case{"absent", std::nullopt, AppEnvironment::production},
+        Case{"mock", QString("mock"), AppEnvironment::mock},
+        Case{"production", QString("production"), AppEnvironment::production},
+        Case{"other case", QString("Mock"), AppEnvironment::production},
+        Case{"not a text", PreferenceStore::Value(qint64(0)), AppEnvironment::production}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(run(store()->remove("app.environment")));
     if (c.stored) {
@@ -96,14 +99,19 @@ TEST_F(ConfigurationTest, KnocksFlipTheSwitchOnlyInPairsWithinThreeSeconds) {
     QList<bool> results;
     bool unlocked;
   };
-  for (const Case& c : {Case{"0 and 2.9 s", {0ms, 2900ms}, {false, true}, true},
-                        Case{"0 and exactly 3 s", {0ms, 3000ms}, {false, true}, true},
-                        Case{"0 and 3.1 s: the second only arms", {0ms, 3100ms}, {false, false}, false},
-                        Case{"the armed second pairs with a third", {0ms, 3100ms, 6100ms},
-                             {false, false, true}, true},
-                        Case{"0, 1 and 2 s flip once", {0ms, 1000ms, 2000ms}, {false, true, false}, true},
-                        Case{"two pairs flip back", {0ms, 1000ms, 2000ms, 2500ms},
-                             {false, true, false, true}, false}}) {
+  for (const Case& c :
+       {Case{"0 and 2.9 s", {0ms, 2900ms}, {false, true}, true},
+        Case{"0 and exactly 3 s", {0ms, 3000ms}, {false, true}, true},
+        Case{"0 and 3.1 s: the second only arms", {0ms, 3100ms}, {false, false}, false},
+        Case{"the armed second pairs with a third",
+             {0ms, 3100ms, 6100ms},
+             {false, false, true},
+             true},
+        Case{"0, 1 and 2 s flip once", {0ms, 1000ms, 2000ms}, {false, true, false}, true},
+        Case{"two pairs flip back",
+             {0ms, 1000ms, 2000ms, 2500ms},
+             {false, true, false, true},
+             false}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(run(store()->remove("debug.unlocked")));
     ManualClock knockClock;
@@ -122,7 +130,8 @@ TEST_F(ConfigurationTest, KnocksFlipTheSwitchOnlyInPairsWithinThreeSeconds) {
     EXPECT_EQ(heard.size(), results.count(true));
     // Persisted with every flip; never written when nothing flipped.
     const bool flipped = results.contains(true);
-    EXPECT_EQ(store()->getBool("debug.unlocked"), flipped ? std::optional(c.unlocked) : std::nullopt);
+    EXPECT_EQ(store()->getBool("debug.unlocked"),
+              flipped ? std::optional(c.unlocked) : std::nullopt);
     EXPECT_EQ(DebugAccess(store(), knockClock).value(), c.unlocked);
   }
 }
@@ -140,7 +149,8 @@ TEST(SiteLinksTest, LinksCarryTheirPathsAndParametersInOrder) {
   EXPECT_EQ(SiteLinks::termsOfService().toString(), site() + "/terms");
   EXPECT_EQ(SiteLinks::desktopSignIn("google", "signIn", 53124, "s-1").toString(),
             site() + "/auth/desktop?provider=google&intent=signIn&port=53124&state=s-1");
-  EXPECT_EQ(SiteLinks::desktopSignInDone(std::nullopt, "en").toString(), site() + "/auth/done?hl=en");
+  EXPECT_EQ(SiteLinks::desktopSignInDone(std::nullopt, "en").toString(),
+            site() + "/auth/done?hl=en");
   EXPECT_EQ(SiteLinks::desktopSignInDone(QString("denied"), "pt-BR").toString(),
             site() + "/auth/done?error=denied&hl=pt-BR");
 
@@ -171,8 +181,8 @@ TEST(SiteLinksTest, OpenHandsOnlyWebLinksToTheBrowserWithTheLanguage) {
   LogCapture log;
   EXPECT_FALSE(SiteLinks::open(QUrl("file:///etc/passwd"), "en"));
   EXPECT_FALSE(SiteLinks::open(QUrl("javascript:alert(1)"), "en"));
-  EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(site() + "/terms?hl=sr-Latn"),
-                                         QUrl("http://x.test/a?hl=de&q=1")}));
+  EXPECT_EQ(catcher.opened,
+            (QList<QUrl>{QUrl(site() + "/terms?hl=sr-Latn"), QUrl("http://x.test/a?hl=de&q=1")}));
   EXPECT_EQ(log.matching("[SiteLinks] Not opening").size(), 2);
 }
 

@@ -29,8 +29,7 @@ TEST_F(TrackLensTest, SetPlatformStoresOnlyChangesAndRemovesTheKeyForNone) {
   TrackLensController lens(store);
   EXPECT_EQ(lens.platform(), QString("spotify"));
   QList<std::optional<QString>> heard;
-  QObject::connect(&lens, &TrackLensController::platformChanged,
-                   [&] { heard << lens.platform(); });
+  QObject::connect(&lens, &TrackLensController::platformChanged, [&] { heard << lens.platform(); });
 
   // The same value stores nothing: a key removed behind its back stays removed.
   ASSERT_TRUE(run(store->remove("app.trackLensPlatform")));
@@ -58,8 +57,7 @@ TEST_F(TrackLensTest, ViewsBelowTheScopeFollowTheOverride) {
   auto* view = new QQuickItem(scope);
 
   EXPECT_EQ(TrackLensScope::overrideOf(view), std::nullopt);
-  auto* attached =
-      TrackLensScope::qmlAttachedProperties(view);
+  auto* attached = TrackLensScope::qmlAttachedProperties(view);
   ASSERT_NE(attached, nullptr);
   int changes = 0;
   QObject::connect(attached, &TrackLensScopeAttached::changed, [&] { ++changes; });

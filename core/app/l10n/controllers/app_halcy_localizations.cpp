@@ -12,8 +12,12 @@ AppHalcyLocalizations AppHalcyLocalizations::load(const QLocale& locale) {
   return AppHalcyLocalizations(AppLocalizations::lookup(locale));
 }
 
-QString AppHalcyLocalizations::dismissLabel() const { return _catalog->commonDismiss(); }
+QString AppHalcyLocalizations::dismissLabel() const {
+  return _catalog->commonDismiss();
+}
 
-QString AppHalcyLocalizations::inProgressLabel() const { return _catalog->commonLoading(); }
+QString AppHalcyLocalizations::inProgressLabel() const {
+  return _catalog->commonLoading();
+}
 
 }  // namespace lyrette

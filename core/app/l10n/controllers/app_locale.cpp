@@ -39,7 +39,9 @@ const Entry entries[] = {
     {AppLocale::bg, "bg", "bg", "Български"},
 };
 
-const Entry& entryOf(AppLocale value) { return entries[static_cast<int>(value)]; }
+const Entry& entryOf(AppLocale value) {
+  return entries[static_cast<int>(value)];
+}
 
 }  // namespace
 
@@ -52,9 +54,13 @@ const QList<AppLocale>& values() {
   return all;
 }
 
-QString name(AppLocale value) { return QString::fromLatin1(entryOf(value).name); }
+QString name(AppLocale value) {
+  return QString::fromLatin1(entryOf(value).name);
+}
 
-QString textForm(AppLocale value) { return QStringLiteral("AppLocale.") + name(value); }
+QString textForm(AppLocale value) {
+  return QStringLiteral("AppLocale.") + name(value);
+}
 
 std::optional<QLocale> locale(AppLocale value) {
   if (!entryOf(value).tag) return std::nullopt;

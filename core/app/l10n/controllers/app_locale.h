@@ -11,7 +11,26 @@ namespace lyrette {
 // The app language choices, in the order the language page lists them: follow the system,
 // or one of the nineteen languages.
 enum class AppLocale {
-  system, en, ru, es, de, fr, it, pl, sr, srLatn, uk, ptBr, ptPt, tr, ro, cs, nl, el, hu, bg
+  system,
+  en,
+  ru,
+  es,
+  de,
+  fr,
+  it,
+  pl,
+  sr,
+  srLatn,
+  uk,
+  ptBr,
+  ptPt,
+  tr,
+  ro,
+  cs,
+  nl,
+  el,
+  hu,
+  bg
 };
 
 namespace AppLocales {

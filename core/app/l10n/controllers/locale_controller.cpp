@@ -7,7 +7,9 @@
 namespace lyrette {
 
 namespace {
-QString key() { return QString::fromLatin1(LocaleController::preferenceKey); }
+QString key() {
+  return QString::fromLatin1(LocaleController::preferenceKey);
+}
 }  // namespace
 
 LocaleController::LocaleController(std::shared_ptr<PreferenceStore> localStorage, QObject* parent)

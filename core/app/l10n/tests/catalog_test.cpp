@@ -59,7 +59,8 @@ TEST(CatalogLookup, RefusesAnUnsupportedLanguage) {
 
 TEST(CatalogLookup, ListsSupportedLocalesEnglishFirst) {
   QStringList names;
-  for (const QLocale& locale : FixtureLocalizations::supportedLocales()) names << locale.bcp47Name();
+  for (const QLocale& locale : FixtureLocalizations::supportedLocales())
+    names << locale.bcp47Name();
   EXPECT_EQ(names, (QStringList{"en", "de", "pt", "pt-PT", "ro", "ru", "sr", "sr-Latn"}));
   EXPECT_EQ(AppLocalizations::supportedLocales().first(), QLocale(QStringLiteral("en")));
 }
@@ -166,7 +167,8 @@ TEST(CatalogMessages, FormatsTheDateOfADateMessageWithoutConvertingItsZone) {
             expected);
   EXPECT_EQ(fixture("ru").authErrorAccountSuspendedUntil(local, rule, mail).left(39),
             QString::fromUtf8("Аккаунт заблокирован до 5 марта 2026\u202fг."));
-  EXPECT_TRUE(fixture("de").authErrorAccountSuspendedUntil(local, rule, mail)
+  EXPECT_TRUE(fixture("de")
+                  .authErrorAccountSuspendedUntil(local, rule, mail)
                   .contains(QString::fromUtf8("bis 5. März 2026 wegen")));
 }
 
@@ -183,22 +185,14 @@ TEST(AppCatalogue, EnglishTexts) {
   const auto& en = AppLocalizations::lookup(QLocale(QStringLiteral("en-US")));
   EXPECT_EQ(en.localeName(), "en");
   const std::pair<QString, QString> cases[] = {
-      {en.appTitle(), "Lyrette"},
-      {en.appStartFailed(), "Couldn't start the app"},
-      {en.commonClose(), "Close"},
-      {en.commonDismiss(), "Dismiss"},
-      {en.commonLoading(), "Loading"},
-      {en.commonRetry(), "Retry"},
-      {en.windowMinimize(), "Minimize"},
-      {en.windowMaximize(), "Maximize"},
-      {en.windowRestore(), "Restore"},
-      {en.dateJustNow(), "just now"},
-      {en.dateMinAgo(1), "1 min ago"},
-      {en.dateHoursAgo(1), "1 hour ago"},
-      {en.dateHoursAgo(5), "5 hours ago"},
-      {en.dateYesterdayInline(), "yesterday"},
-      {en.dateGroupToday(), "Today"},
-      {en.dateGroupYesterday(), "Yesterday"},
+      {en.appTitle(), "Lyrette"},          {en.appStartFailed(), "Couldn't start the app"},
+      {en.commonClose(), "Close"},         {en.commonDismiss(), "Dismiss"},
+      {en.commonLoading(), "Loading"},     {en.commonRetry(), "Retry"},
+      {en.windowMinimize(), "Minimize"},   {en.windowMaximize(), "Maximize"},
+      {en.windowRestore(), "Restore"},     {en.dateJustNow(), "just now"},
+      {en.dateMinAgo(1), "1 min ago"},     {en.dateHoursAgo(1), "1 hour ago"},
+      {en.dateHoursAgo(5), "5 hours ago"}, {en.dateYesterdayInline(), "yesterday"},
+      {en.dateGroupToday(), "Today"},      {en.dateGroupYesterday(), "Yesterday"},
   };
   for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
 }

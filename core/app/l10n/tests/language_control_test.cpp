@@ -43,8 +43,9 @@ TEST(AppLocaleTest, ChoicesInTheirOrderWithTagsAndNames) {
     names << AppLocales::name(value);
     tags << AppLocales::languageTag(value);
   }
-  EXPECT_EQ(names, (QStringList{"system", "en", "ru", "es", "de", "fr", "it", "pl", "sr", "srLatn",
-                                "uk", "ptBr", "ptPt", "tr", "ro", "cs", "nl", "el", "hu", "bg"}));
+  EXPECT_EQ(names,
+            (QStringList{"system", "en",   "ru",   "es", "de", "fr", "it", "pl", "sr", "srLatn",
+                         "uk",     "ptBr", "ptPt", "tr", "ro", "cs", "nl", "el", "hu", "bg"}));
   EXPECT_EQ(tags.mid(8, 5), (QStringList{"sr", "sr-Latn", "uk", "pt-BR", "pt-PT"}));
   EXPECT_EQ(tags.first(), "system");
   EXPECT_EQ(AppLocales::textForm(AppLocale::srLatn), "AppLocale.srLatn");
@@ -58,7 +59,7 @@ TEST(AppLocaleTest, ChoicesInTheirOrderWithTagsAndNames) {
 
 TEST(AppLocaleTest, ReadsStoredNamesExactly) {
   const std::pair<std::optional<QString>, AppLocale> cases[] = {
-      {QStringLiteral("srLatn"), AppLocale::srLatn}, {QStringLiteral("ptPt"), AppLocale::ptPt},
+      {QStringLiteral("srLatn"), AppLocale::srLatn},  {QStringLiteral("ptPt"), AppLocale::ptPt},
       {QStringLiteral("sr-Latn"), AppLocale::system}, {QStringLiteral("pt"), AppLocale::system},
       {QStringLiteral("EN"), AppLocale::system},      {std::nullopt, AppLocale::system},
   };
@@ -86,7 +87,8 @@ TEST(AppLocaleTest, SystemChoiceResolvesOnPlatformLocales) {
       {locales({"uk-UA", "ru"}), AppLocale::uk},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.platform.isEmpty() ? std::string("none") : c.platform.first().name().toStdString());
+    SCOPED_TRACE(c.platform.isEmpty() ? std::string("none")
+                                      : c.platform.first().name().toStdString());
     EXPECT_EQ(AppLocales::systemOn(c.platform, allLanguages()), c.want);
     EXPECT_EQ(AppLocales::resolvedOn(AppLocale::system, c.platform, allLanguages()), c.want);
   }

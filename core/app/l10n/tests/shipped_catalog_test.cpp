@@ -20,8 +20,10 @@ class ShippedPluralTest : public ::testing::TestWithParam<PluralCase> {};
 
 TEST_P(ShippedPluralTest, UnreadLettersTakeTheLanguagesForm) {
   const PluralCase& c = GetParam();
-  const AppLocalizations& catalog = AppLocalizations::lookup(QLocale(QString::fromLatin1(c.locale)));
-  EXPECT_EQ(catalog.mailUnreadLetters(c.count), QString::fromUtf8(c.text)) << c.locale << " " << c.count;
+  const AppLocalizations& catalog =
+      AppLocalizations::lookup(QLocale(QString::fromLatin1(c.locale)));
+  EXPECT_EQ(catalog.mailUnreadLetters(c.count), QString::fromUtf8(c.text))
+      << c.locale << " " << c.count;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,10 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
         // fr: zero takes the singular
         PluralCase{"fr", 0, "0 lettre non lue"}, PluralCase{"fr", 2, "2 lettres non lues"},
         // ru: one / few / many by the last digits
-        PluralCase{"ru", 21, "21 непрочитанное письмо"}, PluralCase{"ru", 22, "22 непрочитанных письма"},
-        PluralCase{"ru", 25, "25 непрочитанных писем"}, PluralCase{"ru", 11, "11 непрочитанных писем"},
+        PluralCase{"ru", 21, "21 непрочитанное письмо"},
+        PluralCase{"ru", 22, "22 непрочитанных письма"},
+        PluralCase{"ru", 25, "25 непрочитанных писем"},
+        PluralCase{"ru", 11, "11 непрочитанных писем"},
         // pl: 22 few, 25 many, 12 many
-        PluralCase{"pl", 22, "22 nieprzeczytane listy"}, PluralCase{"pl", 25, "25 nieprzeczytanych listów"},
+        PluralCase{"pl", 22, "22 nieprzeczytane listy"},
+        PluralCase{"pl", 25, "25 nieprzeczytanych listów"},
         PluralCase{"pl", 12, "12 nieprzeczytanych listów"},
         // cs: 2-4 few, 5+ other
         PluralCase{"cs", 3, "3 nepřečtené dopisy"}, PluralCase{"cs", 5, "5 nepřečtených dopisů"},
@@ -53,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ShippedCatalogTest, ExplicitZeroWinsOverTheLanguagesCategory) {
-  EXPECT_EQ(AppLocalizations::lookup(QLocale("en")).inviteLinkUsageUnlimited(0), "Nobody yet, no limit");
+  EXPECT_EQ(AppLocalizations::lookup(QLocale("en")).inviteLinkUsageUnlimited(0),
+            "Nobody yet, no limit");
   EXPECT_EQ(AppLocalizations::lookup(QLocale("ru")).inviteLinkUsageUnlimited(0),
             QString::fromUtf8("Пока никого, без ограничений"));
 }

@@ -1,8 +1,8 @@
 // Registering the lyrette:// scheme: the desktop entry's text, and the runs of the desktop
 // tools, here fake scripts first on PATH that record their arguments.
 
-#include "core/app/app_image.h"
 #include "core/app/links/desktop_scheme.h"
+#include "core/app/app_image.h"
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>

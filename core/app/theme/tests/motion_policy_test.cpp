@@ -10,8 +10,8 @@ namespace {
 
 TEST(MotionPolicy, TheEnvironmentOverridesOnlyWithAClearAnswer) {
   const std::vector<std::pair<QByteArray, std::optional<bool>>> cases = {
-      {"1", true}, {"true", true}, {" TRUE\n", true}, {"0", false}, {"false", false},
-      {"", std::nullopt}, {"yes", std::nullopt}, {"2", std::nullopt}};
+      {"1", true},      {"true", true},     {" TRUE\n", true},     {"0", false},
+      {"false", false}, {"", std::nullopt}, {"yes", std::nullopt}, {"2", std::nullopt}};
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(MotionPolicy::overrideFrom(text), expected) << text.constData();
   }

@@ -46,17 +46,61 @@ struct LoadCase {
 TEST_F(ThemeStateTest, StartsDarkComfortableFlatAndLoadsStoredValuesOrDefaults) {
   const std::vector<LoadCase> cases = {
       {"nothing stored", {}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
-      {"light", {{"theme_mode", qint64(1)}}, ThemeMode::light, AppDensity::compact, AppGlassMode::flat},
-      {"system", {{"theme_mode", qint64(0)}}, ThemeMode::system, AppDensity::compact, AppGlassMode::flat},
-      {"mode out of range", {{"theme_mode", qint64(3)}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
-      {"mode negative", {{"theme_mode", qint64(-1)}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
-      {"mode as text", {{"theme_mode", QString("1")}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
-      {"mode as double", {{"theme_mode", 1.0}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
-      {"comfortable", {{"app_density", QString("comfortable")}}, ThemeMode::dark, AppDensity::comfortable, AppGlassMode::flat},
-      {"density in the wrong case", {{"app_density", QString("Comfortable")}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
-      {"automatic glass", {{"app_glass", QString("automatic")}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::automatic},
-      {"unknown glass", {{"app_glass", QString("glass")}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
-      {"glass as a flag", {{"app_glass", true}}, ThemeMode::dark, AppDensity::compact, AppGlassMode::flat},
+      {"light",
+       {{"theme_mode", qint64(1)}},
+       ThemeMode::light,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"system",
+       {{"theme_mode", qint64(0)}},
+       ThemeMode::system,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"mode out of range",
+       {{"theme_mode", qint64(3)}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"mode negative",
+       {{"theme_mode", qint64(-1)}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"mode as text",
+       {{"theme_mode", QString("1")}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"mode as double",
+       {{"theme_mode", 1.0}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"comfortable",
+       {{"app_density", QString("comfortable")}},
+       ThemeMode::dark,
+       AppDensity::comfortable,
+       AppGlassMode::flat},
+      {"density in the wrong case",
+       {{"app_density", QString("Comfortable")}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"automatic glass",
+       {{"app_glass", QString("automatic")}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::automatic},
+      {"unknown glass",
+       {{"app_glass", QString("glass")}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::flat},
+      {"glass as a flag",
+       {{"app_glass", true}},
+       ThemeMode::dark,
+       AppDensity::compact,
+       AppGlassMode::flat},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,9 +190,11 @@ TEST_F(ThemeStateTest, AWriteThatFailsKeepsTheSavedValueAndShowsTheFailure) {
     EXPECT_EQ(error.key(), "app_density");
   }
   EXPECT_EQ(store->getString("app_density"), "comfortable");  // nothing unsaved lingers
-  const QStringList reports = log.matching("error Controller | ThemeStateController.set density | ");
+  const QStringList reports =
+      log.matching("error Controller | ThemeStateController.set density | ");
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports.first().endsWith("Could not save the preference \"app_density\"")) << reports.first().toStdString();
+  EXPECT_TRUE(reports.first().endsWith("Could not save the preference \"app_density\""))
+      << reports.first().toStdString();
 
   // Writable again: the next setter succeeds, clears the error, and the failed value never
   // reaches the file through it.
@@ -164,10 +210,12 @@ TEST_F(ThemeStateTest, AWriteThatFailsKeepsTheSavedValueAndShowsTheFailure) {
 
 TEST(ThemeStateCopy, CopyWithSetsOnlyTheGivenFieldsAndCanClearTheError) {
   const auto error = std::make_exception_ptr(std::runtime_error("x"));
-  const ThemeState failed = ThemeState{}.copyWith({.stateType = StateType::failure, .error = error});
+  const ThemeState failed =
+      ThemeState{}.copyWith({.stateType = StateType::failure, .error = error});
   EXPECT_EQ(failed.themeMode, ThemeMode::dark);
   EXPECT_EQ(failed.error, error);
-  const ThemeState cleared = failed.copyWith({.glass = AppGlassMode::liquid, .error = std::exception_ptr()});
+  const ThemeState cleared =
+      failed.copyWith({.glass = AppGlassMode::liquid, .error = std::exception_ptr()});
   EXPECT_FALSE(cleared.error);
   EXPECT_EQ(cleared.stateType, StateType::failure);
   EXPECT_EQ(cleared.glass, AppGlassMode::liquid);

@@ -12,10 +12,13 @@ using namespace lyrette;
 
 namespace {
 
-QString hex(const QColor& color) { return color.name(QColor::HexArgb).toUpper(); }
+QString hex(const QColor& color) {
+  return color.name(QColor::HexArgb).toUpper();
+}
 
 TEST(ThemeTokens, BottomBarInsetKeepsTwelveAtLeast) {
-  for (const auto& [inset, expected] : std::vector<std::pair<double, double>>{{0, 12}, {24, 12}, {30, 18}}) {
+  for (const auto& [inset, expected] :
+       std::vector<std::pair<double, double>>{{0, 12}, {24, 12}, {30, 18}}) {
     EXPECT_EQ(AppLayout::bottomBarInset(inset), expected) << inset;
   }
 }
@@ -26,11 +29,12 @@ TEST(ThemeTokens, EmphasisStepsThroughTheShippedFaces) {
     int steps;
     int expected;
   };
-  for (const Case c : {Case{600, 2, 700}, Case{700, 1, 700}, Case{std::nullopt, 1, 500}, Case{300, 1, 500},
-                       Case{400, 2, 600}, Case{500, 2, 700}}) {
+  for (const Case c : {Case{600, 2, 700}, Case{700, 1, 700}, Case{std::nullopt, 1, 500},
+                       Case{300, 1, 500}, Case{400, 2, 600}, Case{500, 2, 700}}) {
     AppTextStyle style;
     style.weight = c.weight;
-    const AppTextStyle result = c.steps == 1 ? AppTextEmphasis::emphasized(style) : AppTextEmphasis::strong(style);
+    const AppTextStyle result =
+        c.steps == 1 ? AppTextEmphasis::emphasized(style) : AppTextEmphasis::strong(style);
     EXPECT_EQ(result.weight, c.expected) << c.weight.value_or(-1) << " +" << c.steps;
   }
   AppTextStyle bold;
@@ -57,7 +61,8 @@ TEST(ThemeTokens, PaletteColours) {
   const AppColorScheme& dark = AppColorScheme::of(Brightness::dark);
   // 0.16 of #E7000B over #FAFAFA.
   EXPECT_EQ(hex(AppPalette::wash(light.error, light.surface)), "#FFF6D1D3");
-  EXPECT_EQ(hex(AppPalette::selected(light, light.surfaceContainer)), hex(AppPalette::wash(light.primary, light.surfaceContainer)));
+  EXPECT_EQ(hex(AppPalette::selected(light, light.surfaceContainer)),
+            hex(AppPalette::wash(light.primary, light.surfaceContainer)));
   // Unset roles read as their base roles; the shadow stays transparent.
   EXPECT_EQ(dark.errorContainerColor(), dark.error);
   EXPECT_EQ(dark.backgroundColor(), dark.surface);
@@ -88,7 +93,9 @@ TEST(ThemeTokens, VibeInkReadsAgainstItsGround) {
   const QColor tensionDark(0xAB, 0x47, 0x44);
   const QColor tension = AppPalette::vibeInk("tension", zinc);
   EXPECT_GE(tension.green(), tensionDark.green());  // lightened towards white
-  EXPECT_GE(AppPalette::contrast(AppPalette::relativeLuminance(tension), AppPalette::relativeLuminance(zinc)), 3.5);
+  EXPECT_GE(AppPalette::contrast(AppPalette::relativeLuminance(tension),
+                                 AppPalette::relativeLuminance(zinc)),
+            3.5);
   EXPECT_FALSE(AppPalette::vibeInk("melancholy", white).isValid());
 }
 
@@ -112,7 +119,8 @@ TEST(ThemeTokens, DensityAndTextScale) {
 }
 
 TEST(ThemeTokens, AppThemeCarriesItsExtensions) {
-  const auto theme = AppTheme::of(Brightness::light, AppDensities::visualDensity(AppDensity::compact));
+  const auto theme =
+      AppTheme::of(Brightness::light, AppDensities::visualDensity(AppDensity::compact));
   EXPECT_EQ(theme->pageBackground, theme->scheme.surface);
   EXPECT_EQ(theme->fontFamily, "SourceCodePro");
   EXPECT_EQ(hex(theme->ink.first), "#FFEFEFEF");
@@ -257,7 +265,8 @@ TEST(KitThemeTest, RolesComeFromTheScheme) {
   EXPECT_EQ(kit->tooltipText, scheme.onSurface);
   // Hovered tiles show the high container, selected ones the primary washed over the container.
   EXPECT_EQ(kit->tileBackground(true, false, false), scheme.surfaceContainerHigh);
-  EXPECT_EQ(hex(*kit->tileBackground(true, true, true)), hex(AppPalette::wash(scheme.primary, scheme.surfaceContainer)));
+  EXPECT_EQ(hex(*kit->tileBackground(true, true, true)),
+            hex(AppPalette::wash(scheme.primary, scheme.surfaceContainer)));
   EXPECT_FALSE(kit->tileBackground(false, false, false));
   EXPECT_EQ(kit->fieldLabel.style.color, scheme.onSurfaceVariant);
   EXPECT_EQ(kit->fieldLabel.errorColor, scheme.error);

@@ -1,8 +1,8 @@
 // The window chrome: reading the host's zone, the geometry derived from it, and the
 // controller's messages through a fake host on a channel of its own.
 
-#include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome.h"
+#include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/app/window/window_chrome_host.h"
 #include "core/app/window/window_chrome_scope.h"
@@ -22,7 +22,11 @@ using lyrette::testing::run;
 namespace {
 
 QVariantMap edge(QVariant width, QVariantList buttons = {"close"}) {
-  return {{"width", width}, {"field", 16}, {"buttons", buttons}, {"grammar", "circle"}, {"buttonSize", 16}};
+  return {{"width", width},
+          {"field", 16},
+          {"buttons", buttons},
+          {"grammar", "circle"},
+          {"buttonSize", 16}};
 }
 
 TEST(WindowZoneTest, ReadsTheHostsZoneMap) {
@@ -38,17 +42,19 @@ TEST(WindowZoneTest, ReadsTheHostsZoneMap) {
   const std::vector<Case> cases = {
       {"not a map", QVariant("zone"), false, false, false, std::nullopt, false},
       {"empty map", QVariantMap{}, false, false, false, std::nullopt, false},
-      {"leading width 0, trailing valid",
-       QVariantMap{{"leading", edge(0)}, {"trailing", edge(80)}}, false, true, false, std::nullopt, false},
-      {"negative and text widths",
-       QVariantMap{{"leading", edge(-4)}, {"trailing", edge("80")}}, false, false, false, std::nullopt, false},
-      {"edge that is not a map", QVariantMap{{"trailing", QVariantList{1}}}, false, false, false, std::nullopt, false},
-      {"flags must be true",
-       QVariantMap{{"maximized", "true"}, {"liveTitlebar", 1}}, false, false, false, std::nullopt, false},
+      {"leading width 0, trailing valid", QVariantMap{{"leading", edge(0)}, {"trailing", edge(80)}},
+       false, true, false, std::nullopt, false},
+      {"negative and text widths", QVariantMap{{"leading", edge(-4)}, {"trailing", edge("80")}},
+       false, false, false, std::nullopt, false},
+      {"edge that is not a map", QVariantMap{{"trailing", QVariantList{1}}}, false, false, false,
+       std::nullopt, false},
+      {"flags must be true", QVariantMap{{"maximized", "true"}, {"liveTitlebar", 1}}, false, false,
+       false, std::nullopt, false},
       {"flags true, hovered",
-       QVariantMap{{"maximized", true}, {"liveTitlebar", true}, {"hovered", "maximize"}}, false, false, true,
-       WindowButton::maximize, true},
-      {"hovered unknown", QVariantMap{{"hovered", "Close"}}, false, false, false, std::nullopt, false},
+       QVariantMap{{"maximized", true}, {"liveTitlebar", true}, {"hovered", "maximize"}}, false,
+       false, true, WindowButton::maximize, true},
+      {"hovered unknown", QVariantMap{{"hovered", "Close"}}, false, false, false, std::nullopt,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,10 +70,12 @@ TEST(WindowZoneTest, ReadsTheHostsZoneMap) {
 
 TEST(WindowZoneTest, EdgeKeepsKnownButtonsInOrderAndDefaults) {
   const WindowZone zone = WindowZone::fromMap(QVariantMap{
-      {"trailing", QVariantMap{{"width", 80}, {"buttons", QVariantList{"close", "shade", 3, "maximize"}},
+      {"trailing", QVariantMap{{"width", 80},
+                               {"buttons", QVariantList{"close", "shade", 3, "maximize"}},
                                {"grammar", "square"}}}});
   ASSERT_TRUE(zone.trailing);
-  EXPECT_EQ(zone.trailing->buttons, (QList<WindowButton>{WindowButton::close, WindowButton::maximize}));
+  EXPECT_EQ(zone.trailing->buttons,
+            (QList<WindowButton>{WindowButton::close, WindowButton::maximize}));
   EXPECT_EQ(zone.trailing->grammar, WindowButtonGrammar::caption);
   EXPECT_EQ(zone.trailing->field, 0);
   EXPECT_EQ(zone.trailing->buttonSize, 0);
@@ -139,11 +147,13 @@ TEST(WindowChromeTest, LayoutGetters) {
 // A host that answers "attach" with a zone, records every call and fails the methods it is told to.
 struct FakeHost : QObject {
   explicit FakeHost(MethodChannel& channel, QVariant zone = {}) : zone(std::move(zone)) {
-    channel.setHostHandler(this, [this](const QString& method, const QVariant& argument) -> QVariant {
-      calls.append({method, argument});
-      if (failing.contains(method)) throw PlatformChannelError("busy", "window is busy");
-      return method == "attach" ? this->zone : QVariant();
-    });
+    channel.setHostHandler(this,
+                           [this](const QString& method, const QVariant& argument) -> QVariant {
+                             calls.append({method, argument});
+                             if (failing.contains(method))
+                               throw PlatformChannelError("busy", "window is busy");
+                             return method == "attach" ? this->zone : QVariant();
+                           });
   }
   QVariant zone;
   QStringList failing;
@@ -174,7 +184,8 @@ TEST(WindowChromeControllerTest, AttachSendsTheStripAndTakesTheZone) {
   ASSERT_EQ(host.calls.size(), 1);
   EXPECT_EQ(host.calls[0].first, "attach");
   EXPECT_EQ(host.calls[0].second.toMap(),
-            (QVariantMap{{"band", 56.0}, {"lineCenter", 28.0}, {"minWidth", 480.0}, {"minHeight", 360.0}}));
+            (QVariantMap{
+                {"band", 56.0}, {"lineCenter", 28.0}, {"minWidth", 480.0}, {"minHeight", 360.0}}));
   EXPECT_EQ(controller.zone(), WindowZone::fromMap(zone));
   EXPECT_EQ(changes.size(), 1);
 
@@ -209,7 +220,8 @@ TEST(WindowChromeControllerTest, CommandsReachTheHostInOrder) {
   controller.showSystemMenu();
   controller.startDrag();
   settle(channel);
-  EXPECT_EQ(host.methods(), (QStringList{"attach", "close", "minimize", "maximize", "maximize", "systemMenu", "startDrag"}));
+  EXPECT_EQ(host.methods(), (QStringList{"attach", "close", "minimize", "maximize", "maximize",
+                                         "systemMenu", "startDrag"}));
 }
 
 TEST(WindowChromeControllerTest, HostErrorsAreWarningsAndAMissingHostIsQuiet) {
@@ -231,9 +243,11 @@ TEST(WindowChromeControllerTest, HostErrorsAreWarningsAndAMissingHostIsQuiet) {
   controller.showSystemMenu();
   settle(channel);
   EXPECT_EQ(controller.zone(), WindowZone{});
-  EXPECT_EQ(log.matching("Window chrome"),
-            (QStringList{"warning Window chrome zone unavailable: PlatformException(busy, window is busy)",
-                         "warning Window chrome \"systemMenu\" failed: PlatformException(busy, window is busy)"}));
+  EXPECT_EQ(
+      log.matching("Window chrome"),
+      (QStringList{
+          "warning Window chrome zone unavailable: PlatformException(busy, window is busy)",
+          "warning Window chrome \"systemMenu\" failed: PlatformException(busy, window is busy)"}));
 }
 
 TEST(WindowChromeControllerTest, TheControllerAttachedLastReceivesTheZones) {
@@ -299,8 +313,9 @@ TEST(WindowChromeHostTest, DrivesARealWindow) {
   EXPECT_EQ(window.minimumSize(), QSize(480, 360));
   EXPECT_EQ(host.lineCenter(), 32);
   ASSERT_TRUE(controller.zone().trailing);
-  EXPECT_EQ(controller.zone().trailing->buttons,
-            (QList<WindowButton>{WindowButton::minimize, WindowButton::maximize, WindowButton::close}));
+  EXPECT_EQ(
+      controller.zone().trailing->buttons,
+      (QList<WindowButton>{WindowButton::minimize, WindowButton::maximize, WindowButton::close}));
   EXPECT_EQ(controller.zone().trailing->width, 3 * WindowChromeHost::captionButtonWidth);
 
   window.show();

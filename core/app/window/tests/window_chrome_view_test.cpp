@@ -33,8 +33,8 @@
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
-using lyrette::testing::LogCapture;
 using lyrette::testing::findItem;
+using lyrette::testing::LogCapture;
 using lyrette::testing::run;
 
 namespace {
@@ -62,21 +62,29 @@ OrvantaApp {
 
 ProcessOnce::Ports ports(const QString& preferencesPath) {
   ProcessOnce::Ports p;
-  p.attachUpdater = []() -> QCoro::Task<std::shared_ptr<SelfUpdater>> { co_return std::shared_ptr<SelfUpdater>(); };
+  p.attachUpdater = []() -> QCoro::Task<std::shared_ptr<SelfUpdater>> {
+    co_return std::shared_ptr<SelfUpdater>();
+  };
   p.registerScheme = []() -> QCoro::Task<> { co_return; };
   p.attachIncomingLinks = [](LinkIntake&) { throw std::runtime_error("no link stream here"); };
   p.preferencesPath = preferencesPath;
   return p;
 }
 
-QQuickItem* find(AppHost& host, const QString& name) { return findItem(host.root(), name); }
+QQuickItem* find(AppHost& host, const QString& name) {
+  return findItem(host.root(), name);
+}
 
 QPoint centreOf(QQuickItem* item) {
   return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
-QString pixel(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).name().toUpper(); }
-QString hex(const QColor& color) { return color.name().toUpper(); }
+QString pixel(const QImage& image, int x, int y) {
+  return QColor(image.pixel(x, y)).name().toUpper();
+}
+QString hex(const QColor& color) {
+  return color.name().toUpper();
+}
 
 // A whole process start over preferences that hold the given appearance.
 struct RunningApp {
@@ -86,7 +94,12 @@ struct RunningApp {
     run(store->commit("theme_mode", themeMode));
     run(store->commit("app_density", density));
     host.show();
-    mounted = run(_launch(host, [this] { return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()}); }, view));
+    mounted = run(_launch(
+        host,
+        [this] {
+          return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()});
+        },
+        view));
   }
 
   Dependencies& dependencies() { return DependencyInherited::of(find(host, "home")); }
@@ -122,14 +135,16 @@ class WindowChromeViewTest : public QObject {
     QQuickItem* minimize = find(app.host, "minimizeButton");
     QTRY_VERIFY(minimize && minimize->isVisible() && minimize->height() == 56);
 
-    const AppColorScheme& scheme = AppColorScheme::of(mode == 1 ? Brightness::light : Brightness::dark);
+    const AppColorScheme& scheme =
+        AppColorScheme::of(mode == 1 ? Brightness::light : Brightness::dark);
     const int width = app.host.window().width();
     const int buttonLeft = width - 3 * int(WindowChromeHost::captionButtonWidth);
     QCOMPARE(minimize->mapToScene(QPointF(0, 0)).toPoint(), QPoint(buttonLeft, 0));
 
     QImage image;
     // The first frames may still be on their way.
-    QTRY_VERIFY((image = app.host.window().grabWindow(), pixel(image, 10, 30) == hex(scheme.surface)));
+    QTRY_VERIFY(
+        (image = app.host.window().grabWindow(), pixel(image, 10, 30) == hex(scheme.surface)));
     // The minimise glyph's bar, 16 px glyph centred in the 46 x 56 box.
     QCOMPARE(pixel(image, buttonLeft + 23, 27), hex(scheme.onSurface));
     QCOMPARE(pixel(image, buttonLeft + 23, 40), hex(scheme.surface));
@@ -262,7 +277,9 @@ OrvantaApp {
     QTest::mouseClick(&app.host.window(), Qt::RightButton, {}, QPoint(200, 20));
     // This window system opens no window menu on request: the host says so, the app warns.
     QTRY_COMPARE(log.matching("systemMenu").size(), 1);
-    QVERIFY(log.matching("systemMenu").first().startsWith("warning Window chrome \"systemMenu\" failed: "));
+    QVERIFY(log.matching("systemMenu")
+                .first()
+                .startsWith("warning Window chrome \"systemMenu\" failed: "));
   }
 
   void aHostWithItsOwnTitlebarGetsNoDragRegionAndRoundButtons() {
@@ -270,10 +287,11 @@ OrvantaApp {
       QStringList methods;
     } host;
     MethodChannel& channel = MethodChannel::named(WindowChromeController::channelName);
-    const QVariantMap zone{
-        {"leading", QVariantMap{{"width", 60}, {"field", 8}, {"buttons", QVariantList{"close", "minimize"}},
-                                {"grammar", "circle"}}},
-        {"liveTitlebar", true}};
+    const QVariantMap zone{{"leading", QVariantMap{{"width", 60},
+                                                   {"field", 8},
+                                                   {"buttons", QVariantList{"close", "minimize"}},
+                                                   {"grammar", "circle"}}},
+                           {"liveTitlebar", true}};
     RunningApp app(2, "comfortable");
     channel.setHostHandler(&host, [&](const QString& method, const QVariant&) -> QVariant {
       host.methods << method;

@@ -1,8 +1,8 @@
 // Dropped text: the drop channel's messages, the hover state and the link intake's slot.
 
+#include "core/app/window/window_drop.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/window/method_channel.h"
-#include "core/app/window/window_drop.h"
 #include "tests/support/testing.h"
 
 #include <QCoroTimer>
@@ -16,7 +16,9 @@ using lyrette::testing::run;
 
 namespace {
 
-MethodChannel& channel() { return MethodChannel::named(WindowDrop::channelName); }
+MethodChannel& channel() {
+  return MethodChannel::named(WindowDrop::channelName);
+}
 
 // Host messages arrive as events; let them through, then read the state.
 DropHover deliver(const QString& method, const QVariant& argument) {
@@ -60,8 +62,10 @@ TEST_F(WindowDropTest, MalformedCallsAreLoggedAndIgnored) {
   EXPECT_EQ(deliver("paste", QString("text")), DropHover::away);
   EXPECT_TRUE(received.isEmpty());
   EXPECT_EQ(log.matching("[WindowDrop]"),
-            (QStringList{"warning [WindowDrop] Unexpected call: dropped", "warning [WindowDrop] Unexpected call: dropped",
-                         "warning [WindowDrop] Unexpected call: hover", "warning [WindowDrop] Unexpected call: paste"}));
+            (QStringList{"warning [WindowDrop] Unexpected call: dropped",
+                         "warning [WindowDrop] Unexpected call: dropped",
+                         "warning [WindowDrop] Unexpected call: hover",
+                         "warning [WindowDrop] Unexpected call: paste"}));
 }
 
 TEST(LinkIntakeDropTest, BlankDropsAreRefusedAndTextIsKeptWholeButLoggedByLength) {

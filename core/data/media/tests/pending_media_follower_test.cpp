@@ -88,11 +88,11 @@ TEST_F(FollowerTest, FollowsEachPendingItemOnceAndAbsorbsOnlyResolvedOnes) {
   QList<Media> absorbed;
   const auto absorb = [&](const Media& media) { absorbed << media; };
 
-  follower.followPending(poll.function(),
-                         {trackWith("a", MediaStatus::pending), trackWith("a", MediaStatus::pending),
-                          trackWith("ready", MediaStatus::ready),
-                          trackWith("b", MediaStatus::pending)},
-                         absorb);
+  follower.followPending(
+      poll.function(),
+      {trackWith("a", MediaStatus::pending), trackWith("a", MediaStatus::pending),
+       trackWith("ready", MediaStatus::ready), trackWith("b", MediaStatus::pending)},
+      absorb);
   EXPECT_EQ(poll.polled, (QStringList{"a", "b"}));
   EXPECT_TRUE(absorbed.isEmpty());  // returned at once, before any poll answered
   clock.advance(500ms);
@@ -100,9 +100,9 @@ TEST_F(FollowerTest, FollowsEachPendingItemOnceAndAbsorbsOnlyResolvedOnes) {
   EXPECT_EQ(absorbed[0], trackWith("a", MediaStatus::ready));
 
   // Still-pending and resolved items alike stay followed for the controller's life.
-  follower.followPending(poll.function(),
-                         {trackWith("a", MediaStatus::pending), trackWith("b", MediaStatus::pending)},
-                         absorb);
+  follower.followPending(
+      poll.function(), {trackWith("a", MediaStatus::pending), trackWith("b", MediaStatus::pending)},
+      absorb);
   EXPECT_EQ(poll.polled.size(), 2);
   EXPECT_FALSE(follower.hasFollowed("ready"));
   EXPECT_TRUE(recorder.errors.isEmpty());
@@ -119,10 +119,10 @@ TEST_F(FollowerTest, BackgroundFailuresAreReportedNeverThrownAndSilentOnceDispos
 
   // Disposed while polling: the poll is told to give up, nothing is absorbed or reported.
   poll.outcome = {{"late", MediaStatus::ready}};
-  follower.followPending(poll.function(),
-                         {trackWith("late", MediaStatus::pending),
-                          trackWith("broken too", MediaStatus::pending)},
-                         [&](const Media&) { ++absorbed; });
+  follower.followPending(
+      poll.function(),
+      {trackWith("late", MediaStatus::pending), trackWith("broken too", MediaStatus::pending)},
+      [&](const Media&) { ++absorbed; });
   controller->dispose();
   clock.advance(500ms);
   EXPECT_EQ(poll.abandoned, 2);
@@ -146,7 +146,8 @@ TEST_F(FollowerTest, AwaitResolvedYieldsWhatThePollReturns) {
   poll.outcome = {{"ok", MediaStatus::ready}, {"slow", MediaStatus::pending}};
 
   // A ready item comes back at once, without polling, and still counts as followed.
-  const auto ready = run(follower.awaitResolved(poll.function(), trackWith("r", MediaStatus::ready)));
+  const auto ready =
+      run(follower.awaitResolved(poll.function(), trackWith("r", MediaStatus::ready)));
   EXPECT_EQ(ready, trackWith("r", MediaStatus::ready));
   EXPECT_TRUE(follower.hasFollowed("r"));
   EXPECT_TRUE(poll.polled.isEmpty());
@@ -156,9 +157,9 @@ TEST_F(FollowerTest, AwaitResolvedYieldsWhatThePollReturns) {
     std::optional<Media> expected;
     int errors;
   };
-  for (const Case& c : {Case{"ok", trackWith("ok", MediaStatus::ready), 0},
-                        Case{"slow", trackWith("slow", MediaStatus::pending), 0},
-                        Case{"fails", std::nullopt, 1}}) {
+  for (const Case& c :
+       {Case{"ok", trackWith("ok", MediaStatus::ready), 0},
+        Case{"slow", trackWith("slow", MediaStatus::pending), 0}, Case{"fails", std::nullopt, 1}}) {
     SCOPED_TRACE(c.id);
     recorder.errors.clear();
     auto task = follower.awaitResolved(poll.function(), trackWith(c.id, MediaStatus::pending));

@@ -7,11 +7,12 @@
 namespace lyrette {
 namespace {
 
-using testing::parse;
 using testing::formatError;
+using testing::parse;
 using testing::readError;
 
-const char* minimalEntry = R"({"id": "s1", "kind": "album", "album": {"id": "a1", "status": "ready"},
+const char* minimalEntry =
+    R"({"id": "s1", "kind": "album", "album": {"id": "a1", "status": "ready"},
     "from": {"id": "u1"}, "receivedAt": "2025-04-04T04:04:04.000Z"})";
 
 LibraryShare entryWith(const char* extra) {
@@ -52,7 +53,8 @@ TEST(LibraryRecords, FullEntryRoundTripsAndCopyWithReplacesOnlyWhatItNames) {
   EXPECT_EQ(again, entry);
   EXPECT_EQ(qHash(again), qHash(entry));
   EXPECT_EQ(entry.copyWith({}), entry);
-  const LibraryShare cleared = entry.copyWith({.reaction = std::nullopt, .archived = false, .seq = 9});
+  const LibraryShare cleared =
+      entry.copyWith({.reaction = std::nullopt, .archived = false, .seq = 9});
   EXPECT_EQ(cleared.reaction, std::nullopt);
   EXPECT_EQ(cleared.reactionMessage, QString("m"));
   EXPECT_FALSE(cleared.archived);
@@ -75,12 +77,10 @@ TEST(LibraryRecords, LenientAndStrictKeys) {
     const char* extra;
     const char* field;
   };
-  for (const Case& c : {Case{R"({"archived": "true"})", "archived"},
-                        Case{R"({"note": 4})", "note"},
+  for (const Case& c : {Case{R"({"archived": "true"})", "archived"}, Case{R"({"note": 4})", "note"},
                         Case{R"({"from": []})", "from"},
                         Case{R"({"replyTo": {"mediaName": "x"}})", "replyTo.shareId"},
-                        Case{R"({"reactedAt": 5})", "reactedAt"},
-                        Case{R"({"seq": 1.5})", "seq"}}) {
+                        Case{R"({"reactedAt": 5})", "reactedAt"}, Case{R"({"seq": 1.5})", "seq"}}) {
     SCOPED_TRACE(c.extra);
     EXPECT_EQ(readError([&] { entryWith(c.extra); }).field(), c.field);
   }
@@ -105,7 +105,10 @@ TEST(LibraryRecords, FiltersGiveTheirQueryInOrder) {
   EXPECT_FALSE((LibrarySearchFilters{.q = QString("")}).hasActiveFilters());
   EXPECT_TRUE((LibrarySearchFilters{.status = LibraryListenFilter::fresh}).hasActiveFilters());
 
-  const LibrarySearchFilters full{QString("rock"), {"u1", "u2"}, {"Lumen"}, {Vibe::joy, Vibe::power},
+  const LibrarySearchFilters full{QString("rock"),
+                                  {"u1", "u2"},
+                                  {"Lumen"},
+                                  {Vibe::joy, Vibe::power},
                                   LibraryListenFilter::noReaction};
   EXPECT_EQ(full.toQuery(), (LibrarySearchFilters::Query{{"q", {"rock"}},
                                                          {"from", {"u1", "u2"}},
@@ -122,14 +125,19 @@ TEST(LibraryRecords, SuggestionsSkipOddElementsButNotOddGroups) {
       "vibes": ["joy", 3, "Joy"],
       "statuses": ["new", "fresh"]})"));
   EXPECT_EQ(read, (LibrarySuggestions{{CorrespondentRef{.id = "u1", .name = QString("Ann")}},
-                                      {"Lumen"}, {Vibe::joy}, {LibraryListenFilter::fresh}}));
+                                      {"Lumen"},
+                                      {Vibe::joy},
+                                      {LibraryListenFilter::fresh}}));
   EXPECT_EQ(LibrarySuggestions::fromJson(read.toJson()), read);
   EXPECT_EQ(LibrarySuggestions().toJson(),
             parse(R"({"people": [], "artists": [], "vibes": [], "statuses": []})"));
   EXPECT_EQ(LibrarySuggestions::fromJson(parse(R"({"people": null})")), LibrarySuggestions());
-  EXPECT_EQ(readError([] { LibrarySuggestions::fromJson(parse(R"({"artists": "Lumen"})")); }).field(),
-            "artists");
-  EXPECT_EQ(readError([] { LibrarySuggestions::fromJson(parse(R"({"people": [{"name": "x"}]})")); }).field(),
+  EXPECT_EQ(
+      readError([] { LibrarySuggestions::fromJson(parse(R"({"artists": "Lumen"})")); }).field(),
+      "artists");
+  EXPECT_EQ(readError([] {
+              LibrarySuggestions::fromJson(parse(R"({"people": [{"name": "x"}]})"));
+            }).field(),
             "people[0].id");
 }
 

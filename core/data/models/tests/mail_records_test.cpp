@@ -7,17 +7,22 @@
 namespace lyrette {
 namespace {
 
-using testing::parse;
 using testing::formatError;
+using testing::parse;
 using testing::readError;
 
-QDateTime localEpoch() { return QDateTime::fromMSecsSinceEpoch(0).toLocalTime(); }
+QDateTime localEpoch() {
+  return QDateTime::fromMSecsSinceEpoch(0).toLocalTime();
+}
 
-Correspondent readRow(const char* text) { return Correspondent::fromJson(parse(text)); }
+Correspondent readRow(const char* text) {
+  return Correspondent::fromJson(parse(text));
+}
 
 TEST(MailRecords, MinimalFriendReadsWithDefaultsAndWritesEveryAlwaysKey) {
   const Correspondent row = readRow(R"({"id": "u1", "username": "ana", "name": ""})");
-  EXPECT_EQ(row, (Correspondent{.id = "u1", .username = "ana", .name = "", .becameFriendsAt = localEpoch()}));
+  EXPECT_EQ(row, (Correspondent{
+                     .id = "u1", .username = "ana", .name = "", .becameFriendsAt = localEpoch()}));
   EXPECT_EQ(row.becameFriendsAt.timeSpec(), Qt::LocalTime);
   EXPECT_EQ(row.toJson(), parse(R"({"id": "u1", "username": "ana", "name": "", "isSelf": false,
       "becameFriendsAt": "1970-01-01T00:00:00.000Z", "waitingCount": 0, "isNew": false,
@@ -74,15 +79,15 @@ TEST(MailRecords, MalformedOptionalPartsReadAsNoneOrZero) {
            Case{R"("becameFriendsAt": "soon")", std::nullopt, false},
        }) {
     SCOPED_TRACE(c.extra);
-    const Correspondent row =
-        readRow((std::string(R"({"id": "u", "username": "u", "name": "n", )") + c.extra + "}").c_str());
+    const Correspondent row = readRow(
+        (std::string(R"({"id": "u", "username": "u", "name": "n", )") + c.extra + "}").c_str());
     EXPECT_EQ(row.unseenReaction, c.unseen);
     EXPECT_EQ(row.lastEvent.has_value(), c.hasEvent);
     EXPECT_EQ(row.stats, CorrespondentStats{});
     EXPECT_EQ(row.becameFriendsAt, localEpoch());
   }
-  const auto event = CorrespondentEvent::fromJson(
-      parse(R"({"kind": "waved", "mediaKind": "podcast", "reaction": "wow", "timestamp": "2025-01-01T00:00:00Z"})"));
+  const auto event = CorrespondentEvent::fromJson(parse(
+      R"({"kind": "waved", "mediaKind": "podcast", "reaction": "wow", "timestamp": "2025-01-01T00:00:00Z"})"));
   EXPECT_EQ(event.kind, CorrespondentEventKind::sentYouTrack);
   EXPECT_EQ(event.mediaKind, std::nullopt);
   EXPECT_EQ(event.reaction, std::nullopt);
@@ -97,9 +102,12 @@ TEST(MailRecords, WrongTypesAndMissingKeysFailTheRow) {
            Case{R"({"username": "u", "name": "n"})", "id"},
            Case{R"({"id": "u", "name": "n"})", "username"},
            Case{R"({"id": "u", "username": "u", "name": "n", "isSelf": "yes"})", "isSelf"},
-           Case{R"({"id": "u", "username": "u", "name": "n", "waitingCount": "2"})", "waitingCount"},
-           Case{R"({"id": "u", "username": "u", "name": "n", "becameFriendsAt": 5})", "becameFriendsAt"},
-           Case{R"({"id": "u", "username": "u", "name": "n", "unseenReaction": "s1"})", "unseenReaction"},
+           Case{R"({"id": "u", "username": "u", "name": "n", "waitingCount": "2"})",
+                "waitingCount"},
+           Case{R"({"id": "u", "username": "u", "name": "n", "becameFriendsAt": 5})",
+                "becameFriendsAt"},
+           Case{R"({"id": "u", "username": "u", "name": "n", "unseenReaction": "s1"})",
+                "unseenReaction"},
            Case{R"({"id": "u", "username": "u", "name": "n", "lastEvent": {"kind": "joined"}})",
                 "lastEvent.timestamp"},
            Case{R"({"id": "u", "username": "u", "name": "n", "stats": {"sentCount": 1.5}})",
@@ -118,8 +126,8 @@ TEST(MailRecords, WrongTypesAndMissingKeysFailTheRow) {
 
 TEST(MailRecords, ResponseSplitsTheFirstSelfRowFromTheFriends) {
   const auto row = [](const char* id, bool self) {
-    return Correspondent{.id = id, .username = id, .name = id, .isSelf = self,
-                         .becameFriendsAt = localEpoch()};
+    return Correspondent{
+        .id = id, .username = id, .name = id, .isSelf = self, .becameFriendsAt = localEpoch()};
   };
   const auto response = CorrespondentsResponse::fromItems(
       {row("a", false), row("me", true), row("b", false), row("me2", true)});
@@ -183,10 +191,9 @@ TEST(MailRecords, LetterKeysReadAsTheirTableSays) {
     const char* extra;
     const char* field;
   };
-  for (const Case& c : {Case{R"({"replyTo": {}})", "replyTo.shareId"},
-                        Case{R"({"seq": "4"})", "seq"},
-                        Case{R"({"reactionUnread": 1})", "reactionUnread"},
-                        Case{R"({"vibe": 3})", "vibe"}}) {
+  for (const Case& c :
+       {Case{R"({"replyTo": {}})", "replyTo.shareId"}, Case{R"({"seq": "4"})", "seq"},
+        Case{R"({"reactionUnread": 1})", "reactionUnread"}, Case{R"({"vibe": 3})", "vibe"}}) {
     SCOPED_TRACE(c.extra);
     EXPECT_EQ(readError([&] { letterWith(c.extra); }).field(), c.field);
   }

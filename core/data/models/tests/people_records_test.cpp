@@ -19,8 +19,8 @@
 namespace lyrette {
 namespace {
 
-using testing::parse;
 using testing::formatError;
+using testing::parse;
 using testing::readError;
 
 QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0) {

@@ -12,23 +12,20 @@ using testing::readError;
 
 TEST(ProfileRecords, UsernameRules) {
   EXPECT_EQ(ProfileRules::normalizeUsername("  Alice.B \n"), QString("alice.b"));
-  EXPECT_EQ(ProfileRules::checkUsername(ProfileRules::normalizeUsername("  Alice.B ")), std::nullopt);
+  EXPECT_EQ(ProfileRules::checkUsername(ProfileRules::normalizeUsername("  Alice.B ")),
+            std::nullopt);
   struct Case {
     const char* username;
     std::optional<ProfileFieldIssue> issue;
   };
-  for (const Case& c : {Case{"abc", ProfileFieldIssue::tooShort},
-                        Case{"abcd", std::nullopt},
-                        Case{"abcdefghijkl", std::nullopt},
-                        Case{"abcdefghijklm", ProfileFieldIssue::tooLong},
-                        Case{"a_b.c9", std::nullopt},
-                        Case{"ab-cd", ProfileFieldIssue::characters},
-                        Case{"Abcd", ProfileFieldIssue::characters},
-                        Case{"ab cd", ProfileFieldIssue::characters},
-                        Case{"ab@cd", ProfileFieldIssue::characters},
-                        Case{"jürgen", ProfileFieldIssue::characters},
-                        Case{"abcd\n", ProfileFieldIssue::characters},
-                        Case{"\nabcd", ProfileFieldIssue::characters}}) {
+  for (const Case& c :
+       {Case{"abc", ProfileFieldIssue::tooShort}, Case{"abcd", std::nullopt},
+        Case{"abcdefghijkl", std::nullopt}, Case{"abcdefghijklm", ProfileFieldIssue::tooLong},
+        Case{"a_b.c9", std::nullopt}, Case{"ab-cd", ProfileFieldIssue::characters},
+        Case{"Abcd", ProfileFieldIssue::characters}, Case{"ab cd", ProfileFieldIssue::characters},
+        Case{"ab@cd", ProfileFieldIssue::characters}, Case{"jürgen", ProfileFieldIssue::characters},
+        Case{"abcd\n", ProfileFieldIssue::characters},
+        Case{"\nabcd", ProfileFieldIssue::characters}}) {
     SCOPED_TRACE(c.username);
     EXPECT_EQ(ProfileRules::checkUsername(QString::fromUtf8(c.username)), c.issue);
   }
@@ -36,8 +33,8 @@ TEST(ProfileRecords, UsernameRules) {
 
 TEST(ProfileRecords, NameRulesCountClustersAndCodePoints) {
   const QString flag = QString::fromUtf8("\U0001F1FA\U0001F1E6");  // two code points, one cluster
-  const QString family =
-      QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");  // 7 code points
+  const QString family = QString::fromUtf8(
+      "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");  // 7 code points
   struct Case {
     const char* name;
     QString text;
@@ -57,17 +54,26 @@ TEST(ProfileRecords, NameRulesCountClustersAndCodePoints) {
 
 TEST(ProfileRecords, UpdateRequestWritesOnlyGivenFieldsAndExplicitNulls) {
   EXPECT_EQ(UpdateProfileRequest{}.toJson(), Json::object());
-  EXPECT_EQ((UpdateProfileRequest{.avatarUrl = std::nullopt, .libraryAutoArchiveAfterHours = std::nullopt}).toJson().dump(),
+  EXPECT_EQ((UpdateProfileRequest{.avatarUrl = std::nullopt,
+                                  .libraryAutoArchiveAfterHours = std::nullopt})
+                .toJson()
+                .dump(),
             R"({"avatarUrl":null,"libraryAutoArchiveAfterHours":null})");
   NotificationPreferencesPatch digest;
   digest.digestHour = 7;
-  const UpdateProfileRequest full{QString("ann"), QString("Ann"), std::optional<QString>("https://a/p.jpg"),
-                                  QString("spotify"), std::optional<int>(24), QString("pt-BR"),
-                                  QString("Europe/Lisbon"), digest};
-  EXPECT_EQ(full.toJson().dump(),
-            R"({"username":"ann","name":"Ann","avatarUrl":"https://a/p.jpg","primaryPlatformId":"spotify",)"
-            R"("libraryAutoArchiveAfterHours":24,"locale":"pt-BR","timeZone":"Europe/Lisbon",)"
-            R"("notifications":{"digestHour":7}})");
+  const UpdateProfileRequest full{QString("ann"),
+                                  QString("Ann"),
+                                  std::optional<QString>("https://a/p.jpg"),
+                                  QString("spotify"),
+                                  std::optional<int>(24),
+                                  QString("pt-BR"),
+                                  QString("Europe/Lisbon"),
+                                  digest};
+  EXPECT_EQ(
+      full.toJson().dump(),
+      R"({"username":"ann","name":"Ann","avatarUrl":"https://a/p.jpg","primaryPlatformId":"spotify",)"
+      R"("libraryAutoArchiveAfterHours":24,"locale":"pt-BR","timeZone":"Europe/Lisbon",)"
+      R"("notifications":{"digestHour":7}})");
 }
 
 TEST(ProfileRecords, UpdateRequestAppliesAsTheServerWould) {
@@ -119,10 +125,16 @@ TEST(ProfileRecords, UpdateRequestAppliesAsTheServerWould) {
 }
 
 TEST(ProfileRecords, AvatarUploadUrlNeedsBothTexts) {
-  EXPECT_EQ(AvatarUploadUrl::fromJson(parse(R"({"uploadUrl": "https://u", "expiresIn": 300, "objectUrl": "https://o"})")),
+  EXPECT_EQ(AvatarUploadUrl::fromJson(
+                parse(R"({"uploadUrl": "https://u", "expiresIn": 300, "objectUrl": "https://o"})")),
             (AvatarUploadUrl{"https://u", "https://o"}));
-  EXPECT_EQ(readError([] { AvatarUploadUrl::fromJson(parse(R"({"uploadUrl": "https://u"})")); }).field(), "objectUrl");
-  EXPECT_EQ(readError([] { AvatarUploadUrl::fromJson(parse(R"({"uploadUrl": 1, "objectUrl": "o"})")); }).field(), "uploadUrl");
+  EXPECT_EQ(
+      readError([] { AvatarUploadUrl::fromJson(parse(R"({"uploadUrl": "https://u"})")); }).field(),
+      "objectUrl");
+  EXPECT_EQ(readError([] {
+              AvatarUploadUrl::fromJson(parse(R"({"uploadUrl": 1, "objectUrl": "o"})"));
+            }).field(),
+            "uploadUrl");
 }
 
 }  // namespace

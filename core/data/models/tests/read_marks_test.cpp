@@ -10,7 +10,9 @@ using namespace lyrette;
 
 namespace {
 
-ReadMarks readMarks(const char* wire) { return ReadMarks::fromJson(Json::parse(wire)); }
+ReadMarks readMarks(const char* wire) {
+  return ReadMarks::fromJson(Json::parse(wire));
+}
 
 std::string readFailure(const char* wire) {
   return lyrette::testing::readError([&] { readMarks(wire); }).what();
@@ -94,14 +96,14 @@ TEST(ReadMarksTest, ALetterIsReadWhenEitherNumberingSaysSo) {
       {false, false, 9, "ann", 10, false},  // seen in the library
       {false, false, 2, "ann", 50, false},  // seen in the conversation
       {false, false, 4, "ann", 50, true},
-      {false, false, 2, "bob", 50, true},   // another correspondent's numbers do not count
-      {true, false, 4, "ann", 50, false},   // archived
-      {false, true, 4, "ann", 50, false},   // the user's own letter
+      {false, false, 2, "bob", 50, true},  // another correspondent's numbers do not count
+      {true, false, 4, "ann", 50, false},  // archived
+      {false, true, 4, "ann", 50, false},  // the user's own letter
   };
   for (const auto& c : library) {
-    EXPECT_EQ(marks.isLibraryUnread(c.archived, c.own, c.conversationSeq, c.correspondent,
-                                    c.librarySeq),
-              c.unread)
+    EXPECT_EQ(
+        marks.isLibraryUnread(c.archived, c.own, c.conversationSeq, c.correspondent, c.librarySeq),
+        c.unread)
         << c.conversationSeq << " " << c.correspondent << " " << c.librarySeq;
   }
   EXPECT_FALSE(marks.isConversationUnread("ann", 11, 9));

@@ -11,8 +11,12 @@
 #include <set>
 
 namespace lyrette {
-void PrintTo(const SeqRange& r, std::ostream* os) { *os << "[" << r.lo << ", " << r.hi << "]"; }
-void PrintTo(const SeqRanges& r, std::ostream* os) { *os << r.toString().toStdString(); }
+void PrintTo(const SeqRange& r, std::ostream* os) {
+  *os << "[" << r.lo << ", " << r.hi << "]";
+}
+void PrintTo(const SeqRanges& r, std::ostream* os) {
+  *os << r.toString().toStdString();
+}
 }  // namespace lyrette
 
 using namespace lyrette;
@@ -22,8 +26,12 @@ namespace {
 
 constexpr qint64 maxN = std::numeric_limits<qint64>::max();
 
-Pairs pairsOf(const SeqRanges& ranges) { return {ranges.pairs().begin(), ranges.pairs().end()}; }
-SeqRanges read(const char* wire) { return SeqRanges::fromJson(Json::parse(wire)); }
+Pairs pairsOf(const SeqRanges& ranges) {
+  return {ranges.pairs().begin(), ranges.pairs().end()};
+}
+SeqRanges read(const char* wire) {
+  return SeqRanges::fromJson(Json::parse(wire));
+}
 
 TEST(SeqRangesTest, ReadingNormalises) {
   struct Case {
@@ -31,19 +39,19 @@ TEST(SeqRangesTest, ReadingNormalises) {
     Pairs expected;
   };
   const Case cases[] = {
-      {"[[3,5],[1,2]]", {{1, 5}}},                    // reversed order, touching: merged
-      {"[[1,2],[4,5]]", {{1, 2}, {4, 5}}},            // a gap keeps two ranges
-      {"[[1,4],[2,3],[3,9]]", {{1, 9}}},              // nested and overlapping
-      {"[[7,7],[7,7]]", {{7, 7}}},                    // duplicates
-      {"[[0,0]]", {}},                                // below 1
-      {"[[-3,2]]", {{1, 2}}},                         // lo raised to 1
-      {"[[5,3]]", {}},                                // reversed pair dropped
+      {"[[3,5],[1,2]]", {{1, 5}}},                            // reversed order, touching: merged
+      {"[[1,2],[4,5]]", {{1, 2}, {4, 5}}},                    // a gap keeps two ranges
+      {"[[1,4],[2,3],[3,9]]", {{1, 9}}},                      // nested and overlapping
+      {"[[7,7],[7,7]]", {{7, 7}}},                            // duplicates
+      {"[[0,0]]", {}},                                        // below 1
+      {"[[-3,2]]", {{1, 2}}},                                 // lo raised to 1
+      {"[[5,3]]", {}},                                        // reversed pair dropped
       {"[[1,2,3],[\"a\",4],[1.5,2],[2],6,[8,9]]", {{8, 9}}},  // malformed elements skipped
-      {"[[1,9223372036854775807],[5,10]]", {{1, maxN}}},       // huge range holds others
-      {"[[1,9223372036854775808]]", {}},              // beyond 64 bits: not an integer here
+      {"[[1,9223372036854775807],[5,10]]", {{1, maxN}}},      // huge range holds others
+      {"[[1,9223372036854775808]]", {}},                      // beyond 64 bits: not an integer here
       {"[]", {}},
       {"null", {}},
-      {"{\"seen\":[[1,2]]}", {}},                     // not an array at all
+      {"{\"seen\":[[1,2]]}", {}},  // not an array at all
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pairsOf(read(c.wire)), c.expected) << c.wire;
@@ -98,14 +106,15 @@ TEST(SeqRangesTest, CoversWhenTheOtherAddsNothing) {
   EXPECT_FALSE(own.covers(read("[[6,6]]")));
   EXPECT_FALSE(own.covers(read("[[10,11]]")));
   EXPECT_FALSE(SeqRanges().covers(own));
-  EXPECT_TRUE(SeqRanges::span(1, maxN).covers(read("[[5,9],[9223372036854775807,9223372036854775807]]")));
+  EXPECT_TRUE(
+      SeqRanges::span(1, maxN).covers(read("[[5,9],[9223372036854775807,9223372036854775807]]")));
 }
 
 TEST(SeqRangesTest, ContainsByBinarySearch) {
   const auto ranges = read("[[2,3],[5,5],[9,12],[9223372036854775800,9223372036854775807]]");
   const std::pair<qint64, bool> cases[] = {
-      {1, false}, {2, true},  {3, true},  {4, false}, {5, true},   {6, false},
-      {9, true},  {12, true}, {13, false}, {0, false}, {-1, false}, {maxN, true}, {maxN - 8, false}};
+      {1, false}, {2, true},   {3, true},  {4, false},  {5, true},    {6, false},       {9, true},
+      {12, true}, {13, false}, {0, false}, {-1, false}, {maxN, true}, {maxN - 8, false}};
   for (const auto& [n, covered] : cases) EXPECT_EQ(ranges.contains(n), covered) << n;
   EXPECT_FALSE(SeqRanges().contains(1));
 }

@@ -16,8 +16,8 @@
 namespace lyrette {
 namespace {
 
-using testing::parse;
 using testing::formatError;
+using testing::parse;
 using testing::readError;
 
 // English texts as a catalog gives them (two stems taken from its sadness entry).
@@ -207,11 +207,12 @@ TEST(ModerationReportJson, UnknownTokensFallBackAndMissingKeysFail) {
     EXPECT_EQ(readError([&] { ModerationReport::fromJson(parse(c.json)); }).field(), c.field)
         << c.json;
   }
-  EXPECT_EQ(formatError([] {
-              ModerationReport::fromJson(parse(
-                  R"({"id":"r","target":{"kind":"user","id":"u"},"reason":"spam","createdAt":"Feb 1"})"));
-            }),
-            "\"createdAt\": not an ISO-8601 date-time");
+  EXPECT_EQ(
+      formatError([] {
+        ModerationReport::fromJson(parse(
+            R"({"id":"r","target":{"kind":"user","id":"u"},"reason":"spam","createdAt":"Feb 1"})"));
+      }),
+      "\"createdAt\": not an ISO-8601 date-time");
 }
 
 }  // namespace

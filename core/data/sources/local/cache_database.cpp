@@ -206,7 +206,8 @@ QString CacheDatabase::defaultPath() {
 QCoro::Task<bool> CacheDatabase::markWipePending(Table table) {
   // Without a path the mark would land in the working folder, and no file needs wiping.
   if (_path.isEmpty()) {
-    logError(QStringLiteral("[CacheDatabase] No database file to leave a pending-wipe mark beside"));
+    logError(
+        QStringLiteral("[CacheDatabase] No database file to leave a pending-wipe mark beside"));
     co_return false;
   }
   // Made into a task before it is awaited: GCC 12 destroys a capturing lambda twice when it

@@ -103,7 +103,8 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 PreferenceWriteError::PreferenceWriteError(const QString& key)
-    : std::runtime_error(QStringLiteral("Could not save the preference \"%1\"").arg(key).toStdString()),
+    : std::runtime_error(
+          QStringLiteral("Could not save the preference \"%1\"").arg(key).toStdString()),
       _key(key) {}
 
 PreferenceStore::PreferenceStore(QString path)
@@ -111,7 +112,9 @@ PreferenceStore::PreferenceStore(QString path)
   _writer->setMaxThreadCount(1);
 }
 
-PreferenceStore::~PreferenceStore() { _writer->waitForDone(); }
+PreferenceStore::~PreferenceStore() {
+  _writer->waitForDone();
+}
 
 QString PreferenceStore::defaultPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -138,9 +141,13 @@ QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceStore::open(QString path
   co_return store;
 }
 
-bool PreferenceStore::containsKey(const QString& key) const { return _values.contains(key); }
+bool PreferenceStore::containsKey(const QString& key) const {
+  return _values.contains(key);
+}
 
-QStringList PreferenceStore::keys() const { return _values.keys(); }
+QStringList PreferenceStore::keys() const {
+  return _values.keys();
+}
 
 std::optional<PreferenceStore::Value> PreferenceStore::get(const QString& key) const {
   auto it = _values.constFind(key);

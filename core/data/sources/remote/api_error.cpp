@@ -54,7 +54,8 @@ std::optional<QDateTime> parseLenientDate(const QString& text) {
   const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);
   QTime time(0, 0);
   if (match.hasCaptured(2)) {
-    time = QTime::fromString(match.captured(2), match.captured(2).size() == 5 ? "HH:mm" : "HH:mm:ss");
+    time =
+        QTime::fromString(match.captured(2), match.captured(2).size() == 5 ? "HH:mm" : "HH:mm:ss");
     if (match.hasCaptured(3)) {
       const QString fraction = (match.captured(3) + QStringLiteral("00")).left(3);
       time = time.addMSecs(fraction.toInt());
@@ -107,11 +108,21 @@ ApiErrorCode ApiErrorCode::fromCode(QStringView text) {
   return unknown;
 }
 
-QString ApiErrorCode::wireText() const { return QString::fromLatin1(codes[_value].wire); }
-QString ApiErrorCode::name() const { return QString::fromLatin1(codes[_value].name); }
-bool ApiErrorCode::isDomainRefusal() const { return codes[_value].domainRefusal; }
-bool ApiErrorCode::endsSession() const { return codes[_value].endsSession; }
-bool ApiErrorCode::refreshesToken() const { return codes[_value].refreshes; }
+QString ApiErrorCode::wireText() const {
+  return QString::fromLatin1(codes[_value].wire);
+}
+QString ApiErrorCode::name() const {
+  return QString::fromLatin1(codes[_value].name);
+}
+bool ApiErrorCode::isDomainRefusal() const {
+  return codes[_value].domainRefusal;
+}
+bool ApiErrorCode::endsSession() const {
+  return codes[_value].endsSession;
+}
+bool ApiErrorCode::refreshesToken() const {
+  return codes[_value].refreshes;
+}
 
 ApiError::ApiError(QString type, int status, ApiErrorCode code, QString detail,
                    std::optional<ModerationRule> rule, std::optional<QDateTime> until)

@@ -41,12 +41,17 @@ QString OrvantaAPI::_segment(const QString& identifier) {
 }
 
 QString OrvantaAPI::_queryComponent(const QString& text) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(text)).replace(QStringLiteral("%20"), QStringLiteral("+"));
+  return QString::fromLatin1(QUrl::toPercentEncoding(text))
+      .replace(QStringLiteral("%20"), QStringLiteral("+"));
 }
 
-QUrl OrvantaAPI::_uri(const QString& path) const { return QUrl(_baseUrl + path); }
+QUrl OrvantaAPI::_uri(const QString& path) const {
+  return QUrl(_baseUrl + path);
+}
 
-std::shared_ptr<netmw::MiddlewareClient> OrvantaAPI::_client() const { return _http->api(); }
+std::shared_ptr<netmw::MiddlewareClient> OrvantaAPI::_client() const {
+  return _http->api();
+}
 
 void OrvantaAPI::_readFailed(std::exception_ptr error, const QString& method,
                              const QString& path) const {
@@ -67,7 +72,8 @@ std::optional<Json> OrvantaAPI::_decodeObject(const QByteArray& body, const QStr
   }
   if (!value.is_object()) {
     throw MalformedResponseException(
-        method, path, QStringLiteral("ожидался объект, пришёл ") + QString::fromUtf8(value.type_name()));
+        method, path,
+        QStringLiteral("ожидался объект, пришёл ") + QString::fromUtf8(value.type_name()));
   }
   return value;
 }
@@ -171,7 +177,8 @@ QCoro::Task<SeqRanges> OrvantaAPI::_writeSeen(QString path, SeqRanges ranges, Js
 QCoro::AsyncGenerator<std::any> OrvantaAPI::_watch(QString path, AnyReader fromJson, Shape shape,
                                                    bool fresh) {
   const QString shown = redactedPath(path);
-  logDebug(QStringLiteral("[OrvantaAPI] WATCH ") + shown + (fresh ? QStringLiteral(" (fresh)") : QString()));
+  logDebug(QStringLiteral("[OrvantaAPI] WATCH ") + shown +
+           (fresh ? QStringLiteral(" (fresh)") : QString()));
   std::optional<QString> emitted;
   std::optional<QByteArray> networkBody;
   bool askNetwork = false;
@@ -223,8 +230,8 @@ QCoro::AsyncGenerator<std::any> OrvantaAPI::_watch(QString path, AnyReader fromJ
   }
 }
 
-QCoro::Task<OrvantaAPI::Built> OrvantaAPI::_build(QString path, QByteArray body,
-                                                  AnyReader fromJson, Shape shape, bool network) {
+QCoro::Task<OrvantaAPI::Built> OrvantaAPI::_build(QString path, QByteArray body, AnyReader fromJson,
+                                                  Shape shape, bool network) {
   if (shape == Shape::list) {
     auto task = _drainItems(path, body, fromJson, network);
     Built built = co_await std::move(task);

@@ -252,8 +252,7 @@ class OrvantaAPI {
 
   QCoro::Task<std::any> _fetchAny(QString method, QString path, AnyReader fromJson,
                                   std::optional<Json> body, bool skipCache);
-  QCoro::AsyncGenerator<std::any> _watch(QString path, AnyReader fromJson, Shape shape,
-                                         bool fresh);
+  QCoro::AsyncGenerator<std::any> _watch(QString path, AnyReader fromJson, Shape shape, bool fresh);
   QCoro::Task<Built> _build(QString path, QByteArray body, AnyReader fromJson, Shape shape,
                             bool network);
   QCoro::Task<Built> _drainItems(QString path, QByteArray firstBody, AnyReader fromJson,

@@ -39,8 +39,8 @@ OrvantaAPI::Reader<T> reader() {
 
 QString OrvantaAPI::_libraryPath(const QString& path, bool archived,
                                  const LibrarySearchFilters& filters) {
-  QString query = QStringLiteral("archived=") +
-                  (archived ? QStringLiteral("true") : QStringLiteral("false"));
+  QString query =
+      QStringLiteral("archived=") + (archived ? QStringLiteral("true") : QStringLiteral("false"));
   for (const auto& [key, values] : filters.toQuery()) {
     for (const QString& value : values) {
       query += u'&' + _queryComponent(key) + u'=' + _queryComponent(value);
@@ -100,7 +100,8 @@ QCoro::Task<Media> OrvantaAPI::awaitMediaReady(Media media, std::function<bool()
     media = co_await std::move(polling);
     if (media.core().status != MediaStatus::pending) co_return media;
   }
-  logWarning(QStringLiteral("[OrvantaAPI] Media ") + id + QStringLiteral(" still pending after polling"));
+  logWarning(QStringLiteral("[OrvantaAPI] Media ") + id +
+             QStringLiteral(" still pending after polling"));
   co_return media;
 }
 
@@ -173,7 +174,8 @@ QCoro::Task<SeqRanges> OrvantaAPI::readConversation(QString correspondentId, Seq
 // --- Letters and library
 
 QCoro::Task<SendResult> OrvantaAPI::sendShares(ComposerSubmission submission) {
-  auto task = _fetch(kPost, QStringLiteral("/shares/v2"), reader<SendResult>(), submission.toJson());
+  auto task =
+      _fetch(kPost, QStringLiteral("/shares/v2"), reader<SendResult>(), submission.toJson());
   SendResult result = co_await std::move(task);
   logInfo(QStringLiteral("[OrvantaAPI] Sent %1 shares").arg(result.shareIds.size()));
   co_return result;
@@ -193,7 +195,8 @@ QCoro::Task<LibraryShare> OrvantaAPI::reactToShare(QString shareId, Reaction rea
   Json body = Json::object();
   body["reaction"] = jsonfields::token(reaction);
   jsonfields::putOptional(body, "message", message);
-  return _fetch(kPut, QStringLiteral("/shares/v2/") + _segment(shareId) + QStringLiteral("/reaction"),
+  return _fetch(kPut,
+                QStringLiteral("/shares/v2/") + _segment(shareId) + QStringLiteral("/reaction"),
                 reader<LibraryShare>(), std::move(body));
 }
 
@@ -205,9 +208,9 @@ QCoro::Task<LibraryShare> OrvantaAPI::resetShareReaction(QString shareId) {
 
 QCoro::AsyncGenerator<QList<LibraryShare>> OrvantaAPI::watchLibrary(
     bool archived, std::optional<LibrarySearchFilters> filters, bool fresh) {
-  return _watchItems(
-      _libraryPath(QStringLiteral("/library/v2/shares"), archived, filters.value_or(LibrarySearchFilters{})),
-      reader<LibraryShare>(), fresh);
+  return _watchItems(_libraryPath(QStringLiteral("/library/v2/shares"), archived,
+                                  filters.value_or(LibrarySearchFilters{})),
+                     reader<LibraryShare>(), fresh);
 }
 
 QCoro::AsyncGenerator<LibrarySuggestions> OrvantaAPI::watchLibrarySuggestions(
@@ -229,7 +232,8 @@ QCoro::Task<PendingInvite> OrvantaAPI::createInvite(std::optional<QString> label
   Json body = Json::object();
   jsonfields::putOptional(body, "label", label);
   body["usageLimit"] = usageLimit ? Json(*usageLimit) : Json(nullptr);
-  auto task = _fetch(kPost, QStringLiteral("/invites/v1"), reader<PendingInvite>(), std::move(body));
+  auto task =
+      _fetch(kPost, QStringLiteral("/invites/v1"), reader<PendingInvite>(), std::move(body));
   PendingInvite invite = co_await std::move(task);
   logInfo(QStringLiteral("[OrvantaAPI] Invite created: ") + invite.id);
   co_return invite;
@@ -369,7 +373,8 @@ QCoro::Task<void> OrvantaAPI::registerFcmToken(QString platform, QString token) 
 }
 
 QCoro::Task<void> OrvantaAPI::deleteFcmToken(QString token) {
-  auto task = _call(kDelete, QStringLiteral("/notifications/v1/fcm-token"), Json{{"token", text(token)}});
+  auto task =
+      _call(kDelete, QStringLiteral("/notifications/v1/fcm-token"), Json{{"token", text(token)}});
   co_await std::move(task);
   logInfo(QStringLiteral("[OrvantaAPI] FCM token deleted successfully"));
 }

@@ -28,10 +28,9 @@ QString redactedPath(QStringView path) {
 }
 
 QString redactedUrl(const QUrl& url) {
-  const QString origin =
-      url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
-                   QUrl::RemoveFragment)
-          .toString(QUrl::FullyEncoded);
+  const QString origin = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                      QUrl::RemoveFragment)
+                             .toString(QUrl::FullyEncoded);
   return origin + redactedPath(url.path(QUrl::FullyEncoded));
 }
 

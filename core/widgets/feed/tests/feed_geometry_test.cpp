@@ -111,8 +111,8 @@ TEST(FeedGeometry, SurveyOfTheBandsEdgeCases) {
   const FeedBand band{100, 500, false};
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const FeedSurvey survey = surveyFeed(FeedBand{band.start, band.end, c.reverse}, c.letters,
-                                         c.count);
+    const FeedSurvey survey =
+        surveyFeed(FeedBand{band.start, band.end, c.reverse}, c.letters, c.count);
     EXPECT_EQ(survey.beyondTail, c.beyondTail);
     EXPECT_EQ(survey.atTail, c.atTail);
     EXPECT_EQ(survey.fullyVisible, c.fullyVisible) << survey.fullyVisible.toString().toStdString();

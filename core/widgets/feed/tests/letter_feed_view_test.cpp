@@ -1,10 +1,10 @@
 // The letter feed's view in a real (offscreen, software) window over a real list model.
 
-#include "core/utils/models/keyed_list_model.h"
 #include "core/widgets/feed/letter_feed_view.h"
+#include "core/utils/models/keyed_list_model.h"
 #include "core/widgets/tests/view_scene.h"
-#include "tests/support/testing.h"
 #include "tests/support/frame_waits.h"
+#include "tests/support/testing.h"
 
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -99,7 +99,8 @@ const QByteArray scaffolded = controller + R"(
     ScrollScaffold {
         objectName: "scaffold"
         anchors.fill: parent
-        feedController: controller)" + feed + "}";
+        feedController: controller)" +
+                              feed + "}";
 
 // A drag 100 px up the feed (the first 20 px make it a drag), its moves `step` ms apart, let go
 // `hold` ms after the last: a long hold stops the feed where it is, a short one flings it.
@@ -133,9 +134,7 @@ class LetterFeedViewTest : public QObject {
     double top(const QString& key) const {
       return feed->itemForKey(key)->mapToItem(feed, QPointF()).y();
     }
-    double bottom(const QString& key) const {
-      return top(key) + feed->itemForKey(key)->height();
-    }
+    double bottom(const QString& key) const { return top(key) + feed->itemForKey(key)->height(); }
     std::unique_ptr<QStandardItemModel> model;
     Scene scene;
     LetterFeedView* feed = nullptr;
@@ -150,7 +149,8 @@ class LetterFeedViewTest : public QObject {
     QTRY_VERIFY(f.controller->geometry().tailSeq().has_value());
     QCOMPARE(*f.controller->geometry().tailSeq(), 200);
 
-    const double notch = QGuiApplication::styleHints()->wheelScrollLines() * LetterFeedView::wheelLine;
+    const double notch =
+        QGuiApplication::styleHints()->wheelScrollLines() * LetterFeedView::wheelLine;
     sendWheel(f.scene.window(), QPoint(200, 300), -120);
     QTRY_COMPARE(f.top(QStringLiteral("k0")), -notch);
     QCOMPARE(f.feed->scrollOffset(), notch);
@@ -228,7 +228,8 @@ class LetterFeedViewTest : public QObject {
     QVERIFY(lyrette::testing::waitForRefreshes(f.scene.window(), 2));
     QCOMPARE(f.feed->scrollOffset(), 0.0);
     sendWheel(f.scene.window(), QPoint(200, 300), 120);
-    const double notch = QGuiApplication::styleHints()->wheelScrollLines() * LetterFeedView::wheelLine;
+    const double notch =
+        QGuiApplication::styleHints()->wheelScrollLines() * LetterFeedView::wheelLine;
     QTRY_COMPARE(f.bottom(QStringLiteral("k0")), 600.0 + notch);
     QTRY_VERIFY(!f.controller->geometry().atTail());
 
@@ -395,7 +396,8 @@ class LetterFeedViewTest : public QObject {
               objectName: "loader"
               anchors.fill: parent
               active: false
-              sourceComponent: )" + feed + "}",
+              sourceComponent: )" +
+                      feed + "}",
                   {400, 600});
       const auto model = letters(200);
       auto* controller =

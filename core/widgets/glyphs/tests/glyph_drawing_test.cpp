@@ -1,8 +1,8 @@
 // The glyphs as drawings and as pixels: poses that must look alike record the same steps, cuts
 // erase only the glyph's own layer, and the box stretches each axis on its own.
 
-#include "core/app/theme/app_palette.h"
 #include "core/widgets/glyphs/glyph_drawing.h"
+#include "core/app/theme/app_palette.h"
 #include "core/widgets/glyphs/reaction_glyph.h"
 #include "core/widgets/glyphs/vibe_glyph.h"
 
@@ -37,8 +37,7 @@ QRect inkedBounds(const QImage& image) {
   return bounds;
 }
 
-constexpr Reaction kReactions[] = {Reaction::skip, Reaction::maybe, Reaction::good,
-                                   Reaction::fire};
+constexpr Reaction kReactions[] = {Reaction::skip, Reaction::maybe, Reaction::good, Reaction::fire};
 
 TEST(ReactionGlyphTest, BothEndsOfAConfirmationAreThePoseWithoutOne) {
   for (const Reaction reaction : kReactions) {
@@ -86,26 +85,23 @@ TEST(ReactionGlyphTest, TheRestPoseShowsNoBurst) {
             (std::vector{K::beginLayer, K::fill, K::cut, K::endLayer}));
   // At 40 % of a fire: both small hearts and the rays, the rays at their full alpha.
   const GlyphDrawing burst = reactionGlyph(Reaction::fire, {0, 0.4});
-  EXPECT_EQ(kinds(burst),
-            (std::vector{K::fill, K::fill, K::stroke, K::beginLayer, K::fill, K::cut, K::endLayer}));
+  EXPECT_EQ(kinds(burst), (std::vector{K::fill, K::fill, K::stroke, K::beginLayer, K::fill, K::cut,
+                                       K::endLayer}));
   EXPECT_DOUBLE_EQ(burst.ops[2].alpha, 1.0);
 }
 
 TEST(GlyphPaintTest, AnEmptyBoxPaintsNothing) {
   for (const QRectF target : {QRectF(4, 4, 0, 20), QRectF(4, 4, 20, 0), QRectF(4, 4, -3, 20)}) {
-    const QImage image =
-        paintedOnGround(reactionGlyph(Reaction::fire, {}), {32, 32}, target);
+    const QImage image = paintedOnGround(reactionGlyph(Reaction::fire, {}), {32, 32}, target);
     EXPECT_TRUE(inkedBounds(image).isEmpty());
   }
-  EXPECT_TRUE(inkedBounds(paintedOnGround(vibeGlyph(Vibe::joy), {32, 32}, {0, 0, 0, 0}))
-                  .isEmpty());
+  EXPECT_TRUE(inkedBounds(paintedOnGround(vibeGlyph(Vibe::joy), {32, 32}, {0, 0, 0, 0})).isEmpty());
 }
 
 TEST(GlyphPaintTest, CutsShowTheGroundAndLeaveTheRestOfTheGlyph) {
   // The heart at side 56 (two pixels a unit): its shine crosses (7.8, 9.2) of the design box,
   // its body fills (14, 16).
-  const QImage heart =
-      paintedOnGround(reactionGlyph(Reaction::fire, {}), {56, 56}, {0, 0, 56, 56});
+  const QImage heart = paintedOnGround(reactionGlyph(Reaction::fire, {}), {56, 56}, {0, 0, 56, 56});
   EXPECT_EQ(heart.pixelColor(15, 18), kGround);
   EXPECT_EQ(heart.pixelColor(28, 32), kInk);
   // The leaves at side 48: a vein crosses (9, 15), the leaf is whole at (5, 13).
@@ -120,10 +116,10 @@ TEST(GlyphPaintTest, CutsShowTheGroundAndLeaveTheRestOfTheGlyph) {
 
 TEST(GlyphPaintTest, ANonSquareBoxStretchesEachAxis) {
   // The peaks span x 0.85 .. 22.95 and y 2.95 .. 20.65 of the 24 box.
-  const QRect square = inkedBounds(paintedOnGround(vibeGlyph(Vibe::tension), {48, 48},
-                                                   {0, 0, 24, 24}));
-  const QRect wide = inkedBounds(paintedOnGround(vibeGlyph(Vibe::tension), {48, 48},
-                                                 {0, 0, 48, 24}));
+  const QRect square =
+      inkedBounds(paintedOnGround(vibeGlyph(Vibe::tension), {48, 48}, {0, 0, 24, 24}));
+  const QRect wide =
+      inkedBounds(paintedOnGround(vibeGlyph(Vibe::tension), {48, 48}, {0, 0, 48, 24}));
   EXPECT_NEAR(wide.width(), 2 * square.width(), 2);
   EXPECT_NEAR(wide.height(), square.height(), 1);
   EXPECT_NEAR(wide.left(), 2 * square.left(), 1);

@@ -17,9 +17,7 @@ using Scene = lyrette::testing::ViewScene;
 namespace {
 
 QByteArray heldScene(const QUrl& url) {
-  return QByteArrayLiteral(
-             "HeldImage { objectName: \"held\"; url: \"") +
-         url.toEncoded() +
+  return QByteArrayLiteral("HeldImage { objectName: \"held\"; url: \"") + url.toEncoded() +
          QByteArrayLiteral(
              "\"; side: 40\n"
              "  placeholder: Component { Rectangle { objectName: \"mark\"; color: \"red\" } } }\n"

@@ -132,12 +132,13 @@ class ImageLoaderTest : public ::testing::Test {
 
   std::shared_ptr<Outcome> load(const QString& url, int pixels) {
     auto outcome = std::make_shared<Outcome>();
-    tickets.push_back(loader.load({url, pixels}, [outcome](const QImage& image, const QString& error) {
-      std::lock_guard lock(outcome->mutex);
-      outcome->image = image;
-      outcome->error = error;
-      outcome->done = true;
-    }));
+    tickets.push_back(
+        loader.load({url, pixels}, [outcome](const QImage& image, const QString& error) {
+          std::lock_guard lock(outcome->mutex);
+          outcome->image = image;
+          outcome->error = error;
+          outcome->done = true;
+        }));
     return outcome;
   }
   // Loads and waits (running the event loop, which serves the loopback server).
@@ -207,7 +208,8 @@ TEST_F(ImageLoaderTest, ABodyPastTheCapIsCutOff) {
   server.answerAll(200, QByteArray(20 * 1024 * 1024, 'x'));
   auto announced = loaded(server.url(QStringLiteral("/big")).toString());
   EXPECT_TRUE(announced->image.isNull());
-  EXPECT_TRUE(announced->error.contains(QStringLiteral("larger"))) << announced->error.toStdString();
+  EXPECT_TRUE(announced->error.contains(QStringLiteral("larger")))
+      << announced->error.toStdString();
 
   std::shared_ptr<LoopbackHttpServer::Exchange> streaming;
   server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
@@ -348,13 +350,12 @@ TEST_F(ImageLoaderTest, OnlyHttpAndHttpsAreFetched) {
   file.write(testing::encodedImage(20, 20));
   file.close();
   testing::LogCapture log;
-  for (const QString& url : {QUrl::fromLocalFile(path).toString(),
-                             QStringLiteral("qrc:/assets/icons/LICENSE.txt"),
-                             QStringLiteral(":/assets/icons/LICENSE.txt"),
-                             QStringLiteral("data:image/png;base64,") +
-                                 QString::fromLatin1(testing::encodedImage(4, 4).toBase64()),
-                             QStringLiteral("ftp://127.0.0.1/a.png"), QStringLiteral("http:///a.png"),
-                             path}) {
+  for (const QString& url :
+       {QUrl::fromLocalFile(path).toString(), QStringLiteral("qrc:/assets/icons/LICENSE.txt"),
+        QStringLiteral(":/assets/icons/LICENSE.txt"),
+        QStringLiteral("data:image/png;base64,") +
+            QString::fromLatin1(testing::encodedImage(4, 4).toBase64()),
+        QStringLiteral("ftp://127.0.0.1/a.png"), QStringLiteral("http:///a.png"), path}) {
     auto outcome = loaded(url);
     EXPECT_TRUE(outcome->image.isNull()) << url.toStdString();
     EXPECT_TRUE(outcome->error.startsWith(QStringLiteral("refused"))) << url.toStdString();

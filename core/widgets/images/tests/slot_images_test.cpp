@@ -1,6 +1,6 @@
 #include "core/widgets/images/image_decode.h"
-#include "core/widgets/images/tests/image_fixtures.h"
 #include "core/widgets/images/slot_image.h"
+#include "core/widgets/images/tests/image_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,11 @@ TEST(FitToSlot, ShorterSideLandsOnTheSlot) {
     QSize expected;
   };
   const Case cases[] = {
-      {100, 50, 200, {100, 50}},    // smaller than the slot: never enlarged
-      {1000, 500, 100, {200, 100}},
-      {1000, 1999, 100, {100, 200}},  // 199.9 rounds up
-      {3000, 2000, 80, {120, 80}},    // a 40 px slot at ratio 2
-      {80, 80, 80, {80, 80}},
-      {81, 4000, 80, {80, 3951}},
-      {1001, 1000, 3, {3, 3}},        // rounding never drops below the slot
+      {100, 50, 200, {100, 50}},  // smaller than the slot: never enlarged
+      {1000, 500, 100, {200, 100}}, {1000, 1999, 100, {100, 200}},  // 199.9 rounds up
+      {3000, 2000, 80, {120, 80}},                                  // a 40 px slot at ratio 2
+      {80, 80, 80, {80, 80}},       {81, 4000, 80, {80, 3951}},
+      {1001, 1000, 3, {3, 3}},  // rounding never drops below the slot
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fitToSlot(c.width, c.height, c.slot), c.expected)
@@ -61,8 +59,8 @@ TEST(SlotImage, ImageUrlCarriesTheKeyWhole) {
 
 TEST(DecodeAtSlot, DecodesAtTheSlotSize) {
   for (const char* format : {"PNG", "JPEG"}) {
-    const DecodedImage decoded = decodeAtSlot(testing::encodedImage(600, 300, format), 50,
-                                              128 * 1024 * 1024);
+    const DecodedImage decoded =
+        decodeAtSlot(testing::encodedImage(600, 300, format), 50, 128 * 1024 * 1024);
     ASSERT_FALSE(decoded.image.isNull()) << format << ": " << decoded.error.toStdString();
     EXPECT_EQ(decoded.image.size(), QSize(100, 50)) << format;
   }

@@ -1,5 +1,5 @@
-#include "core/app/l10n/app_localizations.h"
 #include "core/widgets/media/media_opener.h"
+#include "core/app/l10n/app_localizations.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/media/tests/media_samples.h"
 #include "tests/support/testing.h"
@@ -91,8 +91,9 @@ TEST(MediaOpener, MissingNoteBySearchingOrMissing) {
   EXPECT_EQ(MediaOpener::missingNote(sampleTrack({}, MediaStatus::pending), platforms,
                                      QStringLiteral("TIDAL"), texts),
             QStringLiteral("Still looking on Tidal. You can open it here for now:"));
-  EXPECT_EQ(MediaOpener::missingNote(sampleTrack({}), platforms, QStringLiteral("TIDAL"), texts),
-            QStringLiteral("No Tidal link for this track yet. You can open it on another service:"));
+  EXPECT_EQ(
+      MediaOpener::missingNote(sampleTrack({}), platforms, QStringLiteral("TIDAL"), texts),
+      QStringLiteral("No Tidal link for this track yet. You can open it on another service:"));
   EXPECT_EQ(MediaOpener::missingNote(sampleTrack({}), platforms, QStringLiteral("NOPE"), texts),
             std::nullopt);
   EXPECT_EQ(MediaOpener::missingNote(sampleTrack({}), platforms, std::nullopt, texts),
@@ -132,9 +133,8 @@ TEST(MediaOpener, RefusalsAndThrowsFailAndAreLoggedWithoutTheQuery) {
   testing::LogCapture log;
   const QString url = QStringLiteral("https://open.spotify.com/track/1?si=secret");
   EXPECT_FALSE(MediaOpener::openLink(url, [](const QUrl&) { return false; }));
-  EXPECT_FALSE(MediaOpener::openLink(url, [](const QUrl&) -> bool {
-    throw std::runtime_error("no handler");
-  }));
+  EXPECT_FALSE(MediaOpener::openLink(
+      url, [](const QUrl&) -> bool { throw std::runtime_error("no handler"); }));
   const QStringList lines = log.matching(QStringLiteral("[TrackOpen]"));
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[1].contains(
@@ -197,7 +197,6 @@ TEST(MediaOpener, ATapAwaitsTheQuestionForAPrimaryPlatform) {
     MediaOpener::setProfileAccess({});
   }
 }
-
 
 // A stand-in xdg-open on PATH that records its argument and ends with status.
 struct FakeXdgOpen {

@@ -102,8 +102,7 @@ class MediaViewsTest : public QObject {
       return context == f.holder() ? std::optional<QString>(QStringLiteral("DEEZER"))
                                    : std::nullopt;
     }});
-    detach(chooseMediaPlatform(f.holder(), trackOnSpotifyAndDeezer(), {},
-                               QStringLiteral("TIDAL")));
+    detach(chooseMediaPlatform(f.holder(), trackOnSpotifyAndDeezer(), {}, QStringLiteral("TIDAL")));
     QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_DEEZER")));
     QQuickItem* deezer = f.inSheets(QStringLiteral("platformTile_DEEZER"));
     QQuickItem* spotify = f.inSheets(QStringLiteral("platformTile_SPOTIFY"));
@@ -115,8 +114,9 @@ class MediaViewsTest : public QObject {
     QCOMPARE(deezer->property("subtitle").toString(), QStringLiteral("Blue Hour (Live) · 4:05"));
     QCOMPARE(deezer->property("details").toString(), QStringLiteral("Default service"));
     QCOMPARE(spotify->property("subtitle").toString(), QString());
-    QCOMPARE(f.inSheets(QStringLiteral("platformsNote"))->property("text").toString(),
-             QStringLiteral("No Tidal link for this track yet. You can open it on another service:"));
+    QCOMPARE(
+        f.inSheets(QStringLiteral("platformsNote"))->property("text").toString(),
+        QStringLiteral("No Tidal link for this track yet. You can open it on another service:"));
   }
 
   void aRefusedOpenShowsTheToastAndTheSheetStays() {
@@ -161,8 +161,8 @@ class MediaViewsTest : public QObject {
 
   void linksOnlyOnUnlistedPlatformsSayNoLinks() {
     Fixture f;
-    detach(chooseMediaPlatform(f.holder(), lyrette::testing::sampleTrack(
-                                               {lyrette::testing::linkOn("NOT_LISTED")})));
+    detach(chooseMediaPlatform(
+        f.holder(), lyrette::testing::sampleTrack({lyrette::testing::linkOn("NOT_LISTED")})));
     QTRY_VERIFY(f.inSheets(QStringLiteral("platformsEmpty")) &&
                 f.inSheets(QStringLiteral("platformsEmpty"))->isVisible());
     QCOMPARE(f.inSheets(QStringLiteral("platformsEmpty"))->property("text").toString(),
@@ -173,10 +173,11 @@ class MediaViewsTest : public QObject {
   // A gesture named "Blue Hour" over a 120 x 60 box, holding a track on two platforms.
   static QQuickItem* makeGesture(Fixture& f) {
     QQmlComponent component(qmlEngine(f.holder()));
-    component.setData("import QtQuick\nimport Lyrette.Core\n"
-                      "MediaOpenGesture { objectName: \"gesture\"; label: \"Blue Hour\"\n"
-                      "  Rectangle { width: 120; height: 60; color: \"grey\" } }",
-                      QUrl(QStringLiteral("qrc:/gesture.qml")));
+    component.setData(
+        "import QtQuick\nimport Lyrette.Core\n"
+        "MediaOpenGesture { objectName: \"gesture\"; label: \"Blue Hour\"\n"
+        "  Rectangle { width: 120; height: 60; color: \"grey\" } }",
+        QUrl(QStringLiteral("qrc:/gesture.qml")));
     auto* gesture = qobject_cast<QQuickItem*>(component.create(qmlContext(f.holder())));
     if (!gesture) {
       qWarning().noquote() << component.errorString();
@@ -228,7 +229,8 @@ class MediaViewsTest : public QObject {
     QCOMPARE(node->role(), QAccessible::Button);
     QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Blue Hour"));
     const QStringList actions = node->actionInterface()->actionNames();
-    QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(actions.join(",")));
+    QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()),
+             qPrintable(actions.join(",")));
     QVERIFY2(actions.contains(QStringLiteral("Open in")), qPrintable(actions.join(",")));
     node->actionInterface()->doAction(QStringLiteral("Open in"));
     QTRY_COMPARE(f.sheets().depth(), 1);

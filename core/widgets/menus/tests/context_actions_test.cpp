@@ -116,9 +116,8 @@ TEST_F(RegionActions, BuildsTheActionsAtEachOpeningAndRunsTheChosenOneAfterTheMe
     EXPECT_EQ(built, opening);
     // The menu's rows are menu items named by the actions' labels.
     QQuickItem* block = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      return (block = lyrette::testing::openMenuRow(*window, QStringLiteral("Block")));
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (block = lyrette::testing::openMenuRow(*window, QStringLiteral("Block"))); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu() && menu()->hasActiveFocus(); }));
     QTest::keyClick(window.get(), Qt::Key_Down);
     QTest::keyClick(window.get(), Qt::Key_Down);

@@ -32,8 +32,8 @@ TEST(ContextMenuEntries, OneSectionOfLargeRowsInTheActionsOrder) {
   ContextMenuAction pin = actionNamed("Pin", "pin", &ran);
   pin.detail = QStringLiteral("Keeps Ada at the top");
   pin.checked = true;
-  const QList<ContextMenuAction> actions = {
-      actionNamed("Send a track", "music", &ran), pin, actionNamed("Block", "block", &ran, true)};
+  const QList<ContextMenuAction> actions = {actionNamed("Send a track", "music", &ran), pin,
+                                            actionNamed("Block", "block", &ran, true)};
   const halcy::HalcyMenuEntryList entries = contextMenuEntries(actions, QStringLiteral("Ada"), {});
   const halcy::HalcyMenuSection& section = onlySection(entries);
   EXPECT_EQ(section.title, QStringLiteral("Ada"));

@@ -18,10 +18,14 @@ TEST(ContextMenuViewport, TheTitleBandIsOpenToMenus) {
     MenuViewportInsets seen;
   };
   const std::vector<Case> cases = {
-      {"with the chrome: 56 off the top", {{0, 80, 0, 10}, {0, 70, 0, 10}}, true,
+      {"with the chrome: 56 off the top",
+       {{0, 80, 0, 10}, {0, 70, 0, 10}},
+       true,
        {{0, 24, 0, 10}, {0, 14, 0, 10}}},
       {"never below 0", {{4, 20, 4, 0}, {0, 56, 0, 0}}, true, {{4, 0, 4, 0}, {0, 0, 0, 0}}},
-      {"without the chrome: unchanged", {{0, 80, 0, 10}, {0, 70, 0, 10}}, false,
+      {"without the chrome: unchanged",
+       {{0, 80, 0, 10}, {0, 70, 0, 10}},
+       false,
        {{0, 80, 0, 10}, {0, 70, 0, 10}}},
   };
   for (const Case& c : cases) {
@@ -44,12 +48,18 @@ TEST(ContextMenuViewport, AMenuStaysOnTheSubScreenItOpenedFrom) {
       {"left half", verticalHinge, QPointF(100, 500), {0, 0, 410, 0}},
       {"no anchor counts as the origin", verticalHinge, std::nullopt, {0, 0, 410, 0}},
       {"a tie goes to the later sub-screen", verticalHinge, QPointF(400, 300), {410, 0, 0, 0}},
-      {"a horizontal fold", {{Kind::fold, QRectF(0, 300, 800, 0)}}, QPointF(10, 590),
+      {"a horizontal fold",
+       {{Kind::fold, QRectF(0, 300, 800, 0)}},
+       QPointF(10, 590),
        {0, 300, 0, 0}},
-      {"a cutout splits nothing", {{Kind::cutout, QRectF(390, 0, 20, 600)}}, QPointF(700, 100),
+      {"a cutout splits nothing",
+       {{Kind::cutout, QRectF(390, 0, 20, 600)}},
+       QPointF(700, 100),
        {0, 0, 0, 0}},
       {"a feature that does not cross the view splits nothing",
-       {{Kind::hinge, QRectF(390, 0, 20, 300)}}, QPointF(700, 100), {0, 0, 0, 0}},
+       {{Kind::hinge, QRectF(390, 0, 20, 300)}},
+       QPointF(700, 100),
+       {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const MenuViewportInsets seen =
@@ -58,8 +68,8 @@ TEST(ContextMenuViewport, AMenuStaysOnTheSubScreenItOpenedFrom) {
     EXPECT_EQ(seen.padding, QMarginsF()) << c.name;
   }
   // Padding already larger than the sub-screen asks is kept.
-  const MenuViewportInsets kept = contextMenuViewport(
-      view, {{}, {500, 30, 0, 0}}, false, verticalHinge, QPointF(700, 100));
+  const MenuViewportInsets kept =
+      contextMenuViewport(view, {{}, {500, 30, 0, 0}}, false, verticalHinge, QPointF(700, 100));
   EXPECT_EQ(kept.viewPadding, QMarginsF(500, 30, 0, 0));
 }
 

@@ -10,7 +10,9 @@ using namespace lyrette;
 
 namespace {
 
-const AppLocalizations& english() { return AppLocalizations::lookup(QLocale(QStringLiteral("en"))); }
+const AppLocalizations& english() {
+  return AppLocalizations::lookup(QLocale(QStringLiteral("en")));
+}
 
 Track bareTrack(MediaStatus status) {
   Track track;
@@ -71,10 +73,13 @@ TEST(MediaDisplayTest, TheLensLinkReplacesNamesOnlyWhenItCarriesItsOwnName) {
   track.artworkUrl = QStringLiteral("https://art/own.jpg");
   track.durationSeconds = 200;
   track.links = {
-      {.platformId = QStringLiteral("DEEZER"), .url = QStringLiteral("https://deezer/1"),
+      {.platformId = QStringLiteral("DEEZER"),
+       .url = QStringLiteral("https://deezer/1"),
        .artistName = QStringLiteral("Unnamed link's artist")},
-      {.platformId = QStringLiteral("SPOTIFY"), .url = QStringLiteral("https://spotify/1"),
-       .name = QStringLiteral("Lens name"), .artistName = QStringLiteral("Lens artist")},
+      {.platformId = QStringLiteral("SPOTIFY"),
+       .url = QStringLiteral("https://spotify/1"),
+       .name = QStringLiteral("Lens name"),
+       .artistName = QStringLiteral("Lens artist")},
   };
   const Media media(track);
 
@@ -95,7 +100,8 @@ TEST(MediaDisplayTest, TheLensLinkReplacesNamesOnlyWhenItCarriesItsOwnName) {
   Album album = bareAlbum(MediaStatus::ready);
   album.trackCount = 9;
   album.artworkUrl = QStringLiteral("https://art/album.jpg");
-  album.links = {{.platformId = QStringLiteral("SPOTIFY"), .url = QStringLiteral("https://s/a"),
+  album.links = {{.platformId = QStringLiteral("SPOTIFY"),
+                  .url = QStringLiteral("https://s/a"),
                   .name = QStringLiteral("Album on Spotify"),
                   .artworkUrl = QStringLiteral("https://art/lens.jpg")}};
   const Media shownAlbum = MediaDisplay::asShown(album, QStringLiteral("SPOTIFY"));

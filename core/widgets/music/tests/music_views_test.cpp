@@ -33,9 +33,13 @@ QByteArray entry(const QByteArray& media, const QByteArray& extra = {}) {
 const QByteArray pendingTrack = "kind: 'track', track: { id: 't1', status: 'pending' }";
 
 // Built and shown (parts that a card does not need are never built).
-bool shows(QQuickItem* item) { return item && item->isVisible(); }
+bool shows(QQuickItem* item) {
+  return item && item->isVisible();
+}
 
-QString textOf(QQuickItem* item) { return item ? item->property("text").toString() : QString(); }
+QString textOf(QQuickItem* item) {
+  return item ? item->property("text").toString() : QString();
+}
 
 // Every Text under item.
 void collectTexts(QQuickItem* item, QList<QQuickItem*>& found) {
@@ -66,10 +70,12 @@ class MusicViewsTest : public QObject {
     QTest::addColumn<QByteArray>("extra");
     QTest::addColumn<bool>("note");
     QTest::addColumn<bool>("removal");
-    QTest::newRow("empty note, rule") << QByteArray("note: '', noteRemoved: 'spam'") << false << true;
+    QTest::newRow("empty note, rule")
+        << QByteArray("note: '', noteRemoved: 'spam'") << false << true;
     QTest::newRow("no note, rule") << QByteArray("noteRemoved: 'spam'") << false << true;
     QTest::newRow("empty note, no rule") << QByteArray("note: ''") << false << false;
-    QTest::newRow("note and rule") << QByteArray("note: 'hi', noteRemoved: 'spam'") << true << false;
+    QTest::newRow("note and rule")
+        << QByteArray("note: 'hi', noteRemoved: 'spam'") << true << false;
   }
 
   void anEmptyNoteGivesWayToTheRemovalNotice() {
@@ -91,12 +97,13 @@ class MusicViewsTest : public QObject {
     QCOMPARE(textOf(scene.find("avatarInitial")), QStringLiteral("A"));
 
     // The user renamed since: their own letters follow the current name; others' do not.
-    Scene renamed("Column { MusicFeedItem { objectName: 'mine'; width: 440; ownName: 'Wren'; "
-                  "card: MusicCards.cardOfEntry(" +
-                  entry(pendingTrack, "from: { id: 'me', name: 'ana' }") +
-                  ", false) } MusicFeedItem { objectName: 'theirs'; width: 440; ownName: 'Wren'; "
-                  "card: MusicCards.cardOfEntry(" +
-                  entry(pendingTrack, "from: { id: 'u2', name: 'bo' }") + ", false) } }");
+    Scene renamed(
+        "Column { MusicFeedItem { objectName: 'mine'; width: 440; ownName: 'Wren'; "
+        "card: MusicCards.cardOfEntry(" +
+        entry(pendingTrack, "from: { id: 'me', name: 'ana' }") +
+        ", false) } MusicFeedItem { objectName: 'theirs'; width: 440; ownName: 'Wren'; "
+        "card: MusicCards.cardOfEntry(" +
+        entry(pendingTrack, "from: { id: 'u2', name: 'bo' }") + ", false) } }");
     QCOMPARE(textOf(lyrette::testing::findItem(renamed.find("mine"), "avatarInitial")),
              QStringLiteral("W"));
     QCOMPARE(textOf(lyrette::testing::findItem(renamed.find("theirs"), "avatarInitial")),
@@ -114,15 +121,15 @@ class MusicViewsTest : public QObject {
     Scene scene(
         "Column { MusicFeedItem { objectName: 'pending'; width: 440; card: "
         "MusicCards.cardOfEntry(" +
-        entry(pendingTrack) +
-        ", false) }\n"
-        " MusicFeedItem { objectName: 'failed'; width: 440; card: MusicCards.cardOfEntry(" +
-        entry("kind: 'album', album: { id: 'a1', status: 'failed' }") +
-        ", false) }\n"
-        " MusicFeedItem { objectName: 'ready'; width: 440; card: MusicCards.cardOfEntry(" +
-        entry("kind: 'album', album: { id: 'a2', status: 'ready', name: 'Kind of Blue', "
-              "artistName: 'Miles Davis' }") +
-        ", true) } }",
+            entry(pendingTrack) +
+            ", false) }\n"
+            " MusicFeedItem { objectName: 'failed'; width: 440; card: MusicCards.cardOfEntry(" +
+            entry("kind: 'album', album: { id: 'a1', status: 'failed' }") +
+            ", false) }\n"
+            " MusicFeedItem { objectName: 'ready'; width: 440; card: MusicCards.cardOfEntry(" +
+            entry("kind: 'album', album: { id: 'a2', status: 'ready', name: 'Kind of Blue', "
+                  "artistName: 'Miles Davis' }") +
+            ", true) } }",
         {480, 900});
     const AppTextTheme muted = AppThemeContext::textMuted(scene.root());
     const AppTextTheme destructive = AppThemeContext::textDestructive(scene.root());
@@ -239,17 +246,18 @@ class MusicViewsTest : public QObject {
     Scene scene(
         "Column { width: 440\n"
         " MusicFeedItem { objectName: 'card'; width: 440; card: MusicCards.cardOfEntry(" +
-        entry("kind: 'track', track: { id: 't1', status: 'ready', name: '<b>Bold</b>', "
-              "artistName: '<i>Artist</i>', durationSeconds: 61, trending: true }",
-              "note: '<a href=\"x\">link</a>', vibe: 'joy', from: { id: 'u1', name: "
-              "'<u>Maya</u>' }") +
-        ", false)\n footer: Component { Text { text: 'footer' } } }\n"
-        " TrackRow { width: 440; media: MusicCards.mediaOf(JSON.stringify({ kind: 'album', "
-        "album: { id: 'a', status: 'ready', name: '<h1>Album</h1>' } })) }\n"
-        " PickRow { width: 440; title: '<b>T</b>'; subtitle: '<i>S</i>' }\n"
-        " FeedSectionHeader { width: 440; label: '<b>Today</b>' }\n"
-        " NoteQuote { width: 440; text: '<s>quote</s>' }\n"
-        " Text { objectName: 'joined'; textFormat: Text.PlainText; text: FactsLine.join(['4:05', '<b>1987</b>']) } }",
+            entry("kind: 'track', track: { id: 't1', status: 'ready', name: '<b>Bold</b>', "
+                  "artistName: '<i>Artist</i>', durationSeconds: 61, trending: true }",
+                  "note: '<a href=\"x\">link</a>', vibe: 'joy', from: { id: 'u1', name: "
+                  "'<u>Maya</u>' }") +
+            ", false)\n footer: Component { Text { text: 'footer' } } }\n"
+            " TrackRow { width: 440; media: MusicCards.mediaOf(JSON.stringify({ kind: 'album', "
+            "album: { id: 'a', status: 'ready', name: '<h1>Album</h1>' } })) }\n"
+            " PickRow { width: 440; title: '<b>T</b>'; subtitle: '<i>S</i>' }\n"
+            " FeedSectionHeader { width: 440; label: '<b>Today</b>' }\n"
+            " NoteQuote { width: 440; text: '<s>quote</s>' }\n"
+            " Text { objectName: 'joined'; textFormat: Text.PlainText; text: "
+            "FactsLine.join(['4:05', '<b>1987</b>']) } }",
         {480, 900});
     QList<QQuickItem*> texts;
     collectTexts(scene.root(), texts);
@@ -258,8 +266,7 @@ class MusicViewsTest : public QObject {
       // Only fixed texts of the frame's own may be styled; every view of ours is plain.
       const QString shown = text->property("text").toString();
       if (shown.contains(u'<')) {
-        QVERIFY2(text->property("textFormat").toInt() == 0 /* Text.PlainText */,
-                 qPrintable(shown));
+        QVERIFY2(text->property("textFormat").toInt() == 0 /* Text.PlainText */, qPrintable(shown));
       }
     }
     QCOMPARE(textOf(scene.find("cardTitle")), QStringLiteral("<b>Bold</b>"));
@@ -277,10 +284,10 @@ class MusicViewsTest : public QObject {
         "MusicCards.mediaOf(JSON.stringify({ kind: 'track', track: { id: 't', status: 'ready', "
         "name: 'Own name', links: [{ platformId: 'SPOTIFY', url: 'https://s/1', name: 'Lens "
         "name' }] } }))";
-    Scene scene("Column { TrackLensScope { objectName: 'lens'; primaryPlatform: 'SPOTIFY'; "
-                "width: 440; height: 60\n TrackRow { objectName: 'inside'; width: 440; media: " +
-                media + " } }\n TrackRow { objectName: 'outside'; width: 440; media: " + media +
-                " } }");
+    Scene scene(
+        "Column { TrackLensScope { objectName: 'lens'; primaryPlatform: 'SPOTIFY'; "
+        "width: 440; height: 60\n TrackRow { objectName: 'inside'; width: 440; media: " +
+        media + " } }\n TrackRow { objectName: 'outside'; width: 440; media: " + media + " } }");
     auto title = [&](const char* row) {
       return textOf(lyrette::testing::findItem(scene.find(row), "pickTitle"));
     };
@@ -308,7 +315,8 @@ class MusicViewsTest : public QObject {
     QCOMPARE(scene.find("rows")->property("taps").toInt(), 0);
 
     QQuickItem* inlineRow = scene.find("inline");
-    QCOMPARE(textOf(lyrette::testing::findItem(inlineRow, "pickInlineTitle")), QStringLiteral("Maya  "));
+    QCOMPARE(textOf(lyrette::testing::findItem(inlineRow, "pickInlineTitle")),
+             QStringLiteral("Maya  "));
     QVERIFY(lyrette::testing::findItem(inlineRow, "pickInlineSubtitle")->isVisible());
     QVERIFY(!lyrette::testing::findItem(inlineRow, "pickSubtitle")->isVisible());
     QVERIFY(lyrette::testing::findItem(inlineRow, "pickKey")->isVisible());
@@ -316,18 +324,20 @@ class MusicViewsTest : public QObject {
 
   void theGlowDrawsOnTheSoftwareSceneGraph() {
     LoopbackHttpServer server;
-    server.setHandler([&](auto exchange) {
-      exchange->respond(200, redPicture());
-    });
+    server.setHandler([&](auto exchange) { exchange->respond(200, redPicture()); });
     const QByteArray url = server.url(QStringLiteral("/cover.png")).toEncoded();
-    Scene scene("Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
-                "url: '" + url + "'; slot: 80 }\n"
-                " MusicFeedItem { objectName: 'card'; y: 240; width: 440; showLight: true; card: "
-                "MusicCards.cardOfEntry(" +
-                entry("kind: 'track', track: { id: 't1', status: 'ready', name: 'N', "
-                      "artworkUrl: '" + url + "' }") +
-                ", false) } }",
-                {480, 480});
+    Scene scene(
+        "Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
+        "url: '" +
+            url +
+            "'; slot: 80 }\n"
+            " MusicFeedItem { objectName: 'card'; y: 240; width: 440; showLight: true; card: "
+            "MusicCards.cardOfEntry(" +
+            entry("kind: 'track', track: { id: 't1', status: 'ready', name: 'N', "
+                  "artworkUrl: '" +
+                  url + "' }") +
+            ", false) } }",
+        {480, 480});
     QQuickItem* light = scene.find("light");
     QTRY_VERIFY(light->property("ready").toBool());
     QTRY_VERIFY(scene.find("cardLight")->property("ready").toBool());
@@ -350,9 +360,10 @@ class MusicViewsTest : public QObject {
   // A picture made here glows from its bytes with no address; bytes that are no picture show
   // nothing and break nothing, and good bytes after them glow again.
   void bytesGlowWithoutAnAddress() {
-    Scene scene("Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
-                "slot: 80 } }",
-                {480, 480});
+    Scene scene(
+        "Item { ArtLight { objectName: 'light'; x: 200; y: 140; width: 80; height: 80; "
+        "slot: 80 } }",
+        {480, 480});
     QQuickItem* light = scene.find("light");
     light->setProperty("bytes", redPicture());
     QTRY_VERIFY(light->property("ready").toBool());

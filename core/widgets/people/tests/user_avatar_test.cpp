@@ -42,7 +42,8 @@ class UserAvatarTest : public QObject {
                 avatar("loaded", "name: \"cy\"; image: \"" + ok + "\"; size: UserAvatarSize.Hero"));
 
     // No URL: the initial, and nothing loads.
-    QCOMPARE(part(scene, "plain", "avatarInitial")->property("text").toString(), QStringLiteral("A"));
+    QCOMPARE(part(scene, "plain", "avatarInitial")->property("text").toString(),
+             QStringLiteral("A"));
     QVERIFY(part(scene, "plain", "avatarInitial")->isVisible());
     QCOMPARE(part(scene, "plain", "avatarPicture")->property("status").toInt(), 0);
 
@@ -66,8 +67,9 @@ class UserAvatarTest : public QObject {
 
   void sizesRingsAndGlyphs() {
     Scene scene(avatar("ringed", "name: \"Dee\"; size: UserAvatarSize.Hero; ringed: true") +
-                avatar("glyph", "glyph: \"person_add\"; size: UserAvatarSize.Compact; "
-                                "ringed: true; outlined: true") +
+                avatar("glyph",
+                       "glyph: \"person_add\"; size: UserAvatarSize.Compact; "
+                       "ringed: true; outlined: true") +
                 avatar("inline", "name: \"x\"; size: UserAvatarSize.Inline"));
     QCOMPARE(scene.find(QStringLiteral("ringed"))->implicitWidth(), 76.0);  // 72 and a 2 px ring
     const int letter =

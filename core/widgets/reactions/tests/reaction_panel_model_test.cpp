@@ -2,9 +2,9 @@
 // the confirmation plays, the preview spring, the message section's send rules, and the theme
 // the segments are drawn under.
 
-#include "core/widgets/reactions/reaction_panel_items.h"
 #include "core/widgets/reactions/reaction_panel_model.h"
 #include "core/utils/async/detach.h"
+#include "core/widgets/reactions/reaction_panel_items.h"
 #include "tests/support/testing.h"
 
 #include "halcy/lens/lens_appearances.h"
@@ -48,7 +48,8 @@ struct Segments {
                   if (owner) owner(pick);
                 },
             .afterFrame = [this](std::function<void()> work) { frameEnd.push_back(work); },
-            .play = [this](Reaction r) { feedback.push_back("play " + enumNameText(r).toStdString()); },
+            .play =
+                [this](Reaction r) { feedback.push_back("play " + enumNameText(r).toStdString()); },
             .cancel = [this] { feedback.push_back("cancel"); }},
         reaction);
     model->setReducedMotion(reducedMotion);
@@ -70,9 +71,11 @@ struct Segments {
 }  // namespace
 
 TEST(ReactionSegments, OfferedSegmentsAndTheSelectedOne) {
-  const std::pair<MaybeReaction, std::optional<int>> cases[] = {
-      {none, none}, {Reaction::skip, 0}, {Reaction::maybe, 0}, {Reaction::good, 1},
-      {Reaction::fire, 2}};
+  const std::pair<MaybeReaction, std::optional<int>> cases[] = {{none, none},
+                                                                {Reaction::skip, 0},
+                                                                {Reaction::maybe, 0},
+                                                                {Reaction::good, 1},
+                                                                {Reaction::fire, 2}};
   for (const auto& [reaction, index] : cases) {
     EXPECT_EQ(reactionSegment(reaction), index);
     EXPECT_EQ(Segments(reaction).model->selectedIndex(), index);
@@ -116,63 +119,88 @@ TEST(ReactionSegments, ConfirmationPlaysOnlyForTheOwnPickAppliedInItsFrame) {
     std::vector<std::string> feedback;
   };
   const Case cases[] = {
-      {"optimistic owner", none, false,
+      {"optimistic owner",
+       none,
+       false,
        [](Segments& s) {
          s.applyAtOnce();
          s.model->selectSegment(1);
        },
        {"cancel", "play good"}},
-      {"replacing a reaction", Reaction::skip, false,
+      {"replacing a reaction",
+       Reaction::skip,
+       false,
        [](Segments& s) {
          s.applyAtOnce();
          s.model->selectSegment(2);
        },
        {"cancel", "play fire"}},
-      {"applied after the frame", none, false,
+      {"applied after the frame",
+       none,
+       false,
        [](Segments& s) {
          s.model->selectSegment(1);
          s.endFrame();
          s.model->setReaction(Reaction::good);
        },
        {"cancel"}},
-      {"applied later in the same frame", none, false,
+      {"applied later in the same frame",
+       none,
+       false,
        [](Segments& s) {
          s.model->selectSegment(1);
          s.model->setReaction(Reaction::good);
          s.endFrame();
        },
        {"cancel", "play good"}},
-      {"reaction from elsewhere", none, false,
-       [](Segments& s) { s.model->setReaction(Reaction::fire); }, {"cancel"}},
-      {"another reaction than the pick", none, false,
+      {"reaction from elsewhere",
+       none,
+       false,
+       [](Segments& s) { s.model->setReaction(Reaction::fire); },
+       {"cancel"}},
+      {"another reaction than the pick",
+       none,
+       false,
        [](Segments& s) {
          s.model->selectSegment(1);
          s.model->setReaction(Reaction::fire);
        },
        {"cancel"}},
-      {"cleared by a re-pick", Reaction::good, false,
+      {"cleared by a re-pick",
+       Reaction::good,
+       false,
        [](Segments& s) {
          s.applyAtOnce();
          s.model->selectSegment(1);
        },
        {"cancel"}},
-      {"a press forgets the pick", none, false,
+      {"a press forgets the pick",
+       none,
+       false,
        [](Segments& s) {
          s.model->selectSegment(1);
          s.model->pointerDown();
          s.model->setReaction(Reaction::good);
        },
        {"cancel", "cancel"}},
-      {"reduced motion", none, true,
+      {"reduced motion",
+       none,
+       true,
        [](Segments& s) {
          s.applyAtOnce();
          s.model->selectSegment(1);
        },
        {"cancel"}},
-      {"maybe becoming skip is no change", Reaction::maybe, false,
-       [](Segments& s) { s.model->setReaction(Reaction::skip); }, {}},
-      {"the same reaction again is no change", Reaction::good, false,
-       [](Segments& s) { s.model->setReaction(Reaction::good); }, {}},
+      {"maybe becoming skip is no change",
+       Reaction::maybe,
+       false,
+       [](Segments& s) { s.model->setReaction(Reaction::skip); },
+       {}},
+      {"the same reaction again is no change",
+       Reaction::good,
+       false,
+       [](Segments& s) { s.model->setReaction(Reaction::good); },
+       {}},
   };
   for (const Case& c : cases) {
     Segments s(c.current, c.reducedMotion);
@@ -210,8 +238,10 @@ TEST(ReactionPreviewSpring, TargetsAndTheClampedUnderdampedMotion) {
     bool aimed, chosen, reduced;
     double target;
   };
-  const Case targets[] = {{true, false, false, 1}, {true, true, false, 0},
-                          {false, false, false, 0}, {true, false, true, 0}};
+  const Case targets[] = {{true, false, false, 1},
+                          {true, true, false, 0},
+                          {false, false, false, 0},
+                          {true, false, true, 0}};
   for (const Case& c : targets) {
     EXPECT_EQ(ReactionPreviewSpring::targetFor(c.aimed, c.chosen, c.reduced), c.target);
   }
@@ -268,14 +298,13 @@ struct Message {
   explicit Message(std::optional<QString> sent = none, const QString& text = {}) {
     model = std::make_unique<ReactionMessageModel>(
         ReactionMessageModel::Ports{
-            .send =
-                [this]() -> QCoro::Task<bool> {
-                  auto promise = std::make_shared<QPromise<bool>>();
-                  promise->start();
-                  sends.push_back(promise);
-                  QFuture<bool> answer = promise->future();
-                  co_return co_await answer;
-                },
+            .send = [this]() -> QCoro::Task<bool> {
+              auto promise = std::make_shared<QPromise<bool>>();
+              promise->start();
+              sends.push_back(promise);
+              QFuture<bool> answer = promise->future();
+              co_return co_await answer;
+            },
             .afterFrame = [this](std::function<void()> work) { frameEnd.push_back(work); },
             .focusField = [this] { ++focused; },
             .changed = [this] { ++changes; }},
@@ -293,7 +322,9 @@ struct Message {
     detach(lyrette::testing::markingEnd(model->send(), ended.back()));
   }
   // Lets an answered send run to its end.
-  void settle(std::size_t send) { ASSERT_TRUE(waitUntil([&] { return ended.at(send); })); }
+  void settle(std::size_t send) {
+    ASSERT_TRUE(waitUntil([&] { return ended.at(send); }));
+  }
 
   std::deque<bool> ended;
 };
@@ -410,12 +441,10 @@ TEST(ReactionTrackTheme, TheTrackLosesItsBorderAndNothingElseDoes) {
   using halcy::HalcyGlassKind;
   const HalcyBorderSide solid{QColor(Qt::red), 1.5, HalcyBorderStyle::solid, -1};
   const HalcyBorderSide liquid{QColor(Qt::blue), 0.5, HalcyBorderStyle::solid, 0};
-  const halcy::HalcySurfaceBorders flat =
-      halcy::HalcySurfaceBorders().copyWith({{HalcyGlassKind::track, solid},
-                                             {HalcyGlassKind::button, solid}});
-  const halcy::HalcySurfaceBorders glass =
-      halcy::HalcySurfaceBorders().copyWith({{HalcyGlassKind::track, liquid},
-                                             {HalcyGlassKind::lens, liquid}});
+  const halcy::HalcySurfaceBorders flat = halcy::HalcySurfaceBorders().copyWith(
+      {{HalcyGlassKind::track, solid}, {HalcyGlassKind::button, solid}});
+  const halcy::HalcySurfaceBorders glass = halcy::HalcySurfaceBorders().copyWith(
+      {{HalcyGlassKind::track, liquid}, {HalcyGlassKind::lens, liquid}});
   struct Case {
     std::optional<halcy::HalcySurfaceBorders> borders, liquidBorders;
     HalcyBorderSide flatButton, liquidButton, liquidLens;

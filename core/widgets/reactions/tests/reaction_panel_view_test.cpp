@@ -120,13 +120,19 @@ class ReactionPanelViewTest : public QObject {
     QQuickItem* panel = scene.find("panel");
     panel->setProperty("sentMessage", QStringLiteral("Nice"));
     QTRY_VERIFY(panel->property("messageSection").value<QQuickItem*>());
-    QObject* state = panel->property("messageSection").value<QQuickItem*>()->property("messageState").value<QObject*>();
+    QObject* state = panel->property("messageSection")
+                         .value<QQuickItem*>()
+                         ->property("messageState")
+                         .value<QObject*>();
     QVERIFY(state);
     QMetaObject::invokeMethod(state, "startEditing");
     QVERIFY(state->property("editing").toBool());
     panel->setProperty("reaction", QString());
     panel->setProperty("reaction", QStringLiteral("good"));
-    QObject* again = panel->property("messageSection").value<QQuickItem*>()->property("messageState").value<QObject*>();
+    QObject* again = panel->property("messageSection")
+                         .value<QQuickItem*>()
+                         ->property("messageState")
+                         .value<QObject*>();
     QCOMPARE(again, state);
     QVERIFY(!again->property("editing").toBool());
     QVERIFY(again->property("showingSent").toBool());

@@ -49,7 +49,8 @@ TEST(InkAxis, StopGeometryAtTheBoundaries) {
 TEST(InkAxis, ASecondPointerAndTheSecondaryButtonAreIgnored) {
   Axis a(2);
   EXPECT_FALSE(a.logic.down({1, {350, 20}, Qt::RightButton, Device::mouse, {}, false}));
-  EXPECT_FALSE(a.logic.down({1, {350, 20}, Qt::LeftButton | Qt::RightButton, Device::mouse, {}, false}));
+  EXPECT_FALSE(
+      a.logic.down({1, {350, 20}, Qt::LeftButton | Qt::RightButton, Device::mouse, {}, false}));
   EXPECT_TRUE(a.actives.empty());
   ASSERT_TRUE(a.logic.down(touch(1, {350, 20})));
   EXPECT_EQ(a.actives, std::vector<std::optional<int>>{3});
@@ -132,13 +133,13 @@ TEST(InkAxis, ArrowsStepClampAndMirror) {
     bool rtl;
     std::vector<int> selected;
   };
-  for (const Row& row : {Row{"right from 2", 2, +1, false, {3}},
-                         Row{"left from 2", 2, -1, false, {1}},
-                         Row{"right on the last stop", 5, +1, false, {}},
-                         Row{"left on the first stop", 0, -1, false, {}},
-                         Row{"right with nothing chosen", std::nullopt, +1, false, {1}},
-                         Row{"left with nothing chosen", std::nullopt, -1, false, {0}},
-                         Row{"right to left: right goes toward stop 0", 2, +1, true, {1}}}) {
+  for (const Row& row :
+       {Row{"right from 2", 2, +1, false, {3}}, Row{"left from 2", 2, -1, false, {1}},
+        Row{"right on the last stop", 5, +1, false, {}},
+        Row{"left on the first stop", 0, -1, false, {}},
+        Row{"right with nothing chosen", std::nullopt, +1, false, {1}},
+        Row{"left with nothing chosen", std::nullopt, -1, false, {0}},
+        Row{"right to left: right goes toward stop 0", 2, +1, true, {1}}}) {
     Axis a(row.value);
     a.logic.step(row.arrow, row.rtl);
     EXPECT_EQ(a.selected, row.selected) << row.name;

@@ -22,9 +22,12 @@ struct Reached {
 struct Strip {
   std::vector<Reached> reached;
   int notifications = 0;
-  VibeInkMotion motion{[](double x) { return (std::clamp(std::floor(x / 100), 0.0, 5.0) + 0.5) * 100; },
-                       [this](double x, bool byCarry) { reached.push_back({x, byCarry}); },
-                       [](double x) { return (std::clamp(std::ceil(x / 100) - 1, 0.0, 5.0) + 0.5) * 100; }};
+  VibeInkMotion motion{
+      [](double x) { return (std::clamp(std::floor(x / 100), 0.0, 5.0) + 0.5) * 100; },
+      [this](double x, bool byCarry) {
+        reached.push_back({x, byCarry});
+      },
+      [](double x) { return (std::clamp(std::ceil(x / 100) - 1, 0.0, 5.0) + 0.5) * 100; }};
   InkFrames frames;
   Strip() {
     motion.onChanged = [this] { ++notifications; };

@@ -1,8 +1,8 @@
 // The bar's silhouette and paint on a 600 × 48 box (the comfortable tap zone).
 
+#include "core/widgets/vibe_picker/ink_track.h"
 #include "core/widgets/vibe_picker/ink_body_wave.h"
 #include "core/widgets/vibe_picker/ink_motion.h"
-#include "core/widgets/vibe_picker/ink_track.h"
 #include "core/widgets/vibe_picker/tests/ink_frames.h"
 
 #include <gtest/gtest.h>

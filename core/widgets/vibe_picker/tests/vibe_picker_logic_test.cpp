@@ -1,7 +1,7 @@
 // The picker's choice rules and legend modes, driven through the strip on a 600 px bar.
 
-#include "core/widgets/vibe_picker/tests/ink_frames.h"
 #include "core/widgets/vibe_picker/vibe_picker_logic.h"
+#include "core/widgets/vibe_picker/tests/ink_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,9 @@ struct Owner {
     picker.axis().layout(600);
   }
 
-  void press(double x) { picker.axis().down({1, {x, 24}, Qt::LeftButton, Device::mouse, {}, false}); }
+  void press(double x) {
+    picker.axis().down({1, {x, 24}, Qt::LeftButton, Device::mouse, {}, false});
+  }
   void moveTo(double x) {
     picker.axis().move(1, {x, 24});
     frames.run(picker, 0.25);

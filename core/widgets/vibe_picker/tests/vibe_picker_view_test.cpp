@@ -5,8 +5,8 @@
 #include "core/app/theme/app_palette.h"
 #include "core/widgets/tests/view_scene.h"
 #include "core/widgets/vibe_picker/vibe_ink_axis.h"
-#include "tests/support/testing.h"
 #include "tests/support/frame_waits.h"
+#include "tests/support/testing.h"
 
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -25,11 +25,13 @@ namespace {
 
 // A 600 px picker at (20, 40) whose owner adopts every report, as the composer does.
 QByteArray pickerAt(const QByteArray& value, int width = 600, bool reduceMotion = false) {
-  return "property string vibe: \"" + value + "\"\n property var reports: []\n"
+  return "property string vibe: \"" + value +
+         "\"\n property var reports: []\n"
          "VibePicker { objectName: \"picker\"; x: 20; y: 40; width: " +
          QByteArray::number(width) + "; reduceMotion: " + (reduceMotion ? "true" : "false") +
          "\n value: frame.vibe\n"
-         " onChanged: vibe => { frame.reports = frame.reports.concat([vibe]); frame.vibe = vibe } }";
+         " onChanged: vibe => { frame.reports = frame.reports.concat([vibe]); frame.vibe = vibe } "
+         "}";
 }
 
 struct Picker {
@@ -53,10 +55,10 @@ struct Picker {
     if (QTest::qWaitFor([this] { return !bar->animating(); }, 15000)) return true;
     // What kept it moving, for a failure seen only under load.
     const VibeInkMotion& m = bar->logic().axis().motion();
-    qWarning() << "still animating: motion" << m.ticking() << "body" << bar->logic().body().ticking()
-               << "settling" << m.settling << "carrying" << m.carrying << "pressed" << m.pressed
-               << "lift" << m.liftWidth << m.liftHeight << "squash" << m.squash << "position"
-               << m.position << m.target << m.velocity;
+    qWarning() << "still animating: motion" << m.ticking() << "body"
+               << bar->logic().body().ticking() << "settling" << m.settling << "carrying"
+               << m.carrying << "pressed" << m.pressed << "lift" << m.liftWidth << m.liftHeight
+               << "squash" << m.squash << "position" << m.position << m.target << m.velocity;
     return false;
   }
   // Until the carried blob has caught up with the finger, lifted in full; a loaded machine may
@@ -88,9 +90,7 @@ class VibePickerViewTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void initTestCase() {
-    _touch.reset(QTest::createTouchDevice());
-  }
+  void initTestCase() { _touch.reset(QTest::createTouchDevice()); }
 
   void restingPictures() {
     Picker p("joy");
@@ -99,9 +99,11 @@ class VibePickerViewTest : public QObject {
     QImage image = p.scene.window().grabWindow();
     const QColor ground = image.pixelColor(p.stop(0, -40));
     // Lying: a thin line of ink with the blob standing on joy.
-    QVERIFY2(near(image.pixelColor(p.stop(3)), ink("joy")), qPrintable(describe(image.pixelColor(p.stop(3)))));
+    QVERIFY2(near(image.pixelColor(p.stop(3)), ink("joy")),
+             qPrintable(describe(image.pixelColor(p.stop(3)))));
     QVERIFY(near(image.pixelColor(p.stop(3, -16)), ink("joy")));
-    QVERIFY2(near(image.pixelColor(p.stop(0)), ink("sadness")), qPrintable(describe(image.pixelColor(p.stop(0)))));
+    QVERIFY2(near(image.pixelColor(p.stop(0)), ink("sadness")),
+             qPrintable(describe(image.pixelColor(p.stop(0)))));
     QVERIFY(near(image.pixelColor(p.stop(5)), ink("tension")));
     QVERIFY2(near(image.pixelColor(p.stop(0, -12)), ground), "the line is thin away from the blob");
 
@@ -130,10 +132,12 @@ class VibePickerViewTest : public QObject {
     // The lifted blob stands on calm in its colour (its ink blends over from joy's as it goes,
     // over however few frames a loaded machine gives); elsewhere the line is thin.
     QImage image;
-    const bool calm = QTest::qWaitFor([&] {
-      image = w.grabWindow();
-      return near(image.pixelColor(p.stop(1, -18)), ink("peacefulness"));
-    }, 5000);
+    const bool calm = QTest::qWaitFor(
+        [&] {
+          image = w.grabWindow();
+          return near(image.pixelColor(p.stop(1, -18)), ink("peacefulness"));
+        },
+        5000);
     QVERIFY2(calm, qPrintable(describe(image.pixelColor(p.stop(1, -18)))));
     QVERIFY(near(image.pixelColor(p.stop(4, -18)), image.pixelColor(p.stop(4, -40))));
     QVERIFY(p.reports().isEmpty());
@@ -210,16 +214,20 @@ class VibePickerViewTest : public QObject {
       }
       // The carried blob follows the finger within a few frames.
       const double last = bar->mapFromScene(*(path.end() - 1)).x();
-      QVERIFY(QTest::qWaitFor([&] {
-        const VibeInkMotion& motion = bar->logic().axis().motion();
-        return !motion.carrying || std::abs(motion.carryX - last) < 2;
-      }, 5000));
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            const VibeInkMotion& motion = bar->logic().axis().motion();
+            return !motion.carrying || std::abs(motion.carryX - last) < 2;
+          },
+          5000));
       QTest::touchEvent(&w, _touch.get()).release(0, *(path.end() - 1));
       // Let go on both sides before the next touch: the view has stopped, the blob is put down.
-      QVERIFY(QTest::qWaitFor([&] {
-        const VibeInkMotion& motion = bar->logic().axis().motion();
-        return !scroll->property("moving").toBool() && !motion.pressed && !motion.carrying;
-      }, 5000));
+      QVERIFY(QTest::qWaitFor(
+          [&] {
+            const VibeInkMotion& motion = bar->logic().axis().motion();
+            return !scroll->property("moving").toBool() && !motion.pressed && !motion.carrying;
+          },
+          5000));
     };
     // Down first: the scroll view takes it and nothing is chosen.
     drag({at(350, 0), at(350, 10), at(350, 20), at(350, 30), at(450, 30), at(550, 30)});

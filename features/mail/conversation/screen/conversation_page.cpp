@@ -1,13 +1,15 @@
 #include "features/mail/conversation/screen/conversation_page.h"
 
-#include "features/mail/conversation/screen/letter_facts.h"
 #include <stdexcept>
+#include "features/mail/conversation/screen/letter_facts.h"
 
 namespace lyrette {
 
 ConversationPage::ConversationPage(Clock& clock) : _clock(clock) {}
 
-ConversationPage::~ConversationPage() { dispose(); }
+ConversationPage::~ConversationPage() {
+  dispose();
+}
 
 void ConversationPage::setLetters(QList<ConversationItem> letters, bool isSelf) {
   _letters = std::move(letters);
@@ -122,8 +124,7 @@ void ConversationPage::_setHighlighted(std::optional<QString> id) {
   if (onHighlightChanged) onHighlightChanged();
 }
 
-QCoro::Task<> ConversationPage::revealLetter(QString id,
-                                             std::function<QCoro::Task<>(int)> reveal) {
+QCoro::Task<> ConversationPage::revealLetter(QString id, std::function<QCoro::Task<>(int)> reveal) {
   const auto index = indexOf(id);
   if (!index) co_return;
   _highlightTimer.reset();

@@ -40,8 +40,8 @@ struct ThreadLetterWiring {
 // The ports of the steps after a send from the docked field, in the order they run.
 struct AfterSendPorts {
   std::function<bool()> mounted;
-  std::function<void()> toTail;    // not awaited
-  std::function<void()> resync;    // the mail book, not awaited
+  std::function<void()> toTail;  // not awaited
+  std::function<void()> resync;  // the mail book, not awaited
   std::function<QCoro::Task<>()> refresh;
   std::function<void()> resetLetter;
 };

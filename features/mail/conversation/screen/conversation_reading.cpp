@@ -119,7 +119,8 @@ QStringList ConversationReading::seenReactions(const QList<ConversationItem>& le
                                                const SeqRanges& ranges) {
   QStringList ids;
   for (const auto& letter : letters) {
-    if (isSentLetter(letter) && letter.reactionUnread && ranges.contains(letter.seq)) ids << letter.id;
+    if (isSentLetter(letter) && letter.reactionUnread && ranges.contains(letter.seq))
+      ids << letter.id;
   }
   return ids;
 }
@@ -129,9 +130,8 @@ int ConversationReading::unseenBeyondTail(const QList<ConversationItem>& letters
                                           const std::optional<ReadMarksState>& given) const {
   const auto& marks = _marksOf(given);
   if (!marks || marks->stateType != StateType::success) return 0;
-  return lyrette::unseenBeyondTail(letters, geometry.beyondTail(), [&](const auto& letter) {
-    return _unread(*marks, letter);
-  });
+  return lyrette::unseenBeyondTail(letters, geometry.beyondTail(),
+                                   [&](const auto& letter) { return _unread(*marks, letter); });
 }
 
 std::optional<Reaction> ConversationReading::unseenReactionBeyondTail(

@@ -63,9 +63,9 @@ class ConversationReading {
 
   int unseenBeyondTail(const QList<ConversationItem>& letters, const FeedGeometry& geometry,
                        const std::optional<ReadMarksState>& marks) const;
-  std::optional<Reaction> unseenReactionBeyondTail(const QList<ConversationItem>& letters,
-                                                   const FeedGeometry& geometry,
-                                                   const std::optional<ReadMarksState>& marks) const;
+  std::optional<Reaction> unseenReactionBeyondTail(
+      const QList<ConversationItem>& letters, const FeedGeometry& geometry,
+      const std::optional<ReadMarksState>& marks) const;
   JumpToLatest jumpToLatest(const QList<ConversationItem>& letters, const FeedGeometry& geometry,
                             const std::optional<ReadMarksState>& marks, bool inChain) const;
 

@@ -1,7 +1,7 @@
 #include "features/mail/conversation/screen/conversation_reading_slot.h"
 
-#include <QMetaEnum>
 #include <QtQml/qqml.h>
+#include <QMetaEnum>
 
 #include <algorithm>
 
@@ -59,9 +59,8 @@ void ConversationReadingSlot::_order() {
   QList<QQuickItem*> placed;
   for (QQuickItem* child : parent->childItems())
     if (of(child)) placed.append(child);
-  std::stable_sort(placed.begin(), placed.end(), [](QQuickItem* a, QQuickItem* b) {
-    return of(a)->key() < of(b)->key();
-  });
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](QQuickItem* a, QQuickItem* b) { return of(a)->key() < of(b)->key(); });
   for (qsizetype i = 1; i < placed.size(); ++i) placed.at(i)->stackAfter(placed.at(i - 1));
 }
 

@@ -2,9 +2,9 @@
 
 #include "features/mail/conversation/data/conversation_state.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 
 namespace lyrette {
 

@@ -51,18 +51,18 @@ ConversationScreenState::ConversationScreenState(QQuickItem* parent)
       _offers(new BlockOffers(this)) {
   _floatingDay->setController(_feed);
   // The floating day answers from the current build's maps.
-  _floatingDay->setAnswers(
-      {.labelOf = [this](qint64 seq) -> std::optional<QString> {
-         const std::optional<int> index = _page.indexOfSeq(seq);
-         if (!index) return std::nullopt;
-         return _dayText(_page.letters().at(*index).timestamp);
-       },
-       .opensDay = [this](qint64 seq) { return _page.opensDayOfSeq(seq); },
-       .headerBelow =
-           [this](qint64 seq) {
-             return _page.headerBelow(seq, _readingRules ? _readingRules->unreadFrom()
-                                                         : std::nullopt);
-           }});
+  _floatingDay->setAnswers({.labelOf = [this](qint64 seq) -> std::optional<QString> {
+                              const std::optional<int> index = _page.indexOfSeq(seq);
+                              if (!index) return std::nullopt;
+                              return _dayText(_page.letters().at(*index).timestamp);
+                            },
+                            .opensDay = [this](qint64 seq) { return _page.opensDayOfSeq(seq); },
+                            .headerBelow =
+                                [this](qint64 seq) {
+                                  return _page.headerBelow(seq, _readingRules
+                                                                    ? _readingRules->unreadFrom()
+                                                                    : std::nullopt);
+                                }});
   _page.onHighlightChanged = [this] {
     _rowCache.clear();
     ++_revision;
@@ -235,7 +235,8 @@ QString ConversationScreenState::_dayText(const QDateTime& time) const {
   const QDate day = time.date();
   auto it = _dayTexts.constFind(day);
   if (it == _dayTexts.constEnd())
-    it = _dayTexts.insert(day, DateFormatter(Clock::system()).dayHeader(time, LocaleScope::catalogOf(this)));
+    it = _dayTexts.insert(
+        day, DateFormatter(Clock::system()).dayHeader(time, LocaleScope::catalogOf(this)));
   return *it;
 }
 
@@ -280,9 +281,8 @@ void ConversationScreenState::_updateJump() {
 void ConversationScreenState::_start() {
   if (_disposed || _started || _sample) return;
   _started = true;
-  _exit = std::make_unique<AppExitListener>([self = QPointer<ConversationScreenState>(this)] {
-    return rememberBeforeExit(self);
-  });
+  _exit = std::make_unique<AppExitListener>(
+      [self = QPointer<ConversationScreenState>(this)] { return rememberBeforeExit(self); });
   if (!_ports.barShowsMail || _ports.barShowsMail()) _claimComposeHere();
   if (auto* marks = ReadMarksScope::maybeScopeControllerOf(this))
     marks->seeConversation(_correspondent.id, SeqRanges{});
@@ -318,15 +318,13 @@ QVariantMap ConversationScreenState::rowOf(const QString& id) const {
   const ThreadItemDecoration decoration =
       _page.decorationOf(*index, _readingRules ? _readingRules->unreadFrom() : std::nullopt);
   const ThreadLetterWiring wiring = _page.wiringOf(*index);
-  const ThreadLetterLook look = threadLetterLookOf(letter, _correspondent.isSelf,
-                                                   wiring.invitesReaction, wiring.awaiting,
-                                                   wiring.canReact);
+  const ThreadLetterLook look = threadLetterLookOf(
+      letter, _correspondent.isSelf, wiring.invitesReaction, wiring.awaiting, wiring.canReact);
   const MediaCore& media = letter.media.core();
   const bool sent = isSentLetter(letter);
   QVariantMap row{
       {QStringLiteral("id"), letter.id},
-      {QStringLiteral("dayLabel"),
-       decoration.dayLabel ? _dayText(letter.timestamp) : QString()},
+      {QStringLiteral("dayLabel"), decoration.dayLabel ? _dayText(letter.timestamp) : QString()},
       {QStringLiteral("unreadDivider"), decoration.unreadDivider},
       {QStringLiteral("gap"), decoration.gap},
       {QStringLiteral("sent"), sent},
@@ -346,10 +344,9 @@ QVariantMap ConversationScreenState::rowOf(const QString& id) const {
       {QStringLiteral("media"), MediaOpening::variantOf(letter.media)},
       {QStringLiteral("time"), _clockFormat->timeOf(letter.timestamp)},
       {QStringLiteral("note"), textOf(letter.note)},
-      {QStringLiteral("noteRemovedText"),
-       letter.noteRemoved && textOf(letter.note).isEmpty()
-           ? removedNoteText(*letter.noteRemoved, texts, sent)
-           : QString()},
+      {QStringLiteral("noteRemovedText"), letter.noteRemoved && textOf(letter.note).isEmpty()
+                                              ? removedNoteText(*letter.noteRemoved, texts, sent)
+                                              : QString()},
       {QStringLiteral("isReply"), letter.replyToShareId.has_value()},
       {QStringLiteral("reaction"), letter.reaction ? enumNameText(*letter.reaction) : QString()},
       {QStringLiteral("reactionLabel"),
@@ -382,12 +379,11 @@ QVariantMap ConversationScreenState::rowOf(const QString& id) const {
   row.insert(QStringLiteral("reactionMessageRemoved"), chip && chip->removed);
   row.insert(QStringLiteral("reactionCut"), !chip || chip->cut);
   // The reaction sheet's field and panel.
-  row.insert(QStringLiteral("savedMessage"), letter.reactionMessage
-                                                 ? QVariant(*letter.reactionMessage)
-                                                 : QVariant());
-  row.insert(QStringLiteral("savedMessageRemoved"),
-             letter.reactionMessageRemoved ? QVariant(int(*letter.reactionMessageRemoved))
-                                           : QVariant());
+  row.insert(QStringLiteral("savedMessage"),
+             letter.reactionMessage ? QVariant(*letter.reactionMessage) : QVariant());
+  row.insert(
+      QStringLiteral("savedMessageRemoved"),
+      letter.reactionMessageRemoved ? QVariant(int(*letter.reactionMessageRemoved)) : QVariant());
   _rowCache.insert(id, row);
   return row;
 }
@@ -397,13 +393,15 @@ ThreadLetterActions ConversationScreenState::_actionsFor(const ConversationItem&
   const QPointer<ConversationScreenState> self(this);
   const QString id = letter.id;
   ThreadLetterActions actions;
-  if (wiring.canReact) actions.react = [self, id] {
+  if (wiring.canReact)
+    actions.react = [self, id] {
       if (self) self->openReactionSheet(id);
     };
   actions.reply = [self, id] {
     if (self) self->replyTo(id);
   };
-  if (wiring.canForward) actions.forward = [self, id] {
+  if (wiring.canForward)
+    actions.forward = [self, id] {
       if (self) self->forward(id);
     };
   actions.openChain = [self, id] {
@@ -421,13 +419,13 @@ ThreadLetterActions ConversationScreenState::_actionsFor(const ConversationItem&
 ContextMenuActionList ConversationScreenState::letterActions(const QString& id) {
   const ConversationItem* letter = _letter(id);
   if (!letter || !_page.inChain(*letter)) return {};
-  return ContextMenuActionList(threadLetterMenu(*letter, _correspondent.isSelf,
-                                                _actionsFor(*letter), LocaleScope::catalogOf(this)));
+  return ContextMenuActionList(threadLetterMenu(
+      *letter, _correspondent.isSelf, _actionsFor(*letter), LocaleScope::catalogOf(this)));
 }
 
 MailActionPorts ConversationScreenState::_mailPorts() {
-  MailActionPorts ports = mailActionPortsOf(this, MailScope::maybeScopeControllerOf(this), nullptr,
-                                            _offers);
+  MailActionPorts ports =
+      mailActionPortsOf(this, MailScope::maybeScopeControllerOf(this), nullptr, _offers);
   // Blocking the person closes this conversation.
   const QPointer<ConversationScreenState> self(this);
   ports.openConversationId = [self]() -> std::optional<QString> {
@@ -522,8 +520,7 @@ void ConversationScreenState::jumpToLatest() {
 }
 
 void ConversationScreenState::retry() {
-  if (_conversation && _conversation->isBuilt())
-    detach(_conversation->loadConversation(), context);
+  if (_conversation && _conversation->isBuilt()) detach(_conversation->loadConversation(), context);
 }
 
 void ConversationScreenState::refreshThen(const QJSValue& resolve, const QJSValue& reject) {
@@ -573,8 +570,7 @@ void ConversationScreenState::fieldSent() {
 }
 
 void ConversationScreenState::takeLink(const QString& link) {
-  if (_composer && _composer->controller())
-    detach(_composer->controller()->setUrl(link), context);
+  if (_composer && _composer->controller()) detach(_composer->controller()->setUrl(link), context);
 }
 
 void ConversationScreenState::back() {

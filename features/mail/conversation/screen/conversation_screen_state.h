@@ -72,8 +72,8 @@ class ConversationScreenState : public QQuickItem {
   Q_PROPERTY(QString username READ username NOTIFY correspondentChanged)
   Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY correspondentChanged)
   Q_PROPERTY(bool isSelf READ isSelf NOTIFY correspondentChanged)
-  Q_PROPERTY(lyrette::ConversationScope* conversation READ conversation WRITE setConversation
-                 NOTIFY scopesChanged)
+  Q_PROPERTY(lyrette::ConversationScope* conversation READ conversation WRITE setConversation NOTIFY
+                 scopesChanged)
   Q_PROPERTY(lyrette::ComposerScope* composer READ composer WRITE setComposer NOTIFY scopesChanged)
   Q_PROPERTY(lyrette::SeenAtRest* seen READ seen WRITE setSeen NOTIFY scopesChanged)
   Q_PROPERTY(lyrette::LetterFeedController* feed READ feed CONSTANT)

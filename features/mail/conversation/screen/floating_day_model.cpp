@@ -7,7 +7,9 @@ FloatingDayModel::FloatingDayModel(QObject* parent) : FloatingDayModel(Clock::sy
 FloatingDayModel::FloatingDayModel(Clock& clock, QObject* parent)
     : QObject(parent), _clock(clock) {}
 
-FloatingDayModel::~FloatingDayModel() { dispose(); }
+FloatingDayModel::~FloatingDayModel() {
+  dispose();
+}
 
 void FloatingDayModel::setChipHeight(double height) {
   if (height == _chipHeight) return;

@@ -4,10 +4,10 @@
 #include "core/widgets/feed/feed_geometry.h"
 #include "core/widgets/feed/letter_feed_controller.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>

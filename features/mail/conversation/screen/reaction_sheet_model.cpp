@@ -42,8 +42,8 @@ QCoro::Task<> ReactionSheetModel::react(std::optional<Reaction> reaction) {
   auto ports = _ports;
   const QString id = _letter->id;
   // Without a message the letter keeps the one it has.
-  const bool saved =
-      reaction ? co_await ports.react(id, *reaction, std::nullopt) : co_await ports.resetReaction(id);
+  const bool saved = reaction ? co_await ports.react(id, *reaction, std::nullopt)
+                              : co_await ports.resetReaction(id);
   if (!saved) ports.errorToast(ports.saveError);
 }
 

@@ -3,11 +3,11 @@
 #include "core/data/models/conversation_item.h"
 #include "core/data/models/reaction.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "features/mail/conversation/screen/thread_letter_actions.h"
 
-#include "features/mail/conversation/screen/letter_facts.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/widgets/moderation/moderation_texts.h"
+#include "features/mail/conversation/screen/letter_facts.h"
 
 namespace lyrette {
 
@@ -24,13 +24,14 @@ QList<ContextMenuAction> threadLetterMenu(const ConversationItem& letter, bool s
                                           const AppLocalizations& texts) {
   QList<ContextMenuAction> entries;
   if (actions.react) {
-    entries.append(entry("conversationReact", texts.conversationReact(), "add_reaction",
-                         actions.react));
+    entries.append(
+        entry("conversationReact", texts.conversationReact(), "add_reaction", actions.react));
   }
   entries.append(
       entry("cardActionReplyWithTrack", texts.cardActionReplyWithTrack(), "reply", actions.reply));
   if (actions.forward) {
-    entries.append(entry("cardActionForward", texts.cardActionForward(), "forward", actions.forward));
+    entries.append(
+        entry("cardActionForward", texts.cardActionForward(), "forward", actions.forward));
   }
   if (letter.replyToShareId) {
     entries.append(

@@ -16,7 +16,7 @@ class AppLocalizations;
 
 // The actions a thread letter offers; an absent one is not offered.
 struct ThreadLetterActions {
-  std::function<void()> react;    // received letters outside the self thread
+  std::function<void()> react;  // received letters outside the self thread
   std::function<void()> reply;
   std::function<void()> forward;  // received letters, or any in the self thread
   std::function<void()> openChain;

@@ -22,7 +22,12 @@ Item {
 
     width: Math.min(240, (capsule.inChain ? chainRow.implicitWidth + 24 : identityRow.implicitWidth + 16))
     height: Math.max(identityRow.implicitHeight + 8, chainRow.implicitHeight + 16)
-    Behavior on width { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic } }
+    Behavior on width  {
+        NumberAnimation {
+            duration: Motion.reduced ? 0 : 200
+            easing.type: Easing.OutCubic
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -38,7 +43,12 @@ Item {
         anchors.fill: parent
         opacity: capsule.inChain ? 0 : 1
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: Motion.reduced ? 0 : 200
+                easing.type: Easing.OutCubic
+            }
+        }
         // The self capsule has no menu.
         enabled: !capsule.isSelf && !capsule.inChain
         focusable: true
@@ -48,7 +58,8 @@ Item {
 
         Row {
             id: identityRow
-            x: 8; y: 4
+            x: 8
+            y: 4
             spacing: 8
             UserAvatar {
                 id: avatar
@@ -91,21 +102,35 @@ Item {
         radius: height / 2
         opacity: capsule.inChain ? 1 : 0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.InCubic } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: Motion.reduced ? 0 : 200
+                easing.type: Easing.InCubic
+            }
+        }
         action: capsule.inChain ? capsule.onExitChain : null
         accessibleName: LocaleScope.texts.conversationChain
         Row {
             id: chainRow
-            x: 12; y: 8
+            x: 12
+            y: 8
             spacing: 8
-            IconGlyph { name: "link"; size: 16; color: AppThemeContext.colors.onSurfaceVariant }
+            IconGlyph {
+                name: "link"
+                size: 16
+                color: AppThemeContext.colors.onSurfaceVariant
+            }
             Text {
                 text: LocaleScope.texts.conversationChain
                 textFormat: Text.PlainText
                 color: AppThemeContext.colors.onSurface
                 font: AppThemeContext.textTheme.labelLarge.font
             }
-            IconGlyph { name: "close"; size: 16; color: AppThemeContext.colors.onSurfaceVariant }
+            IconGlyph {
+                name: "close"
+                size: 16
+                color: AppThemeContext.colors.onSurfaceVariant
+            }
         }
     }
 }

@@ -38,8 +38,10 @@ FocusScope {
     // The empty block is made when it first shows and then kept.
     readonly property bool emptyShown: uiState.block === "empty"
     property bool emptyMade: false
-    onEmptyShownChanged: if (screen.emptyShown) screen.emptyMade = true
-    Component.onCompleted: if (screen.emptyShown) screen.emptyMade = true
+    onEmptyShownChanged: if (screen.emptyShown)
+        screen.emptyMade = true
+    Component.onCompleted: if (screen.emptyShown)
+        screen.emptyMade = true
 
     function focusField() {
         const field = fieldLoader.item;
@@ -70,9 +72,9 @@ FocusScope {
         fieldHeight: fieldLoader.item ? fieldLoader.fieldHeight : 0
         onFocusFieldRequested: screen.focusField()
         onReactionSheetRequested: id => uiState.SheetStack.showAppSheet(reactionSheet, {
-                "screenState": uiState,
-                "letterId": id
-            })
+                    "screenState": uiState,
+                    "letterId": id
+                })
     }
 
     Component {

@@ -30,7 +30,12 @@ Item {
         border.color: AppThemeContext.colors.outlineVariant
         border.width: 1
         opacity: area.shown ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic } }
+        Behavior on opacity  {
+            NumberAnimation {
+                duration: Motion.reduced ? 0 : 200
+                easing.type: Easing.OutCubic
+            }
+        }
 
         SectionLabel {
             id: text

@@ -18,7 +18,12 @@ Item {
     height: button.implicitHeight
     opacity: jump.shown ? 1 : 0
     visible: opacity > 0
-    Behavior on opacity { NumberAnimation { duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic } }
+    Behavior on opacity  {
+        NumberAnimation {
+            duration: Motion.reduced ? 0 : 200
+            easing.type: Easing.OutCubic
+        }
+    }
     Accessible.role: Accessible.Button
     Accessible.name: LocaleScope.texts.conversationJumpToLatest
 

@@ -40,18 +40,25 @@ FocusScope {
     property var onExitChain: null
 
     readonly property color bubbleColor: {
-        const raised = AppThemeContext.colors.surfaceContainerHigh
-        const primary = AppThemeContext.colors.primary
-        let c = letter.tinted ? Qt.tint(raised, Qt.rgba(primary.r, primary.g, primary.b, 0.08)) : raised
-        return letter.highlighted ? Qt.tint(c, Qt.rgba(primary.r, primary.g, primary.b, 0.16)) : c
+        const raised = AppThemeContext.colors.surfaceContainerHigh;
+        const primary = AppThemeContext.colors.primary;
+        let c = letter.tinted ? Qt.tint(raised, Qt.rgba(primary.r, primary.g, primary.b, 0.08)) : raised;
+        return letter.highlighted ? Qt.tint(c, Qt.rgba(primary.r, primary.g, primary.b, 0.16)) : c;
     }
     // While the view is handed another letter nothing animates and no menu stays open.
     property bool recycling: false
-    onRecyclingChanged: if (letter.recycling) region.close()
+    onRecyclingChanged: if (letter.recycling)
+        region.close()
 
     implicitHeight: column.implicitHeight
     opacity: letter.dimmed ? 0.15 : 1
-    Behavior on opacity { enabled: !letter.recycling; NumberAnimation { duration: Motion.reduced ? 0 : 300; easing.type: Easing.OutCubic } }
+    Behavior on opacity  {
+        enabled: !letter.recycling
+        NumberAnimation {
+            duration: Motion.reduced ? 0 : 300
+            easing.type: Easing.OutCubic
+        }
+    }
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
     Accessible.name: letter.spokenName
@@ -59,14 +66,18 @@ FocusScope {
 
     // The letter itself holds the focus, above its region: it hands the menu keys down.
     Keys.onPressed: event => {
-        const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
-        if (menuKey && !event.isAutoRepeat && region.enabled) { region.open(); event.accepted = true }
+        const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+        if (menuKey && !event.isAutoRepeat && region.enabled) {
+            region.open();
+            event.accepted = true;
+        }
     }
 
     // A dimmed letter only leads out of the chain.
     TapHandler {
         enabled: letter.dimmed
-        onTapped: if (typeof letter.onExitChain === "function") letter.onExitChain()
+        onTapped: if (typeof letter.onExitChain === "function")
+            letter.onExitChain()
     }
 
     ContextActionsRegion {
@@ -81,233 +92,269 @@ FocusScope {
         label: letter.Accessible.name
         actions: letter.actions
 
-    Column {
-        id: column
-        width: region.width
-        spacing: 0
+        Column {
+            id: column
+            width: region.width
+            spacing: 0
 
-        TappableArea {
-            id: bubble
-            objectName: "bubble"
-            width: Math.min(column.width, content.implicitWidth + 24)
-            height: content.implicitHeight + 24
-            x: letter.sent ? column.width - width : 0
-            radius: 24
-            action: letter.dimmed ? null : letter.onReact
-            // Named by its letter: every bubble reacts.
-            accessibleName: LocaleScope.texts.conversationReact + ": " + letter.mediaName
-            Rectangle {
-                width: bubble.width
-                height: bubble.height
+            TappableArea {
+                id: bubble
+                objectName: "bubble"
+                width: Math.min(column.width, content.implicitWidth + 24)
+                height: content.implicitHeight + 24
+                x: letter.sent ? column.width - width : 0
                 radius: 24
-                color: letter.bubbleColor
-                Behavior on color { enabled: !letter.recycling; ColorAnimation { duration: Motion.reduced ? 0 : 300 } }
-                Column {
-                    id: content
-                    x: 12; y: 12
-                    width: Math.min(column.width - 24, 456)
-                    spacing: 12
+                action: letter.dimmed ? null : letter.onReact
+                // Named by its letter: every bubble reacts.
+                accessibleName: LocaleScope.texts.conversationReact + ": " + letter.mediaName
+                Rectangle {
+                    width: bubble.width
+                    height: bubble.height
+                    radius: 24
+                    color: letter.bubbleColor
+                    Behavior on color  {
+                        enabled: !letter.recycling
+                        ColorAnimation {
+                            duration: Motion.reduced ? 0 : 300
+                        }
+                    }
+                    Column {
+                        id: content
+                        x: 12
+                        y: 12
+                        width: Math.min(column.width - 24, 456)
+                        spacing: 12
 
-                    TappableArea {
-                        objectName: "replyQuote"
-                        visible: letter.isReply
-                        width: content.width
-                        height: visible ? quote.implicitHeight : 0
-                        radius: 12
-                        action: letter.onOpenChain
-                        accessibleName: LocaleScope.texts.conversationInReplyTo
-                        NoteQuote {
-                            id: quote
+                        TappableArea {
+                            objectName: "replyQuote"
+                            visible: letter.isReply
                             width: content.width
-                            Row {
-                                width: parent.width
-                                spacing: replyArt.visible ? 8 : 0
-                                AlbumArt {
-                                    id: replyArt
-                                    objectName: "replyArt"
-                                    visible: letter.replyArtworkUrl.length > 0
-                                    width: visible ? implicitWidth : 0
-                                    artworkUrl: letter.replyArtworkUrl
-                                    size: 0
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                                Column {
-                                    objectName: "replyLines"
-                                    width: parent.width - replyArt.width - parent.spacing
-                                    spacing: 2
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    Text {
-                                        width: parent.width
-                                        text: LocaleScope.texts.conversationInReplyTo
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font: AppThemeContext.textTheme.bodyMedium.font
-                                        color: AppThemeContext.textTheme.bodyMedium.color
+                            height: visible ? quote.implicitHeight : 0
+                            radius: 12
+                            action: letter.onOpenChain
+                            accessibleName: LocaleScope.texts.conversationInReplyTo
+                            NoteQuote {
+                                id: quote
+                                width: content.width
+                                Row {
+                                    width: parent.width
+                                    spacing: replyArt.visible ? 8 : 0
+                                    AlbumArt {
+                                        id: replyArt
+                                        objectName: "replyArt"
+                                        visible: letter.replyArtworkUrl.length > 0
+                                        width: visible ? implicitWidth : 0
+                                        artworkUrl: letter.replyArtworkUrl
+                                        size: 0
+                                        anchors.verticalCenter: parent.verticalCenter
                                     }
-                                    Text {
-                                        objectName: "replyName"
-                                        visible: letter.replyName.length > 0
-                                        width: parent.width
-                                        text: letter.replyName
-                                        textFormat: Text.PlainText
-                                        maximumLineCount: 1
-                                        elide: Text.ElideRight
-                                        font: AppThemeContext.textTheme.bodyMedium.font
-                                        color: AppThemeContext.textTheme.bodyMedium.color
+                                    Column {
+                                        objectName: "replyLines"
+                                        width: parent.width - replyArt.width - parent.spacing
+                                        spacing: 2
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Text {
+                                            width: parent.width
+                                            text: LocaleScope.texts.conversationInReplyTo
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: AppThemeContext.textTheme.bodyMedium.font
+                                            color: AppThemeContext.textTheme.bodyMedium.color
+                                        }
+                                        Text {
+                                            objectName: "replyName"
+                                            visible: letter.replyName.length > 0
+                                            width: parent.width
+                                            text: letter.replyName
+                                            textFormat: Text.PlainText
+                                            maximumLineCount: 1
+                                            elide: Text.ElideRight
+                                            font: AppThemeContext.textTheme.bodyMedium.font
+                                            color: AppThemeContext.textTheme.bodyMedium.color
+                                        }
                                     }
                                 }
                             }
                         }
+                        Row {
+                            spacing: 12
+                            width: content.width
+                            AlbumArt {
+                                id: art
+                                artworkUrl: letter.artworkUrl
+                                sleeved: letter.pending
+                                size: 3
+                            }
+                            Column {
+                                width: content.width - art.width - 12
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    text: (letter.vibe.length > 0 ? letter.vibe + " · " : "") + letter.time
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: AppThemeContext.textMuted.bodySmall.color
+                                    font: AppThemeContext.textMuted.bodySmall.font
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: letter.mediaName
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    color: AppThemeContext.colors.onSurface
+                                    font: AppThemeContext.textTheme.titleMedium.font
+                                }
+                                Text {
+                                    width: parent.width
+                                    text: letter.artistName
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: AppThemeContext.textMuted.bodyMedium.color
+                                    font: AppThemeContext.textMuted.bodyMedium.font
+                                }
+                            }
+                        }
+                        NoteQuote {
+                            visible: letter.note.length > 0 || letter.noteRemovedText.length > 0
+                            width: content.width
+                            faint: letter.note.length === 0
+                            text: letter.note.length > 0 ? letter.note : letter.noteRemovedText
+                        }
                     }
-                    Row {
-                        spacing: 12
-                        width: content.width
-                        AlbumArt { id: art; artworkUrl: letter.artworkUrl; sleeved: letter.pending; size: 3 }
-                        Column {
-                            width: content.width - art.width - 12
-                            spacing: 2
-                            Text {
-                                width: parent.width
-                                text: (letter.vibe.length > 0 ? letter.vibe + " · " : "") + letter.time
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: AppThemeContext.textMuted.bodySmall.color
-                                font: AppThemeContext.textMuted.bodySmall.font
+                }
+            }
+
+            // The reaction row overlaps the bubble's lower edge on the opposite side.
+            Item {
+                width: column.width
+                height: chip.visible || ghost.visible ? Math.max(chip.height, ghost.height) - 10 : 0
+                TappableArea {
+                    id: chip
+                    objectName: "reactionChip"
+                    visible: letter.reaction.length > 0
+                    y: -10
+                    x: letter.sent ? 0 : column.width - width
+                    width: Math.min(340, chipRow.implicitWidth + (chipText.hasMessage ? 24 : 16))
+                    height: chipRow.implicitHeight + (chipText.hasMessage ? 16 : 8)
+                    radius: chipText.hasMessage ? 20 : height / 2
+                    action: letter.onReact
+                    accessibleName: letter.reactionLabel
+                    Accessible.description: letter.mediaName
+                    Rectangle {
+                        width: chip.width
+                        height: chip.height
+                        radius: chip.radius
+                        color: letter.sent ? AppThemeContext.colors.surfaceContainerHigh : letter.bubbleColor
+                        border.color: AppThemeContext.colors.outlineVariant
+                        border.width: 1
+                        scale: pop.value
+                        Row {
+                            id: chipRow
+                            x: chipText.hasMessage ? 12 : 8
+                            y: chipText.hasMessage ? 8 : 4
+                            spacing: 6
+                            ReactionIcon {
+                                y: 2
+                                width: 12
+                                height: 12
+                                size: 12
+                                reaction: letter.reaction
+                                color: letter.sent ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
                             }
                             Text {
-                                width: parent.width
-                                text: letter.mediaName
+                                id: chipText
+                                readonly property bool hasMessage: letter.reactionMessage.length > 0
+                                width: Math.min(implicitWidth, 300)
+                                text: letter.reactionLabel.toUpperCase() + (hasMessage ? " · " + letter.reactionMessage : "")
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                maximumLineCount: 2
+                                maximumLineCount: letter.reactionCut ? 6 : 1000
                                 elide: Text.ElideRight
-                                color: AppThemeContext.colors.onSurface
-                                font: AppThemeContext.textTheme.titleMedium.font
-                            }
-                            Text {
-                                width: parent.width
-                                text: letter.artistName
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: AppThemeContext.textMuted.bodyMedium.color
-                                font: AppThemeContext.textMuted.bodyMedium.font
+                                color: letter.sent ? AppThemeContext.colors.onSurface : AppThemeContext.textMuted.labelMedium.color
+                                font: AppThemeContext.textMuted.labelMedium.font
                             }
                         }
                     }
-                    NoteQuote {
-                        visible: letter.note.length > 0 || letter.noteRemovedText.length > 0
-                        width: content.width
-                        faint: letter.note.length === 0
-                        text: letter.note.length > 0 ? letter.note : letter.noteRemovedText
-                    }
                 }
-            }
-        }
-
-        // The reaction row overlaps the bubble's lower edge on the opposite side.
-        Item {
-            width: column.width
-            height: chip.visible || ghost.visible ? Math.max(chip.height, ghost.height) - 10 : 0
-            TappableArea {
-                id: chip
-                objectName: "reactionChip"
-                visible: letter.reaction.length > 0
-                y: -10
-                x: letter.sent ? 0 : column.width - width
-                width: Math.min(340, chipRow.implicitWidth + (chipText.hasMessage ? 24 : 16))
-                height: chipRow.implicitHeight + (chipText.hasMessage ? 16 : 8)
-                radius: chipText.hasMessage ? 20 : height / 2
-                action: letter.onReact
-                accessibleName: letter.reactionLabel
-                Accessible.description: letter.mediaName
-                Rectangle {
-                    width: chip.width; height: chip.height; radius: chip.radius
-                    color: letter.sent ? AppThemeContext.colors.surfaceContainerHigh : letter.bubbleColor
-                    border.color: AppThemeContext.colors.outlineVariant
-                    border.width: 1
-                    scale: pop.value
-                    Row {
-                        id: chipRow
-                        x: chipText.hasMessage ? 12 : 8
-                        y: chipText.hasMessage ? 8 : 4
-                        spacing: 6
-                        ReactionIcon {
-                            y: 2
-                            width: 12; height: 12; size: 12
-                            reaction: letter.reaction
-                            color: letter.sent ? AppThemeContext.colors.primary : AppThemeContext.colors.onSurfaceVariant
-                        }
-                        Text {
-                            id: chipText
-                            readonly property bool hasMessage: letter.reactionMessage.length > 0
-                            width: Math.min(implicitWidth, 300)
-                            text: letter.reactionLabel.toUpperCase() + (hasMessage ? " · " + letter.reactionMessage : "")
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            maximumLineCount: letter.reactionCut ? 6 : 1000
-                            elide: Text.ElideRight
-                            color: letter.sent ? AppThemeContext.colors.onSurface : AppThemeContext.textMuted.labelMedium.color
-                            font: AppThemeContext.textMuted.labelMedium.font
+                TappableArea {
+                    id: ghost
+                    objectName: "ghostReaction"
+                    visible: letter.ghostReaction && letter.reaction.length === 0
+                    y: -10
+                    x: letter.sent ? 0 : column.width - width
+                    width: ghostRow.implicitWidth + 16
+                    height: ghostRow.implicitHeight + 8
+                    radius: height / 2
+                    action: letter.onReact
+                    accessibleName: LocaleScope.texts.conversationReactPrompt
+                    Accessible.description: letter.mediaName
+                    Rectangle {
+                        width: ghost.width
+                        height: ghost.height
+                        radius: height / 2
+                        color: AppThemeContext.colors.surfaceContainerHigh
+                        border.color: AppThemeContext.colors.outlineVariant
+                        border.width: 1
+                        Row {
+                            id: ghostRow
+                            x: 8
+                            y: 4
+                            spacing: 6
+                            IconGlyph {
+                                name: "add_reaction"
+                                size: 12
+                                color: AppThemeContext.colors.onSurfaceVariant
+                            }
+                            // The chip's own name says it: no heading of its own.
+                            SectionLabel {
+                                label: LocaleScope.texts.conversationReactPrompt
+                                Accessible.ignored: true
+                            }
                         }
                     }
                 }
             }
-            TappableArea {
-                id: ghost
-                objectName: "ghostReaction"
-                visible: letter.ghostReaction && letter.reaction.length === 0
-                y: -10
-                x: letter.sent ? 0 : column.width - width
-                width: ghostRow.implicitWidth + 16
-                height: ghostRow.implicitHeight + 8
-                radius: height / 2
-                action: letter.onReact
-                accessibleName: LocaleScope.texts.conversationReactPrompt
-                Accessible.description: letter.mediaName
-                Rectangle {
-                    width: ghost.width; height: ghost.height; radius: height / 2
-                    color: AppThemeContext.colors.surfaceContainerHigh
-                    border.color: AppThemeContext.colors.outlineVariant
-                    border.width: 1
-                    Row {
-                        id: ghostRow
-                        x: 8; y: 4
-                        spacing: 6
-                        IconGlyph { name: "add_reaction"; size: 12; color: AppThemeContext.colors.onSurfaceVariant }
-                        // The chip's own name says it: no heading of its own.
-                        SectionLabel { label: LocaleScope.texts.conversationReactPrompt; Accessible.ignored: true }
-                    }
+
+            Row {
+                visible: letter.awaiting
+                topPadding: 6
+                spacing: 6
+                x: letter.sent ? column.width - width : 0
+                IconGlyph {
+                    name: "schedule"
+                    size: 12
+                    color: AppThemeContext.colors.onSurfaceVariant
+                }
+                Text {
+                    text: LocaleScope.texts.conversationAwaiting
+                    textFormat: Text.PlainText
+                    color: AppThemeContext.textMuted.bodySmall.color
+                    font: AppThemeContext.textMuted.bodySmall.font
                 }
             }
         }
-
-        Row {
-            visible: letter.awaiting
-            topPadding: 6
-            spacing: 6
-            x: letter.sent ? column.width - width : 0
-            IconGlyph { name: "schedule"; size: 12; color: AppThemeContext.colors.onSurfaceVariant }
-            Text {
-                text: LocaleScope.texts.conversationAwaiting
-                textFormat: Text.PlainText
-                color: AppThemeContext.textMuted.bodySmall.color
-                font: AppThemeContext.textMuted.bodySmall.font
-            }
-        }
-    }
     }
 
     // The chip pops when the reaction changes to another one.
     property string _lastReaction: letter.reaction
     onReactionChanged: {
-        if (letter.reaction.length > 0 && letter.reaction !== letter._lastReaction && !letter.recycling) popAnimation.restart()
-        letter._lastReaction = letter.reaction
+        if (letter.reaction.length > 0 && letter.reaction !== letter._lastReaction && !letter.recycling)
+            popAnimation.restart();
+        letter._lastReaction = letter.reaction;
     }
-    QtObject { id: pop; property real value: 1 }
+    QtObject {
+        id: pop
+        property real value: 1
+    }
     NumberAnimation {
         id: popAnimation
-        target: pop; property: "value"
-        from: 0.7; to: 1; duration: Motion.reduced ? 0 : 200
+        target: pop
+        property: "value"
+        from: 0.7
+        to: 1
+        duration: Motion.reduced ? 0 : 200
         easing.type: Easing.OutBack
     }
 }

@@ -1,3 +1,3 @@
-#include "halcy/top/top.h"
-#include "halcy/top/inside.h"
 #include "halcy/tests/helper.h"
+#include "halcy/top/inside.h"
+#include "halcy/top/top.h"

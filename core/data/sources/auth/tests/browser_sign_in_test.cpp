@@ -198,7 +198,8 @@ TEST(LoopbackResponderTest, IdleConnectionsAreCappedAndTheCallbackStillGetsThrou
   ManualClock clock;
   QStringList paths;
   LoopbackResponder responder(
-      [&](const LoopbackResponder::Request& request, std::shared_ptr<LoopbackResponder::Reply> reply) {
+      [&](const LoopbackResponder::Request& request,
+          std::shared_ptr<LoopbackResponder::Reply> reply) {
         paths << request.path;
         reply->notFound();
       },

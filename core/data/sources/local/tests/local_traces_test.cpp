@@ -142,12 +142,12 @@ TEST_F(LocalTracesTest, AClaimUnderWayFinishesAfterItsTracesHaveGone) {
   gate.setSingleShot(true);
   gate.start(std::chrono::hours(1));
   bool waiting = false;
-  auto owned = std::make_shared<LocalTraces>(
-      cache, drafts, preferences, LocalTraces::featureTraceKeys(),
-      std::vector<LocalTraces::Forgetter>{[&]() -> QCoro::Task<> {
-        waiting = true;
-        co_await gate;
-      }});
+  auto owned =
+      std::make_shared<LocalTraces>(cache, drafts, preferences, LocalTraces::featureTraceKeys(),
+                                    std::vector<LocalTraces::Forgetter>{[&]() -> QCoro::Task<> {
+                                      waiting = true;
+                                      co_await gate;
+                                    }});
   auto claiming = owned->claim("bob");
   ASSERT_TRUE(waitUntil([&] { return waiting; }));
   owned.reset();

@@ -124,8 +124,9 @@ std::variant<NotificationPreferencesPatch, QString> _notificationsPatch(const Js
 
 MockRouteResponse introspect(MockWorld& world, const MockRouteRequest&) {
   if (world.deleted()) {
-    return _refusal(401, ApiErrorCode::userNotRegistered,
-                   QStringLiteral("User is authenticated but not registered in this application."));
+    return _refusal(
+        401, ApiErrorCode::userNotRegistered,
+        QStringLiteral("User is authenticated but not registered in this application."));
   }
   return _ok(_introspection(world));
 }
@@ -185,7 +186,8 @@ MockRouteResponse updateProfile(MockWorld& world, const MockRouteRequest& reques
       return _invalid(QStringLiteral("username must be 4-12 characters of [a-z0-9._]"));
     }
     if (world.isUsernameTaken(*username)) {
-      return _refusal(409, ApiErrorCode::usernameTaken, QStringLiteral("Username is already taken"));
+      return _refusal(409, ApiErrorCode::usernameTaken,
+                      QStringLiteral("Username is already taken"));
     }
   }
   if (name && ProfileRules::checkName(*name)) {
@@ -215,7 +217,8 @@ MockRouteResponse updateProfile(MockWorld& world, const MockRouteRequest& reques
 MockRouteResponse avatarUploadUrl(MockWorld& world, const MockRouteRequest& request) {
   const std::optional<QString> contentType = request.field<QString>("contentType");
   if (!contentType || !mockAvatarContentTypes().contains(*contentType)) {
-    return _invalid(QStringLiteral("contentType must be one of ") + joined(mockAvatarContentTypes()));
+    return _invalid(QStringLiteral("contentType must be one of ") +
+                    joined(mockAvatarContentTypes()));
   }
   return _ok(_avatarSlot(world, *contentType));
 }
@@ -265,12 +268,12 @@ MockRouteResponse lastfmAuthComplete(MockWorld& world, const MockRouteRequest&) 
       return _ok(world.lastfmConnection().toJson());
     case MockLastfmCompletion::pending:
       return _refusal(409, ApiErrorCode::lastfmAuthPending,
-                     QStringLiteral("The user has not approved access on Last.fm yet"));
+                      QStringLiteral("The user has not approved access on Last.fm yet"));
     case MockLastfmCompletion::notStarted:
       break;
   }
   return _refusal(409, ApiErrorCode::lastfmAuthNotStarted,
-                 QStringLiteral("No pending Last.fm authorization"));
+                  QStringLiteral("No pending Last.fm authorization"));
 }
 
 MockRouteResponse lastfmConnection(MockWorld& world, const MockRouteRequest&) {
@@ -281,7 +284,7 @@ MockRouteResponse lastfmRecentTracks(MockWorld& world, const MockRouteRequest& r
   const auto tracks = world.recentTracks();
   if (!tracks) {
     return _refusal(409, ApiErrorCode::lastfmNotConnected,
-                   QStringLiteral("Last.fm account is not connected"));
+                    QStringLiteral("Last.fm account is not connected"));
   }
   Json::array_t items;
   for (const LastfmRecentTrack& track : *tracks) items.push_back(track.toJson());
@@ -346,7 +349,7 @@ MockRouteResponse acceptInvite(MockWorld& world, const MockRouteRequest& request
   if (world.isGoneInvite(token)) return _notFound(QStringLiteral("Invite link not found"));
   if (world.isSpentInvite(token)) {
     return _refusal(409, ApiErrorCode::inviteLimitReached,
-                   QStringLiteral("Invite link has reached its limit"));
+                    QStringLiteral("Invite link has reached its limit"));
   }
   const auto accepted = world.acceptInvite(token);
   if (!accepted) return _notFound(QStringLiteral("Invite link not found"));

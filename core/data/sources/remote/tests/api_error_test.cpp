@@ -95,19 +95,20 @@ TEST_F(ApiErrorTest, TryParseGivesNoneForAnythingButAProblem) {
       "<html>Bad gateway</html>",
       "",
       R"([{"code": "NOT_FOUND", "status": 404}])",
-      R"({"type": "about:blank", "code": "NOT_FOUND", "detail": "x"})",        // no status
-      R"({"type": "about:blank", "status": 404, "detail": "x"})",             // no code
+      R"({"type": "about:blank", "code": "NOT_FOUND", "detail": "x"})",  // no status
+      R"({"type": "about:blank", "status": 404, "detail": "x"})",        // no code
       R"({"type": "about:blank", "status": "404", "code": "NOT_FOUND", "detail": "x"})",
-      R"({"status": 404, "code": "NOT_FOUND", "detail": "x"})",               // no type
+      R"({"status": 404, "code": "NOT_FOUND", "detail": "x"})",  // no type
       R"({"type": "about:blank", "status": 404, "code": "NOT_FOUND", "detail": "x", "rule": 3})",
-      R"({"type": "about:blank", "status": 404, "code": "NOT_FOUND")",        // cut short
+      R"({"type": "about:blank", "status": 404, "code": "NOT_FOUND")",  // cut short
   };
   for (const char* body : bodies) {
     EXPECT_FALSE(ApiError::tryParse(QString::fromUtf8(body)).has_value()) << body;
   }
   // A body decoded with replacement characters still reads.
-  const auto decoded = ApiError::tryParse(QString::fromUtf8(
-      "{\"type\": \"t\", \"status\": 429, \"code\": \"RATE_LIMIT_EXCEEDED\", \"detail\": \"\xff\"}"));
+  const auto decoded =
+      ApiError::tryParse(QString::fromUtf8("{\"type\": \"t\", \"status\": 429, \"code\": "
+                                           "\"RATE_LIMIT_EXCEEDED\", \"detail\": \"\xff\"}"));
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(decoded->detail(), QString(QChar::ReplacementCharacter));
   // Every error answer passes here: a detail nested 100,000 deep before the code is none.
@@ -150,8 +151,9 @@ TEST_F(ApiErrorTest, RuleAndUntilAreOptionalAndLenient) {
   const auto none = read(R"(, "rule": "Spam", "until": "next tuesday")");
   EXPECT_FALSE(none.rule().has_value());
   EXPECT_FALSE(none.until().has_value());
-  EXPECT_EQ(none.toJson().dump(),
-            R"({"type":"about:blank","status":403,"code":"ACCOUNT_SUSPENDED","detail":"suspended"})");
+  EXPECT_EQ(
+      none.toJson().dump(),
+      R"({"type":"about:blank","status":403,"code":"ACCOUNT_SUSPENDED","detail":"suspended"})");
   EXPECT_EQ(read(R"(, "rule": null, "until": null)"), none);
 
   const struct {
@@ -170,7 +172,8 @@ TEST_F(ApiErrorTest, RuleAndUntilAreOptionalAndLenient) {
     ASSERT_TRUE(error.until().has_value()) << d.until;
     EXPECT_EQ(error.until()->toUTC(), d.utc) << d.until;
   }
-  for (const char* bad : {"2026-13-01T00:00:00Z", "2026-02-30", "2026-07-01T25:00:00Z", "", "12:00"}) {
+  for (const char* bad :
+       {"2026-13-01T00:00:00Z", "2026-02-30", "2026-07-01T25:00:00Z", "", "12:00"}) {
     EXPECT_FALSE(read((std::string(R"(, "until": ")") + bad + "\"").c_str()).until().has_value())
         << bad;
   }

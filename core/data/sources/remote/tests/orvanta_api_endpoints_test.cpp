@@ -38,7 +38,9 @@ QList<T> watch(QCoro::AsyncGenerator<T> stream) {
   return run(collect(std::move(stream)));
 }
 
-QByteArray dump(const Json& json) { return QByteArray::fromStdString(json.dump()); }
+QByteArray dump(const Json& json) {
+  return QByteArray::fromStdString(json.dump());
+}
 
 QByteArray page(const QList<Json>& items) {
   Json array = Json::array();
@@ -46,7 +48,9 @@ QByteArray page(const QList<Json>& items) {
   return dump(Json{{"items", array}});
 }
 
-QDateTime at(int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::UTC); }
+QDateTime at(int day, int hour) {
+  return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::UTC);
+}
 
 // Sample records whose JSON forms are the recorded answers.
 Track track(const QString& id, MediaStatus status = MediaStatus::ready) {
@@ -59,7 +63,9 @@ Track track(const QString& id, MediaStatus status = MediaStatus::ready) {
   return t;
 }
 
-Platform platform() { return {"SPOTIFY", "Spotify", "https://cdn.example/spotify.png", 1}; }
+Platform platform() {
+  return {"SPOTIFY", "Spotify", "https://cdn.example/spotify.png", 1};
+}
 
 LibraryShare share() {
   LibraryShare s;
@@ -95,7 +101,9 @@ ConversationItem conversationItem() {
   return item;
 }
 
-BlockedUser blocked() { return {"u9", "troll", "Troll", std::nullopt, at(4, 12).toLocalTime()}; }
+BlockedUser blocked() {
+  return {"u9", "troll", "Troll", std::nullopt, at(4, 12).toLocalTime()};
+}
 
 PendingInvite invite() {
   PendingInvite i;
@@ -117,7 +125,9 @@ UserProfile profile() {
   return p;
 }
 
-LastfmConnection lastfm() { return {true, QString("annfm"), at(6, 2).toLocalTime()}; }
+LastfmConnection lastfm() {
+  return {true, QString("annfm"), at(6, 2).toLocalTime()};
+}
 
 // The real API and transfer chains over a loopback server that answers a request only when
 // its method, target and body are the ones a route expects.
@@ -135,12 +145,15 @@ class EndpointsTest : public ::testing::Test {
       const auto& request = exchange->request();
       const QByteArray key = request.method + ' ' + request.target;
       if (!routes.contains(key)) {
-        exchange->respond(404, R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"no route"})");
+        exchange->respond(
+            404, R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"no route"})");
         return;
       }
       const Route route = routes.value(key);
       if (request.body != route.body) {
-        exchange->respond(422, R"({"type":"about:blank","status":422,"code":"VALIDATION_ERROR","detail":"body"})");
+        exchange->respond(
+            422,
+            R"({"type":"about:blank","status":422,"code":"VALIDATION_ERROR","detail":"body"})");
         return;
       }
       exchange->respond(route.status, route.answer, {{"Content-Type", "application/json"}});
@@ -160,7 +173,8 @@ class EndpointsTest : public ::testing::Test {
 
   QList<QByteArray> targetsSince(qsizetype from) const {
     QList<QByteArray> seen;
-    for (const auto& request : server.requests().mid(from)) seen << request.method + ' ' + request.target;
+    for (const auto& request : server.requests().mid(from))
+      seen << request.method + ' ' + request.target;
     return seen;
   }
 
@@ -198,8 +212,8 @@ TEST_F(EndpointsTest, EveryEndpointSendsItsRequestAndReadsItsAnswer) {
   played.trackName = "Holocene";
   played.artistName = "Bon Iver";
   played.url = "https://www.last.fm/music/Bon+Iver/_/Holocene";
-  const ModerationReport report{"r1", {ReportTargetKind::user, "u2"}, ReportReason::spam,
-                                at(7, 7).toLocalTime()};
+  const ModerationReport report{
+      "r1", {ReportTargetKind::user, "u2"}, ReportReason::spam, at(7, 7).toLocalTime()};
   LibrarySearchFilters filters{.q = QString("a b&c"),
                                .from = {"u1", "u2"},
                                .artist = {"AC/DC"},
@@ -219,9 +233,17 @@ TEST_F(EndpointsTest, EveryEndpointSendsItsRequestAndReadsItsAnswer) {
     QString info = {};  // the info line written on success
   };
   const QList<Case> cases{
-      {"watchPlatforms", "GET", "/api/platforms/v1", {}, page({platform().toJson()}),
+      {"watchPlatforms",
+       "GET",
+       "/api/platforms/v1",
+       {},
+       page({platform().toJson()}),
        [&] { EXPECT_EQ(watch(api.watchPlatforms()), QList<QList<Platform>>{{platform()}}); }},
-      {"getMedia", "GET", "/api/media/v1/m%201%2Fx", {}, dump(Media(track("t1")).toJson()),
+      {"getMedia",
+       "GET",
+       "/api/media/v1/m%201%2Fx",
+       {},
+       dump(Media(track("t1")).toJson()),
        [&] { EXPECT_EQ(run(api.getMedia("m 1/x")), Media(track("t1"))); }},
       {"resolveMediaUrl", "POST", "/api/media/v1/resolve",
        R"({"url":"https://open.spotify.com/track/1?si=a b"})", dump(Media(track("t1")).toJson()),
@@ -229,13 +251,28 @@ TEST_F(EndpointsTest, EveryEndpointSendsItsRequestAndReadsItsAnswer) {
          EXPECT_EQ(run(api.resolveMediaUrl("  https://open.spotify.com/track/1?si=a b\n")),
                    Media(track("t1")));
        }},
-      {"watchMediaSends", "GET", "/api/media/v1/t1/sends", {}, page({previous.toJson()}),
-       [&] { EXPECT_EQ(watch(api.watchMediaSends("t1")), QList<QList<PreviousSend>>{{previous}}); }},
-      // Trimmed, and "&" and spaces stay inside the one query component; the cursor is not followed.
-      {"searchTracks", "GET", "/api/tracks/v1/search?q=rock+%26+roll", {},
+      {"watchMediaSends",
+       "GET",
+       "/api/media/v1/t1/sends",
+       {},
+       page({previous.toJson()}),
+       [&] {
+         EXPECT_EQ(watch(api.watchMediaSends("t1")), QList<QList<PreviousSend>>{{previous}});
+       }},
+      // Trimmed, and "&" and spaces stay inside the one query component; the cursor is not
+      // followed.
+      {"searchTracks",
+       "GET",
+       "/api/tracks/v1/search?q=rock+%26+roll",
+       {},
        dump(Json{{"items", Json::array({found.toJson()})}, {"nextCursor", "c2"}}),
-       [&] { EXPECT_EQ(run(api.searchTracks("  rock & roll \t")), QList<TrackSearchResult>{found}); }},
-      {"watchCorrespondents", "GET", "/api/mail/v2/correspondents", {},
+       [&] {
+         EXPECT_EQ(run(api.searchTracks("  rock & roll \t")), QList<TrackSearchResult>{found});
+       }},
+      {"watchCorrespondents",
+       "GET",
+       "/api/mail/v2/correspondents",
+       {},
        page({correspondent("u1", false).toJson(), correspondent("me", true).toJson(),
              correspondent("u2", false).toJson()}),
        [&] {
@@ -247,20 +284,37 @@ TEST_F(EndpointsTest, EveryEndpointSendsItsRequestAndReadsItsAnswer) {
          EXPECT_EQ(values[0].friends,
                    (QList<Correspondent>{correspondent("u1", false), correspondent("u2", false)}));
        }},
-      {"watchConversation", "GET", "/api/mail/v2/correspondents/u1/shares", {},
+      {"watchConversation",
+       "GET",
+       "/api/mail/v2/correspondents/u1/shares",
+       {},
        page({conversationItem().toJson()}),
        [&] {
          EXPECT_EQ(watch(api.watchConversation("u1")),
                    QList<QList<ConversationItem>>{{conversationItem()}});
        }},
       {"setCorrespondentPinned", "PATCH", "/api/mail/v2/correspondents/u1", R"({"pinned":true})",
-       dump(correspondent("u1", false).toJson()), [&] { run(api.setCorrespondentPinned("u1", true)); }},
-      {"watchBlocks", "GET", "/api/mail/v1/blocks", {}, page({blocked().toJson()}),
+       dump(correspondent("u1", false).toJson()),
+       [&] { run(api.setCorrespondentPinned("u1", true)); }},
+      {"watchBlocks",
+       "GET",
+       "/api/mail/v1/blocks",
+       {},
+       page({blocked().toJson()}),
        [&] { EXPECT_EQ(watch(api.watchBlocks()), QList<QList<BlockedUser>>{{blocked()}}); }},
       {"blockUser", "POST", "/api/mail/v1/blocks", R"({"userId":"u9"})", dump(blocked().toJson()),
        [&] { EXPECT_EQ(run(api.blockUser("u9")), blocked()); }},
-      {"unblockUser", "DELETE", "/api/mail/v1/blocks/u9", {}, {}, [&] { run(api.unblockUser("u9")); }},
-      {"watchReadMarks", "GET", "/api/reads/v1", {}, dump(marks.toJson()),
+      {"unblockUser",
+       "DELETE",
+       "/api/mail/v1/blocks/u9",
+       {},
+       {},
+       [&] { run(api.unblockUser("u9")); }},
+      {"watchReadMarks",
+       "GET",
+       "/api/reads/v1",
+       {},
+       dump(marks.toJson()),
        [&] { EXPECT_EQ(watch(api.watchReadMarks()), QList<ReadMarks>{marks}); }},
       {"readLibrary", "PUT", "/api/reads/v1/library", R"({"seen":[[4,6]]})", R"({"seen":[[1,6]]})",
        [&] { EXPECT_EQ(run(api.readLibrary(SeqRanges::span(4, 6))), SeqRanges::span(1, 6)); }},
@@ -273,88 +327,185 @@ TEST_F(EndpointsTest, EveryEndpointSendsItsRequestAndReadsItsAnswer) {
       // No reactions seen: no key at all.
       {"readConversation without reactions", "PUT", "/api/reads/v1/conversations/u2",
        R"({"seen":[[2,3]]})", R"({"seen":[[2,3]]})",
-       [&] { EXPECT_EQ(run(api.readConversation("u2", SeqRanges::span(2, 3), {})), SeqRanges::span(2, 3)); }},
+       [&] {
+         EXPECT_EQ(run(api.readConversation("u2", SeqRanges::span(2, 3), {})),
+                   SeqRanges::span(2, 3));
+       }},
       {"sendShares", "POST", "/api/shares/v2", dump(submission.toJson()), dump(sent.toJson()),
        [&] { EXPECT_EQ(run(api.sendShares(submission)), sent); }, "[OrvantaAPI] Sent 2 shares"},
       {"updateShare both", "PATCH", "/api/shares/v2/s1", R"({"archived":true,"listened":false})",
-       dump(share().toJson()), [&] { EXPECT_EQ(run(api.updateShare("s1", true, false)), share()); }},
+       dump(share().toJson()),
+       [&] { EXPECT_EQ(run(api.updateShare("s1", true, false)), share()); }},
       {"updateShare listened", "PATCH", "/api/shares/v2/s2", R"({"listened":true})",
-       dump(share().toJson()), [&] { EXPECT_EQ(run(api.updateShare("s2", std::nullopt, true)), share()); }},
+       dump(share().toJson()),
+       [&] { EXPECT_EQ(run(api.updateShare("s2", std::nullopt, true)), share()); }},
       {"updateShare neither", "PATCH", "/api/shares/v2/s3", "{}", dump(share().toJson()),
        [&] { EXPECT_EQ(run(api.updateShare("s3")), share()); }},
       {"reactToShare with message", "PUT", "/api/shares/v2/s1/reaction",
        R"({"reaction":"fire","message":"wow"})", dump(share().toJson()),
        [&] { EXPECT_EQ(run(api.reactToShare("s1", Reaction::fire, QString("wow"))), share()); }},
       {"reactToShare", "PUT", "/api/shares/v2/s2/reaction", R"({"reaction":"skip"})",
-       dump(share().toJson()), [&] { EXPECT_EQ(run(api.reactToShare("s2", Reaction::skip)), share()); }},
-      {"resetShareReaction", "DELETE", "/api/shares/v2/s1/reaction", {}, dump(share().toJson()),
+       dump(share().toJson()),
+       [&] { EXPECT_EQ(run(api.reactToShare("s2", Reaction::skip)), share()); }},
+      {"resetShareReaction",
+       "DELETE",
+       "/api/shares/v2/s1/reaction",
+       {},
+       dump(share().toJson()),
        [&] { EXPECT_EQ(run(api.resetShareReaction("s1")), share()); }},
-      {"watchLibrary defaults", "GET", "/api/library/v2/shares?archived=false", {}, page({share().toJson()}),
+      {"watchLibrary defaults",
+       "GET",
+       "/api/library/v2/shares?archived=false",
+       {},
+       page({share().toJson()}),
        [&] { EXPECT_EQ(watch(api.watchLibrary()), QList<QList<LibraryShare>>{{share()}}); }},
-      {"watchLibrary filtered", "GET",
-       "/api/library/v2/shares?archived=true&q=a+b%26c&from=u1&from=u2&artist=AC%2FDC&vibe=joy&vibe=power&status=fresh",
-       {}, page({share().toJson()}),
-       [&] { EXPECT_EQ(watch(api.watchLibrary(true, filters)), QList<QList<LibraryShare>>{{share()}}); }},
+      {"watchLibrary filtered",
+       "GET",
+       "/api/library/v2/"
+       "shares?archived=true&q=a+b%26c&from=u1&from=u2&artist=AC%2FDC&vibe=joy&vibe=power&status="
+       "fresh",
+       {},
+       page({share().toJson()}),
+       [&] {
+         EXPECT_EQ(watch(api.watchLibrary(true, filters)), QList<QList<LibraryShare>>{{share()}});
+       }},
       // The query replaces the filters' own text.
-      {"watchLibrarySuggestions", "GET",
-       "/api/library/v2/suggestions?archived=false&q=jo+n&from=u1&from=u2&artist=AC%2FDC&vibe=joy&vibe=power&status=fresh",
-       {}, dump(suggestions.toJson()),
+      {"watchLibrarySuggestions",
+       "GET",
+       "/api/library/v2/"
+       "suggestions?archived=false&q=jo+n&from=u1&from=u2&artist=AC%2FDC&vibe=joy&vibe=power&"
+       "status=fresh",
+       {},
+       dump(suggestions.toJson()),
        [&] {
          EXPECT_EQ(watch(api.watchLibrarySuggestions(false, filters, " jo n  ")),
                    QList<LibrarySuggestions>{suggestions});
        }},
-      {"watchLibrarySuggestions blank", "GET", "/api/library/v2/suggestions?archived=true", {},
+      {"watchLibrarySuggestions blank",
+       "GET",
+       "/api/library/v2/suggestions?archived=true",
+       {},
        dump(suggestions.toJson()),
        [&] {
-         EXPECT_EQ(watch(api.watchLibrarySuggestions(true, LibrarySearchFilters{.q = QString("x")}, "   ")),
+         EXPECT_EQ(watch(api.watchLibrarySuggestions(true, LibrarySearchFilters{.q = QString("x")},
+                                                     "   ")),
                    QList<LibrarySuggestions>{suggestions});
        }},
-      {"watchPendingInvites", "GET", "/api/invites/v1", {}, page({invite().toJson()}),
-       [&] { EXPECT_EQ(watch(api.watchPendingInvites()), QList<QList<PendingInvite>>{{invite()}}); }},
+      {"watchPendingInvites",
+       "GET",
+       "/api/invites/v1",
+       {},
+       page({invite().toJson()}),
+       [&] {
+         EXPECT_EQ(watch(api.watchPendingInvites()), QList<QList<PendingInvite>>{{invite()}});
+       }},
       {"createInvite", "POST", "/api/invites/v1", R"({"label":"Band","usageLimit":5})",
-       dump(invite().toJson()), [&] { EXPECT_EQ(run(api.createInvite(QString("Band"), 5)), invite()); },
+       dump(invite().toJson()),
+       [&] { EXPECT_EQ(run(api.createInvite(QString("Band"), 5)), invite()); },
        "[OrvantaAPI] Invite created: i1"},
-      {"revokeInvite", "DELETE", "/api/invites/v1/i1", {}, {}, [&] { run(api.revokeInvite("i1")); },
+      {"revokeInvite",
+       "DELETE",
+       "/api/invites/v1/i1",
+       {},
+       {},
+       [&] { run(api.revokeInvite("i1")); },
        "[OrvantaAPI] Invite revoked: i1"},
-      {"previewInvite", "GET", "/api/invites/v1/preview/" + kInvite.toUtf8(), {}, dump(preview.toJson()),
+      {"previewInvite",
+       "GET",
+       "/api/invites/v1/preview/" + kInvite.toUtf8(),
+       {},
+       dump(preview.toJson()),
        [&] { EXPECT_EQ(run(api.previewInvite(kInvite)), preview); }},
-      {"acceptInvite", "POST", "/api/invites/v1/accept", dump(Json{{"token", kInvite.toStdString()}}),
-       dump(accepted.toJson()), [&] { EXPECT_EQ(run(api.acceptInvite(kInvite)), accepted); },
+      {"acceptInvite", "POST", "/api/invites/v1/accept",
+       dump(Json{{"token", kInvite.toStdString()}}), dump(accepted.toJson()),
+       [&] { EXPECT_EQ(run(api.acceptInvite(kInvite)), accepted); },
        "[OrvantaAPI] Invite accepted"},
-      {"authIntrospect", "POST", "/api/auth/v1/introspect", {}, dump(introspection.toJson()),
+      {"authIntrospect",
+       "POST",
+       "/api/auth/v1/introspect",
+       {},
+       dump(introspection.toJson()),
        [&] { EXPECT_EQ(run(api.authIntrospect()), introspection); }},
-      {"authRegister", "POST", "/api/auth/v1/register", {}, {}, [&] { run(api.authRegister()); },
+      {"authRegister",
+       "POST",
+       "/api/auth/v1/register",
+       {},
+       {},
+       [&] { run(api.authRegister()); },
        "[OrvantaAPI] User registered successfully"},
       {"updateProfile", "PATCH", "/api/users/v1", R"({"name":"Ann","avatarUrl":null})",
        dump(profile().toJson()), [&] { EXPECT_EQ(run(api.updateProfile(update)), profile()); },
        "[OrvantaAPI] Profile updated successfully"},
-      {"deleteAccount", "DELETE", "/api/users/v1", {}, {}, [&] { run(api.deleteAccount()); },
+      {"deleteAccount",
+       "DELETE",
+       "/api/users/v1",
+       {},
+       {},
+       [&] { run(api.deleteAccount()); },
        "[OrvantaAPI] Account deleted"},
-      {"getAvatarUploadUrl", "POST", "/api/files/v1/avatars/upload-url", R"({"contentType":"image/jpeg"})",
+      {"getAvatarUploadUrl", "POST", "/api/files/v1/avatars/upload-url",
+       R"({"contentType":"image/jpeg"})",
        R"({"uploadUrl":"https://up.example/u/1?sig=x","expiresIn":300,"objectUrl":"https://cdn.example/a/1.jpg"})",
        [&] {
-         EXPECT_EQ(run(api.getAvatarUploadUrl()),
-                   (AvatarUploadUrl{"https://up.example/u/1?sig=x", "https://cdn.example/a/1.jpg"}));
+         EXPECT_EQ(run(api.getAvatarUploadUrl()), (AvatarUploadUrl{"https://up.example/u/1?sig=x",
+                                                                   "https://cdn.example/a/1.jpg"}));
        }},
-      {"watchLastfmConnection", "GET", "/api/lastfm/v1/connection", {}, dump(lastfm().toJson()),
+      {"watchLastfmConnection",
+       "GET",
+       "/api/lastfm/v1/connection",
+       {},
+       dump(lastfm().toJson()),
        [&] { EXPECT_EQ(watch(api.watchLastfmConnection()), QList<LastfmConnection>{lastfm()}); }},
-      {"watchLastfmRecentTracks", "GET", "/api/lastfm/v1/recent-tracks", {}, page({played.toJson()}),
-       [&] { EXPECT_EQ(watch(api.watchLastfmRecentTracks()), QList<QList<LastfmRecentTrack>>{{played}}); }},
-      {"startLastfmAuth", "POST", "/api/lastfm/v1/auth/start", {},
+      {"watchLastfmRecentTracks",
+       "GET",
+       "/api/lastfm/v1/recent-tracks",
+       {},
+       page({played.toJson()}),
+       [&] {
+         EXPECT_EQ(watch(api.watchLastfmRecentTracks()), QList<QList<LastfmRecentTrack>>{{played}});
+       }},
+      {"startLastfmAuth",
+       "POST",
+       "/api/lastfm/v1/auth/start",
+       {},
        R"({"authUrl":"https://www.last.fm/api/auth?api_key=k&token=t"})",
-       [&] { EXPECT_EQ(run(api.startLastfmAuth()), QUrl("https://www.last.fm/api/auth?api_key=k&token=t")); }},
-      {"completeLastfmAuth", "POST", "/api/lastfm/v1/auth/complete", {}, dump(lastfm().toJson()),
+       [&] {
+         EXPECT_EQ(run(api.startLastfmAuth()),
+                   QUrl("https://www.last.fm/api/auth?api_key=k&token=t"));
+       }},
+      {"completeLastfmAuth",
+       "POST",
+       "/api/lastfm/v1/auth/complete",
+       {},
+       dump(lastfm().toJson()),
        [&] { EXPECT_EQ(run(api.completeLastfmAuth()), lastfm()); }},
-      {"disconnectLastfm", "DELETE", "/api/lastfm/v1/connection", {}, {},
-       [&] { run(api.disconnectLastfm()); }, "[OrvantaAPI] Last.fm disconnected"},
-      {"registerFcmToken", "POST", "/api/notifications/v1/fcm-token", R"({"token":"fcm-1","platform":"linux"})",
-       {}, [&] { run(api.registerFcmToken("linux", "fcm-1")); },
+      {"disconnectLastfm",
+       "DELETE",
+       "/api/lastfm/v1/connection",
+       {},
+       {},
+       [&] { run(api.disconnectLastfm()); },
+       "[OrvantaAPI] Last.fm disconnected"},
+      {"registerFcmToken",
+       "POST",
+       "/api/notifications/v1/fcm-token",
+       R"({"token":"fcm-1","platform":"linux"})",
+       {},
+       [&] { run(api.registerFcmToken("linux", "fcm-1")); },
        "[OrvantaAPI] FCM token registered successfully"},
-      {"deleteFcmToken", "DELETE", "/api/notifications/v1/fcm-token", R"({"token":"fcm-1"})", {},
-       [&] { run(api.deleteFcmToken("fcm-1")); }, "[OrvantaAPI] FCM token deleted successfully"},
+      {"deleteFcmToken",
+       "DELETE",
+       "/api/notifications/v1/fcm-token",
+       R"({"token":"fcm-1"})",
+       {},
+       [&] { run(api.deleteFcmToken("fcm-1")); },
+       "[OrvantaAPI] FCM token deleted successfully"},
       {"reportContent", "POST", "/api/moderation/v1/reports",
        R"({"target":{"kind":"user","id":"u2"},"reason":"spam"})", dump(report.toJson()),
-       [&] { EXPECT_EQ(run(api.reportContent(ReportTargetKind::user, ReportReason::spam, "u2")), report); }},
+       [&] {
+         EXPECT_EQ(run(api.reportContent(ReportTargetKind::user, ReportReason::spam, "u2")),
+                   report);
+       }},
   };
 
   for (const Case& c : cases) {
@@ -428,7 +579,8 @@ TEST_F(EndpointsTest, WatchesEmitTheCacheThenTheNetworkOnlyWhenDifferent) {
   // The fresh flag of the library never shows the snapshot.
   route("GET", "/api/library/v2/shares?archived=false", page({share().toJson()}));
   EXPECT_EQ(watch(api.watchLibrary()).size(), 1);
-  EXPECT_EQ(watch(api.watchLibrary(false, std::nullopt, true)), QList<QList<LibraryShare>>{{share()}});
+  EXPECT_EQ(watch(api.watchLibrary(false, std::nullopt, true)),
+            QList<QList<LibraryShare>>{{share()}});
   EXPECT_EQ(server.requestCount(), 5);
 }
 
@@ -440,17 +592,22 @@ TEST_F(EndpointsTest, ACorrespondentListWithoutTheOwnRowFailsTheWatch) {
     FAIL() << "no exception";
   } catch (const MalformedResponseException& e) {
     EXPECT_EQ(e.path(), "/mail/v2/correspondents");
-    EXPECT_TRUE(e.causeText().contains("correspondents items must contain the self row")) << e.causeText().toStdString();
+    EXPECT_TRUE(e.causeText().contains("correspondents items must contain the self row"))
+        << e.causeText().toStdString();
   }
-  EXPECT_EQ(log.matching("error [OrvantaAPI] GET /mail/v2/correspondents: ответ не разобрался").size(), 1);
+  EXPECT_EQ(
+      log.matching("error [OrvantaAPI] GET /mail/v2/correspondents: ответ не разобрался").size(),
+      1);
 }
 
 TEST_F(EndpointsTest, PreviewOfAnUnknownTokenIsNone) {
   const QByteArray target = "/api/invites/v1/preview/" + kInvite.toUtf8();
-  route("GET", target, R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"gone"})", {}, 404);
+  route("GET", target, R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"gone"})",
+        {}, 404);
   EXPECT_EQ(run(api.previewInvite(kInvite)), std::nullopt);
 
-  route("GET", target, R"({"type":"about:blank","status":403,"code":"FORBIDDEN","detail":"no"})", {}, 403);
+  route("GET", target, R"({"type":"about:blank","status":403,"code":"FORBIDDEN","detail":"no"})",
+        {}, 403);
   try {
     run(api.previewInvite(kInvite));
     FAIL() << "no exception";
@@ -465,8 +622,10 @@ TEST_F(EndpointsTest, InviteTokensAndSearchWordsStayOutOfLogsAndErrorTexts) {
   LogCapture log;
   QStringList errors;
   const QByteArray preview = "/api/invites/v1/preview/" + kInvite.toUtf8();
-  route("GET", preview, R"({"type":"about:blank","status":403,"code":"FORBIDDEN","detail":"no"})", {}, 403);
-  route("POST", "/api/invites/v1/accept", "<html>down</html>", dump(Json{{"token", kInvite.toStdString()}}), 503);
+  route("GET", preview, R"({"type":"about:blank","status":403,"code":"FORBIDDEN","detail":"no"})",
+        {}, 403);
+  route("POST", "/api/invites/v1/accept", "<html>down</html>",
+        dump(Json{{"token", kInvite.toStdString()}}), 503);
   route("GET", "/api/tracks/v1/search?q=secret+words", "not json");
   const QList<std::function<void()>> calls{
       [&] { run(api.previewInvite(kInvite)); },
@@ -482,7 +641,8 @@ TEST_F(EndpointsTest, InviteTokensAndSearchWordsStayOutOfLogsAndErrorTexts) {
     }
   }
   ASSERT_EQ(errors.size(), 3);
-  EXPECT_TRUE(errors[2].contains("MalformedResponseException(GET /tracks/v1/search")) << errors[2].toStdString();
+  EXPECT_TRUE(errors[2].contains("MalformedResponseException(GET /tracks/v1/search"))
+      << errors[2].toStdString();
   const QString all = log.lines().join('\n') + '\n' + errors.join('\n');
   EXPECT_FALSE(all.contains(kInvite)) << all.toStdString();
   EXPECT_FALSE(all.contains(kInvite.left(12))) << all.toStdString();
@@ -546,8 +706,9 @@ TEST_F(EndpointsTest, AnUnknownUserIsRegisteredOnce) {
   });
   LogCapture log;
   EXPECT_EQ(run(api.authIntrospectWithAutoRegister()), introspection);
-  EXPECT_EQ(targetsSince(0), (QList<QByteArray>{"POST /api/auth/v1/introspect", "POST /api/auth/v1/register",
-                                                "POST /api/auth/v1/introspect"}));
+  EXPECT_EQ(targetsSince(0),
+            (QList<QByteArray>{"POST /api/auth/v1/introspect", "POST /api/auth/v1/register",
+                               "POST /api/auth/v1/introspect"}));
   EXPECT_EQ(log.matching("info [OrvantaAPI] User not registered, registering...").size(), 1);
 
   // Known at once: no registration.
@@ -565,8 +726,11 @@ TEST_F(EndpointsTest, OtherIntrospectionFailuresPassUnchanged) {
   route("POST", "/api/auth/v1/register",
         R"({"type":"about:blank","status":409,"code":"CONFLICT","detail":"twice"})", {}, 409);
   const QList<Case> cases{
-      {"suspended", R"({"type":"about:blank","status":403,"code":"ACCOUNT_SUSPENDED","detail":"x"})", 403, false},
-      {"registration fails", R"({"type":"about:blank","status":404,"code":"USER_NOT_REGISTERED","detail":"x"})", 404,
+      {"suspended",
+       R"({"type":"about:blank","status":403,"code":"ACCOUNT_SUSPENDED","detail":"x"})", 403,
+       false},
+      {"registration fails",
+       R"({"type":"about:blank","status":404,"code":"USER_NOT_REGISTERED","detail":"x"})", 404,
        true},
   };
   for (const Case& c : cases) {
@@ -586,7 +750,8 @@ TEST_F(EndpointsTest, OtherIntrospectionFailuresPassUnchanged) {
 // Media polling on the manual clock: the test moves time by each pause in turn.
 class MediaPollingTest : public EndpointsTest {
  protected:
-  static constexpr std::array<std::chrono::milliseconds, 7> pauses{500ms, 800ms, 1s, 2s, 3s, 5s, 8s};
+  static constexpr std::array<std::chrono::milliseconds, 7> pauses{500ms, 800ms, 1s, 2s,
+                                                                   3s,    5s,    8s};
 
   // Starts the wait and advances through the pauses while it runs; polls answered by the
   // server are counted by the caller.
@@ -664,8 +829,8 @@ TEST_F(MediaPollingTest, AnAbandonedWaitStopsAskingTheServer) {
 }
 
 TEST_F(MediaPollingTest, AFailingPollEndsTheWait) {
-  route("GET", "/api/media/v1/t1", R"({"type":"about:blank","status":403,"code":"FORBIDDEN","detail":"x"})", {},
-        403);
+  route("GET", "/api/media/v1/t1",
+        R"({"type":"about:blank","status":403,"code":"FORBIDDEN","detail":"x"})", {}, 403);
   EXPECT_THROW(await(Media(track("t1", MediaStatus::pending))), ApiError);
   EXPECT_EQ(polls(), 1);
 }
@@ -713,7 +878,8 @@ class AvatarUploadTest : public EndpointsTest {
 TEST_F(AvatarUploadTest, TheBytesGoToTheAddressWithoutTheSessionToken) {
   route("PUT", "/uploads/avatars/1?X-Amz-Signature=abc", {}, jpeg);
   LogCapture log;
-  run(api->uploadAvatarToPresignedUrl(jpeg, "https://uploads.example/uploads/avatars/1?X-Amz-Signature=abc"));
+  run(api->uploadAvatarToPresignedUrl(
+      jpeg, "https://uploads.example/uploads/avatars/1?X-Amz-Signature=abc"));
   ASSERT_EQ(server.requestCount(), 1);
   const auto& request = server.requests().last();
   EXPECT_EQ(request.method, "PUT");
@@ -722,12 +888,14 @@ TEST_F(AvatarUploadTest, TheBytesGoToTheAddressWithoutTheSessionToken) {
   EXPECT_FALSE(request.header("Authorization"));
   EXPECT_NE(request.header("User-Agent"), QByteArray("lyrette/1.0.0/linux"));
   EXPECT_EQ(*closed, 1);
-  EXPECT_EQ(log.matching("[OrvantaAPI]"), (QStringList{"debug [OrvantaAPI] Uploading avatar to presigned URL",
-                                                       "info [OrvantaAPI] Avatar uploaded successfully"}));
+  EXPECT_EQ(log.matching("[OrvantaAPI]"),
+            (QStringList{"debug [OrvantaAPI] Uploading avatar to presigned URL",
+                         "info [OrvantaAPI] Avatar uploaded successfully"}));
 
   // A refusal of the storage host reaches the caller, and the client is closed all the same.
   route("PUT", "/uploads/avatars/1?X-Amz-Signature=abc", "<Error>expired</Error>", jpeg, 403);
-  EXPECT_THROW(run(api->uploadAvatarToPresignedUrl(jpeg, "https://uploads.example/uploads/avatars/1?X-Amz-Signature=abc")),
+  EXPECT_THROW(run(api->uploadAvatarToPresignedUrl(
+                   jpeg, "https://uploads.example/uploads/avatars/1?X-Amz-Signature=abc")),
                HttpStatusException);
   EXPECT_EQ(*closed, 2);
   EXPECT_EQ(log.matching("Avatar uploaded successfully").size(), 1);

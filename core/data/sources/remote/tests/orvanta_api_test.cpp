@@ -36,7 +36,6 @@ struct Item {
 // Opens the core operations to the tests.
 class ProbeApi : public OrvantaAPI {
  public:
-  using OrvantaAPI::OrvantaAPI;
   using OrvantaAPI::_call;
   using OrvantaAPI::_callForBody;
   using OrvantaAPI::_fetch;
@@ -45,6 +44,7 @@ class ProbeApi : public OrvantaAPI {
   using OrvantaAPI::_watchItems;
   using OrvantaAPI::_watchObject;
   using OrvantaAPI::_writeSeen;
+  using OrvantaAPI::OrvantaAPI;
 };
 
 // The API client of the real chain against a loopback server that answers each request
@@ -56,7 +56,8 @@ class OrvantaApiTest : public ::testing::Test {
     server.setHandler([this](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
       const QByteArray target = exchange->request().target;
       if (!answers.contains(target) || failOnce.remove(target)) {
-        exchange->respond(404, R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"no"})");
+        exchange->respond(
+            404, R"({"type":"about:blank","status":404,"code":"NOT_FOUND","detail":"no"})");
         return;
       }
       exchange->respond(200, answers.value(target), {{"Content-Type", "application/json"}});
@@ -173,7 +174,8 @@ TEST_F(OrvantaApiTest, ReaderFailuresAreLoggedOnceAndProblemsPassThrough) {
   EXPECT_THROW(run(api._fetch("GET", "/me/v1", item)), MalformedResponseException);
   const auto failed = log.matching("ответ не разобрался");
   ASSERT_EQ(failed.size(), 1);
-  EXPECT_TRUE(failed[0].contains("[OrvantaAPI] GET /me/v1: ответ не разобрался (\"id\"")) << failed[0].toStdString();
+  EXPECT_TRUE(failed[0].contains("[OrvantaAPI] GET /me/v1: ответ не разобрался (\"id\""))
+      << failed[0].toStdString();
 
   EXPECT_THROW(run(api._call("GET", "/gone/v1")), ApiError);
   EXPECT_EQ(log.matching("[OrvantaAPI] GET /gone/v1 failed: ApiErrorCode.notFound").size(), 1);
@@ -275,7 +277,9 @@ TEST_F(OrvantaApiTest, ACachedListMissingAPageWaitsForTheNetwork) {
   failOnce.insert("/api/friends/v1?cursor=n");
   LogCapture log;
   EXPECT_EQ(watch(api._watchItems("/friends/v1", item)), (QList<QList<Item>>{{{"1"}, {"2"}}}));
-  EXPECT_EQ(log.matching("[OrvantaAPI] WATCH /friends/v1: снимок из кэша не собрался, ждём сеть (").size(), 1);
+  EXPECT_EQ(log.matching("[OrvantaAPI] WATCH /friends/v1: снимок из кэша не собрался, ждём сеть (")
+                .size(),
+            1);
 }
 
 TEST_F(OrvantaApiTest, ReadMarksAreWrittenInChunks) {
@@ -288,7 +292,8 @@ TEST_F(OrvantaApiTest, ReadMarksAreWrittenInChunks) {
   std::vector<qint64> odd;
   for (qint64 n = 1; n <= 259; n += 2) odd.push_back(n);  // 130 ranges
   answers["/api/reads/v1"] = R"({"seen":[[1,300]]})";
-  const auto result = run(api._writeSeen("/reads/v1", SeqRanges::of(odd), Json{{"conversation", "c1"}}));
+  const auto result =
+      run(api._writeSeen("/reads/v1", SeqRanges::of(odd), Json{{"conversation", "c1"}}));
   EXPECT_EQ(result, SeqRanges::span(1, 300));
   ASSERT_EQ(server.requestCount(), 4);
   const QList<std::size_t> sizes{64, 64, 2};
@@ -299,7 +304,8 @@ TEST_F(OrvantaApiTest, ReadMarksAreWrittenInChunks) {
     EXPECT_EQ(body.contains("conversation"), i == 0);
     EXPECT_EQ(body.begin().key(), "seen");
   }
-  EXPECT_EQ(Json::parse(server.requests()[3].body.toStdString())["seen"][1], Json::parse("[259,259]"));
+  EXPECT_EQ(Json::parse(server.requests()[3].body.toStdString())["seen"][1],
+            Json::parse("[259,259]"));
 }
 
 TEST_F(OrvantaApiTest, PagingStopsOnARepeatedCursorOrTooManyPages) {

@@ -1,7 +1,7 @@
+#include "core/data/sources/remote/transport_exceptions.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/remote/redacted_url.h"
 #include "core/data/sources/remote/response_exceptions.h"
-#include "core/data/sources/remote/transport_exceptions.h"
 
 #include "tests/support/testing.h"
 
@@ -23,7 +23,8 @@ TEST(RedactedUrlTest, DropsQueriesAndShortensInviteTokens) {
       {"/tracks/v1/search?q=my+secret+words", "/tracks/v1/search"},
       {"/library/v2?archived=false&cursor=abc#top", "/library/v2"},
       {"/invites/v1/preview/" + inviteToken, "/invites/v1/preview/k3Jf…(29 chars)"},
-      {"/api/invites/v1/preview/" + inviteToken + "?hl=en", "/api/invites/v1/preview/k3Jf…(29 chars)"},
+      {"/api/invites/v1/preview/" + inviteToken + "?hl=en",
+       "/api/invites/v1/preview/k3Jf…(29 chars)"},
       {"/invites/v1/accept", "/invites/v1/accept"},
   };
   for (const auto& p : paths) EXPECT_EQ(redactedPath(p.path), p.shown) << p.path.toStdString();
@@ -37,7 +38,8 @@ TEST(RedactedUrlTest, DropsQueriesAndShortensInviteTokens) {
 TEST(HttpStatusExceptionTest, MessageThenBody) {
   const QUrl url("https://api.example/api/library/v2?cursor=c2VjcmV0");
   const HttpStatusException html(500, "<html>oops</html>", "GET", url);
-  EXPECT_STREQ(html.what(), "HTTP 500 for GET https://api.example/api/library/v2\n<html>oops</html>");
+  EXPECT_STREQ(html.what(),
+               "HTTP 500 for GET https://api.example/api/library/v2\n<html>oops</html>");
   EXPECT_EQ(html.message(), "HTTP 500 for GET https://api.example/api/library/v2");
   EXPECT_EQ(html.statusCode(), 500);
   EXPECT_EQ(html.method(), "GET");
@@ -45,8 +47,10 @@ TEST(HttpStatusExceptionTest, MessageThenBody) {
   EXPECT_EQ(html.url(), url);  // the field keeps the whole address
   EXPECT_EQ(html.text(), QString::fromUtf8(html.what()));
 
-  const HttpStatusException empty(502, "", "POST", QUrl("https://api.example/api/invites/v1/preview/" + inviteToken));
-  EXPECT_STREQ(empty.what(), "HTTP 502 for POST https://api.example/api/invites/v1/preview/k3Jf…(29 chars)");
+  const HttpStatusException empty(
+      502, "", "POST", QUrl("https://api.example/api/invites/v1/preview/" + inviteToken));
+  EXPECT_STREQ(empty.what(),
+               "HTTP 502 for POST https://api.example/api/invites/v1/preview/k3Jf…(29 chars)");
 }
 
 TEST(TransportExceptionsTest, TextsNeverCarryQueriesOrInviteTokens) {
@@ -56,7 +60,8 @@ TEST(TransportExceptionsTest, TextsNeverCarryQueriesOrInviteTokens) {
       QString::fromUtf8(RequestAbortedException("Request aborted", url).what()),
       QString::fromUtf8(HttpException("Redirect loop detected", url).what()),
       HttpStatusException(404, "", "GET", url).text(),
-      MalformedResponseException("GET", "/invites/v1/preview/" + inviteToken + "?hl=en", "bad").text(),
+      MalformedResponseException("GET", "/invites/v1/preview/" + inviteToken + "?hl=en", "bad")
+          .text(),
       EmptyResponseException("GET", "/invites/v1/preview/" + inviteToken).text(),
   };
   for (const auto& text : texts) {
@@ -65,35 +70,41 @@ TEST(TransportExceptionsTest, TextsNeverCarryQueriesOrInviteTokens) {
   }
   // The chain's failures keep the full address in their field only.
   EXPECT_EQ(TransportException("Connection closed", url).url(), url);
-  EXPECT_EQ(FormatException("Unexpected character").text(), "FormatException: Unexpected character");
+  EXPECT_EQ(FormatException("Unexpected character").text(),
+            "FormatException: Unexpected character");
 }
 
 TEST(ResponseExceptionsTest, TextForms) {
-  const MalformedResponseException byText("GET", "/library/v2?cursor=abc", "ожидался объект, пришёл List");
-  EXPECT_EQ(byText.text(), "MalformedResponseException(GET /library/v2: ожидался объект, пришёл List)");
+  const MalformedResponseException byText("GET", "/library/v2?cursor=abc",
+                                          "ожидался объект, пришёл List");
+  EXPECT_EQ(byText.text(),
+            "MalformedResponseException(GET /library/v2: ожидался объект, пришёл List)");
   EXPECT_EQ(byText.path(), "/library/v2?cursor=abc");
   EXPECT_FALSE(byText.cause());
   EXPECT_EQ(byText.causeText(), "ожидался объект, пришёл List");
 
   const auto reader = std::make_exception_ptr(JsonReadError("id", "missing, expected string"));
   const MalformedResponseException byError("PUT", "/me/v1", reader);
-  EXPECT_EQ(byError.text(), R"(MalformedResponseException(PUT /me/v1: "id": missing, expected string))");
+  EXPECT_EQ(byError.text(),
+            R"(MalformedResponseException(PUT /me/v1: "id": missing, expected string))");
   EXPECT_EQ(byError.cause(), reader);
 
-  EXPECT_EQ(EmptyResponseException("GET", "/correspondents/v1").text(),
-            "EmptyResponseException(GET /correspondents/v1: ответ без тела там, где ожидался ресурс)");
+  EXPECT_EQ(
+      EmptyResponseException("GET", "/correspondents/v1").text(),
+      "EmptyResponseException(GET /correspondents/v1: ответ без тела там, где ожидался ресурс)");
 }
 
 TEST(TransportExceptionsTest, DurationsAndTimeouts) {
   const std::pair<std::chrono::microseconds, const char*> durations[] = {
-      {0us, "0:00:00.000000"},       {1us, "0:00:00.000001"},        {30s, "0:00:30.000000"},
-      {61500ms, "0:01:01.500000"},   {3661s, "1:01:01.000000"},      {100h, "100:00:00.000000"},
+      {0us, "0:00:00.000000"},      {1us, "0:00:00.000001"},   {30s, "0:00:30.000000"},
+      {61500ms, "0:01:01.500000"},  {3661s, "1:01:01.000000"}, {100h, "100:00:00.000000"},
       {-1500ms, "-0:00:01.500000"},
   };
   for (const auto& [d, text] : durations) EXPECT_EQ(netmw::formatDuration(d), text) << text;
 
   EXPECT_STREQ(CircuitOpenException("http://127.0.0.1:8080", 30s).what(),
-               "CircuitOpenException: circuit \"http://127.0.0.1:8080\" is open, retry after 0:00:30.000000");
+               "CircuitOpenException: circuit \"http://127.0.0.1:8080\" is open, retry after "
+               "0:00:30.000000");
   EXPECT_EQ(CircuitOpenException("https://api.example:443", 0us).retryAfter(), 0us);
   const TimeoutException timeout("No response head", 10s);
   EXPECT_STREQ(timeout.what(), "No response head");

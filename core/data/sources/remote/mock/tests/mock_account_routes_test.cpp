@@ -383,8 +383,7 @@ TEST_F(MockAccountRoutesTest, AvatarUploadInTwoSteps) {
   const auto slot = call(routes::avatarUploadUrl, Json{{"contentType", "image/jpeg"}});
   ASSERT_EQ(slot.status, 200);
   const Json expectedSlot{
-      {"uploadUrl",
-       (MockOrigin::url() + QStringLiteral("/uploads/avatars/1")).toStdString()},
+      {"uploadUrl", (MockOrigin::url() + QStringLiteral("/uploads/avatars/1")).toStdString()},
       {"expiresIn", 300},
       {"objectKey", "users/me/avatars/1.jpg"},
       {"objectUrl",
@@ -652,8 +651,7 @@ TEST_F(MockAccountRoutesOverBackendTest, AvatarBytesReachTheirSlotUnderAnImageTy
                          Json{{"contentType", "image/webp"}});
   ASSERT_EQ(slot.status, 200);
   const QUrl uploadUrl(text(slot.json["uploadUrl"]));
-  EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(),
-            MockOrigin::url());
+  EXPECT_EQ(uploadUrl.scheme() + QStringLiteral("://") + uploadUrl.host(), MockOrigin::url());
 
   // Picture bytes are no JSON; under an image type they are counted, never parsed.
   const QByteArray picture("RIFF\x10\0\0\0WEBPVP8 {not json", 25);
