@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   cmake ninja-build g++ make pkg-config ccache lld
+  # the format check (clang-format; qmlformat comes with Qt's declarative tools)
+  clang-format
   # the text catalogue generator
   python3
   # Qt 6: modules, private headers for the renderer, shader baker, tools
