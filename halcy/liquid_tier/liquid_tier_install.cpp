@@ -3,6 +3,7 @@
 #include "halcy/glass/glass_host.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_probe.h"
+#include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
 
 #include <QtGui/private/qrhi_p.h>
@@ -67,6 +68,7 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
     return rhi->isFeatureSupported(QRhi::RenderToNonBaseMipLevel);
   };
   platform.liquidProbe = halcyLiquidProbeAfterFirstFrame(window);
+  HalcyFirstDrawWarmup::install(window);
   HalcyGlassHost::setLiquidViewFactory(
       [](HalcyGlassHost& host, const GlassBuiltInPainter& painter) -> QQuickItem* {
         // Liquid glass refracts what a plane above it captures; with nothing to read it would

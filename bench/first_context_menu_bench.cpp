@@ -1,0 +1,283 @@
+// The first context menu of a run against the tenth: from open() to the first frame that shows
+// the menu, ours (a context-menu region lifting a view over a page, in a window set up as the
+// app sets up its own) and a bare Qt Quick popup of a plain rectangle. Each side runs as fresh
+// processes taking turns; the medians of the turns are printed.
+
+#include "bench/window_scene.h"
+#include "halcy/context_menu/context_menu_region.h"
+#include "halcy/flights/presentation.h"
+#include "halcy/flights/scope.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/liquid/glass_plane.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/menu_layer/menu_layer_view.h"
+
+#include <QtQuick/private/qquickrectangle_p.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace halcy;
+
+namespace {
+
+constexpr int kMenus = 10;
+// A user opens the first menu a while after the first frame: the window idles this long first.
+constexpr int kIdleMs = 2000;
+
+void runFor(int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool runUntil(const std::function<bool()>& done, int ms = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+// Times open() to the swap of the first frame whose scene holds the menu: `shown` is asked on
+// the render thread while the GUI thread waits for the sync, so it may read the item tree.
+class FirstFrameWatch {
+ public:
+  FirstFrameWatch(QQuickWindow& window, std::function<bool()> shown) : _shown(std::move(shown)) {
+    QObject::connect(
+        &window, &QQuickWindow::afterSynchronizing, &window,
+        [this] {
+          if (_armed.load() && !_synced.load() && _shown()) _synced = true;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [this] {
+          if (!_synced.load() || !_armed.load()) return;
+          // The time first: the GUI thread reads it once it sees the watch disarmed.
+          _ms = _timer.nsecsElapsed() / 1e6;
+          _armed = false;
+        },
+        Qt::DirectConnection);
+  }
+  void arm() {
+    _ms = -1;
+    _synced = false;
+    _timer.start();
+    _armed = true;
+  }
+  double wait() {
+    runUntil([this] { return !_armed.load(); });
+    return _ms.load();
+  }
+
+ private:
+  std::function<bool()> _shown;
+  QElapsedTimer _timer;
+  std::atomic<bool> _armed{false};
+  std::atomic<bool> _synced{false};
+  std::atomic<double> _ms{-1};
+};
+
+// A page of stripes under the app's overlay, a region lifting a card with two rows.
+struct Ours {
+  QQuickWindow window;
+  HalcyOverlay* overlay = nullptr;
+  HalcyContextMenuRegion* region = nullptr;
+
+  explicit Ours(bool liquid) {
+    window.resize(480, 640);
+    window.setColor(Qt::white);
+    halcyInstallLiquidTier(&window);
+    auto* scope = new HalcyGlassScope(window.contentItem());
+    scope->setSize(window.size());
+    scope->setPainter(
+        GlassBuiltInPainter().copyWith(liquid ? HalcyGlassTier::liquid : HalcyGlassTier::flat));
+    auto* plane = new GlassPlane(scope);
+    plane->setSize(window.size());
+    overlay = new HalcyOverlay(plane);
+    overlay->setSize(window.size());
+    auto* under = new QQuickItem(overlay);
+    under->setSize(window.size());
+    plane->setBackdrop(under);
+    auto* flights = new HalcyScope(under);
+    flights->setSize(window.size());
+    for (int x = 0; x < 480; x += 16) {
+      auto* stripe = new QQuickRectangle(flights);
+      stripe->setColor((x / 16) % 2 ? QColor(236, 236, 250) : QColor(250, 236, 236));
+      stripe->setPosition({double(x), 0});
+      stripe->setSize({16, 640});
+    }
+    region = new HalcyContextMenuRegion;
+    region->setParent(flights);
+    region->setParentItem(flights);
+    region->setPosition({40, 60});
+    region->setSize({160, 48});
+    auto* face = new QQuickRectangle(region->contentItem());
+    face->setColor(QColor(30, 140, 60));
+    face->setSize({160, 48});
+    region->setEntriesBuilder([]() -> HalcyMenuEntryList {
+      HalcyMenuEntries items;
+      for (const QString& title : {QStringLiteral("Reply"), QStringLiteral("Pin"),
+                                   QStringLiteral("Copy link"), QStringLiteral("Report")}) {
+        items.push_back(std::make_shared<HalcyMenuItem>(title, std::nullopt, QString(),
+                                                        HalcyMenuIconVisibility::automatic, true,
+                                                        false, false, HalcyMenuState::off, [] {}));
+      }
+      return std::make_shared<const HalcyMenuEntries>(HalcyMenuEntries{
+          std::make_shared<HalcyMenuSection>(std::move(items), QStringLiteral("Ada"))});
+    });
+  }
+  HalcyMenuLayerView* menu() const { return overlay->findChild<HalcyMenuLayerView*>(); }
+  void open() { region->open(); }
+  void close() {
+    region->close();
+    runUntil([this] { return !menu() && !region->flight(); });
+  }
+};
+
+const QByteArray bareQml = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+Item {
+  anchors.fill: parent
+  Repeater { model: 30
+    Rectangle { x: index * 16; width: 16; height: 640
+                color: index % 2 ? "#ececfa" : "#faecec" } }
+  Popup { objectName: "popup"; x: 40; y: 120; width: 250; height: 176; padding: 0
+    background: Rectangle { color: "#f2f2f2"; radius: 14 } }
+}
+)";
+
+struct Bare {
+  QQmlEngine engine;
+  QQuickWindow window;
+  std::unique_ptr<QObject> page;
+  QObject* popup = nullptr;
+
+  Bare() {
+    window.resize(480, 640);
+    window.setColor(Qt::white);
+    page = benchFillWindow(engine, window, bareQml);
+    popup = page->findChild<QObject*>(QStringLiteral("popup"));
+  }
+  bool shown() const {
+    return popup->property("opened").toBool() || popup->property("visible").toBool();
+  }
+  void open() { QMetaObject::invokeMethod(popup, "open"); }
+  void close() {
+    QMetaObject::invokeMethod(popup, "close");
+    runUntil([this] { return !popup->property("visible").toBool(); });
+  }
+};
+
+// One process: the first and the tenth menu's first frame, in milliseconds.
+template <typename Side>
+int child(Side& side) {
+  side.window.show();
+  runUntil([&] { return side.window.isExposed(); });
+  runFor(kIdleMs);
+  std::vector<double> firsts;
+  for (int i = 0; i < kMenus; ++i) {
+    side.watch->arm();
+    side.open();
+    firsts.push_back(side.watch->wait());
+    runFor(700);
+    side.close();
+    runFor(300);
+  }
+  if (qEnvironmentVariableIsSet("FIRST_MENU_ALL")) {
+    for (double ms : firsts) std::fprintf(stderr, "%.2f ", ms);
+    std::fprintf(stderr, "\n");
+  }
+  std::printf("%.2f %.2f\n", firsts.front(), firsts.back());
+  return 0;
+}
+
+template <typename Base>
+struct Watched : Base {
+  std::unique_ptr<FirstFrameWatch> watch;
+  template <typename... Args>
+  explicit Watched(Args... args) : Base(args...) {
+    watch = std::make_unique<FirstFrameWatch>(this->window, [this] { return this->shownNow(); });
+  }
+};
+
+struct OursSide : Ours {
+  using Ours::Ours;
+  bool shownNow() const { return menu() != nullptr; }
+};
+struct BareSide : Bare {
+  bool shownNow() const { return shown(); }
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const QStringList arguments = app.arguments();
+  const bool liquid = arguments.contains(QStringLiteral("--liquid"));
+  if (arguments.contains(QStringLiteral("--child"))) {
+    if (arguments.contains(QStringLiteral("bare"))) {
+      Watched<BareSide> side;
+      return child(side);
+    }
+    Watched<OursSide> side(liquid);
+    return child(side);
+  }
+  int turns = 5;
+  for (const QString& argument : arguments.mid(1)) {
+    bool number = false;
+    const int n = argument.toInt(&number);
+    if (number && n > 0) turns = n;
+  }
+  std::vector<double> oursFirst, oursTenth, bareFirst, bareTenth;
+  for (int turn = 0; turn < turns; ++turn) {
+    for (const QString& side : {QStringLiteral("ours"), QStringLiteral("bare")}) {
+      // Cold caches, as a first run finds them: the driver's and Qt's program caches live there.
+      QTemporaryDir cache;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+      QProcess process;
+      process.setProcessEnvironment(environment);
+      process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      QStringList childArguments{QStringLiteral("--child"), side};
+      if (liquid) childArguments << QStringLiteral("--liquid");
+      process.start(QCoreApplication::applicationFilePath(), childArguments);
+      if (!process.waitForFinished(120'000)) {
+        std::fprintf(stderr, "a %s turn did not finish\n", qPrintable(side));
+        process.kill();
+        return 1;
+      }
+      const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+      if (fields.size() != 2) return 1;
+      std::printf("  turn %d %-4s first %7.2f ms   tenth %6.2f ms\n", turn + 1, qPrintable(side),
+                  fields[0].toDouble(), fields[1].toDouble());
+      (side == QStringLiteral("ours") ? oursFirst : bareFirst).push_back(fields[0].toDouble());
+      (side == QStringLiteral("ours") ? oursTenth : bareTenth).push_back(fields[1].toDouble());
+    }
+  }
+  std::printf(
+      "first context menu, open() to its first frame (%s glass, cold caches, %d turns, medians)\n",
+      liquid ? "liquid" : "flat", turns);
+  std::printf("  ours  first %7.2f ms   tenth %6.2f ms\n", median(oursFirst), median(oursTenth));
+  std::printf("  bare  first %7.2f ms   tenth %6.2f ms\n", median(bareFirst), median(bareTenth));
+  return 0;
+}

@@ -1,0 +1,156 @@
+#include "halcy/liquid_tier/first_draw_warmup.h"
+
+#include "halcy/glass/backdrop_blur.h"
+#include "halcy/menu_layer/menu_still.h"
+
+#include <QtQuick/private/qquickrectangle_p.h>
+#include <QtQuick/private/qquickshadereffectsource_p.h>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+
+namespace halcy {
+
+namespace {
+
+constexpr char kProperty[] = "_halcyFirstDrawWarmup";
+// Far enough left that nothing of a piece, shadows included, reaches the window.
+constexpr double kAway = -8192;
+
+// A menu held open: its flat glass (fills, spots and the stencil clip of its shape), its
+// shadow picture and its rows' picture.
+void mountMenu(QQuickItem* root) {
+  auto* menu = new HalcyMenuStill(root);
+  menu->setSize({400, 360});
+  menu->setEntries({QVariantMap{{"title", QStringLiteral("Reply")}},
+                    QVariantMap{{"title", QStringLiteral("Report")}, {"destructive", true}}});
+  menu->setSourceRect({20, 20, 44, 44});
+  menu->setTime(1);
+  // Well into its open, where the rows and the shadow show.
+  menu->setTime(1.6);
+}
+
+QQuickRectangle* fill(QQuickItem* parent, QColor color, double radius) {
+  auto* rect = new QQuickRectangle(parent);
+  rect->setSize({48, 48});
+  rect->setColor(color);
+  rect->setRadius(radius);
+  return rect;
+}
+
+// A sheet's frosted card: the backdrop rendered into a layer, blurred in two passes.
+void mountBlur(QQuickItem* root) {
+  QQuickRectangle* behind = fill(root, QColor(58, 110, 165), 0);
+  auto* blur = new HalcyBackdropBlur(root);
+  blur->setSize({40, 40});
+  blur->setPosition({4, 4});
+  blur->setRadius(10);
+  blur->setSigma(4);
+  blur->setColor(QColor(255, 255, 255, 90));
+  blur->setBackdrop(behind);
+}
+
+// A flight's lifted preview: a live picture of a view, a rounded card and a faded scrim.
+void mountFlight(QQuickItem* root) {
+  QQuickRectangle* view = fill(root, QColor(30, 140, 60), 0);
+  auto* picture = new QQuickShaderEffectSource(root);
+  picture->setSourceItem(view);
+  picture->setLive(true);
+  picture->setHideSource(true);
+  picture->setSize({48, 48});
+  picture->setPosition({56, 0});
+  QQuickRectangle* card = fill(root, QColor(242, 242, 242), 14);
+  card->setPosition({112, 0});
+  card->setAntialiasing(true);
+  QQuickRectangle* scrim = fill(root, Qt::black, 0);
+  scrim->setPosition({168, 0});
+  scrim->setOpacity(0.2);
+}
+
+struct Piece {
+  const char* name;
+  void (*mount)(QQuickItem* root);
+};
+
+const Piece kPieces[] = {{"menu", mountMenu}, {"blur", mountBlur}, {"flight", mountFlight}};
+
+bool compilesPrograms(const QQuickWindow* window) {
+  return window && QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());
+}
+
+}  // namespace
+
+HalcyFirstDrawWarmup::HalcyFirstDrawWarmup(QQuickWindow* window)
+    : QObject(window), _window(window) {
+  window->setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+  // The render thread may swap more than once before the queued call runs; each is a frame.
+  connect(
+      window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::QueuedConnection);
+}
+
+HalcyFirstDrawWarmup::~HalcyFirstDrawWarmup() {
+  delete _root.data();
+}
+
+HalcyFirstDrawWarmup* HalcyFirstDrawWarmup::install(QQuickWindow* window) {
+  if (!window) return nullptr;
+  if (HalcyFirstDrawWarmup* existing = of(window)) return existing;
+  return new HalcyFirstDrawWarmup(window);
+}
+
+HalcyFirstDrawWarmup* HalcyFirstDrawWarmup::of(const QQuickWindow* window) {
+  return window ? qobject_cast<HalcyFirstDrawWarmup*>(window->property(kProperty).value<QObject*>())
+                : nullptr;
+}
+
+QStringList HalcyFirstDrawWarmup::pieceNames() {
+  QStringList names;
+  for (const Piece& piece : kPieces) names << QString::fromLatin1(piece.name);
+  return names;
+}
+
+void HalcyFirstDrawWarmup::swapped() {
+  if (_finished || !_window) return;
+  ++_frames;
+  if (!compilesPrograms(_window)) {
+    finish();
+    return;
+  }
+  if (_mounted) {
+    // The frame that synchronised the piece is the one after its mount.
+    if (_frames <= _mountedAtFrame) return;
+    _mounted = false;
+    _drawn << QString::fromLatin1(kPieces[_next - 1].name);
+    delete _root.data();
+  }
+  if (_next >= static_cast<int>(std::size(kPieces))) {
+    finish();
+    return;
+  }
+  // Once the events that came with the frame have run: the next piece waits for an idle turn.
+  QTimer::singleShot(0, this, [this] { mountNext(); });
+}
+
+void HalcyFirstDrawWarmup::mountNext() {
+  if (_finished || !_window || _mounted) return;
+  auto* root = new QQuickItem(_window->contentItem());
+  root->setPosition({kAway, kAway});
+  root->setEnabled(false);
+  _root = root;
+  kPieces[_next].mount(root);
+  ++_next;
+  _mounted = true;
+  _mountedAtFrame = _frames;
+  if (_firstMountFrame < 0) _firstMountFrame = _frames;
+  _window->update();
+}
+
+void HalcyFirstDrawWarmup::finish() {
+  _finished = true;
+  delete _root.data();
+  if (_window) disconnect(_window, nullptr, this, nullptr);
+  Q_EMIT finishedChanged();
+}
+
+}  // namespace halcy

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace halcy {
+
+// After a window's first frame, draws once, off its visible area, what a menu, a sheet and a
+// flight draw first (flat glass with its clip, shadow and rows; a backdrop blur; a layer's
+// picture; rounded and faded fills), one piece a frame while the window is idle, so that the
+// first menu of a run does not wait for the GPU driver to compile their programs. On the
+// software scene graph, which compiles nothing, it draws nothing.
+class HalcyFirstDrawWarmup : public QObject {
+  Q_OBJECT
+
+ public:
+  // The window's warm-up, made once; none when the window has none.
+  static HalcyFirstDrawWarmup* install(QQuickWindow* window);
+  static HalcyFirstDrawWarmup* of(const QQuickWindow* window);
+  ~HalcyFirstDrawWarmup() override;
+
+  // The pieces in the order they are drawn.
+  static QStringList pieceNames();
+  // The pieces that have reached a swapped frame, in order.
+  const QStringList& drawn() const { return _drawn; }
+  // Frames the window had swapped when the first piece was mounted; -1 until then.
+  int firstMountFrame() const { return _firstMountFrame; }
+  bool finished() const { return _finished; }
+
+ Q_SIGNALS:
+  void finishedChanged();
+
+ private:
+  explicit HalcyFirstDrawWarmup(QQuickWindow* window);
+  void swapped();
+  void mountNext();
+  void finish();
+
+  QPointer<QQuickWindow> _window;
+  // Off the visible area, holding the piece being drawn.
+  QPointer<QQuickItem> _root;
+  int _frames = 0;
+  int _next = 0;
+  bool _mounted = false;
+  int _mountedAtFrame = 0;
+  int _firstMountFrame = -1;
+  bool _finished = false;
+  QStringList _drawn;
+};
+
+}  // namespace halcy

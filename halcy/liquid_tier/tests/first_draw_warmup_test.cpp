@@ -1,0 +1,61 @@
+// A window set up for liquid glass warms what a first menu, sheet and flight draw: after its
+// first frame, off screen, piece by piece on the GPU scene graphs; nothing on the software one.
+
+#include "halcy/liquid_tier/first_draw_warmup.h"
+#include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/tests/quick_frames.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include <gtest/gtest.h>
+
+using namespace halcy;
+using halcy::testing::runFor;
+using halcy::testing::runUntil;
+
+namespace {
+
+bool gpuScene(const QQuickWindow& window) {
+  return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi());
+}
+
+TEST(HalcyFirstDrawWarmup, DrawsEveryPieceAfterTheFirstFrameAndOnlyOnTheGpuSceneGraphs) {
+  QQuickWindow window;
+  window.resize(320, 240);
+  halcyInstallLiquidTier(&window);
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  ASSERT_TRUE(warmup);
+  // Installing again keeps the one warm-up.
+  EXPECT_EQ(HalcyFirstDrawWarmup::install(&window), warmup);
+  // Nothing before the window has shown a frame.
+  runFor(50);
+  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
+  EXPECT_EQ(warmup->firstMountFrame(), -1);
+
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
+  if (gpuScene(window)) {
+    EXPECT_EQ(warmup->drawn(), HalcyFirstDrawWarmup::pieceNames());
+    EXPECT_GE(warmup->firstMountFrame(), 1);
+  } else {
+    EXPECT_TRUE(warmup->drawn().isEmpty());
+    EXPECT_EQ(warmup->firstMountFrame(), -1);
+  }
+  // It leaves nothing behind in the window.
+  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
+}
+
+TEST(HalcyFirstDrawWarmup, AWindowThatNeverShowsMountsNothing) {
+  QQuickWindow window;
+  halcyInstallLiquidTier(&window);
+  runFor(100);
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  ASSERT_TRUE(warmup);
+  EXPECT_FALSE(warmup->finished());
+  EXPECT_EQ(warmup->firstMountFrame(), -1);
+  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
+}
+
+}  // namespace
