@@ -247,6 +247,16 @@ inline QList<QQuickItem*> chrome(QQuickWindow& window) {
                     [](QQuickItem* at) { return names.contains(at->objectName()) && shows(at); });
 }
 
+// What a piece of chrome covers: the docked composer's box spans the thread, its field only
+// the bottom of it.
+inline QRectF coverOf(QQuickItem* over) {
+  if (over->objectName() != QLatin1String("composerDock")) return sceneBox(over);
+  QRectF covered;
+  for (QQuickItem* child : over->childItems())
+    if (shows(child)) covered |= sceneBox(child);
+  return covered;
+}
+
 // The ring's one colour.
 inline constexpr QRgb focusColour = 0xFF0088FF;
 
@@ -291,7 +301,7 @@ inline QStringList auditFocusInView(QQuickWindow& window, const QString& state) 
     if (over->isAncestorOf(focus) || over->isAncestorOf(view) || focus->isAncestorOf(over))
       continue;
     if (atStart && over->objectName() == QLatin1String("windowDragRegion")) continue;
-    const QRectF covered = audit::sceneBox(over) & audit::sceneBox(view);
+    const QRectF covered = audit::coverOf(over) & audit::sceneBox(view);
     if (covered.intersects(box))
       return {state + ": the focused control lies under " + over->objectName() + ": " + what};
   }

@@ -49,7 +49,9 @@ FocusScope {
     // The name where the field shows no label (a question above says what it asks).
     property string spokenLabel: ""
     readonly property string accessibleName: field.spokenLabel !== "" ? field.spokenLabel : field.label !== "" ? field.label : field.hint
-    readonly property string accessibleDescription: field.error !== "" ? field.error : field.description
+    // Read with the editor but not shown under it (a failure the page shows elsewhere).
+    property string spokenDescription: ""
+    readonly property string accessibleDescription: field.error !== "" ? field.error : field.spokenDescription !== "" ? field.spokenDescription : field.description
     // What the password editor says in place of its name (its error wins).
     readonly property string passwordDescription: field.error !== "" ? field.error : field.accessibleName
 

@@ -19,6 +19,8 @@ Item {
     property alias trailing: trailingRow.data
     // The cover's coloured glow under it.
     property bool showLight: false
+    // The card's own control: its track block, which opens the letter's item.
+    readonly property Item mainControl: block
     // The signed-in user as they are now, for the user's own letters: a letter keeps the name
     // and picture it was sent with. Empty: the letter's own.
     property string ownName: ""

@@ -30,6 +30,16 @@ FocusScope {
         onFieldRefused: field => (field === 0 ? email : password).input.forceActiveFocus(Qt.OtherFocusReason)
     }
 
+    // A submit the services refused: the keyboard goes back to the address, which reads the
+    // banner's failure with it.
+    Connections {
+        target: form.screen
+        function onRevealBanner() {
+            if (form.screen.emailOpen)
+                email.input.forceActiveFocus(Qt.OtherFocusReason);
+        }
+    }
+
     Column {
         id: column
         width: form.width
@@ -57,6 +67,7 @@ FocusScope {
             label: LocaleScope.texts.authEmailLabel
             hint: LocaleScope.texts.authEmailHint
             error: logic.emailError
+            spokenDescription: form.screen ? form.screen.failureText : ""
             // The input is typed as a plain item: its hints are set on the text input itself.
             Component.onCompleted: email.input.inputMethodHints = Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
             onTextChanged: logic.emailChanged(email.text)

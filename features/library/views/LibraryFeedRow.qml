@@ -24,6 +24,7 @@ DepartingRow {
             feedRow.row = feedRow.liveRow;
     }
     readonly property bool first: !!feedRow.row.first
+    readonly property Item mainControl: card.item ? card.item.mainControl : null
 
     departing: !!feedRow.row.departing
     width: parent ? parent.width : 0
@@ -44,6 +45,7 @@ DepartingRow {
             width: parent.width
             height: implicitHeight
             Loader {
+                id: card
                 width: parent.width
                 // No card while the screen is being torn down.
                 sourceComponent: !feedRow.screenState ? null : feedRow.screenState.archiveView ? archived : library

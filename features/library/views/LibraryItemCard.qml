@@ -17,6 +17,7 @@ Column {
 
     // What the card's buttons are for, for screen readers.
     readonly property string shownTitle: item.title
+    readonly property Item mainControl: item.mainControl
 
     spacing: 8
 

@@ -15,6 +15,9 @@ Item {
     property real bottomPadding: 0
     readonly property LibraryScreenState screenState: uiState
     readonly property string block: uiState.blockName
+    // The page's main control: the first card of the feed, once it is built.
+    property Item firstRow: null
+    readonly property Item mainControl: feed.active && screen.firstRow ? screen.firstRow.mainControl : null
 
     Accessible.role: Accessible.Pane
     Accessible.name: LocaleScope.texts.navLibrary
@@ -30,6 +33,14 @@ Item {
             active = true
         Component.onCompleted: if (shows)
             active = true
+    }
+
+    // A feed row that comes first, or no longer does.
+    function noteRow(row) {
+        if (row.leads)
+            screen.firstRow = row;
+        else if (screen.firstRow === row)
+            screen.firstRow = null;
     }
 
     // The space's signals.
@@ -119,7 +130,11 @@ Item {
             anchorableRole: "anchorable"
             leadingOcclusion: 0
             delegate: LibraryFeedRow {
+                id: feedRow
                 screenState: uiState
+                readonly property bool leads: feedRow.first && !feedRow.departing
+                onLeadsChanged: screen.noteRow(feedRow)
+                Component.onCompleted: screen.noteRow(feedRow)
             }
             // The feed opens at its start, the newest letter first.
             onActiveChanged: {

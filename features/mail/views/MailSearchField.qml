@@ -13,8 +13,11 @@ SearchPill {
     property var invite: null
     readonly property bool hasQuery: pill.screen !== null && pill.screen.query !== ""
 
+    // The caret goes to the end of what was typed, where the next key adds to it.
     function focusField() {
         pill.focusEditor(Qt.OtherFocusReason);
+        if (pill.field && pill.field.input)
+            pill.field.input.cursorPosition = pill.field.input.length;
     }
     function clearText() {
         pill.text = "";

@@ -243,6 +243,7 @@ QCoro::Task<> ProfilePhotoModel::pickImage() {
   auto cropping = AvatarCropScope::show(this, std::move(image));
   const std::optional<QByteArray> jpeg = co_await std::move(cropping);
   if (!jpeg || !*alive) co_return;
+  Q_EMIT cropped();
   auto uploading = upload(*jpeg);
   co_await std::move(uploading);
 }

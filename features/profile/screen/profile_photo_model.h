@@ -113,6 +113,8 @@ class ProfilePhotoModel : public QQuickItem {
  Q_SIGNALS:
   void pickerChanged();
   void changed();
+  // A photo came back from the crop page and goes up now.
+  void cropped();
 
  protected:
   void componentComplete() override;

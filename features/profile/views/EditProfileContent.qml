@@ -63,6 +63,9 @@ SettingsBody {
             id: photo
             objectName: "profilePhotoModel"
             picker: photoPicker
+            // The photo's controls give way to the upload's loader: the keyboard goes on to the
+            // name.
+            onCropped: nameTile.focusRow()
         }
         PhotoFileDialog {
             id: photoPicker

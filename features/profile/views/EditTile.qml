@@ -33,6 +33,12 @@ StateCrossfade {
             })
     }
 
+    // The keyboard to the row, unless the editor is open.
+    function focusRow() {
+        if (!tileState.editing && edit.current && edit.current.item)
+            edit.current.item.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
     // Closing the editor (saved or cancelled) gives the keyboard back to the row that opened it.
     Connections {
         target: tileState

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QEasingCurve>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QQmlEngine>
@@ -50,12 +52,27 @@ QQuickItem* controlWithin(QQuickItem* pane) {
   return first;
 }
 
+// The control a page names as its main one (its first row, say), when it shows.
+QQuickItem* mainControlOf(QQuickItem* pane) {
+  auto* named = qvariant_cast<QQuickItem*>(pane->property("mainControl"));
+  return named && named->isVisible() && named->isEnabled() ? named : nullptr;
+}
+
+// Whether a page names a main control, built or not.
+QMetaProperty mainControlProperty(QQuickItem* pane) {
+  const QMetaObject* meta = pane->metaObject();
+  const int index = meta->indexOfProperty("mainControl");
+  return index < 0 ? QMetaProperty() : meta->property(index);
+}
+
+}  // namespace
+
 // The keyboard never rests on a bare pane (a page, a space, a sheet's content, where a screen
-// reader hears nothing): it moves on to the pane's first control that types no text (single
-// keys stay the shell's commands), else its first. A page's pane without controls (a placeholder)
-// hands on to the pane around it; elsewhere (a sheet of plain text, an open menu) the focus stays,
-// so Escape still closes what holds it.
-void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
+// reader hears nothing): it moves on to the control the pane names as its main one, else its
+// first control that types no text (single keys stay the shell's commands), else its first. A
+// page's pane without controls (a placeholder) hands on to the pane around it; elsewhere (a
+// sheet of plain text, an open menu) the focus stays, so Escape still closes what holds it.
+void AppNavigator::landFocusOnControl(QQuickItem* focused) {
   // A control hidden while it held the keyboard (a list emptied of its rows) hands it on too.
   if (!focused || (focused->activeFocusOnTab() && focused->isVisible()) ||
       focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
@@ -65,16 +82,40 @@ void landFocusOnControl(QQuickItem* focused, QQuickItem* root) {
   const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
   if (role != QAccessible::NoRole && role != QAccessible::Client && role != QAccessible::Pane)
     return;
-  for (QQuickItem* pane = focused; pane && (pane == focused || root->isAncestorOf(pane));
+  for (QQuickItem* pane = focused; pane && (pane == focused || isAncestorOf(pane));
        pane = pane->parentItem()) {
-    if (QQuickItem* target = controlWithin(pane)) {
-      target->forceActiveFocus(Qt::OtherFocusReason);
-      return;
-    }
+    QQuickItem* named = mainControlOf(pane);
+    QQuickItem* target = named ? named : controlWithin(pane);
+    if (!target) continue;
+    target->forceActiveFocus(Qt::OtherFocusReason);
+    // A main control still being built (the first rows loading) takes the keyboard once it
+    // comes, unless the keyboard has moved on meanwhile.
+    const QMetaProperty property = mainControlProperty(pane);
+    if (!named && property.hasNotifySignal()) awaitMainControl(pane, target, property);
+    return;
   }
 }
 
-}  // namespace
+void AppNavigator::awaitMainControl(QQuickItem* pane, QQuickItem* landed,
+                                    const QMetaProperty& property) {
+  disconnect(_mainControlWatch);
+  _landed = landed;
+  const QMetaMethod changed = property.notifySignal();
+  const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("mainControlChanged()"));
+  _mainControlWatch = connect(pane, changed, this, slot);
+  _awaitingPane = pane;
+}
+
+void AppNavigator::mainControlChanged() {
+  QQuickItem* pane = _awaitingPane;
+  QQuickItem* named = pane ? mainControlOf(pane) : nullptr;
+  if (!named) return;
+  disconnect(_mainControlWatch);
+  QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
+  if (_landed && focused == _landed) named->forceActiveFocus(Qt::OtherFocusReason);
+  _landed = nullptr;
+  _awaitingPane = nullptr;
+}
 
 AppNavigator::AppNavigator(QQuickItem* parent) : BackHost(parent) {
   setFlag(ItemIsFocusScope);
@@ -287,7 +328,7 @@ void AppNavigator::claimFocus() {
   if (!focused || focused == this || focused->isAncestorOf(this)) {
     if (QQuickItem* top = itemOf(_shown.last())) top->forceActiveFocus();
   }
-  landFocusOnControl(shownIn->activeFocusItem(), this);
+  landFocusOnControl(shownIn->activeFocusItem());
 }
 
 void AppNavigator::itemChange(ItemChange change, const ItemChangeData& data) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QMetaProperty>
 #include <QPointer>
 
 #include <memory>
@@ -91,6 +92,9 @@ class AppNavigator : public BackHost {
 
  private:
   void claimFocus();
+  void landFocusOnControl(QQuickItem* focused);
+  void awaitMainControl(QQuickItem* pane, QQuickItem* landed, const QMetaProperty& property);
+  Q_SLOT void mainControlChanged();
   void keepCoveredFocus(const PageList& before, const PageList& next);
   void returnCoveredFocus(const Page& page, QQuickItem* item);
   void ensureState();
@@ -114,6 +118,10 @@ class AppNavigator : public BackHost {
   // the list beside a detail pane): it takes the keyboard back when that page pops.
   std::vector<std::pair<Page, QPointer<QQuickItem>>> _openers;
   QMetaObject::Connection _focusWatch;
+  // The page whose main control is still being built, and where the keyboard waits for it.
+  QPointer<QQuickItem> _awaitingPane;
+  QPointer<QQuickItem> _landed;
+  QMetaObject::Connection _mainControlWatch;
 };
 
 }  // namespace lyrette

@@ -15,6 +15,8 @@
 #include "core/di/dependencies.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
+#include "features/auth/controllers/auth_state_controller.h"
+#include "features/auth/screen/auth_screen_controller.h"
 #include "features/invites/screen/invites_sheet.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
@@ -22,6 +24,7 @@
 #include "features/mail/views/mail_row_item.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/controllers/profile_scope.h"
+#include "features/profile/screen/profile_photo_model.h"
 #include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/navigation/app_navigator.h"
 #include "features/shell/navigation/routes.h"
@@ -44,9 +47,12 @@ using namespace lyrette::testing;
 namespace {
 
 struct Walk : MockApp {
-  explicit Walk(bool signedIn = true)
-      : MockApp(
-            [signedIn](PreferenceStore& store) { run(store.setBool("mock.session", signedIn)); }) {}
+  // link: how the simulated network behaves ("offline" cuts every request).
+  explicit Walk(bool signedIn = true, const QString& link = QStringLiteral("healthy"))
+      : MockApp([signedIn, link](PreferenceStore& store) {
+          run(store.setBool("mock.session", signedIn));
+          run(store.setString("app.mockLink", link));
+        }) {}
 
   QStringList findings;
 
@@ -164,6 +170,37 @@ struct Walk : MockApp {
     }
     return nullptr;
   }
+  // The accessible node the focus rests on, or null.
+  QAccessibleInterface* focusNode() {
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window());
+    return root ? root->focusChild() : nullptr;
+  }
+  // The focus's name and description as a screen reader hears them.
+  QString focusHeard() {
+    QAccessibleInterface* node = focusNode();
+    return node ? node->text(QAccessible::Name) + " / " + node->text(QAccessible::Description)
+                : QStringLiteral("nothing");
+  }
+  // Whether the focus rests on the first card the library shows, on its track.
+  bool onFirstCard() {
+    QQuickItem* feed = find("libraryFeed");
+    QQuickItem* focus = focused();
+    if (!feed || !focus || focus->objectName() != "cardTrackBlock" || !feed->isAncestorOf(focus))
+      return false;
+    const QList<QQuickItem*> cards = audit::itemsWhere(feed, [](QQuickItem* at) {
+      return at->objectName() == QLatin1String("cardTrackBlock") && audit::shows(at);
+    });
+    return std::none_of(cards.begin(), cards.end(), [&](QQuickItem* card) {
+      return audit::sceneBox(card).top() < audit::sceneBox(focus).top();
+    });
+  }
+  // Whether the focus rests on a container rather than a control.
+  bool onBarePane() {
+    QAccessibleInterface* node = focusNode();
+    const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
+    return role == QAccessible::NoRole || role == QAccessible::Pane ||
+           role == QAccessible::Grouping || role == QAccessible::Client;
+  }
   // Whether the focus is on or in an item named name.
   bool focusIn(const QString& name) {
     for (QQuickItem* at = focused(); at; at = at->parentItem())
@@ -229,6 +266,13 @@ struct Walk : MockApp {
   }
 };
 
+// The file dialog's stand-in: hands back the test's file as if the user had chosen it.
+class ChosenFile : public PhotoPickPort {
+ public:
+  QString path;
+  QCoro::Task<std::optional<QString>> pick() override { co_return path; }
+};
+
 }  // namespace
 
 class AccessibilityWalkTest : public QObject {
@@ -266,6 +310,81 @@ class AccessibilityWalkTest : public QObject {
     app.click("authEmailDoor");
     QTRY_VERIFY(app.find("authPasswordField"));
     app.look("sign-in, the e-mail form");
+
+    // A refused submit puts the keyboard in the first field refused, its error read with it.
+    QQuickItem* email = findItem(app.find("authEmailField"), "input");
+    QQuickItem* password = findItem(app.find("authPasswordField"), "input");
+    QVERIFY(email && password);
+    const auto refusedIn = [&](QQuickItem* field, const QString& error) {
+      return QTest::qWaitFor(
+          [&] {
+            QAccessibleInterface* node = app.focusNode();
+            return field->hasActiveFocus() && node && node->text(QAccessible::Description) == error;
+          },
+          2000);
+    };
+    app.click("authSubmit");
+    QVERIFY2(refusedIn(email, "Enter your email"), qPrintable(app.focusHeard()));
+    app.look("sign-in, submitted empty");
+    app.type("ada@example");
+    password->forceActiveFocus(Qt::TabFocusReason);
+    app.type("secret words");
+    app.click("authSubmit");
+    QVERIFY2(refusedIn(email, "Enter a valid email address."), qPrintable(app.focusHeard()));
+    app.look("sign-in, an address refused");
+    // The password alone refused: the keyboard goes there.
+    app.key(Qt::Key_End);
+    app.type(".org");
+    password->forceActiveFocus(Qt::TabFocusReason);
+    password->setProperty("text", QString());
+    app.click("authSubmit");
+    QVERIFY2(refusedIn(password, "Enter your password"), qPrintable(app.focusHeard()));
+    app.look("sign-in, the password refused");
+
+    // Signed in, the keyboard lands on the library's first card, once the cards are built.
+    app.type("secret words");
+    app.click("authSubmit");
+    QTRY_VERIFY_WITH_TIMEOUT(app.shell(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        app.find("libraryFeed") && app.find("libraryFeed")->property("delegatesAlive").toInt() > 0,
+        20000);
+    if (!QTest::qWaitFor([&] { return app.onFirstCard(); }, 3000))
+      app.findings << "signed in: the focus is on " + app.focusHeard();
+    app.look("signed in");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // A sign-in the services refuse keeps the keyboard on the form, on its first field, which
+  // reads the banner's failure with it.
+  void signInFailing() {
+    Walk app(false, QStringLiteral("offline"));
+    QVERIFY(app.mounted);
+    app.window().resize(900, 800);
+    QTRY_VERIFY(app.find("AuthScreen"));
+    app.window().requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&app.window()));
+    QTRY_VERIFY(app.find("authEmailDoor") && app.find("authEmailDoor")->isVisible());
+    app.click("authEmailDoor");
+    QTRY_VERIFY(app.find("authPasswordField"));
+    app.type("ada@example.org");
+    findItem(app.find("authPasswordField"), "input")->forceActiveFocus(Qt::TabFocusReason);
+    app.type("secret words");
+    app.click("authSubmit");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        app.find("authErrorBanner") && app.find("authErrorBanner")->isVisible(), 20000);
+    auto* page = app.find("AuthScreen")->findChild<AuthScreenController*>();
+    QTRY_VERIFY(page && !page->busy());
+    const QString failure = page->failureText();
+    QVERIFY(!failure.isEmpty());
+    QQuickItem* email = findItem(app.find("authEmailField"), "input");
+    if (!QTest::qWaitFor(
+            [&] {
+              return email->hasActiveFocus() && app.focusNode() &&
+                     app.focusNode()->text(QAccessible::Description) == failure;
+            },
+            2000))
+      app.findings << "sign-in refused by the services: the focus hears " + app.focusHeard();
+    app.look("sign-in refused by the services");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -279,6 +398,29 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY((mail = itemOfType<MailScreenState>(app.find("mailListPage"))) &&
                 mail->rows()->count() > 2);
     app.look("mail list");
+    // Ctrl+F puts the caret at the end of the search field's text.
+    QPointer<QQuickItem> listFocus = app.focused();
+    app.key(Qt::Key_F, Qt::ControlModifier);
+    QQuickItem* search = findItem(app.find("mailSearchField"), "input");
+    QVERIFY(search);
+    const auto caretAtEnd = [&] {
+      return search->hasActiveFocus() && search->property("cursorVisible").toBool() &&
+             search->property("cursorPosition").toInt() ==
+                 search->property("text").toString().size();
+    };
+    if (!QTest::qWaitFor(caretAtEnd, 2000)) app.findings << "mail search by Ctrl+F: no caret";
+    app.look("mail search focused");
+    app.type("o");
+    app.key(Qt::Key_Left);
+    search->setProperty("focus", false);
+    app.key(Qt::Key_F, Qt::ControlModifier);
+    if (!QTest::qWaitFor(caretAtEnd, 2000))
+      app.findings << "mail search by Ctrl+F again: the caret is not at the end of its text";
+    app.key(Qt::Key_End);
+    app.key(Qt::Key_Backspace);
+    QTRY_COMPARE(search->property("text").toString(), QString());
+    QVERIFY(listFocus);
+    listFocus->forceActiveFocus(Qt::TabFocusReason);
 
     // New activity on a lower friend moves the row up: Tab and the reading order follow.
     QQuickItem* omar = nullptr;
@@ -411,6 +553,16 @@ class AccessibilityWalkTest : public QObject {
     app.key(Qt::Key_Backtab);
     app.look("Shift+Tab back in the docked composer");
     QTRY_VERIFY(app.find("composerDock")->isAncestorOf(app.focused()));
+    // Shift+Tab on from the vibe picker stops on a control, never on a bare pane.
+    QPointer<QQuickItem> inDock = app.focused();
+    for (int i = 0; i < 6 && accessibleNameOf(app.focused()) != "Vibe"; ++i)
+      app.key(Qt::Key_Backtab);
+    QCOMPARE(accessibleNameOf(app.focused()), QString("Vibe"));
+    app.key(Qt::Key_Backtab);
+    if (app.onBarePane()) app.findings << "Shift+Tab from Vibe: on a bare " + app.focusHeard();
+    app.look("Shift+Tab from Vibe in the docked composer");
+    QVERIFY(inDock);
+    inDock->forceActiveFocus(Qt::TabFocusReason);
     // The docked Send says whom the letter goes to.
     QQuickItem* send = nullptr;
     QTRY_VERIFY((send = findItem(app.find("composerDock"), "sendIconButton")) && send->isVisible());
@@ -513,6 +665,98 @@ class AccessibilityWalkTest : public QObject {
     app.look("the composer, on a vibe");
     for (int i = 0; i < 12 && !input->hasActiveFocus(); ++i) app.key(Qt::Key_Backtab);
     QVERIFY2(input->hasActiveFocus(), "Shift+Tab never comes back to the note");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // A letter composed and sent with the mouse: the keyboard is back on the library's first card,
+  // with no ring.
+  void composerSentByMouse() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    QTRY_VERIFY(app.find("libraryFeed") &&
+                app.find("libraryFeed")->property("delegatesAlive").toInt() > 0);
+    QTRY_VERIFY(app.onFirstCard());
+    app.click("sidebarSend");
+    QQuickItem* composer = nullptr;
+    QTRY_VERIFY((composer = app.find("tokenComposer")) && composer->isVisible());
+    QVERIFY(whenStill([&] { return findItem(composer, "composerLibraryChip"); }));
+    const QString title = MockCatalog::trackNames().at(1);
+    app.type(title);
+    QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
+    QVERIFY(hint);
+    app.click(hint);
+    QQuickItem* send = nullptr;
+    QTRY_VERIFY((send = findItem(composer, "composerSend")) && send->isVisible());
+    app.type("@sam");
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(findItem(composer, "composerSend")->isEnabled());
+    app.click(findItem(composer, "composerSend"));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.find("tokenComposer"), 15000);
+    if (!QTest::qWaitFor([&] { return app.onFirstCard(); }, 3000))
+      app.findings << "sent by mouse: the focus is on " + app.focusHeard();
+    app.findings << auditNoRing(app.window(), "sent by mouse");
+    app.look("a letter sent by mouse");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // The account page and Last.fm by mouse: after the crop the keyboard goes to the name, after
+  // a disconnect to the first profile row, with no ring.
+  void profileByMouse() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    QTemporaryDir dir;
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QVERIFY(photo.save(dir.filePath("photo.png")));
+    ChosenFile chosen;
+    chosen.path = dir.filePath("photo.png");
+    auto* model = qobject_cast<ProfilePhotoModel*>(app.find("profilePhotoModel"));
+    QVERIFY(model);
+    model->setPicker(&chosen);
+    app.click("changePhoto");
+    QTRY_VERIFY(app.find("cropDone"));
+    app.click("cropDone");
+    QTRY_VERIFY(!app.find("avatarCropArea"));
+    QTRY_VERIFY(model->lastUpload().has_value());
+    QTRY_VERIFY(!model->busy());
+    if (!QTest::qWaitFor([&] { return app.focusIn("nameTile"); }, 2000))
+      app.findings << "the photo cropped: the focus is on " + app.focusHeard();
+    app.findings << auditNoRing(app.window(), "the photo cropped");
+    app.look("the photo cropped");
+
+    const UrlLauncher before = MediaOpener::setLauncher([](const QUrl&) { return true; });
+    const auto restore = qScopeGuard([&] { MediaOpener::setLauncher(before); });
+    app.click("door-profileLastfm");
+    auto* lastfm = qobject_cast<LastfmScope*>(app.find("lastfmScope"));
+    QVERIFY(lastfm);
+    QTRY_VERIFY(lastfm->state().hasConnection());
+    if (!lastfm->state().connected()) {
+      // The mock approves on the second check.
+      app.click("lastfmConnect");
+      QTRY_VERIFY(lastfm->state().awaiting && app.find("lastfmAwaiting"));
+      for (int check = 0; check < 2 && !lastfm->state().connected(); ++check) {
+        app.click(findItem(app.find("lastfmAwaiting"), "questionConfirm"));
+        QTRY_VERIFY(!lastfm->state().busy());
+      }
+      QTRY_VERIFY(lastfm->state().connected());
+    }
+    QTRY_VERIFY(app.find("lastfmDisconnect"));
+    app.click("confirmTileRow");
+    QQuickItem* confirm = nullptr;
+    QTRY_VERIFY((confirm = findItem(app.find("confirmTileQuestion"), "questionConfirm")));
+    app.click(confirm);
+    QTRY_VERIFY(!lastfm->state().connected());
+    QTRY_VERIFY(app.find("lastfmConnect"));
+    if (!QTest::qWaitFor([&] { return app.focusIn("identityTile"); }, 2000))
+      app.findings << "Last.fm disconnected by mouse: the focus is on " + app.focusHeard();
+    app.findings << auditNoRing(app.window(), "Last.fm disconnected by mouse");
+    app.look("Last.fm disconnected by mouse", {"lastfmContent"});
     QVERIFY2(app.clean(), "the findings above");
   }
 

@@ -9,6 +9,8 @@ VisitBoundary {
     id: view
 
     tab: 0
+    // Where the keyboard lands on the page.
+    readonly property Item mainControl: page.mainControl
 
     SpaceRoot {
         navigator: ShellSpacesScope.spaces ? ShellSpacesScope.spaces.navigatorAt(view.tab) : null

@@ -24,9 +24,7 @@ Item {
             easing.type: Easing.OutCubic
         }
     }
-    Accessible.role: Accessible.Button
-    Accessible.name: LocaleScope.texts.conversationJumpToLatest
-
+    // Its button is the node a screen reader hears, named by its tooltip.
     SkinGlyphButton {
         id: button
         objectName: "jumpButton"
