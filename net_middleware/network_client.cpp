@@ -5,12 +5,14 @@
 #include <QHash>
 #include <QIODevice>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <coroutine>
 #include <cstring>
 #include <deque>
@@ -53,62 +55,71 @@ bool isStatusError(QNetworkReply::NetworkError error) {
 }  // namespace
 
 // Qt sends at most six requests to one origin at once, one per connection, and queues the
-// rest; when one connection closes unanswered, it fails every queued request with it. Kept
-// here instead, a waiting request is never in Qt's queue when that happens.
+// rest; when one connection closes unanswered, it fails every request in its queue with it.
+// Fewer than six running is not enough to keep that queue empty: a request also waits there
+// while a connection is opened or closed for it, so with six admitted to one manager a
+// dropped connection still failed up to four others that had never been sent. Each request
+// to an origin therefore runs on a lane of its own, a manager (the first is the client's)
+// holding no other request to that origin; the rest wait here in order, so that a connection
+// closed unanswered fails only the request it carried.
 class OriginAdmission : public std::enable_shared_from_this<OriginAdmission> {
  public:
   static constexpr int perOrigin = 6;
 
+  explicit OriginAdmission(QNetworkAccessManager* first) : _first(first) {}
+
   struct Ticket {
     std::coroutine_handle<> handle;
-    bool admitted = false;
+    int lane = -1;  // set once admitted
     bool resumed = false;
     bool gone = false;  // its coroutine was destroyed before it could run
   };
 
-  // co_await admission.enter(origin, context): resumes once the origin has room. A coroutine
-  // destroyed while it waits (or before its turn resumes it) gives its place back.
-  auto enter(QString origin, QObject* context) {
+  // co_await admission.enter(origin): resumes once the origin has a free lane, and answers
+  // it. A coroutine destroyed while it waits (or before its turn resumes it) gives its place
+  // back.
+  auto enter(QString origin) {
     struct Awaiter {
       std::shared_ptr<OriginAdmission> admission;
       QString origin;
-      QObject* context;
       std::shared_ptr<Ticket> ticket = std::make_shared<Ticket>();
       ~Awaiter() {
-        if (!ticket->admitted) {
+        if (ticket->lane < 0) {
           std::erase(admission->_origins[origin].waiting, ticket);
         } else if (!ticket->resumed) {
           ticket->gone = true;
-          admission->leave(origin, context);
+          admission->leave(origin, ticket->lane);
         }
       }
       bool await_ready() {
         Origin& at = admission->_origins[origin];
-        if (at.running >= perOrigin) return false;
-        ++at.running;
-        ticket->admitted = true;
+        if (at.busy.all()) return false;
+        ticket->lane = take(at);
         return true;
       }
       void await_suspend(std::coroutine_handle<> waiting) {
         ticket->handle = waiting;
         admission->_origins[origin].waiting.push_back(ticket);
       }
-      void await_resume() { ticket->resumed = true; }
+      int await_resume() {
+        ticket->resumed = true;
+        return ticket->lane;
+      }
     };
-    return Awaiter{shared_from_this(), std::move(origin), context};
+    return Awaiter{shared_from_this(), std::move(origin)};
   }
 
-  // One request to origin has ended: the next waiting one goes, on a later turn of the loop.
-  void leave(const QString& origin, QObject* context) {
+  // One request to origin has ended on lane: the next waiting one takes it, on a later turn
+  // of the loop.
+  void leave(const QString& origin, int lane) {
     Origin& at = _origins[origin];
-    --at.running;
-    while (!at.waiting.empty() && at.running < perOrigin) {
+    at.busy.reset(lane);
+    while (!at.waiting.empty() && !at.busy.all()) {
       std::shared_ptr<Ticket> next = std::move(at.waiting.front());
       at.waiting.pop_front();
-      ++at.running;
-      next->admitted = true;
+      next->lane = take(at);
       QMetaObject::invokeMethod(
-          context,
+          _first,
           [next] {
             if (!next->gone) next->handle.resume();
           },
@@ -116,11 +127,32 @@ class OriginAdmission : public std::enable_shared_from_this<OriginAdmission> {
     }
   }
 
+  // The manager of a lane, made on its first use with the first one's proxy.
+  QNetworkAccessManager* manager(int lane) {
+    if (lane == 0) return _first;
+    auto& made = _more[lane - 1];
+    if (!made) {
+      made = std::make_unique<QNetworkAccessManager>();
+      made->setProxy(_first->proxy());
+    }
+    return made.get();
+  }
+
  private:
   struct Origin {
-    int running = 0;
+    std::bitset<perOrigin> busy;
     std::deque<std::shared_ptr<Ticket>> waiting;
   };
+  // The lowest free lane, whose connections are the likeliest to be open still.
+  static int take(Origin& at) {
+    int lane = 0;
+    while (at.busy.test(lane)) ++lane;
+    at.busy.set(lane);
+    return lane;
+  }
+
+  QNetworkAccessManager* _first;
+  std::array<std::unique_ptr<QNetworkAccessManager>, perOrigin - 1> _more;
   QHash<QString, Origin> _origins;
 };
 
@@ -348,10 +380,10 @@ StreamedResponse headOf(QNetworkReply* reply, HttpRequest request) {
 NetworkClient::NetworkClient()
     : _owned(std::make_unique<QNetworkAccessManager>()),
       _manager(_owned.get()),
-      _admission(std::make_shared<OriginAdmission>()) {}
+      _admission(std::make_shared<OriginAdmission>(_manager)) {}
 
 NetworkClient::NetworkClient(QNetworkAccessManager& manager)
-    : _manager(&manager), _admission(std::make_shared<OriginAdmission>()) {}
+    : _manager(&manager), _admission(std::make_shared<OriginAdmission>(_manager)) {}
 
 NetworkClient::~NetworkClient() = default;
 
@@ -373,16 +405,19 @@ QCoro::Task<StreamedResponse> NetworkClient::send(HttpRequest request) {
     }
     const QString origin = originOf(hop.url);
     auto admission = _admission;
-    QNetworkAccessManager* manager = _manager;
-    co_await admission->enter(origin, manager);
+    const int lane = co_await admission->enter(origin);
     if (abortSignal && abortSignal->isAborted()) {
-      admission->leave(origin, manager);
+      admission->leave(origin, lane);
       throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);
     }
+    QNetworkAccessManager* manager = admission->manager(lane);
     QNetworkReply* started = start(*manager, hop);
     // Its place is given back once its transfer has ended, however it ends.
-    const auto leave = [admission, origin, manager, left = std::make_shared<bool>(false)] {
-      if (!std::exchange(*left, true)) admission->leave(origin, manager);
+    // Held weakly: the lanes' managers own their replies, and with them these connections.
+    const auto leave = [weak = std::weak_ptr(admission), origin, lane,
+                        left = std::make_shared<bool>(false)] {
+      const auto admission = weak.lock();
+      if (admission && !std::exchange(*left, true)) admission->leave(origin, lane);
     };
     QObject::connect(started, &QNetworkReply::finished, manager, leave);
     QObject::connect(started, &QObject::destroyed, manager, leave);

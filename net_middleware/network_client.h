@@ -14,8 +14,10 @@ class OriginAdmission;
 // the request's origin (scheme, host and port), so headers such as Authorization never
 // reach another host; a redirect elsewhere fails with RedirectException. No cookies are
 // kept or sent. Dropping a response before its body is read aborts the transfer. At most as
-// many requests to one origin run at once as Qt opens connections to it; the rest wait here
-// in order, so that a connection closed unanswered fails only the request it carried.
+// many requests to one origin run at once as Qt opens connections to it, each on a manager
+// that holds no other request to that origin (the first is this client's, the others copy its
+// proxy); the rest wait here in order, so that a connection closed unanswered fails only the
+// request it carried.
 class NetworkClient final : public HttpClient {
  public:
   // With its own manager.

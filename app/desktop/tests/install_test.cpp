@@ -116,18 +116,55 @@ TEST_F(InstalledTreeTest, TheAppStreamMetadataValidatesOffline) {
       QStringLiteral("<release version=\"%1\"").arg(lyrette::appVersionText().section(' ', 0, 0))));
 }
 
-TEST_F(InstalledTreeTest, EveryInstalledFolderIsReadableByEveryone) {
-  QDirIterator folders(path(QString()), QDir::Dirs | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-  int seen = 0;
-  while (folders.hasNext()) {
-    const QString folder = folders.next();
-    ++seen;
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0) << folder.toStdString();
-    EXPECT_EQ(info.st_mode & 07777, 0755u) << folder.toStdString();
+// Every folder of the installed tree, its top among them, is open to everyone whatever the
+// installing user's umask; a folder that was there before the install (the temporary one, only
+// its owner's) is left as it was.
+TEST(InstallFoldersTest, EveryInstalledFolderIsReadableByEveryoneWhateverTheUmask) {
+  const struct {
+    mode_t umask;
+    bool destdir;  // into a DESTDIR with the prefix /usr, or straight into a prefix
+  } cases[] = {{0, true}, {077, true}, {0, false}, {077, false}};
+  for (const auto& c : cases) {
+    const std::string label = QStringLiteral("umask %1%2")
+                                  .arg(c.umask, 3, 8, QLatin1Char('0'))
+                                  .arg(c.destdir ? " into a DESTDIR" : "")
+                                  .toStdString();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DESTDIR"));
+    QString top = root.path() + QStringLiteral("/opt/lyrette");
+    if (c.destdir) {
+      environment.insert(QStringLiteral("DESTDIR"), root.path());
+      top = root.path() + QStringLiteral("/usr");
+    } else {
+      ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/opt")));
+    }
+    const mode_t umaskBefore = ::umask(c.umask);
+    const Finished installed =
+        runTool(qEnvironmentVariable("LYRETTE_CMAKE"),
+                {QStringLiteral("--install"), qEnvironmentVariable("LYRETTE_BUILD_DIR"),
+                 QStringLiteral("--prefix"), c.destdir ? QStringLiteral("/usr") : top},
+                environment);
+    ::umask(umaskBefore);
+    ASSERT_EQ(installed.exitCode, 0) << label << installed.output.toStdString();
+
+    const auto modeOf = [](const QString& folder) {
+      struct stat info {};
+      return ::stat(QFile::encodeName(folder).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                       : mode_t(-1);
+    };
+    EXPECT_EQ(modeOf(top), 0755u) << label;
+    EXPECT_EQ(modeOf(root.path()), 0700u) << label;
+    QDirIterator folders(top, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    int seen = 0;
+    while (folders.hasNext()) {
+      const QString folder = folders.next();
+      ++seen;
+      EXPECT_EQ(modeOf(folder), 0755u) << label << " " << folder.toStdString();
+    }
+    EXPECT_GT(seen, 10) << label;
   }
-  EXPECT_GT(seen, 10);
 }
 
 TEST_F(InstalledTreeTest, TheIconIsInTheHicolorThemeAtEverySize) {
@@ -219,10 +256,13 @@ TEST_F(InstalledTreeTest, TheInstalledProgramAnswersHelpAndUnknownOptionsWithout
 TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
   QTemporaryDir output;
   ASSERT_TRUE(output.isValid());
+  // Made by a user whose files only they may read: the package's folders do not follow.
+  const mode_t umaskBefore = ::umask(077);
   const Finished made =
       runTool(qEnvironmentVariable("LYRETTE_CPACK"),
               {"--config", qEnvironmentVariable("LYRETTE_BUILD_DIR") + "/CPackConfig.cmake", "-B",
                output.path()});
+  ::umask(umaskBefore);
   ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
   const QStringList packages = QDir(output.path()).entryList({"lyrette_*.deb"}, QDir::Files);
   ASSERT_EQ(packages.size(), 1) << made.output.toStdString();

@@ -3,6 +3,7 @@
 #include "core/utils/logging/logger.h"
 #include "image_decode.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,6 +21,8 @@ namespace {
 
 // Without a byte for this long a transfer ends (Qt's own inactivity time-out).
 constexpr std::chrono::milliseconds transferTimeout{30'000};
+// How often one picture may be sent on to another address.
+constexpr int maxRedirects = 5;
 
 QString secondsOf(std::chrono::milliseconds span) {
   return QString::number(span.count() / 1000.0, 'g', 3);
@@ -98,7 +101,11 @@ struct ImageTicket::Job {
   QObject* networkContext = nullptr;
   std::atomic_bool cancelled = false;
   std::atomic_bool ended = false;
-  QPointer<QNetworkReply> reply;  // network thread only
+  // Network thread only: the transfer under way, the addresses the picture was sent on
+  // through (its own first) and the end of the time that the whole load has.
+  QPointer<QNetworkReply> reply;
+  QSet<QUrl> visited;
+  QDeadlineTimer deadline;
 
   void finish(const QImage& image, const QString& error) {
     if (ended.exchange(true)) return;
@@ -193,10 +200,20 @@ void ImageLoader::hold(const QString& url, const QByteArray& bytes) {
 void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
   if (job->cancelled) return;
   if (!_network) _network = new QNetworkAccessManager(_networkContext);
-  QNetworkRequest request{QUrl(job->key.innerKey)};
+  const QUrl url(job->key.innerKey);
+  job->visited = {url};
+  job->deadline = QDeadlineTimer(_limits.deadline);
+  fetchFrom(job, url);
+}
+
+void ImageLoader::fetchFrom(const std::shared_ptr<ImageTicket::Job>& job, const QUrl& url) {
+  // Redirects are followed here, one transfer each: Qt 6.4's own following under a user-verified
+  // policy repeats its signals from the third answer of a chain on (an empty head first, then
+  // each head and redirect twice), which reads as a bad head or as a loop.
+  if (job->cancelled) return;
+  QNetworkRequest request{url};
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::UserVerifiedRedirectPolicy);
-  request.setMaximumRedirectsAllowed(5);
+                       QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(transferTimeout.count());
   QNetworkReply* reply = _network->get(request);
   reply->setReadBufferSize(readBufferBytes);
@@ -220,23 +237,8 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
                    [stop, seconds = secondsOf(_limits.deadline)] {
                      stop(QStringLiteral("not done within %1 s").arg(seconds));
                    });
-  deadline->start(_limits.deadline);
+  deadline->start(std::max<qint64>(job->deadline.remainingTime(), 0));
 
-  // A redirect may only go to another http(s) address, and never from https down to http; one
-  // back to an address already visited goes round in circles.
-  auto visited = std::make_shared<QSet<QUrl>>(QSet<QUrl>{reply->url()});
-  QObject::connect(
-      reply, &QNetworkReply::redirected, reply, [reply, stop, visited](const QUrl& to) {
-        const bool downgrade = reply->url().scheme() == u"https" && to.scheme() == u"http";
-        if (visited->contains(to)) {
-          stop(QStringLiteral("redirect loop"));
-        } else if (isFetchable(to) && !downgrade) {
-          visited->insert(to);
-          Q_EMIT reply->redirectAllowed();
-        } else {
-          stop(QStringLiteral("redirect refused"));
-        }
-      });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop, cap, tooLarge] {
     // Qt drops every header of a head it will not parse (one too large among them) and goes
     // on as if the body were unbounded; no real picture host sends a head without any.
@@ -256,6 +258,22 @@ void ImageLoader::fetch(const std::shared_ptr<ImageTicket::Job>& job) {
     reply->deleteLater();
     if (!progress->failure.isEmpty()) return job->finish({}, progress->failure);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (status >= 300 && status <= 399 && target.isValid()) {
+      // Only on to another http(s) address, never from https down to http, never back to an
+      // address already visited (that goes round in circles) and only so often.
+      const QUrl to = reply->url().resolved(target);
+      const bool downgrade = reply->url().scheme() == u"https" && to.scheme() == u"http";
+      if (job->visited.contains(to)) return job->finish({}, QStringLiteral("redirect loop"));
+      if (!isFetchable(to) || downgrade) {
+        return job->finish({}, QStringLiteral("redirect refused"));
+      }
+      if (job->visited.size() > maxRedirects) {
+        return job->finish({}, QStringLiteral("too many redirects"));
+      }
+      job->visited.insert(to);
+      return fetchFrom(job, to);
+    }
     if (reply->error() != QNetworkReply::NoError) {
       // errorString() may quote the address; the code and the status say enough. A transfer
       // that Qt cancelled on its own is the inactivity time-out, whatever status came first.

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QUrl;
 
 namespace lyrette {
 
@@ -102,6 +103,7 @@ class ImageLoader {
 
  private:
   void fetch(const std::shared_ptr<ImageTicket::Job>& job);
+  void fetchFrom(const std::shared_ptr<ImageTicket::Job>& job, const QUrl& url);
   void decode(const std::shared_ptr<ImageTicket::Job>& job, QByteArray bytes);
 
   Limits _limits;

@@ -53,14 +53,19 @@ TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
   constexpr int reads = 100;
   LoopbackHttpServer server;
   int connections = 0;
-  QHash<QByteArray, int> stored;  // body of each send the server kept, and how often
+  QHash<QByteArray, int> stored;      // body of each send the server kept, and how often
+  QHash<QByteArray, int> unanswered;  // each send (body) and read (address) it dropped, how often
+  QHash<QByteArray, int> readsSeen;
   server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    const auto& request = exchange->request();
+    if (request.method == "GET") ++readsSeen[request.target];
     // One request per connection: every third one goes unanswered and unstored.
     if (++connections % 3 == 0) {
+      ++unanswered[request.method == "POST" ? request.body : request.target];
       exchange->drop();
       return;
     }
-    if (exchange->request().method == "POST") ++stored[exchange->request().body];
+    if (request.method == "POST") ++stored[request.body];
     exchange->respond(200, "{}", {{"Content-Type", "application/json"}, {"Connection", "close"}});
     exchange->close();
   });
@@ -96,12 +101,16 @@ TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
   };
   ASSERT_TRUE(waitUntil([&] { return allDone(sent) && allDone(read); }, std::chrono::minutes(2)));
 
-  // A send the server kept was reported sent, once; one it never kept was reported failed.
+  // A send the server kept was reported sent, once; one it never kept was reported failed, and
+  // only when its own connection was dropped (not another one's).
   int sentCount = 0;
   int sendsLost = 0;  // to a connection failure, not refused by an open circuit
   for (int i = 0; i < sends; ++i) {
-    const int times = stored.value("{\"letter\":" + QByteArray::number(i) + "}");
+    const QByteArray body = "{\"letter\":" + QByteArray::number(i) + "}";
+    const int times = stored.value(body);
     EXPECT_EQ(times, sent[i].succeeded ? 1 : 0)
+        << "letter " << i << ": " << sent[i].failure.toStdString();
+    EXPECT_EQ(unanswered.value(body), sent[i].succeeded ? 0 : 1)
         << "letter " << i << ": " << sent[i].failure.toStdString();
     if (sent[i].succeeded) ++sentCount;
     if (!sent[i].succeeded && sent[i].failure != QStringLiteral("circuit open")) ++sendsLost;
@@ -110,6 +119,19 @@ TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
   // (they failed together, some 280 of 300, and opened the circuit for every read).
   const int dropped = connections / 3;
   EXPECT_LE(sendsLost, dropped);
+  // A read is sent again after a dropped connection, up to three times; none is refused by a
+  // circuit that the others' failures opened, and one fails only when each of its four
+  // attempts was dropped.
+  for (int i = 0; i < reads; ++i) {
+    const QByteArray target = "/api/me/v1/" + QByteArray::number(i);
+    EXPECT_NE(read[i].failure, QStringLiteral("circuit open")) << "read " << i;
+    if (!read[i].succeeded) {
+      EXPECT_EQ(unanswered.value(target), 4)
+          << "read " << i << ": " << read[i].failure.toStdString();
+    }
+    EXPECT_EQ(readsSeen.value(target), unanswered.value(target) + (read[i].succeeded ? 1 : 0))
+        << "read " << i;
+  }
   const auto readsDone =
       std::count_if(read.begin(), read.end(), [](const Outcome& o) { return o.succeeded; });
   std::cout << "sends " << sentCount << "/" << sends << " (" << sendsLost << " lost), reads "

@@ -335,6 +335,39 @@ TEST_F(ImageLoaderTest, ARedirectLoopIsReportedAsOne) {
             QStringLiteral("redirect loop"));
 }
 
+TEST_F(ImageLoaderTest, ARedirectChainLoadsWithinTheLimitAndSaysWhyPastIt) {
+  // "/hop/<n>" sends the client on to "/hop/<n - 1>", "/hop/0" is the picture; "/ring/<n>"
+  // goes round three addresses.
+  server.setHandler([](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    const QList<QByteArray> parts = exchange->request().target.split('/');
+    const int n = parts.value(2).toInt();
+    if (parts.value(1) == "ring") {
+      return exchange->respond(302, {}, {{"Location", "/ring/" + QByteArray::number((n + 1) % 3)}});
+    }
+    if (n == 0) return exchange->respond(200, testing::encodedImage(12, 12));
+    exchange->respond(301, {}, {{"Location", "/hop/" + QByteArray::number(n - 1)}});
+  });
+  const struct {
+    const char* path;
+    QString error;  // empty: the picture loads
+    qsizetype requests;
+  } cases[] = {
+      {"/hop/1", {}, 2},
+      {"/hop/3", {}, 4},
+      {"/hop/5", {}, 6},  // the most a picture may be sent on
+      {"/hop/6", QStringLiteral("too many redirects"), 6},
+      {"/hop/40", QStringLiteral("too many redirects"), 6},
+      {"/ring/0", QStringLiteral("redirect loop"), 3},
+  };
+  for (const auto& c : cases) {
+    const qsizetype before = server.requestCount();
+    auto outcome = loaded(server.url(QString::fromLatin1(c.path)).toString());
+    EXPECT_EQ(outcome->error, c.error) << c.path;
+    EXPECT_EQ(outcome->image.size(), c.error.isEmpty() ? QSize(12, 12) : QSize(0, 0)) << c.path;
+    EXPECT_EQ(server.requestCount() - before, c.requests) << c.path;
+  }
+}
+
 TEST_F(ImageLoaderTest, AHugePictureHeaderIsRefused) {
   server.answerAll(200, testing::pngHeaderOnly(30000, 30000));
   auto bomb = loaded(server.url(QStringLiteral("/bomb.png")).toString());
