@@ -476,6 +476,53 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
   }
 
+  // Qt's own file dialog takes the app's colours, dark or light, and follows a change of theme
+  // while it is up.
+  void theFileDialogFollowsTheAppsTheme() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(800);
+    app.showProfile();
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    app.click("changePhoto");
+    QQuickItem* port = app.find("photoPickPort");
+    QObject* dialog = nullptr;
+    QTRY_VERIFY((dialog = port->property("dialog").value<QObject*>()));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QQuickItem* ground = nullptr;
+    for (QObject* child : app.window().findChildren<QObject*>()) {
+      if (child->inherits("QQuickFileDialogImpl"))
+        ground = child->property("background").value<QQuickItem*>();
+    }
+    QVERIFY(ground);
+    // The mean lightness of what shows of the dialog's ground, 0 to 1.
+    const auto lightness = [&] {
+      const QImage shot = app.window().grabWindow();
+      const QRect area = ground->mapRectToScene(QRectF(0, 0, ground->width(), ground->height()))
+                             .toAlignedRect()
+                             .intersected(QRect(QPoint(), app.window().size()));
+      double sum = 0;
+      int count = 0;
+      const double scale = shot.width() / double(app.window().width());
+      for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4) {
+          sum += QColor(shot.pixel(int(x * scale), int(y * scale))).lightnessF();
+          ++count;
+        }
+      }
+      return count ? sum / count : -1.0;
+    };
+    ThemeStateController& theme = *app.dependencies().themeController.get();
+    run(theme.setThemeMode(ThemeMode::dark));
+    QTRY_VERIFY2(lightness() >= 0 && lightness() < 0.35, qPrintable(QString::number(lightness())));
+    run(theme.setThemeMode(ThemeMode::light));
+    QTRY_VERIFY2(lightness() > 0.7, qPrintable(QString::number(lightness())));
+    run(theme.setThemeMode(ThemeMode::dark));
+    QTRY_VERIFY2(lightness() >= 0 && lightness() < 0.35, qPrintable(QString::number(lightness())));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+  }
+
   // A photo from a file, moved and zoomed on the crop page and uploaded as a 1024² JPEG; the
   // page shows it from its bytes; then it is removed.
   void photoPickedCroppedAndRemoved() {

@@ -26,5 +26,9 @@ PhotoPickPort {
             }
         }
         port.dialog.open();
+        port.dress();
     }
+    // The app's theme, also when it changes while the dialog is up.
+    AppThemeContext.onChanged: if (port.dialog)
+        port.dress()
 }
