@@ -115,7 +115,8 @@ void PhotoPickPort::dress() const {
       {"dark", c.outline},
       {"shadow", c.shadow},
       {"highlight", c.primary},
-      {"highlightedText", c.onPrimary},
+      // Its rows show the highlight as a faint wash under the text, not as a ground.
+      {"highlightedText", c.onSurface},
       {"link", c.primary},
       {"linkVisited", c.tertiaryColor()},
       {"toolTipBase", c.inverseSurface},
@@ -143,6 +144,8 @@ void PhotoPickPort::dress() const {
     while (!items.isEmpty()) {
       QQuickItem* item = items.takeLast();
       paint(item, false);
+      // Selected text sits on the full highlight.
+      if (item->inherits("QQuickTextInput")) item->setProperty("selectedTextColor", c.onPrimary);
       // The path bar's box is drawn white whatever the palette says.
       if (item->inherits("QQuickFolderBreadcrumbBar")) {
         if (auto* box = item->property("background").value<QQuickItem*>())
