@@ -23,6 +23,8 @@
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/toasts/toaster.h"
+#include "features/auth/controllers/auth_scope.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"
@@ -520,7 +522,14 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY2(lightness() > 0.7, qPrintable(QString::number(lightness())));
     run(theme.setThemeMode(ThemeMode::dark));
     QTRY_VERIFY2(lightness() >= 0 && lightness() < 0.35, qPrintable(QString::number(lightness())));
-    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+
+    // Signed out while it is up: the page goes, and its dialog with it.
+    QPointer<QQuickItem> shown = ground;
+    auto* auth = qobject_cast<AuthScope*>(app.find("authScope"));
+    QVERIFY(auth && auth->controller());
+    run(auth->controller()->logout());
+    QTRY_VERIFY(!app.find("photoPickPort"));
+    QTRY_VERIFY(!shown || !shown->isVisible());
   }
 
   // A photo from a file, moved and zoomed on the crop page and uploaded as a 1024² JPEG; the
