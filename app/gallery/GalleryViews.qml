@@ -2685,6 +2685,15 @@ QtObject {
             }
         },
         Component {
+            GalleryAuthSample {
+                objectName: "AuthScreenBrowserFailed"
+                sample: "browserFailed"
+                AuthScreen {
+                    anchors.fill: parent
+                }
+            }
+        },
+        Component {
             Item {
                 objectName: "StateIllustration"
                 Grid {
@@ -2937,6 +2946,26 @@ QtObject {
                     ToasterScope.showNoticeToast("Address copied");
                     ToasterScope.showErrorToast("Couldn't send the report");
                     ToasterScope.showActionToast("Undo", "Letter archived", function () {});
+                }
+            }
+        },
+        Component {
+            Item {
+                objectName: "ToastLinkNotOpened"
+                Component.onCompleted: ToasterScope.showActionToast(LocaleScope.texts.commonCopyLink, LocaleScope.texts.profileLastfmOpenFailed, function () {})
+            }
+        },
+        Component {
+            // Qt's own file dialog, where no portal chooser answers, in the app's colours.
+            PhotoFileDialog {
+                id: photoDialog
+                objectName: "PhotoFileDialog"
+                anchors.fill: parent
+                // Once the view is in its window, where the dialog shows.
+                Timer {
+                    running: photoDialog.window !== null
+                    interval: 50
+                    onTriggered: photoDialog.openRequested()
                 }
             }
         },

@@ -21,11 +21,16 @@ namespace {
 class SampleGateway final : public QObject, public AuthGateway {
   Q_OBJECT
  public:
+  // The desktop found no browser for a Google sign-in.
+  bool browserFails = false;
+
   bool hasSession() const override { return false; }
   bool usesBrowser() const override { return true; }
   std::optional<AuthIdentity> identity() const override { return std::nullopt; }
   QCoro::Task<std::optional<QString>> idToken(bool) override { co_return std::nullopt; }
-  QCoro::Task<AuthAttempt> signInWithGoogle(Confirm) override { return waitForBrowser(); }
+  QCoro::Task<AuthAttempt> signInWithGoogle(Confirm) override {
+    return browserFails ? noBrowser() : waitForBrowser();
+  }
   QCoro::Task<AuthAttempt> signInWithApple(Confirm) override { return waitForBrowser(); }
   QCoro::Task<AuthAttempt> signInWithEmail(QString, QString) override { return disabled(); }
   QCoro::Task<AuthAttempt> registerWithEmail(QString, QString) override { return disabled(); }
@@ -47,6 +52,10 @@ class SampleGateway final : public QObject, public AuthGateway {
 
   QCoro::Task<AuthAttempt> waitForBrowser() {
     co_await Browser{_waiting};
+    co_return AuthAttempt::cancelled;
+  }
+  static QCoro::Task<AuthAttempt> noBrowser() {
+    throw AuthFailure(QStringLiteral("browser-unavailable"));
     co_return AuthAttempt::cancelled;
   }
   static QCoro::Task<AuthAttempt> disabled() {
@@ -78,11 +87,12 @@ GalleryAuthSample::~GalleryAuthSample() {
 void GalleryAuthSample::componentComplete() {
   AuthScope::componentComplete();
   auto gateway = std::make_shared<SampleGateway>();
+  gateway->browserFails = _sample == QLatin1String("browserFailed");
   _controller = std::make_unique<AuthStateController>(
       nullptr, gateway, std::make_shared<NoProfile>(), nullptr, std::make_shared<SessionEnd>(),
       std::make_shared<TokenStorage>(), nullptr);
   setController(_controller.get());
-  if (_sample == QLatin1String("busy"))
+  if (_sample == QLatin1String("busy") || gateway->browserFails)
     detach(_controller->signInWithGoogle(), QStringLiteral("GalleryAuthSample"));
   if (_sample == QLatin1String("failed"))
     detach(_controller->signInWithEmail(QStringLiteral("ada@example.org"), QStringLiteral("pw")),

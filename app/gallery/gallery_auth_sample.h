@@ -12,8 +12,8 @@ class AuthStateController;
 
 // An auth scope for the gallery: a real auth controller over a gateway that never leaves the
 // process, brought into the named state: "signedOut" (idle), "busy" (a provider sign-in
-// waiting for the browser) or "failed" (a disabled account, whose text names the support
-// address).
+// waiting for the browser), "browserFailed" (a provider sign-in for which the desktop found no
+// browser) or "failed" (a disabled account, whose text names the support address).
 class GalleryAuthSample : public AuthScope {
   Q_OBJECT
   QML_ELEMENT

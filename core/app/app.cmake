@@ -10,6 +10,7 @@ lyrette_library(lyrette_app_core
     app/config/api_endpoint.cpp app/config/api_endpoint.h
     app/config/app_build.cpp app/config/app_build.h
     app/config/app_environment.cpp app/config/app_environment.h
+    app/config/browser_launch.cpp app/config/browser_launch.h
     app/config/debug_access.cpp app/config/debug_access.h
     app/config/shared_settings.cpp app/config/shared_settings.h
     app/config/site_links.cpp app/config/site_links.h

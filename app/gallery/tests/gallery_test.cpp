@@ -37,8 +37,12 @@ class GalleryTest : public QObject {
       const QColor surface =
           AppColorScheme::of(dark ? Brightness::dark : Brightness::light).surface;
       // The bottom-left corner is the theme's surface in every view, but under the scrim of a
-      // lifted context menu, which dims the whole window.
-      if (QFileInfo(file).fileName().startsWith(QStringLiteral("MailRowLifted-"))) continue;
+      // lifted context menu, which dims the whole window, and under Qt's file dialog, which
+      // fills it.
+      const QString name = QFileInfo(file).fileName();
+      if (name.startsWith(QStringLiteral("MailRowLifted-")) ||
+          name.startsWith(QStringLiteral("PhotoFileDialog-")))
+        continue;
       QCOMPARE(QColor(image.pixel(2, 357)).name(), surface.name());
     }
   }

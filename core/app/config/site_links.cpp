@@ -1,10 +1,10 @@
 #include "core/app/config/site_links.h"
 
+#include "core/app/config/browser_launch.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/utils/build_info.h"
 #include "core/utils/logging/logger.h"
 
-#include <QDesktopServices>
 #include <QUrlQuery>
 
 namespace lyrette::SiteLinks {
@@ -80,13 +80,13 @@ QUrl inLanguage(const QUrl& link, const QString& languageTag) {
   return withQuery(link, items);
 }
 
-bool open(const QUrl& link, const QString& languageTag) {
+QCoro::Task<bool> open(QUrl link, QString languageTag) {
   const QString scheme = link.scheme().toLower();
   if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
     logWarning(QStringLiteral("[SiteLinks] Not opening a %1: link").arg(scheme));
-    return false;
+    co_return false;
   }
-  return QDesktopServices::openUrl(inLanguage(link, languageTag));
+  co_return co_await BrowserLaunch::open(inLanguage(link, languageTag));
 }
 
 QString languageOf(const LocaleController& locale) {

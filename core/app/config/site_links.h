@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QUrl>
 
@@ -24,9 +25,9 @@ QUrl desktopSignInDone(const std::optional<QString>& error, const QString& langu
 // otherwise it is appended last; other parameters keep their order.
 QUrl inLanguage(const QUrl& link, const QString& languageTag);
 
-// Opens the link in the external browser in the given language; whether a handler took it.
-// Only http and https links are opened.
-bool open(const QUrl& link, const QString& languageTag);
+// Opens the link in the external browser in the given language; whether a browser took it
+// (BrowserLaunch::open). Only http and https links are opened.
+QCoro::Task<bool> open(QUrl link, QString languageTag);
 
 // The language tag of the locale in use ("en", "sr-Latn", "pt-BR").
 QString languageOf(const LocaleController& locale);

@@ -72,9 +72,7 @@ bool openLink(const QString& url, const UrlLauncher& launcher);
 UrlLauncher setLauncher(UrlLauncher launcher);
 const UrlLauncher& launcher();
 // Opens a web page for a wait on it (an approval in the browser), telling whether a browser
-// took it: the desktop's launcher is asked through xdg-open, whose exit status says so (an
-// opener still running after a few seconds is the browser itself, in its foreground); without
-// xdg-open, the toolkit's own opener. A launcher a test put in place answers as it is.
+// took it (BrowserLaunch::open). A launcher a test put in place answers as it is.
 QCoro::Task<bool> openAwaited(QUrl url);
 // The profile's side, filled by the profile feature when its scope is first built.
 void setProfileAccess(MediaProfileAccess access);

@@ -214,6 +214,10 @@ void AuthStateController::cancelSignIn() {
   }
 }
 
+std::optional<QUrl> AuthStateController::browserPage() const {
+  return _gateway->browserPage();
+}
+
 void AuthStateController::clearError() {
   if (state().error) setState(state().copyWith({.error = nullptr}));
 }

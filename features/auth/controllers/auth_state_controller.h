@@ -8,6 +8,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ class AuthStateController : public StateController<AuthState> {
 
   // The held session's account, as the gateway reports it.
   std::optional<AuthIdentity> identity() const;
+  // The page the browser wait is on, as the gateway reports it (see AuthGateway).
+  std::optional<QUrl> browserPage() const;
 
   // Resets the quiet retry, leaves the session-end stream, then stops the controller.
   void dispose();

@@ -1,6 +1,7 @@
 #include "features/auth/screen/auth_screen_controller.h"
 
 #include "core/app/config/site_links.h"
+#include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/app/links/link_intake.h"
 #include "core/di/ancestor_watch.h"
@@ -8,6 +9,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
+#include "core/widgets/controls/clipboard.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_error_text.h"
@@ -29,6 +31,17 @@ QCoro::Task<> nothing() {
 
 QCoro::Task<bool> refused() {
   co_return false;
+}
+
+// A site page the desktop could not hand to a browser is offered to copy instead.
+QCoro::Task<> openOrOffer(QPointer<AuthScreenController> page, QUrl link, QString language) {
+  const AppLocalizations& texts = LocaleScope::catalogOf(page);
+  const QString message = texts.profileLastfmOpenFailed();
+  const QString label = texts.commonCopyLink();
+  const QString shown = SiteLinks::inLanguage(link, language).toString(QUrl::FullyEncoded);
+  auto opening = SiteLinks::open(std::move(link), std::move(language));
+  if (co_await std::move(opening) || !page) co_return;
+  Toasts::showActionToast(page, label, message, [shown] { Clipboard().setText(shown); });
 }
 
 }  // namespace
@@ -143,12 +156,22 @@ bool AuthScreenController::backRequested() {
   return _model->backRequested();
 }
 
-void AuthScreenController::openSite(const QUrl& link) {
+QString AuthScreenController::language() const {
   auto* root = findScope<DependencyInherited>(this);
-  QString language = QStringLiteral("en");
   if (root && root->dependencies() && root->dependencies()->localeController.isSet())
-    language = SiteLinks::languageOf(*root->dependencies()->localeController.get());
-  SiteLinks::open(link, language);
+    return SiteLinks::languageOf(*root->dependencies()->localeController.get());
+  return QStringLiteral("en");
+}
+
+QString AuthScreenController::browserLink() const {
+  const std::optional<QUrl> page = _controller ? _controller->browserPage() : std::nullopt;
+  if (!page) return {};
+  return SiteLinks::inLanguage(*page, language()).toString(QUrl::FullyEncoded);
+}
+
+void AuthScreenController::openSite(const QUrl& link) {
+  detach(openOrOffer(QPointer<AuthScreenController>(this), link, language()),
+         QStringLiteral("AuthScreen.openSite"));
 }
 
 void AuthScreenController::openTerms() {

@@ -75,6 +75,9 @@ class AuthScreenController : public QQuickItem {
   Q_INVOKABLE void startEmail();
   // True when the page lets the back request through.
   Q_INVOKABLE bool backRequested();
+  // The page the browser wait is on, in the page's language, for a browser that did not come
+  // up; empty while none is known.
+  Q_INVOKABLE QString browserLink() const;
   Q_INVOKABLE void openTerms();
   Q_INVOKABLE void openPrivacy();
   // The scroll position that shows [top − 48, bottom] of the content inside a viewport of
@@ -99,6 +102,7 @@ class AuthScreenController : public QQuickItem {
   void updateInvite();
   void updateFailure();
   void openSite(const QUrl& link);
+  QString language() const;
 
   QPointer<AuthStateController> _controller;
   std::unique_ptr<AuthScreenModel> _model;

@@ -4,6 +4,8 @@
 // injected browser launcher plays the browser by calling the loopback callback.
 
 #include "core/app/config/app_environment.h"
+#include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/locale_scope.h"
 #include "core/data/networking/network_cache.h"
 #include "core/data/networking/session_end.h"
 #include "core/data/networking/token_storage.h"
@@ -17,12 +19,16 @@
 #include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/api_assembly.h"
+#include "core/widgets/toasts/toaster.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/tests/auth_fakes.h"
 #include "features/auth/tests/auth_screen_scene.h"
 #include "net_middleware/network_client.h"
+#include "tests/support/fake_xdg_open.h"
 #include "tests/support/loopback_http_server.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -87,8 +93,9 @@ class AuthProductionJourneyTest : public ::testing::Test {
     // The launcher plays the browser: the provider's page sends it straight back to the
     // loopback callback with a Google credential.
     auto browser = std::make_shared<BrowserSignIn>(
-        [this](const QUrl& page) {
+        [this](const QUrl& page) -> QCoro::Task<bool> {
           pages << page;
+          if (!browserComesBack) co_return browserOpens;
           const QUrlQuery query(page);
           const auto port = static_cast<quint16>(query.queryItemValue("port").toUInt());
           const QByteArray state = query.queryItemValue("state").toUtf8();
@@ -97,7 +104,7 @@ class AuthProductionJourneyTest : public ::testing::Test {
             browserConnection->send("GET /callback?state=" + state +
                                     "&provider=google.com&id_token=g-id HTTP/1.1\r\n\r\n");
           });
-          return true;
+          co_return true;
         },
         testSignInPage, testDonePage);
     gateway = std::make_shared<DesktopAuthGateway>(
@@ -123,6 +130,9 @@ class AuthProductionJourneyTest : public ::testing::Test {
   QHash<QString, QPair<int, QByteArray>> routes;
   QStringList paths;
   QList<QUrl> pages;
+  // Whether the desktop says a browser took the page, and whether that browser comes back.
+  bool browserOpens = true;
+  bool browserComesBack = true;
   std::unique_ptr<BrowserConnection> browserConnection;
   std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
   std::shared_ptr<DesktopAuthGateway> gateway;
@@ -159,6 +169,51 @@ TEST_F(AuthProductionJourneyTest, TheGoogleDoorSignsInThroughTheBrowserAndTheSer
   EXPECT_TRUE(answer.location.startsWith("https://site.test/auth/done"));
   EXPECT_EQ(answer.error(), std::nullopt);
   EXPECT_TRUE(gateway->hasSession());
+}
+
+TEST_F(AuthProductionJourneyTest, AWaitLeavesItsPageToCopyAndARefusedLaunchShowsTheFailure) {
+  browserComesBack = false;
+  scene->click(scene->find("googleDoor"));
+  doorClock.advance(300ms);
+  ASSERT_TRUE(waitUntil([&] { return scene->shown("authCopyBrowserLink") != nullptr; }));
+  ASSERT_EQ(pages.size(), 1);
+  QGuiApplication::clipboard()->clear();
+  scene->click(scene->shown("authCopyBrowserLink"));
+  // The page the browser was asked for, in the page's language, state and port included.
+  QUrl expected = pages.first();
+  QUrlQuery query(expected);
+  query.addQueryItem("hl", "en");
+  expected.setQuery(query);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.toString(QUrl::FullyEncoded));
+  scene->click(scene->shown("authCancelBrowser"));
+  ASSERT_TRUE(waitUntil([&] { return !scene->model().busy(); }));
+
+  // The desktop found no browser: the failure, not the wait.
+  browserOpens = false;
+  scene->click(scene->find("googleDoor"));
+  doorClock.advance(300ms);
+  ASSERT_TRUE(waitUntil([&] { return !scene->model().failureText().isEmpty(); }));
+  EXPECT_EQ(scene->model().failureText(),
+            LocaleScope::catalogOf(scene->find("screen")).authErrorBrowserUnavailable());
+  EXPECT_FALSE(scene->model().awaitingBrowser());
+  EXPECT_FALSE(gateway->browserPage());
+}
+
+TEST_F(AuthProductionJourneyTest, ASiteLinkNoBrowserTookIsOfferedToCopy) {
+  FakeXdgOpen xdgOpen(3);
+  Toaster* toaster = Toaster::of(scene->find("screen"));
+  ASSERT_TRUE(toaster);
+  QMetaObject::invokeMethod(scene->find("termsLink"), "open");
+  ASSERT_TRUE(waitUntil([&] { return toaster->count() == 1; }));
+  const AppLocalizations& texts = LocaleScope::catalogOf(scene->find("screen"));
+  EXPECT_EQ(toaster->textAt(0), texts.profileLastfmOpenFailed());
+  EXPECT_EQ(toaster->data(toaster->index(0), Toaster::actionLabelRole).toString(),
+            texts.commonCopyLink());
+  ASSERT_EQ(xdgOpen.opened().size(), 1);
+  QGuiApplication::clipboard()->clear();
+  toaster->activate(toaster->data(toaster->index(0), Toaster::idRole).toInt());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), xdgOpen.opened().first());
+  EXPECT_TRUE(xdgOpen.opened().first().endsWith("/terms?hl=en"));
 }
 
 }  // namespace

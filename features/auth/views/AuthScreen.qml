@@ -384,26 +384,49 @@ Item {
                 font: AppThemeContext.textMuted.bodySmall.font
             }
 
-            // Never disabled: the way out of a browser that never comes back.
-            KitButton {
-                objectName: "authCancelBrowser"
+            Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                variant: "ghost"
-                accessibleName: LocaleScope.texts.commonCancel
-                action: function () {
-                    ctl.cancelDoor();
-                    if (screen.keyboardDoor)
-                        screen.keyboardDoor.forceActiveFocus(Qt.TabFocusReason);
-                }
-                // The door the keyboard pressed went busy: its way out takes the keyboard.
-                Component.onCompleted: if (screen.keyboardDoor)
-                    forceActiveFocus(Qt.TabFocusReason)
+                spacing: 8
 
-                Text {
-                    text: LocaleScope.texts.commonCancel
-                    textFormat: Text.PlainText
-                    color: AppThemeContext.colors.onSurface
-                    font: AppThemeContext.textTheme.labelLarge.font
+                // Never disabled: the way out of a browser that never comes back.
+                KitButton {
+                    objectName: "authCancelBrowser"
+                    variant: "ghost"
+                    accessibleName: LocaleScope.texts.commonCancel
+                    action: function () {
+                        ctl.cancelDoor();
+                        if (screen.keyboardDoor)
+                            screen.keyboardDoor.forceActiveFocus(Qt.TabFocusReason);
+                    }
+                    // The door the keyboard pressed went busy: its way out takes the keyboard.
+                    Component.onCompleted: if (screen.keyboardDoor)
+                        forceActiveFocus(Qt.TabFocusReason)
+
+                    Text {
+                        text: LocaleScope.texts.commonCancel
+                        textFormat: Text.PlainText
+                        color: AppThemeContext.colors.onSurface
+                        font: AppThemeContext.textTheme.labelLarge.font
+                    }
+                }
+
+                // For a browser that did not come up: the page can be opened by hand.
+                KitButton {
+                    objectName: "authCopyBrowserLink"
+                    variant: "ghost"
+                    accessibleName: LocaleScope.texts.commonCopyLink
+                    action: function () {
+                        const link = ctl.browserLink();
+                        if (link !== "")
+                            Clipboard.setText(link);
+                    }
+
+                    Text {
+                        text: LocaleScope.texts.commonCopyLink
+                        textFormat: Text.PlainText
+                        color: AppThemeContext.colors.onSurface
+                        font: AppThemeContext.textTheme.labelLarge.font
+                    }
                 }
             }
         }

@@ -2,6 +2,8 @@
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/theme/app_theme.h"
+#include "core/app/theme/app_theme_context.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
@@ -88,6 +90,70 @@ const QStringList& PhotoPickPort::imagePatterns() {
 
 QString PhotoPickPort::imageFilter(const QString& name) {
   return name + QStringLiteral(" (") + imagePatterns().join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+void PhotoPickPort::dress() const {
+  if (!window()) return;
+  const AppColorScheme& c = AppThemeContext::themeOf(this)->scheme;
+  const auto or_ = [](const QColor& role, const QColor& base) {
+    return role.isValid() ? role : base;
+  };
+  const QColor raised = or_(c.surfaceContainerHigh, c.surfaceContainerColor());
+  const std::pair<const char*, QColor> roles[] = {
+      {"window", c.surfaceContainerColor()},
+      {"windowText", c.onSurface},
+      {"base", or_(c.surfaceContainerLow, c.surface)},
+      {"alternateBase", raised},
+      {"text", c.onSurface},
+      {"placeholderText", c.onSurfaceVariantColor()},
+      {"button", c.surfaceContainerHighestColor()},
+      {"buttonText", c.onSurface},
+      {"brightText", c.onSurface},
+      {"light", raised},
+      {"midlight", c.surfaceContainerHighestColor()},
+      {"mid", or_(c.outlineVariant, c.outline)},
+      {"dark", c.outline},
+      {"shadow", c.shadow},
+      {"highlight", c.primary},
+      // Its rows show the highlight as a faint wash under the text, not as a ground.
+      {"highlightedText", c.onSurface},
+      {"link", c.primary},
+      {"linkVisited", c.tertiaryColor()},
+      {"toolTipBase", c.inverseSurface},
+      {"toolTipText", c.onInverseSurface},
+  };
+  // The non-native dialog is a Qt Quick popup that Qt 6.4 keeps under the window, out of reach
+  // of the dialog that shows it: every one of the window takes the look. A native dialog has
+  // none and keeps the desktop's.
+  const auto paint = [&roles](QObject* owner, bool grounds) {
+    auto* palette = qvariant_cast<QObject*>(owner->property("palette"));
+    if (!palette) return;
+    for (const auto& [role, color] : roles) {
+      if (color.isValid() && (grounds || qstrcmp(role, "window") != 0))
+        palette->setProperty(role, color);
+    }
+  };
+  for (QObject* popup : window()->findChildren<QObject*>()) {
+    if (!popup->inherits("QQuickFileDialogImpl")) continue;
+    paint(popup, true);
+    // Qt 6.4 does not hand a changed palette down to the items already made, so each takes it
+    // too; their grounds ("window") stay the dialog's own choice of tones.
+    auto* ground = popup->property("background").value<QQuickItem*>();
+    QList<QQuickItem*> items =
+        ground && ground->parentItem() ? ground->parentItem()->childItems() : QList<QQuickItem*>{};
+    while (!items.isEmpty()) {
+      QQuickItem* item = items.takeLast();
+      paint(item, false);
+      // Selected text sits on the full highlight.
+      if (item->inherits("QQuickTextInput")) item->setProperty("selectedTextColor", c.onPrimary);
+      // The path bar's box is drawn white whatever the palette says.
+      if (item->inherits("QQuickFolderBreadcrumbBar")) {
+        if (auto* box = item->property("background").value<QQuickItem*>())
+          box->setProperty("color", or_(c.surfaceContainerLow, c.surface));
+      }
+      items << item->childItems();
+    }
+  }
 }
 
 ProfilePhotoModel::ProfilePhotoModel(QQuickItem* parent) : QQuickItem(parent) {}

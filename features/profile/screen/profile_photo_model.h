@@ -37,6 +37,10 @@ class PhotoPickPort : public QQuickItem {
   Q_INVOKABLE QUrl startFolder() const;
   // The dialog's filter: its name in the user's language, then the patterns it lists.
   Q_INVOKABLE static QString imageFilter(const QString& name);
+  // Gives Qt's own file dialog (the one used where no portal chooser answers) the app's
+  // colours: it draws from its palette, which otherwise stays the desktop's, light or dark.
+  // Called again whenever the theme changes.
+  Q_INVOKABLE void dress() const;
   static const QStringList& imagePatterns();
 
  Q_SIGNALS:

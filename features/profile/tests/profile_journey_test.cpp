@@ -23,6 +23,8 @@
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/toasts/toaster.h"
+#include "features/auth/controllers/auth_scope.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"
@@ -474,6 +476,60 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(dialog->property("visible").toBool());
     QCOMPARE(port->property("dialog").value<QObject*>(), dialog);
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+  }
+
+  // Qt's own file dialog takes the app's colours, dark or light, and follows a change of theme
+  // while it is up.
+  void theFileDialogFollowsTheAppsTheme() {
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(800);
+    app.showProfile();
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
+    app.click("changePhoto");
+    QQuickItem* port = app.find("photoPickPort");
+    QObject* dialog = nullptr;
+    QTRY_VERIFY((dialog = port->property("dialog").value<QObject*>()));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QQuickItem* ground = nullptr;
+    for (QObject* child : app.window().findChildren<QObject*>()) {
+      if (child->inherits("QQuickFileDialogImpl"))
+        ground = child->property("background").value<QQuickItem*>();
+    }
+    QVERIFY(ground);
+    // The mean lightness of what shows of the dialog's ground, 0 to 1.
+    const auto lightness = [&] {
+      const QImage shot = app.window().grabWindow();
+      const QRect area = ground->mapRectToScene(QRectF(0, 0, ground->width(), ground->height()))
+                             .toAlignedRect()
+                             .intersected(QRect(QPoint(), app.window().size()));
+      double sum = 0;
+      int count = 0;
+      const double scale = shot.width() / double(app.window().width());
+      for (int y = area.top(); y < area.bottom(); y += 4) {
+        for (int x = area.left(); x < area.right(); x += 4) {
+          sum += QColor(shot.pixel(int(x * scale), int(y * scale))).lightnessF();
+          ++count;
+        }
+      }
+      return count ? sum / count : -1.0;
+    };
+    ThemeStateController& theme = *app.dependencies().themeController.get();
+    run(theme.setThemeMode(ThemeMode::dark));
+    QTRY_VERIFY2(lightness() >= 0 && lightness() < 0.35, qPrintable(QString::number(lightness())));
+    run(theme.setThemeMode(ThemeMode::light));
+    QTRY_VERIFY2(lightness() > 0.7, qPrintable(QString::number(lightness())));
+    run(theme.setThemeMode(ThemeMode::dark));
+    QTRY_VERIFY2(lightness() >= 0 && lightness() < 0.35, qPrintable(QString::number(lightness())));
+
+    // Signed out while it is up: the page goes, and its dialog with it.
+    QPointer<QQuickItem> shown = ground;
+    auto* auth = qobject_cast<AuthScope*>(app.find("authScope"));
+    QVERIFY(auth && auth->controller());
+    run(auth->controller()->logout());
+    QTRY_VERIFY(!app.find("photoPickPort"));
+    QTRY_VERIFY(!shown || !shown->isVisible());
   }
 
   // A photo from a file, moved and zoomed on the crop page and uploaded as a 1024² JPEG; the

@@ -26,5 +26,12 @@ PhotoPickPort {
             }
         }
         port.dialog.open();
+        port.dress();
     }
+    // Qt's own dialog lives in the window: a page that goes takes its dialog with it.
+    Component.onDestruction: if (port.dialog)
+        port.dialog.close()
+    // The app's theme, also when it changes while the dialog is up.
+    AppThemeContext.onChanged: if (port.dialog)
+        port.dress()
 }

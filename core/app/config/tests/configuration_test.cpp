@@ -7,6 +7,7 @@
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/app_clock.h"
 #include "core/utils/build_info.h"
+#include "tests/support/fake_xdg_open.h"
 #include "tests/support/testing.h"
 
 #include <QDesktopServices>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 using namespace lyrette;
+using lyrette::testing::FakeXdgOpen;
 using namespace std::chrono_literals;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
@@ -175,15 +177,21 @@ TEST(SiteLinksTest, LanguageReplacesAnExistingHlInPlace) {
 }
 
 TEST(SiteLinksTest, OpenHandsOnlyWebLinksToTheBrowserWithTheLanguage) {
-  UrlCatcher catcher({"https", "http", "file", "javascript"});
-  EXPECT_TRUE(SiteLinks::open(SiteLinks::termsOfService(), "sr-Latn"));
-  EXPECT_TRUE(SiteLinks::open(QUrl("http://x.test/a?hl=en&q=1"), "de"));
+  FakeXdgOpen xdgOpen(0);
+  EXPECT_TRUE(run(SiteLinks::open(SiteLinks::termsOfService(), "sr-Latn")));
+  EXPECT_TRUE(run(SiteLinks::open(QUrl("http://x.test/a?hl=en&q=1"), "de")));
   LogCapture log;
-  EXPECT_FALSE(SiteLinks::open(QUrl("file:///etc/passwd"), "en"));
-  EXPECT_FALSE(SiteLinks::open(QUrl("javascript:alert(1)"), "en"));
-  EXPECT_EQ(catcher.opened,
-            (QList<QUrl>{QUrl(site() + "/terms?hl=sr-Latn"), QUrl("http://x.test/a?hl=de&q=1")}));
+  EXPECT_FALSE(run(SiteLinks::open(QUrl("file:///etc/passwd"), "en")));
+  EXPECT_FALSE(run(SiteLinks::open(QUrl("javascript:alert(1)"), "en")));
+  EXPECT_EQ(xdgOpen.opened(),
+            (QStringList{site() + "/terms?hl=sr-Latn", "http://x.test/a?hl=de&q=1"}));
   EXPECT_EQ(log.matching("[SiteLinks] Not opening").size(), 2);
+}
+
+TEST(SiteLinksTest, OpenTellsWhenTheDesktopFoundNoBrowser) {
+  FakeXdgOpen xdgOpen(3);
+  EXPECT_FALSE(run(SiteLinks::open(SiteLinks::privacyPolicy(), "en")));
+  EXPECT_EQ(xdgOpen.opened(), QStringList{site() + "/privacy?hl=en"});
 }
 
 TEST(SiteLinksTest, LanguageOfIsTheSpokenLocalesTag) {

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,9 @@ class AuthGateway {
   virtual bool hasSession() const = 0;
   // Whether a Google or Apple sign-in continues in the system browser.
   virtual bool usesBrowser() const = 0;
+  // The page a browser sign-in waits on, for the user to open by hand when no browser came up;
+  // none while nothing waits, and always none for a gateway without the browser.
+  virtual std::optional<QUrl> browserPage() const { return std::nullopt; }
   // The held session's account; none without a session.
   virtual std::optional<AuthIdentity> identity() const = 0;
   // A currently valid identity token, or none without a session. forceRefresh skips any

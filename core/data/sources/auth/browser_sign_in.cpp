@@ -38,6 +38,7 @@ bool BrowserArrival::isFinished() const {
 
 struct BrowserSignIn::Pending {
   QString state;
+  QUrl page;
   netmw::detail::SharedResult<std::optional<BrowserArrival>> result;
 };
 
@@ -85,6 +86,11 @@ QString BrowserSignIn::makeState() {
       bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
+std::optional<QUrl> BrowserSignIn::pendingPage() const {
+  if (!_pending) return std::nullopt;
+  return _pending->page;
+}
+
 std::optional<quint16> BrowserSignIn::port() const {
   if (!_listener) return std::nullopt;
   return _listener->port();
@@ -124,14 +130,18 @@ QCoro::Task<std::optional<BrowserArrival>> BrowserSignIn::awaitCredential(SignIn
   auto pending = std::make_shared<Pending>();
   pending->state = makeState();
   _pending = pending;
+  pending->page = _signInPage(method, intent, port, pending->state);
   bool opened = false;
   try {
-    opened = _opener(_signInPage(method, intent, port, pending->state));
+    auto opening = _opener(pending->page);
+    opened = co_await std::move(opening);
   } catch (const std::exception& error) {
     drop(pending);
     throw AuthFailure(QStringLiteral("browser-unavailable"), QString::fromUtf8(error.what()));
   }
-  if (!opened) {
+  // A callback, an abandon or a newer attempt may already have settled the attempt while the
+  // desktop was still handing the page on; its outcome stands.
+  if (!opened && !pending->result.isSettled()) {
     drop(pending);
     throw AuthFailure(QStringLiteral("browser-unavailable"));
   }

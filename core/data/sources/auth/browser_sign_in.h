@@ -46,8 +46,8 @@ class BrowserArrival {
 // at most one attempt is pending, bound to it by a fresh random state value. UI thread only.
 class BrowserSignIn {
  public:
-  // Opens the address in the external browser; whether it could.
-  using Opener = std::function<bool(const QUrl&)>;
+  // Opens the address in the external browser; whether a browser took it.
+  using Opener = std::function<QCoro::Task<bool>(const QUrl&)>;
   using SignInPage = std::function<QUrl(SignInMethod method, BrowserIntent intent, quint16 port,
                                         const QString& state)>;
   // The closing page, with the error when the outcome is not a success.
@@ -69,6 +69,10 @@ class BrowserSignIn {
                                                              BrowserIntent intent);
   // Ends the pending attempt, if any; its wait answers none.
   void abandon();
+
+  // The sign-in page the pending attempt waits on (without the language), for a user whose
+  // browser did not come up to open by hand; none without one.
+  std::optional<QUrl> pendingPage() const;
 
   // The listener's port once bound.
   std::optional<quint16> port() const;

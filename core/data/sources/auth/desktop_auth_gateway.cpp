@@ -334,6 +334,10 @@ QCoro::Task<AuthAttempt> DesktopAuthGateway::browserSignIn(SignInMethod method, 
   co_return AuthAttempt::signedIn;
 }
 
+std::optional<QUrl> DesktopAuthGateway::browserPage() const {
+  return _browser->pendingPage();
+}
+
 void DesktopAuthGateway::abandonSignIn() {
   if (_attempt) _attempt->abandoned = true;
   _browser->abandon();

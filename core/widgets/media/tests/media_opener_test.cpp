@@ -2,6 +2,7 @@
 #include "core/app/l10n/app_localizations.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/media/tests/media_samples.h"
+#include "tests/support/fake_xdg_open.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace lyrette {
 namespace {
 
+using testing::FakeXdgOpen;
 using testing::linkOn;
 using testing::samplePlatforms;
 using testing::sampleTrack;
@@ -198,39 +200,19 @@ TEST(MediaOpener, ATapAwaitsTheQuestionForAPrimaryPlatform) {
   }
 }
 
-// A stand-in xdg-open on PATH that records its argument and ends with status.
-struct FakeXdgOpen {
-  explicit FakeXdgOpen(int status) : path(qgetenv("PATH")) {
-    QFile script(dir.filePath("xdg-open"));
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/opened\"\nexit " +
-                 QByteArray::number(status) + "\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", dir.path().toUtf8() + ":" + path);
-  }
-  ~FakeXdgOpen() { qputenv("PATH", path); }
-  QString opened() {
-    QFile file(dir.filePath("opened"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-  }
-  QTemporaryDir dir;
-  QByteArray path;
-};
-
 TEST(MediaOpener, AnAwaitedOpenTellsWhetherTheDesktopFoundABrowser) {
   const QUrl page(QStringLiteral("https://www.last.fm/api/auth?token=t"));
   for (const auto& [status, opens] : {std::pair{0, true}, std::pair{3, false}}) {
     FakeXdgOpen xdgOpen(status);
     EXPECT_EQ(testing::run(MediaOpener::openAwaited(page)), opens) << status;
-    EXPECT_EQ(xdgOpen.opened(), page.toString());
+    EXPECT_EQ(xdgOpen.opened(), QStringList{page.toString()});
   }
   // A launcher a test put in place answers itself.
   FakeXdgOpen xdgOpen(0);
   const UrlLauncher before = MediaOpener::setLauncher([](const QUrl&) { return false; });
   EXPECT_FALSE(testing::run(MediaOpener::openAwaited(page)));
   MediaOpener::setLauncher(before);
-  EXPECT_EQ(xdgOpen.opened(), QString());
+  EXPECT_EQ(xdgOpen.opened(), QStringList{});
 }
 
 }  // namespace

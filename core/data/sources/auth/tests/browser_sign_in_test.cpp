@@ -22,10 +22,10 @@ class BrowserSignInTest : public ::testing::Test {
  protected:
   BrowserSignInTest()
       : signIn(
-            [this](const QUrl& page) {
+            [this](const QUrl& page) -> QCoro::Task<bool> {
               opened.append(page);
               if (openerThrows) throw std::runtime_error("no browser here");
-              return openerAnswer;
+              co_return openerAnswer;
             },
             testSignInPage, testDonePage, clock) {}
 
@@ -61,8 +61,11 @@ TEST_F(BrowserSignInTest, TheSignInPageCarriesTheMethodIntentPortAndAFreshState)
   EXPECT_TRUE(shape.match(stateOf(0)).hasMatch()) << stateOf(0).toStdString();
   EXPECT_TRUE(shape.match(stateOf(1)).hasMatch());
   EXPECT_NE(stateOf(0), stateOf(1));
+  // The page to open by hand is the waiting attempt's, and goes with it.
+  EXPECT_EQ(signIn.pendingPage(), opened[1]);
   signIn.abandon();
   EXPECT_EQ(run(std::move(second)), std::nullopt);
+  EXPECT_EQ(signIn.pendingPage(), std::nullopt);
 }
 
 TEST_F(BrowserSignInTest, TheListenerAnswersOnlyOnTheLoopbackInterface) {

@@ -62,9 +62,9 @@ class DesktopAuthGatewayTest : public ::testing::Test {
         gatewayApiKey, std::make_shared<netmw::NetworkClient>(manager),
         IdentityEndpoints::loopbackForTests(base, base), clock);
     browser = std::make_shared<BrowserSignIn>(
-        [this](const QUrl& page) {
+        [this](const QUrl& page) -> QCoro::Task<bool> {
           pages.append(page);
-          return true;
+          co_return true;
         },
         testSignInPage, testDonePage, clock);
     gateway = makeGateway();
