@@ -87,6 +87,16 @@ Rectangle {
         easing.type: Easing.OutCubic
     }
 
+    // A top that moves while the view scrolls there (a header growing or shrinking) is followed:
+    // the scroll would end where the top was.
+    Connections {
+        target: toTop.running ? scaffold.flick : null
+        function onOriginYChanged() {
+            toTop.to = scaffold.flick.originY;
+            toTop.restart();
+        }
+    }
+
     // The body on its surface: the backdrop of the floating controls' liquid glass, which would
     // turn grey over a capture of the body alone where it is see-through.
     Rectangle {

@@ -19,6 +19,8 @@ DepartingRow {
     required property string time
     // The page's MailScreenState.
     property var screen: null
+    // The row's own button, where the keyboard lands when the row leads the list.
+    readonly property Item mainControl: row
 
     // A delegate taken for another person, or put aside, never keeps a menu open.
     onRowIdChanged: region.close()

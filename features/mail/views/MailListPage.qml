@@ -15,6 +15,17 @@ FocusScope {
     property real bottomPadding: 0
     readonly property MailScreenState screen: screenState
     readonly property bool masterDetail: page.ContentAreaScope.masterDetail
+    // Where the keyboard lands on the page: the list's first row once the rows are built (the
+    // own row when it shows); with no one to show, the first action of the block in its stead.
+    property Item leadingRow: null
+    property Item blockAction: null
+    readonly property Item mainControl: {
+        if (screenState.page !== 2)
+            return null;
+        if (screenState.selfRowShown)
+            return list.headerItem ? list.headerItem.selfControl : null;
+        return page.leadingRow ? page.leadingRow.mainControl : page.blockAction;
+    }
 
     function beginVisit() {
         screenState.beginVisit();
@@ -47,6 +58,13 @@ FocusScope {
     }
     function openInvites(door) {
         screenState.openInvites(door);
+    }
+    // A row that comes first in the list, or no longer does.
+    function noteRow(row) {
+        if (row.leads)
+            page.leadingRow = row;
+        else if (page.leadingRow === row)
+            page.leadingRow = null;
     }
 
     objectName: "mailListPage"
@@ -133,6 +151,7 @@ FocusScope {
             header: Item {
                 id: head
                 readonly property Item searchField: field
+                readonly property Item selfControl: selfEntry.mainControl
                 width: list.width
                 implicitHeight: selfEntry.y + (selfEntry.visible ? selfEntry.height : 0) + 4
 
@@ -172,7 +191,12 @@ FocusScope {
             }
 
             delegate: CorrespondentRow {
+                id: entry
+                required property int index
+                readonly property bool leads: entry.index === 0 && !entry.departing && !entry.pooled
                 screen: screenState
+                onLeadsChanged: page.noteRow(entry)
+                Component.onCompleted: page.noteRow(entry)
             }
 
             footer: Item {
@@ -215,6 +239,7 @@ FocusScope {
 
                                     StateAction {
                                         objectName: "inviteFriend"
+                                        Component.onCompleted: page.blockAction = this
                                         label: LocaleScope.texts.inviteFlowInvite
                                         action: function () {
                                             page.openInvites(1);
@@ -257,6 +282,7 @@ FocusScope {
                             action: Component {
                                 StateAction {
                                     objectName: "clearSearch"
+                                    Component.onCompleted: page.blockAction = this
                                     label: LocaleScope.texts.searchClear
                                     action: function () {
                                         screenState.clearSearch();

@@ -12,6 +12,8 @@ DepartingRow {
     property alias row: self.row
     property alias time: self.time
     property var screen: null
+    // The row's own button, where the keyboard lands when the row leads the list.
+    readonly property Item mainControl: self
 
     objectName: "selfRow"
     columnWidth: 664

@@ -82,16 +82,25 @@ void AppNavigator::landFocusOnControl(QQuickItem* focused) {
   const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
   if (role != QAccessible::NoRole && role != QAccessible::Client && role != QAccessible::Pane)
     return;
+  // The innermost pane whose main control is still being built (the first rows loading): it
+  // takes the keyboard once it comes, unless the keyboard has moved on meanwhile. Until then
+  // the keyboard rests on a control of that pane or, with none built yet, of one around it.
+  QQuickItem* awaited = nullptr;
+  QMetaProperty awaitedProperty;
   for (QQuickItem* pane = focused; pane && (pane == focused || isAncestorOf(pane));
        pane = pane->parentItem()) {
     QQuickItem* named = mainControlOf(pane);
+    if (!named && !awaited) {
+      const QMetaProperty property = mainControlProperty(pane);
+      if (property.hasNotifySignal()) {
+        awaited = pane;
+        awaitedProperty = property;
+      }
+    }
     QQuickItem* target = named ? named : controlWithin(pane);
     if (!target) continue;
     target->forceActiveFocus(Qt::OtherFocusReason);
-    // A main control still being built (the first rows loading) takes the keyboard once it
-    // comes, unless the keyboard has moved on meanwhile.
-    const QMetaProperty property = mainControlProperty(pane);
-    if (!named && property.hasNotifySignal()) awaitMainControl(pane, target, property);
+    if (awaited) awaitMainControl(awaited, target, awaitedProperty);
     return;
   }
 }
@@ -99,17 +108,28 @@ void AppNavigator::landFocusOnControl(QQuickItem* focused) {
 void AppNavigator::awaitMainControl(QQuickItem* pane, QQuickItem* landed,
                                     const QMetaProperty& property) {
   disconnect(_mainControlWatch);
+  disconnect(_controlShownWatch);
   _landed = landed;
   const QMetaMethod changed = property.notifySignal();
   const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("mainControlChanged()"));
   _mainControlWatch = connect(pane, changed, this, slot);
   _awaitingPane = pane;
+  // One named already but not showing yet is waited for as well.
+  mainControlChanged();
 }
 
 void AppNavigator::mainControlChanged() {
   QQuickItem* pane = _awaitingPane;
   QQuickItem* named = pane ? mainControlOf(pane) : nullptr;
-  if (!named) return;
+  disconnect(_controlShownWatch);
+  if (!named) {
+    // Named but not showing yet (a row laid out after it is made): waited for until it shows.
+    auto* coming = pane ? qvariant_cast<QQuickItem*>(pane->property("mainControl")) : nullptr;
+    if (coming)
+      _controlShownWatch =
+          connect(coming, &QQuickItem::visibleChanged, this, &AppNavigator::mainControlChanged);
+    return;
+  }
   disconnect(_mainControlWatch);
   QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
   if (_landed && focused == _landed) named->forceActiveFocus(Qt::OtherFocusReason);

@@ -122,6 +122,7 @@ class AppNavigator : public BackHost {
   QPointer<QQuickItem> _awaitingPane;
   QPointer<QQuickItem> _landed;
   QMetaObject::Connection _mainControlWatch;
+  QMetaObject::Connection _controlShownWatch;
 };
 
 }  // namespace lyrette

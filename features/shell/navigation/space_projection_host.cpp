@@ -175,6 +175,12 @@ void SpaceProjectionHost::rebuild() {
   layout();
 }
 
+QQuickItem* SpaceProjectionHost::masterView() const {
+  if (!_master) return nullptr;
+  const QList<QQuickItem*> children = _master->childItems();
+  return children.isEmpty() ? nullptr : children.first();
+}
+
 void SpaceProjectionHost::layout() {
   if (_split) _split->setAvailableWidth(width());
   if (_plain) {

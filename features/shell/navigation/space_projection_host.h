@@ -34,6 +34,8 @@ class SpaceProjectionHost : public QQuickItem {
   Q_PROPERTY(qreal masterWidth READ masterWidth NOTIFY layoutChanged)
   Q_PROPERTY(lyrette::AppNavigator* detailNavigator READ detailNavigator NOTIFY layoutChanged)
   Q_PROPERTY(lyrette::AppNavigator* plainNavigator READ plainNavigator NOTIFY layoutChanged)
+  // The space's root view in the master pane; none while the layout is plain.
+  Q_PROPERTY(QQuickItem* masterView READ masterView NOTIFY layoutChanged)
   // Makes the plain navigator's observer (a NavigatorObserver), once per plain phase: there is
   // none while the layout is master-detail.
   Q_PROPERTY(QQmlComponent* observers READ observers WRITE setObservers NOTIFY layoutChanged)
@@ -49,6 +51,7 @@ class SpaceProjectionHost : public QQuickItem {
   qreal masterWidth() const;
   AppNavigator* detailNavigator() const { return _detail; }
   AppNavigator* plainNavigator() const { return _plain; }
+  QQuickItem* masterView() const;
   QQmlComponent* observers() const { return _observers; }
   void setObservers(QQmlComponent* factory);
   NavigatorObserver* observer() const { return _observer; }

@@ -18,6 +18,7 @@
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_screen_controller.h"
 #include "features/invites/screen/invites_sheet.h"
+#include "features/mail/controllers/mail_scope.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/tests/mail_journey_support.h"
@@ -48,10 +49,13 @@ namespace {
 
 struct Walk : MockApp {
   // link: how the simulated network behaves ("offline" cuts every request).
-  explicit Walk(bool signedIn = true, const QString& link = QStringLiteral("healthy"))
-      : MockApp([signedIn, link](PreferenceStore& store) {
+  // scenario: the world the mock seeds ("newcomer": no friends, no letters).
+  explicit Walk(bool signedIn = true, const QString& link = QStringLiteral("healthy"),
+                const QString& scenario = QStringLiteral("lived"))
+      : MockApp([signedIn, link, scenario](PreferenceStore& store) {
           run(store.setBool("mock.session", signedIn));
           run(store.setString("app.mockLink", link));
+          run(store.setString("app.scenario", scenario));
         }) {}
 
   QStringList findings;
@@ -114,6 +118,17 @@ struct Walk : MockApp {
     findings << auditFocus(window(), state) << auditTree(window(), state)
              << auditFocusInView(window(), state) << auditCaret(window(), state) << rings
              << auditTextsRead(window(), state, textBlocks(window(), blocks));
+  }
+  // A finding when the focus does not come to rest where where says within five seconds of the
+  // action named state.
+  void expectFocus(const QString& state, const std::function<bool()>& where) {
+    if (!QTest::qWaitFor(where, 5000)) findings << state + ": the focus is on " + focusHeard();
+  }
+  // The focus alone as it stands after the action named state.
+  void lookAtFocus(const QString& state) {
+    settle();
+    findings << auditFocus(window(), state) << auditFocusInView(window(), state)
+             << auditRingColour(window(), state);
   }
   void lookAtTree(const QString& state) {
     settle();
@@ -192,6 +207,17 @@ struct Walk : MockApp {
     });
     return std::none_of(cards.begin(), cards.end(), [&](QQuickItem* card) {
       return audit::sceneBox(card).top() < audit::sceneBox(focus).top();
+    });
+  }
+  // Whether the focus rests on the topmost row the mail list shows (the own row or a friend's).
+  bool onFirstMailRow() {
+    QQuickItem* list = find("mailList");
+    QQuickItem* focus = focused();
+    if (!list || !qobject_cast<MailRowItem*>(focus) || !list->isAncestorOf(focus)) return false;
+    const QList<QQuickItem*> rows = audit::itemsWhere(
+        list, [](QQuickItem* at) { return qobject_cast<MailRowItem*>(at) && audit::shows(at); });
+    return std::none_of(rows.begin(), rows.end(), [&](QQuickItem* row) {
+      return audit::sceneBox(row).top() < audit::sceneBox(focus).top();
     });
   }
   // Whether the focus rests on a container rather than a control.
@@ -594,6 +620,66 @@ class AccessibilityWalkTest : public QObject {
       app.findings << "the conversation left by Escape: the focus is on " +
                           (app.focused() ? accessibleNameOf(app.focused()) : QString("nothing"));
     app.look("the conversation left by Escape");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // A visit to the mail tab puts the keyboard on the list's first row, once the rows are built:
+  // by Ctrl+2 with the ring, by a click on the tab without it, and again when the composer
+  // closes over the list.
+  void mailLanding() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    app.expectFocus("mail by Ctrl+2", [&] { return app.onFirstMailRow(); });
+    app.look("mail by Ctrl+2");
+
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstCard());
+    app.click("sidebarItem1");
+    app.expectFocus("mail by a click on its tab", [&] { return app.onFirstMailRow(); });
+    app.findings << auditNoRing(app.window(), "mail by a click on its tab");
+    app.look("mail by a click on its tab");
+
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QQuickItem* composer = nullptr;
+    QTRY_VERIFY((composer = app.find("tokenComposer")) && composer->isVisible());
+    QVERIFY(whenStill([&] { return findItem(composer, "composerLibraryChip"); }));
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.find("tokenComposer"), 15000);
+    app.expectFocus("the composer closed over mail", [&] { return app.onFirstMailRow(); });
+    app.look("the composer closed over mail");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // With no friends the own row still leads the list, above the empty block: the keyboard lands
+  // there.
+  void mailWithoutFriendsLanding() {
+    Walk app(true, QStringLiteral("healthy"), QStringLiteral("newcomer"));
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    app.expectFocus("mail without friends by Ctrl+2",
+                    [&] { return app.onFirstMailRow() && app.find("mailEmpty"); });
+    app.look("mail without friends by Ctrl+2");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // With a query that matches nobody there is no row: the keyboard lands on the block's action.
+  void mailMatchingNobodyLanding() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    // A query left from before the visit.
+    auto* scope = itemOfType<MailScope>(app.host.root());
+    QVERIFY(scope);
+    scope->search(QStringLiteral("zzzz"));
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    app.expectFocus("mail matching nobody by Ctrl+2", [&] { return app.focusIn("clearSearch"); });
+    // Not the whole tree: the field's clear glyph and the block's action read alike there.
+    app.lookAtFocus("mail matching nobody by Ctrl+2");
     QVERIFY2(app.clean(), "the findings above");
   }
 

@@ -18,6 +18,8 @@ VisitBoundary {
     Component.onCompleted: if (root.found)
         root.navigator = root.found
     tab: 1
+    // Where the keyboard lands on the page.
+    readonly property Item mainControl: list.mainControl
     Accessible.role: Accessible.Pane
     Accessible.name: LocaleScope.texts.navMailSpace
     onVisit: list.beginVisit()

@@ -7,6 +7,9 @@ SpaceProjectionHost {
     id: host
 
     masterDetail: ContentAreaScope.masterDetail
+    // Where the keyboard lands when it comes to the detail pane's placeholder, which has no
+    // controls: the main control the master page names, if any.
+    readonly property Item mainControl: host.masterView ? host.masterView.mainControl || null : null
 
     Hairline {
         visible: host.masterDetail
