@@ -3748,6 +3748,72 @@ QtObject {
                     }
                 }
             }
+        },
+        // The longest translations in the room the app gives them: the licence list's title
+        // (Spanish) beside the back and caption buttons of a 600 px window, on two balanced
+        // lines; the mail search hint (Czech) in the mail list of a 1024 px window and the
+        // library's (Czech) in a 480 px one.
+        Component {
+            Item {
+                objectName: "LongestTranslations"
+                GalleryTexts {
+                    id: spanish
+                    locale: "es"
+                }
+                GalleryTexts {
+                    id: czech
+                    locale: "cs"
+                }
+                Column {
+                    width: parent.width
+                    spacing: 16
+                    Item {
+                        readonly property bool isSettingsPageScope: true
+                        readonly property bool showsBack: true
+                        readonly property string title: spanish.texts.profileLicenses
+                        // 166 px of room, as at 600 px: the back button before it, 16 after.
+                        width: 166 + heading.leftInset + 16
+                        height: heading.height
+                        Rectangle {
+                            x: heading.leftInset
+                            y: WindowChromeScope.controlTop
+                            width: 166
+                            height: heading.height - y - 16
+                            color: "transparent"
+                            border.color: AppThemeContext.colors.outlineVariant
+                        }
+                        SettingsPageHeading {
+                            id: heading
+                        }
+                    }
+                    SearchPill {
+                        x: 16
+                        width: 370
+                        editorOnDemand: true
+                        placeholder: czech.texts.mailSearchHint
+                        trailing: Component {
+                            SearchPillGlyph {
+                                glyph: "person_add"
+                                label: czech.texts.mailInviteAction
+                                action: function () {}
+                            }
+                        }
+                    }
+                    SearchPill {
+                        x: 16
+                        width: 318
+                        editorOnDemand: true
+                        placeholder: czech.texts.searchHint
+                        trailing: Component {
+                            SearchPillGlyph {
+                                glyph: "tune"
+                                label: "Filters"
+                                action: function () {}
+                            }
+                        }
+                    }
+                }
+            }
         }
     ]
 }

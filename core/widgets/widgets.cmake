@@ -29,7 +29,8 @@ lyrette_library(lyrette_widgets
     widgets/sheets/sheet_stack.cpp widgets/sheets/sheet_stack.h
     widgets/states/state_illustration.cpp widgets/states/state_illustration.h
     widgets/states/themed_painted_item.cpp widgets/states/themed_painted_item.h
-    widgets/text/shaped_text.cpp widgets/text/shaped_text.h
+    widgets/text/shaped_text.cpp widgets/text/shaped_text.h widgets/text/text_fit.cpp
+    widgets/text/text_fit.h
     widgets/toasts/toaster.cpp widgets/toasts/toaster.h
     widgets/view_metrics.cpp widgets/view_metrics.h
     widgets/vinyl/ink_vinyl.cpp widgets/vinyl/ink_vinyl.h

@@ -150,14 +150,19 @@ FocusScope {
                 Accessible.passwordEdit: field.password && SecretEntry.masked
                 Accessible.ignored: field.multiline
 
+                // A long translation of the hint shrinks to the field's width before it is cut.
                 Text {
+                    id: singleHint
                     objectName: "hint"
+                    readonly property var fit: TextFit.fit(field.hint, field.hintFont, single.width, 1, field.hintFont.pixelSize, AppThemeContext.textTheme.labelSmall.font.pixelSize)
                     visible: field.input.text === "" && field.hint !== ""
+                    width: single.width
                     anchors.verticalCenter: parent.verticalCenter
                     text: field.hint
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
                     color: field.hintColor
-                    font: field.hintFont
+                    font: singleHint.fit.font
                 }
             }
 

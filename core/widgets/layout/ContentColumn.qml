@@ -8,10 +8,14 @@ Item {
     id: column
 
     property bool lineInsets: false
+    // Off for content placed below the title strip: the chrome's buttons are not beside it.
+    property bool clearsChrome: true
     default property alias content: body.data
 
-    readonly property real leftInset: column.lineInsets ? ViewMetrics.leftLineInset(column.width, WindowChromeScope.lineSpanLeft, WindowChromeScope.lineSpanRight) : 0
-    readonly property real rightInset: column.lineInsets ? ViewMetrics.rightLineInset(column.width, WindowChromeScope.lineSpanLeft, WindowChromeScope.lineSpanRight) : 0
+    readonly property real chromeLeft: column.clearsChrome ? WindowChromeScope.lineSpanLeft : 0
+    readonly property real chromeRight: column.clearsChrome ? WindowChromeScope.lineSpanRight : 0
+    readonly property real leftInset: column.lineInsets ? ViewMetrics.leftLineInset(column.width, column.chromeLeft, column.chromeRight) : 0
+    readonly property real rightInset: column.lineInsets ? ViewMetrics.rightLineInset(column.width, column.chromeLeft, column.chromeRight) : 0
 
     implicitHeight: body.childrenRect.height
 

@@ -31,6 +31,8 @@ FocusScope {
     readonly property real zone: AppThemeContext.tapZone
     readonly property real rowHeight: pill.zone - 2
     readonly property real inset: (pill.zone - 32) / 2
+    // What the pill takes beside its text: the search glyph's lead and the trailing view.
+    readonly property real sideWidth: lead.width + trailingBox.width
 
     implicitWidth: 480
     implicitHeight: surface.height
@@ -115,12 +117,16 @@ FocusScope {
                     Accessible.ignored: !visible
 
                     Text {
+                        id: standInHint
+                        objectName: "standInHint"
+                        // Shrinks as the field's own hint does, so both read the same.
+                        readonly property var fit: TextFit.fit(pill.placeholder, AppThemeContext.textTheme.bodyMedium.font, width, 1, AppThemeContext.textTheme.bodyMedium.font.pixelSize, AppThemeContext.textTheme.labelSmall.font.pixelSize)
                         width: parent.width
                         anchors.verticalCenter: parent.verticalCenter
                         text: pill.placeholder
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font: AppThemeContext.textTheme.bodyMedium.font
+                        font: standInHint.fit.font
                         color: AppThemeContext.textTertiary.bodyMedium.color
                         Accessible.ignored: true
                     }

@@ -235,7 +235,17 @@ Item {
                 Text {
                     id: terms
                     objectName: "authTerms"
-                    width: parent.width
+                    // Balanced lines, narrowed to the fewest the sentence takes, so no word is
+                    // left alone on the last one; a link's name keeps its words together.
+                    // Measured in bold, so the keyboard's bold link never pushes a word to another line.
+                    readonly property var fit: TextFit.fit(terms.sentence, Qt.font({
+                                "family": terms.font.family,
+                                "pixelSize": terms.font.pixelSize,
+                                "letterSpacing": terms.font.letterSpacing,
+                                "weight": Font.Bold
+                            }), parent.width, 4, terms.font.pixelSize, terms.font.pixelSize)
+                    width: Math.min(parent.width, terms.fit.width + 1)
+                    x: (parent.width - terms.width) / 2
                     y: segment.height - terms.implicitHeight
                     // 0 none, 1 the terms, 2 the privacy policy: the link the keyboard is on.
                     property int focusedLink: 0
@@ -245,9 +255,13 @@ Item {
                     function escaped(text) {
                         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
                     }
+                    function unbroken(label) {
+                        return label.replace(/ /g, "\u00a0");
+                    }
                     function anchorOf(name, index, label) {
                         // Links are always underlined: the keyboard's link is bold as well.
-                        const mark = terms.focusedLink === index ? "<b>" + terms.escaped(label) + "</b>" : terms.escaped(label);
+                        const shown = terms.escaped(terms.unbroken(label)).replace(/\u00a0/g, "&nbsp;");
+                        const mark = terms.focusedLink === index ? "<b>" + shown + "</b>" : shown;
                         return "<a href=\"" + name + "\">" + mark + "</a>";
                     }
                     // The place of the link whose text runs from start for length characters; a
@@ -266,7 +280,7 @@ Item {
                     color: AppThemeContext.textMuted.labelMedium.color
                     font: AppThemeContext.textMuted.labelMedium.font
                     onLinkActivated: link => link === "terms" ? ctl.openTerms() : ctl.openPrivacy()
-                    readonly property string sentence: LocaleScope.texts.authTermsPrefix + LocaleScope.texts.authTermsOfService + LocaleScope.texts.authTermsAnd + LocaleScope.texts.authPrivacyPolicy
+                    readonly property string sentence: LocaleScope.texts.authTermsPrefix + terms.unbroken(LocaleScope.texts.authTermsOfService) + LocaleScope.texts.authTermsAnd + terms.unbroken(LocaleScope.texts.authPrivacyPolicy)
                     // Read through its links, each with the whole sentence.
                     Accessible.ignored: true
 

@@ -8,6 +8,7 @@ Item {
     id: searchField
 
     property string placeholder
+    readonly property real sideWidth: pill.sideWidth
     property var onStartOfList: null
     property var onToggleSort: null
     property var onSelectView: null

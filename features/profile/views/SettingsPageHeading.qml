@@ -6,6 +6,7 @@ import Lyrette.Profile
 // after the floating back button. Outside a settings page it takes no space.
 Item {
     id: heading
+    objectName: "settingsPageHeading"
 
     property real inset: 16
     // The nearest settings page above, found once the heading is in the tree.
@@ -30,22 +31,25 @@ Item {
     height: implicitHeight
     visible: heading.scope !== null
 
+    // A long title ("Open source licenses" beside the back and caption buttons, or a long
+    // translation) shrinks a little, then wraps to a second line balanced against the first.
+    readonly property real room: Math.max(0, heading.width - heading.leftInset - heading.rightInset)
+    readonly property var fit: TextFit.fit(title.text, AppThemeContext.textTheme.titleLarge.font, heading.room, 2, AppThemeContext.textTheme.titleMedium.font.pixelSize, AppThemeContext.textTheme.titleSmall.font.pixelSize)
+
     Text {
         id: title
+        objectName: "settingsPageTitle"
         x: heading.leftInset
         y: WindowChromeScope.controlTop
-        width: Math.max(0, heading.width - heading.leftInset - heading.rightInset)
+        width: Math.min(heading.room, heading.fit.width + 1)
         height: Math.max(AppThemeContext.tapZone, implicitHeight)
         verticalAlignment: Text.AlignVCenter
         text: heading.scope ? heading.scope.title : ""
         textFormat: Text.PlainText
-        // A long title ("Open source licenses" beside the back and caption buttons) shrinks to
-        // fit before it is cut.
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 14
-        minimumPointSize: 10
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
-        font: AppThemeContext.textTheme.titleLarge.font
+        font: heading.fit.font
         color: AppThemeContext.colors.onSurface
         Accessible.role: Accessible.Heading
         Accessible.name: title.text

@@ -5,6 +5,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "core/app/window/window_chrome_scope.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/logging/logger.h"
@@ -88,6 +89,7 @@ void SpaceProjectionHost::tearDown() {
   // loop; whoever shows the same pages next takes them over.
   delete _plain.data();
   delete _detail.data();
+  delete _detailChrome.data();
   if (_master && _navigator) {
     if (QQmlEngine* engine = qmlEngine(this))
       PageItems::of(*engine).release(_navigator->root(), _master);
@@ -162,11 +164,14 @@ void SpaceProjectionHost::rebuild() {
         }
       }
     }
-    _master = new QQuickItem(this);
+    // Each pane sees the caption buttons that overlap it, not the window's.
+    _master = new WindowChromeScope(this);
     _master->setObjectName(QStringLiteral("masterPane"));
     // The root's retained item moves here from the plain stack.
     PageItems::of(*engine).claim(_navigator->root(), _master);
+    _detailChrome = new WindowChromeScope(this);
     _detail = makeNavigator(&_projection->pages(), false, nullptr);
+    _detail->setParentItem(_detailChrome);
     _detail->setObjectName(QStringLiteral("detailNavigator"));
   } else {
     _plain = makeNavigator(_navigator->pageList(), true, ensureObserver());
@@ -197,8 +202,17 @@ void SpaceProjectionHost::layout() {
       child->setVisible(true);
     }
     const qreal gap = _split ? _split->gapWidth() : 0;
-    _detail->setPosition({master + gap, 0});
-    _detail->setSize({width() - master - gap, height()});
+    _detailChrome->setPosition({master + gap, 0});
+    _detailChrome->setSize({width() - master - gap, height()});
+    _detail->setPosition({0, 0});
+    _detail->setSize(_detailChrome->size());
+    // The panes in window coordinates, as the chrome's slices take them.
+    const qreal left = mapToScene({0, 0}).x();
+    auto* masterChrome = static_cast<WindowChromeScope*>(_master.data());
+    masterChrome->setPaneLeft(left);
+    masterChrome->setPaneRight(left + master);
+    _detailChrome->setPaneLeft(left + master + gap);
+    _detailChrome->setPaneRight(left + width());
   }
   Q_EMIT layoutChanged();
 }

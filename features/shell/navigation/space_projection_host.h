@@ -11,6 +11,8 @@
 
 namespace lyrette {
 
+class WindowChromeScope;
+
 class AppNavigator;
 class DetailProjection;
 class MasterDetailSplit;
@@ -88,7 +90,8 @@ class SpaceProjectionHost : public QQuickItem {
   std::unique_ptr<MasterDetailSplit> _split;
   QPointer<AppNavigator> _plain;
   QPointer<AppNavigator> _detail;
-  QPointer<QQuickItem> _master;
+  QPointer<QQuickItem> _master;  // a chrome slice
+  QPointer<WindowChromeScope> _detailChrome;
   QPointer<QQmlComponent> _observers;
   QPointer<NavigatorObserver> _observer;
 };
