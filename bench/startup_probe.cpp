@@ -53,8 +53,17 @@ QCoro::Task<> startWatching(lyrette::AppHost& host, bool mail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // "--mail" is the probe's own: the app refuses options it does not know.
   bool mail = false;
-  for (int i = 1; i < argc; ++i) mail = mail || std::strcmp(argv[i], "--mail") == 0;
-  return lyrette::_runApp(argc, argv,
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--mail") == 0) {
+      mail = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argv[kept] = nullptr;
+  return lyrette::_runApp(kept, argv,
                           [mail](lyrette::AppHost& host) { return startWatching(host, mail); });
 }

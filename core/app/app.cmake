@@ -77,7 +77,7 @@ lyrette_library(lyrette_app_core
     di/set_once.h
   LINKS
     lyrette_mock lyrette_l10n halcy_core
-    Qt6::Core Qt6::DBus Qt6::Gui Qt6::Network Qt6::Qml Qt6::Quick
+    Qt6::Core Qt6::Concurrent Qt6::DBus Qt6::Gui Qt6::Network Qt6::Qml Qt6::Quick
     QCoro6::Core QCoro6::Network OpenSSL::Crypto)
 # The scopes watch their items' ancestors through Qt Quick's private change listener.
 target_link_libraries(lyrette_app_core PRIVATE Qt6::QuickPrivate)

@@ -117,6 +117,11 @@ QCoro::Task<> startShareTarget(AppHost& host) {
       host, [] { return loadDependencies(ProcessRole::shareTarget); }, shareTargetView());
 }
 
+QCoro::Task<> startThenSetIcon(AppHost& host, StartFunction start) {
+  co_await start(host);
+  setApplicationIconAfterFirstFrame(host.window());
+}
+
 namespace {
 int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   if (const auto answer = answerBeforeStart(argc, argv, appVersionText().toStdString())) {
@@ -132,7 +137,6 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   application.setApplicationName(QStringLiteral("lyrette"));
   application.setApplicationDisplayName(QStringLiteral("Lyrette"));
   application.setDesktopFileName(QStringLiteral("app.lyrette"));
-  application.setWindowIcon(applicationIcon());
   std::unique_ptr<LinkChannel> links;
   if (appRole) {
     auto claim = LinkChannel::claim(LinkChannel::defaultPath(),
@@ -151,7 +155,7 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   CrashReporter::watch(host.engine());
   // The load starts before the window's first frame, so its disk work overlaps the
   // toolkit's graphics start-up instead of queueing behind it.
-  detach(start(host));
+  detach(startThenSetIcon(host, std::move(start)));
   host.show();
   // Closing the window lets the screens write down what they keep first.
   AppExit::process().watch(&host.window());

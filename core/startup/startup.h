@@ -39,6 +39,10 @@ void mountStartupFailure(AppHost& host, std::function<QCoro::Task<bool>()> retry
 QCoro::Task<> startApp(AppHost& host, LoadFunction load = {});
 QCoro::Task<> startShareTarget(AppHost& host);
 
+// Runs start, then gives the windows the app's icon after the first frame that shows what it
+// mounted: the icon's pictures decode after that frame rather than ahead of it.
+QCoro::Task<> startThenSetIcon(AppHost& host, StartFunction start);
+
 // The guarded start-up wrapper both entry points run.
 int _run(int argc, char** argv, StartFunction start);
 // The app role's entry: a start while another app process runs hands its links to that one
