@@ -18,6 +18,7 @@
 #include "features/profile/screen/avatar_crop_request.h"
 #include "features/profile/screen/settings_kit.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDir>
@@ -32,8 +33,13 @@
 namespace lyrette {
 
 PhotoPickPort::~PhotoPickPort() {
-  // A flow still waiting for the dialog is told it was cancelled.
+  // A flow still waiting for the dialog is told it was cancelled, whatever the dialog answered
+  // last: the page that would show the photo is going.
   if (_waiting) answer(QUrl());
+  _answer.reset();
+  // QCoro resumes a signal's waiter through an event queued to this port, which the port's
+  // going would drop, and the waiting flow's frames with it: deliver the answer now.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
