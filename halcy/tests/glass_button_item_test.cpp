@@ -186,6 +186,8 @@ TEST(HalcyGlassButtonItem, TheRingShowsOnlyWhenTheKeyboardBroughtTheFocus) {
   w.button->press()->forceActiveFocus(Qt::OtherFocusReason);
   EXPECT_FALSE(ring());
   EXPECT_TRUE(focusedForAccess());
+  // The test owns the device it registers.
+  const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
   struct Step {
     const char* name;
     std::function<void()> act;
@@ -201,9 +203,8 @@ TEST(HalcyGlassButtonItem, TheRingShowsOnlyWhenTheKeyboardBroughtTheFocus) {
            Step{"a letter typed", [&] { QTest::keyClick(&w.window, Qt::Key_B); }, true},
            Step{"a touch",
                 [&] {
-                  QPointingDevice* screen = QTest::createTouchDevice();
-                  QTest::touchEvent(&w.window, screen).press(0, QPoint(10, 10));
-                  QTest::touchEvent(&w.window, screen).release(0, QPoint(10, 10));
+                  QTest::touchEvent(&w.window, screen.get()).press(0, QPoint(10, 10));
+                  QTest::touchEvent(&w.window, screen.get()).release(0, QPoint(10, 10));
                 },
                 false},
            Step{"a shortcut", [&] { QTest::keyClick(&w.window, Qt::Key_1, Qt::ControlModifier); },

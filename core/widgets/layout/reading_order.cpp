@@ -48,7 +48,8 @@ bool ReadingOrder::arrange(QQuickItem* container) {
     if (std::abs(a->y() - b->y()) >= 1) return a->y() < b->y();
     return a->x() < b->x();
   });
-  if (shown == children) return false;
+  // Qt 6.4 compares two empty lists by passing a null pointer to memcmp.
+  if (children.isEmpty() || shown == children) return false;
   for (qsizetype i = 1; i < shown.size(); ++i) shown[i]->stackAfter(shown[i - 1]);
   return true;
 }

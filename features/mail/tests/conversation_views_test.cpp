@@ -1,16 +1,20 @@
 // The conversation's views in a real (offscreen, software) window: a thread letter's keyboard
 // menu and dimmed state, the capsule's looks, and the jump button's badge.
 
+#include "core/widgets/images/tests/image_fixtures.h"
 #include "core/widgets/tests/view_scene.h"
 #include "halcy/context_menu/context_menu_region.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/testing.h"
 
+#include <QNetworkProxy>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
 
+using lyrette::testing::LoopbackHttpServer;
 using Scene = lyrette::testing::ViewScene;
 
 namespace {
@@ -37,6 +41,8 @@ class ConversationViewsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
   void theMenuOpensFromTheKeyboardButNotWhenDimmed() {
     Scene scene(loaded("ThreadLetter", "{ width: 460, mediaName: 'Teardrop' }"));
     QQuickItem* letter = viewOf(scene);
@@ -66,10 +72,13 @@ class ConversationViewsTest : public QObject {
   }
 
   void theReplyQuoteShowsTheCoverBeforeItsLines() {
+    // The cover from a loopback server: the test stays off the network.
+    LoopbackHttpServer server;
+    server.answerAll(200, lyrette::testing::encodedImage(40, 40));
     Scene scene(loaded("ThreadLetter",
                        "{ width: 460, mediaName: 'Teardrop', isReply: true, "
-                       "replyName: 'Angel', replyArtworkUrl: "
-                       "'https://img.test/angel.jpg' }"));
+                       "replyName: 'Angel', replyArtworkUrl: '" +
+                           server.url(QStringLiteral("/angel.png")).toEncoded() + "' }"));
     QQuickItem* letter = viewOf(scene);
     QQuickItem* art = child(letter, "replyArt");
     QQuickItem* lines = child(letter, "replyLines");

@@ -18,6 +18,7 @@
 #include "features/profile/screen/avatar_crop_request.h"
 #include "features/profile/screen/settings_kit.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDir>
@@ -32,8 +33,16 @@
 namespace lyrette {
 
 PhotoPickPort::~PhotoPickPort() {
-  // A flow still waiting for the dialog is told it was cancelled.
+  // A flow still waiting for the dialog is told it was cancelled, whatever the dialog answered
+  // last: the page that would show the photo is going.
   if (_waiting) answer(QUrl());
+  _answer.reset();
+  // QCoro resumes a signal's waiter through an event queued to this port, which the port's
+  // going would drop, and the waiting flow's frames with it: deliver the answer now.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  // Qt 6.4 leaves the popup under the window when the dialog that showed it goes; later, as the
+  // dialog may still close it on its way out.
+  if (_popup) _popup->deleteLater();
 }
 
 QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
@@ -133,8 +142,7 @@ void PhotoPickPort::dress() const {
         palette->setProperty(role, color);
     }
   };
-  for (QObject* popup : window()->findChildren<QObject*>()) {
-    if (!popup->inherits("QQuickFileDialogImpl")) continue;
+  for (QObject* popup : fileDialogPopups()) {
     paint(popup, true);
     // Qt 6.4 does not hand a changed palette down to the items already made, so each takes it
     // too; their grounds ("window") stay the dialog's own choice of tones.
@@ -154,6 +162,27 @@ void PhotoPickPort::dress() const {
       items << item->childItems();
     }
   }
+}
+
+void PhotoPickPort::openDialog(QObject* dialog) {
+  // The non-native dialog makes its popup on the first open and moves it under the window.
+  const QList<QObject*> before = fileDialogPopups();
+  QMetaObject::invokeMethod(dialog, "open");
+  if (!_popup) {
+    for (QObject* popup : fileDialogPopups()) {
+      if (!before.contains(popup)) _popup = popup;
+    }
+  }
+  dress();
+}
+
+QList<QObject*> PhotoPickPort::fileDialogPopups() const {
+  QList<QObject*> popups;
+  if (!window()) return popups;
+  for (QObject* object : window()->findChildren<QObject*>()) {
+    if (object->inherits("QQuickFileDialogImpl")) popups << object;
+  }
+  return popups;
 }
 
 ProfilePhotoModel::ProfilePhotoModel(QQuickItem* parent) : QQuickItem(parent) {}

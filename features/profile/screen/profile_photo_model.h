@@ -41,6 +41,8 @@ class PhotoPickPort : public QQuickItem {
   // colours: it draws from its palette, which otherwise stays the desktop's, light or dark.
   // Called again whenever the theme changes.
   Q_INVOKABLE void dress() const;
+  // Opens the dialog and dresses it; the popup Qt's own dialog shows goes with this port.
+  Q_INVOKABLE void openDialog(QObject* dialog);
   static const QStringList& imagePatterns();
 
  Q_SIGNALS:
@@ -51,6 +53,10 @@ class PhotoPickPort : public QQuickItem {
   bool _waiting = false;
   std::optional<QString> _answer;
   PortalFileChooser* _portal = nullptr;
+  // The popup of Qt's own dialog, once it has shown it.
+  QPointer<QObject> _popup;
+
+  QList<QObject*> fileDialogPopups() const;
 };
 
 // The last photo this page uploaded and the address it was stored under.

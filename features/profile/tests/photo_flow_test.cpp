@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace lyrette;
@@ -138,6 +139,24 @@ TEST(ProfilePhotoTest, FilesThatCannotBeReadAreRefused) {
   for (const QString& path : {dir.filePath("missing.jpg"), empty, huge}) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_THROW(run(ProfilePhotoModel::readFile(path)), std::runtime_error);
+  }
+}
+
+// Without a desktop chooser the port asks for the app's dialog; a port that goes while it is up,
+// or before its last answer reached the flow, ends the pick there as cancelled rather than
+// leaving it waiting for ever.
+TEST(ProfilePhotoTest, APortGoingWithItsDialogUpEndsThePickAsCancelled) {
+  for (const bool answered : {false, true}) {
+    SCOPED_TRACE(answered ? "answered as it goes" : "still waiting");
+    auto port = std::make_unique<PhotoPickPort>();
+    QSignalSpy opened(port.get(), &PhotoPickPort::openRequested);
+    QCoro::Task<std::optional<QString>> picking = port->pick();
+    ASSERT_TRUE(!opened.isEmpty() || opened.wait(5000));
+    EXPECT_FALSE(picking.isReady());
+    if (answered) port->answer(QUrl::fromLocalFile(QStringLiteral("/tmp/holiday.png")));
+    port.reset();
+    ASSERT_TRUE(picking.isReady());
+    EXPECT_EQ(run(std::move(picking)), std::nullopt);
   }
 }
 

@@ -529,7 +529,7 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(auth && auth->controller());
     run(auth->controller()->logout());
     QTRY_VERIFY(!app.find("photoPickPort"));
-    QTRY_VERIFY(!shown || !shown->isVisible());
+    QTRY_VERIFY(!shown);
   }
 
   // A photo from a file, moved and zoomed on the crop page and uploaded as a 1024² JPEG; the

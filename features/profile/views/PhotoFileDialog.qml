@@ -25,8 +25,7 @@ PhotoPickPort {
                 return;
             }
         }
-        port.dialog.open();
-        port.dress();
+        port.openDialog(port.dialog);
     }
     // Qt's own dialog lives in the window: a page that goes takes its dialog with it.
     Component.onDestruction: if (port.dialog)
