@@ -132,6 +132,7 @@ QtObject {
                         ]
                         footer: Component {
                             Text {
+                                textFormat: Text.PlainText
                                 text: "Footer: the reaction panel"
                                 color: AppThemeContext.colors.onSurfaceVariant
                                 font: AppThemeContext.textTheme.bodySmall.font
@@ -169,6 +170,7 @@ QtObject {
                             }), true)
                     footer: Component {
                         Text {
+                            textFormat: Text.PlainText
                             text: "Liked it · \"So good\""
                             color: AppThemeContext.colors.onSurfaceVariant
                             font: AppThemeContext.textTheme.bodySmall.font
@@ -514,6 +516,7 @@ QtObject {
                         width: parent.width
                         faint: true
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: "A quoted reply, faint rule"
                             color: AppThemeContext.colors.onSurfaceVariant
@@ -2786,6 +2789,7 @@ QtObject {
                         accessibleName: "Chip"
                         action: function () {}
                         Text {
+                            textFormat: Text.PlainText
                             text: "  Tap me  "
                             color: AppThemeContext.colors.onSurface
                             font: AppThemeContext.textTheme.bodyMedium.font
@@ -2797,6 +2801,7 @@ QtObject {
                         accessibleName: "Focused"
                         action: function () {}
                         Text {
+                            textFormat: Text.PlainText
                             text: "  Focused  "
                             color: AppThemeContext.colors.onSurface
                             font: AppThemeContext.textTheme.bodyMedium.font
@@ -3032,6 +3037,7 @@ QtObject {
                         Rectangle {
                             color: AppThemeContext.colors.surface
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: "Content"
                                 color: AppThemeContext.colors.onSurface
@@ -3052,6 +3058,7 @@ QtObject {
                         Rectangle {
                             color: AppThemeContext.colors.surfaceContainerLow
                             Text {
+                                textFormat: Text.PlainText
                                 x: 16
                                 y: 16
                                 text: "Letters"
@@ -3063,6 +3070,7 @@ QtObject {
                         Rectangle {
                             color: AppThemeContext.colors.surface
                             Text {
+                                textFormat: Text.PlainText
                                 x: 16
                                 y: 16
                                 text: "Conversation"

@@ -33,7 +33,7 @@ TEST(ProgramHardeningTest, TheStackIsProtectedAndCallsAreFortified) {
   EXPECT_TRUE(symbols.contains(QStringLiteral(" __stack_chk_fail")));
 #if !defined(__SANITIZE_ADDRESS__)
   // The sanitizers check those calls themselves, so a sanitized build does not fortify them.
-  static const QRegularExpression fortified(QStringLiteral(R"( __\w+_chk(@|\s|$))"));
+  static const QRegularExpression fortified(QStringLiteral(R"( __\w+_chk(@|\s|\z))"));
   const auto checked = fortified.globalMatch(symbols);
   int count = 0;
   for (auto it = checked; it.hasNext(); it.next()) ++count;
