@@ -138,7 +138,7 @@ class MailRowAccess final : public QAccessibleQuickItem {
                       qFuzzyIsNull(item->opacity()) || item->pooled() || !inView(item);
     state.offscreen = state.invisible;
     state.disabled = !item->isEnabled();
-    state.focusable = item->active();
+    state.focusable = item->active() && item->isVisible();
     state.focused = item->hasActiveFocus();
     state.selectable = true;
     state.selected = item->selected();
@@ -346,7 +346,8 @@ void MailRowItem::feedAvatar() {
 void MailRowItem::followAccessible() {
   // Written from C++ rather than bound in QML, and read through the row's own face: a list
   // builds many rows, and an accessible attachment announces itself and each change.
-  QQuickItemPrivate::get(this)->isAccessible = !_pooled;
+  // A row with nothing to name (the self row while a search hides it) is no node at all.
+  QQuickItemPrivate::get(this)->isAccessible = !_pooled && !_face.title.isEmpty();
   if (!isComponentComplete() || !QAccessible::isActive()) return;
   const Heard now{_face.title, _face.accessibleValue, _face.selected, active()};
   if (now.name != _heard.name) {
