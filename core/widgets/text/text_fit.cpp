@@ -77,7 +77,8 @@ TextFitting TextFit::fitting(const QString& text, const QFont& font, double widt
     for (int pixels = from; pixels >= to; --pixels) {
       const QFont candidate = sized(font, pixels);
       const Wrap wrap = wrapAt(text, candidate, 1e6);
-      if (wrap.widest <= width + 0.5) return TextFitting{candidate, 1, std::ceil(wrap.widest)};
+      // Strictly: a line a fraction wider than the room is cut by the view.
+      if (wrap.widest <= width) return TextFitting{candidate, 1, std::ceil(wrap.widest)};
     }
     return std::nullopt;
   };

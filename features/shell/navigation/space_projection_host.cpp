@@ -164,12 +164,16 @@ void SpaceProjectionHost::rebuild() {
         }
       }
     }
-    // Each pane sees the caption buttons that overlap it, not the window's.
-    _master = new WindowChromeScope(this);
+    // Each pane sees the caption buttons that overlap it, not those of the whole area.
+    auto* masterChrome = new WindowChromeScope(this);
+    masterChrome->setOwnPane(true);
+    _master = masterChrome;
     _master->setObjectName(QStringLiteral("masterPane"));
     // The root's retained item moves here from the plain stack.
     PageItems::of(*engine).claim(_navigator->root(), _master);
     _detailChrome = new WindowChromeScope(this);
+    _detailChrome->setOwnPane(true);
+    _detailChrome->setObjectName(QStringLiteral("detailPane"));
     _detail = makeNavigator(&_projection->pages(), false, nullptr);
     _detail->setParentItem(_detailChrome);
     _detail->setObjectName(QStringLiteral("detailNavigator"));
@@ -206,13 +210,6 @@ void SpaceProjectionHost::layout() {
     _detailChrome->setSize({width() - master - gap, height()});
     _detail->setPosition({0, 0});
     _detail->setSize(_detailChrome->size());
-    // The panes in window coordinates, as the chrome's slices take them.
-    const qreal left = mapToScene({0, 0}).x();
-    auto* masterChrome = static_cast<WindowChromeScope*>(_master.data());
-    masterChrome->setPaneLeft(left);
-    masterChrome->setPaneRight(left + master);
-    _detailChrome->setPaneLeft(left + master + gap);
-    _detailChrome->setPaneRight(left + width());
   }
   Q_EMIT layoutChanged();
 }
