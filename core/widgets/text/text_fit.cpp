@@ -93,6 +93,10 @@ TextFitting TextFit::fitting(const QString& text, const QFont& font, double widt
   };
   const int shrunk = std::min(full, int(std::ceil(shrinkTo)));
   const int smallest = std::min(shrunk, int(std::ceil(minimumPixelSize)));
+  // No room holds a word (a view asks before its layout has sized it): trying every size down
+  // to the smallest would only load each size's font to find so.
+  if (width <= 0 && !text.trimmed().isEmpty())
+    return TextFitting{sized(font, smallest), maxLines, width, true};
   if (auto fit = oneLine(full, shrunk)) return *fit;
   if (maxLines > 1) {
     if (auto fit = wrapped(full, smallest)) return *fit;

@@ -9,6 +9,7 @@
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "features/mail/screen/conversation_hero.h"
 #include "halcy/painting/shown_painted_item.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -187,7 +188,7 @@ QAccessibleInterface* mailRowAccessFactory(const QString& className, QObject* ob
 
 void installMailRowAccess() {
   static const bool installed = [] {
-    QAccessible::installFactory(&mailRowAccessFactory);
+    halcy::halcyInstallAccessibleFactory(&mailRowAccessFactory);
     return true;
   }();
   Q_UNUSED(installed);

@@ -1,7 +1,5 @@
 #include "features/shell/navigation/space_projection_host.h"
 
-#include <QQuickWindow>
-
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -112,36 +110,20 @@ AppNavigator* SpaceProjectionHost::makeNavigator(PageListValue* controller, bool
   return navigator;
 }
 
-bool SpaceProjectionHost::waitsForFirstFrame() {
-  // The shown tab's page reaches the screen first; the hidden spaces follow a frame later,
-  // built once at their settled size (and layout) rather than first at none.
-  QQuickWindow* shownIn = window();
-  if (_plain || _detail || isVisible() || !shownIn || _windowDrew) return false;
-  if (!_firstFrame) {
-    _firstFrame = connect(
-        shownIn, &QQuickWindow::frameSwapped, this,
-        [this] {
-          disconnect(_firstFrame);
-          _windowDrew = true;
-          rebuild();
-        },
-        Qt::QueuedConnection);
-  }
-  return true;
-}
-
 void SpaceProjectionHost::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
-  if (change == ItemVisibleHasChanged && data.boolValue && !_plain && !_detail) rebuild();
-  if (change == ItemSceneChange) {
-    disconnect(_firstFrame);
-    if (_complete && !_plain && !_detail) rebuild();
-  }
+  _firstBuild.itemChanged(change, data);
+  if (change == ItemSceneChange && _complete && !_plain && !_detail) rebuild();
+}
+
+void SpaceProjectionHost::updatePolish() {
+  QQuickItem::updatePolish();
+  _firstBuild.polished();
 }
 
 void SpaceProjectionHost::rebuild() {
   QQmlEngine* engine = qmlEngine(this);
-  if (!_complete || !_navigator || !engine || waitsForFirstFrame()) return;
+  if (!_complete || !_navigator || !engine || !_firstBuild.open()) return;
   const bool wasMasterDetail = bool(_detail);
   if ((_plain || _detail) && wasMasterDetail == _masterDetail) return;
   tearDown();
