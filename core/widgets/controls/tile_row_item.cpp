@@ -1,12 +1,16 @@
-#include "features/profile/views/settings_row_item.h"
+#include "core/widgets/controls/tile_row_item.h"
 
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/controls/icon_font.h"
+#include "core/widgets/controls/tappable_row_access.h"
+#include "core/widgets/images/round_slot_image.h"
+#include "core/widgets/people/person_display.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QScopedValueRollback>
@@ -34,9 +38,44 @@ double centredIn(double room, double size) {
   return anchorMiddle(room) - anchorMiddle(size);
 }
 
+// A row as assistive technology reads it: a button while it acts, else a list item, selectable,
+// read as checked while selected when it is one choice among a few.
+class TileRowAccess final : public TappableRowAccess {
+ public:
+  explicit TileRowAccess(TileRowItem* row) : TappableRowAccess(row) {}
+
+  QAccessible::Role role() const override {
+    return tile()->active() ? QAccessible::Button : QAccessible::ListItem;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    switch (kind) {
+      case QAccessible::Name:
+        return tile()->accessibleName();
+      case QAccessible::Description:
+        return tile()->accessibleDescription();
+      default:
+        return QAccessibleQuickItem::text(kind);
+    }
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = TappableRowAccess::state();
+    state.disabled = state.disabled || !tile()->rowEnabled();
+    state.selectable = true;
+    state.selected = tile()->selected();
+    state.checkable = tile()->checkable();
+    state.checked = tile()->checkable() && tile()->selected();
+    return state;
+  }
+
+ private:
+  const TileRowItem* tile() const { return static_cast<const TileRowItem*>(item()); }
+};
+
 }  // namespace
 
-SettingsRowItem::SettingsRowItem(QQuickItem* parent)
+TileRowItem::TileRowItem(QQuickItem* parent)
     : TappableRowItem(parent), _theme(new AppThemeContext(this)) {
   setAntialiasing(true);
   // A ground and a few texts: cheaper drawn at each frame than kept as a picture per row.
@@ -45,10 +84,17 @@ SettingsRowItem::SettingsRowItem(QQuickItem* parent)
   setFlag(ItemIsFocusScope);
   // Inside the row's rounded ground, clear of the rows beside it.
   setRingPlace(5, 12 - 5);
-  connect(_theme, &AppThemeContext::changed, this, &SettingsRowItem::relayoutLater);
+  connect(_theme, &AppThemeContext::changed, this, &TileRowItem::relayoutLater);
+  connect(this, &TappableRowItem::activated, this, [this] {
+    QJSValue call = _action;
+    const QJSValue result = call.call();
+    if (result.isError()) qWarning().noquote() << "A row's action failed:" << result.toString();
+  });
+  installRowAccess<TileRowItem, TileRowAccess>();
+  QQuickItemPrivate::get(this)->isAccessible = true;
 }
 
-SettingsRowItem::~SettingsRowItem() {
+TileRowItem::~TileRowItem() {
   // The views inside still report their visibility while the base item unparents them, after
   // this row's own members are gone.
   for (const Slot* slot : {&_leading, &_titleView, &_subtitleView, &_trailing}) {
@@ -56,103 +102,110 @@ SettingsRowItem::~SettingsRowItem() {
   }
 }
 
-void SettingsRowItem::setTitle(const QString& title) {
+void TileRowItem::setTitle(const QString& title) {
   if (title == _title) return;
   _title = title;
   Q_EMIT titleChanged();
   relayoutLater();
+  if (_accessibleName.isNull()) announce(QAccessible::NameChanged);
 }
 
-void SettingsRowItem::setTitleStyle(const QVariant& style) {
+void TileRowItem::setTitleStyle(const QVariant& style) {
   _titleStyle = style;
   Q_EMIT titleStyleChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setSubtitle(const QString& subtitle) {
+void TileRowItem::setSubtitle(const QString& subtitle) {
   if (subtitle == _subtitle) return;
   _subtitle = subtitle;
   Q_EMIT subtitleChanged();
   relayoutLater();
+  if (_accessibleDescription.isNull()) announce(QAccessible::DescriptionChanged);
 }
 
-void SettingsRowItem::setSubtitleStyle(const QVariant& style) {
+void TileRowItem::setSubtitleStyle(const QVariant& style) {
   _subtitleStyle = style;
   Q_EMIT subtitleStyleChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setValueText(const QString& value) {
+void TileRowItem::setValueText(const QString& value) {
   if (value == _value) return;
   _value = value;
   Q_EMIT valueTextChanged();
   relayoutLater();
+  if (_accessibleDescription.isNull()) announce(QAccessible::DescriptionChanged);
 }
 
-void SettingsRowItem::setHasValue(bool has) {
+void TileRowItem::setHasValue(bool has) {
   if (has == _hasValue) return;
   _hasValue = has;
   Q_EMIT hasValueChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setLeadingGlyph(const QString& name) {
+void TileRowItem::setLeadingGlyph(const QString& name) {
   if (name == _leadingGlyph) return;
   _leadingGlyph = name;
   Q_EMIT leadingGlyphChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setTrailingGlyph(const QString& name) {
+void TileRowItem::setTrailingGlyph(const QString& name) {
   if (name == _trailingGlyph) return;
   _trailingGlyph = name;
   Q_EMIT trailingGlyphChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setTrailingGlyphColor(const QColor& color) {
+void TileRowItem::setTrailingGlyphColor(const QColor& color) {
   if (color == _trailingGlyphColor) return;
   _trailingGlyphColor = color;
   Q_EMIT trailingGlyphColorChanged();
   update();
 }
 
-void SettingsRowItem::setTrailingText(const QString& text) {
+void TileRowItem::setTrailingText(const QString& text) {
   if (text == _trailingText) return;
   _trailingText = text;
   Q_EMIT trailingTextChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setTrailingGap(double gap) {
+void TileRowItem::setTrailingGap(double gap) {
   if (gap == _trailingGap) return;
   _trailingGap = gap;
   Q_EMIT trailingTextChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setTrailingGlyphSize(double size) {
+void TileRowItem::setTrailingMuted(bool muted) {
+  _trailingMuted = muted;
+  update();
+}
+
+void TileRowItem::setTrailingGlyphSize(double size) {
   if (size == _trailingGlyphSize) return;
   _trailingGlyphSize = size;
   Q_EMIT trailingGlyphChanged();
   relayoutLater();
 }
 
-void SettingsRowItem::setLeading(QQmlComponent* component) {
-  setSlot(_leading, component, &SettingsRowItem::leadingChanged);
+void TileRowItem::setLeading(QQmlComponent* component) {
+  setSlot(_leading, component, &TileRowItem::leadingChanged);
 }
-void SettingsRowItem::setTrailing(QQmlComponent* component) {
-  setSlot(_trailing, component, &SettingsRowItem::trailingChanged);
+void TileRowItem::setTrailing(QQmlComponent* component) {
+  setSlot(_trailing, component, &TileRowItem::trailingChanged);
 }
-void SettingsRowItem::setTitleView(QQmlComponent* component) {
-  setSlot(_titleView, component, &SettingsRowItem::titleViewChanged);
+void TileRowItem::setTitleView(QQmlComponent* component) {
+  setSlot(_titleView, component, &TileRowItem::titleViewChanged);
 }
-void SettingsRowItem::setSubtitleView(QQmlComponent* component) {
-  setSlot(_subtitleView, component, &SettingsRowItem::subtitleViewChanged);
+void TileRowItem::setSubtitleView(QQmlComponent* component) {
+  setSlot(_subtitleView, component, &TileRowItem::subtitleViewChanged);
 }
 
-void SettingsRowItem::setSlot(Slot& slot, QQmlComponent* component,
-                              void (SettingsRowItem::*changed)()) {
+void TileRowItem::setSlot(Slot& slot, QQmlComponent* component, void (TileRowItem::*changed)()) {
   if (component == slot.component) return;
   slot.component = component;
   if (slot.item) {
@@ -165,7 +218,7 @@ void SettingsRowItem::setSlot(Slot& slot, QQmlComponent* component,
   relayoutLater();
 }
 
-void SettingsRowItem::makeView(Slot& slot) {
+void TileRowItem::makeView(Slot& slot) {
   if (!slot.component || slot.item) return;
   QQmlContext* context = slot.component->creationContext();
   if (!context) context = qmlContext(this);
@@ -187,39 +240,167 @@ void SettingsRowItem::makeView(Slot& slot) {
   for (auto signal :
        {&QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged,
         &QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::visibleChanged}) {
-    connect(item, signal, this, &SettingsRowItem::relayoutLater);
+    connect(item, signal, this, &TileRowItem::relayoutLater);
   }
 }
 
-void SettingsRowItem::setSelected(bool selected) {
+void TileRowItem::setSelected(bool selected) {
   if (selected == _selected) return;
   _selected = selected;
   Q_EMIT selectedChanged();
   update();
+  announce(QAccessible::StateChanged);
 }
 
-QString SettingsRowItem::shownValue() {
+void TileRowItem::setAction(const QJSValue& action) {
+  _action = action;
+  Q_EMIT actionChanged();
+  followActive();
+}
+
+void TileRowItem::setRowEnabled(bool enabled) {
+  if (enabled == _enabled) return;
+  _enabled = enabled;
+  Q_EMIT rowEnabledChanged();
+  followActive();
+}
+
+void TileRowItem::followActive() {
+  const bool was = active();
+  setActive(_enabled && _action.isCallable());
+  if (active() != was) announce(QAccessible::StateChanged);
+}
+
+void TileRowItem::accessiblePressAction() {
+  activate();
+}
+
+QString TileRowItem::accessibleName() const {
+  return _accessibleName.isNull() ? _title : _accessibleName;
+}
+
+void TileRowItem::setAccessibleName(const QString& name) {
+  if (name == _accessibleName && name.isNull() == _accessibleName.isNull()) return;
+  _accessibleName = name;
+  Q_EMIT accessibleChanged();
+  announce(QAccessible::NameChanged);
+}
+
+QString TileRowItem::accessibleDescription() const {
+  if (!_accessibleDescription.isNull()) return _accessibleDescription;
+  if (!_hasValue) return _subtitle;
+  return _subtitle.isEmpty() ? _value : _value + QStringLiteral(", ") + _subtitle;
+}
+
+void TileRowItem::setAccessibleDescription(const QString& description) {
+  if (description == _accessibleDescription &&
+      description.isNull() == _accessibleDescription.isNull())
+    return;
+  _accessibleDescription = description;
+  Q_EMIT accessibleChanged();
+  announce(QAccessible::DescriptionChanged);
+}
+
+void TileRowItem::setCheckable(bool checkable) {
+  if (checkable == _checkable) return;
+  _checkable = checkable;
+  Q_EMIT accessibleChanged();
+  announce(QAccessible::StateChanged);
+}
+
+void TileRowItem::announce(QAccessible::Event event) {
+  if (!isComponentComplete() || !QAccessible::isActive()) return;
+  if (event == QAccessible::StateChanged) {
+    QAccessible::State changed;
+    changed.selected = changed.checked = changed.focusable = changed.disabled = true;
+    QAccessibleStateChangeEvent tell(this, changed);
+    QAccessible::updateAccessibility(&tell);
+    return;
+  }
+  QAccessibleEvent tell(this, event);
+  QAccessible::updateAccessibility(&tell);
+}
+
+void TileRowItem::setAvatarName(const QString& name) {
+  if (name == _avatarName) return;
+  _avatarName = name;
+  _avatarInitial = {};
+  Q_EMIT avatarChanged();
+  relayoutLater();
+}
+
+void TileRowItem::setAvatarUrl(const QString& url) {
+  if (url == _avatarUrl) return;
+  _avatarUrl = url;
+  Q_EMIT avatarChanged();
+  loadAvatar();
+}
+
+void TileRowItem::setAvatarSize(int size) {
+  if (size == _avatarSize) return;
+  _avatarSize = size;
+  _avatarInitial = {};
+  Q_EMIT avatarChanged();
+  loadAvatar();
+  relayoutLater();
+}
+
+void TileRowItem::loadAvatar() {
+  if (!isComponentComplete()) return;
+  if (_avatarUrl.isEmpty()) {
+    _avatarReceiver.cancel();
+    _avatarPicture = {};
+    _avatarLoaded = {};
+    update();
+    return;
+  }
+  const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  const SlotImageKey key = SlotImage{_avatarUrl, double(_avatarSize)}.keyFor(ratio);
+  if (key == _avatarLoaded && !_avatarPicture.isNull()) return;
+  _avatarLoaded = key;
+  _avatarPicture = {};
+  if (auto cached = ImageLoader::instance().cached(key)) {
+    _avatarPicture = *cached;
+    update();
+    return;
+  }
+  // The initial holds the place until the picture comes, and stays when it fails.
+  _avatarReceiver.load(key, [this](const QImage& image, const QString&) {
+    _avatarPicture = image;
+    update();
+  });
+}
+
+void TileRowItem::setGroundEnds(int ends) {
+  if (ends == _groundEnds) return;
+  _groundEnds = ends;
+  Q_EMIT groundEndsChanged();
+  update();
+}
+
+QString TileRowItem::shownValue() {
   if (_dirty) relayout();
   return _valueShown;
 }
 
-bool SettingsRowItem::valueStacked() {
+bool TileRowItem::valueStacked() {
   if (_dirty) relayout();
   return _valueStacked;
 }
 
-void SettingsRowItem::componentComplete() {
+void TileRowItem::componentComplete() {
   HalcyShownPaintedItem::componentComplete();
   for (Slot* slot : {&_leading, &_titleView, &_subtitleView, &_trailing}) makeView(*slot);
+  loadAvatar();
   relayoutLater();
 }
 
-void SettingsRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+void TileRowItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   TappableRowItem::geometryChange(newGeometry, oldGeometry);
   if (newGeometry.size() != oldGeometry.size()) relayoutLater();
 }
 
-void SettingsRowItem::itemChange(ItemChange change, const ItemChangeData& data) {
+void TileRowItem::itemChange(ItemChange change, const ItemChangeData& data) {
   TappableRowItem::itemChange(change, data);
   // A mirrored layout comes with the parent. A row taken out of its tree (the tree may be going
   // away, the application with it) lays out once it is placed again.
@@ -229,9 +410,11 @@ void SettingsRowItem::itemChange(ItemChange change, const ItemChangeData& data) 
     else
       _dirty = true;
   }
+  // A new screen density is a new slot in pixels.
+  if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) loadAvatar();
 }
 
-void SettingsRowItem::relayoutLater() {
+void TileRowItem::relayoutLater() {
   _dirty = true;
   if (!isComponentComplete()) return;
   // Measured at once, as a text measures itself: the blocks around a row take its height when
@@ -242,18 +425,17 @@ void SettingsRowItem::relayoutLater() {
     relayout();
 }
 
-void SettingsRowItem::updatePolish() {
+void TileRowItem::updatePolish() {
   HalcyShownPaintedItem::updatePolish();
   if (_dirty) relayout();
 }
 
-AppTextStyle SettingsRowItem::styleOr(const QVariant& given, const AppTextStyle& fallback) const {
+AppTextStyle TileRowItem::styleOr(const QVariant& given, const AppTextStyle& fallback) const {
   if (given.metaType() == QMetaType::fromType<AppTextStyle>()) return given.value<AppTextStyle>();
   return fallback;
 }
 
-SettingsRowItem::Laid SettingsRowItem::wrapped(const QString& text, const QFont& font,
-                                               double width) {
+TileRowItem::Laid TileRowItem::wrapped(const QString& text, const QFont& font, double width) {
   Laid laid;
   laid.width = std::max(0.0, width);
   if (text.isEmpty()) {
@@ -265,7 +447,7 @@ SettingsRowItem::Laid SettingsRowItem::wrapped(const QString& text, const QFont&
   return laid;
 }
 
-TextShaping SettingsRowItem::wrapping(const QString& text, double width) {
+TextShaping TileRowItem::wrapping(const QString& text, double width) {
   // Aligned as a text is by default: to the start of its own writing direction.
   return {.wrap = QTextOption::WrapAtWordBoundaryOrAnywhere,
           .width = width,
@@ -273,8 +455,8 @@ TextShaping SettingsRowItem::wrapping(const QString& text, double width) {
           .leading = true};
 }
 
-SettingsRowItem::Laid SettingsRowItem::wrappedAgain(const Laid& previous, const QString& text,
-                                                    const QFont& font, double width) {
+TileRowItem::Laid TileRowItem::wrappedAgain(const Laid& previous, const QString& text,
+                                            const QFont& font, double width) {
   // A row is measured again when its height or place changes: the same text in the same room
   // keeps its shaped lines.
   if (previous.shaped.layout &&
@@ -286,8 +468,7 @@ SettingsRowItem::Laid SettingsRowItem::wrappedAgain(const Laid& previous, const 
   return wrapped(text, font, width);
 }
 
-SettingsRowItem::Laid SettingsRowItem::elided(const QString& text, const QFont& font,
-                                              double width) {
+TileRowItem::Laid TileRowItem::elided(const QString& text, const QFont& font, double width) {
   const QFontMetricsF metrics(font);
   const QString shown =
       naturalWidth(text, font) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
@@ -301,11 +482,11 @@ SettingsRowItem::Laid SettingsRowItem::elided(const QString& text, const QFont& 
   return laid;
 }
 
-double SettingsRowItem::naturalWidth(const QString& text, const QFont& font) {
+double TileRowItem::naturalWidth(const QString& text, const QFont& font) {
   return shapeText(text, font, kOneLine).widest;
 }
 
-void SettingsRowItem::relayout() {
+void TileRowItem::relayout() {
   _dirty = false;
   const QScopedValueRollback laying(_laying, true);
   const AppTextTheme plain = _theme->textTheme();
@@ -320,7 +501,9 @@ void SettingsRowItem::relayout() {
       return slot.item && slot.item->isVisible() ? slot.item->size() : QSizeF(-1, -1);
     return glyph.isEmpty() ? QSizeF(-1, -1) : QSizeF(size, size);
   };
-  const QSizeF lead = sizeOf(_leading, _leadingGlyph, kGlyphSize);
+  const QSizeF lead = !_leading.component && showsAvatar()
+                          ? QSizeF(_avatarSize, _avatarSize)
+                          : sizeOf(_leading, _leadingGlyph, kGlyphSize);
   QSizeF trail = sizeOf(_trailing, _trailingGlyph, _trailingGlyphSize);
   // The trailing text and glyph, side by side and each centred on the row.
   const Laid trailingBefore = std::exchange(_trailingLaid, {});
@@ -430,12 +613,12 @@ void SettingsRowItem::relayout() {
   update();
 }
 
-void SettingsRowItem::paintText(QPainter* painter, const Laid& text) const {
+void TileRowItem::paintText(QPainter* painter, const Laid& text) const {
   text.shaped.draw(*painter, text.color, text.at);
 }
 
-void SettingsRowItem::paintGlyph(QPainter* painter, const QString& name, double size,
-                                 const QColor& color, QPointF at) const {
+void TileRowItem::paintGlyph(QPainter* painter, const QString& name, double size,
+                             const QColor& color, QPointF at) const {
   if (name.isEmpty()) return;
   // A glyph's ligature, shaped once for all rows, centred in its square.
   const ShapedText glyph = ShapedTextCache::shared().shaped(
@@ -443,9 +626,53 @@ void SettingsRowItem::paintGlyph(QPainter* painter, const QString& name, double 
   glyph.draw(*painter, color, at + QPointF(0, (size - glyph.height) / 2));
 }
 
-void SettingsRowItem::paint(QPainter* painter) {
+bool TileRowItem::showsAvatar() const {
+  return !_avatarName.isEmpty() || !_avatarUrl.isEmpty();
+}
+
+void TileRowItem::paintAvatar(QPainter* painter, QPointF at) const {
+  // As the kit's avatar draws it: the disc, the initial on it, the picture over both once it
+  // came.
+  const AppColorScheme colors = _theme->colors();
+  const QRectF disc(at, QSizeF(_avatarSize, _avatarSize));
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(colors.surfaceContainerHighestColor());
+  painter->drawEllipse(disc);
+  if (!_avatarPicture.isNull()) {
+    paintRoundPicture(painter, _avatarPicture, disc, _avatarSize / 2.0);
+    return;
+  }
+  if (!_avatarInitial.layout) {
+    QFont font = _theme->textTheme().titleMedium.font();
+    font.setWeight(QFont::DemiBold);
+    font.setPixelSize(std::max(1, int(_avatarSize * 0.36)));
+    _avatarInitial = shapeText(PersonDisplay::initialOf(_avatarName), font, kOneLine);
+  }
+  _avatarInitial.draw(*painter, colors.onSurfaceVariantColor(),
+                      disc.topLeft() + QPointF(centredIn(_avatarSize, _avatarInitial.widest),
+                                               centredIn(_avatarSize, _avatarInitial.height)));
+}
+
+void TileRowItem::paintGround(QPainter* painter, const QColor& color) const {
+  if (_groundEnds < 0) return;
+  // The group's box, cut so that only its first and last rows round off.
+  constexpr double kRadius = 16;
+  const QRectF box = boundingRect();
+  QPainterPath path;
+  path.addRoundedRect(
+      box.adjusted(0, _groundEnds & 1 ? 0 : -kRadius, 0, _groundEnds & 2 ? 0 : kRadius), kRadius,
+      kRadius);
+  painter->save();
+  painter->setClipRect(box);
+  painter->fillPath(path, color);
+  painter->restore();
+}
+
+void TileRowItem::paint(QPainter* painter) {
   if (_dirty) relayout();
   const AppColorScheme colors = _theme->colors();
+  painter->setRenderHint(QPainter::Antialiasing);
+  paintGround(painter, colors.surfaceContainerColor());
   // The tile group's attention: the selection wash over the group's ground, the higher
   // container while hovered, pressed or focused (the plain ink would vanish on the group).
   QColor ground = Qt::transparent;
@@ -454,13 +681,14 @@ void SettingsRowItem::paint(QPainter* painter) {
   else if (active() && (pressed() || hovered() || focusShown()))
     ground = colors.surfaceContainerHigh;
   const QRectF box = boundingRect();
-  painter->setRenderHint(QPainter::Antialiasing);
   if (ground.alpha() > 0) {
     painter->setPen(Qt::NoPen);
     painter->setBrush(ground);
     painter->drawRoundedRect(box, 12, 12);
   }
-  if (!_leading.component)
+  if (!_leading.component && showsAvatar())
+    paintAvatar(painter, _leadingGlyphAt);
+  else if (!_leading.component)
     paintGlyph(painter, _leadingGlyph, kGlyphSize, colors.onSurface, _leadingGlyphAt);
   if (!_titleView.component) {
     paintText(painter, _titleText);
@@ -469,9 +697,10 @@ void SettingsRowItem::paint(QPainter* painter) {
   if (!_subtitleView.component) paintText(painter, _subtitleText);
   if (!_trailing.component) {
     paintText(painter, _trailingLaid);
-    paintGlyph(painter, _trailingGlyph, _trailingGlyphSize,
-               _trailingGlyphColor.isValid() ? _trailingGlyphColor : colors.onSurface,
-               _trailingGlyphAt);
+    const QColor ink = _trailingGlyphColor.isValid() ? _trailingGlyphColor
+                       : _trailingMuted              ? _theme->textMuted().bodyMedium.color
+                                                     : colors.onSurface;
+    paintGlyph(painter, _trailingGlyph, _trailingGlyphSize, ink, _trailingGlyphAt);
   }
 }
 
