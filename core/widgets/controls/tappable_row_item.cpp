@@ -6,6 +6,7 @@
 #include "halcy/controls/focus_highlight.h"
 
 #include <QCursor>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -56,7 +57,12 @@ void TappableRowItem::setRingPlace(double inset, double cornerRadius) {
 }
 
 void TappableRowItem::activate() {
-  if (_active) Q_EMIT activated();
+  if (!_active) return;
+  Q_EMIT activated();
+  if (!_scriptAction.isCallable()) return;
+  QJSValue call = _scriptAction;
+  const QJSValue result = call.call();
+  if (result.isError()) qWarning().noquote() << objectName() << "failed:" << result.toString();
 }
 
 void TappableRowItem::setInk(bool hovered, bool pressed) {

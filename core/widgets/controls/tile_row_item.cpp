@@ -1,6 +1,7 @@
 #include "core/widgets/controls/tile_row_item.h"
 
 #include "core/app/theme/app_theme_context.h"
+#include "core/widgets/controls/anchor_place.h"
 #include "core/widgets/controls/icon_font.h"
 #include "core/widgets/controls/tappable_row_access.h"
 #include "core/widgets/images/round_slot_image.h"
@@ -26,17 +27,6 @@ namespace {
 constexpr double kGlyphSize = 20;
 constexpr double kInset = 16;
 constexpr double kSpacing = 16;
-
-// Where a centre anchor puts an item's middle: on a whole pixel, the upper one for an odd size,
-// as the rows laid out by anchors always were.
-double anchorMiddle(double size) {
-  const int whole = int(size);
-  return whole % 2 ? (size + 1) / 2 : size / 2;
-}
-
-double centredIn(double room, double size) {
-  return anchorMiddle(room) - anchorMiddle(size);
-}
 
 // A row as assistive technology reads it: a button while it acts, else a list item, selectable,
 // read as checked while selected when it is one choice among a few.
@@ -85,11 +75,6 @@ TileRowItem::TileRowItem(QQuickItem* parent)
   // Inside the row's rounded ground, clear of the rows beside it.
   setRingPlace(5, 12 - 5);
   connect(_theme, &AppThemeContext::changed, this, &TileRowItem::relayoutLater);
-  connect(this, &TappableRowItem::activated, this, [this] {
-    QJSValue call = _action;
-    const QJSValue result = call.call();
-    if (result.isError()) qWarning().noquote() << "A row's action failed:" << result.toString();
-  });
   installRowAccess<TileRowItem, TileRowAccess>();
   QQuickItemPrivate::get(this)->isAccessible = true;
 }
@@ -253,7 +238,7 @@ void TileRowItem::setSelected(bool selected) {
 }
 
 void TileRowItem::setAction(const QJSValue& action) {
-  _action = action;
+  setScriptAction(action);
   Q_EMIT actionChanged();
   followActive();
 }
@@ -267,7 +252,7 @@ void TileRowItem::setRowEnabled(bool enabled) {
 
 void TileRowItem::followActive() {
   const bool was = active();
-  setActive(_enabled && _action.isCallable());
+  setActive(_enabled && scriptAction().isCallable());
   if (active() != was) announce(QAccessible::StateChanged);
 }
 

@@ -127,7 +127,7 @@ class TileRowItem : public TappableRowItem {
   void setSubtitleView(QQmlComponent* component);
   bool selected() const { return _selected; }
   void setSelected(bool selected);
-  QJSValue action() const { return _action; }
+  QJSValue action() const { return scriptAction(); }
   void setAction(const QJSValue& action);
   bool rowEnabled() const { return _enabled; }
   void setRowEnabled(bool enabled);
@@ -239,7 +239,6 @@ class TileRowItem : public TappableRowItem {
   Slot _titleView;
   Slot _subtitleView;
   bool _selected = false;
-  QJSValue _action;
   bool _enabled = true;
   QString _accessibleName;
   QString _accessibleDescription;

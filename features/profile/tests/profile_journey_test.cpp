@@ -366,12 +366,39 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(!MailScope::stateOf(shell).friendById(blocked.id));
     QTRY_VERIFY(!rowNamed(app.host.root(), shown));
 
-    // The Blocked page lists them; unblocked there, they are back in mail.
+    // The Blocked page lists them; unblocked there, they are back in mail. The door opens from
+    // its accessible face, as a screen reader presses it.
     app.showProfile();
-    app.click("door-profileBlocked");
+    QTRY_VERIFY(app.find("door-profileBlocked") && app.find("door-profileBlocked")->isVisible());
+    QAccessibleInterface* door =
+        QAccessible::queryAccessibleInterface(app.find("door-profileBlocked"));
+    QVERIFY(door && door->actionInterface());
+    QCOMPARE(door->role(), QAccessible::Button);
+    QCOMPARE(door->text(QAccessible::Name), QString("Blocked people"));
+    QVERIFY(door->state().focusable && !door->state().disabled);
+    door->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(app.find("blocked-" + blocked.id));
-    // From the keyboard: Tab reaches the person's Unblock button, Space presses it.
     const QString unblock = "unblock-" + blocked.id;
+    // The person's row names them, with the user name read after it when both show; its
+    // Unblock button, a node of the row's, names whom it unblocks and offers the press.
+    QTRY_VERIFY(app.find(unblock));
+    QAccessibleInterface* person =
+        QAccessible::queryAccessibleInterface(app.find("blocked-" + blocked.id));
+    QVERIFY(person);
+    QCOMPARE(person->role(), QAccessible::ListItem);
+    QCOMPARE(person->text(QAccessible::Name), shown);
+    QCOMPARE(person->text(QAccessible::Description),
+             blocked.name.isEmpty() ? QString() : "@" + blocked.username);
+    QVERIFY(!person->state().focusable && !person->state().invisible);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(app.find(unblock));
+    QVERIFY(button && button->actionInterface());
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), "Unblock, " + shown);
+    QVERIFY(button->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    QVERIFY(button->state().focusable && !button->state().disabled);
+    QCOMPARE(button->parent(), person);
+    // From the keyboard: Tab reaches the person's Unblock button, Space presses it.
     for (int tab = 0; tab < 12 && !(app.window().activeFocusItem() &&
                                     app.window().activeFocusItem()->objectName() == unblock);
          ++tab)
