@@ -116,6 +116,12 @@ void textsOf(QQuickItem* item, QStringList& texts) {
     add("subtitleView", "subtitle");
     add("trailing", "trailingText");
   }
+  // The painted heading and buttons show one text each.
+  for (const char* painted : {"lyrette::SettingsHeadingItem", "lyrette::TextButtonItem"}) {
+    const char* property = item->inherits("lyrette::TextButtonItem") ? "label" : "text";
+    if (item->inherits(painted) && !item->property(property).toString().isEmpty())
+      texts << item->property(property).toString();
+  }
   for (QQuickItem* child : item->childItems()) textsOf(child, texts);
 }
 

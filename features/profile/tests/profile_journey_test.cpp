@@ -379,6 +379,13 @@ class ProfileJourneyTest : public QObject {
     door->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(app.find("blocked-" + blocked.id));
     const QString unblock = "unblock-" + blocked.id;
+    // The page's painted title reads as its heading.
+    QAccessibleInterface* heading =
+        QAccessible::queryAccessibleInterface(app.find("settingsPageHeading"));
+    QVERIFY(heading);
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), QString("Blocked people"));
+    QVERIFY(!heading->state().invisible && !heading->state().focusable);
     // The person's row names them, with the user name read after it when both show; its
     // Unblock button, a node of the row's, names whom it unblocks and offers the press.
     QTRY_VERIFY(app.find(unblock));
