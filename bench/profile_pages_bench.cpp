@@ -114,7 +114,9 @@ void textsOf(QQuickItem* item, QStringList& texts) {
     add("titleView", "title");
     add("titleView", "valueText", item->property("hasValue").toBool());
     add("subtitleView", "subtitle");
-    add("trailing", "trailingText");
+    // The trailing text shows beside a trailing view too.
+    if (!item->property("trailingText").toString().isEmpty())
+      texts << item->property("trailingText").toString();
   }
   // The painted heading and buttons show one text each.
   for (const char* painted : {"lyrette::SettingsHeadingItem", "lyrette::TextButtonItem"}) {

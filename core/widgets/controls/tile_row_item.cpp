@@ -25,8 +25,6 @@ namespace lyrette {
 namespace {
 
 constexpr double kGlyphSize = 20;
-constexpr double kInset = 16;
-constexpr double kSpacing = 16;
 
 // A row as assistive technology reads it: a button while it acts, else a list item, selectable,
 // read as checked while selected when it is one choice among a few.
@@ -34,9 +32,7 @@ class TileRowAccess final : public TappableRowAccess {
  public:
   explicit TileRowAccess(TileRowItem* row) : TappableRowAccess(row) {}
 
-  QAccessible::Role role() const override {
-    return tile()->active() ? QAccessible::Button : QAccessible::ListItem;
-  }
+  QAccessible::Role role() const override { return tile()->accessibleRole(); }
 
   QString text(QAccessible::Text kind) const override {
     switch (kind) {
@@ -55,7 +51,7 @@ class TileRowAccess final : public TappableRowAccess {
     state.selectable = true;
     state.selected = tile()->selected();
     state.checkable = tile()->checkable();
-    state.checked = tile()->checkable() && tile()->selected();
+    state.checked = tile()->checkable() && tile()->accessibleChecked();
     return state;
   }
 
@@ -73,7 +69,7 @@ TileRowItem::TileRowItem(QQuickItem* parent)
   // Views inside the row (a button) take the focus within it, as in any focus scope.
   setFlag(ItemIsFocusScope);
   // Inside the row's rounded ground, clear of the rows beside it.
-  setRingPlace(5, 12 - 5);
+  setRingPlace(5, _metrics.radius - 5);
   connect(_theme, &AppThemeContext::changed, this, &TileRowItem::relayoutLater);
   installRowAccess<TileRowItem, TileRowAccess>();
   QQuickItemPrivate::get(this)->isAccessible = true;
@@ -272,9 +268,7 @@ void TileRowItem::setAccessibleName(const QString& name) {
 }
 
 QString TileRowItem::accessibleDescription() const {
-  if (!_accessibleDescription.isNull()) return _accessibleDescription;
-  if (!_hasValue) return _subtitle;
-  return _subtitle.isEmpty() ? _value : _value + QStringLiteral(", ") + _subtitle;
+  return _accessibleDescription.isNull() ? defaultAccessibleDescription() : _accessibleDescription;
 }
 
 void TileRowItem::setAccessibleDescription(const QString& description) {
@@ -332,28 +326,9 @@ void TileRowItem::setAvatarSize(int size) {
 
 void TileRowItem::loadAvatar() {
   if (!isComponentComplete()) return;
-  if (_avatarUrl.isEmpty()) {
-    _avatarReceiver.cancel();
-    _avatarPicture = {};
-    _avatarLoaded = {};
-    update();
-    return;
-  }
-  const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  const SlotImageKey key = SlotImage{_avatarUrl, double(_avatarSize)}.keyFor(ratio);
-  if (key == _avatarLoaded && !_avatarPicture.isNull()) return;
-  _avatarLoaded = key;
-  _avatarPicture = {};
-  if (auto cached = ImageLoader::instance().cached(key)) {
-    _avatarPicture = *cached;
-    update();
-    return;
-  }
   // The initial holds the place until the picture comes, and stays when it fails.
-  _avatarReceiver.load(key, [this](const QImage& image, const QString&) {
-    _avatarPicture = image;
-    update();
-  });
+  _avatarPicture.set(_avatarUrl, _avatarSize);
+  _avatarPicture.reload();
 }
 
 void TileRowItem::setGroundEnds(int ends) {
@@ -477,8 +452,11 @@ void TileRowItem::relayout() {
   const AppTextTheme plain = _theme->textTheme();
   const AppTextTheme muted = _theme->textMuted();
   const AppTextStyle titleStyle = styleOr(_titleStyle, plain.bodyLarge);
-  const AppTextStyle subtitleStyle = styleOr(_subtitleStyle, muted.bodyMedium);
+  const AppTextStyle subtitleStyle = styleOr(_subtitleStyle, subtitleTextStyle());
   const AppTextStyle valueStyle = muted.bodyMedium;
+  const AppTextStyle trailingStyle = trailingTextStyle();
+  const double kInset = _metrics.inset;
+  const double kSpacing = _metrics.spacing;
   _mirrored = QQuickItemPrivate::get(this)->effectiveLayoutMirror;
 
   const auto sizeOf = [](const Slot& slot, const QString& glyph, double size) {
@@ -486,16 +464,16 @@ void TileRowItem::relayout() {
       return slot.item && slot.item->isVisible() ? slot.item->size() : QSizeF(-1, -1);
     return glyph.isEmpty() ? QSizeF(-1, -1) : QSizeF(size, size);
   };
-  const QSizeF lead = !_leading.component && showsAvatar()
-                          ? QSizeF(_avatarSize, _avatarSize)
-                          : sizeOf(_leading, _leadingGlyph, kGlyphSize);
-  QSizeF trail = sizeOf(_trailing, _trailingGlyph, _trailingGlyphSize);
-  // The trailing text and glyph, side by side and each centred on the row.
+  const QSizeF lead = _leading.component ? sizeOf(_leading, QString(), 0) : leadingPaintedSize();
+  // The trailing text and the glyph (or the view in its place), side by side and each centred
+  // on the row.
+  const QSizeF trailPart = sizeOf(_trailing, _trailingGlyph, _trailingGlyphSize);
+  QSizeF trail = trailPart;
   const Laid trailingBefore = std::exchange(_trailingLaid, {});
-  if (!_trailing.component && !_trailingText.isEmpty()) {
-    _trailingLaid = wrappedAgain(trailingBefore, _trailingText, valueStyle.font(), 1e6);
+  if (!_trailingText.isEmpty()) {
+    _trailingLaid = wrappedAgain(trailingBefore, _trailingText, trailingStyle.font(), 1e6);
     _trailingLaid.width = _trailingLaid.shaped.layout->lineAt(0).naturalTextWidth();
-    _trailingLaid.color = valueStyle.color;
+    _trailingLaid.color = trailingStyle.color;
     const bool glyph = trail.width() >= 0;
     trail = QSizeF(_trailingLaid.width + (glyph ? _trailingGap + trail.width() : 0),
                    std::max(_trailingLaid.height, glyph ? trail.height() : 0.0));
@@ -542,7 +520,9 @@ void TileRowItem::relayout() {
     _valueLaid.color = valueStyle.color;
     if (_valueLaid.shaped.layout && _valueLaid.height > 0) _valueShown = _valueLaid.shaped.text;
   } else {
-    _titleText = wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
+    _titleText = _metrics.oneLine
+                     ? elided(_title, titleStyle.font(), textsWidth)
+                     : wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
     titleHeight = _titleText.height;
   }
   _titleText.color = titleStyle.color;
@@ -554,14 +534,17 @@ void TileRowItem::relayout() {
     _subtitleView.item->setWidth(room);
     subtitleHeight = _subtitleView.item->height();
   } else if (!_subtitle.isEmpty()) {
-    _subtitleText = wrappedAgain(subtitleBefore, _subtitle, subtitleStyle.font(), textsWidth);
+    _subtitleText = _metrics.oneLine
+                        ? elided(_subtitle, subtitleStyle.font(), textsWidth)
+                        : wrappedAgain(subtitleBefore, _subtitle, subtitleStyle.font(), textsWidth);
     _subtitleText.color = subtitleStyle.color;
     subtitleHeight = _subtitleText.height;
   }
   const double textsHeight = titleHeight + (hasSubtitle ? 2 + subtitleHeight : 0);
   const double rowHeight =
       std::max({hasLead ? lead.height() : 0.0, textsHeight, hasTrail ? trail.height() : 0.0});
-  setImplicitHeight(std::max(_theme->tapZone() + 8, rowHeight + 16));
+  setImplicitHeight(std::max(
+      _metrics.minimumHeight > 0 ? _metrics.minimumHeight : _theme->tapZone() + 8, rowHeight + 16));
 
   // A row in order (mirrored, from the end): leading, texts, trailing.
   const double rowTop = centredIn(height(), rowHeight);
@@ -574,18 +557,18 @@ void TileRowItem::relayout() {
   const QPointF trailAt(xOf(trailX, std::max(0.0, trail.width())), centreY(trail.height()));
   if (_leading.item) _leading.item->setPosition(leadAt);
   _leadingGlyphAt = leadAt;
-  if (_trailing.item) _trailing.item->setPosition(trailAt);
   _trailingGlyphAt = trailAt;
   if (_trailingLaid.shaped.layout) {
     // In a row's order: the text first, the glyph after it (mirrored, the other way round).
-    const double glyphSpan = _trailingGlyph.isEmpty() ? 0 : _trailingGap + _trailingGlyphSize;
+    const double glyphSpan = trailPart.width() < 0 ? 0 : _trailingGap + trailPart.width();
     const double textX = _mirrored ? trailAt.x() + glyphSpan : trailAt.x();
     _trailingLaid.at =
         QPointF(textX, trailAt.y() + centredIn(trail.height(), _trailingLaid.height));
     _trailingGlyphAt =
         QPointF(_mirrored ? trailAt.x() : trailAt.x() + _trailingLaid.width + _trailingGap,
-                trailAt.y() + centredIn(trail.height(), _trailingGlyphSize));
+                trailAt.y() + centredIn(trail.height(), trailPart.height()));
   }
+  if (_trailing.item) _trailing.item->setPosition(_trailingGlyphAt);
 
   const QPointF textsAt(xOf(textsX, textsWidth), centreY(textsHeight));
   if (_titleView.item) _titleView.item->setPosition(textsAt);
@@ -623,8 +606,8 @@ void TileRowItem::paintAvatar(QPainter* painter, QPointF at) const {
   painter->setPen(Qt::NoPen);
   painter->setBrush(colors.surfaceContainerHighestColor());
   painter->drawEllipse(disc);
-  if (!_avatarPicture.isNull()) {
-    paintRoundPicture(painter, _avatarPicture, disc, _avatarSize / 2.0);
+  if (!_avatarPicture.picture().isNull()) {
+    paintRoundPicture(painter, _avatarPicture.picture(), disc, _avatarSize / 2.0);
     return;
   }
   if (!_avatarInitial.layout) {
@@ -653,39 +636,80 @@ void TileRowItem::paintGround(QPainter* painter, const QColor& color) const {
   painter->restore();
 }
 
+QSizeF TileRowItem::leadingPaintedSize() const {
+  if (showsAvatar()) return QSizeF(_avatarSize, _avatarSize);
+  return _leadingGlyph.isEmpty() ? QSizeF(-1, -1) : QSizeF(kGlyphSize, kGlyphSize);
+}
+
+void TileRowItem::paintLeading(QPainter* painter, QPointF at) const {
+  if (showsAvatar())
+    paintAvatar(painter, at);
+  else
+    paintGlyph(painter, _leadingGlyph, kGlyphSize, _theme->colors().onSurface, at);
+}
+
+QColor TileRowItem::attentionGround() const {
+  // The tile group's attention: the selection wash over the group's ground, the higher
+  // container while hovered, pressed or focused (the plain ink would vanish on the group).
+  const AppColorScheme colors = _theme->colors();
+  if (_selected) return _theme->selected(colors.surfaceContainerColor());
+  if (active() && (pressed() || hovered() || focusShown())) return colors.surfaceContainerHigh;
+  return Qt::transparent;
+}
+
+QColor TileRowItem::trailingGlyphInk() const {
+  if (_trailingGlyphColor.isValid()) return _trailingGlyphColor;
+  return _trailingMuted ? _theme->textMuted().bodyMedium.color : _theme->colors().onSurface;
+}
+
+AppTextStyle TileRowItem::subtitleTextStyle() const {
+  return _theme->textMuted().bodyMedium;
+}
+
+QString TileRowItem::defaultAccessibleDescription() const {
+  if (!_hasValue) return _subtitle;
+  return _subtitle.isEmpty() ? _value : _value + QStringLiteral(", ") + _subtitle;
+}
+
+AppTextStyle TileRowItem::trailingTextStyle() const {
+  return _theme->textMuted().bodyMedium;
+}
+
+QAccessible::Role TileRowItem::accessibleRole() const {
+  return active() ? QAccessible::Button : QAccessible::ListItem;
+}
+
+bool TileRowItem::accessibleChecked() const {
+  return _selected;
+}
+
+void TileRowItem::setMetrics(const Metrics& metrics) {
+  _metrics = metrics;
+  setRingPlace(5, metrics.radius - 5);
+  relayoutLater();
+}
+
 void TileRowItem::paint(QPainter* painter) {
   if (_dirty) relayout();
   const AppColorScheme colors = _theme->colors();
   painter->setRenderHint(QPainter::Antialiasing);
   paintGround(painter, colors.surfaceContainerColor());
-  // The tile group's attention: the selection wash over the group's ground, the higher
-  // container while hovered, pressed or focused (the plain ink would vanish on the group).
-  QColor ground = Qt::transparent;
-  if (_selected)
-    ground = _theme->selected(colors.surfaceContainerColor());
-  else if (active() && (pressed() || hovered() || focusShown()))
-    ground = colors.surfaceContainerHigh;
+  const QColor ground = attentionGround();
   const QRectF box = boundingRect();
   if (ground.alpha() > 0) {
     painter->setPen(Qt::NoPen);
     painter->setBrush(ground);
-    painter->drawRoundedRect(box, 12, 12);
+    painter->drawRoundedRect(box, _metrics.radius, _metrics.radius);
   }
-  if (!_leading.component && showsAvatar())
-    paintAvatar(painter, _leadingGlyphAt);
-  else if (!_leading.component)
-    paintGlyph(painter, _leadingGlyph, kGlyphSize, colors.onSurface, _leadingGlyphAt);
+  if (!_leading.component) paintLeading(painter, _leadingGlyphAt);
   if (!_titleView.component) {
     paintText(painter, _titleText);
     paintText(painter, _valueLaid);
   }
   if (!_subtitleView.component) paintText(painter, _subtitleText);
+  paintText(painter, _trailingLaid);
   if (!_trailing.component) {
-    paintText(painter, _trailingLaid);
-    const QColor ink = _trailingGlyphColor.isValid() ? _trailingGlyphColor
-                       : _trailingMuted              ? _theme->textMuted().bodyMedium.color
-                                                     : colors.onSurface;
-    paintGlyph(painter, _trailingGlyph, _trailingGlyphSize, ink, _trailingGlyphAt);
+    paintGlyph(painter, _trailingGlyph, _trailingGlyphSize, trailingGlyphInk(), _trailingGlyphAt);
   }
 }
 

@@ -2,14 +2,13 @@
 
 #include "core/app/theme/app_typography.h"
 #include "core/widgets/controls/tappable_row_item.h"
-#include "core/widgets/images/image_loader.h"
+#include "core/widgets/images/slot_picture.h"
 #include "core/widgets/text/shaped_text.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QAccessible>
 #include <QColor>
 #include <QFont>
-#include <QImage>
 #include <QJSValue>
 #include <QPointer>
 #include <QQmlComponent>
@@ -175,9 +174,38 @@ class TileRowItem : public TappableRowItem {
   void groundEndsChanged();
   void laidOut();
 
+ public:
+  // What assistive technology reads: its role, and whether it is the chosen one of a few.
+  virtual QAccessible::Role accessibleRole() const;
+  virtual bool accessibleChecked() const;
+
  protected:
   // The trailing glyph, when no colour is given, in the muted ink rather than the surface's.
   void setTrailingMuted(bool muted);
+  // Where a row's parts stand: the inset at both ends, the space between the parts, the least
+  // height (none: the tap zone and 8), the corner radius of its ink, and whether the title and
+  // the subtitle keep to one line each, cut with an ellipsis, rather than wrap.
+  struct Metrics {
+    double inset = 16;
+    double spacing = 16;
+    double minimumHeight = 0;
+    double radius = 12;
+    bool oneLine = false;
+  };
+  void setMetrics(const Metrics& metrics);
+  // The leading part a row paints itself (no view given): its size (negative: none) and the
+  // painting at its place.
+  virtual QSizeF leadingPaintedSize() const;
+  virtual void paintLeading(QPainter* painter, QPointF at) const;
+  // The ground under the row's parts while it draws attention (selected, hovered, pressed,
+  // focused); transparent while it draws none.
+  virtual QColor attentionGround() const;
+  virtual AppTextStyle trailingTextStyle() const;
+  virtual QColor trailingGlyphInk() const;
+  // The subtitle's style unless one is given, and what is read after the name unless given.
+  virtual AppTextStyle subtitleTextStyle() const;
+  virtual QString defaultAccessibleDescription() const;
+  AppThemeContext& theme() const { return *_theme; }
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void updatePolish() override;
@@ -246,12 +274,11 @@ class TileRowItem : public TappableRowItem {
   QString _avatarName;
   QString _avatarUrl;
   int _avatarSize = 32;
-  QImage _avatarPicture;
-  SlotImageKey _avatarLoaded;
-  ImageReceiver _avatarReceiver{this};
+  SlotPicture _avatarPicture{this, [this](bool) { update(); }};
   mutable ShapedText _avatarInitial;
   int _groundEnds = -1;
   bool _trailingMuted = false;
+  Metrics _metrics;
   bool _dirty = true;
   bool _laying = false;
 

@@ -231,11 +231,16 @@ class ProfileJourneyTest : public QObject {
     QTRY_COMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>(target));
     // The tiles are a single choice: a screen reader hears which one is chosen.
     const QString other = target == "DEEZER" ? "SPOTIFY" : "DEEZER";
-    QTRY_VERIFY(
-        lyrette::testing::accessibleOf(app.find("platformTile_" + target), "checked").toBool());
-    QCOMPARE(lyrette::testing::accessibleOf(app.find("platformTile_" + target), "role").toInt(),
-             int(QAccessible::RadioButton));
-    QVERIFY(!lyrette::testing::accessibleOf(app.find("platformTile_" + other), "checked").toBool());
+    const auto face = [&](const QString& id) {
+      return QAccessible::queryAccessibleInterface(app.find("platformTile_" + id));
+    };
+    QTRY_VERIFY(face(target) && face(target)->state().checked);
+    QCOMPARE(face(target)->role(), QAccessible::RadioButton);
+    QCOMPARE(face(target)->text(QAccessible::Name),
+             app.find("platformTile_" + target)->property("title").toString());
+    QVERIFY(!face(target)->text(QAccessible::Name).isEmpty());
+    QVERIFY(face(target)->state().checkable);
+    QVERIFY(face(other) && !face(other)->state().checked);
     // Without an override on this device, music is shown through the new platform everywhere.
     QQuickItem* picker = app.find("platformPickerContent");
     QVERIFY(!TrackLensScope::overrideOf(picker));

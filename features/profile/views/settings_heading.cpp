@@ -5,6 +5,7 @@
 #include "core/widgets/text/text_fit.h"
 #include "features/profile/screen/settings_kit.h"
 
+#include <QtQml/private/qqmldata_p.h>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
@@ -13,6 +14,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace lyrette {
 
@@ -105,7 +108,8 @@ void SettingsHeadingItem::geometryChange(const QRectF& newGeometry, const QRectF
 
 void SettingsHeadingItem::itemChange(ItemChange change, const ItemChangeData& data) {
   HalcyShownPaintedItem::itemChange(change, data);
-  if (change == ItemParentHasChanged && isComponentComplete()) {
+  // Taken out of its tree (the tree may be going away), it lays out again once placed.
+  if (change == ItemParentHasChanged && data.item && isComponentComplete()) {
     followParentWidth();
     findScope();
   }
@@ -130,6 +134,7 @@ void SettingsHeadingItem::findScope() {
     for (const auto& connection : _scopeConnections) disconnect(connection);
     _scopeConnections.clear();
     _scope = found;
+    Q_EMIT scopeChanged();
     const QMetaMethod relayout =
         staticMetaObject.method(staticMetaObject.indexOfSlot("relayout()"));
     for (const char* name : {"title", "showsBack"}) {
@@ -145,6 +150,14 @@ void SettingsHeadingItem::findScope() {
 
 void SettingsHeadingItem::relayout() {
   if (!isComponentComplete()) return;
+  // As a binding does: nothing more once the view that made it is going away (its ancestors,
+  // leaving first, would change its theme and its height under views whose bindings no longer
+  // find it).
+  if (QQmlData::wasDeleted(this)) return;
+  const auto insetsBefore = std::make_pair(_left, _right);
+  const double roomBefore = _room;
+  const auto before = std::make_tuple(_shaped.text, _titleWidth, _shaped.font, _shaped.lines,
+                                      _shaped.widest, _truncated);
   const QString title = _scope ? _scope->property("title").toString() : QString();
   const bool back = _scope && _scope->property("showsBack").toBool();
   const double tapZone = _theme->tapZone();
@@ -173,7 +186,12 @@ void SettingsHeadingItem::relayout() {
   _titleWidth = shaping.width;
   _at = QPointF(_left, top + (rowHeight - _shaped.height) / 2);
   setImplicitHeight(_scope ? top + rowHeight + 16 : 0);
-  Q_EMIT laidOut();
+  // Told only when it changed: a parent sized by the insets would loop otherwise.
+  if (insetsBefore != std::make_pair(_left, _right)) Q_EMIT insetsChanged();
+  if (roomBefore != _room) Q_EMIT roomChanged();
+  if (before != std::make_tuple(_shaped.text, _titleWidth, _shaped.font, _shaped.lines,
+                                _shaped.widest, _truncated))
+    Q_EMIT laidOut();
   update();
 }
 

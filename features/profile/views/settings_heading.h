@@ -23,12 +23,13 @@ class SettingsHeadingItem : public halcy::HalcyShownPaintedItem {
   QML_NAMED_ELEMENT(SettingsPageHeading)
   Q_PROPERTY(double inset READ inset WRITE setInset NOTIFY insetChanged)
   // The settings page found above, or null.
-  Q_PROPERTY(QQuickItem* scope READ scope NOTIFY laidOut)
+  Q_PROPERTY(QQuickItem* scope READ scope NOTIFY scopeChanged)
   Q_PROPERTY(QString text READ text NOTIFY laidOut)
-  Q_PROPERTY(double leftInset READ leftInset NOTIFY laidOut)
-  Q_PROPERTY(double rightInset READ rightInset NOTIFY laidOut)
+  // Each told apart: a parent sized by the insets must not hear of the room it gives.
+  Q_PROPERTY(double leftInset READ leftInset NOTIFY insetsChanged)
+  Q_PROPERTY(double rightInset READ rightInset NOTIFY insetsChanged)
   // The width the title may take between the insets.
-  Q_PROPERTY(double room READ room NOTIFY laidOut)
+  Q_PROPERTY(double room READ room NOTIFY roomChanged)
   // The title as laid out: its font, lines, widest line, and whether it was cut short.
   Q_PROPERTY(QFont font READ font NOTIFY laidOut)
   Q_PROPERTY(int lineCount READ lineCount NOTIFY laidOut)
@@ -57,6 +58,10 @@ class SettingsHeadingItem : public halcy::HalcyShownPaintedItem {
 
  Q_SIGNALS:
   void insetChanged();
+  void scopeChanged();
+  void insetsChanged();
+  void roomChanged();
+  // The title's text or its layout changed.
   void laidOut();
 
  protected:
