@@ -458,6 +458,27 @@ void TileRowItem::relayout() {
   const double kInset = _metrics.inset;
   const double kSpacing = _metrics.spacing;
   _mirrored = QQuickItemPrivate::get(this)->effectiveLayoutMirror;
+  // A row made before its group gives it a width takes its height from its fonts' lines: shaped
+  // into no room, each letter would take a line of its own, and shaped on one line, it would be
+  // shaped again a moment later.
+  const bool provisional = width() <= 0;
+  const auto oneLine = [](const QString& text, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    Laid laid;
+    laid.width = 1e6;
+    // As a shaped line is high, its leading included.
+    laid.height =
+        text.isEmpty()
+            ? metrics.height()
+            : std::ceil(metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading()));
+    return laid;
+  };
+  const auto wrap = [&](const Laid& before, const QString& text, const QFont& font, double room) {
+    return provisional ? oneLine(text, font) : wrappedAgain(before, text, font, room);
+  };
+  const auto cut = [&](const QString& text, const QFont& font, double room) {
+    return provisional ? oneLine(text, font) : elided(text, font, room);
+  };
 
   const auto sizeOf = [](const Slot& slot, const QString& glyph, double size) {
     if (slot.component)
@@ -471,8 +492,10 @@ void TileRowItem::relayout() {
   QSizeF trail = trailPart;
   const Laid trailingBefore = std::exchange(_trailingLaid, {});
   if (!_trailingText.isEmpty()) {
-    _trailingLaid = wrappedAgain(trailingBefore, _trailingText, trailingStyle.font(), 1e6);
-    _trailingLaid.width = _trailingLaid.shaped.layout->lineAt(0).naturalTextWidth();
+    _trailingLaid = wrap(trailingBefore, _trailingText, trailingStyle.font(), 1e6);
+    _trailingLaid.width = provisional
+                              ? QFontMetricsF(trailingStyle.font()).horizontalAdvance(_trailingText)
+                              : _trailingLaid.shaped.layout->lineAt(0).naturalTextWidth();
     _trailingLaid.color = trailingStyle.color;
     const bool glyph = trail.width() >= 0;
     trail = QSizeF(_trailingLaid.width + (glyph ? _trailingGap + trail.width() : 0),
@@ -483,9 +506,7 @@ void TileRowItem::relayout() {
   const double w = width();
   const double room = std::max(0.0, w - 2 * kInset - (hasLead ? lead.width() + kSpacing : 0) -
                                         (hasTrail ? trail.width() + kSpacing : 0));
-  // A row made before its group gives it a width measures its texts on one line: wrapped into
-  // no room, each letter would take a line of its own, only to be laid out again a moment later.
-  const double textsWidth = w <= 0 ? 1e6 : room;
+  const double textsWidth = provisional ? 1e6 : room;
 
   // The title block: a view, the title with its value, or the title alone.
   double titleHeight = 0;
@@ -497,21 +518,20 @@ void TileRowItem::relayout() {
     _titleView.item->setWidth(room);
     titleHeight = _titleView.item->height();
   } else if (_hasValue) {
-    const double titleWidth = naturalWidth(_title, titleStyle.font());
+    const double titleWidth = provisional ? 0 : naturalWidth(_title, titleStyle.font());
     // Measured as a text's advance, as the value's room always was.
     const double valueWidth = std::ceil(QFontMetricsF(valueStyle.font()).horizontalAdvance(_value));
     const bool stacked = titleWidth + kSpacing + valueWidth > textsWidth;
     _valueStacked = stacked;
     if (stacked) {
-      _titleText = wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
-      _valueLaid = elided(_value, valueStyle.font(), std::min(valueWidth, textsWidth));
+      _titleText = wrap(titleBefore, _title, titleStyle.font(), textsWidth);
+      _valueLaid = cut(_value, valueStyle.font(), std::min(valueWidth, textsWidth));
       _valueLaid.at = QPointF(0, _titleText.height + 4);
       titleHeight = _titleText.height + 4 + _valueLaid.height;
     } else {
-      _titleText =
-          wrappedAgain(titleBefore, _title, titleStyle.font(), std::min(titleWidth, textsWidth));
+      _titleText = wrap(titleBefore, _title, titleStyle.font(), std::min(titleWidth, textsWidth));
       const double room = std::min(valueWidth, textsWidth - _titleText.width - kSpacing);
-      _valueLaid = elided(_value, valueStyle.font(), room);
+      _valueLaid = cut(_value, valueStyle.font(), room);
       titleHeight = std::max(_titleText.height, _valueLaid.height);
       _titleText.at = QPointF(0, centredIn(titleHeight, _titleText.height));
       _valueLaid.at =
@@ -520,9 +540,8 @@ void TileRowItem::relayout() {
     _valueLaid.color = valueStyle.color;
     if (_valueLaid.shaped.layout && _valueLaid.height > 0) _valueShown = _valueLaid.shaped.text;
   } else {
-    _titleText = _metrics.oneLine
-                     ? elided(_title, titleStyle.font(), textsWidth)
-                     : wrappedAgain(titleBefore, _title, titleStyle.font(), textsWidth);
+    _titleText = _metrics.oneLine ? cut(_title, titleStyle.font(), textsWidth)
+                                  : wrap(titleBefore, _title, titleStyle.font(), textsWidth);
     titleHeight = _titleText.height;
   }
   _titleText.color = titleStyle.color;
@@ -535,8 +554,8 @@ void TileRowItem::relayout() {
     subtitleHeight = _subtitleView.item->height();
   } else if (!_subtitle.isEmpty()) {
     _subtitleText = _metrics.oneLine
-                        ? elided(_subtitle, subtitleStyle.font(), textsWidth)
-                        : wrappedAgain(subtitleBefore, _subtitle, subtitleStyle.font(), textsWidth);
+                        ? cut(_subtitle, subtitleStyle.font(), textsWidth)
+                        : wrap(subtitleBefore, _subtitle, subtitleStyle.font(), textsWidth);
     _subtitleText.color = subtitleStyle.color;
     subtitleHeight = _subtitleText.height;
   }
