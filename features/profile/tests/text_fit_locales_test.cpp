@@ -109,11 +109,13 @@ qsizetype wordsIn(const QString& text) {
   return words;
 }
 
-// Why a laid-out text item does not show its text whole, or empty when it does.
-QString fault(QQuickItem* text) {
+// Why a laid-out text item does not show its text whole, or empty when it does. A painted title
+// gives the width it lays its text in.
+QString fault(QQuickItem* text, double laidIn = -1) {
   const QString shown = text->property("text").toString();
   // A text item may be wider than the room it stands in (a hint inside a clipping input).
-  const double width = std::min(text->width(), text->parentItem()->width() - text->x());
+  const double width =
+      laidIn >= 0 ? laidIn : std::min(text->width(), text->parentItem()->width() - text->x());
   if (text->property("truncated").toBool())
     return QStringLiteral("elided %1 in %2 at %3")
         .arg(text->property("implicitWidth").toDouble())
@@ -125,7 +127,8 @@ QString fault(QQuickItem* text) {
         .arg(width);
   const int lineCount = text->property("lineCount").toInt();
   if (lineCount > 1) {
-    const QStringList lines = linesOf(shown, text->property("font").value<QFont>(), text->width());
+    const QStringList lines =
+        linesOf(shown, text->property("font").value<QFont>(), laidIn >= 0 ? laidIn : text->width());
     if (lines.size() != lineCount) return QStringLiteral("lines differ: %1").arg(lines.join('|'));
     if (wordsIn(shown) >= 4 && wordsIn(lines.last()) < 2)
       return QStringLiteral("a lone word: %1").arg(lines.join(" | "));
@@ -175,8 +178,7 @@ class TextFitLocalesTest : public QObject {
     (void)QTest::qWaitFor(
         [&] {
           heading = app.find("settingsPageHeading");
-          QQuickItem* text = heading ? findItem(heading, "settingsPageTitle") : nullptr;
-          return text && text->property("text").toString() == title && text->isVisible();
+          return heading && heading->property("text").toString() == title && heading->isVisible();
         },
         10000);
     // Let the page settle into its pane.
@@ -387,8 +389,9 @@ class TextFitLocalesTest : public QObject {
         {1100, 200});
     QQuickItem* page = scene.find("page");
     QQuickItem* heading = scene.find("heading");
-    QQuickItem* title = scene.find("settingsPageTitle");
-    QVERIFY(page && heading && title);
+    // The heading paints its title itself.
+    QQuickItem* title = heading;
+    QVERIFY(page && heading);
     for (const char* key : kTitleKeys) logLongest(key, page->property("titleFont").value<QFont>());
     for (const Room& room : _rooms) {
       for (const bool back : {true, false}) {
@@ -401,7 +404,7 @@ class TextFitLocalesTest : public QObject {
             const QString text = textOf(*catalog, key);
             page->setProperty("title", text);
             QCOMPARE(title->property("text").toString(), text);
-            const QString why = fault(title);
+            const QString why = fault(title, title->property("titleWidth").toDouble());
             QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("%1 px%2, %3 %4 \"%5\": %6")
                                                    .arg(room.window)
                                                    .arg(back ? " after back" : "")
