@@ -17,6 +17,7 @@ lyrette_library(lyrette_widgets
     widgets/keys/key_hints.cpp widgets/keys/key_hints.h
     widgets/layout/content_area.cpp widgets/layout/content_area.h
     widgets/layout/departing_row.cpp widgets/layout/departing_row.h
+    widgets/layout/parent_width.h
     widgets/layout/reading_order.cpp widgets/layout/reading_order.h
     widgets/moderation/moderation_texts.cpp widgets/moderation/moderation_texts.h
     widgets/moderation/report_flow.cpp widgets/moderation/report_flow.h

@@ -331,6 +331,13 @@ void TileRowItem::loadAvatar() {
   _avatarPicture.reload();
 }
 
+void TileRowItem::setDivided(bool divided) {
+  if (divided == _divided) return;
+  _divided = divided;
+  Q_EMIT dividedChanged();
+  relayoutLater();
+}
+
 void TileRowItem::setGroundEnds(int ends) {
   if (ends == _groundEnds) return;
   _groundEnds = ends;
@@ -562,11 +569,13 @@ void TileRowItem::relayout() {
   const double textsHeight = titleHeight + (hasSubtitle ? 2 + subtitleHeight : 0);
   const double rowHeight =
       std::max({hasLead ? lead.height() : 0.0, textsHeight, hasTrail ? trail.height() : 0.0});
-  setImplicitHeight(std::max(
-      _metrics.minimumHeight > 0 ? _metrics.minimumHeight : _theme->tapZone() + 8, rowHeight + 16));
+  const double divider = _divided ? 1 : 0;
+  setImplicitHeight(divider + std::max(_metrics.minimumHeight > 0 ? _metrics.minimumHeight
+                                                                  : _theme->tapZone() + 8,
+                                       rowHeight + 16));
 
   // A row in order (mirrored, from the end): leading, texts, trailing.
-  const double rowTop = centredIn(height(), rowHeight);
+  const double rowTop = divider + centredIn(height() - divider, rowHeight);
   const auto xOf = [&](double start, double span) { return _mirrored ? w - start - span : start; };
   const double leadX = kInset;
   const double textsX = kInset + (hasLead ? lead.width() + kSpacing : 0);
@@ -713,8 +722,9 @@ void TileRowItem::paint(QPainter* painter) {
   const AppColorScheme colors = _theme->colors();
   painter->setRenderHint(QPainter::Antialiasing);
   paintGround(painter, colors.surfaceContainerColor());
+  const QRectF box = boundingRect().adjusted(0, _divided ? 1 : 0, 0, 0);
+  if (_divided) painter->fillRect(QRectF(0, 0, width(), 1), colors.outlineVariant);
   const QColor ground = attentionGround();
-  const QRectF box = boundingRect();
   if (ground.alpha() > 0) {
     painter->setPen(Qt::NoPen);
     painter->setBrush(ground);

@@ -83,6 +83,9 @@ class TileRowItem : public TappableRowItem {
   // draws it), 0 a row in the middle, 1 the first row (rounded above), 2 the last (rounded
   // below), 3 the only one.
   Q_PROPERTY(int groundEnds READ groundEnds WRITE setGroundEnds NOTIFY groundEndsChanged)
+  // A one-pixel divider in the outline-variant colour along its top, the row under it: rows of a
+  // list that stand apart without a group.
+  Q_PROPERTY(bool divided READ divided WRITE setDivided NOTIFY dividedChanged)
   // The value as drawn (elided to its room), empty while none shows.
   Q_PROPERTY(QString shownValue READ shownValue NOTIFY laidOut)
   // The value moved under the title, the two not fitting on one line.
@@ -144,6 +147,8 @@ class TileRowItem : public TappableRowItem {
   void setAvatarSize(int size);
   int groundEnds() const { return _groundEnds; }
   void setGroundEnds(int ends);
+  bool divided() const { return _divided; }
+  void setDivided(bool divided);
   // The accessible press: the row's action, as a tap.
   Q_INVOKABLE void accessiblePressAction();
   QString shownValue();
@@ -172,6 +177,7 @@ class TileRowItem : public TappableRowItem {
   void accessibleChanged();
   void avatarChanged();
   void groundEndsChanged();
+  void dividedChanged();
   void laidOut();
 
  public:
@@ -277,6 +283,7 @@ class TileRowItem : public TappableRowItem {
   SlotPicture _avatarPicture{this, [this](bool) { update(); }};
   mutable ShapedText _avatarInitial;
   int _groundEnds = -1;
+  bool _divided = false;
   bool _trailingMuted = false;
   Metrics _metrics;
   bool _dirty = true;

@@ -128,12 +128,7 @@ void SettingsGroupItem::itemChange(ItemChange change, const ItemChangeData& data
 
 void SettingsGroupItem::followParentWidth() {
   // As wide as what holds it unless given a width.
-  disconnect(_parentWidth);
-  QQuickItem* parent = parentItem();
-  if (!parent) return;
-  const auto follow = [this, parent] { setImplicitWidth(parent->width()); };
-  _parentWidth = connect(parent, &QQuickItem::widthChanged, this, follow);
-  follow();
+  _parentWidth.follow(this, [this](double width) { setImplicitWidth(width); });
 }
 
 void SettingsGroupItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/layout/parent_width.h"
 #include "core/widgets/text/shaped_text.h"
 #include "halcy/painting/shown_painted_item.h"
 
@@ -68,7 +69,7 @@ class SettingsGroupItem : public halcy::HalcyShownPaintedItem, public QQuickItem
   AppThemeContext* _theme;
   QString _label;
   SettingsGroupLabelItem* _labelItem = nullptr;
-  QMetaObject::Connection _parentWidth;
+  ParentWidth _parentWidth;
   QRectF _ground;
   bool _laying = false;
 };

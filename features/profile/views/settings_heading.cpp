@@ -117,13 +117,8 @@ void SettingsHeadingItem::itemChange(ItemChange change, const ItemChangeData& da
 }
 
 void SettingsHeadingItem::followParentWidth() {
-  // As wide as the body it heads unless given a width.
-  disconnect(_parentWidth);
-  QQuickItem* parent = parentItem();
-  if (!parent) return;
-  const auto follow = [this, parent] { setImplicitWidth(parent->width()); };
-  _parentWidth = connect(parent, &QQuickItem::widthChanged, this, follow);
-  follow();
+  // As wide as what holds it unless given a width.
+  _parentWidth.follow(this, [this](double width) { setImplicitWidth(width); });
 }
 
 void SettingsHeadingItem::findScope() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/layout/parent_width.h"
 #include "core/widgets/text/shaped_text.h"
 #include "halcy/painting/shown_painted_item.h"
 
@@ -81,7 +82,7 @@ class SettingsHeadingItem : public halcy::HalcyShownPaintedItem {
   double _inset = 16;
   QPointer<QQuickItem> _scope;
   QList<QMetaObject::Connection> _scopeConnections;
-  QMetaObject::Connection _parentWidth;
+  ParentWidth _parentWidth;
   double _left = 0;
   double _right = 0;
   double _room = 0;
