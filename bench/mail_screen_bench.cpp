@@ -126,21 +126,26 @@ Rectangle {
 )";
 
 constexpr int keystrokeRounds = 3;
+// --each: every keystroke's time besides the slowest.
+bool printEach = false;
 
 // Search keystrokes to their drawn frame: wall and CPU time of each. A profiler counts only
 // typed() (callgrind --toggle-collect='*typed*').
 struct Keystrokes {
   std::vector<double> wall;
   std::vector<double> cpu;
+  // Each keystroke's query and wall time, for the slowest ones.
+  std::vector<std::pair<double, QString>> each;
 
   template <typename Type>
-  void type(QQuickWindow& window, Type type) {
+  void type(QQuickWindow& window, const QString& query, Type type) {
     QElapsedTimer timer;
     timer.start();
     const double start = cpuMs();
     typed(window, type);
     wall.push_back(double(timer.nsecsElapsed()) / 1e6);
     cpu.push_back(cpuMs() - start);
+    each.emplace_back(wall.back(), query);
   }
   template <typename Type>
   __attribute__((noinline)) static void typed(QQuickWindow& window, Type& type) {
@@ -155,6 +160,14 @@ struct Keystrokes {
         "  search keystroke %s %8.2f ms median, %.2f ms at most (CPU %.2f ms median, %.2f"
         " at most), to the next drawn frame\n",
         side, wall[wall.size() / 2], wall.back(), cpu[cpu.size() / 2], cpu.back());
+    if (printEach)
+      for (const auto& [ms, query] : each)
+        std::printf("    %8.2f ms \"%s\"\n", ms, qPrintable(query));
+    std::sort(each.begin(), each.end(), [](const auto& a, const auto& b) { return a > b; });
+    std::printf("    slowest:");
+    for (size_t i = 0; i < std::min<size_t>(each.size(), 4); ++i)
+      std::printf(" %.2f ms to \"%s\";", each[i].first, qPrintable(each[i].second));
+    std::printf("\n");
   }
 };
 
@@ -336,13 +349,19 @@ int main(int argc, char** argv) {
   bareFound.setSourceModel(&rows);
   bareFound.setFilterRole(Qt::UserRole + 1);
   bareFound.setFilterCaseSensitivity(Qt::CaseInsensitive);
-  const QStringList queries = {QStringLiteral("m"),   QStringLiteral("ma"),
-                               QStringLiteral("may"), QStringLiteral("maya"),
-                               QStringLiteral("may"), QStringLiteral("ma"),
-                               QStringLiteral("m"),   QString(),
-                               QStringLiteral("j"),   QStringLiteral("jo"),
-                               QStringLiteral("jon"), QStringLiteral("jo"),
-                               QStringLiteral("j"),   QString()};
+  QStringList queries = {QStringLiteral("m"),   QStringLiteral("ma"),
+                         QStringLiteral("may"), QStringLiteral("maya"),
+                         QStringLiteral("may"), QStringLiteral("ma"),
+                         QStringLiteral("m"),   QString(),
+                         QStringLiteral("j"),   QStringLiteral("jo"),
+                         QStringLiteral("jon"), QStringLiteral("jo"),
+                         QStringLiteral("j"),   QString()};
+  printEach = app.arguments().contains(QStringLiteral("--each"));
+  // For a profiler: other keystrokes, as --queries=m,ma, (an empty one clears the field).
+  for (const QString& argument : app.arguments().mid(1)) {
+    if (argument.startsWith(QStringLiteral("--queries=")))
+      queries = argument.mid(10).split(QLatin1Char(','));
+  }
   Keystrokes mailKeys;
   Keystrokes bareKeys;
   {
@@ -369,14 +388,15 @@ int main(int argc, char** argv) {
         if (!typeMail) break;
         MailState searching = state;
         searching.query = query;
-        mailKeys.type(harness.window,
+        mailKeys.type(harness.window, query,
                       [&] { screen->showSample(searching, std::nullopt, std::nullopt); });
       }
       mailItem->setParentItem(nullptr);
       bareItem->setParentItem(harness.host);
       harness.window.grabWindow();
       for (const QString& query : queries)
-        if (typeBare) bareKeys.type(harness.window, [&] { bareFound.setFilterFixedString(query); });
+        if (typeBare)
+          bareKeys.type(harness.window, query, [&] { bareFound.setFilterFixedString(query); });
     }
     bareItem->setParentItem(nullptr);
   }

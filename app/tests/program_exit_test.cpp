@@ -88,6 +88,14 @@ class ProgramRun {
                          profile.filePath(QString::fromLatin1(folder).toLower()));
     }
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), profile.filePath(QStringLiteral("run")));
+    // A sanitized build's preload, for the program only: the sanitizer's own library comes
+    // after it, which its start-up check would otherwise refuse.
+    if (const QString preload = qEnvironmentVariable("LYRETTE_APP_PRELOAD"); !preload.isEmpty()) {
+      environment.insert(QStringLiteral("LD_PRELOAD"), preload);
+      environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                         environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                             QStringLiteral(":verify_asan_link_order=0"));
+    }
     program.setProcessEnvironment(environment);
     QObject::connect(&program, &QProcess::readyReadStandardError,
                      [this] { log += QString::fromUtf8(program.readAllStandardError()); });

@@ -108,16 +108,38 @@ bool anyWordOf(QStringView folded, Each each) {
   return false;
 }
 
+// The bucket of a unit among 64: Latin letters and digits each their own (names and handles
+// are mostly made of them), the rest shared. A bucket shared only makes fewer units missing.
+int bucketOf(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= 'a' && u <= 'z') return u - 'a';
+  if (u >= 'A' && u <= 'Z') return u - 'A';
+  if (u >= '0' && u <= '9') return 26 + (u - '0');
+  if (u < 0x80) return 36 + u % 4;
+  return 40 + u % 24;
+}
+
+quint64 bitOf(QChar c) {
+  return quint64(1) << bucketOf(c);
+}
+
 // Whether text's first units may be within tolerance edits of query, by what they hold: an edit
 // brings at most one missing unit, so more units of query missing from them than that rule it
 // out without aligning. Units are counted in buckets: a bucket shared only makes fewer missing.
 bool mayBeWithin(QStringView query, QStringView text, int tolerance) {
   const QStringView window = text.first(std::min(text.size(), query.size() + tolerance));
+  // Units whose bucket the window lacks altogether first: most words are ruled out by them.
+  quint64 present = 0;
+  for (const QChar c : window) present |= bitOf(c);
+  int absent = 0;
+  for (const QChar c : query) {
+    if ((present & bitOf(c)) == 0 && ++absent > tolerance) return false;
+  }
   int held[64] = {};
-  for (const QChar c : window) ++held[c.unicode() & 63];
+  for (const QChar c : window) ++held[bucketOf(c)];
   int missing = 0;
   for (const QChar c : query) {
-    int& count = held[c.unicode() & 63];
+    int& count = held[bucketOf(c)];
     if (count > 0) {
       --count;
     } else if (++missing > tolerance) {
@@ -183,6 +205,8 @@ bool FuzzyMatch::word(QStringView query, QStringView text) {
   const qsizetype n = query.size();
   const int tolerance = FuzzyMatch::tolerance(n);
   if (tolerance == 0) return false;
+  // No beginning of the text word is long enough to be near.
+  if (text.size() < n - tolerance) return false;
   if (!mayBeWithin(query, text, tolerance)) return false;
   // A typo is forgiven only against the beginning of the text word.
   for (qsizetype i = n - tolerance; i <= n + tolerance; ++i) {
@@ -219,7 +243,7 @@ bool PersonQuery::matches(QStringView name, QStringView handle) const {
 
 quint64 FuzzyMatch::unitsOf(QStringView text) {
   quint64 units = 0;
-  for (const QChar c : text) units |= quint64(1) << (c.unicode() & 63);
+  for (const QChar c : text) units |= bitOf(c);
   return units;
 }
 
@@ -232,7 +256,7 @@ bool PersonQuery::matchesFolded(QStringView name, QStringView handle, quint64 un
   // exactly when it lies in their folded text: only a miss looks at their words for a typo.
   for (const QString& query : _words) {
     int missing = 0;
-    for (const QChar c : query) missing += (units >> (c.unicode() & 63) & 1) == 0;
+    for (const QChar c : query) missing += (units & bitOf(c)) == 0;
     if (missing == 0 && (holds(name, query) || holds(handle, query))) continue;
     // Each typo brings at most one missing unit.
     if (missing > FuzzyMatch::tolerance(query.size())) return false;

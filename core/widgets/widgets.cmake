@@ -14,6 +14,7 @@ lyrette_library(lyrette_widgets
     widgets/controls/tappable_row_access.h
     widgets/controls/tile_row_item.cpp widgets/controls/tile_row_item.h
     widgets/controls/text_button_item.cpp widgets/controls/text_button_item.h
+    widgets/controls/tappable_row_access.h widgets/controls/anchor_place.h
     widgets/hold/hold_to_confirm_model.cpp widgets/hold/hold_to_confirm_model.h
     widgets/keys/key_hints.cpp widgets/keys/key_hints.h
     widgets/layout/content_area.cpp widgets/layout/content_area.h

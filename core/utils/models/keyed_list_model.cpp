@@ -189,7 +189,7 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     return;
   }
   if (_positionalBeyond >= 0 && many() > _positionalBeyond) {
-    applyByPosition(next, changed);
+    applyByPosition(next, changed, from);
     adoptLookup();
     if (count() != before) Q_EMIT countChanged();
     return;
@@ -223,22 +223,26 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     endInsertRows();
     row = last;
   }
+  // The same keys, now the very ones given: a subclass may hand keys that are views of text
+  // it keeps only while it shows them.
+  _keys = next;
   _invalidateIndex();
   adoptLookup();
   _applying = false;
   if (!changed.empty())
-    emitChanged([&changed](const QString&, int row) { return bool(changed[size_t(row)]); });
+    emitChanged(int(_keys.size()), [&changed](int row) { return bool(changed[size_t(row)]); });
   if (count() != before) Q_EMIT countChanged();
 }
 
-void KeyedListModel::applyByPosition(const QStringList& next, const std::vector<bool>& changed) {
+void KeyedListModel::applyByPosition(const QStringList& next, const std::vector<bool>& changed,
+                                     const std::vector<int>& from) {
   // The rows past the new end leave, the shared positions take the new keys, the rest arrive.
+  const int shared = int(std::min(next.size(), _keys.size()));
   if (next.size() < _keys.size()) {
     beginRemoveRows({}, int(next.size()), int(_keys.size()) - 1);
     _keys.resize(next.size());
     endRemoveRows();
   }
-  const QStringList before = _keys;
   if (next.size() > _keys.size()) {
     beginInsertRows({}, int(_keys.size()), int(next.size()) - 1);
     _keys = next;
@@ -247,21 +251,20 @@ void KeyedListModel::applyByPosition(const QStringList& next, const std::vector<
   _keys = next;
   _invalidateIndex();
   _applying = false;
-  emitChanged([&](const QString& key, int row) {
-    return row < before.size() &&
-           (!sameKey(before[row], key) || (!changed.empty() && changed[size_t(row)]));
+  // A position keeps its key exactly when its row comes from there (keys are unique): no key
+  // is read.
+  emitChanged(shared, [&](int row) {
+    return from[size_t(row)] != row || (!changed.empty() && changed[size_t(row)]);
   });
 }
 
 template <typename Changed>
-void KeyedListModel::emitChanged(Changed isChanged) {
-  // Neighbouring changed rows go out as one range. Read only: the keys may be shared with the
-  // list they came from, which a write would copy.
-  const QStringList& keys = _keys;
-  for (int row = 0; row < keys.size(); ++row) {
-    if (!isChanged(keys[row], row)) continue;
+void KeyedListModel::emitChanged(int rows, Changed isChanged) {
+  // Neighbouring changed rows go out as one range.
+  for (int row = 0; row < rows; ++row) {
+    if (!isChanged(row)) continue;
     int last = row;
-    while (last + 1 < keys.size() && isChanged(keys[last + 1], last + 1)) ++last;
+    while (last + 1 < rows && isChanged(last + 1)) ++last;
     Q_EMIT dataChanged(index(row), index(last));
     row = last;
   }

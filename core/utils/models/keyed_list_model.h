@@ -27,6 +27,7 @@ class KeyedListModel : public QAbstractListModel {
   // as many rows as the list holds: until then each one searches outward from the last row
   // found, as a view asks for the few rows it shows, which are neighbours.
   Q_INVOKABLE int indexOf(const QString& key) const;
+  // Valid while the model shows them: a subclass may give keys that view text it keeps.
   const QStringList& keys() const { return _keys; }
   // The role whose value is a row's key, so that a view may take keys from keys() and rows
   // from indexOf instead of reading that role of every row; -1 when no role is.
@@ -111,10 +112,12 @@ class KeyedListModel : public QAbstractListModel {
   bool _walkPlaces(const QStringList& next, Places& places) const;
   void _invalidateIndex();
   void _ensureIndexed() const;
-  void applyByPosition(const QStringList& next, const std::vector<bool>& changed);
-  // Reports the rows isChanged(key, row) holds for, neighbours as one range.
+  // from: where each next row stands now (-1: it arrives).
+  void applyByPosition(const QStringList& next, const std::vector<bool>& changed,
+                       const std::vector<int>& from);
+  // Reports the rows below rows that isChanged(row) holds for, neighbours as one range.
   template <typename Changed>
-  void emitChanged(Changed isChanged);
+  void emitChanged(int rows, Changed isChanged);
 
   QStringList _keys;
   mutable QHash<QString, int> _indexOf;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 using namespace lyrette;
 
 namespace {
@@ -165,6 +169,54 @@ TEST(FuzzyMatchTest, ANarrowerQueryMatchesNoOneTheWiderOneMisses) {
       if (narrow.narrows(wide) && matches) {
         EXPECT_TRUE(wide.matches(name, handle)) << name.toStdString();
       }
+    }
+  }
+}
+
+// The rule itself, without the shortcuts that rule people out early: every query word lies in
+// some text word, or is within its tolerance of a beginning of one.
+bool personByTheRule(QString query, const QString& name, const QString& handle) {
+  query = query.trimmed();
+  if (query.startsWith(QLatin1Char('@'))) query.remove(0, 1);
+  const QStringList words = FuzzyMatch::split(name + QLatin1Char(' ') + handle);
+  const QStringList queryWords = FuzzyMatch::split(query);
+  return std::all_of(queryWords.begin(), queryWords.end(), [&](const QString& q) {
+    const int tolerance = FuzzyMatch::tolerance(q.size());
+    return std::any_of(words.begin(), words.end(), [&](const QString& word) {
+      if (word.contains(q)) return true;
+      for (qsizetype length = std::max<qsizetype>(1, q.size() - tolerance);
+           tolerance > 0 && length <= std::min(word.size(), q.size() + tolerance); ++length) {
+        if (FuzzyMatch::distance(q, word.left(length), tolerance) <= tolerance) return true;
+      }
+      return false;
+    });
+  });
+}
+
+// Units that share a bucket of the quick checks (digits and separators beside letters, letters
+// of other scripts) never turn a match away.
+TEST(FuzzyMatchTest, TheQuickChecksRuleOutNoOneTheRuleMatches) {
+  const struct {
+    const char16_t* name;
+    const char16_t* handle;
+  } more[] = {
+      {u"Sam 19", u"user-19"}, {u"Ana 9", u"user-9"},   {u"Mayb 7", u"m-a-y"},
+      {u"Ёжик", u"ёж_1"},      {u"Über Mann", u"ub3r"}, {u"Αλέξης", u"alexis.k"},
+  };
+  std::vector<std::pair<QString, QString>> everyone;
+  for (const auto& person : people)
+    everyone.emplace_back(QString::fromUtf16(person.name), QString::fromUtf16(person.handle));
+  for (const auto& person : more)
+    everyone.emplace_back(QString::fromUtf16(person.name), QString::fromUtf16(person.handle));
+  for (const char16_t* text :
+       {u"maya",      u"mayb",    u"sam1", u"user", u"9ser", u"usr-9",  u"19",
+        u"ana 9",     u"ежик",    u"ёжк",  u"uber", u"ubr3", u"ALEXIS", u"αλεξης",
+        u"symphonny", u"heorn b", u"m-a",  u"may9", u"aym",  u"@maya_s"}) {
+    const QString query = QString::fromUtf16(text);
+    const PersonQuery search(query);
+    for (const auto& [name, handle] : everyone) {
+      EXPECT_EQ(search.matches(name, handle), personByTheRule(query, name, handle))
+          << query.toStdString() << " / " << name.toStdString() << " " << handle.toStdString();
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/controls/tappable_row_item.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -35,7 +36,7 @@ QAccessibleInterface* rowAccessFactory(const QString& className, QObject* object
 template <typename Row, typename Access>
 void installRowAccess() {
   static const bool installed = [] {
-    QAccessible::installFactory(&rowAccessFactory<Row, Access>);
+    halcy::halcyInstallAccessibleFactory(&rowAccessFactory<Row, Access>);
     return true;
   }();
   Q_UNUSED(installed);

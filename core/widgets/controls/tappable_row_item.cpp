@@ -175,7 +175,8 @@ QAccessible::State TappableRowAccess::state() const {
                     qFuzzyIsNull(item->opacity()) || !inView(item);
   state.offscreen = state.invisible;
   state.disabled = !item->isEnabled();
-  state.focusable = item->active();
+  // A hidden row (the self row while a search hides it) takes no focus.
+  state.focusable = item->active() && item->isVisible();
   state.focused = item->hasActiveFocus();
   return state;
 }

@@ -3,6 +3,7 @@
 #include "core/utils/logging/logger.h"
 #include "image_decode.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
@@ -99,6 +100,8 @@ struct ImageTicket::Job {
   SlotImageKey key;
   ImageLoader::Done done;
   QObject* networkContext = nullptr;
+  // Set once the loader has ended its network thread, and with it the context.
+  std::shared_ptr<const std::atomic_bool> loaderStopped;
   std::atomic_bool cancelled = false;
   std::atomic_bool ended = false;
   // Network thread only: the transfer under way, the addresses the picture was sent on
@@ -118,6 +121,7 @@ void ImageTicket::cancel() {
   if (!_job || _job->ended) return;
   _job->cancelled = true;
   _job->finish({}, QStringLiteral("cancelled"));
+  if (*_job->loaderStopped) return;
   QMetaObject::invokeMethod(
       _job->networkContext,
       [job = _job] {
@@ -128,6 +132,13 @@ void ImageTicket::cancel() {
 
 ImageLoader& ImageLoader::instance() {
   static ImageLoader loader;
+  // The shared loader's threads end with the application object: left to static destruction,
+  // they would outlive Qt's objects and run after OpenSSL's exit handler, which then can no
+  // longer free what TLS kept on them.
+  [[maybe_unused]] static const bool stopsWithApplication = [] {
+    qAddPostRoutine([] { instance().stop(); });
+    return true;
+  }();
   return loader;
 }
 
@@ -143,6 +154,11 @@ ImageLoader::ImageLoader(Limits limits) : _limits(limits), _cache(limits.cacheBy
 }
 
 ImageLoader::~ImageLoader() {
+  stop();
+}
+
+void ImageLoader::stop() {
+  if (_stopped->exchange(true)) return;
   _decoders.waitForDone();
   QMetaObject::invokeMethod(
       _networkContext,
@@ -166,8 +182,13 @@ ImageTicket ImageLoader::load(const SlotImageKey& key, Done done) {
   job->key = key;
   job->done = std::move(done);
   job->networkContext = _networkContext;
+  job->loaderStopped = _stopped;
   ImageTicket ticket;
   ticket._job = job;
+  if (*_stopped) {
+    job->finish({}, QStringLiteral("cancelled"));
+    return ticket;
+  }
   if (auto hit = _cache.find(key)) {
     job->finish(*hit, {});
     return ticket;

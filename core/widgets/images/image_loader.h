@@ -85,6 +85,9 @@ class ImageLoader {
   ImageLoader();
   explicit ImageLoader(Limits limits);
   ~ImageLoader();
+  // Waits for the decoders and ends the network thread; a later load finishes at once as
+  // cancelled. Runs once, from the destructor or when the application object goes.
+  void stop();
 
   // Starts a load. done runs exactly once, on one of the loader's threads: with the picture,
   // or with a null image and the reason.
@@ -112,6 +115,8 @@ class ImageLoader {
   QString _heldUrl;
   QByteArray _heldBytes;
   QThread _networkThread;
+  // Shared with the tickets, which may outlive the loader.
+  std::shared_ptr<std::atomic_bool> _stopped = std::make_shared<std::atomic_bool>(false);
   QObject* _networkContext = nullptr;         // lives on the network thread
   QNetworkAccessManager* _network = nullptr;  // created and deleted there
   QThreadPool _decoders;

@@ -7,6 +7,8 @@ Item {
 
     property string glyph
     property string label
+    // What a screen reader hears, where the tip's short label would repeat another control's.
+    property string accessibleLabel: glyphButton.label
     property var action: null
     // undefined: not a toggle.
     property var toggled: undefined
@@ -22,7 +24,7 @@ Item {
         anchors.centerIn: parent
         radius: 9999
         action: glyphButton.action
-        accessibleName: glyphButton.label
+        accessibleName: glyphButton.accessibleLabel
         Accessible.checkable: glyphButton.toggled !== undefined
         Accessible.checked: glyphButton.on
         onHoveredChanged: if (tappable.hovered)

@@ -71,6 +71,7 @@ Item {
             objectName: "clearSearch"
             glyph: "close"
             label: LocaleScope.texts.searchClear
+            accessibleLabel: LocaleScope.texts.searchClearQuery(pill.text)
             action: () => {
                 pill.text = "";
                 model.clearText();

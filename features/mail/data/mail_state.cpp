@@ -115,18 +115,72 @@ bool MailState::anyFriendMatches() const {
   });
 }
 
-std::vector<qsizetype> MailFriendSearch::order(const MailState& state, std::size_t limit) {
+MailFriendIds::MailFriendIds(QList<Correspondent> friends) : _friends(std::move(friends)) {
+  qsizetype length = 0;
+  for (const Correspondent& each : std::as_const(_friends)) length += each.id.size();
+  _text.reserve(length);
+  for (const Correspondent& each : std::as_const(_friends)) _text.append(each.id);
+  // Views only once the text is whole: it never moves again.
+  _ids.reserve(_friends.size());
+  const QChar* at = _text.constData();
+  for (const Correspondent& each : std::as_const(_friends)) {
+    _ids.append(QString::fromRawData(at, each.id.size()));
+    at += each.id.size();
+  }
+}
+
+MailOrder::MailOrder(std::vector<qsizetype> places, std::shared_ptr<const MailFriendIds> ids)
+    : _d(std::make_shared<const Data>(
+          Data{.places = std::move(places), .source = std::move(ids)})) {}
+
+MailOrder MailOrder::first(std::size_t count) const {
+  if (count >= size()) return *this;
+  return MailOrder(
+      std::vector<qsizetype>(places().begin(), places().begin() + std::ptrdiff_t(count)),
+      _d->source);
+}
+
+const QStringList& MailOrder::idsIn(const QList<Correspondent>& friends) const {
+  static const QStringList none;
+  if (!_d) return none;
+  if (!_d->ids || !_d->idsOf.isSharedWith(friends)) {
+    QStringList ids;
+    ids.reserve(qsizetype(_d->places.size()));
+    if (_d->source && _d->source->friends().isSharedWith(friends)) {
+      for (const qsizetype at : _d->places) ids.append(_d->source->at(at));
+    } else {
+      for (const qsizetype at : _d->places) ids.append(friends.at(at).id);
+    }
+    _d->idsOf = friends;
+    _d->ids = std::move(ids);
+  }
+  return *_d->ids;
+}
+
+bool MailOrder::placesOnce(qsizetype friendCount) const {
+  if (!_d) return true;
+  if (!_d->once) {
+    std::vector<bool> seen(static_cast<size_t>(friendCount));
+    bool once = true;
+    for (const qsizetype at : _d->places) {
+      if (seen[size_t(at)]) {
+        once = false;
+        break;
+      }
+      seen[size_t(at)] = true;
+    }
+    _d->once = once;
+  }
+  return *_d->once;
+}
+
+MailOrder MailFriendSearch::order(const MailState& state, std::size_t limit) {
   _adopt(state.friends);
-  const auto first = [limit](std::vector<qsizetype> places) {
-    if (places.size() > limit) places.resize(limit);
-    return places;
-  };
   const bool whole = limit >= std::size_t(_friends.size());
   if (!state.isFiltering()) {
     // A list's first rows alone are sorted apart: its first frame need not wait for the rest.
-    if (!_listed && !_activity && !whole) return state.listOrder(limit);
-    _listedOrder();
-    return first(*_listed);
+    if (!_listed && !_activity && !whole) return MailOrder(state.listOrder(limit));
+    return _listedOrder().first(limit);
   }
   PersonQuery query(state.query);
   // The narrowest earlier result this one lies within, or the same query again.
@@ -137,48 +191,68 @@ std::vector<qsizetype> MailFriendSearch::order(const MailState& state, std::size
       break;
     }
     if (query.narrows(found->query) &&
-        (within == _found.end() || found->places.size() < within->places.size()))
+        (within == _found.end() || found->ranks.size() < within->ranks.size()))
       within = found;
   }
   if (within != _found.end() && within->query == query) {
     Found again = std::move(*within);
     _found.erase(within);
     _found.push_front(std::move(again));
-    return first(_found.front().places);
+    return _found.front().places.first(limit);
   }
-  if (within == _found.end() && !_activity && !whole) return state.matchingOrder(limit);
+  if (within == _found.end() && !_activity && !whole) return MailOrder(state.matchingOrder(limit));
   _fold();
-  const std::vector<qsizetype>& among = within != _found.end() ? within->places : _byActivity();
-  std::vector<qsizetype> places;
-  for (const qsizetype at : among) {
-    const Folded& each = _folded[size_t(at)];
-    if (query.matchesFolded(each.name, each.handle, each.units)) places.push_back(at);
+  std::vector<quint32> ranks;
+  if (within != _found.end()) {
+    for (const quint32 rank : within->ranks)
+      if (_matches(query, rank)) ranks.push_back(rank);
+  } else {
+    for (quint32 rank = 0; rank < quint32(_folded.size()); ++rank)
+      if (_matches(query, rank)) ranks.push_back(rank);
   }
+  const std::vector<qsizetype>& activity = _byActivity();
+  std::vector<qsizetype> places;
+  places.reserve(ranks.size());
+  for (const quint32 rank : ranks) places.push_back(activity[rank]);
   // A few results are kept: a word typed and taken back, a narrower one begun from each.
   constexpr std::size_t kept = 8;
   if (_found.size() == kept) _found.pop_back();
-  _found.push_front(Found{std::move(query), std::move(places)});
-  return first(_found.front().places);
+  _found.push_front(
+      Found{std::move(query), std::move(ranks), MailOrder(std::move(places), _ids())});
+  return _found.front().places.first(limit);
+}
+
+bool MailFriendSearch::_matches(const PersonQuery& query, quint32 rank) const {
+  const Folded& each = _folded[rank];
+  const QStringView text(_text);
+  return query.matchesFolded(text.sliced(each.name, each.nameSize),
+                             text.sliced(each.handle, each.handleSize), each.units);
 }
 
 void MailFriendSearch::prepare(const QList<Correspondent>& friends) {
   _adopt(friends);
   _fold();
-  _listedOrder();
+  // With the whole list's identifiers, which a cleared search gives the list again.
+  _listedOrder().idsIn(_friends);
 }
 
 void MailFriendSearch::_adopt(const QList<Correspondent>& friends) {
   // A list that shares our data is unchanged: changing a shared list copies it.
   if (friends.constData() == _friends.constData() && friends.size() == _friends.size()) return;
   const QList<Correspondent> before = std::exchange(_friends, friends);
-  std::vector<Folded> folded = std::exchange(_folded, {});
+  const std::vector<Folded> folded = std::exchange(_folded, {});
+  const QString text = std::exchange(_text, {});
+  const std::optional<std::vector<qsizetype>> activity = std::exchange(_activity, std::nullopt);
   _listed.reset();
-  _activity.reset();
   _found.clear();
-  if (folded.empty()) return;
+  _friendIds.reset();
+  if (folded.empty() || !activity) return;
   // Folds of friends whose name and handle stayed are kept, found by place or else by id.
+  std::vector<qsizetype> rankOf(size_t(before.size()), -1);
+  for (size_t rank = 0; rank < activity->size(); ++rank)
+    rankOf[size_t((*activity)[rank])] = qsizetype(rank);
   QHash<QString, qsizetype> byId;
-  _folded.reserve(size_t(_friends.size()));
+  std::vector<qsizetype> reused(size_t(_friends.size()), -1);
   for (qsizetype at = 0; at < _friends.size(); ++at) {
     const Correspondent& now = _friends.at(at);
     qsizetype was = at < before.size() && before[at].id == now.id ? at : -1;
@@ -189,21 +263,55 @@ void MailFriendSearch::_adopt(const QList<Correspondent>& friends) {
       }
       was = byId.value(now.id, -1);
     }
-    if (was >= 0 && before[was].name == now.name && before[was].username == now.username) {
-      _folded.push_back(std::move(folded[size_t(was)]));
-    } else {
-      _folded.push_back(MailFriendSearch::folded(now));
-    }
+    if (was >= 0 && before[was].name == now.name && before[was].username == now.username)
+      reused[size_t(at)] = rankOf[size_t(was)];
   }
+  _layOut(text, folded, reused);
 }
 
 void MailFriendSearch::_fold() {
   if (!_folded.empty() || _friends.isEmpty()) return;
-  _folded.reserve(size_t(_friends.size()));
-  for (const Correspondent& each : std::as_const(_friends)) _folded.push_back(folded(each));
+  _layOut({}, {}, {});
 }
 
-const std::vector<qsizetype>& MailFriendSearch::_listedOrder() {
+void MailFriendSearch::_layOut(const QString& beforeText, const std::vector<Folded>& before,
+                               const std::vector<qsizetype>& reused) {
+  const std::vector<qsizetype>& activity = _byActivity();
+  _folded.assign(activity.size(), Folded{});
+  _text.clear();
+  _text.reserve(beforeText.size());
+  const auto put = [this](QStringView part, quint32& at, quint32& size) {
+    at = quint32(_text.size());
+    size = quint32(part.size());
+    _text.append(part);
+  };
+  const QStringView old(beforeText);
+  for (size_t rank = 0; rank < activity.size(); ++rank) {
+    const qsizetype at = activity[rank];
+    Folded& each = _folded[rank];
+    const qsizetype was = reused.empty() ? -1 : reused[size_t(at)];
+    if (was >= 0) {
+      const Folded& kept = before[size_t(was)];
+      put(old.sliced(kept.name, kept.nameSize), each.name, each.nameSize);
+      put(old.sliced(kept.handle, kept.handleSize), each.handle, each.handleSize);
+      each.units = kept.units;
+      continue;
+    }
+    const Correspondent& person = _friends.at(at);
+    const QString name = FuzzyMatch::fold(person.name);
+    const QString handle = FuzzyMatch::fold(person.username);
+    put(name, each.name, each.nameSize);
+    put(handle, each.handle, each.handleSize);
+    each.units = FuzzyMatch::unitsOf(name) | FuzzyMatch::unitsOf(handle);
+  }
+}
+
+const std::shared_ptr<const MailFriendIds>& MailFriendSearch::_ids() {
+  if (!_friendIds) _friendIds = std::make_shared<const MailFriendIds>(_friends);
+  return _friendIds;
+}
+
+const MailOrder& MailFriendSearch::_listedOrder() {
   if (!_listed) {
     // The pinned friends first, each part newest activity first: the activity order split.
     const std::vector<qsizetype>& activity = _byActivity();
@@ -213,15 +321,9 @@ const std::vector<qsizetype>& MailFriendSearch::_listedOrder() {
       for (const qsizetype at : activity)
         if (_friends.at(at).isPinned == pinned) listed.push_back(at);
     }
-    _listed = std::move(listed);
+    _listed = MailOrder(std::move(listed), _ids());
   }
   return *_listed;
-}
-
-MailFriendSearch::Folded MailFriendSearch::folded(const Correspondent& person) {
-  Folded folded{FuzzyMatch::fold(person.name), FuzzyMatch::fold(person.username)};
-  folded.units = FuzzyMatch::unitsOf(folded.name) | FuzzyMatch::unitsOf(folded.handle);
-  return folded;
 }
 
 const std::vector<qsizetype>& MailFriendSearch::_byActivity() {

@@ -9,11 +9,13 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,6 +65,57 @@ struct MailState {
   bool operator==(const MailState&) const = default;
 };
 
+// The identifiers of one list of friends laid out side by side in one text, each read through
+// a view of its part: a list of identifiers copied from these views copies none of the friends'
+// own texts, whose reference counts lie all over memory. A view is valid while this lives.
+class MailFriendIds {
+ public:
+  explicit MailFriendIds(QList<Correspondent> friends);
+  const QList<Correspondent>& friends() const { return _friends; }
+  const QString& at(qsizetype place) const { return _ids[place]; }
+
+ private:
+  QList<Correspondent> _friends;
+  QString _text;
+  QStringList _ids;
+};
+
+// Places in one list of friends in the order a list shows them, shared rather than copied: an
+// order kept between keystrokes is handed on as it is, and the friends' identifiers at its
+// places are gathered once for it.
+class MailOrder {
+ public:
+  MailOrder() = default;
+  // With ids, the identifiers are taken from them (as views, valid while the order or a copy
+  // of it lives).
+  explicit MailOrder(std::vector<qsizetype> places,
+                     std::shared_ptr<const MailFriendIds> ids = nullptr);
+
+  const std::vector<qsizetype>& places() const { return _d ? _d->places : _none; }
+  std::size_t size() const { return places().size(); }
+  bool empty() const { return places().empty(); }
+  qsizetype operator[](std::size_t row) const { return places()[row]; }
+  // The first count places: this order itself when it holds no more.
+  MailOrder first(std::size_t count) const;
+  // The identifiers at the places of friends, the list the places are in; kept with the order
+  // while it is asked about that list.
+  const QStringList& idsIn(const QList<Correspondent>& friends) const;
+  // Whether no place comes twice.
+  bool placesOnce(qsizetype friendCount) const;
+
+ private:
+  struct Data {
+    std::vector<qsizetype> places;
+    std::shared_ptr<const MailFriendIds> source;
+    // Gathered when first asked; the list is held so that its identifiers stay its own.
+    mutable QList<Correspondent> idsOf;
+    mutable std::optional<QStringList> ids;
+    mutable std::optional<bool> once;
+  };
+  std::shared_ptr<const Data> _d;
+  inline static const std::vector<qsizetype> _none{};
+};
+
 // The list's orders as MailState gives them, kept between keystrokes for one list of friends:
 // each friend's name and handle folded once, the list sorted once, and the matches of the last
 // queries, so that a query typed on from one of them looks only among its matches and one
@@ -70,30 +123,43 @@ struct MailState {
 class MailFriendSearch {
  public:
   // state.listOrder(limit) while state is not filtering, else state.matchingOrder(limit).
-  std::vector<qsizetype> order(const MailState& state, std::size_t limit = SIZE_MAX);
+  MailOrder order(const MailState& state, std::size_t limit = SIZE_MAX);
   // Folds the friends and sorts them now, ahead of the searches that will need it.
   void prepare(const QList<Correspondent>& friends);
 
  private:
+  // A friend's folded name and handle in the folded text.
   struct Folded {
-    QString name;
-    QString handle;
     quint64 units = 0;  // FuzzyMatch::unitsOf both
+    quint32 name = 0;
+    quint32 nameSize = 0;
+    quint32 handle = 0;
+    quint32 handleSize = 0;
   };
-  static Folded folded(const Correspondent& person);
   struct Found {
     PersonQuery query;
-    std::vector<qsizetype> places;  // in activity order
+    std::vector<quint32> ranks;  // in activity order
+    MailOrder places;            // the friends at those ranks
   };
   // Keeps what holds for friends, and forgets what held for another list.
   void _adopt(const QList<Correspondent>& friends);
   void _fold();
+  // Folds the friends in activity order into one text; reused gives, by place, the rank in
+  // before of a friend whose name and handle were folded already (-1: fold them now).
+  void _layOut(const QString& beforeText, const std::vector<Folded>& before,
+               const std::vector<qsizetype>& reused);
+  bool _matches(const PersonQuery& query, quint32 rank) const;
+  const std::shared_ptr<const MailFriendIds>& _ids();
   const std::vector<qsizetype>& _byActivity();
-  const std::vector<qsizetype>& _listedOrder();
+  const MailOrder& _listedOrder();
 
   QList<Correspondent> _friends;  // shared: its data stays while it is the list searched
-  std::vector<Folded> _folded;    // by place, once a search needs them
-  std::optional<std::vector<qsizetype>> _listed;
+  // Every folded name and handle side by side in activity order, which every search walks:
+  // read in one sweep rather than from a text of each friend's own. Made once a search needs it.
+  QString _text;
+  std::vector<Folded> _folded;  // by rank in activity order
+  std::shared_ptr<const MailFriendIds> _friendIds;
+  std::optional<MailOrder> _listed;
   std::optional<std::vector<qsizetype>> _activity;
   std::deque<Found> _found;  // the latest first
 };

@@ -16,10 +16,10 @@ constexpr std::size_t placedBeyond = 256;
 
 const QHash<QString, int>& MailRowListModel::Rows::lookup() const {
   if (!at) {
+    const QStringList& ids = keys();
     at.emplace();
-    at->reserve(qsizetype(entries.size()));
-    for (size_t row = 0; row < entries.size(); ++row)
-      at->insert(entries[row].friend_->id, int(row));
+    at->reserve(ids.size());
+    for (int row = 0; row < ids.size(); ++row) at->insert(ids[row], row);
   }
   return *at;
 }
@@ -34,24 +34,19 @@ bool MailRowListModel::uniqueIdsOf(Rows& next) const {
 }
 
 KeyedListModel::Places MailRowListModel::placesIn(const Rows& next) const {
-  const bool sameFriends = next.friends.constData() == _now.friends.constData() &&
-                           next.friends.size() == _now.friends.size();
-  if (!sameFriends || !next.uniqueIds || next.entries.size() <= placedBeyond) {
-    QStringList keys;
-    keys.reserve(qsizetype(next.entries.size()));
-    for (const Entry& entry : next.entries) keys.append(entry.friend_->id);
-    return placesOf(keys);
-  }
-  // Both lists point into the same friends, each once: a row is known by its friend's place.
-  const Correspondent* const first = next.friends.constData();
+  if (!next.friends.isSharedWith(_now.friends) || !next.uniqueIds.value_or(false) ||
+      next.order.size() <= placedBeyond)
+    return placesOf(next.keys());
+  // Both lists are places in the same friends, each once: a row is known by its friend's place.
+  const std::vector<qsizetype>& now = _now.order.places();
+  const std::vector<qsizetype>& then = next.order.places();
   std::vector<int> rowOf(size_t(next.friends.size()), -1);
-  for (size_t row = 0; row < _now.entries.size(); ++row)
-    rowOf[size_t(_now.entries[row].friend_ - first)] = int(row);
+  for (size_t row = 0; row < now.size(); ++row) rowOf[size_t(now[row])] = int(row);
   Places places;
-  places.from.assign(next.entries.size(), -1);
-  places.stays.assign(_now.entries.size(), false);
-  for (size_t row = 0; row < next.entries.size(); ++row) {
-    const int at = rowOf[size_t(next.entries[row].friend_ - first)];
+  places.from.resize(then.size());
+  places.stays.assign(now.size(), false);
+  for (size_t row = 0; row < then.size(); ++row) {
+    const int at = rowOf[size_t(then[row])];
     places.from[row] = at;
     if (at < 0) continue;
     places.stays[size_t(at)] = true;
@@ -60,57 +55,64 @@ KeyedListModel::Places MailRowListModel::placesIn(const Rows& next) const {
   return places;
 }
 
-void MailRowListModel::setRows(QList<Correspondent> friends, std::vector<MailRowPlace> places) {
+void MailRowListModel::setRows(QList<Correspondent> friends, MailOrder order, MailRowMarks marks) {
   Rows next;
   next.friends = std::move(friends);
-  if (next.friends.constData() == _now.friends.constData() &&
-      next.friends.size() == _now.friends.size())
-    next.uniqueIds = _now.uniqueIds;
-  next.entries.reserve(places.size());
-  QStringList keys;
-  keys.reserve(qsizetype(places.size()));
-  // The first place of an identifier wins. Where the friends hold each once, a friend's place
-  // tells the repeats: no identifier is hashed on a keystroke.
-  if (places.size() > placedBeyond && uniqueIdsOf(next)) {
-    std::vector<bool> placed(size_t(next.friends.size()));
-    for (const MailRowPlace& place : places) {
-      if (placed[size_t(place.at)]) continue;
-      placed[size_t(place.at)] = true;
-      const Correspondent& friend_ = next.friends.at(place.at);
-      keys.append(friend_.id);
-      next.entries.push_back(Entry{&friend_, place});
-    }
+  next.marks = std::move(marks);
+  if (next.friends.isSharedWith(_now.friends)) next.uniqueIds = _now.uniqueIds;
+  // The first place of an identifier wins. Where the friends hold each once and the order
+  // each place once, the order stands as it is: no identifier is hashed on a keystroke.
+  if (order.size() > placedBeyond && uniqueIdsOf(next) && order.placesOnce(next.friends.size())) {
+    next.order = std::move(order);
   } else {
     QHash<QString, int>& at = next.at.emplace();
-    at.reserve(qsizetype(places.size()));
-    for (const MailRowPlace& place : places) {
-      const Correspondent& friend_ = next.friends.at(place.at);
+    at.reserve(qsizetype(order.size()));
+    std::vector<qsizetype> kept;
+    kept.reserve(order.size());
+    for (const qsizetype place : order.places()) {
       // One lookup: the identifier is new when the lookup grows.
       const qsizetype known = at.size();
-      int& row = at[friend_.id];
+      int& row = at[next.friends.at(place).id];
       if (at.size() == known) continue;
-      row = int(keys.size());
-      keys.append(friend_.id);
-      next.entries.push_back(Entry{&friend_, place});
+      row = int(kept.size());
+      kept.push_back(place);
     }
+    next.order = kept.size() == order.size() ? std::move(order) : MailOrder(std::move(kept));
   }
+  // Shared with the order, which may keep them for the next time it is shown.
+  const QStringList keys = next.keys();
   const Places where = placesIn(next);
+  // Only rows a view has read can have changed for it: each made row that stays is kept when
+  // its friend and its place are as they were, and reported otherwise.
   std::vector<bool> changed;
-  if (where.related) {
-    for (size_t row = 0; row < next.entries.size(); ++row) {
-      const int from = where.from[row];
-      if (from < 0) continue;
-      Entry& old = _now.entries[size_t(from)];
-      Entry& now = next.entries[row];
-      // The same friend in a list both share is the same record, unread.
-      if (old.place.news == now.place.news && old.place.selected == now.place.selected &&
-          old.place.departing == now.place.departing &&
-          (old.friend_ == now.friend_ || *old.friend_ == *now.friend_)) {
-        now.row = std::move(old.row);
+  if (where.related && !_now.made.empty()) {
+    std::vector<int> to(_now.order.size(), -1);
+    for (size_t row = 0; row < where.from.size(); ++row)
+      if (where.from[row] >= 0) to[size_t(where.from[row])] = int(row);
+    for (auto made = _now.made.begin(); made != _now.made.end();) {
+      const int row = made->first < int(to.size()) ? to[size_t(made->first)] : -1;
+      if (row < 0 || !made->second) {
+        ++made;
         continue;
       }
-      if (changed.empty()) changed.resize(next.entries.size());
-      changed[row] = true;
+      const qsizetype at = next.order[size_t(row)];
+      const Correspondent& friend_ = next.friends.at(at);
+      const MailRowPlace place = next.marks.placeOf(friend_, at);
+      const Made& was = *made->second;
+      // The same friend in a list both share is the same record, unread.
+      if (was.place.news == place.news && was.place.selected == place.selected &&
+          was.place.departing == place.departing &&
+          (was.friend_ == &friend_ || *was.friend_ == friend_)) {
+        std::unique_ptr<Made> kept = std::move(made->second);
+        kept->friend_ = &friend_;
+        kept->place = place;
+        next.made.emplace(row, std::move(kept));
+        made = _now.made.erase(made);
+        continue;
+      }
+      if (changed.empty()) changed.resize(size_t(keys.size()));
+      changed[size_t(row)] = true;
+      ++made;
     }
   }
   const Rows before = std::exchange(_now, std::move(next));
@@ -122,14 +124,16 @@ void MailRowListModel::setRows(QList<Correspondent> friends, std::vector<MailRow
 void MailRowListModel::setCatalog(const AppLocalizations* catalog) {
   if (catalog == _catalog) return;
   _catalog = catalog;
-  for (const Entry& entry : _now.entries) entry.row.reset();
+  _now.made.clear();
   if (count() > 0) Q_EMIT dataChanged(index(0), index(count() - 1));
 }
 
-const MailRowListModel::Entry* MailRowListModel::entryOf(const QModelIndex& index) const {
-  if (!index.isValid() || index.row() >= count()) return nullptr;
+std::pair<const MailRowListModel::Rows*, int> MailRowListModel::rowsOf(
+    const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= count()) return {nullptr, -1};
   if (!applying()) {
-    return size_t(index.row()) < _now.entries.size() ? &_now.entries[size_t(index.row())] : nullptr;
+    if (size_t(index.row()) >= _now.order.size()) return {nullptr, -1};
+    return {&_now, index.row()};
   }
   // Between the old list and the new one, rows are found by their key.
   const QString& key = keys().at(index.row());
@@ -137,30 +141,40 @@ const MailRowListModel::Entry* MailRowListModel::entryOf(const QModelIndex& inde
     if (!rows) continue;
     const QHash<QString, int>& lookup = rows->lookup();
     const auto at = lookup.constFind(key);
-    if (at != lookup.constEnd()) return &rows->entries[size_t(*at)];
+    if (at != lookup.constEnd()) return {rows, *at};
   }
-  return nullptr;
+  return {nullptr, -1};
 }
 
-const MailRow& MailRowListModel::rowIn(const Entry& entry) const {
-  if (!entry.row) {
-    entry.row = std::make_unique<MailRow>(mailRowOf(*entry.friend_, entry.place));
-    if (_catalog) describeMailRow(*entry.row, *_catalog);
+const MailRow& MailRowListModel::rowIn(const Rows& rows, int row) const {
+  std::unique_ptr<Made>& made = rows.made[row];
+  if (!made) {
+    const qsizetype at = rows.order[size_t(row)];
+    const Correspondent& friend_ = rows.friends.at(at);
+    const MailRowPlace place = rows.marks.placeOf(friend_, at);
+    made = std::make_unique<Made>(Made{&friend_, place, mailRowOf(friend_, place)});
+    if (_catalog) describeMailRow(made->row, *_catalog);
   }
-  return *entry.row;
+  return made->row;
 }
 
 const MailRow* MailRowListModel::rowOf(const QString& id) const {
-  const QHash<QString, int>& lookup = _now.lookup();
-  const auto at = lookup.constFind(id);
-  return at == lookup.constEnd() ? nullptr : &rowIn(_now.entries[size_t(*at)]);
+  // Within a change the list's places are between the old rows and the new ones.
+  int row = -1;
+  if (!applying()) {
+    row = indexOf(id);
+  } else {
+    const QHash<QString, int>& lookup = _now.lookup();
+    row = lookup.value(id, -1);
+  }
+  return row < 0 ? nullptr : &rowIn(_now, row);
 }
 
 QVariant MailRowListModel::data(const QModelIndex& index, int role) const {
-  const Entry* entry = entryOf(index);
-  if (!entry) return {};
-  if (role == IdRole) return entry->friend_->id;
-  const MailRow* row = &rowIn(*entry);
+  const auto [rows, at] = rowsOf(index);
+  if (!rows) return {};
+  if (role == IdRole) return rows->friends.at(rows->order[size_t(at)]).id;
+  const MailRow* row = &rowIn(*rows, at);
   switch (role) {
     case IsSelfRole:
       return row->isSelf;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace lyrette {
@@ -47,11 +49,14 @@ class MailRowListModel : public KeyedListModel {
     giveByPositionBeyond(16);
   }
 
-  // Brings the list to the rows of friends at places, in their order (the first place of an
-  // identifier wins). A row is made, with its texts in the catalogue, when a view first reads
-  // it; it is kept while its friend and its place stay as they were, and reported as changed
-  // otherwise.
-  void setRows(QList<Correspondent> friends, std::vector<MailRowPlace> places);
+  // Brings the list to the rows of the friends at the order's places (the first place of an
+  // identifier wins). A row is made, with its texts in the catalogue and what marks give it,
+  // when a view first reads it; a made row is kept while its friend and its place stay as they
+  // were, and reported as changed otherwise (a row no view has read has nothing to report).
+  void setRows(QList<Correspondent> friends, MailOrder order, MailRowMarks marks = {});
+  void setRows(MailRowPlacing placing) {
+    setRows(std::move(placing.friends), std::move(placing.order), std::move(placing.marks));
+  }
   // Checks once that the friends shown hold each identifier once, ahead of a change that brings
   // many of them.
   void prepareMany() { uniqueIdsOf(_now); }
@@ -69,18 +74,22 @@ class MailRowListModel : public KeyedListModel {
   QHash<int, QByteArray> roleNames() const override;
 
  private:
-  struct Entry {
-    const Correspondent* friend_ = nullptr;  // in the friends list the entry came with
+  // A row as made when a view read it, with what it was made from.
+  struct Made {
+    const Correspondent* friend_ = nullptr;  // in the friends list the row came with
     MailRowPlace place;
-    mutable std::unique_ptr<MailRow> row{};  // made when first read
+    MailRow row;
   };
-  // The rows of one list: entries in its order, and each identifier's entry once asked for (a
-  // keystroke brings thousands of rows, a view reads a few).
+  // The rows of one list: its order, and each identifier's row once asked for (a keystroke
+  // brings thousands of rows, a view reads a few).
   struct Rows {
-    QList<Correspondent> friends;  // never changed: entries point into it
-    std::vector<Entry> entries;
+    QList<Correspondent> friends;  // never changed: rows point into it
+    MailOrder order;               // each place and each identifier once
+    MailRowMarks marks;
     std::optional<bool> uniqueIds;  // whether no two friends share an identifier, once known
+    mutable std::unordered_map<int, std::unique_ptr<Made>> made;  // by row
     mutable std::optional<QHash<QString, int>> at;
+    const QStringList& keys() const { return order.idsIn(friends); }
     const QHash<QString, int>& lookup() const;
   };
   // Whether the friends of next hold each identifier once (known from the rows before when
@@ -88,8 +97,10 @@ class MailRowListModel : public KeyedListModel {
   bool uniqueIdsOf(Rows& next) const;
   // Where the rows of next stand now.
   Places placesIn(const Rows& next) const;
-  const Entry* entryOf(const QModelIndex& index) const;
-  const MailRow& rowIn(const Entry& entry) const;
+  // The rows and the row an index reads, between the old list and the new one while a change
+  // is applied.
+  std::pair<const Rows*, int> rowsOf(const QModelIndex& index) const;
+  const MailRow& rowIn(const Rows& rows, int row) const;
 
   Rows _now;
   // While a change is applied, views may still read the rows that leave.

@@ -137,14 +137,20 @@ MailRow mailRowOf(const Correspondent& friend_, const MailRowPlace& place) {
   return friendRowOf(friend_, place.news, place.selected, place.departing);
 }
 
+MailRowPlace MailRowMarks::placeOf(const Correspondent& friend_, qsizetype at) const {
+  return MailRowPlace{at, _news.of(friend_), _openId && *_openId == friend_.id,
+                      _departing.contains(friend_.id)};
+}
+
 QList<MailRow> assembleMailRows(const MailState& state, const MailNews& news,
                                 const std::optional<QString>& openId,
                                 const AppLocalizations& catalog) {
   MailRowPlacing placing = placeMailRows(state, news, openId, catalog);
   QList<MailRow> rows;
-  rows.reserve(qsizetype(placing.places.size()) + 1);
+  rows.reserve(qsizetype(placing.size()) + 1);
   if (placing.self) rows.append(std::move(*placing.self));
-  for (const MailRowPlace& place : placing.places) {
+  for (std::size_t at = 0; at < placing.size(); ++at) {
+    const MailRowPlace place = placing.place(at);
     MailRow row = mailRowOf(placing.friends.at(place.at), place);
     describeMailRow(row, catalog);
     rows.append(std::move(row));
@@ -157,18 +163,12 @@ MailRowPlacing placeMailRows(const MailState& state, const MailNews& news,
                              std::size_t first, MailFriendSearch* search) {
   MailRowPlacing placing;
   placing.friends = state.friends;
-  const QList<Correspondent>& friends = placing.friends;
   const bool filtering = state.isFiltering();
   if (!filtering && state.self) placing.self = selfRowOf(*state.self, openId, texts);
-  const std::vector<qsizetype> order = search      ? search->order(state, first)
-                                       : filtering ? state.matchingOrder(first)
-                                                   : state.listOrder(first);
-  placing.places.reserve(order.size());
-  for (const qsizetype at : order) {
-    const Correspondent& each = friends.at(at);
-    placing.places.push_back(MailRowPlace{at, news.of(each), openId && *openId == each.id,
-                                          state.departingIds.contains(each.id)});
-  }
+  placing.order = search      ? search->order(state, first)
+                  : filtering ? MailOrder(state.matchingOrder(first))
+                              : MailOrder(state.listOrder(first));
+  placing.marks = MailRowMarks(news, openId, state.departingIds);
   return placing;
 }
 

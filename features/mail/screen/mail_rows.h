@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QSet>
 #include <QString>
 
 #include <cstddef>
@@ -84,13 +85,35 @@ struct MailRowPlace {
   bool departing = false;
 };
 
+// What a friend's row shows besides the friend (its news, whether its conversation is open,
+// whether it is leaving), found only for the rows that are made.
+class MailRowMarks {
+ public:
+  MailRowMarks() = default;
+  MailRowMarks(MailNews news, std::optional<QString> openId, QSet<QString> departingIds)
+      : _news(std::move(news)), _openId(std::move(openId)), _departing(std::move(departingIds)) {}
+
+  MailRowPlace placeOf(const Correspondent& friend_, qsizetype at) const;
+
+ private:
+  MailNews _news{std::nullopt, std::nullopt};
+  std::optional<QString> _openId;
+  QSet<QString> _departing;
+};
+
 // The list as placed: the self row, and the friends' places in the order the list shows them.
-// The friends are the state's own list, shared: a list of a thousand friends is placed without
-// a row being made.
+// The friends are the state's own list, shared, and what each row shows besides its friend is
+// found when it is asked for: ten thousand friends are placed without a row being made.
 struct MailRowPlacing {
   std::optional<MailRow> self{};
   QList<Correspondent> friends{};
-  std::vector<MailRowPlace> places{};
+  MailOrder order{};
+  MailRowMarks marks{};
+
+  std::size_t size() const { return order.size(); }
+  MailRowPlace place(std::size_t row) const {
+    return marks.placeOf(friends.at(order[row]), order[row]);
+  }
 };
 
 // The rows of the list: while filtering the matching friends alone; otherwise the self row,

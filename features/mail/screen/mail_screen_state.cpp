@@ -170,15 +170,15 @@ void MailScreenState::recompute() {
   const std::size_t shown = firstRows ? firstFrameRows : SIZE_MAX;
   MailRowPlacing placing = placeMailRows(state, news, openId, catalog, shown, &_search);
   // While filtering, the places are the matches (the first ones).
-  const bool anyMatches = !placing.places.empty();
-  if (placing.places.size() == shown) {
+  const bool anyMatches = placing.size() > 0;
+  if (placing.size() == shown) {
     awaitDrawnFrame();
   } else {
     stopAwaitingFrame();
   }
   _self = std::move(placing.self);
   _selfTime = _self && _self->timeAt ? _stamps->of(*_self->timeAt) : QString();
-  _rows.setRows(std::move(placing.friends), std::move(placing.places));
+  _rows.setRows(std::move(placing));
 
   _page = mailPageOf(state);
   _layout = mailListLayoutOf(state, anyMatches);

@@ -202,13 +202,13 @@ TEST_F(MailRowsTest, TheFirstPlacesAreThoseOfTheWholeList) {
     state.departingIds = {QStringLiteral("f4")};
     const MailRowPlacing whole = placeMailRows(state, noNews, openId, texts);
     for (const std::size_t first : {std::size_t(0), std::size_t(1), std::size_t(5), std::size_t(12),
-                                    whole.places.size(), std::size_t(100)}) {
+                                    whole.size(), std::size_t(100)}) {
       SCOPED_TRACE(::testing::Message() << c.what << ", first " << first);
       const MailRowPlacing part = placeMailRows(state, noNews, openId, texts, first);
-      ASSERT_EQ(part.places.size(), std::min(first, whole.places.size()));
-      for (size_t i = 0; i < part.places.size(); ++i) {
-        const MailRowPlace& mine = part.places[i];
-        const MailRowPlace& theirs = whole.places[i];
+      ASSERT_EQ(part.size(), std::min(first, whole.size()));
+      for (size_t i = 0; i < part.size(); ++i) {
+        const MailRowPlace mine = part.place(i);
+        const MailRowPlace theirs = whole.place(i);
         EXPECT_EQ(part.friends.at(mine.at).id, whole.friends.at(theirs.at).id) << i;
         EXPECT_EQ(mine.news, theirs.news);
         EXPECT_EQ(mine.selected, theirs.selected);
@@ -289,10 +289,7 @@ TEST_F(MailRowsTest, TheModelsRowsReadAsAFreshAssemblyAfterEveryChange) {
   MailRowListModel model;
   model.setCatalog(catalog);
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-  const auto show = [&] {
-    MailRowPlacing placing = placeMailRows(state, noNews, openId, *catalog);
-    model.setRows(std::move(placing.friends), std::move(placing.places));
-  };
+  const auto show = [&] { model.setRows(placeMailRows(state, noNews, openId, *catalog)); };
   // Every row is read each time, so that each is kept into the next step.
   const auto expectAssembled = [&](const char* step) {
     SCOPED_TRACE(step);
@@ -441,9 +438,9 @@ namespace {
 void showIds(MailRowListModel& model, const QList<Correspondent>& friends, const QStringList& ids) {
   QHash<QString, qsizetype> at;
   for (qsizetype i = 0; i < friends.size(); ++i) at.insert(friends[i].id, i);
-  std::vector<MailRowPlace> places;
-  for (const QString& id : ids) places.push_back(MailRowPlace{.at = at.value(id)});
-  model.setRows(friends, std::move(places));
+  std::vector<qsizetype> places;
+  for (const QString& id : ids) places.push_back(at.value(id));
+  model.setRows(friends, MailOrder(std::move(places)));
 }
 
 QList<Correspondent> friendsWithIds(const QStringList& ids) {
@@ -491,14 +488,18 @@ TEST(MailRowModel, RowsArriveAndLeaveInRunsAndMoveOneByOne) {
   EXPECT_EQ(idsIn(model), narrower);
   showIds(model, friends, kept);
 
-  // A pin moves one row to the top; its title changes with it.
+  // A pin moves one row to the top; its title changes with it. Shown rows report it; one that
+  // nothing read has nothing to report, and reads the new title when asked.
   QStringList pinned = kept;
   pinned.move(50, 0);
+  EXPECT_EQ(model.data(model.index(50), MailRowListModel::TitleRole).toString(), "p500");
   friends[500].name = QStringLiteral("pinned");
+  friends[510].name = QStringLiteral("renamed");
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
   showIds(model, friends, pinned);
   EXPECT_EQ(moved.size(), 1);
   EXPECT_EQ(changed.size(), 1);
+  EXPECT_EQ(model.data(model.index(51), MailRowListModel::TitleRole).toString(), "renamed");
   EXPECT_EQ(idsIn(model), pinned);
   EXPECT_EQ(model.indexOf(pinned[0]), 0);
   EXPECT_EQ(model.indexOf(pinned[51]), 51);
@@ -589,6 +590,16 @@ TEST_F(MailRowsTest, AKeptSearchAndItsModelReadAsAFreshOneAfterEveryKeystroke) {
       {"replace", {"may", "mar", "jon", "symphony", "smyphony", "@may", "noor 1"}},
       {"empty", {"", "m", "", "  ", "ma", "", "x", ""}},
       {"typos", {"mayy", "maya", "myaa", "ёлка", "елка", "symphonee", "q"}},
+      // A longer text pasted over a short one, then cut back; letter case and ё folded.
+      {"paste", {"m", "maya stone 12", "maya", "MAYA ST", "Ёлка", "ЕЛКА m", "ёлка mayer", "f1"}},
+      {"separators", {"f1", "f1-", "f12", "(f12)", "ma.ya", "ma ya", "@"}},
+  };
+  // Titles as a view reads them: every row is read, so that each is kept into the next list.
+  const auto titlesIn = [](const MailRowListModel& rows) {
+    QStringList titles;
+    for (int row = 0; row < rows.count(); ++row)
+      titles << rows.data(rows.index(row), MailRowListModel::TitleRole).toString();
+    return titles;
   };
   MailFriendSearch search;
   MailRowListModel model;
@@ -599,28 +610,36 @@ TEST_F(MailRowsTest, AKeptSearchAndItsModelReadAsAFreshOneAfterEveryKeystroke) {
       state.query = query;
       const std::vector<qsizetype> fresh =
           state.isFiltering() ? state.matchingOrder() : state.listOrder();
-      EXPECT_EQ(search.order(state), fresh);
+      EXPECT_EQ(search.order(state).places(), fresh);
       // A first frame's few rows as well.
       const std::vector<qsizetype> first(
           fresh.begin(), fresh.begin() + std::min<std::ptrdiff_t>(64, fresh.size()));
-      EXPECT_EQ(search.order(state, 64), first);
-      MailRowPlacing kept = placeMailRows(state, noNews, std::nullopt, texts, SIZE_MAX, &search);
-      model.setRows(std::move(kept.friends), std::move(kept.places));
+      EXPECT_EQ(search.order(state, 64).places(), first);
+      model.setRows(placeMailRows(state, noNews, std::nullopt, texts, SIZE_MAX, &search));
       MailRowListModel freshModel;
-      MailRowPlacing placed = placeMailRows(state, noNews, std::nullopt, texts);
-      freshModel.setRows(std::move(placed.friends), std::move(placed.places));
+      freshModel.setRows(placeMailRows(state, noNews, std::nullopt, texts));
       ASSERT_EQ(idsIn(model), idsIn(freshModel));
       EXPECT_EQ(mirror.ids, idsIn(freshModel));
       EXPECT_EQ(model.keys(), freshModel.keys());
+      EXPECT_EQ(titlesIn(model), titlesIn(freshModel));
     }
   }
-  // A friend renamed and one gone: the search follows the new list.
+  // A friend renamed, one gone and one new: the search and the rows follow the new list.
   state.friends[3].name = QStringLiteral("Zed");
+  state.friends[20].name = state.friends[20].name.toUpper();
   state.friends.removeAt(10);
-  for (const char* query : {"zed", "may", "maya", ""}) {
+  state.friends.append(lyrette::testing::friendRow(QStringLiteral("f600"), QStringLiteral("Mayo"),
+                                                   start.addSecs(30)));
+  for (const char* query : {"", "zed", "may", "maya", "", "mayo"}) {
     SCOPED_TRACE(query);
     state.query = QString::fromUtf8(query);
-    EXPECT_EQ(search.order(state), state.isFiltering() ? state.matchingOrder() : state.listOrder());
+    EXPECT_EQ(search.order(state).places(),
+              state.isFiltering() ? state.matchingOrder() : state.listOrder());
+    model.setRows(placeMailRows(state, noNews, std::nullopt, texts, SIZE_MAX, &search));
+    MailRowListModel freshModel;
+    freshModel.setRows(placeMailRows(state, noNews, std::nullopt, texts));
+    EXPECT_EQ(mirror.ids, idsIn(freshModel));
+    EXPECT_EQ(titlesIn(model), titlesIn(freshModel));
   }
 }
 
@@ -631,11 +650,11 @@ TEST(MailRowModel, ManyPlacesWithRepeatedIdentifiersKeepTheFirst) {
   for (int i = 0; i < 400; ++i) ids << QStringLiteral("p%1").arg(i);
   QList<Correspondent> friends = friendsWithIds(ids);
   friends.append(lyrette::testing::friendRow(QStringLiteral("p5"), QStringLiteral("again")));
-  std::vector<MailRowPlace> places;
-  for (qsizetype at = friends.size() - 1; at >= 0; --at) places.push_back({.at = at});
-  places.push_back({.at = 0});
+  std::vector<qsizetype> places;
+  for (qsizetype at = friends.size() - 1; at >= 0; --at) places.push_back(at);
+  places.push_back(0);
   MailRowListModel model;
-  model.setRows(friends, places);
+  model.setRows(friends, MailOrder(places));
   QStringList expected{"p5"};
   for (qsizetype at = ids.size() - 1; at >= 0; --at)
     if (at != 5) expected << ids[at];
@@ -643,10 +662,10 @@ TEST(MailRowModel, ManyPlacesWithRepeatedIdentifiersKeepTheFirst) {
   EXPECT_EQ(model.rowOf(QStringLiteral("p5"))->title, "again");
   // The same friends placed twice over by place.
   friends.removeLast();
-  std::vector<MailRowPlace> twice;
+  std::vector<qsizetype> twice;
   for (int round = 0; round < 2; ++round)
-    for (qsizetype at = 0; at < friends.size(); ++at) twice.push_back({.at = at});
-  model.setRows(friends, twice);
+    for (qsizetype at = 0; at < friends.size(); ++at) twice.push_back(at);
+  model.setRows(friends, MailOrder(twice));
   EXPECT_EQ(idsIn(model), ids);
   EXPECT_EQ(model.rowOf(QStringLiteral("p5"))->title, "p5");
 }
@@ -657,7 +676,7 @@ TEST(MailRowModel, TheFirstPlaceOfAFriendWins) {
   QList<Correspondent> twice = friends;
   twice.append(friends[0]);
   twice.last().name = QStringLiteral("Anna again");
-  model.setRows(twice, {{.at = 0}, {.at = 2}, {.at = 1}});
+  model.setRows(twice, MailOrder({0, 2, 1}));
   EXPECT_EQ(idsIn(model), (QStringList{"anna", "ben"}));
   EXPECT_EQ(model.rowOf(QStringLiteral("anna"))->title, "anna");
   EXPECT_EQ(model.indexOf(QStringLiteral("ben")), 1);

@@ -73,6 +73,7 @@ SearchPill {
             objectName: pill.hasQuery ? "clear" : "invite"
             glyph: pill.hasQuery ? "close" : "person_add"
             label: pill.hasQuery ? LocaleScope.texts.searchClear : LocaleScope.texts.mailInviteAction
+            accessibleLabel: pill.hasQuery ? LocaleScope.texts.searchClearQuery(pill.screen.query) : LocaleScope.texts.mailInviteAction
             action: function () {
                 if (pill.hasQuery)
                     pill.clearText();

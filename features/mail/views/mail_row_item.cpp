@@ -10,6 +10,7 @@
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "features/mail/screen/conversation_hero.h"
 #include "halcy/painting/shown_painted_item.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -315,7 +316,8 @@ void MailRowItem::feedAvatar() {
 void MailRowItem::followAccessible() {
   // Written from C++ rather than bound in QML, and read through the row's own face: a list
   // builds many rows, and an accessible attachment announces itself and each change.
-  QQuickItemPrivate::get(this)->isAccessible = !_pooled;
+  // A row with nothing to name (the self row while a search hides it) is no node at all.
+  QQuickItemPrivate::get(this)->isAccessible = !_pooled && !_face.title.isEmpty();
   if (!isComponentComplete() || !QAccessible::isActive()) return;
   const Heard now{_face.title, _face.accessibleValue, _face.selected, active()};
   if (now.name != _heard.name) {

@@ -4,6 +4,7 @@
 #include "core/app/window/window_chrome_scope.h"
 #include "core/widgets/text/text_fit.h"
 #include "features/profile/screen/settings_kit.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQml/private/qqmldata_p.h>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
@@ -77,7 +78,7 @@ SettingsHeadingItem::SettingsHeadingItem(QQuickItem* parent)
   setPaintsInPlace(true);
   connect(_theme, &AppThemeContext::changed, this, &SettingsHeadingItem::relayout);
   static const bool installed = [] {
-    QAccessible::installFactory(&headingAccessFactory);
+    halcy::halcyInstallAccessibleFactory(&headingAccessFactory);
     return true;
   }();
   Q_UNUSED(installed);

@@ -7,7 +7,7 @@ namespace lyrette {
 MailNews::MailNews(const std::optional<MailNewsLibrary>& library,
                    const std::optional<ReadMarksState>& readMarks) {
   const bool marksReady = readMarks && readMarks->stateType == StateType::success;
-  if (marksReady) _readMarks = readMarks;
+  if (marksReady) _readMarks = std::make_shared<const ReadMarksState>(*readMarks);
   if (!marksReady || !library ||
       (library->stateType != StateType::success && library->entries.isEmpty())) {
     return;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 namespace lyrette {
@@ -44,7 +45,8 @@ class MailNews {
  private:
   bool _behind(const Correspondent& correspondent) const;
 
-  std::optional<ReadMarksState> _readMarks;
+  // Shared: the rows keep a copy of their news, and the marks may be long.
+  std::shared_ptr<const ReadMarksState> _readMarks;
   std::optional<QHash<QString, int>> _localCounts;
   std::optional<QDateTime> _newestArrival;
 };

@@ -678,8 +678,9 @@ class AccessibilityWalkTest : public QObject {
     scope->search(QStringLiteral("zzzz"));
     app.key(Qt::Key_2, Qt::ControlModifier);
     app.expectFocus("mail matching nobody by Ctrl+2", [&] { return app.focusIn("clearSearch"); });
-    // Not the whole tree: the field's clear glyph and the block's action read alike there.
-    app.lookAtFocus("mail matching nobody by Ctrl+2");
+    // The field's clear glyph and the block's action clear alike, but must not read alike; the
+    // self row, hidden by the search, must not stay behind as a nameless button.
+    app.look("mail matching nobody by Ctrl+2");
     QVERIFY2(app.clean(), "the findings above");
   }
 

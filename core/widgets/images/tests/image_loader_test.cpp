@@ -464,5 +464,25 @@ TEST_F(ImageLoaderTest, ACancelledLoadEndsOnceAndStopsTheTransfer) {
   EXPECT_EQ(calls, 1);
 }
 
+// The loader ends its threads with the application; what is under way then, or asked later,
+// ends as cancelled, and a ticket cancelled afterwards touches nothing of the stopped loader.
+TEST_F(ImageLoaderTest, AStoppedLoaderEndsItsThreadsAndCancelsWhatComesAfter) {
+  std::shared_ptr<LoopbackHttpServer::Exchange> stalled;
+  server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+    stalled = exchange;
+    exchange->sendHead(200);
+  });
+  ImageTicket underWay =
+      loader.load({server.url(QStringLiteral("/slow")).toString(), 10}, [](auto&&...) {});
+  ASSERT_TRUE(waitUntil([&] { return stalled != nullptr; }));
+  loader.stop();
+  EXPECT_TRUE(waitUntil([&] { return stalled->isClosed(); }));
+  underWay.cancel();
+  auto after = loaded(server.url(QStringLiteral("/later")).toString());
+  EXPECT_EQ(after->error, QStringLiteral("cancelled"));
+  EXPECT_TRUE(after->image.isNull());
+  loader.stop();
+}
+
 }  // namespace
 }  // namespace lyrette
