@@ -5,13 +5,11 @@ lyrette_library(lyrette_widgets
   QML_URI Lyrette.Core
   SOURCES
     widgets/clock_tween.cpp widgets/clock_tween.h
-    widgets/controls/anchor_place.h
     widgets/controls/clipboard.cpp widgets/controls/clipboard.h
     widgets/controls/icon_font.h
     widgets/controls/secret_entry.cpp widgets/controls/secret_entry.h
     widgets/controls/tappable_body.cpp widgets/controls/tappable_body.h
     widgets/controls/tappable_row_item.cpp widgets/controls/tappable_row_item.h
-    widgets/controls/tappable_row_access.h
     widgets/controls/tile_row_item.cpp widgets/controls/tile_row_item.h
     widgets/controls/text_button_item.cpp widgets/controls/text_button_item.h
     widgets/controls/tappable_row_access.h widgets/controls/anchor_place.h
