@@ -1,5 +1,6 @@
-// The settings kit's painted group in a real (offscreen, software) window: its rows one under the
-// other below its label, hidden ones taking no room, and the label read as a heading.
+// The settings kit's painted group and door in a real (offscreen, software) window: the group's
+// rows one under the other below its label, hidden ones taking no room, the label read as a
+// heading; a door's hover handed to its listener and its accessible face.
 
 #include "core/widgets/tests/view_scene.h"
 
@@ -62,6 +63,39 @@ class SettingsViewsTest : public QObject {
     const QImage frame = scene.window().grabWindow();
     const QPoint inside = a->mapToScene({4, a->height() / 2}).toPoint();
     QVERIFY(frame.pixelColor(inside) != frame.pixelColor(QPoint(440, inside.y())));
+  }
+
+  // A door hands hover and press to whoever listens, once each time it changes; it reads as a
+  // button named by its label, its value described after it.
+  void aDoorTellsItsListenerWhenItLightsUp() {
+    Scene scene(R"(import Lyrette.Profile
+      property bool lit: false
+      property int calls: 0
+      SettingsDoor { objectName: "door"; width: 300; label: "Your name"; value: "Ada"
+        subtitle: "@ada"; action: () => {}
+        onLit: value => { frame.lit = value; frame.calls++ } }
+      SettingsDoor { objectName: "plain"; y: 120; width: 300; label: "Plain"; action: () => {} }
+    )",
+                {480, 360});
+    QQuickItem* door = scene.find("door");
+    QQuickItem* plain = scene.find("plain");
+    QObject* frame = scene.find("frame");
+    QVERIFY(door && plain && frame);
+    QTRY_VERIFY(door->height() > 0);
+    QTest::mouseMove(&scene.window(), door->mapToScene({20, door->height() / 2}).toPoint());
+    QTRY_VERIFY(frame->property("lit").toBool());
+    QTest::mouseMove(&scene.window(), door->mapToScene({40, door->height() / 2}).toPoint());
+    QTest::mouseMove(&scene.window(), plain->mapToScene({20, plain->height() / 2}).toPoint());
+    QTRY_VERIFY(!frame->property("lit").toBool());
+    QTRY_VERIFY(plain->property("hovered").toBool());
+    QCOMPARE(frame->property("calls").toInt(), 2);
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(door);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Button);
+    QCOMPARE(face->text(QAccessible::Name), QString("Your name"));
+    QCOMPARE(face->text(QAccessible::Description), QString("Ada, @ada"));
+    QVERIFY(face->state().focusable);
   }
 };
 
