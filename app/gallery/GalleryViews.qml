@@ -3444,6 +3444,7 @@ QtObject {
                                 radius: 14
                                 color: AppThemeContext.colors.surfaceContainer
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.centerIn: parent
                                     text: "Night Drive · Chromatics"
                                     color: AppThemeContext.colors.onSurface
@@ -3452,6 +3453,7 @@ QtObject {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             x: 24
                             y: 120
                             text: "Letters from Maya"
@@ -3470,6 +3472,7 @@ QtObject {
                             radius: 18
                             color: AppThemeContext.colors.surfaceContainerHigh
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 text: "Night Drive · Chromatics"
                                 color: AppThemeContext.colors.onSurface
@@ -3600,6 +3603,7 @@ QtObject {
                         semanticsLabel: "Done"
                         action: function () {}
                         Text {
+                            textFormat: Text.PlainText
                             text: "Done"
                             leftPadding: 18
                             rightPadding: 18

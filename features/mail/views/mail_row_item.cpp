@@ -10,7 +10,6 @@
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "features/mail/screen/conversation_hero.h"
 #include "halcy/painting/shown_painted_item.h"
-#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
