@@ -106,7 +106,7 @@ void textsOf(QQuickItem* item, QStringList& texts) {
     if (!text.isEmpty()) texts << text;
   }
   // A settings row paints its title, value and subtitle itself, unless views stand in for them.
-  if (item->inherits("lyrette::SettingsRowItem")) {
+  if (item->inherits("lyrette::TileRowItem")) {
     const auto add = [&](const char* view, const char* text, bool shown = true) {
       const QString value = item->property(text).toString();
       if (shown && !item->property(view).value<QObject*>() && !value.isEmpty()) texts << value;
@@ -114,7 +114,15 @@ void textsOf(QQuickItem* item, QStringList& texts) {
     add("titleView", "title");
     add("titleView", "valueText", item->property("hasValue").toBool());
     add("subtitleView", "subtitle");
-    add("trailing", "trailingText");
+    // The trailing text shows beside a trailing view too.
+    if (!item->property("trailingText").toString().isEmpty())
+      texts << item->property("trailingText").toString();
+  }
+  // The painted heading and buttons show one text each.
+  for (const char* painted : {"lyrette::SettingsHeadingItem", "lyrette::TextButtonItem"}) {
+    const char* property = item->inherits("lyrette::TextButtonItem") ? "label" : "text";
+    if (item->inherits(painted) && !item->property(property).toString().isEmpty())
+      texts << item->property(property).toString();
   }
   for (QQuickItem* child : item->childItems()) textsOf(child, texts);
 }
@@ -155,6 +163,10 @@ class Harness {
     return component;
   }
 
+  // What a page is handed once made, before its first frame: the Blocked page's people, as its
+  // controller hands them (from C++, not through a script value).
+  std::function<void(QQuickItem*)> made;
+
   // The view made in place in its host and drawn until shown() holds.
   std::unique_ptr<QQuickItem> shownIn(QQmlComponent& component, QQuickItem* host,
                                       const QVariantMap& properties,
@@ -167,6 +179,7 @@ class Harness {
     item->setParentItem(host);
     item->setSize(host->size());
     component.completeCreate();
+    if (made && host == pageHost) made(item.get());
     window->grabWindow();
     while (!shown(item.get())) {
       QCoreApplication::processEvents();
@@ -264,7 +277,7 @@ int main(int argc, char** argv) {
     int people;         // the Blocked page's list; 0 for the other pages
   };
   const QByteArray blockedPage =
-      R"(SettingsDetailPage { property var people: []; anchors.fill: parent; title: "Blocked people"; bodyView: Component { BlockedContent { Component.onCompleted: showSample(people) } } })";
+      R"(SettingsDetailPage { anchors.fill: parent; title: "Blocked people"; content: "BlockedContent" })";
   const Page pages[] = {
       {"profile root", "ProfileRoot { anchors.fill: parent }", "profileRoot", 0},
       {"about",
@@ -288,8 +301,18 @@ int main(int argc, char** argv) {
     if (!only.isEmpty() && !QString::fromLatin1(page.name).contains(only)) continue;
     const auto shown = [&](QQuickItem* root) { return named(root, page.shownWhen) != nullptr; };
     const auto [people, titles] = blocked(page.people);
-    const QVariantMap pageProperties =
-        page.people > 0 ? QVariantMap{{"people", people}} : QVariantMap{};
+    harness.made = nullptr;
+    if (page.people > 0) {
+      harness.made = [people = people](QQuickItem* root) {
+        QObject* scope = root->findChild<QObject*>(QStringLiteral("blockedContent"));
+        if (!scope ||
+            !QMetaObject::invokeMethod(scope, "showSample", Q_ARG(QVariantList, people))) {
+          std::fprintf(stderr, "no Blocked page to hand its people to\n");
+          std::exit(1);
+        }
+      };
+    }
+    const QVariantMap pageProperties;
     auto pageComponent = Harness::compiled(harness.engine, pageQml(page.page));
     // A first, uncounted turn loads the page's types and tells its texts.
     QStringList texts;

@@ -3822,6 +3822,64 @@ QtObject {
                     }
                 }
             }
+        },
+        // The longest sheet title and field hints in the room a 480 px window gives them (the
+        // docked composer's at 600 px, its narrowest): the French title after the back button
+        // and the Spanish track hint shrink a little; the Russian label hint and the German
+        // note hint fit as they are.
+        Component {
+            Item {
+                objectName: "LongestSheetTexts"
+                GalleryTexts {
+                    id: french
+                    locale: "fr"
+                }
+                GalleryTexts {
+                    id: russian
+                    locale: "ru"
+                }
+                GalleryTexts {
+                    id: spanish
+                    locale: "es"
+                }
+                GalleryTexts {
+                    id: german
+                    locale: "de"
+                }
+                Column {
+                    x: 16
+                    y: 16
+                    width: 416
+                    spacing: 16
+                    SheetCardHeader {
+                        title: french.texts.shareTargetSignInTitle
+                        back: true
+                    }
+                    AppTextField {
+                        width: 416
+                        hint: russian.texts.inviteLabelHint
+                    }
+                    Repeater {
+                        model: [spanish.texts.composerFieldHint, german.texts.composerNoteHint]
+                        Rectangle {
+                            required property string modelData
+                            required property int index
+                            width: 272 + 24
+                            height: 56
+                            radius: 16
+                            color: AppThemeContext.colors.surfaceContainerHigh
+                            AppTextField {
+                                x: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 272
+                                inlineStyle: true
+                                maximumLines: index === 0 ? 1 : 4
+                                hint: modelData
+                            }
+                        }
+                    }
+                }
+            }
         }
     ]
 }

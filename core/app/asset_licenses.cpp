@@ -2,10 +2,10 @@
 
 #include "core/utils/logging/logger.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 namespace lyrette {
 
@@ -30,12 +30,15 @@ void LicenseRegistry::reset() {
 
 namespace {
 QString readAsset(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  const QResource resource(path);
+  if (!resource.isValid()) {
     logWarning(QStringLiteral("[Licenses] Missing asset %1").arg(path));
     return {};
   }
-  return QString::fromUtf8(file.readAll());
+  // Read in place where it is stored as it is, without a copy.
+  if (resource.compressionAlgorithm() == QResource::NoCompression)
+    return QString::fromUtf8(reinterpret_cast<const char*>(resource.data()), resource.size());
+  return QString::fromUtf8(resource.uncompressedData());
 }
 }  // namespace
 

@@ -45,7 +45,10 @@ foreach(row IN LISTS lyrette_library_licenses)
 endforeach()
 file(CONFIGURE OUTPUT ${licenses_dir}/index.txt CONTENT "${licenses_index}")
 
+# Stored as they are: the licence page reads every text at each visit, and unpacking them took
+# longer than building the page.
 qt_add_resources(lyrette_app_core lyrette_library_licenses
   PREFIX "/assets/licenses"
+  OPTIONS --no-compress
   BASE ${licenses_dir}
   FILES ${licenses_files})

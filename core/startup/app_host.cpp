@@ -4,6 +4,7 @@
 #include "core/utils/logging/logger.h"
 #include "core/widgets/images/slot_image.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -56,6 +57,8 @@ AppHost::AppHost(const QList<QUrl>& prepared) : _engine(std::make_unique<QQmlEng
   // Before the window: making it loads the graphics driver, which the loader thread overlaps.
   if (!prepared.isEmpty()) importStaticModules(*_engine);
   prepare(prepared);
+  // Items answer screen readers at their own class, before Qt would search its plugins for it.
+  halcy::halcyAnswerItemsAtTheirClass();
   _window = std::make_unique<QQuickWindow>();
   _window->setTitle(QStringLiteral("Lyrette"));
   _window->resize(1024, 720);

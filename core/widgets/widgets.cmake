@@ -10,10 +10,14 @@ lyrette_library(lyrette_widgets
     widgets/controls/secret_entry.cpp widgets/controls/secret_entry.h
     widgets/controls/tappable_body.cpp widgets/controls/tappable_body.h
     widgets/controls/tappable_row_item.cpp widgets/controls/tappable_row_item.h
+    widgets/controls/tile_row_item.cpp widgets/controls/tile_row_item.h
+    widgets/controls/text_button_item.cpp widgets/controls/text_button_item.h
+    widgets/controls/tappable_row_access.h widgets/controls/anchor_place.h
     widgets/hold/hold_to_confirm_model.cpp widgets/hold/hold_to_confirm_model.h
     widgets/keys/key_hints.cpp widgets/keys/key_hints.h
     widgets/layout/content_area.cpp widgets/layout/content_area.h
     widgets/layout/departing_row.cpp widgets/layout/departing_row.h
+    widgets/layout/parent_width.h
     widgets/layout/reading_order.cpp widgets/layout/reading_order.h
     widgets/moderation/moderation_texts.cpp widgets/moderation/moderation_texts.h
     widgets/moderation/report_flow.cpp widgets/moderation/report_flow.h

@@ -2,6 +2,7 @@
 
 #include "halcy/errors/halcy_error.h"
 #include "halcy/flights/themes.h"
+#include "halcy/semantics/accessible_faces.h"
 #include "halcy/semantics/item_accessible.h"
 #include "halcy/semantics/semantics_blocker.h"
 #include "halcy/theme/theme_scope.h"
@@ -84,7 +85,7 @@ QAccessibleInterface* accessibleFactory(const QString&, QObject* object) {
 // Installed once, after Qt Quick's own, so it is asked first.
 void installAccessibleFactory() {
   static const bool installed = [] {
-    QAccessible::installFactory(&accessibleFactory);
+    halcyInstallAccessibleFactory(&accessibleFactory);
     return true;
   }();
   (void)installed;

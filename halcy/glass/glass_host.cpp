@@ -306,6 +306,11 @@ void HalcyGlassHost::updatePolish() {
   build();
 }
 
+bool HalcyGlassHost::drawsLiquid() const {
+  return window() && liquidViewFactory() &&
+         currentPainter().effectiveTier() == HalcyGlassTier::liquid;
+}
+
 GlassBuiltInPainter HalcyGlassHost::currentPainter() const {
   const GlassBuiltInPainter* scoped = HalcyGlassScope::maybeOf(parentItem());
   // Without a scope above, glass is drawn flat and without borders.

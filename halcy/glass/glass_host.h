@@ -49,6 +49,10 @@ class HalcyGlassHost : public QQuickItem {
   static void setLiquidViewFactory(LiquidViewFactory factory);
   // The liquid views in use, or none while the glass is drawn flat.
   QQuickItem* liquidView() const { return _liquidView; }
+  // The painter above asks for liquid glass (its capability loaded) and the liquid tier is
+  // installed: from its next build the host draws liquid glass, unless it finds no backdrop to
+  // read (it then stays flat).
+  bool drawsLiquid() const;
   // Liquid glass of this host also bends what is drawn under from up to its plane (a menu over
   // a context menu's scrim and preview); set before the liquid views are made.
   void setBeneathFrom(QQuickItem* from) { _beneathFrom = from; }

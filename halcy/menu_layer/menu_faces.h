@@ -24,9 +24,11 @@ struct HalcyMenuGlassLook {
   HalcyBrightness brightness = HalcyBrightness::light;
   std::optional<double> blur;
   std::optional<HalcyGlassGlow> glow;
+  // The surfaces cast the appearance's shadow (flat glass). Without it they carry none of
+  // their own, and liquid glass casts its button and menu shadow under the body.
   bool shadowed = false;
 };
-// The menu's shadow, as a raised card's: soft and a little below.
+// The menu's shadow on flat glass, as a raised card's: soft and a little below.
 HalcyBoxShadow halcyMenuShadow(const HalcyMenuAppearance& appearance);
 // The button surface (when the shapes have one) and the menu surface, fused by the silhouette.
 HalcyGlassFrame halcyMenuGlassFrame(const HalcyMenuShapes& shapes,

@@ -221,7 +221,10 @@ void HalcyMenuLayerView::updatePolish() {
       HalcyMenuLayerFrame::from(*motion, brightness, false));
   _rootScroll = motion->rootScroll;
   _shadowed = motion->phase() == HalcyMenuMotion::Phase::opening && motion->still();
-  const bool moving = !_shadowed && motion->phase() != HalcyMenuMotion::Phase::idle;
+  // Liquid glass casts the body's own shadow in every frame; the appearance's, blurred once the
+  // menu rests and drawn from a sprite while it moves, is flat glass's.
+  const bool moving =
+      !_shadowed && !_glass->drawsLiquid() && motion->phase() != HalcyMenuMotion::Phase::idle;
   const double surfaceOpacity =
       _host->menuSourceFadesSurface() ? 1 - _frame->shapes.glyphFade.opacity : 1.0;
   _movingShadow->show(moving ? std::optional(_frame->shapes.menuShape) : std::nullopt,
@@ -358,9 +361,9 @@ HalcyGlassFrame HalcyMenuLayerView::glassFrame() const {
   look.brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
   look.blur = 10;
   look.glow = _frame->glow;
-  // Blurring the shadow is the dearest part of a frame, so it is drawn once the open menu
-  // rests, not while it moves.
-  look.shadowed = _shadowed;
+  // Blurring the shadow is the dearest part of a frame, so flat glass draws it once the open
+  // menu rests, not while it moves. Asked at each build: the tier may turn liquid at rest.
+  look.shadowed = _shadowed && !_glass->drawsLiquid();
   return halcyMenuGlassFrame(_frame->shapes, _host->menuStyle(), look);
 }
 

@@ -1,5 +1,6 @@
 #include "halcy/semantics/semantics_blocker.h"
 
+#include "halcy/semantics/accessible_faces.h"
 #include "halcy/semantics/item_accessible.h"
 
 #include <QtQuick/private/qquickitem_p.h>
@@ -53,7 +54,7 @@ QAccessibleInterface* coveredFactory(const QString&, QObject* object) {
 
 void installCoveredFactory() {
   static const bool installed = [] {
-    QAccessible::installFactory(&coveredFactory);
+    halcyInstallAccessibleFactory(&coveredFactory);
     return true;
   }();
   Q_UNUSED(installed);

@@ -36,6 +36,13 @@ void WindowChromeScope::setPaneRight(double right) {
   update();
 }
 
+void WindowChromeScope::setOwnPane(bool own) {
+  if (_ownPane == own) return;
+  _ownPane = own;
+  findOuter();
+  update();
+}
+
 void WindowChromeScope::findOuter() {
   auto* outer = isSlice() && parentItem() ? findScope<WindowChromeScope>(parentItem()) : nullptr;
   if (static_cast<QObject*>(outer) == _outer.data()) return;
@@ -66,12 +73,19 @@ void WindowChromeScope::setController(WindowChromeController* controller) {
 
 void WindowChromeScope::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickItem::geometryChange(newGeometry, oldGeometry);
-  if (newGeometry.width() != oldGeometry.width() && !isSlice()) update();
+  if (_ownPane ? newGeometry.x() != oldGeometry.x() || newGeometry.width() != oldGeometry.width()
+               : newGeometry.width() != oldGeometry.width() && !isSlice()) {
+    update();
+  }
 }
 
 void WindowChromeScope::update() {
   WindowChrome next;
-  if (isSlice()) {
+  if (_ownPane) {
+    // The pane in the outer scope's coordinates, where its chrome starts at 0.
+    const double left = outer() ? mapToItem(outer(), QPointF(0, 0)).x() : 0;
+    next = (outer() ? outer()->chrome() : WindowChrome{}).slice(left, left + width());
+  } else if (isSlice()) {
     next = (outer() ? outer()->chrome() : WindowChrome{}).slice(_paneLeft, _paneRight);
   } else {
     next = WindowChrome::ofWindow(_controller ? _controller->zone() : WindowZone{}, width());

@@ -15,8 +15,9 @@ class WindowChromeScopeAttached;
 
 // Hands the chrome geometry (for this item's width) and its controller to the views below,
 // with the media padding the frame has grown by the title strip. A scope given a pane
-// (paneLeft, paneRight in window coordinates) is a slice instead: it shows the nearest outer
-// scope's chrome as that pane sees it, with the outer scope's controller.
+// (paneLeft, paneRight in the nearest outer scope's coordinates) is a slice instead: it shows
+// that scope's chrome as the pane sees it, with that scope's controller. With ownPane the pane
+// is the scope's own horizontal extent within the outer scope, followed as the scope moves.
 class WindowChromeScope : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
@@ -28,6 +29,7 @@ class WindowChromeScope : public QQuickItem {
   Q_PROPERTY(double paddingTop READ paddingTop NOTIFY chromeChanged)
   Q_PROPERTY(double paneLeft READ paneLeft WRITE setPaneLeft NOTIFY chromeChanged)
   Q_PROPERTY(double paneRight READ paneRight WRITE setPaneRight NOTIFY chromeChanged)
+  Q_PROPERTY(bool ownPane READ ownPane WRITE setOwnPane NOTIFY chromeChanged)
 
  public:
   explicit WindowChromeScope(QQuickItem* parent = nullptr);
@@ -39,7 +41,9 @@ class WindowChromeScope : public QQuickItem {
   void setPaneLeft(double left);
   double paneRight() const { return _paneRight; }
   void setPaneRight(double right);
-  bool isSlice() const { return !std::isnan(_paneLeft) && !std::isnan(_paneRight); }
+  bool ownPane() const { return _ownPane; }
+  void setOwnPane(bool own);
+  bool isSlice() const { return _ownPane || (!std::isnan(_paneLeft) && !std::isnan(_paneRight)); }
   const WindowChrome& chrome() const { return _chrome; }
   double paddingTop() const;
 
@@ -70,6 +74,7 @@ class WindowChromeScope : public QQuickItem {
   QMetaObject::Connection _outerConnection;
   double _paneLeft = std::nan("");
   double _paneRight = std::nan("");
+  bool _ownPane = false;
   QMetaObject::Connection _zoneConnection;
   WindowChrome _chrome;
 };

@@ -71,6 +71,12 @@ FocusScope {
     Accessible.name: field.accessibleName
     Accessible.ignored: !field.password
 
+    // How the hint fits the editor's width: on one line at its size, else a little smaller; a
+    // wrapping field's hint then takes up to its lines before it shrinks further.
+    function hintFit(width, maxLines) {
+        return TextFit.fit(field.hint, field.hintFont, width, maxLines, field.hintFont.pixelSize, AppThemeContext.textTheme.labelSmall.font.pixelSize);
+    }
+
     // Pastes the clipboard's text over the selection. The wrapping editor is handed only what
     // still fits: it would lay out all of a long text before anything could cut it.
     function paste() {
@@ -153,8 +159,8 @@ FocusScope {
                 // A long translation of the hint shrinks to the field's width before it is cut.
                 Text {
                     id: singleHint
-                    objectName: "hint"
-                    readonly property var fit: TextFit.fit(field.hint, field.hintFont, single.width, 1, field.hintFont.pixelSize, AppThemeContext.textTheme.labelSmall.font.pixelSize)
+                    objectName: field.multiline ? "" : "hint"
+                    readonly property var fit: field.hintFit(single.width, 1)
                     visible: field.input.text === "" && field.hint !== ""
                     width: single.width
                     anchors.verticalCenter: parent.verticalCenter
@@ -169,14 +175,16 @@ FocusScope {
             Flickable {
                 id: scroller
                 readonly property real lineHeight: lines.font.pixelSize > 0 ? lines.contentHeight / Math.max(1, lines.lineCount) : 20
+                // An empty field is as tall as its hint's lines.
+                readonly property real shownHeight: linesHint.visible ? Math.max(lines.contentHeight, linesHint.height) : lines.contentHeight
                 visible: field.multiline
                 anchors.left: parent.left
                 anchors.right: clear.visible ? clear.left : parent.right
                 anchors.margins: field.plain ? 0 : 12
                 anchors.verticalCenter: parent.verticalCenter
-                height: Math.max(field.minimumLines * scroller.lineHeight, field.maximumLines > 0 ? Math.min(lines.contentHeight, field.maximumLines * scroller.lineHeight) : lines.contentHeight)
+                height: Math.max(field.minimumLines * scroller.lineHeight, field.maximumLines > 0 ? Math.min(scroller.shownHeight, field.maximumLines * scroller.lineHeight) : scroller.shownHeight)
                 contentWidth: width
-                contentHeight: lines.contentHeight
+                contentHeight: scroller.shownHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: contentHeight > height
@@ -223,12 +231,20 @@ FocusScope {
                             scroller.contentY = cursorRectangle.y + cursorRectangle.height - scroller.height;
                     }
 
+                    // The hint wraps within the field's lines, balanced, before it shrinks.
                     Text {
+                        id: linesHint
+                        objectName: field.multiline ? "hint" : ""
+                        readonly property var fit: field.hintFit(lines.width, field.maximumLines > 0 ? field.maximumLines : 4)
                         visible: lines.text === "" && field.hint !== ""
+                        width: Math.min(lines.width, linesHint.fit.width + 1)
                         text: field.hint
                         textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        elide: Text.ElideRight
+                        maximumLineCount: linesHint.fit.lines
                         color: field.hintColor
-                        font: field.hintFont
+                        font: linesHint.fit.font
                     }
                 }
             }

@@ -36,11 +36,18 @@ Item {
         id: hover
     }
 
-    ToolTipLabel {
-        text: skin.tooltip
-        owner: hover.hovered
+    // Made the first time the pointer comes over the button (most visits never do), then kept
+    // so that it fades out.
+    FirstUseLoader {
+        objectName: "toolTip"
+        z: 100
+        wanted: hover.hovered
         anchors.top: parent.bottom
         anchors.topMargin: 4
         anchors.horizontalCenter: parent.horizontalCenter
+        sourceComponent: ToolTipLabel {
+            text: skin.tooltip
+            owner: hover.hovered
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "secret_entry.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -89,7 +90,7 @@ QAccessibleInterface* secretAwareFactory(const QString& className, QObject* obje
 
 void installSecretEntryAccess() {
   static const bool installed = [] {
-    QAccessible::installFactory(&secretAwareFactory);
+    halcy::halcyInstallAccessibleFactory(&secretAwareFactory);
     return true;
   }();
   Q_UNUSED(installed);

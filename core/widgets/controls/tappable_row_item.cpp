@@ -1,9 +1,12 @@
 #include "core/widgets/controls/tappable_row_item.h"
 
+#include "core/widgets/controls/tappable_row_access.h"
+
 #include "halcy/controls/control_focus.h"
 #include "halcy/controls/focus_highlight.h"
 
 #include <QCursor>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -54,7 +57,12 @@ void TappableRowItem::setRingPlace(double inset, double cornerRadius) {
 }
 
 void TappableRowItem::activate() {
-  if (_active) Q_EMIT activated();
+  if (!_active) return;
+  Q_EMIT activated();
+  if (!_scriptAction.isCallable()) return;
+  QJSValue call = _scriptAction;
+  const QJSValue result = call.call();
+  if (result.isError()) qWarning().noquote() << objectName() << "failed:" << result.toString();
 }
 
 void TappableRowItem::setInk(bool hovered, bool pressed) {
@@ -142,6 +150,35 @@ void TappableRowItem::keyPressEvent(QKeyEvent* event) {
   }
   // The Menu key and Shift+F10 reach the context-menu region around the row.
   event->ignore();
+}
+
+namespace {
+
+// Whether some of the row shows: a row scrolled out of its list (under the title strip, past the
+// window's edge) is not read as showing.
+bool inView(const QQuickItem* item) {
+  const QQuickWindow* window = item->window();
+  QRectF view = window ? QRectF(QPointF(0, 0), window->size()) : QRectF();
+  for (const QQuickItem* at = item->parentItem(); at && !view.isEmpty(); at = at->parentItem()) {
+    if (at->clip()) view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+  }
+  return view.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+}
+
+}  // namespace
+
+QAccessible::State TappableRowAccess::state() const {
+  const TappableRowItem* item = row();
+  QAccessible::State state;
+  const QQuickWindow* window = item->window();
+  state.invisible = !window || !window->isVisible() || !item->isVisible() ||
+                    qFuzzyIsNull(item->opacity()) || !inView(item);
+  state.offscreen = state.invisible;
+  state.disabled = !item->isEnabled();
+  // A hidden row (the self row while a search hides it) takes no focus.
+  state.focusable = item->active() && item->isVisible();
+  state.focused = item->hasActiveFocus();
+  return state;
 }
 
 }  // namespace lyrette

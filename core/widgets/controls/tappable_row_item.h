@@ -3,6 +3,7 @@
 #include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QJSValue>
 #include <QRectF>
 
 namespace halcy {
@@ -46,8 +47,11 @@ class TappableRowItem : public halcy::HalcyShownPaintedItem {
   // The ring goes around the row's box shrunk by inset, with the corner radius of what it
   // surrounds (0 square).
   void setRingPlace(double inset, double cornerRadius);
-  // Emits activated when active.
+  // Emits activated when active, then runs the script action, if one is given.
   void activate();
+  // What QML gives a row or button to run (a function; anything else is none).
+  QJSValue scriptAction() const { return _scriptAction; }
+  void setScriptAction(const QJSValue& action) { _scriptAction = action; }
   // Called after active changed, before the row repaints.
   virtual void activeHasChanged() {}
 
@@ -71,6 +75,7 @@ class TappableRowItem : public halcy::HalcyShownPaintedItem {
   double _ringInset = 0;
   double _ringRadius = 0;
   halcy::HalcyFocusRing* _ring = nullptr;
+  QJSValue _scriptAction;
 };
 
 }  // namespace lyrette

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QQuickWindow>
 
 #include <algorithm>
 
@@ -52,40 +51,10 @@ void RoundSlotImage::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange) reload();
 }
 
-void RoundSlotImage::setStatus(int status) {
-  if (_status == status) return;
-  _status = status;
-  Q_EMIT statusChanged();
-}
-
 void RoundSlotImage::reload() {
   if (!isComponentComplete()) return;
-  if (_url.isEmpty()) {
-    _receiver.cancel();
-    _image = {};
-    _loaded = {};
-    setStatus(0);
-    update();
-    return;
-  }
-  const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  const SlotImageKey key = SlotImage{_url, _side}.keyFor(ratio);
-  if (key == _loaded && _status != 3) return;
-  _loaded = key;
-  if (auto cached = ImageLoader::instance().cached(key)) {
-    _image = *cached;
-    setStatus(1);
-    update();
-    return;
-  }
-  _image = {};
-  setStatus(2);
-  update();
-  _receiver.load(key, [this](const QImage& image, const QString&) {
-    _image = image;
-    setStatus(image.isNull() ? 3 : 1);
-    update();
-  });
+  _picture.set(_url, _side);
+  _picture.reload();
 }
 
 void paintRoundPicture(QPainter* painter, const QImage& picture, const QRectF& box, double radius,
@@ -109,7 +78,7 @@ void paintRoundPicture(QPainter* painter, const QImage& picture, const QRectF& b
 }
 
 void RoundSlotImage::paint(QPainter* painter) {
-  paintRoundPicture(painter, _image, boundingRect(), _radius, _contain);
+  paintRoundPicture(painter, _picture.picture(), boundingRect(), _radius, _contain);
 }
 
 }  // namespace lyrette

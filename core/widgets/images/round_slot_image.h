@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image_loader.h"
+#include "slot_picture.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QImage>
@@ -37,7 +37,7 @@ class RoundSlotImage : public QQuickPaintedItem {
   void setRadius(double radius);
   bool contain() const { return _contain; }
   void setContain(bool contain);
-  int status() const { return _status; }
+  int status() const { return _picture.status(); }
 
   void paint(QPainter* painter) override;
 
@@ -53,16 +53,19 @@ class RoundSlotImage : public QQuickPaintedItem {
 
  private:
   void reload();
-  void setStatus(int status);
 
   QString _url;
   double _side = 40;
   double _radius = 20;
   bool _contain = false;
-  int _status = 0;
-  QImage _image;
-  SlotImageKey _loaded;
-  ImageReceiver _receiver{this};
+  int _shownStatus = SlotPicture::Null;
+  SlotPicture _picture{this, [this](bool) {
+                         if (_picture.status() != _shownStatus) {
+                           _shownStatus = _picture.status();
+                           Q_EMIT statusChanged();
+                         }
+                         update();
+                       }};
 };
 
 }  // namespace lyrette

@@ -1,6 +1,7 @@
 #include "core/widgets/media/media_gesture_item.h"
 
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -55,7 +56,7 @@ QAccessibleInterface* mediaGestureAccessFactory(const QString& className, QObjec
 
 void installMediaGestureAccess() {
   static const bool installed = [] {
-    QAccessible::installFactory(&mediaGestureAccessFactory);
+    halcy::halcyInstallAccessibleFactory(&mediaGestureAccessFactory);
     return true;
   }();
   Q_UNUSED(installed);

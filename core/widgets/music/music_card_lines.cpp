@@ -5,6 +5,7 @@
 #include "core/widgets/controls/icon_font.h"
 #include "core/widgets/music/music_card_view.h"
 #include "core/widgets/text/shaped_text.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -68,7 +69,7 @@ QAccessibleInterface* cardTextAccessFactory(const QString& className, QObject* o
 
 void installCardTextAccess() {
   static const bool installed = [] {
-    QAccessible::installFactory(&cardTextAccessFactory);
+    halcy::halcyInstallAccessibleFactory(&cardTextAccessFactory);
     return true;
   }();
   Q_UNUSED(installed);

@@ -69,36 +69,55 @@ Item {
         Accessible.role: Accessible.Pane
         Accessible.name: "Sidebar"
 
-        WindowDragRegion {
+        // The sidebar sees only the caption buttons over it.
+        WindowChromeScope {
+            id: sidebarPane
+            objectName: "sidebarPane"
+            ownPane: true
             anchors.fill: parent
-        }
 
-        Loader {
-            objectName: "sidebar"
-            x: shell.leftPadding
-            y: (shell.chromePresent ? column.WindowChromeScope.lineTop : 0) + 8
-            width: (state.model ? state.model.sidebarLayoutWidth : 0) - shell.leftPadding
-            height: column.height - y - 8
-            sourceComponent: shell.sidebar
+            // Below the caption buttons when some stand over the sidebar, else into the title
+            // strip's line.
+            readonly property bool buttonsOver: sidebarPane.chrome.leading > 0 || sidebarPane.chrome.trailing > 0
+
+            WindowDragRegion {
+                anchors.fill: parent
+            }
+
+            Loader {
+                objectName: "sidebar"
+                x: shell.leftPadding
+                y: (sidebarPane.buttonsOver ? sidebarPane.WindowChromeScope.contentTop : sidebarPane.WindowChromeScope.lineTop) + 8
+                width: (state.model ? state.model.sidebarLayoutWidth : 0) - shell.leftPadding
+                height: column.height - y - 8
+                sourceComponent: shell.sidebar
+            }
         }
     }
 
-    ContentAreaScope {
-        id: area
-        objectName: "contentArea"
+    // The content sees only the caption buttons over it.
+    WindowChromeScope {
+        objectName: "contentPane"
+        ownPane: true
         x: column.width
         width: parent.width - column.width
         height: parent.height
-        areaWidth: state.model ? state.model.contentWidth : shell.width - shell.leftPadding - shell.rightPadding
-        desktop: shell.shown
-        hinge: state.model && state.model.hasContentHinge ? Qt.rect(state.model.contentHingeLeft, 0, state.model.contentHingeRight - state.model.contentHingeLeft, shell.height) : Qt.rect(0, 0, 0, 0)
 
-        Loader {
-            objectName: "content"
-            x: Math.max(0, shell.leftPadding - column.width)
-            width: area.width - x - shell.rightPadding
-            height: area.height
-            sourceComponent: shell.content
+        ContentAreaScope {
+            id: area
+            objectName: "contentArea"
+            anchors.fill: parent
+            areaWidth: state.model ? state.model.contentWidth : shell.width - shell.leftPadding - shell.rightPadding
+            desktop: shell.shown
+            hinge: state.model && state.model.hasContentHinge ? Qt.rect(state.model.contentHingeLeft, 0, state.model.contentHingeRight - state.model.contentHingeLeft, shell.height) : Qt.rect(0, 0, 0, 0)
+
+            Loader {
+                objectName: "content"
+                x: Math.max(0, shell.leftPadding - column.width)
+                width: area.width - x - shell.rightPadding
+                height: area.height
+                sourceComponent: shell.content
+            }
         }
     }
 

@@ -2,9 +2,11 @@ import QtQuick
 import Lyrette.Core
 
 // A sheet's header: the title on one line, an optional muted subtitle, and with `back` a back
-// button that closes this sheet.
+// button that closes this sheet. A title too long for its line (a long translation beside the
+// back button) shrinks a little before it is cut.
 Row {
     id: header
+    objectName: "sheetHeader"
 
     property string title
     property string subtitle
@@ -13,7 +15,12 @@ Row {
     spacing: 8
     width: parent ? parent.width : implicitWidth
 
+    // The title's width beside the back button.
+    readonly property real room: Math.max(0, header.width - (header.back ? back.width + header.spacing : 0))
+    readonly property var fit: TextFit.fit(header.title, AppThemeContext.textTheme.titleMedium.font, header.room, 1, AppThemeContext.textTheme.titleSmall.font.pixelSize, AppThemeContext.textTheme.titleSmall.font.pixelSize)
+
     TappableArea {
+        id: back
         objectName: "sheetBack"
         visible: header.back
         radius: 9999
@@ -35,18 +42,19 @@ Row {
     }
 
     Column {
-        width: header.width - (header.back ? 48 + 8 : 0)
+        width: header.room
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
         Text {
+            objectName: "sheetTitle"
             width: parent.width
             text: header.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             color: AppThemeContext.textTheme.titleMedium.color
-            font: AppThemeContext.textTheme.titleMedium.font
+            font: header.fit.font
             Accessible.role: Accessible.Heading
             Accessible.name: header.title
         }

@@ -231,6 +231,9 @@ class BaseViewsTest : public QObject {
     QVERIFY(skin->property("active").toBool());
     QVERIFY(!off->property("active").toBool());
     QVERIFY(scene.find("glassButton")->inherits("halcy::HalcyGlassButton"));
+    // No tooltip is made before the pointer comes over the button.
+    QQuickItem* tip = findItem(skin, "toolTip");
+    QVERIFY(tip && !tip->property("item").value<QQuickItem*>());
 
     QObject* counter = scene.find("frame");
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(skin, {24, 24}));
@@ -238,6 +241,15 @@ class BaseViewsTest : public QObject {
     QTest::mouseClick(&scene.window(), Qt::LeftButton, {}, scenePoint(off, {24, 24}));
     QTest::qWait(50);
     QCOMPARE(counter->property("taps").toInt(), 1);
+
+    // Once the pointer is over the button the tooltip shows under it, and goes when it leaves.
+    QTest::mouseMove(&scene.window(), scenePoint(skin, {20, 20}));
+    QTRY_VERIFY(tip->property("item").value<QQuickItem*>());
+    auto* label = tip->property("item").value<QQuickItem*>();
+    QTRY_COMPARE(label->opacity(), 1.0);
+    QVERIFY(label->mapToScene({0, 0}).y() >= skin->mapToScene({0, skin->height()}).y());
+    QTest::mouseMove(&scene.window(), {5, 5});
+    QTRY_COMPARE(label->opacity(), 0.0);
   }
 
   void departingRowCollapsesAndComesBackAroundItsChildren() {

@@ -17,6 +17,7 @@
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
@@ -639,6 +640,43 @@ class ShellViewsTest : public QObject {
     field->setProperty("text", QStringLiteral("x"));
     QCOMPARE(input->property("text").toString(), QStringLiteral("x"));
     QTRY_COMPARE(field->height(), empty);
+  }
+
+  void aWrappingFieldsHintWrapsAndTheEmptyFieldHoldsItsLines() {
+    Scene scene(R"(
+      AppTextField { objectName: "field"; width: 160; inlineStyle: true; maximumLines: 4
+          hint: "A few words about the track, if you like" }
+      AppTextField { objectName: "short"; y: 200; width: 160; inlineStyle: true; maximumLines: 4
+          hint: "A note" }
+    )");
+    QQuickItem* field = scene.find("field");
+    QQuickItem* hint = findItem(field, "hint");
+    QVERIFY(hint && hint->isVisible());
+    const int lines = hint->property("lineCount").toInt();
+    QVERIFY2(lines >= 2, qPrintable(QString::number(lines)));
+    QVERIFY(!hint->property("truncated").toBool());
+    QVERIFY(hint->property("contentWidth").toDouble() <= 160.5);
+    // Balanced: the last line is not a lone word.
+    QTextLayout layout(hint->property("text").toString(), hint->property("font").value<QFont>());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine last;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(hint->width());
+      last = line;
+    }
+    layout.endLayout();
+    QVERIFY(hint->property("text").toString().mid(last.textStart()).trimmed().contains(' '));
+    // The empty field is as tall as the hint's lines; a one-line hint keeps it one line high.
+    QQuickItem* editor = hint->parentItem()->parentItem()->parentItem();
+    QVERIFY(editor->inherits("QQuickFlickable"));
+    QVERIFY(editor->height() >= hint->height() - 0.5);
+    QVERIFY(field->height() > scene.find("short")->height() + 10);
+    // Typing hides the hint and the field takes the text's height.
+    field->setProperty("text", QStringLiteral("ok"));
+    QTRY_COMPARE(field->height(), scene.find("short")->height());
   }
 
   void inlineFieldTakesItsStylesAndTwelvePixelsAboveAndBelow() {

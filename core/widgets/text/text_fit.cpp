@@ -77,7 +77,8 @@ TextFitting TextFit::fitting(const QString& text, const QFont& font, double widt
     for (int pixels = from; pixels >= to; --pixels) {
       const QFont candidate = sized(font, pixels);
       const Wrap wrap = wrapAt(text, candidate, 1e6);
-      if (wrap.widest <= width + 0.5) return TextFitting{candidate, 1, std::ceil(wrap.widest)};
+      // Strictly: a line a fraction wider than the room is cut by the view.
+      if (wrap.widest <= width) return TextFitting{candidate, 1, std::ceil(wrap.widest)};
     }
     return std::nullopt;
   };
@@ -92,6 +93,10 @@ TextFitting TextFit::fitting(const QString& text, const QFont& font, double widt
   };
   const int shrunk = std::min(full, int(std::ceil(shrinkTo)));
   const int smallest = std::min(shrunk, int(std::ceil(minimumPixelSize)));
+  // No room holds a word (a view asks before its layout has sized it): trying every size down
+  // to the smallest would only load each size's font to find so.
+  if (width <= 0 && !text.trimmed().isEmpty())
+    return TextFitting{sized(font, smallest), maxLines, width, true};
   if (auto fit = oneLine(full, shrunk)) return *fit;
   if (maxLines > 1) {
     if (auto fit = wrapped(full, smallest)) return *fit;

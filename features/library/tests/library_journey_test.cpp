@@ -112,7 +112,7 @@ class LibraryJourneyTest : public QObject {
             return tile != nullptr;
           }(),
           10000);
-      QVERIFY(QMetaObject::invokeMethod(tile, "activate"));
+      QVERIFY(QMetaObject::invokeMethod(tile, "accessiblePressAction"));
       QTRY_COMPARE(launched.size(), 1);
       QTRY_VERIFY_WITH_TIMEOUT(
           [&] {

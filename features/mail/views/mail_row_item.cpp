@@ -3,12 +3,14 @@
 #include "core/app/l10n/controllers/locale_scope.h"
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/controls/icon_font.h"
+#include "core/widgets/controls/tappable_row_access.h"
 #include "core/widgets/glyphs/glyph_drawing.h"
 #include "core/widgets/glyphs/reaction_glyph.h"
 #include "core/widgets/hero/hero_tag.h"
 #include "core/widgets/scroll/scroll_metrics.h"
 #include "features/mail/screen/conversation_hero.h"
 #include "halcy/painting/shown_painted_item.h"
+#include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -113,50 +115,34 @@ void drawPill(QPainter& painter, const QRectF& box, const QColor& fill) {
 
 // A row as assistive technology reads it: a button named by the title, the news as its
 // description, selectable and, while active, focusable.
-class MailRowAccess final : public QAccessibleQuickItem {
+class MailRowAccess final : public TappableRowAccess {
  public:
-  explicit MailRowAccess(MailRowItem* row) : QAccessibleQuickItem(row) {}
+  explicit MailRowAccess(MailRowItem* row) : TappableRowAccess(row) {}
 
   QAccessible::Role role() const override { return QAccessible::Button; }
 
   QString text(QAccessible::Text kind) const override {
     switch (kind) {
       case QAccessible::Name:
-        return row()->title();
+        return mailRow()->title();
       case QAccessible::Description:
-        return row()->accessibleValue();
+        return mailRow()->accessibleValue();
       default:
         return QAccessibleQuickItem::text(kind);
     }
   }
 
   QAccessible::State state() const override {
-    const MailRowItem* item = row();
-    QAccessible::State state;
-    const QQuickWindow* window = item->window();
-    state.invisible = !window || !window->isVisible() || !item->isVisible() ||
-                      qFuzzyIsNull(item->opacity()) || item->pooled() || !inView(item);
+    QAccessible::State state = TappableRowAccess::state();
+    state.invisible = state.invisible || mailRow()->pooled();
     state.offscreen = state.invisible;
-    state.disabled = !item->isEnabled();
-    state.focusable = item->active() && item->isVisible();
-    state.focused = item->hasActiveFocus();
     state.selectable = true;
-    state.selected = item->selected();
+    state.selected = mailRow()->selected();
     return state;
   }
 
  private:
-  const MailRowItem* row() const { return static_cast<const MailRowItem*>(item()); }
-  // Whether some of the row shows: a row scrolled out of its list (under the title strip,
-  // past the window's edge) is not read as showing.
-  static bool inView(const QQuickItem* item) {
-    const QQuickWindow* window = item->window();
-    QRectF view = window ? QRectF(QPointF(0, 0), window->size()) : QRectF();
-    for (const QQuickItem* at = item->parentItem(); at && !view.isEmpty(); at = at->parentItem()) {
-      if (at->clip()) view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-    }
-    return view.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
-  }
+  const MailRowItem* mailRow() const { return static_cast<const MailRowItem*>(item()); }
 };
 
 // The pin mark as assistive technology reads it: the pinned label, in the language above it.
@@ -172,25 +158,9 @@ class PinLabelAccess final : public QAccessibleQuickItem {
   }
 };
 
-// Asked for each class up the object's chain: answering at the row's own class comes before Qt
-// Quick's answer at QQuickItem.
-QAccessibleInterface* mailRowAccessFactory(const QString& className, QObject* object) {
-  if (!object) return nullptr;
-  if (className == QLatin1String(MailRowItem::staticMetaObject.className())) {
-    auto* row = static_cast<MailRowItem*>(object);
-    return QQuickItemPrivate::get(row)->isAccessible ? new MailRowAccess(row) : nullptr;
-  }
-  if (className == QLatin1String(MailRowPinLabel::staticMetaObject.className()))
-    return new PinLabelAccess(static_cast<MailRowPinLabel*>(object));
-  return nullptr;
-}
-
 void installMailRowAccess() {
-  static const bool installed = [] {
-    QAccessible::installFactory(&mailRowAccessFactory);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  installRowAccess<MailRowItem, MailRowAccess>();
+  installRowAccess<MailRowPinLabel, PinLabelAccess>();
 }
 
 }  // namespace

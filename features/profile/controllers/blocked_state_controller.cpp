@@ -2,7 +2,6 @@
 
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/controllers/locale_scope.h"
-#include "core/data/models/person_name.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
@@ -36,11 +35,12 @@ QVariantList BlockedState::rows() const {
   QVariantList rows;
   if (!blocked) return rows;
   for (const BlockedUser& person : *blocked) {
+    const QString title = BlockedRowsModel::titleOf(person);
     rows.append(QVariantMap{
         {"id", person.id},
-        {"title", PersonName::shown(person.name, person.username)},
-        {"subtitle", person.name.isEmpty() ? QString() : QStringLiteral("@") + person.username},
-        {"name", PersonName::shown(person.name, person.username)},
+        {"title", title},
+        {"subtitle", BlockedRowsModel::subtitleOf(person)},
+        {"name", title},
         {"avatarUrl", person.avatarUrl.value_or(QString())},
         {"unblocking", unblocking.contains(person.id)},
     });
@@ -119,8 +119,10 @@ QCoro::Task<> BlockedStateController::unblock(QString userId) {
 BlockedScope::BlockedScope(QQuickItem* parent)
     : FeatureScope(parent), _rows(new BlockedRowsModel(this)) {
   setFlag(ItemIsFocusScope);
-  QObject::connect(this, &FeatureScope::stateChanged, this,
-                   [this] { _rows->show(state().rows()); });
+  QObject::connect(this, &FeatureScope::stateChanged, this, [this] {
+    const BlockedState now = state();
+    _rows->show(now.blocked.value_or(QList<BlockedUser>{}), now.unblocking);
+  });
 }
 
 BlockedScope::~BlockedScope() {
@@ -185,6 +187,7 @@ void BlockedScope::unblockFrom(QQuickItem* page, const QString& userId) {
 
 void BlockedScope::showSample(const QVariantList& people) {
   QList<BlockedUser> list;
+  const QDateTime now = QDateTime::currentDateTime();
   for (const QVariant& each : people) {
     const QVariantMap person = each.toMap();
     const QString avatar = person.value(QStringLiteral("avatarUrl")).toString();
@@ -192,7 +195,7 @@ void BlockedScope::showSample(const QVariantList& people) {
                         .username = person.value(QStringLiteral("username")).toString(),
                         .name = person.value(QStringLiteral("name")).toString(),
                         .avatarUrl = avatar.isEmpty() ? std::nullopt : std::optional(avatar),
-                        .blockedAt = QDateTime::currentDateTime()};
+                        .blockedAt = now};
   }
   _sample = BlockedState{.stateType = StateType::success, .blocked = std::move(list)};
   Q_EMIT stateChanged();

@@ -1,35 +1,55 @@
 #include "features/profile/screen/blocked_rows_model.h"
 
+#include "core/data/models/person_name.h"
+
 namespace lyrette {
 
 namespace {
 
-const QList<QByteArray>& roles() {
-  static const QList<QByteArray> names{"id",   "title",     "subtitle",
-                                       "name", "avatarUrl", "unblocking"};
-  return names;
-}
+enum Role { Id = Qt::UserRole + 1, Title, Subtitle, Name, AvatarUrl, Unblocking };
 
 }  // namespace
 
-void BlockedRowsModel::show(const QVariantList& rows) {
-  QList<QVariantMap> maps;
-  maps.reserve(rows.size());
-  for (const QVariant& row : rows) maps << row.toMap();
-  replaceRows(_rows, maps,
-              [](const QVariantMap& row) { return row.value(QStringLiteral("id")).toString(); });
+void BlockedRowsModel::show(const QList<BlockedUser>& people, const QSet<QString>& unblocking) {
+  QList<Row> rows;
+  rows.reserve(people.size());
+  for (const BlockedUser& person : people) rows.append({person, unblocking.contains(person.id)});
+  replaceRows(_rows, std::move(rows), [](const Row& row) { return row.person.id; });
+}
+
+QString BlockedRowsModel::titleOf(const BlockedUser& person) {
+  return PersonName::shown(person.name, person.username);
+}
+
+QString BlockedRowsModel::subtitleOf(const BlockedUser& person) {
+  return person.name.isEmpty() ? QString() : QStringLiteral("@") + person.username;
 }
 
 QVariant BlockedRowsModel::data(const QModelIndex& index, int role) const {
-  const int at = role - Qt::UserRole - 1;
-  if (!index.isValid() || index.row() >= count() || at < 0 || at >= roles().size()) return {};
-  return _rows.value(keys().at(index.row())).value(QString::fromLatin1(roles().at(at)));
+  if (!index.isValid() || index.row() >= count()) return {};
+  const auto row = _rows.constFind(keys().at(index.row()));
+  if (row == _rows.cend()) return {};
+  const BlockedUser& person = row->person;
+  switch (role) {
+    case Id:
+      return person.id;
+    case Title:
+    case Name:
+      return titleOf(person);
+    case Subtitle:
+      return subtitleOf(person);
+    case AvatarUrl:
+      return person.avatarUrl.value_or(QString());
+    case Unblocking:
+      return row->unblocking;
+    default:
+      return {};
+  }
 }
 
 QHash<int, QByteArray> BlockedRowsModel::roleNames() const {
-  QHash<int, QByteArray> names;
-  for (int i = 0; i < roles().size(); ++i) names.insert(Qt::UserRole + 1 + i, roles().at(i));
-  return names;
+  return {{Id, "id"},     {Title, "title"},         {Subtitle, "subtitle"},
+          {Name, "name"}, {AvatarUrl, "avatarUrl"}, {Unblocking, "unblocking"}};
 }
 
 }  // namespace lyrette

@@ -4,7 +4,7 @@
 // bar back, and Automatic chooses liquid here.
 // On liquid glass, the bar's lens lifted by a held press shows the tab under it magnified, and
 // its resting platter is gone; a library card's menu opens on liquid glass over the page, and on
-// flat glass again once Flat is chosen.
+// flat glass again once Flat is chosen; in the light theme it casts its shadow over the page.
 
 #include "core/app/theme/app_theme.h"
 #include "core/app/theme/app_theme_context.h"
@@ -376,6 +376,7 @@ class ProfileGlassPixelsTest : public QObject {
     QVERIFY(app.mounted);
     app.resize(480);
     QVERIFY(app.openAppearance());
+    app.click("themeMode-1");
     app.click("glass-1");
     QTRY_VERIFY_WITH_TIMEOUT(app.liquidHosts() > 0, kWaitMs);
     // The library, where every card has its "More".
@@ -390,13 +391,14 @@ class ProfileGlassPixelsTest : public QObject {
       }
       return nullptr;
     };
-    // The menu at rest, as the window shows it, with the glass it is drawn with.
+    // The menu at rest, as the window shows it, with the glass it is drawn with, and the page
+    // at rest before it opened.
+    QImage page;
     const auto openedMenu = [&](QImage& picture) -> halcy::HalcyMenuLayerView* {
       QQuickItem* more = nullptr;
       [&] { QTRY_VERIFY_WITH_TIMEOUT((more = findMore()), kWaitMs); }();
       if (!more) return nullptr;
       // The page at rest, so that the press lands on the button.
-      QImage page;
       app.settledPicture(page);
       const QPointF centre = more->mapToScene(QPointF(more->width() / 2, more->height() / 2));
       QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centre.toPoint());
@@ -419,6 +421,17 @@ class ProfileGlassPixelsTest : public QObject {
     }
     const QRect body = menu->mapRectToScene(menu->frame()->blob.rect).toRect();
     QVERIFY(!body.isEmpty());
+    // Over the light page the resting menu casts its glass shadow just below its body, though
+    // the app's menu look asks for a transparent one: the page is darker there than before the
+    // menu opened.
+    double shade = 0;
+    int shaded = 0;
+    for (int x = body.left() + 24; x < body.right() - 24; ++x, ++shaded) {
+      const QPoint below(x, body.bottom() + 3);
+      shade += lightness(page.pixelColor(below)) - lightness(liquidPicture.pixelColor(below));
+    }
+    shade /= std::max(1, shaded);
+    QVERIFY2(shade > 5, qPrintable(QString::number(shade)));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(!openMenuLayer(app), kWaitMs);
 

@@ -231,11 +231,16 @@ class ProfileJourneyTest : public QObject {
     QTRY_COMPARE(profileScope->state().profile->primaryPlatformId, std::optional<QString>(target));
     // The tiles are a single choice: a screen reader hears which one is chosen.
     const QString other = target == "DEEZER" ? "SPOTIFY" : "DEEZER";
-    QTRY_VERIFY(
-        lyrette::testing::accessibleOf(app.find("platformTile_" + target), "checked").toBool());
-    QCOMPARE(lyrette::testing::accessibleOf(app.find("platformTile_" + target), "role").toInt(),
-             int(QAccessible::RadioButton));
-    QVERIFY(!lyrette::testing::accessibleOf(app.find("platformTile_" + other), "checked").toBool());
+    const auto face = [&](const QString& id) {
+      return QAccessible::queryAccessibleInterface(app.find("platformTile_" + id));
+    };
+    QTRY_VERIFY(face(target) && face(target)->state().checked);
+    QCOMPARE(face(target)->role(), QAccessible::RadioButton);
+    QCOMPARE(face(target)->text(QAccessible::Name),
+             app.find("platformTile_" + target)->property("title").toString());
+    QVERIFY(!face(target)->text(QAccessible::Name).isEmpty());
+    QVERIFY(face(target)->state().checkable);
+    QVERIFY(face(other) && !face(other)->state().checked);
     // Without an override on this device, music is shown through the new platform everywhere.
     QQuickItem* picker = app.find("platformPickerContent");
     QVERIFY(!TrackLensScope::overrideOf(picker));
@@ -366,12 +371,46 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(!MailScope::stateOf(shell).friendById(blocked.id));
     QTRY_VERIFY(!rowNamed(app.host.root(), shown));
 
-    // The Blocked page lists them; unblocked there, they are back in mail.
+    // The Blocked page lists them; unblocked there, they are back in mail. The door opens from
+    // its accessible face, as a screen reader presses it.
     app.showProfile();
-    app.click("door-profileBlocked");
+    QTRY_VERIFY(app.find("door-profileBlocked") && app.find("door-profileBlocked")->isVisible());
+    QAccessibleInterface* door =
+        QAccessible::queryAccessibleInterface(app.find("door-profileBlocked"));
+    QVERIFY(door && door->actionInterface());
+    QCOMPARE(door->role(), QAccessible::Button);
+    QCOMPARE(door->text(QAccessible::Name), QString("Blocked people"));
+    QVERIFY(door->state().focusable && !door->state().disabled);
+    door->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(app.find("blocked-" + blocked.id));
-    // From the keyboard: Tab reaches the person's Unblock button, Space presses it.
     const QString unblock = "unblock-" + blocked.id;
+    // The page's painted title reads as its heading.
+    QAccessibleInterface* heading =
+        QAccessible::queryAccessibleInterface(app.find("settingsPageHeading"));
+    QVERIFY(heading);
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), QString("Blocked people"));
+    QVERIFY(!heading->state().invisible && !heading->state().focusable);
+    // The person's row names them, with the user name read after it when both show; its
+    // Unblock button, a node of the row's, names whom it unblocks and offers the press.
+    QTRY_VERIFY(app.find(unblock));
+    QAccessibleInterface* person =
+        QAccessible::queryAccessibleInterface(app.find("blocked-" + blocked.id));
+    QVERIFY(person);
+    QCOMPARE(person->role(), QAccessible::ListItem);
+    QCOMPARE(person->text(QAccessible::Name), shown);
+    QCOMPARE(person->text(QAccessible::Description),
+             blocked.name.isEmpty() ? QString() : "@" + blocked.username);
+    QVERIFY(!person->state().focusable && !person->state().invisible);
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(app.find(unblock));
+    QVERIFY(button && button->actionInterface());
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), "Unblock, " + shown);
+    QVERIFY(button->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+    QVERIFY(button->state().focusable && !button->state().disabled);
+    QCOMPARE(button->parent(), person);
+    // From the keyboard: Tab reaches the person's Unblock button, Space presses it.
     for (int tab = 0; tab < 12 && !(app.window().activeFocusItem() &&
                                     app.window().activeFocusItem()->objectName() == unblock);
          ++tab)

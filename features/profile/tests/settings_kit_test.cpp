@@ -1,5 +1,5 @@
 #include "features/profile/screen/settings_kit.h"
-#include "features/profile/views/settings_row_item.h"
+#include "core/widgets/controls/tile_row_item.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +162,8 @@ TEST(ConfirmTileTest, RowAsksUnlessBusyAndConfirmingCloses) {
 }
 
 // A row measured at a width, as its group lays it out.
-std::unique_ptr<SettingsRowItem> rowOf(double width, const QString& title, const QString& value) {
-  auto row = std::make_unique<SettingsRowItem>();
+std::unique_ptr<TileRowItem> rowOf(double width, const QString& title, const QString& value) {
+  auto row = std::make_unique<TileRowItem>();
   // Built as QML builds it: properties first, then completed.
   auto* status = static_cast<QQmlParserStatus*>(row.get());
   status->classBegin();
@@ -177,7 +177,7 @@ std::unique_ptr<SettingsRowItem> rowOf(double width, const QString& title, const
   return row;
 }
 
-TEST(SettingsRowItemTest, AValueSitsAtTheTitlesEndOrMovesUnderItAndElidesToItsRoom) {
+TEST(TileRowItemTest, AValueSitsAtTheTitlesEndOrMovesUnderItAndElidesToItsRoom) {
   const double plain = rowOf(400, QStringLiteral("Music service"), QString())->implicitHeight();
   struct Case {
     double width;
@@ -205,9 +205,9 @@ TEST(SettingsRowItemTest, AValueSitsAtTheTitlesEndOrMovesUnderItAndElidesToItsRo
             plain);
 }
 
-TEST(SettingsRowItemTest, ReturnEnterAndSpaceActivateOnlyAnActiveRow) {
+TEST(TileRowItemTest, ReturnEnterAndSpaceActivateOnlyAnActiveRow) {
   auto row = rowOf(400, QStringLiteral("Version"), QString());
-  QSignalSpy activated(row.get(), &SettingsRowItem::activated);
+  QSignalSpy activated(row.get(), &TileRowItem::activated);
   const auto press = [&](int key) {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(row.get(), &event);
@@ -223,7 +223,7 @@ TEST(SettingsRowItemTest, ReturnEnterAndSpaceActivateOnlyAnActiveRow) {
   EXPECT_EQ(activated.count(), 3);
 }
 
-TEST(SettingsRowItemTest, AGivenViewIsMadeAsAChildInTheLeadingPlaceAndGoesWhenTakenAway) {
+TEST(TileRowItemTest, AGivenViewIsMadeAsAChildInTheLeadingPlaceAndGoesWhenTakenAway) {
   QQmlEngine engine;
   QQmlComponent view(&engine);
   view.setData(

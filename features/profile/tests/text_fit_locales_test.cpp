@@ -1,19 +1,28 @@
-// Page titles, search hints and the sign-in terms line in every language at the widths the app
-// supports. The real app tells how much room each text has at 480, 600 and 1024 px; the real
-// views then lay out every translation in that room and must show it whole: not elided, no word
-// running past the edge, and a wrapped line never ending on a lone word.
+// Page and sheet titles, search hints, field placeholders and the sign-in terms line in every
+// language at the widths the app supports. The real app tells how much room each text has at
+// 480, 600 and 1024 px; the real views then lay out every translation in that room and must show
+// it whole: not elided, no word running past the edge, and a wrapped line never ending on a lone
+// word.
 #include "core/app/asset_licenses.h"
 #include "core/app/l10n/app_localizations.h"
 #include "core/app/l10n/app_localizations_object.h"
 #include "core/app/l10n/controllers/app_locale.h"
 #include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/theme/app_density.h"
+#include "core/app/theme/theme_state_controller.h"
+#include "core/data/sources/remote/mock/mock_catalog.h"
+#include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/tests/view_scene.h"
 #include "core/widgets/text/text_fit.h"
+#include "features/composer/screen/token_composer_model.h"
+#include "features/invites/screen/invites_sheet.h"
+#include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/tests/signed_in_app.h"
 #include "features/shell/navigation/routes.h"
 #include "features/shell/navigation/space_navigator.h"
 #include "tests/support/mock_app.h"
+#include "tests/support/sheet_items.h"
 #include "tests/support/testing.h"
 
 #include <QFontMetricsF>
@@ -21,6 +30,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
@@ -40,11 +50,36 @@ const char* const kTitleKeys[] = {
     "profileBlocked",         "profileLicenses",       "profileLastfm",
     "profileSectionAbout",    "profileEditCropTitle"};
 
+// The titles of the sheets, by their keys: with or without the back button. A title naming a
+// person ("Report {name}") is cut like the name it holds.
+const char* const kSheetTitleKeys[] = {"mailSectionInvites",
+                                       "inviteFlowInvite",
+                                       "inviteFlowInvited",
+                                       "inviteFlowInvites",
+                                       "inviteRowTitle",
+                                       "inviteWelcomeHeader",
+                                       "shortcutsTitle",
+                                       "profilePlatformAskTitle",
+                                       "cardOpenInSection",
+                                       "shareTargetSignInTitle",
+                                       "moderationReportLetterTitle",
+                                       "moderationReportSentTitle"};
+
 // The room the real app gives each text at one window width.
 struct Room {
   int window = 0;
   double title = 0;      // a page title without the back button
   double backTitle = 0;  // a page title after the back button
+};
+
+// The room of the sheets' and composers' texts at one window width.
+struct SheetRoom {
+  int window = 0;
+  AppDensity density = AppDensity::comfortable;
+  double header = 0;       // a sheet's header (the sheet's content width)
+  double label = 0;        // the invite label field
+  double layerField = 0;   // the composer layer's field in the letter stage
+  double dockedField = 0;  // a conversation's field in the letter stage
 };
 
 QString textOf(const AppLocalizations& catalog, const char* key) {
@@ -74,22 +109,36 @@ qsizetype wordsIn(const QString& text) {
   return words;
 }
 
-// Why a laid-out text item does not show its text whole, or empty when it does.
-QString fault(QQuickItem* text) {
+// Why a laid-out text item does not show its text whole, or empty when it does. A painted title
+// gives the width it lays its text in.
+QString fault(QQuickItem* text, double laidIn = -1) {
   const QString shown = text->property("text").toString();
   // A text item may be wider than the room it stands in (a hint inside a clipping input).
-  const double width = std::min(text->width(), text->parentItem()->width() - text->x());
-  if (text->property("truncated").toBool()) return QStringLiteral("elided");
+  const double width =
+      laidIn >= 0 ? laidIn : std::min(text->width(), text->parentItem()->width() - text->x());
+  if (text->property("truncated").toBool())
+    return QStringLiteral("elided %1 in %2 at %3")
+        .arg(text->property("implicitWidth").toDouble())
+        .arg(text->width())
+        .arg(text->property("font").value<QFont>().pixelSize());
   if (text->property("contentWidth").toDouble() > width + 0.5)
     return QStringLiteral("%1 px wide in %2")
         .arg(text->property("contentWidth").toDouble())
         .arg(width);
   const int lineCount = text->property("lineCount").toInt();
   if (lineCount > 1) {
-    const QStringList lines = linesOf(shown, text->property("font").value<QFont>(), text->width());
+    const QStringList lines =
+        linesOf(shown, text->property("font").value<QFont>(), laidIn >= 0 ? laidIn : text->width());
     if (lines.size() != lineCount) return QStringLiteral("lines differ: %1").arg(lines.join('|'));
     if (wordsIn(shown) >= 4 && wordsIn(lines.last()) < 2)
       return QStringLiteral("a lone word: %1").arg(lines.join(" | "));
+  }
+  // A wrapping field must be as tall as its hint's lines.
+  QQuickItem* content = text->parentItem()->parentItem();
+  if (QQuickItem* editor = content ? content->parentItem() : nullptr;
+      editor && editor->inherits("QQuickFlickable")) {
+    if (text->y() + text->height() > editor->height() + 0.5)
+      return QStringLiteral("%1 px high in %2").arg(text->height()).arg(editor->height());
   }
   return {};
 }
@@ -129,14 +178,183 @@ class TextFitLocalesTest : public QObject {
     (void)QTest::qWaitFor(
         [&] {
           heading = app.find("settingsPageHeading");
-          QQuickItem* text = heading ? findItem(heading, "settingsPageTitle") : nullptr;
-          return text && text->property("text").toString() == title && text->isVisible();
+          return heading && heading->property("text").toString() == title && heading->isVisible();
         },
         10000);
     // Let the page settle into its pane.
     QTest::qWait(400);
     heading = app.find("settingsPageHeading");
     return heading ? heading->property("room").toDouble() : -1;
+  }
+
+  // Takes a catalogue track in a composer, which then shows its letter stage.
+  static bool toLetterStage(lyrette::testing::SignedInApp& app, QQuickItem* composer) {
+    auto* editor =
+        composer ? qvariant_cast<TokenComposerModel*>(composer->property("editor")) : nullptr;
+    if (!editor) return false;
+    if (editor->letterStage()) return true;
+    QQuickItem* input = findItem(composer, "input");
+    if (!input) return false;
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, lyrette::testing::centreOf(input));
+    if (!QTest::qWaitFor([&] { return input->hasActiveFocus(); })) return false;
+    const QString title = MockCatalog::trackNames().at(1);
+    for (const QChar c : title) QTest::keyClick(&app.window(), c.toLatin1());
+    QQuickItem* row = lyrette::testing::whenStill(
+        [&] { return lyrette::testing::hintTitled(app.host.root(), title); });
+    if (!row) return false;
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, lyrette::testing::centreOf(row));
+    return QTest::qWaitFor([&] { return editor->letterStage(); }, 15000);
+  }
+
+  // The width of a composer's field in the letter stage once the window has the width, else -1.
+  static double fieldRoom(lyrette::testing::SignedInApp& app,
+                          const std::function<QQuickItem*()>& composer, int width) {
+    app.resize(width);
+    if (!QTest::qWaitFor([&] { return toLetterStage(app, composer()); }, 20000)) return -1;
+    // Let the field settle into its card.
+    QTest::qWait(400);
+    QQuickItem* field = findItem(composer(), "composerField");
+    return field && field->isVisible() ? field->width() : -1;
+  }
+
+  // What the real app gives the sheets' and composers' texts at each width, in both densities.
+  static std::vector<SheetRoom> sheetRooms() {
+    std::vector<SheetRoom> rooms;
+    lyrette::testing::SignedInApp app;
+    if (!app.signedInScope()) return rooms;
+    app.window().requestActivate();
+    if (!QTest::qWaitForWindowActive(&app.window())) return rooms;
+    QQuickItem* shell = nullptr;
+    if (!QTest::qWaitFor([&] { return (shell = app.find("shellBackRule")); })) return rooms;
+    SheetStack* sheets = SheetStack::of(shell);
+    for (const AppDensity density : {AppDensity::comfortable, AppDensity::compact}) {
+      run(app.dependencies().themeController.get()->setDensity(density));
+      std::vector<SheetRoom> measured;
+      for (const int width : kWidths) {
+        app.resize(width);
+        SheetRoom room;
+        room.window = width;
+        room.density = density;
+        openInvitesSheet(shell, InviteDoor::create);
+        QQuickItem* card = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (card = lyrette::testing::onTopSheet(shell, "inviteCreateCard")); });
+        QTest::qWait(400);
+        if (QQuickItem* header = card ? findItem(card, "sheetHeader") : nullptr)
+          room.header = header->width();
+        if (QQuickItem* label = card ? findItem(card, "inviteLabel") : nullptr)
+          room.label = label->width();
+        sheets->completeSheetFlow();
+        (void)QTest::qWaitFor([&] { return sheets->depth() == 0; });
+        measured.push_back(room);
+      }
+
+      // The composer layer, as Ctrl+N opens it over the library.
+      QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+      QTest::keyClick(&app.window(), Qt::Key_N, Qt::ControlModifier);
+      const auto layer = [&] { return lyrette::testing::onTopSheet(shell, "tokenComposer"); };
+      for (SheetRoom& room : measured) room.layerField = fieldRoom(app, layer, room.window);
+      sheets->completeSheetFlow();
+      (void)QTest::qWaitFor([&] { return sheets->depth() == 0; });
+
+      // A conversation's docked field, beside the mail list on wide windows.
+      app.resize(1024);
+      QTest::keyClick(&app.window(), Qt::Key_2, Qt::ControlModifier);
+      QQuickItem* row = nullptr;
+      if (QTest::qWaitFor(
+              [&] { return (row = lyrette::testing::rowNamed(app.host.root(), "Maya")); }, 15000)) {
+        QTest::mouseClick(&app.window(), Qt::LeftButton, {}, lyrette::testing::centreOf(row));
+        const auto docked = [&] { return findItem(app.find("composerDock"), "tokenComposer"); };
+        for (auto room = measured.rbegin(); room != measured.rend(); ++room)
+          room->dockedField = fieldRoom(app, docked, room->window);
+      }
+      for (const SheetRoom& room : measured) {
+        qInfo("%d px, %s: sheet %.0f, invite label %.0f, composer layer %.0f, docked %.0f",
+              room.window, density == AppDensity::compact ? "compact" : "comfortable", room.header,
+              room.label, room.layerField, room.dockedField);
+      }
+      rooms.insert(rooms.end(), measured.begin(), measured.end());
+    }
+    return rooms;
+  }
+
+  // The views laid out in the app's density, in the rooms measured in it.
+  static void checkSheetTexts(const std::vector<SheetRoom>& rooms, AppDensity density) {
+    lyrette::testing::ViewScene scene(
+        "Column { width: 1100\n"
+        "  SheetCardHeader { objectName: \"header\"; width: 400 }\n"
+        "  AppTextField { objectName: \"label\"; width: 400; maximumLength: 40 }\n"
+        "  AppTextField { objectName: \"note\"; width: 400; inlineStyle: true }\n"
+        "  ReactionPanel { objectName: \"panel\"; width: 400; reaction: \"good\" } }",
+        {1100, 700}, 2, int(density));
+    QQuickItem* header = scene.find("header");
+    QQuickItem* title = scene.find("sheetTitle");
+    QQuickItem* label = scene.find("label");
+    QQuickItem* note = scene.find("note");
+    QQuickItem* panel = scene.find("panel");
+    QVERIFY(header && title && label && note && panel);
+    auto* section = qvariant_cast<QQuickItem*>(panel->property("messageSection"));
+    QVERIFY(section);
+    auto* message = qvariant_cast<QQuickItem*>(section->property("field"));
+    QVERIFY(message);
+    if (density == AppDensity::comfortable) {
+      for (const char* key : kSheetTitleKeys)
+        logLongest(key, title->property("font").value<QFont>());
+      for (const char* key : {"inviteLabelHint", "composerFieldHint", "composerNoteHint"})
+        logLongest(key, label->property("hintFont").value<QFont>());
+    }
+
+    // The visible hint of a field once it shows text, else null.
+    const auto hintOf = [](QQuickItem* field, const QString& text) -> QQuickItem* {
+      field->setProperty("hint", text);
+      QQuickItem* hint = findItem(field, "hint");
+      return hint && hint->isVisible() && hint->property("text").toString() == text ? hint
+                                                                                    : nullptr;
+    };
+    // Why a text does not show whole in the room, or empty when it does.
+    const auto problem = [](QQuickItem* text, const SheetRoom& room, const QString& where) {
+      const QString why = text ? fault(text) : QStringLiteral("no hint shown");
+      return why.isEmpty()
+                 ? why
+                 : QStringLiteral("%1 px %2, %3 \"%4\": %5")
+                       .arg(room.window)
+                       .arg(room.density == AppDensity::compact ? "compact" : "comfortable", where,
+                            text ? text->property("text").toString() : "", why);
+    };
+    for (const SheetRoom& room : rooms) {
+      if (room.density != density) continue;
+      header->setWidth(room.header);
+      label->setWidth(room.label);
+      panel->setWidth(room.header);
+      for (const AppLocalizations* catalog : AppLocalizations::all()) {
+        const QString locale = catalog->localeName();
+        for (const bool back : {false, true}) {
+          header->setProperty("back", back);
+          for (const char* key : kSheetTitleKeys) {
+            header->setProperty("title", textOf(*catalog, key));
+            const QString why = problem(title, room, locale + (back ? " after back " : " ") + key);
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+          }
+        }
+        QString why =
+            problem(hintOf(label, catalog->inviteLabelHint()), room, locale + " inviteLabelHint");
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        why = problem(hintOf(message, catalog->composerNoteHint()), room,
+                      locale + " reaction message");
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        for (const double width : {room.layerField, room.dockedField}) {
+          note->setWidth(width);
+          note->setProperty("maximumLines", 1);
+          why = problem(hintOf(note, catalog->composerFieldHint()), room,
+                        locale + " composerFieldHint in " + QString::number(width));
+          QVERIFY2(why.isEmpty(), qPrintable(why));
+          note->setProperty("maximumLines", 4);
+          why = problem(hintOf(note, catalog->composerNoteHint()), room,
+                        locale + " composerNoteHint in " + QString::number(width));
+          QVERIFY2(why.isEmpty(), qPrintable(why));
+        }
+      }
+    }
   }
 
  private Q_SLOTS:
@@ -171,8 +389,9 @@ class TextFitLocalesTest : public QObject {
         {1100, 200});
     QQuickItem* page = scene.find("page");
     QQuickItem* heading = scene.find("heading");
-    QQuickItem* title = scene.find("settingsPageTitle");
-    QVERIFY(page && heading && title);
+    // The heading paints its title itself.
+    QQuickItem* title = heading;
+    QVERIFY(page && heading);
     for (const char* key : kTitleKeys) logLongest(key, page->property("titleFont").value<QFont>());
     for (const Room& room : _rooms) {
       for (const bool back : {true, false}) {
@@ -185,7 +404,7 @@ class TextFitLocalesTest : public QObject {
             const QString text = textOf(*catalog, key);
             page->setProperty("title", text);
             QCOMPARE(title->property("text").toString(), text);
-            const QString why = fault(title);
+            const QString why = fault(title, title->property("titleWidth").toDouble());
             QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("%1 px%2, %3 %4 \"%5\": %6")
                                                    .arg(room.window)
                                                    .arg(back ? " after back" : "")
@@ -193,6 +412,21 @@ class TextFitLocalesTest : public QObject {
           }
         }
       }
+    }
+  }
+
+  // Sheet titles stay on their one line; the invite label's hint fits its one-line field; the
+  // composer's and the reaction message's hints wrap within their fields.
+  void sheetTitlesAndHintsFitInEveryLanguage() {
+    const std::vector<SheetRoom> rooms = sheetRooms();
+    QCOMPARE(rooms.size(), 2 * std::size(kWidths));
+    for (const SheetRoom& room : rooms) {
+      QVERIFY2(room.header > 0 && room.label > 0 && room.layerField > 0 && room.dockedField > 0,
+               qPrintable(QString::number(room.window)));
+    }
+    for (const AppDensity density : {AppDensity::comfortable, AppDensity::compact}) {
+      checkSheetTexts(rooms, density);
+      if (QTest::currentTestFailed()) return;
     }
   }
 

@@ -9,22 +9,27 @@ BlockedScope {
     objectName: "blockedContent"
     anchors.fill: parent
 
-    // The loading, error and empty states fill the room below the heading.
-    SettingsBody {
-        id: page
+    readonly property var blocked: scope.state
 
-        readonly property var blocked: scope.state
+    // The loading, error and empty states fill the room below the heading; made only while one
+    // shows.
+    Loader {
+        anchors.fill: parent
+        active: scope.blocked.view !== "list"
+        sourceComponent: Component {
+            SettingsBody {
+                id: page
 
-        visible: page.blocked.view !== "list"
+                Item {
+                    height: Math.max(state.implicitHeight, page.height - 120)
 
-        Item {
-            height: Math.max(state.implicitHeight, page.height - 120)
-
-            Loader {
-                id: state
-                anchors.centerIn: parent
-                width: parent.width
-                sourceComponent: page.blocked.view === "failed" ? failed : page.blocked.view === "empty" ? empty : page.blocked.view === "loading" ? loading : null
+                    Loader {
+                        id: state
+                        anchors.centerIn: parent
+                        width: parent.width
+                        sourceComponent: scope.blocked.view === "failed" ? failed : scope.blocked.view === "empty" ? empty : scope.blocked.view === "loading" ? loading : null
+                    }
+                }
             }
         }
     }
@@ -37,7 +42,7 @@ BlockedScope {
 
         objectName: "blockedList"
         anchors.fill: parent
-        visible: page.blocked.view === "list"
+        visible: scope.blocked.view === "list"
         clip: true
         boundsBehavior: Flickable.DragOverBounds
         model: scope.rows
@@ -54,64 +59,33 @@ BlockedScope {
             height: 56  // the group's own 24 and the scroll scaffold's bottom air
         }
 
-        delegate: Item {
-            id: row
+        // One painted row a person: the group's ground, the avatar, the texts and the Unblock
+        // button.
+        delegate: SettingsTile {
+            id: tile
 
             required property int index
             required property var model
-            readonly property bool first: row.index === 0
-            readonly property bool last: row.index === list.count - 1
 
+            objectName: "blocked-" + tile.model.id
             x: list.sideInset
             width: list.width - 2 * list.sideInset
-            height: tile.implicitHeight
-
-            // The group's rounded box, cut so that only its first and last rows round off.
-            Item {
-                anchors.fill: parent
-                clip: true
-                Rectangle {
-                    y: row.first ? 0 : -16
-                    width: parent.width
-                    height: row.height + (row.first ? 0 : 16) + (row.last ? 0 : 16)
-                    radius: 16
-                    color: AppThemeContext.colors.surfaceContainer
-                }
-            }
-
-            SettingsTile {
-                id: tile
-                objectName: "blocked-" + row.model.id
-                width: parent.width
-                title: row.model.title
-                subtitle: row.model.subtitle
-                // Keyboard focus brings the row into view, so the next one is built.
-                onActiveFocusChanged: if (activeFocus)
-                    list.positionViewAtIndex(row.index, ListView.Contain)
-                leading: Component {
-                    UserAvatar {
-                        name: row.model.name
-                        image: row.model.avatarUrl
-                        size: UserAvatarSize.Inline
-                    }
-                }
-                trailing: Component {
-                    KitButton {
-                        objectName: "unblock-" + row.model.id
-                        variant: "outline"
-                        accessibleName: LocaleScope.texts.profileUnblockAction + ", " + row.model.title
-                        action: row.model.unblocking ? null : () => scope.unblockFrom(list, row.model.id)
-                        onActiveFocusChanged: if (activeFocus)
-                            list.positionViewAtIndex(row.index, ListView.Contain)
-
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: LocaleScope.texts.profileUnblockAction
-                            textFormat: Text.PlainText
-                            color: AppThemeContext.colors.onSurface
-                            font: AppThemeContext.textTheme.labelLarge.font
-                        }
-                    }
+            groundEnds: (tile.index === 0 ? 1 : 0) | (tile.index === list.count - 1 ? 2 : 0)
+            title: tile.model.title
+            subtitle: tile.model.subtitle
+            avatarName: tile.model.name
+            avatarUrl: tile.model.avatarUrl
+            avatarSize: UserAvatarSize.Inline
+            // Keyboard focus in the row (on its button) brings it into view, so the next one is
+            // built.
+            onActiveFocusChanged: if (activeFocus)
+                list.positionViewAtIndex(tile.index, ListView.Contain)
+            trailing: Component {
+                TextButton {
+                    objectName: "unblock-" + tile.model.id
+                    label: LocaleScope.texts.profileUnblockAction
+                    accessibleName: LocaleScope.texts.profileUnblockAction + ", " + tile.model.title
+                    action: tile.model.unblocking ? null : () => scope.unblockFrom(list, tile.model.id)
                 }
             }
         }

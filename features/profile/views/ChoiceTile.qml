@@ -1,5 +1,6 @@
 import QtQuick
 import Lyrette.Core
+import Lyrette.Profile
 
 // One choice among a few: ticked when selected; pressing an unselected one selects it.
 SettingsTile {
@@ -19,6 +20,5 @@ SettingsTile {
         if (!choice.selected && typeof choice.onSelect === "function")
             choice.onSelect();
     }
-    Accessible.checkable: true
-    Accessible.checked: choice.selected
+    checkable: true
 }

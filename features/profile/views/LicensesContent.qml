@@ -59,28 +59,22 @@ SettingsBody {
         }
         Repeater {
             model: licenses.groups
-            delegate: Column {
+            delegate: SettingsTile {
                 id: row
                 required property var modelData
                 required property int index
+                objectName: "license-" + row.modelData.name
                 width: parent.width
-
-                Hairline {
-                    visible: row.index > 0
-                    width: parent.width
-                }
-                SettingsTile {
-                    objectName: "license-" + row.modelData.name
-                    width: parent.width
-                    title: row.modelData.name
-                    trailingText: row.modelData.count > 1 ? LocaleScope.texts.profileLicensesCount(row.modelData.count) : ""
-                    trailingGlyph: "chevron_right"
-                    trailingGlyphSize: 16
-                    action: () => {
-                        const frame = page.frame();
-                        if (frame && frame.navigator)
-                            frame.navigator.pushLicense(row.modelData.name, row.modelData);
-                    }
+                // Rows stand apart by a hairline between them.
+                divided: row.index > 0
+                title: row.modelData.name
+                trailingText: row.modelData.count > 1 ? LocaleScope.texts.profileLicensesCount(row.modelData.count) : ""
+                trailingGlyph: "chevron_right"
+                trailingGlyphSize: 16
+                action: () => {
+                    const frame = page.frame();
+                    if (frame && frame.navigator)
+                        frame.navigator.pushLicense(row.modelData.name, row.modelData);
                 }
             }
         }

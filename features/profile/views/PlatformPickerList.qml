@@ -98,12 +98,5 @@ Column {
         platforms: picker.platforms
         onSelect: platform => picker.pick(platform.id)
         checkedOf: platform => platform.id === picker.selectedId
-        suffix: Component {
-            IconGlyph {
-                visible: parent && parent.platform && parent.platform.id === picker.selectedId
-                name: "check"
-                color: AppThemeContext.colors.primary
-            }
-        }
     }
 }

@@ -24,7 +24,7 @@ Flickable {
 
     Column {
         id: column
-        y: heading.height
+        anchors.top: heading.bottom
         x: body.sideInset
         width: body.width - 2 * body.sideInset
         onChildrenChanged: {

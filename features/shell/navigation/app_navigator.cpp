@@ -15,6 +15,7 @@
 #include "features/shell/navigation/auth_guard.h"
 #include "features/shell/navigation/page_back.h"
 #include "features/shell/navigation/routes.h"
+#include "features/shell/navigation/space_projection_host.h"
 
 namespace lyrette {
 
@@ -82,6 +83,11 @@ void AppNavigator::landFocusOnControl(QQuickItem* focused) {
   const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
   if (role != QAccessible::NoRole && role != QAccessible::Client && role != QAccessible::Pane)
     return;
+  // A space whose pages are still to come (they come with the next frame): the keyboard waits
+  // there for them rather than going on to a control around the space.
+  if (auto* navigator = qobject_cast<AppNavigator*>(focused); navigator && navigator->pagesToCome())
+    return;
+  if (auto* host = qobject_cast<SpaceProjectionHost*>(focused); host && host->pagesToCome()) return;
   // The innermost pane whose main control is still being built (the first rows loading): it
   // takes the keyboard once it comes, unless the keyboard has moved on meanwhile. Until then
   // the keyboard rests on a control of that pane or, with none built yet, of one around it.
@@ -198,6 +204,15 @@ void AppNavigator::setTransitions(bool on) {
   Q_EMIT transitionsChanged();
 }
 
+void AppNavigator::setHoldsFirstBuild(bool holds) {
+  if (holds == holdsFirstBuild()) return;
+  // Only a first build is held: pages already shown stay.
+  _firstBuild = holds && _shown.isEmpty()
+                    ? std::make_unique<FirstBuildGate>(*this, [this] { sync(); })
+                    : nullptr;
+  Q_EMIT holdsFirstBuildChanged();
+}
+
 void AppNavigator::setObserver(NavigatorObserver* observer) {
   if (observer == _observer) return;
   _observer = observer;
@@ -231,7 +246,7 @@ QQuickItem* AppNavigator::itemOf(const Page& page) const {
 
 void AppNavigator::sync() {
   PageItems* pageItems = items();
-  if (!_state || !pageItems) return;
+  if (!_state || !pageItems || (_firstBuild && !_firstBuild->open())) return;
   const PageList next = _state->pages();
   const PageList before = _shown;
   const Page oldTop = before.isEmpty() ? Page() : before.last();
@@ -353,13 +368,20 @@ void AppNavigator::claimFocus() {
 
 void AppNavigator::itemChange(ItemChange change, const ItemChangeData& data) {
   BackHost::itemChange(change, data);
+  if (_firstBuild) _firstBuild->itemChanged(change, data);
   if (change != ItemSceneChange) return;
+  if (_firstBuild && _complete && _shown.isEmpty()) sync();
   disconnect(_focusWatch);
   if (data.window) {
     _focusWatch = connect(data.window, &QQuickWindow::activeFocusItemChanged, this,
                           &AppNavigator::claimFocus, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &AppNavigator::claimFocus, Qt::QueuedConnection);
   }
+}
+
+void AppNavigator::updatePolish() {
+  BackHost::updatePolish();
+  if (_firstBuild) _firstBuild->polished();
 }
 
 void AppNavigator::layoutItem(QQuickItem* item) {

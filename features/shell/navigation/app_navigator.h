@@ -11,6 +11,7 @@
 #include "features/shell/navigation/app_navigator_state.h"
 #include "features/shell/navigation/auth_guard.h"
 #include "features/shell/navigation/back_host.h"
+#include "features/shell/navigation/first_build_gate.h"
 #include "features/shell/navigation/navigator_observer.h"
 #include "features/shell/navigation/page_items.h"
 
@@ -31,6 +32,9 @@ class AppNavigator : public BackHost {
   Q_PROPERTY(
       lyrette::NavigatorObserver* observer READ observer WRITE setObserver NOTIFY observerChanged)
   Q_PROPERTY(bool transitions READ transitions WRITE setTransitions NOTIFY transitionsChanged)
+  // A tab space's navigator: its first pages wait for the frame they could first show in.
+  Q_PROPERTY(bool holdsFirstBuild READ holdsFirstBuild WRITE setHoldsFirstBuild NOTIFY
+                 holdsFirstBuildChanged)
   Q_PROPERTY(int depth READ depth NOTIFY pagesChanged)
   Q_PROPERTY(QString topPageName READ topPageName NOTIFY pagesChanged)
   Q_PROPERTY(QQuickItem* topItem READ topItem NOTIFY pagesChanged)
@@ -56,6 +60,10 @@ class AppNavigator : public BackHost {
   void setObserver(NavigatorObserver* observer);
   bool transitions() const { return _transitions; }
   void setTransitions(bool on);
+  bool holdsFirstBuild() const { return bool(_firstBuild); }
+  void setHoldsFirstBuild(bool holds);
+  // Whether the first pages are still to come (see FirstBuildGate).
+  bool pagesToCome() const { return _firstBuild && _firstBuild->pending(); }
 
   int depth() const;
   QString topPageName() const;
@@ -81,6 +89,7 @@ class AppNavigator : public BackHost {
   void controllerChanged();
   void authGuardChanged();
   void transitionsChanged();
+  void holdsFirstBuildChanged();
   void observerChanged();
   void pagesChanged();
 
@@ -89,6 +98,7 @@ class AppNavigator : public BackHost {
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void updatePolish() override;
 
  private:
   void claimFocus();
@@ -109,6 +119,7 @@ class AppNavigator : public BackHost {
   QPointer<AuthGuardSource> _authGuard;
   QPointer<NavigatorObserver> _observer;
   bool _transitions = true;
+  std::unique_ptr<FirstBuildGate> _firstBuild;
   bool _complete = false;
   PageList _shown;
   // The control that held the keyboard on each page a newer page covers, given back when the

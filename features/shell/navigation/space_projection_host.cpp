@@ -1,7 +1,5 @@
 #include "features/shell/navigation/space_projection_host.h"
 
-#include <QQuickWindow>
-
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -112,36 +110,20 @@ AppNavigator* SpaceProjectionHost::makeNavigator(PageListValue* controller, bool
   return navigator;
 }
 
-bool SpaceProjectionHost::waitsForFirstFrame() {
-  // The shown tab's page reaches the screen first; the hidden spaces follow a frame later,
-  // built once at their settled size (and layout) rather than first at none.
-  QQuickWindow* shownIn = window();
-  if (_plain || _detail || isVisible() || !shownIn || _windowDrew) return false;
-  if (!_firstFrame) {
-    _firstFrame = connect(
-        shownIn, &QQuickWindow::frameSwapped, this,
-        [this] {
-          disconnect(_firstFrame);
-          _windowDrew = true;
-          rebuild();
-        },
-        Qt::QueuedConnection);
-  }
-  return true;
-}
-
 void SpaceProjectionHost::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
-  if (change == ItemVisibleHasChanged && data.boolValue && !_plain && !_detail) rebuild();
-  if (change == ItemSceneChange) {
-    disconnect(_firstFrame);
-    if (_complete && !_plain && !_detail) rebuild();
-  }
+  _firstBuild.itemChanged(change, data);
+  if (change == ItemSceneChange && _complete && !_plain && !_detail) rebuild();
+}
+
+void SpaceProjectionHost::updatePolish() {
+  QQuickItem::updatePolish();
+  _firstBuild.polished();
 }
 
 void SpaceProjectionHost::rebuild() {
   QQmlEngine* engine = qmlEngine(this);
-  if (!_complete || !_navigator || !engine || waitsForFirstFrame()) return;
+  if (!_complete || !_navigator || !engine || !_firstBuild.open()) return;
   const bool wasMasterDetail = bool(_detail);
   if ((_plain || _detail) && wasMasterDetail == _masterDetail) return;
   tearDown();
@@ -164,12 +146,16 @@ void SpaceProjectionHost::rebuild() {
         }
       }
     }
-    // Each pane sees the caption buttons that overlap it, not the window's.
-    _master = new WindowChromeScope(this);
+    // Each pane sees the caption buttons that overlap it, not those of the whole area.
+    auto* masterChrome = new WindowChromeScope(this);
+    masterChrome->setOwnPane(true);
+    _master = masterChrome;
     _master->setObjectName(QStringLiteral("masterPane"));
     // The root's retained item moves here from the plain stack.
     PageItems::of(*engine).claim(_navigator->root(), _master);
     _detailChrome = new WindowChromeScope(this);
+    _detailChrome->setOwnPane(true);
+    _detailChrome->setObjectName(QStringLiteral("detailPane"));
     _detail = makeNavigator(&_projection->pages(), false, nullptr);
     _detail->setParentItem(_detailChrome);
     _detail->setObjectName(QStringLiteral("detailNavigator"));
@@ -206,13 +192,6 @@ void SpaceProjectionHost::layout() {
     _detailChrome->setSize({width() - master - gap, height()});
     _detail->setPosition({0, 0});
     _detail->setSize(_detailChrome->size());
-    // The panes in window coordinates, as the chrome's slices take them.
-    const qreal left = mapToScene({0, 0}).x();
-    auto* masterChrome = static_cast<WindowChromeScope*>(_master.data());
-    masterChrome->setPaneLeft(left);
-    masterChrome->setPaneRight(left + master);
-    _detailChrome->setPaneLeft(left + master + gap);
-    _detailChrome->setPaneRight(left + width());
   }
   Q_EMIT layoutChanged();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "features/shell/navigation/adaptive_page.h"
+#include "features/shell/navigation/first_build_gate.h"
 
 namespace lyrette {
 
@@ -57,6 +58,8 @@ class SpaceProjectionHost : public QQuickItem {
   QQmlComponent* observers() const { return _observers; }
   void setObservers(QQmlComponent* factory);
   NavigatorObserver* observer() const { return _observer; }
+  // Whether the space's first pages are still to come (see FirstBuildGate).
+  bool pagesToCome() const { return _firstBuild.pending(); }
 
  Q_SIGNALS:
   void navigatorChanged();
@@ -66,10 +69,9 @@ class SpaceProjectionHost : public QQuickItem {
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void updatePolish() override;
 
  private:
-  // A hidden space makes its first pages once it shows or its window has drawn a frame.
-  bool waitsForFirstFrame();
   void rebuild();
   void tearDown();
   void layout();
@@ -84,8 +86,7 @@ class SpaceProjectionHost : public QQuickItem {
   QString _spaceName;
   bool _masterDetail = false;
   bool _complete = false;
-  bool _windowDrew = false;
-  QMetaObject::Connection _firstFrame;
+  FirstBuildGate _firstBuild{*this, [this] { rebuild(); }};
   std::unique_ptr<DetailProjection> _projection;
   std::unique_ptr<MasterDetailSplit> _split;
   QPointer<AppNavigator> _plain;

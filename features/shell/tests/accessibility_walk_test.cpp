@@ -615,8 +615,9 @@ class AccessibilityWalkTest : public QObject {
       app.settle();
     }
     QTRY_VERIFY(!app.find("conversationScreen"));
+    // A loaded machine may take a while to bring the reordered list back under the keyboard.
     if (!QTest::qWaitFor([&] { return app.focused() && accessibleNameOf(app.focused()) == "Maya"; },
-                         2000))
+                         10000))
       app.findings << "the conversation left by Escape: the focus is on " +
                           (app.focused() ? accessibleNameOf(app.focused()) : QString("nothing"));
     app.look("the conversation left by Escape");

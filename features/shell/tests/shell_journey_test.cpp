@@ -7,6 +7,10 @@
 
 #include "core/app/links/link_intake.h"
 #include "core/app/push/push_scope.h"
+#include "core/app/window/method_channel.h"
+#include "core/app/window/window_chrome_controller.h"
+#include "core/app/window/window_chrome_host.h"
+#include "core/app/window/window_chrome_scope.h"
 #include "core/app/window/window_drop.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/auth/controllers/auth_scope.h"
@@ -390,6 +394,68 @@ class ShellJourneyTest : public QObject {
     app.find("sidebarSend")->forceActiveFocus(Qt::TabFocusReason);
     app.resize(480);
     QTRY_VERIFY(app.find("composeButton")->hasActiveFocus());
+  }
+
+  // The wide layout's sidebar and content, and the mail space's master and detail panes, each
+  // lay out beside the caption buttons that stand over them alone.
+  void eachPaneKeepsClearOfTheCaptionButtonsOverIt() {
+    Journey app(true);
+    QVERIFY(app.mounted);
+    QVERIFY(app.shellReady());
+    app.resize(1024);
+    QTRY_VERIFY(app.find("shellSidebar")->isVisible());
+    const auto seen = [&](const char* view) {
+      const WindowChrome chrome = WindowChromeScope::of(app.find(view));
+      return std::pair(chrome.leading, chrome.trailing);
+    };
+    QQuickItem* entries = app.find("sidebarEntries");
+    QQuickItem* search = nullptr;
+    QTRY_VERIFY((search = app.find("librarySearchPill")) && search->isVisible() &&
+                search->width() > 0);
+    const auto searchLeft = [&] {
+      return search->mapToItem(app.find("libraryScreen"), {0, 0}).x();
+    };
+
+    // The host's buttons at the right end stand over the content alone: the library's search
+    // field ends before them, and the sidebar rises into the title strip's line.
+    const double buttons = 3 * WindowChromeHost::captionButtonWidth;
+    QTRY_COMPARE(seen("libraryScreen"), std::pair(0.0, buttons));
+    QCOMPARE(seen("shellSidebar"), std::pair(0.0, 0.0));
+    QTRY_COMPARE(entries->y(), 8.0);
+    QTRY_VERIFY(search->mapToScene({search->width(), 0}).x() <= app.window().width() - buttons);
+    const double left = searchLeft();
+
+    // Round buttons at the left end, over the sidebar alone: the sidebar keeps below them, the
+    // search field stays where it was.
+    MethodChannel& channel =
+        MethodChannel::named(QString::fromLatin1(WindowChromeController::channelName));
+    const QVariantMap hostZone = app.dependencies().windowChrome->zone().toMap();
+    const QVariantMap leftZone{
+        {"leading", QVariantMap{{"width", 80},
+                                {"field", 12},
+                                {"buttons", QVariantList{"close", "minimize", "maximize"}},
+                                {"grammar", "circle"},
+                                {"buttonSize", 16}}}};
+    channel.sendToApp("zone", leftZone);
+    QTRY_COMPARE(seen("shellSidebar"), std::pair(80.0, 0.0));
+    QCOMPARE(seen("libraryScreen"), std::pair(0.0, 0.0));
+    QTRY_COMPARE(entries->y(), WindowChrome::band + 8);
+    QTRY_COMPARE(searchLeft(), left);
+
+    // The mail space side by side: neither pane is under those buttons.
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("mailListPage") && app.find("mailDetailPlaceholder"));
+    QTRY_COMPARE(seen("mailListPage"), std::pair(0.0, 0.0));
+    QCOMPARE(seen("mailDetailPlaceholder"), std::pair(0.0, 0.0));
+    // The host's own zone again: its buttons stand over the detail pane alone.
+    channel.sendToApp("zone", hostZone);
+    QTRY_COMPARE(seen("mailDetailPlaceholder"), std::pair(0.0, buttons));
+    QCOMPARE(seen("mailListPage"), std::pair(0.0, 0.0));
+    channel.sendToApp("zone", leftZone);
+
+    // Narrow, without the sidebar, the content stands under those buttons itself.
+    app.resize(480);
+    QTRY_COMPARE(seen("mailScreen"), std::pair(80.0, 0.0));
   }
 
   void keysAndBroughtTextReachTheirTargets() {

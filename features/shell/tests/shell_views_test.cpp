@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
@@ -292,6 +293,37 @@ class ShellViewsTest : public QObject {
     QCOMPARE(navigator->depth(), 1);
   }
 
+  void aSpaceBuildsForTheFirstFrameOnlyWhenThatFrameShowsIt() {
+    PageFiles files;
+    Scene scene(R"(Item { anchors.fill: parent
+        Item { objectName: "first"; anchors.fill: parent
+            AppNavigator { objectName: "firstNav"; anchors.fill: parent; holdsFirstBuild: true } }
+        Item { objectName: "second"; anchors.fill: parent; visible: false
+            AppNavigator { objectName: "secondNav"; anchors.fill: parent; holdsFirstBuild: true } } })");
+    auto* first = scene.find<AppNavigator>("firstNav");
+    auto* second = scene.find<AppNavigator>("secondNav");
+    first->configure({files.retained("a")}, {});
+    second->configure({files.retained("b")}, {});
+    QCOMPARE(first->depth() + second->depth(), 0);
+    // The other space is chosen before the frame is drawn: only it reaches that frame.
+    scene.find("first")->setVisible(false);
+    scene.find("second")->setVisible(true);
+    std::optional<std::pair<int, int>> atFirstFrame;
+    QObject::connect(
+        &scene.window(), &QQuickWindow::beforeSynchronizing, &scene.window(),
+        [&] {
+          if (!atFirstFrame) atFirstFrame = {first->depth(), second->depth()};
+        },
+        Qt::DirectConnection);
+    scene.window().update();
+    QTRY_VERIFY(atFirstFrame);
+    QCOMPARE(*atFirstFrame, (std::pair{0, 1}));
+    // The hidden one follows once the window has drawn, and holds nothing after that.
+    QTRY_COMPARE(first->depth(), 1);
+    first->configure({files.retained("a"), files.retained("c")}, {});
+    QCOMPARE(first->depth(), 2);
+  }
+
   void popWithoutANavigatorWarnsAndChangesNothing() {
     Scene scene(R"(Item { objectName: "loose" })");
     LogCapture log;
@@ -312,6 +344,8 @@ class ShellViewsTest : public QObject {
     QVERIFY(host);
     SpaceNavigator space(files.retained("mail"));
     host->setNavigator(&space);
+    // A space builds its pages at its first frame.
+    QTRY_VERIFY(host->plainNavigator() || host->detailNavigator());
     const Page conversation = files.retained("conversation");
     space.open(conversation);
 
@@ -353,6 +387,8 @@ class ShellViewsTest : public QObject {
     auto* host = scene.find<SpaceProjectionHost>("host");
     SpaceNavigator space(files.retained("mail"));
     host->setNavigator(&space);
+    // A space builds its pages at its first frame.
+    QTRY_VERIFY(host->plainNavigator() || host->detailNavigator());
     QVERIFY(host->detailNavigator());
     QCOMPARE(host->detailNavigator()->topPageName(), "mail-placeholder");
     QVERIFY(findItem(host->detailNavigator(), "mailDetailPlaceholder"));
@@ -372,6 +408,8 @@ class ShellViewsTest : public QObject {
     auto* host = scene.find<SpaceProjectionHost>("host");
     SpaceNavigator space(pages.page("ListPage.qml", "mail"));
     host->setNavigator(&space);
+    // A space builds its pages at its first frame.
+    QTRY_VERIFY(host->plainNavigator() || host->detailNavigator());
     auto* heroes = qobject_cast<HeroController*>(host->observer());
     QVERIFY(heroes);
     halcy::testing::ManualTickers tickers;
@@ -456,6 +494,8 @@ class ShellViewsTest : public QObject {
       auto* host = scene.find<SpaceProjectionHost>("host");
       SpaceNavigator space(pages.page("ListPage.qml", "mail"));
       host->setNavigator(&space);
+      // A space builds its pages at its first frame.
+      QTRY_VERIFY(host->plainNavigator() || host->detailNavigator());
       auto* heroes = qobject_cast<HeroController*>(host->observer());
       QVERIFY(heroes);
       space.open(pages.page("DetailPage.qml", "conversation"));
@@ -474,6 +514,8 @@ class ShellViewsTest : public QObject {
       auto* host = scene.find<SpaceProjectionHost>("host");
       SpaceNavigator space(pages.page("ListPage.qml", "mail"));
       host->setNavigator(&space);
+      // A space builds its pages at its first frame.
+      QTRY_VERIFY(host->plainNavigator() || host->detailNavigator());
       // Observers exist only while the stack shows plainly.
       QVERIFY(host->detailNavigator());
       QVERIFY(!host->observer());
@@ -489,6 +531,8 @@ class ShellViewsTest : public QObject {
       auto* host = scene.find<SpaceProjectionHost>("host");
       SpaceNavigator space(pages.page("TwiceListPage.qml", "mail"));
       host->setNavigator(&space);
+      // A space builds its pages at its first frame.
+      QTRY_VERIFY(host->plainNavigator() || host->detailNavigator());
       auto* heroes = qobject_cast<HeroController*>(host->observer());
       space.open(pages.page("DetailPage.qml", "conversation"));
       QTRY_COMPARE(reported, QStringList{"Duplicate hero tag \"a\" on one page."});

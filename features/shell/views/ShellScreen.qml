@@ -112,47 +112,62 @@ ShellKeyCommands {
                                         color: AppThemeContext.colors.background
                                     }
 
-                                    ShellSidebar {
-                                        id: sidebar
-                                        objectName: "shellSidebar"
-                                        visible: shell.wide
-                                        width: shell.wide ? 220 : 0
+                                    // The sidebar and the content each see only the caption buttons over
+                                    // them: a title strip keeps clear of the buttons above it alone.
+                                    WindowChromeScope {
+                                        objectName: "sidebarPane"
+                                        ownPane: true
+                                        width: sidebar.width
                                         height: parent.height
-                                        controller: owned.bottomBar
-                                        news: news
-                                        commands: shell.commands
-                                        // Narrowed while it held the focus: the same place in the floating bar.
-                                        onFocusHidden: index => Qt.callLater(() => {
-                                                    if (floatingBarPlace.item)
-                                                        floatingBarPlace.item.takeFocus(index);
-                                                })
+
+                                        ShellSidebar {
+                                            id: sidebar
+                                            objectName: "shellSidebar"
+                                            visible: shell.wide
+                                            width: shell.wide ? 220 : 0
+                                            height: parent.height
+                                            controller: owned.bottomBar
+                                            news: news
+                                            commands: shell.commands
+                                            // Narrowed while it held the focus: the same place in the floating bar.
+                                            onFocusHidden: index => Qt.callLater(() => {
+                                                        if (floatingBarPlace.item)
+                                                            floatingBarPlace.item.takeFocus(index);
+                                                    })
+                                        }
                                     }
 
-                                    ContentAreaScope {
-                                        id: content
-                                        objectName: "shellContentArea"
+                                    WindowChromeScope {
+                                        objectName: "contentPane"
+                                        ownPane: true
                                         x: sidebar.width
                                         width: parent.width - sidebar.width
                                         height: parent.height
-                                        areaWidth: width
-                                        desktop: true
 
-                                        LibraryScreen {
+                                        ContentAreaScope {
+                                            id: content
+                                            objectName: "shellContentArea"
                                             anchors.fill: parent
-                                            visible: shell.selectedIndex === 0
-                                            focus: visible
-                                        }
+                                            areaWidth: width
+                                            desktop: true
 
-                                        MailScreen {
-                                            anchors.fill: parent
-                                            visible: shell.selectedIndex === 1
-                                            focus: visible
-                                        }
+                                            LibraryScreen {
+                                                anchors.fill: parent
+                                                visible: shell.selectedIndex === 0
+                                                focus: visible
+                                            }
 
-                                        ProfileScreen {
-                                            anchors.fill: parent
-                                            visible: shell.selectedIndex === 2
-                                            focus: visible
+                                            MailScreen {
+                                                anchors.fill: parent
+                                                visible: shell.selectedIndex === 1
+                                                focus: visible
+                                            }
+
+                                            ProfileScreen {
+                                                anchors.fill: parent
+                                                visible: shell.selectedIndex === 2
+                                                focus: visible
+                                            }
                                         }
                                     }
 

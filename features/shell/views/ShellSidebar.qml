@@ -38,15 +38,23 @@ Rectangle {
     Accessible.role: Accessible.PageTabList
     Accessible.name: LocaleScope.texts.navSections
 
+    // Beneath the entries: the send entry may stand in the title strip.
+    WindowDragRegion {
+    }
+
     Hairline {
         anchors.right: parent.right
         vertical: true
     }
 
+    // The entries rise into the title strip's line unless caption buttons stand over the sidebar.
+    readonly property bool buttonsOver: WindowChromeScope.chrome.leading > 0 || WindowChromeScope.chrome.trailing > 0
+
     Column {
         id: top
+        objectName: "sidebarEntries"
         x: 8
-        y: WindowChromeScope.contentTop + 8
+        y: (panel.buttonsOver ? WindowChromeScope.contentTop : WindowChromeScope.lineTop) + 8
         width: panel.width - 16
         spacing: 0
 
@@ -110,8 +118,5 @@ Rectangle {
         unreadCount: 0
         hasNews: false
         onActivated: panel.controller.tapIndex(2)
-    }
-
-    WindowDragRegion {
     }
 }

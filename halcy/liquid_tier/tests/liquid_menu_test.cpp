@@ -5,10 +5,13 @@
 #include "halcy/context_menu/context_menu_region.h"
 #include "halcy/flights/presentation.h"
 #include "halcy/flights/scope.h"
+#include "halcy/glass/glass_channel.h"
+#include "halcy/glass/glass_host.h"
 #include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/tests/quick_frames.h"
@@ -241,7 +244,21 @@ TEST(HalcyMenuOnLiquidGlass, RefractsThePageUnderItsBodyAndStaysFlatWithoutLiqui
   const QRectF menu = liquid.still->menuMotion()->rootBlob().rect;
   const QColor inside = image.pixelColor(int(menu.right()) - 60, int(menu.top() + 30));
   EXPECT_GT(inside.green(), 40) << inside.name().toStdString();  // the tint, not bare stripes
-  EXPECT_GT(liquid.shadowBelow(image), 8);
+  // The glass body casts its own shadow, fainter than the flat look's (black at 20/255, 4 px
+  // down, blur 16): the surfaces carry none of the menu look's, and no sprite doubles it while
+  // the menu grows.
+  EXPECT_GT(liquid.shadowBelow(image), 4);
+  HalcyMenuLayerView* layer = liquid.still->layer();
+  auto* host = layer->findChild<HalcyGlassHost*>();
+  ASSERT_TRUE(host && host->channel());
+  for (const HalcyGlassSurface& surface : host->channel()->frame()->surfaces()) {
+    EXPECT_FALSE(surface.shadows.has_value());
+  }
+  liquid.still->setTime(0.1);
+  liquid.window.grabWindow();
+  EXPECT_FALSE(layer->movingShadow().shown());
+  liquid.still->setTime(1);
+  liquid.window.grabWindow();
   // Outside the menu the page is as it is.
   ASSERT_LT(menu.right(), 380);
   EXPECT_EQ(image.pixelColor(392, 410),

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace lyrette;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
@@ -299,6 +301,85 @@ TEST(WindowChromeScopeTest, PanesSeeTheirSliceAndTheOuterController) {
   settle(channel);
   EXPECT_FALSE(WindowChromeScope::of(&page).present);
   EXPECT_EQ(WindowChromeScope::paddingTopOf(&page), 0);
+}
+
+// The shell's panes as the wide layout nests them: a sidebar and the content beside it, and in
+// the content a master and a detail pane, each a scope that slices its own extent.
+TEST(WindowChromeScopeTest, NestedPanesEachSeeOnlyTheButtonsOverThem) {
+  struct Case {
+    const char* name;
+    QVariantMap zone;
+    double window, sidebar;
+    // leading and trailing as the sidebar, the content, the master and the detail see them
+    std::array<std::pair<double, double>, 4> seen;
+  };
+  const QVariantMap host{{"trailing", edge(138, {"minimize", "maximize", "close"})}};
+  const QVariantMap left{{"leading", edge(80, {"close", "minimize", "maximize"})}};
+  const QVariantMap wideLeft{{"leading", edge(300)}, {"trailing", edge(138)}};
+  const std::vector<Case> cases = {
+      {"buttons at the right, 600 px", host, 600, 220, {{{0, 0}, {0, 138}, {0, 0}, {0, 138}}}},
+      {"buttons at the right, 1024 px", host, 1024, 220, {{{0, 0}, {0, 138}, {0, 0}, {0, 138}}}},
+      {"buttons at the left", left, 1024, 220, {{{80, 0}, {0, 0}, {0, 0}, {0, 0}}}},
+      {"left buttons past the sidebar",
+       wideLeft,
+       1024,
+       220,
+       {{{220, 0}, {80, 138}, {80, 0}, {0, 138}}}},
+      {"no sidebar", left, 480, 0, {{{0, 0}, {80, 0}, {80, 0}, {0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MethodChannel& channel = MethodChannel::named("test.window/panes");
+    FakeHost fake(channel, c.zone);
+    WindowChromeController controller(channel);
+    run(controller.attach(32));
+
+    WindowChromeScope window;
+    window.setWidth(c.window);
+    window.setController(&controller);
+    // Items between a pane and its outer scope, as the shell's views put them.
+    QQuickItem frame(&window);
+    frame.setWidth(c.window);
+    WindowChromeScope sidebar(&frame);
+    sidebar.setOwnPane(true);
+    sidebar.setWidth(c.sidebar);
+    WindowChromeScope content(&frame);
+    content.setOwnPane(true);
+    content.setX(c.sidebar);
+    content.setWidth(c.window - c.sidebar);
+    // Half and half, 12 px apart.
+    const double half = (c.window - c.sidebar - 12) / 2;
+    QQuickItem host(&content);
+    WindowChromeScope master(&host);
+    master.setOwnPane(true);
+    master.setWidth(half);
+    WindowChromeScope detail(&host);
+    detail.setOwnPane(true);
+    detail.setX(half + 12);
+    detail.setWidth(half);
+
+    const std::array<const WindowChromeScope*, 4> panes{&sidebar, &content, &master, &detail};
+    for (std::size_t i = 0; i < panes.size(); ++i) {
+      const WindowChrome chrome = panes[i]->chrome();
+      EXPECT_TRUE(chrome.present) << i;
+      EXPECT_EQ(chrome.width, panes[i]->width()) << i;
+      EXPECT_EQ(std::pair(chrome.leading, chrome.trailing), c.seen[i]) << i;
+      EXPECT_EQ(WindowChromeScope::actionsOf(panes[i]), &controller) << i;
+    }
+    // A content without buttons over it keeps the side inset alone, wherever the window's are.
+    if (c.seen[1].first == 0) {
+      EXPECT_EQ(ChromeGetters::lineSpan(content.chrome(), 0, 0).left, 16);
+    }
+
+    // The sidebar goes (the window narrows): the content moves to the window's edge and takes
+    // the buttons there.
+    sidebar.setWidth(0);
+    content.setX(0);
+    content.setWidth(c.window);
+    EXPECT_EQ(content.chrome().leading,
+              WindowChrome::ofWindow(controller.zone(), c.window).leading);
+    EXPECT_EQ(sidebar.chrome().leading + sidebar.chrome().trailing, 0);
+  }
 }
 
 TEST(WindowChromeHostTest, DrivesARealWindow) {

@@ -7,6 +7,7 @@
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/utils/async/detach.h"
+#include "core/widgets/images/tests/image_fixtures.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/media/tests/media_samples.h"
 #include "core/widgets/sheets/sheet_stack.h"
@@ -94,6 +95,49 @@ class MediaViewsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The painted logo: the placeholder glyph until the picture comes through the image loader,
+  // then the picture in the middle of the brand's disc; the same picture again shows at once
+  // (in a tile too), and a picture that fails keeps the placeholder.
+  void aLogoShowsItsPictureOnceItCameAndKeepsThePlaceholderWhenItFails() {
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    LoopbackHttpServer server;
+    std::shared_ptr<LoopbackHttpServer::Exchange> waiting;
+    server.setHandler([&](auto exchange) {
+      if (exchange->request().target.endsWith("gone.png"))
+        exchange->respond(404, "gone");
+      else
+        waiting = exchange;
+    });
+    const auto logo = [&](const char* name, const char* file) {
+      return QByteArray("PlatformLogo { objectName: \"") + name +
+             "\"; x: " + (QByteArray(name) == "first" ? "0" : "40") +
+             "; platform: ({ id: \"DEEZER\", logoUrl: \"" +
+             server.url(QString::fromLatin1(file)).toEncoded() + "\" }) }\n";
+    };
+    Scene scene(logo("first", "/logo.png") + logo("gone", "/gone.png"));
+    QQuickItem* first = scene.find(QStringLiteral("first"));
+    QQuickItem* gone = scene.find(QStringLiteral("gone"));
+    QVERIFY(first && gone);
+    const auto middle = [&](QQuickItem* item) {
+      return scene.window().grabWindow().pixelColor(item->mapToScene({16, 16}).toPoint());
+    };
+    QTRY_VERIFY(waiting != nullptr);
+    QVERIFY(!first->property("pictureShown").toBool());
+    QVERIFY(middle(first) != QColor(0x33, 0x66, 0x99));
+    waiting->respond(200, lyrette::testing::encodedImage(64, 64));
+    QTRY_VERIFY(first->property("pictureShown").toBool());
+    QTRY_COMPARE(middle(first), QColor(0x33, 0x66, 0x99));
+    QTRY_COMPARE(server.requestCount(), 2);
+    QVERIFY(!gone->property("pictureShown").toBool());
+    QVERIFY(middle(gone) != QColor(0x33, 0x66, 0x99));
+
+    Scene again(QByteArray("PlatformTile { objectName: \"tile\"; width: 300; title: \"Deezer\"; "
+                           "platformId: \"DEEZER\"; logoUrl: \"") +
+                server.url(QStringLiteral("/logo.png")).toEncoded() + "\" }\n");
+    QVERIFY(again.find(QStringLiteral("tile"))->property("logoShown").toBool());
+    QCOMPARE(server.requestCount(), 2);
+  }
+
   void chooserListsOpenablePlatformsPrimaryFirst() {
     Fixture f;
     // Like the profile's scope, the primary platform is known where the chooser is opened, not
@@ -124,7 +168,8 @@ class MediaViewsTest : public QObject {
     f.accept = false;
     detach(chooseMediaPlatform(f.holder(), trackOnSpotifyAndDeezer()));
     QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_SPOTIFY")));
-    QMetaObject::invokeMethod(f.inSheets(QStringLiteral("platformTile_SPOTIFY")), "activate");
+    QMetaObject::invokeMethod(f.inSheets(QStringLiteral("platformTile_SPOTIFY")),
+                              "accessiblePressAction");
     QCOMPARE(f.launched.size(), 1);
     QCOMPARE(f.sheets().depth(), 1);
     Toaster* toaster = Toaster::of(f.holder());
@@ -145,7 +190,8 @@ class MediaViewsTest : public QObject {
                                [&] { opened = true; }));
     QTRY_COMPARE(f.sheets().depth(), 2);
     QTRY_VERIFY(f.inSheets(QStringLiteral("platformTile_DEEZER")));
-    QMetaObject::invokeMethod(f.inSheets(QStringLiteral("platformTile_DEEZER")), "activate");
+    QMetaObject::invokeMethod(f.inSheets(QStringLiteral("platformTile_DEEZER")),
+                              "accessiblePressAction");
     QCOMPARE(f.launched, QList<QUrl>{QUrl(QStringLiteral("https://music.example/DEEZER/t1"))});
     QVERIFY(opened);
     QTRY_COMPARE(f.sheets().depth(), 0);

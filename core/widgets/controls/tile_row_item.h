@@ -2,12 +2,14 @@
 
 #include "core/app/theme/app_typography.h"
 #include "core/widgets/controls/tappable_row_item.h"
+#include "core/widgets/images/slot_picture.h"
 #include "core/widgets/text/shaped_text.h"
-#include "halcy/painting/shown_painted_item.h"
 
 #include <QtQml/qqmlregistration.h>
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
+#include <QJSValue>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QVariant>
@@ -18,14 +20,16 @@ namespace lyrette {
 
 class AppThemeContext;
 
-// One settings row as a single item: it lays out and paints its ground and ink (selection,
-// hover, press; taps, keys and the focus ring are its base's), the title (or the title with its
-// value at the end, the value moving under the title when both do not fit on one line), the
-// subtitle and the leading and trailing glyphs. Views given for the leading or trailing place, the
-// title or the subtitle are made as its children, only when given. A settings page builds a few
-// dozen rows on its first frame: one painted item costs a fraction of the text and glyph items,
-// loaders and handlers it replaces.
-class SettingsRowItem : public TappableRowItem {
+// One row of the kit's tile groups as a single item: it lays out and paints its ground and ink
+// (selection, hover, press; taps, keys and the focus ring are its base's), the title (or the title
+// with its value at the end, the value moving under the title when both do not fit on one line),
+// the subtitle, the leading and trailing glyphs or a person's avatar, and, in a list that has no
+// group around its rows, the group's ground. Views given for the leading or trailing place, the
+// title or the subtitle are made as its children, only when given. It describes itself to
+// assistive technology from C++: a button while it has an action, else a list item, named by its
+// title. A settings page builds a few dozen rows on its first frame: one painted item costs a
+// fraction of the text and glyph items, loaders, handlers and attached objects it replaces.
+class TileRowItem : public TappableRowItem {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
@@ -57,14 +61,39 @@ class SettingsRowItem : public TappableRowItem {
   Q_PROPERTY(QQmlComponent* subtitleView READ subtitleView WRITE setSubtitleView NOTIFY
                  subtitleViewChanged)
   Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+  // What a tap, Return, Enter, Space or the accessible press runs; anything but a function
+  // leaves the row inactive.
+  Q_PROPERTY(QJSValue action READ action WRITE setAction NOTIFY actionChanged)
+  // A row that is not enabled takes no tap and no focus (its views keep theirs).
+  Q_PROPERTY(bool enabled READ rowEnabled WRITE setRowEnabled NOTIFY rowEnabledChanged)
+  // What assistive technology reads: the title and the subtitle (the value before it) unless
+  // given.
+  Q_PROPERTY(
+      QString accessibleName READ accessibleName WRITE setAccessibleName NOTIFY accessibleChanged)
+  Q_PROPERTY(QString accessibleDescription READ accessibleDescription WRITE setAccessibleDescription
+                 NOTIFY accessibleChanged)
+  // One choice among a few: read as checked while selected.
+  Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY accessibleChanged)
+  // A person's round avatar in the leading place (the initial of avatarName until the picture
+  // at avatarUrl arrives through the image loader), avatarSize across.
+  Q_PROPERTY(QString avatarName READ avatarName WRITE setAvatarName NOTIFY avatarChanged)
+  Q_PROPERTY(QString avatarUrl READ avatarUrl WRITE setAvatarUrl NOTIFY avatarChanged)
+  Q_PROPERTY(int avatarSize READ avatarSize WRITE setAvatarSize NOTIFY avatarChanged)
+  // The group's ground under a row of a list that has no group around it: -1 none (the group
+  // draws it), 0 a row in the middle, 1 the first row (rounded above), 2 the last (rounded
+  // below), 3 the only one.
+  Q_PROPERTY(int groundEnds READ groundEnds WRITE setGroundEnds NOTIFY groundEndsChanged)
+  // A one-pixel divider in the outline-variant colour along its top, the row under it: rows of a
+  // list that stand apart without a group.
+  Q_PROPERTY(bool divided READ divided WRITE setDivided NOTIFY dividedChanged)
   // The value as drawn (elided to its room), empty while none shows.
   Q_PROPERTY(QString shownValue READ shownValue NOTIFY laidOut)
   // The value moved under the title, the two not fitting on one line.
   Q_PROPERTY(bool valueStacked READ valueStacked NOTIFY laidOut)
 
  public:
-  explicit SettingsRowItem(QQuickItem* parent = nullptr);
-  ~SettingsRowItem() override;
+  explicit TileRowItem(QQuickItem* parent = nullptr);
+  ~TileRowItem() override;
 
   QString title() const { return _title; }
   void setTitle(const QString& title);
@@ -100,6 +129,28 @@ class SettingsRowItem : public TappableRowItem {
   void setSubtitleView(QQmlComponent* component);
   bool selected() const { return _selected; }
   void setSelected(bool selected);
+  QJSValue action() const { return scriptAction(); }
+  void setAction(const QJSValue& action);
+  bool rowEnabled() const { return _enabled; }
+  void setRowEnabled(bool enabled);
+  QString accessibleName() const;
+  void setAccessibleName(const QString& name);
+  QString accessibleDescription() const;
+  void setAccessibleDescription(const QString& description);
+  bool checkable() const { return _checkable; }
+  void setCheckable(bool checkable);
+  QString avatarName() const { return _avatarName; }
+  void setAvatarName(const QString& name);
+  QString avatarUrl() const { return _avatarUrl; }
+  void setAvatarUrl(const QString& url);
+  int avatarSize() const { return _avatarSize; }
+  void setAvatarSize(int size);
+  int groundEnds() const { return _groundEnds; }
+  void setGroundEnds(int ends);
+  bool divided() const { return _divided; }
+  void setDivided(bool divided);
+  // The accessible press: the row's action, as a tap.
+  Q_INVOKABLE void accessiblePressAction();
   QString shownValue();
   bool valueStacked();
 
@@ -121,9 +172,46 @@ class SettingsRowItem : public TappableRowItem {
   void titleViewChanged();
   void subtitleViewChanged();
   void selectedChanged();
+  void actionChanged();
+  void rowEnabledChanged();
+  void accessibleChanged();
+  void avatarChanged();
+  void groundEndsChanged();
+  void dividedChanged();
   void laidOut();
 
+ public:
+  // What assistive technology reads: its role, and whether it is the chosen one of a few.
+  virtual QAccessible::Role accessibleRole() const;
+  virtual bool accessibleChecked() const;
+
  protected:
+  // The trailing glyph, when no colour is given, in the muted ink rather than the surface's.
+  void setTrailingMuted(bool muted);
+  // Where a row's parts stand: the inset at both ends, the space between the parts, the least
+  // height (none: the tap zone and 8), the corner radius of its ink, and whether the title and
+  // the subtitle keep to one line each, cut with an ellipsis, rather than wrap.
+  struct Metrics {
+    double inset = 16;
+    double spacing = 16;
+    double minimumHeight = 0;
+    double radius = 12;
+    bool oneLine = false;
+  };
+  void setMetrics(const Metrics& metrics);
+  // The leading part a row paints itself (no view given): its size (negative: none) and the
+  // painting at its place.
+  virtual QSizeF leadingPaintedSize() const;
+  virtual void paintLeading(QPainter* painter, QPointF at) const;
+  // The ground under the row's parts while it draws attention (selected, hovered, pressed,
+  // focused); transparent while it draws none.
+  virtual QColor attentionGround() const;
+  virtual AppTextStyle trailingTextStyle() const;
+  virtual QColor trailingGlyphInk() const;
+  // The subtitle's style unless one is given, and what is read after the name unless given.
+  virtual AppTextStyle subtitleTextStyle() const;
+  virtual QString defaultAccessibleDescription() const;
+  AppThemeContext& theme() const { return *_theme; }
   void componentComplete() override;
   void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
   void updatePolish() override;
@@ -144,7 +232,7 @@ class SettingsRowItem : public TappableRowItem {
     double height = 0;  // its lines' height
   };
 
-  void setSlot(Slot& slot, QQmlComponent* component, void (SettingsRowItem::*changed)());
+  void setSlot(Slot& slot, QQmlComponent* component, void (TileRowItem::*changed)());
   void makeView(Slot& slot);
   void relayoutLater();
   void relayout();
@@ -158,6 +246,13 @@ class SettingsRowItem : public TappableRowItem {
   void paintText(QPainter* painter, const Laid& text) const;
   void paintGlyph(QPainter* painter, const QString& name, double size, const QColor& color,
                   QPointF at) const;
+  bool showsAvatar() const;
+  void paintAvatar(QPainter* painter, QPointF at) const;
+  void paintGround(QPainter* painter, const QColor& color) const;
+  void followActive();
+  void loadAvatar();
+  // Tells assistive technology what changed, once it listens.
+  void announce(QAccessible::Event event);
 
   AppThemeContext* _theme;
   QString _title;
@@ -178,6 +273,19 @@ class SettingsRowItem : public TappableRowItem {
   Slot _titleView;
   Slot _subtitleView;
   bool _selected = false;
+  bool _enabled = true;
+  QString _accessibleName;
+  QString _accessibleDescription;
+  bool _checkable = false;
+  QString _avatarName;
+  QString _avatarUrl;
+  int _avatarSize = 32;
+  SlotPicture _avatarPicture{this, [this](bool) { update(); }};
+  mutable ShapedText _avatarInitial;
+  int _groundEnds = -1;
+  bool _divided = false;
+  bool _trailingMuted = false;
+  Metrics _metrics;
   bool _dirty = true;
   bool _laying = false;
 

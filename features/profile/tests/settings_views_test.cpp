@@ -1,0 +1,103 @@
+// The settings kit's painted group and door in a real (offscreen, software) window: the group's
+// rows one under the other below its label, hidden ones taking no room, the label read as a
+// heading; a door's hover handed to its listener and its accessible face.
+
+#include "core/widgets/tests/view_scene.h"
+
+#include <QAccessible>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
+
+using lyrette::testing::findItem;
+using Scene = lyrette::testing::ViewScene;
+
+class SettingsViewsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void aGroupStacksItsShownRowsUnderItsLabel() {
+    Scene scene(R"(import Lyrette.Profile
+      SettingsGroup { objectName: "group"; width: 400; label: "Notify you about"
+        SettingsTile { objectName: "a"; title: "One" }
+        SettingsTile { objectName: "b"; title: "Two"; visible: false }
+        Repeater { model: 2; SettingsTile { objectName: "r" + index; title: "Row " + index } } }
+      SettingsGroup { objectName: "plain"; y: 300; width: 400
+        SettingsTile { objectName: "c"; title: "Three" } }
+    )",
+                {480, 400});
+    QQuickItem* group = scene.find("group");
+    QQuickItem* a = scene.find("a");
+    QQuickItem* b = scene.find("b");
+    QQuickItem* r0 = scene.find("r0");
+    QQuickItem* r1 = scene.find("r1");
+    QVERIFY(group && a && b && r0 && r1);
+    QTRY_VERIFY(a->height() > 0 && r1->height() > 0);
+    QCOMPARE(a->width(), 400.0);
+    QCOMPARE(r1->width(), 400.0);
+    // Under the label and its gap; the hidden row takes no room, the repeater's rows follow.
+    QVERIFY(a->y() > 8);
+    QTRY_COMPARE(r0->y(), a->y() + a->height());
+    QCOMPARE(r1->y(), r0->y() + r0->height());
+    QCOMPARE(group->implicitHeight(), r1->y() + r1->height() + 24);
+    QCOMPARE(scene.find("c")->y(), 0.0);
+
+    // A row that shows takes its place, and the group grows.
+    const double before = group->implicitHeight();
+    b->setVisible(true);
+    QTRY_COMPARE(r0->y(), b->y() + b->height());
+    QCOMPARE(b->y(), a->y() + a->height());
+    QCOMPARE(group->implicitHeight(), before + b->height());
+
+    // The label is a heading named as given; a group without one has none.
+    QQuickItem* label = findItem(group, "sectionLabel");
+    QVERIFY(label);
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(heading);
+    QCOMPARE(heading->role(), QAccessible::Heading);
+    QCOMPARE(heading->text(QAccessible::Name), QString("Notify you about"));
+    QVERIFY(!findItem(scene.find("plain"), "sectionLabel"));
+
+    // The rows stand on the group's ground, not on the window's.
+    const QImage frame = scene.window().grabWindow();
+    const QPoint inside = a->mapToScene({4, a->height() / 2}).toPoint();
+    QVERIFY(frame.pixelColor(inside) != frame.pixelColor(QPoint(440, inside.y())));
+  }
+
+  // A door hands hover and press to whoever listens, once each time it changes; it reads as a
+  // button named by its label, its value described after it.
+  void aDoorTellsItsListenerWhenItLightsUp() {
+    Scene scene(R"(import Lyrette.Profile
+      property bool lit: false
+      property int calls: 0
+      SettingsDoor { objectName: "door"; width: 300; label: "Your name"; value: "Ada"
+        subtitle: "@ada"; action: () => {}
+        onLit: value => { frame.lit = value; frame.calls++ } }
+      SettingsDoor { objectName: "plain"; y: 120; width: 300; label: "Plain"; action: () => {} }
+    )",
+                {480, 360});
+    QQuickItem* door = scene.find("door");
+    QQuickItem* plain = scene.find("plain");
+    QObject* frame = scene.find("frame");
+    QVERIFY(door && plain && frame);
+    QTRY_VERIFY(door->height() > 0);
+    QTest::mouseMove(&scene.window(), door->mapToScene({20, door->height() / 2}).toPoint());
+    QTRY_VERIFY(frame->property("lit").toBool());
+    QTest::mouseMove(&scene.window(), door->mapToScene({40, door->height() / 2}).toPoint());
+    QTest::mouseMove(&scene.window(), plain->mapToScene({20, plain->height() / 2}).toPoint());
+    QTRY_VERIFY(!frame->property("lit").toBool());
+    QTRY_VERIFY(plain->property("hovered").toBool());
+    QCOMPARE(frame->property("calls").toInt(), 2);
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(door);
+    QVERIFY(face);
+    QCOMPARE(face->role(), QAccessible::Button);
+    QCOMPARE(face->text(QAccessible::Name), QString("Your name"));
+    QCOMPARE(face->text(QAccessible::Description), QString("Ada, @ada"));
+    QVERIFY(face->state().focusable);
+  }
+};
+
+QTEST_MAIN(SettingsViewsTest)
+#include "settings_views_test.moc"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QAccessible>
+
+namespace halcy {
+
+// The one way this process gives items accessible faces of its own from C++: a factory is
+// installed here, not with QAccessible::installFactory. Qt asks its factories once for each class
+// up an object's chain and, for a class none answers at, reads the metadata of every static
+// plugin the program holds (about a third of a million instructions for each new class, some
+// seventy classes on a start). Here an item's whole chain is answered at the first class Qt asks
+// about: the factories, newest first, at each class up to QQuickItem, and then Qt Quick's own
+// face at QQuickItem, so no class of an item reaches Qt's search of the plugins.
+void halcyInstallAccessibleFactory(QAccessible::InterfaceFactory factory);
+
+// Puts the chain answer in place (also done by the first factory installed); idempotent.
+void halcyAnswerItemsAtTheirClass();
+
+}  // namespace halcy
