@@ -30,6 +30,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
@@ -171,6 +172,7 @@ struct ScreenScene {
   BenchLibraryScope* scope = nullptr;
   // The library's feed, or the archive's list.
   QQuickItem* feed = nullptr;
+  QQuickItem* page = nullptr;
   bool archive = false;
   double firstFrameMs = 0;
 
@@ -204,6 +206,15 @@ struct ScreenScene {
     firstFrameMs = double(first.nsecsElapsed()) / 1e6;
     feed = page->findChild<QQuickItem*>(archive ? "archiveList" : "libraryFeed");
     if (!feed) qFatal("no list");
+    this->page = page;
+  }
+
+  // What the search field taking the focus prepares (the field itself would read suggestions
+  // from a server the bench has not).
+  void prepareSearch() {
+    auto* screen = page->findChild<QObject*>(QStringLiteral("libraryScreenState"));
+    if (!screen) qFatal("no screen state");
+    QMetaObject::invokeMethod(screen, "prepareSearch");
   }
 
   void frame() {
@@ -287,6 +298,7 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   constexpr int settlingFrames = 2;
   int round = 0;
   double spent[2] = {0, 0};
+  std::vector<double> each[2];
   double after = 0;
   std::optional<double> framed;
   const auto frames = QObject::connect(
@@ -302,6 +314,7 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
     window.requestUpdate();
     while (!framed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     spent[round % 2] += *framed - start;
+    each[round % 2].push_back(*framed - start);
     state.PauseTiming();
     const double settling = lyrette::bench::threadCpuMs();
     for (int frame = 0; frame < settlingFrames; ++frame) {
@@ -316,6 +329,19 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   const double halves = std::max(1, round / 2);
   state.counters["narrow cpu ms"] = spent[0] / halves;
   state.counters["widen cpu ms"] = spent[1] / halves;
+  // The median and the slowest round of each direction, and the share of rounds over a frame
+  // interval (16 ms).
+  for (int direction = 0; direction < 2; ++direction) {
+    std::vector<double>& rounds = each[direction];
+    if (rounds.empty()) continue;
+    std::sort(rounds.begin(), rounds.end());
+    const std::string name = direction == 0 ? "narrow" : "widen";
+    state.counters[name + " median ms"] = rounds[rounds.size() / 2];
+    state.counters[name + " max ms"] = rounds.back();
+    state.counters[name + " over 16 ms"] =
+        double(rounds.end() - std::upper_bound(rounds.begin(), rounds.end(), 16.0)) /
+        double(rounds.size());
+  }
   state.counters["next frames cpu ms"] = after / std::max(1, round);
 }
 
@@ -338,6 +364,7 @@ void BM_LibrarySearchToFrame(benchmark::State& state) {
   }
   double rows[2] = {0, 0};
   int rounds = 0;
+  scene.prepareSearch();
   searchRounds(state, scene.window, [&](int round) {
     const double listing = lyrette::bench::threadCpuMs();
     scene.scope->shown->show(round % 2 ? base : narrowed[size_t(round % 10)]);

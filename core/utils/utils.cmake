@@ -23,6 +23,7 @@ lyrette_library(lyrette_utils
     utils/pending_edits.h
     utils/quiet_retry.cpp utils/quiet_retry.h
     utils/share_origin.cpp utils/share_origin.h
+    utils/side_by_side_texts.h
     utils/smooth_step.h
   LINKS
     net_middleware

@@ -10,8 +10,8 @@ namespace {
 // How many signals the keyed way would send: a move for each staying row that comes after a
 // row it precedes, one removal per run of leaving rows and one insertion per run of arriving
 // ones. from gives each next row's current place (-1: it arrives), stays whether a current
-// row stays.
-int signalsOf(const std::vector<int>& from, const std::vector<bool>& stays) {
+// row stays. Counting stops past enough: nothing asks how far beyond it the count goes.
+int signalsOf(const std::vector<int>& from, const std::vector<bool>& stays, int enough) {
   std::vector<int> to(stays.size(), -1);
   for (size_t row = 0; row < from.size(); ++row) {
     if (from[row] >= 0) to[size_t(from[row])] = int(row);
@@ -31,11 +31,12 @@ int signalsOf(const std::vector<int>& from, const std::vector<bool>& stays) {
     } else {
       furthest = to[row];
     }
+    if (sent > enough) return sent;
   }
   bool arriving = false;
   for (const int at : from) {
     const bool arrives = at < 0;
-    if (arrives && !arriving) ++sent;
+    if (arrives && !arriving && ++sent > enough) return sent;
     arriving = arrives;
   }
   return sent;
@@ -162,7 +163,7 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
   };
   _applying = true;
   auto many = [&, sent = -1]() mutable {
-    if (sent < 0) sent = signalsOf(from, stays);
+    if (sent < 0) sent = signalsOf(from, stays, std::max(_resetBeyond, _positionalBeyond));
     return sent;
   };
   if ((!related && !_keys.isEmpty() && !next.isEmpty()) ||

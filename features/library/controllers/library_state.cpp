@@ -1,6 +1,8 @@
 #include "features/library/controllers/library_state.h"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 namespace lyrette {
 
@@ -27,18 +29,54 @@ void LibraryEntryIndex::_follow(const QList<LibraryShare>& entries) {
   if (_following && _entries.isSharedWith(entries)) return;
   _entries = entries;
   _following = true;
-  _at.clear();
-  _built = false;
+  _slots.clear();
+  _ids = {};
   for (Half& half : _halves) half = Half{};
 }
 
-const QHash<QString, qsizetype>& LibraryEntryIndex::of(const QList<LibraryShare>& entries) {
+namespace {
+
+quint32 slotHash(QStringView id) {
+  return quint32(qHash(id));
+}
+
+}  // namespace
+
+void LibraryEntryIndex::_build() {
+  _ids = SideBySideTexts(_entries,
+                         [](const LibraryShare& entry) -> const QString& { return entry.id; });
+  _slots.assign(std::bit_ceil(std::max<size_t>(2, 2 * size_t(_entries.size()))), Slot{});
+  const size_t mask = _slots.size() - 1;
+  const QStringView text(_ids.text());
+  for (qsizetype place = 0; place < _entries.size(); ++place) {
+    const QStringView id = _ids.at(place);
+    const quint32 hash = slotHash(id);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = _slots[at];
+      // An identifier given twice takes its last place.
+      if (slot.place < 0 || (slot.hash == hash && text.sliced(slot.start, slot.size) == id)) {
+        slot = Slot{hash, qint32(place), quint32(_ids.startOf(place)), quint32(id.size())};
+        break;
+      }
+    }
+  }
+}
+
+void LibraryEntryIndex::prepare(const QList<LibraryShare>& entries) {
   _follow(entries);
-  if (_built) return _at;
-  _at.reserve(entries.size());
-  for (qsizetype i = 0; i < entries.size(); ++i) _at.insert(entries[i].id, i);
-  _built = true;
-  return _at;
+  if (_slots.empty()) _build();
+}
+
+qsizetype LibraryEntryIndex::placeOf(const QList<LibraryShare>& entries, const QString& id) {
+  prepare(entries);
+  const quint32 hash = slotHash(id);
+  const size_t mask = _slots.size() - 1;
+  const QStringView text(_ids.text());
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = _slots[at];
+    if (slot.place < 0) return -1;
+    if (slot.hash == hash && text.sliced(slot.start, slot.size) == id) return slot.place;
+  }
 }
 
 QList<const LibraryShare*> LibraryEntryIndex::half(
@@ -54,35 +92,39 @@ QList<const LibraryShare*> LibraryEntryIndex::half(
 QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex* index) const {
   const bool narrowed = filters.hasActiveFilters();
   if (narrowed && !found) return {};
-  QList<const LibraryShare*> half;
-  half.reserve(narrowed ? found->size() : entries.size());
   // Letters of one moment keep the order the entries give them, as a pass over the entries
   // would have them: their places in the one list compare as their addresses do.
   const auto newer = [](const LibraryShare* a, const LibraryShare* b) {
     if (newestFirst(*a, *b)) return true;
     return !newestFirst(*b, *a) && a < b;
   };
-  if (narrowed && index && found->size() * 4 < entries.size()) {
-    const QHash<QString, qsizetype>& at = index->of(entries);
-    for (const QString& id : *found) {
-      const auto place = at.constFind(id);
-      if (place == at.constEnd()) continue;
-      const LibraryShare& entry = entries[*place];
-      if (_shows(entry, archived, false)) half << &entry;
-    }
-    std::sort(half.begin(), half.end(), newer);
-    return half;
-  }
-  const auto pass = [&] {
+  const auto pass = [&](bool narrowing) {
+    QList<const LibraryShare*> half;
+    half.reserve(narrowing ? found->size() : entries.size());
     for (const LibraryShare& entry : entries)
-      if (_shows(entry, archived, narrowed)) half << &entry;
+      if (_shows(entry, archived, narrowing)) half << &entry;
     // The entries mostly come in order already; sorting would move every one of them.
     if (!std::is_sorted(half.begin(), half.end(), newer))
       std::sort(half.begin(), half.end(), newer);
     return half;
   };
-  if (!narrowed && index) return index->half(entries, departing, archived, pass);
-  return pass();
+  if (!index) return pass(narrowed);
+  const QList<const LibraryShare*> whole =
+      index->half(entries, departing, archived, [&pass] { return pass(false); });
+  if (!narrowed) return whole;
+  // The found letters picked out of the half a cleared search shows, kept beside the states:
+  // in its order already, and no entry but the found ones is looked up.
+  std::vector<bool> picked(size_t(entries.size()));
+  for (const QString& id : *found) {
+    const qsizetype place = index->placeOf(entries, id);
+    if (place >= 0) picked[size_t(place)] = true;
+  }
+  QList<const LibraryShare*> half;
+  half.reserve(found->size());
+  const LibraryShare* const first = entries.constData();
+  for (const LibraryShare* letter : whole)
+    if (picked[size_t(letter - first)]) half << letter;
+  return half;
 }
 
 bool LibraryState::showsAny(LibraryView shown) const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include "core/data/models/library_search.h"
 #include "core/data/models/library_share.h"
 #include "core/utils/controllers/state_type.h"
+#include "core/utils/side_by_side_texts.h"
 #include "features/library/data/library_enums.h"
 #include "features/library/data/library_search_pick.h"
 
@@ -23,8 +25,11 @@ namespace lyrette {
 // is read from the found identifiers instead of testing every entry.
 class LibraryEntryIndex {
  public:
-  // The places in entries, built again when entries is another list than the one indexed.
-  const QHash<QString, qsizetype>& of(const QList<LibraryShare>& entries);
+  // The place in entries of the entry with id, or -1; the lookup is built again when entries
+  // is another list than the one indexed (which carries each identifier once).
+  qsizetype placeOf(const QList<LibraryShare>& entries, const QString& id);
+  // Builds the lookup for entries now.
+  void prepare(const QList<LibraryShare>& entries);
   // A half that narrows nothing (a search cleared), as made last for these entries and
   // departures, else made now and kept.
   QList<const LibraryShare*> half(const QList<LibraryShare>& entries,
@@ -33,12 +38,23 @@ class LibraryEntryIndex {
 
  private:
   void _follow(const QList<LibraryShare>& entries);
+  void _build();
 
   // Shares the indexed list's data: while it lives, no other list can take its place.
   QList<LibraryShare> _entries;
   bool _following = false;
-  QHash<QString, qsizetype> _at;
-  bool _built = false;
+  // Open addressing over the identifiers' hashes: a probe compares hashes, and only an equal
+  // hash reads an identifier, from the identifiers side by side rather than from the entries
+  // (a hundred thousand letters and their texts lie all over memory).
+  SideBySideTexts _ids;
+  // A slot holds where its identifier lies in _ids, so that a probe reads nothing else.
+  struct Slot {
+    quint32 hash = 0;
+    qint32 place = -1;  // -1: free
+    quint32 start = 0;
+    quint32 size = 0;
+  };
+  std::vector<Slot> _slots;  // a power of two, at least twice the entries, once built
   struct Half {
     bool made = false;
     QHash<QString, LibraryDeparture> departing;

@@ -213,21 +213,24 @@ void LibraryStateController::_takeHalf(bool archived, const QList<LibraryShare>&
 
 QList<LibraryShare> LibraryStateController::_laidOver(
     QList<LibraryShare> next, const QList<LibraryShare>& received,
-    const std::function<void(const LibraryShare&)>& arriving) {
+    const std::function<void(const LibraryShare&)>& arriving, LibraryEntryIndex* places) {
   _rebaseEdits(received);
-  QHash<QString, qsizetype> placed;
-  placed.reserve(next.size());
-  for (qsizetype i = 0; i < next.size(); ++i) placed.insert(next[i].id, i);
+  LibraryEntryIndex once;
+  LibraryEntryIndex& index = places ? *places : once;
+  // The places of the list as given; entries appended meanwhile are found by their own lookup.
+  const QList<LibraryShare> given = next;
+  QHash<QString, qsizetype> appended;
   for (const LibraryShare& entry : received) {
     const LibraryShare value = _underEdits(entry);
     if (arriving) arriving(value);
-    const auto at = placed.constFind(value.id);
-    if (at != placed.constEnd()) {
+    qsizetype at = index.placeOf(given, value.id);
+    if (at < 0) at = appended.value(value.id, -1);
+    if (at >= 0) {
       // An answer that brings nothing new leaves the list shared with the state's, so that
       // the screen knows its letters again without comparing them.
-      if (!(next.at(*at) == value)) next[*at] = value;
+      if (!(next.at(at) == value)) next[at] = value;
     } else {
-      placed.insert(value.id, next.size());
+      appended.insert(value.id, next.size());
       next << value;
     }
   }

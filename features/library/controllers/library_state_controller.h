@@ -87,9 +87,12 @@ class LibraryStateController : public StateController<LibraryState> {
   void _takeHalf(bool archived, const QList<LibraryShare>& list, QSet<QString>& reported,
                  bool prunesKnown);
   // The received entries laid over the list, each in the place of its identifier or appended,
-  // under their pending edits; arriving sees each as it will be shown.
+  // under their pending edits; arriving sees each as it will be shown. The list's identifiers
+  // are looked up through places (a search answered again and again lays its letters over one
+  // list), else through a lookup made for this call.
   QList<LibraryShare> _laidOver(QList<LibraryShare> next, const QList<LibraryShare>& received,
-                                const std::function<void(const LibraryShare&)>& arriving = {});
+                                const std::function<void(const LibraryShare&)>& arriving = {},
+                                LibraryEntryIndex* places = nullptr);
   // The received entry under its pending edits, as the row now shows it.
   LibraryShare _underEdits(const LibraryShare& received) const;
   void _rebaseEdits(const QList<LibraryShare>& received);
@@ -120,6 +123,8 @@ class LibraryStateController : public StateController<LibraryState> {
   bool _archiveWatched = false;
   DepartureClock _departures;
   PendingEdits<LibraryShare> _edits;
+  // The entries' places for search results laid over them, kept while the entries stay.
+  LibraryEntryIndex _searchPlaces;
   PendingMediaFollower _media;
   std::unique_ptr<TimerHandle> _searchDebounce;
   quint64 _searchGeneration = 0;

@@ -66,7 +66,7 @@ QCoro::Task<> LibraryStateController::_readSearch(bool fresh) {
     while (it != lists.end()) {
       if (!current()) co_return;
       const QList<LibraryShare>& list = *it;
-      QList<LibraryShare> next = _laidOver(state().entries, list);
+      QList<LibraryShare> next = _laidOver(state().entries, list, {}, &_searchPlaces);
       QSet<QString> found;
       found.reserve(list.size());
       for (const LibraryShare& received : list) found.insert(received.id);

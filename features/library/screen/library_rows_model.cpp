@@ -2,6 +2,9 @@
 
 #include "core/widgets/music/music_card_data.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace lyrette {
 
 namespace {
@@ -90,23 +93,71 @@ const LibraryRow* LibraryRowsModel::_rowAt(int row) const {
   return at == _nextAt.constEnd() ? nullptr : &_shown[*at];
 }
 
+KeyedListModel::Places LibraryRowsModel::_placesIn(const QList<LibraryRow>& rows,
+                                                   const QList<LibraryShare>& letters,
+                                                   const QStringList& keys) const {
+  if (!letters.isSharedWith(_letters) || _shown.size() != count()) return placesOf(keys);
+  // The letters carry each identifier once: a letter's row is known by its place, a day
+  // header by its day.
+  const LibraryShare* const first = letters.constData();
+  std::vector<int> rowOf(size_t(letters.size()), -1);
+  int headerRow[4] = {-1, -1, -1, -1};
+  for (int row = 0; row < _shown.size(); ++row) {
+    const LibraryRow& shown = _shown[row];
+    if (shown.header) {
+      headerRow[int(*shown.header)] = row;
+    } else {
+      rowOf[size_t(shown.letter - first)] = row;
+    }
+  }
+  Places places;
+  places.from.resize(size_t(rows.size()));
+  places.stays.assign(size_t(_shown.size()), false);
+  for (qsizetype row = 0; row < rows.size(); ++row) {
+    const LibraryRow& next = rows[row];
+    const int at = next.header ? headerRow[int(*next.header)] : rowOf[size_t(next.letter - first)];
+    places.from[size_t(row)] = at;
+    if (at < 0) continue;
+    places.stays[size_t(at)] = true;
+    places.related = true;
+  }
+  return places;
+}
+
 void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
                                const std::function<QString(RelativeDateBucket)>& labelOf) {
   // The rows point into the state's letters, which this copy shares.
   QList<LibraryShare> letters = state.entries;
   QList<LibraryRow> rows = libraryRowsOf(state, now, &_entryIndex);
-  QHash<QString, QString> labels;
   QStringList keys;
-  keys.reserve(rows.size());
-  for (const LibraryRow& row : rows) {
-    keys << keyOf(row);
-    if (row.header) labels.insert(keys.last(), labelOf(*row.header));
+  const auto same = [](const LibraryRow& a, const LibraryRow& b) {
+    return a.letter == b.letter && a.header == b.header && a.first == b.first &&
+           a.departing == b.departing;
+  };
+  // Kept rows of other letters never serve again.
+  if (_cleared && !_cleared->letters.isSharedWith(letters)) _cleared.reset();
+  if (_cleared &&
+      std::equal(rows.begin(), rows.end(), _cleared->rows.begin(), _cleared->rows.end(), same)) {
+    rows = _cleared->rows;
+    keys = _cleared->keys;
+  } else {
+    keys.reserve(rows.size());
+    for (const LibraryRow& row : rows) keys << keyOf(row);
+    // Kept for a long list only: a short one costs little to make again.
+    constexpr qsizetype keptFrom = 1024;
+    if (!state.isSearching()) {
+      _cleared.reset();
+      if (rows.size() >= keptFrom) _cleared = Cleared{letters, rows, keys};
+    }
   }
+  QHash<QString, QString> labels;
+  for (qsizetype row = 0; row < rows.size(); ++row)
+    if (rows[row].header) labels.insert(keys[row], labelOf(*rows[row].header));
   // In place before the rows move, so that a header that arrives reads its label at once.
   const QHash<QString, QString> before = std::exchange(_labels, std::move(labels));
 
   // A row that stays is reported changed only when it differs from the row it was.
-  const Places places = placesOf(keys);
+  const Places places = _placesIn(rows, letters, keys);
   std::vector<bool> changed;
   for (qsizetype row = 0; row < rows.size(); ++row) {
     const int was = places.from[size_t(row)];

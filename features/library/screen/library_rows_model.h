@@ -3,6 +3,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <QHash>
 
+#include <optional>
+
 #include "core/utils/models/keyed_list_model.h"
 #include "features/library/screen/library_screen_choices.h"
 
@@ -43,6 +45,8 @@ class LibraryRowsModel : public KeyedListModel {
   // entries carry each identifier once.
   void setRows(const LibraryState& state, const QDateTime& now,
                const std::function<QString(RelativeDateBucket)>& labelOf);
+  // Makes what narrowing the state's letters needs (the lookup of their identifiers) now.
+  void prepareSearch(const LibraryState& state) { _entryIndex.prepare(state.entries); }
   // Valid while the model shows them.
   QList<LibraryRow> rows() const;
   const LibraryShare* letter(const QString& id) const;
@@ -50,6 +54,10 @@ class LibraryRowsModel : public KeyedListModel {
  private:
   // The row of a place, read from the new rows while a change is applied.
   const LibraryRow* _rowAt(int row) const;
+  // Where the rows stand now: by their letters' places when they point into the letters shown
+  // now, else by their keys.
+  Places _placesIn(const QList<LibraryRow>& rows, const QList<LibraryShare>& letters,
+                   const QStringList& keys) const;
 
   QList<LibraryShare> _letters;
   LibraryEntryIndex _entryIndex;
@@ -60,6 +68,14 @@ class LibraryRowsModel : public KeyedListModel {
   mutable QHash<QString, int> _nextAt;
   // The day headers' labels by key: a new language reaches a header as a change of its row.
   QHash<QString, QString> _labels;
+  // The rows a cleared search shows, with their keys, kept while their letters are shown: the
+  // search cleared again gives them back without a key made.
+  struct Cleared {
+    QList<LibraryShare> letters;
+    QList<LibraryRow> rows;
+    QStringList keys;
+  };
+  std::optional<Cleared> _cleared;
 };
 
 }  // namespace lyrette

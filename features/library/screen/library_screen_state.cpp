@@ -159,6 +159,10 @@ void LibraryScreenState::retrySearch() {
   if (auto* library = _library()) detachQuietly(library->retrySearch(), "library search");
 }
 
+void LibraryScreenState::prepareSearch() {
+  if (_scope) _rows->prepareSearch(_scope->state());
+}
+
 void LibraryScreenState::clearSearch() {
   if (auto* library = _library()) library->clearSearch();
   Q_EMIT startOfList();

@@ -86,6 +86,9 @@ class LibraryScreenState : public QQuickItem {
   Q_INVOKABLE void retryLoad();
   Q_INVOKABLE void retryArchive();
   Q_INVOKABLE void retrySearch();
+  // The search field took the focus: what narrowing the rows reuses is made now, before the
+  // first result.
+  Q_INVOKABLE void prepareSearch();
   Q_INVOKABLE void clearSearch();
   Q_INVOKABLE void selectView(bool archive);
   Q_INVOKABLE void toggleSort();

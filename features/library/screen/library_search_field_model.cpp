@@ -230,6 +230,7 @@ void LibrarySearchFieldModel::setFocused(bool focused) {
   if (auto* library = LibraryScope::maybeScopeControllerOf(this))
     if (was != focused) library->watchSuggestions(focused);
   _refresh();
+  if (focused && !was) Q_EMIT focusTaken();
 }
 
 void LibrarySearchFieldModel::_search(const QString& text, const QList<LibrarySearchPick>& picks) {

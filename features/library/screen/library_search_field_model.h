@@ -104,6 +104,8 @@ class LibrarySearchFieldModel : public QQuickItem {
   void startOfList();
   void selectViewRequested(bool archive);
   void inputChanged();
+  // The field took the focus.
+  void focusTaken();
 
  protected:
   void componentComplete() override;

@@ -223,16 +223,23 @@ TEST(LibraryEntryIndexTest, ANarrowedHalfThroughTheIndexIsTheHalfOfAFullPass) {
   state.entries[12].archived = true;
 
   LibraryEntryIndex index;
-  for (const LibraryView view : {LibraryView::library, LibraryView::archive}) {
-    for (const LibrarySortDirection sort :
-         {LibrarySortDirection::desc, LibrarySortDirection::asc}) {
-      SCOPED_TRACE(int(view) * 2 + int(sort));
-      state.sortDirection = sort;
-      const QList<const LibraryShare*> passed = state.shownLetters(view);
-      EXPECT_FALSE(passed.isEmpty());
-      EXPECT_EQ(state.shownLetters(view, &index), passed);
+  // A few found, and nearly all.
+  QSet<QString> most;
+  for (int i = 1; i < 40; ++i) most.insert(QStringLiteral("s%1").arg(i));
+  for (const QSet<QString>& found : {*state.found, most}) {
+    state.found = found;
+    for (const LibraryView view : {LibraryView::library, LibraryView::archive}) {
+      for (const LibrarySortDirection sort :
+           {LibrarySortDirection::desc, LibrarySortDirection::asc}) {
+        SCOPED_TRACE(int(found.size()) * 10 + int(view) * 2 + int(sort));
+        state.sortDirection = sort;
+        const QList<const LibraryShare*> passed = state.shownLetters(view);
+        EXPECT_FALSE(passed.isEmpty());
+        EXPECT_EQ(state.shownLetters(view, &index), passed);
+      }
     }
   }
+  state.found = QSet<QString>{"s3", "s4", "s5", "s10", "s12", "s21", "s33", "gone"};
   state.sortDirection = LibrarySortDirection::desc;
   LibraryState moved = state;
   std::reverse(moved.entries.begin(), moved.entries.end());
@@ -306,6 +313,20 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
   };
   LibraryState archive = all;
   archive.view = LibraryView::archive;
+  // A list long enough that a cleared search's rows are kept for the next clearing, then the
+  // same letters as another list, one of them changed: kept rows of other letters never serve.
+  QList<LibraryShare> longEntries;
+  for (int i = 0; i < 1500; ++i)
+    longEntries << letter(QStringLiteral("l%1").arg(i), 1500 - i, i % 11 == 0);
+  const LibraryState longAll = stateWith(longEntries);
+  LibraryState longFound = longAll;
+  longFound.filters = searchingFor("x");
+  longFound.found = QSet<QString>{"l3", "l700", "l1499", "gone"};
+  LibraryState longAgain = longAll;
+  longAgain.entries.detach();
+  longAgain.entries[1].seq = 5000;
+  LibraryState longAgainFound = longFound;
+  longAgainFound.entries = longAgain.entries;
   // Whether the step arrives as a reset: 1, 0, or -1 for either.
   const struct {
     const char* what;
@@ -322,6 +343,13 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
       {"archive", archive, -1},
       {"archive narrowed", found(7, 3, LibraryView::archive), -1},
       {"cleared", all, -1},
+      {"a long list", longAll, -1},
+      {"long, narrowed", longFound, -1},
+      {"long, cleared", longAll, -1},
+      {"long, narrowed again", longFound, -1},
+      {"long, cleared again", longAll, -1},
+      {"long, another list", longAgainFound, -1},
+      {"long, another list cleared", longAgain, -1},
   };
   const auto label = [](RelativeDateBucket bucket) { return QString::number(int(bucket)); };
   const QDateTime now = QDateTime::currentDateTime();

@@ -172,5 +172,34 @@ TEST_F(LibrarySearchControllerTest, AFailedSearchKeepsAnEarlierResult) {
   EXPECT_EQ(idsOf(state().libraryEntries()), QStringList{"a"});
 }
 
+// Answers one after another lay their letters over the list as it is by then: a letter found
+// again takes its place with what changed, and a new one is appended once.
+TEST_F(LibrarySearchControllerTest, AnswersLayTheirLettersOverTheListAsItNowIs) {
+  const auto seqs = [this] {
+    QStringList out;
+    for (const LibraryShare& entry : state().entries)
+      out << entry.id + QLatin1Char('=') + QString::number(entry.seq);
+    return out;
+  };
+  controller->search("lumen", {}, {});
+  clock.advance(400ms);
+  answerHalf(awaitRequest("GET", kSearchLumen), {letter("b", 2), letter("z", 9)});
+  settle([&] { return state().searchType == StateType::success; });
+  EXPECT_EQ(seqs(), (QStringList{"a=1", "b=2", "z=9"}));
+
+  auto again = controller->retrySearch();
+  answerHalf(awaitRequest("GET", kSearchLumen),
+             {letter("b", 5), letter("y", 8), letter("z", 9), letter("y", 8)});
+  run(std::move(again));
+  EXPECT_EQ(seqs(), (QStringList{"a=1", "b=5", "z=9", "y=8"}));
+
+  // The answer before made the list another one: the next answer finds its letters there.
+  auto third = controller->retrySearch();
+  answerHalf(awaitRequest("GET", kSearchLumen), {letter("y", 11), letter("z", 10), letter("q", 7)});
+  run(std::move(third));
+  EXPECT_EQ(seqs(), (QStringList{"a=1", "b=5", "z=10", "y=11", "q=7"}));
+  EXPECT_EQ(idsOf(state().libraryEntries()), (QStringList{"y", "z", "q"}));
+}
+
 }  // namespace
 }  // namespace lyrette

@@ -111,6 +111,7 @@ Item {
             onStartOfList: screen.startOfList
             onToggleSort: () => uiState.toggleSort()
             onSelectView: archive => uiState.selectView(archive)
+            onFocused: () => uiState.prepareSearch()
         }
 
         LetterFeed {

@@ -12,6 +12,8 @@ Item {
     property var onStartOfList: null
     property var onToggleSort: null
     property var onSelectView: null
+    // Called when the field takes the focus, ahead of the search that may follow.
+    property var onFocused: null
 
     implicitHeight: pill.implicitHeight
     implicitWidth: pill.implicitWidth
@@ -31,6 +33,10 @@ Item {
                 pill.text = text;
         }
         onUnfocusRequested: pill.field.input.focus = false
+        onFocusTaken: {
+            if (typeof searchField.onFocused === "function")
+                searchField.onFocused();
+        }
         onStartOfList: {
             if (typeof searchField.onStartOfList === "function")
                 searchField.onStartOfList();

@@ -9,6 +9,7 @@ SearchPillLine {
     property var onStartOfList: null
     property var onToggleSort: null
     property var onSelectView: null
+    property var onFocused: null
 
     function focusSearchField() {
         field.focusSearchField();
@@ -22,5 +23,6 @@ SearchPillLine {
         onStartOfList: header.onStartOfList
         onToggleSort: header.onToggleSort
         onSelectView: header.onSelectView
+        onFocused: header.onFocused
     }
 }

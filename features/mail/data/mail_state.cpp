@@ -115,20 +115,6 @@ bool MailState::anyFriendMatches() const {
   });
 }
 
-MailFriendIds::MailFriendIds(QList<Correspondent> friends) : _friends(std::move(friends)) {
-  qsizetype length = 0;
-  for (const Correspondent& each : std::as_const(_friends)) length += each.id.size();
-  _text.reserve(length);
-  for (const Correspondent& each : std::as_const(_friends)) _text.append(each.id);
-  // Views only once the text is whole: it never moves again.
-  _ids.reserve(_friends.size());
-  const QChar* at = _text.constData();
-  for (const Correspondent& each : std::as_const(_friends)) {
-    _ids.append(QString::fromRawData(at, each.id.size()));
-    at += each.id.size();
-  }
-}
-
 MailOrder::MailOrder(std::vector<qsizetype> places, std::shared_ptr<const MailFriendIds> ids)
     : _d(std::make_shared<const Data>(
           Data{.places = std::move(places), .source = std::move(ids)})) {}

@@ -3,6 +3,7 @@
 #include "core/data/models/correspondent.h"
 #include "core/utils/controllers/state_type.h"
 #include "core/utils/fuzzy_match.h"
+#include "core/utils/side_by_side_texts.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QList>
@@ -65,19 +66,19 @@ struct MailState {
   bool operator==(const MailState&) const = default;
 };
 
-// The identifiers of one list of friends laid out side by side in one text, each read through
-// a view of its part: a list of identifiers copied from these views copies none of the friends'
-// own texts, whose reference counts lie all over memory. A view is valid while this lives.
+// The identifiers of one list of friends side by side in one text: a list of identifiers made
+// of its views copies none of the friends' own texts. A view is valid while this lives.
 class MailFriendIds {
  public:
-  explicit MailFriendIds(QList<Correspondent> friends);
+  explicit MailFriendIds(QList<Correspondent> friends)
+      : _friends(std::move(friends)),
+        _ids(_friends, [](const Correspondent& each) -> const QString& { return each.id; }) {}
   const QList<Correspondent>& friends() const { return _friends; }
-  const QString& at(qsizetype place) const { return _ids[place]; }
+  QString at(qsizetype place) const { return _ids.viewAt(place); }
 
  private:
   QList<Correspondent> _friends;
-  QString _text;
-  QStringList _ids;
+  SideBySideTexts _ids;
 };
 
 // Places in one list of friends in the order a list shows them, shared rather than copied: an
