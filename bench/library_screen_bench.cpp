@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -43,6 +44,21 @@ namespace {
 
 // Another number may be given as --letters=N (100000, say).
 int letterCount = 10000;
+
+// With --count-collections, the script collections (the engines' garbage collector runs, heard
+// from their statistics, which slow each run a little) during the search rounds are counted.
+bool countingCollections = false;
+int collections = 0;
+QtMessageHandler passOn = nullptr;
+
+void countCollections(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (context.category && qstrcmp(context.category, "qt.qml.gc.allocatorStats") == 0) {
+    if (text.startsWith(QLatin1String("========== GC"))) ++collections;
+    return;
+  }
+  if (context.category && qstrcmp(context.category, "qt.qml.gc.statistics") == 0) return;
+  passOn(type, context, text);
+}
 
 // One set of letters for every scene and state of the run, with times in UTC as the server
 // gives them.
@@ -301,6 +317,7 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   std::vector<double> each[2];
   double after = 0;
   std::optional<double> framed;
+  collections = 0;
   const auto frames = QObject::connect(
       &window, &QQuickWindow::frameSwapped, &window,
       [&framed] {
@@ -343,6 +360,8 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
         double(rounds.size());
   }
   state.counters["next frames cpu ms"] = after / std::max(1, round);
+  if (countingCollections)
+    state.counters["collections per 100 rounds"] = 100.0 * collections / std::max(1, round);
 }
 
 // A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
@@ -395,7 +414,6 @@ BENCHMARK(BM_BareListSearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
-  QGuiApplication application(argc, argv);
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const QByteArray argument(argv[i]);
@@ -403,9 +421,19 @@ int main(int argc, char** argv) {
       letterCount = std::max(1, argument.mid(10).toInt());
       continue;
     }
+    if (argument == "--count-collections") {
+      countingCollections = true;
+      continue;
+    }
     argv[kept++] = argv[i];
   }
   argc = kept;
+  if (countingCollections) {
+    // Before any engine is made: each reads whether to keep statistics when it starts.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.gc.*=true"));
+    passOn = qInstallMessageHandler(countCollections);
+  }
+  QGuiApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -15,6 +15,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/controllers/library_scope.h"
+#include "features/library/screen/library_row_view.h"
 #include "features/library/screen/library_screen_state.h"
 #include "features/library/screen/library_search_field_model.h"
 #include "features/library/tests/library_server.h"
@@ -146,6 +147,43 @@ TEST_F(LibraryScreenViewTest, ANewLetterKeepsTheOtherRowsDelegates) {
   ASSERT_EQ(changes.count(), 1);
   EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), screen().rows()->indexOf("b"));
   EXPECT_FALSE(b->property("first").toBool());
+}
+
+// A card reads its row from C++: a change of other letters tells it of nothing (its bindings do
+// not run again), and a change of its own letter tells it of that part only.
+TEST_F(LibraryScreenViewTest, ARowTellsOnlyOfWhatChangedInItsLetter) {
+  library = {letter("a", 1), letter("b", 2)};
+  show();
+  settle([&] { return rowOf("b") != nullptr && rowOf("a") != nullptr; });
+  const QPointer<QQuickItem> a = rowOf("a");
+  auto* row = a->findChild<LibraryRowView*>();
+  ASSERT_TRUE(row);
+  QSignalSpy cards(row, &LibraryRowView::cardChanged);
+  QSignalSpy reactions(row, &LibraryRowView::reactionChanged);
+  QSignalSpy messages(row, &LibraryRowView::messageChanged);
+  QSignalSpy firsts(row, &LibraryRowView::firstChanged);
+  auto* scope = qobject_cast<LibraryScope*>(find("scope"));
+
+  library = {letter("a", 1), letter("b", 2), letter("c", 3)};
+  run(scope->scopeState()->controller().refresh());
+  settle([&] { return rowOf("c") != nullptr; });
+  EXPECT_EQ(cards.count() + reactions.count() + messages.count() + firsts.count(), 0);
+
+  LibraryShare reacted = letter("a", 1);
+  reacted.reaction = Reaction::good;
+  reacted.reactionMessage = QStringLiteral("so good");
+  library = {reacted, letter("b", 2), letter("c", 3)};
+  run(scope->scopeState()->controller().refresh());
+  settle([&] { return row->reaction() == "good"; });
+  EXPECT_EQ(rowOf("a"), a.data());
+  EXPECT_EQ(reactions.count(), 1);
+  EXPECT_EQ(messages.count(), 1);
+  EXPECT_EQ(row->message().toString(), "so good");
+  EXPECT_EQ(firsts.count(), 0);
+  QQuickItem* panel = testing::findItem(a, "cardReactions");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->property("reaction").toString(), "good");
+  EXPECT_EQ(panel->property("sentMessage").toString(), "so good");
 }
 
 TEST_F(LibraryScreenViewTest, AFailedFirstLoadShowsOnlyTheErrorPane) {
