@@ -384,6 +384,47 @@ TEST_F(LibraryScreenViewTest, BackspaceArmsThenDropsTheLastChipAndEscapeDisarms)
   EXPECT_FALSE(field->armed());
 }
 
+// The pill's end shows the clear button while there is text, else the switches; each is kept
+// once built, so that a search begun or cleared makes neither again, unless the one that hides
+// holds the keyboard, which then goes with it.
+TEST_F(LibraryScreenViewTest, ThePillsEndKeepsItsViewsAndNeverAHiddenFocus) {
+  library = {letter("a", 1)};
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::rows); });
+  auto& library = LibraryScope::scopeControllerOf(find("screen"));
+  const QPointer<QQuickItem> switches = find("archiveSwitch");
+  ASSERT_TRUE(switches);
+  EXPECT_FALSE(find("clearSearch"));
+
+  library.search("drive", {});
+  settle([&] { return find("clearSearch") && find("clearSearch")->isVisible(); });
+  const QPointer<QQuickItem> clear = find("clearSearch");
+  EXPECT_EQ(find("archiveSwitch"), switches.data());
+  EXPECT_FALSE(switches->isVisible());
+
+  screen().clearSearch();
+  settle([&] { return switches->isVisible(); });
+  EXPECT_TRUE(clear);
+  EXPECT_FALSE(clear->isVisible());
+
+  library.search("drive", {});
+  settle([&] { return clear->isVisible(); });
+  EXPECT_EQ(find("clearSearch"), clear.data());
+  // The glyph's tappable area, its first child.
+  QQuickItem* focusable = clear->childItems().value(0);
+  ASSERT_TRUE(focusable);
+  focusable->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(focusable->hasActiveFocus());
+  screen().clearSearch();
+  settle([&] { return switches->isVisible(); });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(clear);
+  QQuickItem* focused = window.activeFocusItem();
+  EXPECT_TRUE(!focused || focused->isVisible())
+      << focused->metaObject()->className() << " " << focused->objectName().toStdString() << " "
+      << (focused->parentItem() ? focused->parentItem()->metaObject()->className() : "");
+}
+
 TEST_F(LibraryScreenViewTest, TheArchiveViewGroupsByDay) {
   library = {letter("a", 1)};
   LibraryShare old = letter("old", 2, true);

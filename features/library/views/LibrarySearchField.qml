@@ -78,7 +78,15 @@ Item {
         property bool shows: false
         visible: shows
         active: false
-        onShowsChanged: active = shows || (active && !activeFocus)
+        onShowsChanged: {
+            if (shows) {
+                active = true;
+            } else if (activeFocus) {
+                // As a view swapped out would: the keyboard goes back to the pill's end.
+                active = false;
+                focus = false;
+            }
+        }
         Component.onCompleted: active = shows
     }
 
