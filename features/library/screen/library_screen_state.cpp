@@ -57,12 +57,15 @@ void LibraryScreenState::_rebuild() {
   const AppLocalizations& texts = LocaleScope::catalogOf(this);
   _rows->setRows(state, QDateTime::currentDateTime(),
                  [&texts](RelativeDateBucket bucket) { return libraryBucketLabel(bucket, texts); });
-  _block = LibraryBodyChoice::of(state);
+  const LibraryBlock block = LibraryBodyChoice::of(state);
+  const bool blockChanged = block != _block;
+  _block = block;
   if (_seen) _seen->setReporting(state.view == LibraryView::library);
   const bool archive = _scope && state.view == LibraryView::archive;
   const bool viewChanged = archive != _archiveView;
   _archiveView = archive;
   Q_EMIT changed();
+  if (blockChanged) Q_EMIT this->blockChanged();
   if (viewChanged) Q_EMIT archiveViewChanged();
   _recountPill();
 }

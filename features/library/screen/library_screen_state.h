@@ -41,10 +41,11 @@ class LibraryScreenState : public QQuickItem {
   QML_ELEMENT
   Q_PROPERTY(lyrette::LetterFeedController* feed READ feed CONSTANT)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
-  Q_PROPERTY(int block READ block NOTIFY changed)
+  // The block and the view have their own signals: many bindings read them, and a search
+  // result changes neither.
+  Q_PROPERTY(int block READ block NOTIFY blockChanged)
   // The block's name ("rows", "failurePane", "loading", ...), as QML compares it.
-  Q_PROPERTY(QString blockName READ blockName NOTIFY changed)
-  // Its own signal: every card's row reads it.
+  Q_PROPERTY(QString blockName READ blockName NOTIFY blockChanged)
   Q_PROPERTY(bool archiveView READ archiveView NOTIFY archiveViewChanged)
   Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY changed)
   Q_PROPERTY(QString searchEmptyText READ searchEmptyText NOTIFY changed)
@@ -108,6 +109,7 @@ class LibraryScreenState : public QQuickItem {
  Q_SIGNALS:
   // The rows or what the screen shows of them changed (each card's row reads its own again).
   void changed();
+  void blockChanged();
   void archiveViewChanged();
   void pillCountChanged();
   void seenChanged();
