@@ -315,6 +315,9 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   int round = 0;
   double spent[2] = {0, 0};
   std::vector<double> each[2];
+  // With collections counted: the slowest round of each direction that no collection fell in.
+  double slowestUncollected[2] = {0, 0};
+  int collectedInRounds = 0;
   double after = 0;
   std::optional<double> framed;
   collections = 0;
@@ -326,12 +329,16 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
       Qt::DirectConnection);
   for (auto _ : state) {
     framed.reset();
+    const int collectedBefore = collections;
     const double start = lyrette::bench::threadCpuMs();
     show(round);
     window.requestUpdate();
     while (!framed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     spent[round % 2] += *framed - start;
     each[round % 2].push_back(*framed - start);
+    collectedInRounds += collections - collectedBefore;
+    if (collections == collectedBefore)
+      slowestUncollected[round % 2] = std::max(slowestUncollected[round % 2], *framed - start);
     state.PauseTiming();
     const double settling = lyrette::bench::threadCpuMs();
     for (int frame = 0; frame < settlingFrames; ++frame) {
@@ -358,10 +365,16 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
     state.counters[name + " over 16 ms"] =
         double(rounds.end() - std::upper_bound(rounds.begin(), rounds.end(), 16.0)) /
         double(rounds.size());
+    if (countingCollections)
+      state.counters[name + " max without collection ms"] = slowestUncollected[direction];
   }
   state.counters["next frames cpu ms"] = after / std::max(1, round);
-  if (countingCollections)
+  if (countingCollections) {
     state.counters["collections per 100 rounds"] = 100.0 * collections / std::max(1, round);
+    // Those that fell between a result and its frame, rather than in the frames after.
+    state.counters["collections in rounds per 100"] =
+        100.0 * collectedInRounds / std::max(1, round);
+  }
 }
 
 // A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
