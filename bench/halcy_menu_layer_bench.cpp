@@ -116,7 +116,8 @@ struct Scene {
         [this] {
           swappedAt = clock.nsecsElapsed();
           ++swaps;
-          QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              &window, [] {}, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -318,8 +319,9 @@ int main(int argc, char** argv) {
               kFrame * 1e3, first <= kFrame * 1e3 ? "within" : "OVER");
   std::printf("  slowest of the first three frames with a look  %6.2f ms  %s\n", lookFrame,
               lookFrame <= kFrame * 1e3 ? "within" : "OVER");
-  std::printf("  first three frames of an open, drawn by the render loop (frame interval %.2f ms)\n",
-              kFrame * 1e3);
+  std::printf(
+      "  first three frames of an open, drawn by the render loop (frame interval %.2f ms)\n",
+      kFrame * 1e3);
   const auto row = [](const char* label, const std::vector<Drawn>& frames) {
     std::printf("    %-22s", label);
     for (const Drawn& d : frames) std::printf("  ui %6.2f swap %6.2f", d.ui, d.swap);
