@@ -6,6 +6,7 @@
 #include "halcy/glass/glass_tier.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_still.h"
 
@@ -187,16 +188,24 @@ struct Scene {
     return {threadCpuMs() - cpu, double(swappedAt.load() - start) / 1e6};
   }
 
+  // Frames of the menu at rest before each open: the shell's own frame through the same loop.
+  std::vector<Drawn> rest;
+
   // The first three frames of kOpens opens, each from a menu at rest; the first open is the
   // process's first.
   std::vector<std::vector<Drawn>> firstFrames(double from) {
+    // As a user's first menu comes a while after the window's first frame: once the window's
+    // first-draw warm-up has drawn its pieces.
+    if (HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window)) {
+      for (int f = 0; f < 60 && !warmup->finished(); ++f) drawn(from - 1 + f * kFrame / 64);
+    }
     std::vector<std::vector<Drawn>> opens;
     for (int run = 0; run < kOpens; ++run) {
       const double t = from + run * kCycle;
       menu->setTime(t);
       menu->menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
       drawn(t + 1);
-      drawn(t + 1 + kFrame);
+      rest.push_back(drawn(t + 1 + kFrame));
       std::vector<Drawn> frames;
       for (int f = 1; f <= kFirstFrames; ++f)
         frames.push_back(drawn(t + 1 + (f + 1) * kFrame, f == 1));
@@ -344,6 +353,11 @@ int main(int argc, char** argv) {
   for (const auto& frames : opens) {
     for (const Drawn& d : frames) over += d.swap > kFrame * 1e3;
   }
+  std::vector<double> restSwaps;
+  for (const Drawn& d : scene.rest) restSwaps.push_back(d.swap);
+  std::sort(restSwaps.begin(), restSwaps.end());
+  std::printf("    %-22s  swap %6.2f (median: the loop's own wait and the shell)\n", "menu at rest",
+              restSwaps[restSwaps.size() / 2]);
   row("later opens, medians", medians);
   row("later opens, slowest", slowest);
   std::printf("    frames over the interval  %d of %d\n", over, kOpens * kFirstFrames);
