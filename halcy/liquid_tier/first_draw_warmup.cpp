@@ -68,12 +68,29 @@ void mountFlight(QQuickItem* root) {
   scrim->setOpacity(0.2);
 }
 
+// A menu early in its open, as its first frames draw it: the glyph of its source fading out and
+// the blurred rows fading in under the menu's clip. Mesa's software rasteriser compiles apart
+// for textures a power of two pixels long, so these rows are not, in either side, as most are.
+void mountOpeningMenu(QQuickItem* root) {
+  auto* menu = new HalcyMenuStill(root);
+  menu->setSize({400, 360});
+  menu->setEntries({QVariantMap{{"title", QStringLiteral("Reply")}},
+                    QVariantMap{{"title", QStringLiteral("Pin")}},
+                    QVariantMap{{"title", QStringLiteral("Report")}}});
+  menu->setSourceRect({20, 20, 44, 44});
+  menu->setGlyph(QStringLiteral("more_horiz"));
+  menu->setTime(2.0 / 60);
+}
+
 struct Piece {
   const char* name;
   void (*mount)(QQuickItem* root);
 };
 
-const Piece kPieces[] = {{"menu", mountMenu}, {"blur", mountBlur}, {"flight", mountFlight}};
+const Piece kPieces[] = {{"menu", mountMenu},
+                         {"opening menu", mountOpeningMenu},
+                         {"blur", mountBlur},
+                         {"flight", mountFlight}};
 
 bool compilesPrograms(const QQuickWindow* window) {
   return window && QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());
