@@ -15,6 +15,8 @@
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/screen/settings_choices.h"
 
+#include <QJSEngine>
+
 namespace lyrette {
 
 namespace {
@@ -161,18 +163,27 @@ void ProfileRootModel::_changed() {
   Q_EMIT changed();
 }
 
-QVariantList ProfileRootModel::doors() const {
-  // Made once per change: each group and door of the page reads the list.
+QJSValue ProfileRootModel::doors() const {
+  // Made once per change, as script objects: each group filters the list and each door reads its
+  // own, which from a list of maps would make every door's object (and its keys) again at every
+  // read.
   if (_doors) return *_doors;
-  QVariantList list;
-  if (_texts) {
-    for (const Door& door : doorsOf(_inputs, *_texts, _masterDetail, _openedName)) {
-      QVariantMap map{{"route", door.route},       {"label", door.label},
-                      {"glyph", door.glyph},       {"group", door.group},
-                      {"selected", door.selected}, {"hasValue", door.value.has_value()}};
-      if (door.value) map.insert("value", *door.value);
-      list.append(map);
-    }
+  QJSEngine* engine = qjsEngine(this);
+  if (!engine) return {};
+  const QList<Door> doors =
+      _texts ? doorsOf(_inputs, *_texts, _masterDetail, _openedName) : QList<Door>();
+  QJSValue list = engine->newArray(doors.size());
+  for (qsizetype i = 0; i < doors.size(); ++i) {
+    const Door& door = doors[i];
+    QJSValue object = engine->newObject();
+    object.setProperty(QStringLiteral("route"), door.route);
+    object.setProperty(QStringLiteral("label"), door.label);
+    object.setProperty(QStringLiteral("glyph"), door.glyph);
+    object.setProperty(QStringLiteral("group"), door.group);
+    object.setProperty(QStringLiteral("selected"), door.selected);
+    object.setProperty(QStringLiteral("hasValue"), door.value.has_value());
+    if (door.value) object.setProperty(QStringLiteral("value"), *door.value);
+    list.setProperty(quint32(i), object);
   }
   _doors = list;
   return list;

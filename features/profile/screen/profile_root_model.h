@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>
+#include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
@@ -33,7 +34,7 @@ class ProfileRootModel : public QQuickItem {
   Q_PROPERTY(QString openedName READ openedName WRITE setOpenedName NOTIFY changed)
   Q_PROPERTY(bool masterDetail READ masterDetail WRITE setMasterDetail NOTIFY changed)
   // Each door: {route, label, value (absent: no value), glyph, group, selected}.
-  Q_PROPERTY(QVariantList doors READ doors NOTIFY changed)
+  Q_PROPERTY(QJSValue doors READ doors NOTIFY changed)
   Q_PROPERTY(QString identityLabel READ identityLabel NOTIFY changed)
   Q_PROPERTY(QString identitySubtitle READ identitySubtitle NOTIFY changed)
   Q_PROPERTY(bool identityTouched READ identityTouched NOTIFY changed)
@@ -84,7 +85,7 @@ class ProfileRootModel : public QQuickItem {
   void setOpenedName(const QString& name);
   bool masterDetail() const { return _masterDetail; }
   void setMasterDetail(bool masterDetail);
-  QVariantList doors() const;
+  QJSValue doors() const;
   QString identityLabel() const;
   QString identitySubtitle() const;
   bool identityTouched() const;
@@ -115,7 +116,7 @@ class ProfileRootModel : public QQuickItem {
   QuietRetry _retry;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   QList<QMetaObject::Connection> _connections;
-  mutable std::optional<QVariantList> _doors;
+  mutable std::optional<QJSValue> _doors;
 };
 
 }  // namespace lyrette
