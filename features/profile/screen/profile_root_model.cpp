@@ -164,6 +164,7 @@ void ProfileRootModel::_changed() {
 }
 
 QJSValue ProfileRootModel::doors() const {
+  _readEarly();
   // Made once per change, as script objects: each group filters the list and each door reads its
   // own, which from a list of maps would make every door's object (and its keys) again at every
   // read.
@@ -190,16 +191,19 @@ QJSValue ProfileRootModel::doors() const {
 }
 
 QString ProfileRootModel::identityLabel() const {
+  _readEarly();
   if (_inputs.profile) return _inputs.profile->name;
   return _texts ? _texts->profileYourName() : QString();
 }
 
 bool ProfileRootModel::identityTouched() const {
+  _readEarly();
   const auto& p = _inputs.profile;
   return p && (p->avatarRemoved || p->nameRemoved || p->usernameRemoved);
 }
 
 QString ProfileRootModel::identitySubtitle() const {
+  _readEarly();
   if (identityTouched()) return _texts ? _texts->moderationProfileTouched() : QString();
   if (_inputs.profile && !_inputs.profile->username.isEmpty())
     return QStringLiteral("@") + _inputs.profile->username;
@@ -207,6 +211,7 @@ QString ProfileRootModel::identitySubtitle() const {
 }
 
 QString ProfileRootModel::avatarUrl() const {
+  _readEarly();
   return _inputs.profile ? _inputs.profile->avatarUrl.value_or(QString()) : QString();
 }
 
@@ -272,7 +277,7 @@ void ProfileRootModel::_attach() {
   }
 }
 
-void ProfileRootModel::_readScopes() {
+ProfileRootModel::Inputs ProfileRootModel::_scopedInputs() const {
   Inputs inputs = _inputs;
   if (findScope<ProfileScope>(this)) inputs.profile = ProfileScope::profileOf(this);
   if (const auto push = PushScope::maybeStateOf(this)) inputs.push = push->status;
@@ -286,7 +291,26 @@ void ProfileRootModel::_readScopes() {
     if (dependencies.localeController.isSet())
       inputs.locale = dependencies.localeController.get()->value();
   }
-  if (findScope<LocaleScope>(this)) _texts = &LocaleScope::catalogOf(this);
+  return inputs;
+}
+
+void ProfileRootModel::_readEarly() const {
+  if (_readOnce || isComponentComplete()) return;
+  _readOnce = true;
+  // Not placed yet: the scopes are read at completion.
+  if (!findScope<LocaleScope>(this)) return;
+  _texts = &LocaleScope::catalogOf(this);
+  _inputs = _scopedInputs();
+  _doors.reset();
+}
+
+void ProfileRootModel::_readScopes() {
+  const AppLocalizations* texts =
+      findScope<LocaleScope>(this) ? &LocaleScope::catalogOf(this) : _texts;
+  Inputs inputs = _scopedInputs();
+  // What the page read in its place already.
+  if (texts == _texts && inputs == _inputs) return;
+  _texts = texts;
   setInputs(std::move(inputs));
 }
 

@@ -52,6 +52,7 @@ class ProfileRootModel : public QQuickItem {
     QHash<QString, Platform> catalog{};
     // None until the Last.fm state has its first answer.
     std::optional<LastfmConnection> lastfm{};
+    bool operator==(const Inputs&) const = default;
   };
   struct Door {
     QString route;
@@ -105,11 +106,16 @@ class ProfileRootModel : public QQuickItem {
   QCoro::Task<> _loadCatalog();
   void _attach();
   void _readScopes();
+  Inputs _scopedInputs() const;
+  // Before the model is complete, the first reading takes the scopes' state in its place: the
+  // page's bindings read the doors once, rather than empty and then all again at completion.
+  void _readEarly() const;
   // Every change goes through here: the doors are made again at the next read.
   void _changed();
 
-  Inputs _inputs;
-  const AppLocalizations* _texts = nullptr;
+  mutable Inputs _inputs;
+  mutable const AppLocalizations* _texts = nullptr;
+  mutable bool _readOnce = false;
   QString _openedName;
   bool _masterDetail = false;
   std::shared_ptr<OrvantaAPI> _api;
