@@ -1,6 +1,7 @@
 #include "halcy/liquid_tier/first_draw_warmup.h"
 
 #include "halcy/glass/backdrop_blur.h"
+#include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_still.h"
 
 #include <QtQuick/private/qquickrectangle_p.h>
@@ -19,16 +20,20 @@ constexpr char kProperty[] = "_halcyFirstDrawWarmup";
 constexpr double kAway = -8192;
 
 // A menu held open: its flat glass (fills, spots and the stencil clip of its shape), its
-// shadow picture and its rows' picture.
+// shadow picture and its rows' picture; and one early in its open, its rows fading in: a
+// translucent picture under the shape's stencil clip, which the driver compiles apart from the
+// opaque one.
 void mountMenu(QQuickItem* root) {
-  auto* menu = new HalcyMenuStill(root);
-  menu->setSize({400, 360});
-  menu->setEntries({QVariantMap{{"title", QStringLiteral("Reply")}},
-                    QVariantMap{{"title", QStringLiteral("Report")}, {"destructive", true}}});
-  menu->setSourceRect({20, 20, 44, 44});
-  menu->setTime(1);
-  // Well into its open, where the rows and the shadow show.
-  menu->setTime(1.6);
+  for (const double time : {0.05, 1.6}) {
+    auto* menu = new HalcyMenuStill(root);
+    menu->setSize({400, 360});
+    menu->setX(time < 1 ? 0 : 420);
+    menu->setEntries({QVariantMap{{"title", QStringLiteral("Reply")}},
+                      QVariantMap{{"title", QStringLiteral("Report")}, {"destructive", true}}});
+    menu->setSourceRect({20, 20, 44, 44});
+    if (time > 1) menu->setTime(1);
+    menu->setTime(time);
+  }
 }
 
 QQuickRectangle* fill(QQuickItem* parent, QColor color, double radius) {
@@ -51,7 +56,8 @@ void mountBlur(QQuickItem* root) {
   blur->setBackdrop(behind);
 }
 
-// A flight's lifted preview: a live picture of a view, a rounded card and a faded scrim.
+// A flight's lifted preview: a live picture of a view, its shadow rising (a picture drawn
+// translucent), a rounded card and a faded scrim.
 void mountFlight(QQuickItem* root) {
   QQuickRectangle* view = fill(root, QColor(30, 140, 60), 0);
   auto* picture = new QQuickShaderEffectSource(root);
@@ -66,6 +72,11 @@ void mountFlight(QQuickItem* root) {
   QQuickRectangle* scrim = fill(root, Qt::black, 0);
   scrim->setPosition({168, 0});
   scrim->setOpacity(0.2);
+  auto* shadow = new HalcyMenuMovingShadow(root);
+  shadow->setSize({96, 96});
+  shadow->setPosition({224, 0});
+  shadow->show(HalcyRoundedRect::fromRect({16, 16, 48, 48}, 14), 0.5,
+               HalcyBoxShadow{QColor(0, 0, 0, 60), {0, 8}, 24, 0});
 }
 
 struct Piece {

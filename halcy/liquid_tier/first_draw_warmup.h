@@ -14,9 +14,9 @@ class QQuickWindow;
 namespace halcy {
 
 // After a window's first frame, draws once, off its visible area, what a menu, a sheet and a
-// flight draw first (flat glass with its clip, shadow and rows; a backdrop blur; a layer's
-// picture; rounded and faded fills), one piece a frame while the window is idle, so that the
-// first menu of a run does not wait for the GPU driver to compile their programs. On the
+// flight draw first (flat glass with its clip, shadow and rows, opening and open; a backdrop blur;
+// a layer's picture; rounded and faded fills), one piece a frame while the window is idle, so that
+// the first menu of a run does not wait for the GPU driver to compile their programs. On the
 // software scene graph, which compiles nothing, it draws nothing.
 class HalcyFirstDrawWarmup : public QObject {
   Q_OBJECT
