@@ -18,6 +18,11 @@ namespace {
 constexpr char kProperty[] = "_halcyFirstDrawWarmup";
 // Far enough left that nothing of a piece, shadows included, reaches the window.
 constexpr double kAway = -8192;
+// The window counts as idle once it has drawn no frame for this long: a piece's compiling then
+// delays no frame the app has asked for (a start's filled rows, an animation).
+constexpr int kQuietMs = 150;
+// A window that never rests still gets its pieces, one at most this often.
+constexpr int kLongestWaitMs = 1000;
 
 // A menu held open: its flat glass (fills, spots and the stencil clip of its shape), its
 // shadow picture and its rows' picture; and one early in its open, its rows fading in: a
@@ -98,6 +103,9 @@ HalcyFirstDrawWarmup::HalcyFirstDrawWarmup(QQuickWindow* window)
   // The render thread may swap more than once before the queued call runs; each is a frame.
   connect(
       window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::QueuedConnection);
+  _quiet.setSingleShot(true);
+  _quiet.setInterval(kQuietMs);
+  connect(&_quiet, &QTimer::timeout, this, [this] { mountNext(); });
 }
 
 HalcyFirstDrawWarmup::~HalcyFirstDrawWarmup() {
@@ -139,12 +147,19 @@ void HalcyFirstDrawWarmup::swapped() {
     finish();
     return;
   }
-  // Once the events that came with the frame have run: the next piece waits for an idle turn.
-  QTimer::singleShot(0, this, [this] { mountNext(); });
+  // The next piece waits for the window to rest: every frame starts the wait again.
+  if (!_waiting.isValid()) _waiting.start();
+  if (_waiting.elapsed() >= kLongestWaitMs) {
+    QTimer::singleShot(0, this, [this] { mountNext(); });
+    return;
+  }
+  _quiet.start();
 }
 
 void HalcyFirstDrawWarmup::mountNext() {
   if (_finished || !_window || _mounted) return;
+  _quiet.stop();
+  _waiting.invalidate();
   auto* root = new QQuickItem(_window->contentItem());
   root->setPosition({kAway, kAway});
   root->setEnabled(false);
@@ -159,6 +174,7 @@ void HalcyFirstDrawWarmup::mountNext() {
 
 void HalcyFirstDrawWarmup::finish() {
   _finished = true;
+  _quiet.stop();
   delete _root.data();
   if (_window) disconnect(_window, nullptr, this, nullptr);
   Q_EMIT finishedChanged();

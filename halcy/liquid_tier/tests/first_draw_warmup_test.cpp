@@ -1,5 +1,6 @@
 // A window set up for liquid glass warms what a first menu, sheet and flight draw: after its
-// first frame, off screen, piece by piece on the GPU scene graphs; nothing on the software one.
+// first frame, off screen, piece by piece while it rests, on the GPU scene graphs; nothing on the
+// software one.
 
 #include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
@@ -8,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,24 @@ TEST(HalcyFirstDrawWarmup, DrawsEveryPieceAfterTheFirstFrameAndOnlyOnTheGpuScene
     EXPECT_EQ(warmup->firstMountFrame(), -1);
   }
   // It leaves nothing behind in the window.
+  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
+}
+
+// Pieces wait for the window to rest; one that draws frame after frame still gets them all.
+TEST(HalcyFirstDrawWarmup, AWindowThatNeverRestsStillGetsEveryPiece) {
+  QQuickWindow window;
+  window.resize(320, 240);
+  halcyInstallLiquidTier(&window);
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  ASSERT_TRUE(warmup);
+  QTimer busy;
+  QObject::connect(&busy, &QTimer::timeout, &window, [&] { window.update(); });
+  busy.start(5);
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
+  if (gpuScene(window)) {
+    EXPECT_EQ(warmup->drawn(), HalcyFirstDrawWarmup::pieceNames());
+  }
   EXPECT_EQ(window.contentItem()->childItems().size(), 0);
 }
 
