@@ -109,14 +109,14 @@ struct FirstFrame {
   // Runs the event loop until the window has drawn a frame, and stops the clocks there.
   void untilDrawn(QQuickWindow& window) {
     bool drawn = false;
-    const auto connection =
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { drawn = true; });
+    // A receiver of its own: a swap still queued when this returns goes with it.
+    QObject watcher;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &watcher, [&] { drawn = true; });
     window.requestUpdate();
     while (!drawn) {
       if (wall.elapsed() > 10000) qFatal("no frame drawn");
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    QObject::disconnect(connection);
     ms = double(wall.nsecsElapsed()) / 1e6;
     cpuMs = lyrette::bench::processCpuMs() - cpuStart;
   }

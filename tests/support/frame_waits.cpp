@@ -12,9 +12,11 @@ namespace lyrette::testing {
 
 bool waitForFrames(QQuickWindow& window, int count, std::chrono::milliseconds limit) {
   int swapped = 0;
-  // Counted on this thread: a threaded render loop swaps on its own.
-  const QMetaObject::Connection counting =
-      QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swapped] { ++swapped; });
+  // Counted on this thread: a threaded render loop swaps on its own. The count's own receiver
+  // goes with this frame, and with it any count still queued: a disconnect leaves queued calls
+  // to run later, when they would write into a stack frame that is no longer this one.
+  QObject counter;
+  QObject::connect(&window, &QQuickWindow::frameSwapped, &counter, [&swapped] { ++swapped; });
   int asked = -1;
   const bool drawn = QTest::qWaitFor(
       [&] {
@@ -26,7 +28,6 @@ bool waitForFrames(QQuickWindow& window, int count, std::chrono::milliseconds li
         return false;
       },
       int(limit.count()));
-  QObject::disconnect(counting);
   return drawn;
 }
 

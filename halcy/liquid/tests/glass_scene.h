@@ -69,15 +69,14 @@ struct GlassScene {
   // Renders frames until `count` more were swapped: the layer's compositing turns have run.
   bool renderFrames(int count) {
     int swapped = 0;
-    auto connection =
-        QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] {
-          ++swapped;
-          window->update();
-        });
+    // Counted through a receiver of this frame's own, so no count queued after the wait runs.
+    QObject counter;
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &counter, [&] {
+      ++swapped;
+      window->update();
+    });
     window->update();
-    const bool done = runUntil([&] { return swapped >= count; });
-    QObject::disconnect(connection);
-    return done;
+    return runUntil([&] { return swapped >= count; });
   }
   bool gpu() const {
     return QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());
