@@ -28,6 +28,9 @@ lyrette_library(lyrette_utils
   LINKS
     net_middleware
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core nlohmann_json::nlohmann_json
-    PkgConfig::LIBDW)
+    ${CMAKE_DL_LIBS})
+# elfutils' headers only: stack traces load the library at their first report.
+target_include_directories(lyrette_utils PRIVATE
+  $<TARGET_PROPERTY:PkgConfig::LIBDW,INTERFACE_INCLUDE_DIRECTORIES>)
 target_include_directories(lyrette_utils PUBLIC ${PROJECT_BINARY_DIR}/generated)
 lyrette_core_library(lyrette_utils)
