@@ -25,6 +25,7 @@ lyrette_library(lyrette_utils
     utils/share_origin.cpp utils/share_origin.h
     utils/side_by_side_texts.h
     utils/smooth_step.h
+    utils/system_library.cpp utils/system_library.h
   LINKS
     net_middleware
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core nlohmann_json::nlohmann_json

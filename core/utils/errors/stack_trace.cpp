@@ -1,9 +1,10 @@
 #include "core/utils/errors/stack_trace.h"
 
+#include "core/utils/system_library.h"
+
 #include <QStringList>
 
 #include <cxxabi.h>
-#include <dlfcn.h>
 #include <elfutils/libdwfl.h>
 #include <execinfo.h>
 #include <unistd.h>
@@ -27,37 +28,21 @@ QString demangled(const char* name) {
   return QString::fromUtf8(status == 0 && plain ? plain.get() : name);
 }
 
-// elfutils is loaded at the first report, not with the program: it and the libraries it needs
-// would otherwise lengthen the loader's symbol lookups of every library loaded after them.
+// elfutils (and the libraries it needs) are opened at the first report; without them, frames
+// are given as addresses.
 struct Elfutils {
-#define LYRETTE_DWFL_CALL(name) decltype(&::name) name = nullptr;
-#define LYRETTE_DWFL_CALLS(X)                                                               \
-  X(dwfl_linux_proc_find_elf)                                                               \
-  X(dwfl_standard_find_debuginfo)                                                           \
-  X(dwfl_begin) X(dwfl_end) X(dwfl_linux_proc_report) X(dwfl_report_end) X(dwfl_addrmodule) \
-      X(dwfl_module_addrname) X(dwfl_module_getsrc) X(dwfl_lineinfo) X(dwfl_module_info)
-  LYRETTE_DWFL_CALLS(LYRETTE_DWFL_CALL)
-#undef LYRETTE_DWFL_CALL
-  bool loaded = false;
-
-  // Null when the library or one of its calls is missing: frames are then given as addresses.
-  static const Elfutils* get() {
-    static const Elfutils calls = [] {
-      Elfutils found;
-      void* library = dlopen("libdw.so.1", RTLD_NOW | RTLD_LOCAL);
-      if (!library) return found;
-      bool all = true;
-#define LYRETTE_DWFL_FIND(name)                                               \
-  found.name = reinterpret_cast<decltype(found.name)>(dlsym(library, #name)); \
-  all = all && found.name;
-      LYRETTE_DWFL_CALLS(LYRETTE_DWFL_FIND)
-#undef LYRETTE_DWFL_FIND
-      found.loaded = all;
-      return found;
-    }();
-    return calls.loaded ? &calls : nullptr;
-  }
+#define LYRETTE_DWFL_CALLS(X)                                                             \
+  X(dwfl_linux_proc_find_elf)                                                             \
+  X(dwfl_standard_find_debuginfo)                                                         \
+  X(dwfl_begin)                                                                           \
+  X(dwfl_end)                                                                             \
+  X(dwfl_linux_proc_report) X(dwfl_report_end) X(dwfl_addrmodule) X(dwfl_module_addrname) \
+      X(dwfl_module_getsrc) X(dwfl_lineinfo) X(dwfl_module_info)
+  LYRETTE_SYSTEM_LIBRARY_CALLS(LYRETTE_DWFL_CALLS)
 #undef LYRETTE_DWFL_CALLS
+  static const Elfutils* get() {
+    return systemLibraryCalls<Elfutils>("libdw.so.1");
+  }
 };
 
 struct DwflSession {
