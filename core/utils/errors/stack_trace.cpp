@@ -31,13 +31,12 @@ QString demangled(const char* name) {
 // elfutils (and the libraries it needs) are opened at the first report; without them, frames
 // are given as addresses.
 struct Elfutils {
-#define LYRETTE_DWFL_CALLS(X)                                                             \
-  X(dwfl_linux_proc_find_elf)                                                             \
-  X(dwfl_standard_find_debuginfo)                                                         \
-  X(dwfl_begin)                                                                           \
-  X(dwfl_end)                                                                             \
-  X(dwfl_linux_proc_report) X(dwfl_report_end) X(dwfl_addrmodule) X(dwfl_module_addrname) \
-      X(dwfl_module_getsrc) X(dwfl_lineinfo) X(dwfl_module_info)
+// clang-format off
+#define LYRETTE_DWFL_CALLS(X)                                                     \
+  X(dwfl_linux_proc_find_elf) X(dwfl_standard_find_debuginfo) X(dwfl_begin)       \
+  X(dwfl_end) X(dwfl_linux_proc_report) X(dwfl_report_end) X(dwfl_addrmodule)     \
+  X(dwfl_module_addrname) X(dwfl_module_getsrc) X(dwfl_lineinfo) X(dwfl_module_info)
+  // clang-format on
   LYRETTE_SYSTEM_LIBRARY_CALLS(LYRETTE_DWFL_CALLS)
 #undef LYRETTE_DWFL_CALLS
   static const Elfutils* get() {

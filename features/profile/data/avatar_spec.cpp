@@ -41,11 +41,12 @@ Decoded decode(const QByteArray& bytes) {
 // The encoder, opened the first time a picture is encoded; its ABI is the header's.
 static_assert(JPEG_LIB_VERSION == 62, "the library opened is libjpeg.so.62");
 struct Libjpeg {
-#define LYRETTE_JPEG_CALLS(X)                                                        \
-  X(jpeg_std_error)                                                                  \
-  X(jpeg_CreateCompress)                                                             \
-  X(jpeg_destroy_compress) X(jpeg_mem_dest) X(jpeg_set_defaults) X(jpeg_set_quality) \
-      X(jpeg_start_compress) X(jpeg_write_scanlines) X(jpeg_finish_compress)
+// clang-format off
+#define LYRETTE_JPEG_CALLS(X)                                                     \
+  X(jpeg_std_error) X(jpeg_CreateCompress) X(jpeg_destroy_compress)               \
+  X(jpeg_mem_dest) X(jpeg_set_defaults) X(jpeg_set_quality) X(jpeg_start_compress) \
+  X(jpeg_write_scanlines) X(jpeg_finish_compress)
+  // clang-format on
   LYRETTE_SYSTEM_LIBRARY_CALLS(LYRETTE_JPEG_CALLS)
 #undef LYRETTE_JPEG_CALLS
 };
