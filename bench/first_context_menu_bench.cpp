@@ -1,7 +1,8 @@
 // The first context menu of a run against the tenth: from open() to the first frame that shows
 // the menu, ours (a context-menu region lifting a view over a page, in a window set up as the
 // app sets up its own) and a bare Qt Quick popup of a plain rectangle. Each side runs as fresh
-// processes taking turns; the medians of the turns are printed.
+// processes taking turns, each turn a first start with cold caches and a second start with the
+// caches the first left; the medians of the turns are printed.
 
 #include "bench/window_scene.h"
 #include "halcy/context_menu/context_menu_region.h"
@@ -10,6 +11,7 @@
 #include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/liquid_tier/pipeline_cache.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 
 #include <QtQuick/private/qquickrectangle_p.h>
@@ -239,6 +241,8 @@ int main(int argc, char** argv) {
       Watched<BareSide> side;
       return child(side);
     }
+    // As the app does, before its window.
+    halcyKeepPipelineCache();
     Watched<OursSide> side(liquid);
     return child(side);
   }
@@ -248,36 +252,49 @@ int main(int argc, char** argv) {
     const int n = argument.toInt(&number);
     if (number && n > 0) turns = n;
   }
-  std::vector<double> oursFirst, oursTenth, bareFirst, bareTenth;
+  // Per side and start (0 fresh, 1 second): the first and the tenth of each turn.
+  struct Figures {
+    std::vector<double> first, tenth;
+  };
+  Figures ours[2], bare[2];
   for (int turn = 0; turn < turns; ++turn) {
     for (const QString& side : {QStringLiteral("ours"), QStringLiteral("bare")}) {
       // Cold caches, as a first run finds them: the driver's and Qt's program caches live there.
+      // The second start finds what the first left.
       QTemporaryDir cache;
-      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-      environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
-      QProcess process;
-      process.setProcessEnvironment(environment);
-      process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-      QStringList childArguments{QStringLiteral("--child"), side};
-      if (liquid) childArguments << QStringLiteral("--liquid");
-      process.start(QCoreApplication::applicationFilePath(), childArguments);
-      if (!process.waitForFinished(120'000)) {
-        std::fprintf(stderr, "a %s turn did not finish\n", qPrintable(side));
-        process.kill();
-        return 1;
+      for (int start = 0; start < 2; ++start) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList childArguments{QStringLiteral("--child"), side};
+        if (liquid) childArguments << QStringLiteral("--liquid");
+        process.start(QCoreApplication::applicationFilePath(), childArguments);
+        if (!process.waitForFinished(120'000)) {
+          std::fprintf(stderr, "a %s turn did not finish\n", qPrintable(side));
+          process.kill();
+          return 1;
+        }
+        const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
+        if (fields.size() != 2) return 1;
+        std::printf("  turn %d %-4s %-6s first %7.2f ms   tenth %6.2f ms\n", turn + 1,
+                    qPrintable(side), start ? "second" : "fresh", fields[0].toDouble(),
+                    fields[1].toDouble());
+        Figures& figures = (side == QStringLiteral("ours") ? ours : bare)[start];
+        figures.first.push_back(fields[0].toDouble());
+        figures.tenth.push_back(fields[1].toDouble());
       }
-      const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
-      if (fields.size() != 2) return 1;
-      std::printf("  turn %d %-4s first %7.2f ms   tenth %6.2f ms\n", turn + 1, qPrintable(side),
-                  fields[0].toDouble(), fields[1].toDouble());
-      (side == QStringLiteral("ours") ? oursFirst : bareFirst).push_back(fields[0].toDouble());
-      (side == QStringLiteral("ours") ? oursTenth : bareTenth).push_back(fields[1].toDouble());
     }
   }
-  std::printf(
-      "first context menu, open() to its first frame (%s glass, cold caches, %d turns, medians)\n",
-      liquid ? "liquid" : "flat", turns);
-  std::printf("  ours  first %7.2f ms   tenth %6.2f ms\n", median(oursFirst), median(oursTenth));
-  std::printf("  bare  first %7.2f ms   tenth %6.2f ms\n", median(bareFirst), median(bareTenth));
+  std::printf("first context menu, open() to its first frame (%s glass, %d turns, medians)\n",
+              liquid ? "liquid" : "flat", turns);
+  for (int start = 0; start < 2; ++start) {
+    const char* name = start ? "second start, caches kept" : "fresh, cold caches";
+    std::printf("  ours  %-26s first %7.2f ms   tenth %6.2f ms\n", name, median(ours[start].first),
+                median(ours[start].tenth));
+    std::printf("  bare  %-26s first %7.2f ms   tenth %6.2f ms\n", name, median(bare[start].first),
+                median(bare[start].tenth));
+  }
   return 0;
 }

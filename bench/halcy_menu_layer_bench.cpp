@@ -6,6 +6,7 @@
 #include "halcy/glass/glass_tier.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_still.h"
 
@@ -19,6 +20,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -50,6 +52,16 @@ struct Cost {
   double ui = 0;
   double all = 0;
 };
+
+// One frame drawn by the window's render loop: the UI thread's own CPU (the tick, the polish and
+// the wait around the sync) and the wall time from the tick to the swap.
+struct Drawn {
+  double ui = 0;
+  double swap = 0;
+};
+
+constexpr int kOpens = 9;
+constexpr int kFirstFrames = 3;
 
 const QByteArray shellQml = R"(
 import QtQuick
@@ -93,7 +105,22 @@ struct Scene {
   // overlay reads what lies under it.
   QQuickItem* overlay = window.contentItem();
 
+  std::atomic<int> swaps{0};
+  std::atomic<qint64> swappedAt{0};
+  QElapsedTimer clock;
+
   explicit Scene(bool liquid) {
+    clock.start();
+    // Stamped on the render thread, then the UI thread is woken to read it.
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [this] {
+          swappedAt = clock.nsecsElapsed();
+          ++swaps;
+          QMetaObject::invokeMethod(
+              &window, [] {}, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
     engine.addImportPath(QStringLiteral("qrc:/"));
     window.resize(480, 800);
     window.contentItem()->setSize(window.size());
@@ -143,7 +170,48 @@ struct Scene {
     // The source's face, which the menu grows out of.
     menu->setGlyph(QStringLiteral("more_horiz"));
     menu->menuCommand([](HalcyMenuMotion& motion, double now) { motion.close(now); });
+    // At rest, so that the first open measured is the process's first.
+    menu->setTime(1);
     window.grabWindow();
+  }
+
+  // The menu at time t, drawn as the display draws it rather than grabbed; the first frame of
+  // an open counts the open too.
+  Drawn drawn(double t, bool opens = false) {
+    const int before = swaps.load();
+    const double cpu = threadCpuMs();
+    const qint64 start = clock.nsecsElapsed();
+    if (opens) menu->menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
+    menu->setTime(t);
+    while (swaps.load() == before && clock.nsecsElapsed() - start < 5'000'000'000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return {threadCpuMs() - cpu, double(swappedAt.load() - start) / 1e6};
+  }
+
+  // Frames of the menu at rest before each open: the shell's own frame through the same loop.
+  std::vector<Drawn> rest;
+
+  // The first three frames of kOpens opens, each from a menu at rest; the first open is the
+  // process's first.
+  std::vector<std::vector<Drawn>> firstFrames(double from) {
+    // As a user's first menu comes a while after the window's first frame: once the window's
+    // first-draw warm-up has drawn its pieces.
+    if (HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window)) {
+      for (int f = 0; f < 60 && !warmup->finished(); ++f) drawn(from - 1 + f * kFrame / 64);
+    }
+    std::vector<std::vector<Drawn>> opens;
+    for (int run = 0; run < kOpens; ++run) {
+      const double t = from + run * kCycle;
+      menu->setTime(t);
+      menu->menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
+      drawn(t + 1);
+      rest.push_back(drawn(t + 1 + kFrame));
+      std::vector<Drawn> frames;
+      for (int f = 1; f <= kFirstFrames; ++f)
+        frames.push_back(drawn(t + 1 + (f + 1) * kFrame, f == 1));
+      opens.push_back(frames);
+    }
+    return opens;
   }
 
   // One frame at time t: the menu opens at the start of every cycle and closes halfway.
@@ -185,6 +253,7 @@ int main(int argc, char** argv) {
   Scene scene(liquid);
   const Cost shellAlone = scene.cpuPerFrame();
   scene.addMenu(scrim);
+  const std::vector<std::vector<Drawn>> opens = scene.firstFrames(50);
   const int capturesBefore = LiquidGlassLayer::backdropCaptureRenders;
   const int composedBefore = LiquidGlassLayer::liftedBackdropRenders;
   const Cost withMenu = scene.cpuPerFrame();
@@ -259,5 +328,41 @@ int main(int argc, char** argv) {
               kFrame * 1e3, first <= kFrame * 1e3 ? "within" : "OVER");
   std::printf("  slowest of the first three frames with a look  %6.2f ms  %s\n", lookFrame,
               lookFrame <= kFrame * 1e3 ? "within" : "OVER");
+  std::printf(
+      "  first three frames of an open, drawn by the render loop (frame interval %.2f ms)\n",
+      kFrame * 1e3);
+  const auto row = [](const char* label, const std::vector<Drawn>& frames) {
+    std::printf("    %-22s", label);
+    for (const Drawn& d : frames) std::printf("  ui %6.2f swap %6.2f", d.ui, d.swap);
+    std::printf("\n");
+  };
+  row("first open", opens.front());
+  std::vector<Drawn> medians, slowest;
+  int over = 0;
+  for (int f = 0; f < kFirstFrames; ++f) {
+    std::vector<double> ui, swap;
+    for (std::size_t run = 1; run < opens.size(); ++run) {
+      ui.push_back(opens[run][f].ui);
+      swap.push_back(opens[run][f].swap);
+    }
+    std::sort(ui.begin(), ui.end());
+    std::sort(swap.begin(), swap.end());
+    medians.push_back({ui[ui.size() / 2], swap[swap.size() / 2]});
+    slowest.push_back({ui.back(), swap.back()});
+  }
+  for (const auto& frames : opens) {
+    for (const Drawn& d : frames) over += d.swap > kFrame * 1e3;
+  }
+  std::vector<double> restSwaps;
+  for (const Drawn& d : scene.rest) restSwaps.push_back(d.swap);
+  std::sort(restSwaps.begin(), restSwaps.end());
+  std::printf("    %-22s  swap %6.2f (median: the loop's own wait and the shell)\n", "menu at rest",
+              restSwaps[restSwaps.size() / 2]);
+  row("later opens, medians", medians);
+  row("later opens, slowest", slowest);
+  std::printf("    frames over the interval  %d of %d\n", over, kOpens * kFirstFrames);
+  if (qEnvironmentVariableIsSet("MENU_FRAMES_ALL")) {
+    for (const auto& frames : opens) row("open", frames);
+  }
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -43,6 +44,21 @@ namespace {
 
 // Another number may be given as --letters=N (100000, say).
 int letterCount = 10000;
+
+// With --count-collections, the script collections (the engines' garbage collector runs, heard
+// from their statistics, which slow each run a little) during the search rounds are counted.
+bool countingCollections = false;
+int collections = 0;
+QtMessageHandler passOn = nullptr;
+
+void countCollections(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (context.category && qstrcmp(context.category, "qt.qml.gc.allocatorStats") == 0) {
+    if (text.startsWith(QLatin1String("========== GC"))) ++collections;
+    return;
+  }
+  if (context.category && qstrcmp(context.category, "qt.qml.gc.statistics") == 0) return;
+  passOn(type, context, text);
+}
 
 // One set of letters for every scene and state of the run, with times in UTC as the server
 // gives them.
@@ -299,8 +315,12 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   int round = 0;
   double spent[2] = {0, 0};
   std::vector<double> each[2];
+  // With collections counted: the slowest round of each direction that no collection fell in.
+  double slowestUncollected[2] = {0, 0};
+  int collectedInRounds = 0;
   double after = 0;
   std::optional<double> framed;
+  collections = 0;
   const auto frames = QObject::connect(
       &window, &QQuickWindow::frameSwapped, &window,
       [&framed] {
@@ -309,12 +329,16 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
       Qt::DirectConnection);
   for (auto _ : state) {
     framed.reset();
+    const int collectedBefore = collections;
     const double start = lyrette::bench::threadCpuMs();
     show(round);
     window.requestUpdate();
     while (!framed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     spent[round % 2] += *framed - start;
     each[round % 2].push_back(*framed - start);
+    collectedInRounds += collections - collectedBefore;
+    if (collections == collectedBefore)
+      slowestUncollected[round % 2] = std::max(slowestUncollected[round % 2], *framed - start);
     state.PauseTiming();
     const double settling = lyrette::bench::threadCpuMs();
     for (int frame = 0; frame < settlingFrames; ++frame) {
@@ -341,8 +365,16 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
     state.counters[name + " over 16 ms"] =
         double(rounds.end() - std::upper_bound(rounds.begin(), rounds.end(), 16.0)) /
         double(rounds.size());
+    if (countingCollections)
+      state.counters[name + " max without collection ms"] = slowestUncollected[direction];
   }
   state.counters["next frames cpu ms"] = after / std::max(1, round);
+  if (countingCollections) {
+    state.counters["collections per 100 rounds"] = 100.0 * collections / std::max(1, round);
+    // Those that fell between a result and its frame, rather than in the frames after.
+    state.counters["collections in rounds per 100"] =
+        100.0 * collectedInRounds / std::max(1, round);
+  }
 }
 
 // A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
@@ -395,7 +427,6 @@ BENCHMARK(BM_BareListSearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_QUICK_BACKEND", "software");
-  QGuiApplication application(argc, argv);
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const QByteArray argument(argv[i]);
@@ -403,9 +434,19 @@ int main(int argc, char** argv) {
       letterCount = std::max(1, argument.mid(10).toInt());
       continue;
     }
+    if (argument == "--count-collections") {
+      countingCollections = true;
+      continue;
+    }
     argv[kept++] = argv[i];
   }
   argc = kept;
+  if (countingCollections) {
+    // Before any engine is made: each reads whether to keep statistics when it starts.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.gc.*=true"));
+    passOn = qInstallMessageHandler(countCollections);
+  }
+  QGuiApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -252,6 +252,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QUICK_BACKEND", "software");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  // The app's faces, as it starts with them: an icon is one glyph, not its name in a fallback face.
+  lyrette::useBundledFonts();
   lyrette::registerAssetLicenses();
   const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -170,6 +171,9 @@ TEST(ProgramExitTest, EndsWithStatusZeroAndOnlyItsLogWhicheverWayTheWindowCloses
     for (const QString& line : run.log.split('\n', Qt::SkipEmptyParts)) {
       EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
     }
+    // The window's graphics ended with it and kept their compiled programs for the next start.
+    EXPECT_GT(
+        QFileInfo(run.profile.filePath(QStringLiteral("cache/lyrette/pipelines.cache"))).size(), 0);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/utils/logging/logger.h"
 #include "core/widgets/images/slot_image.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/liquid_tier/pipeline_cache.h"
 #include "halcy/semantics/accessible_faces.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,8 @@ AppHost::AppHost(const QList<QUrl>& prepared) : _engine(std::make_unique<QQmlEng
   prepare(prepared);
   // Items answer screen readers at their own class, before Qt would search its plugins for it.
   halcy::halcyAnswerItemsAtTheirClass();
+  // The GPU programs the last run compiled, read as the window's graphics start.
+  halcy::halcyKeepPipelineCache();
   _window = std::make_unique<QQuickWindow>();
   _window->setTitle(QStringLiteral("Lyrette"));
   _window->resize(1024, 720);

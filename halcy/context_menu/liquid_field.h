@@ -13,7 +13,11 @@ namespace halcy {
 // Signed distance to a rounded box of corner radius r, from |x - centre x| - half width + r
 // and the same in y: negative inside, zero on the outline.
 inline double halcyRoundedBoxDistance(double qx, double qy, double r) {
-  return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+  const double x = std::max(qx, 0.0);
+  const double y = std::max(qy, 0.0);
+  // A plain square root: hypot guards against overflow no screen's lengths come near, and
+  // costs several times as much in a silhouette's grid.
+  return std::sqrt(x * x + y * y) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
 // One part of a liquid field.

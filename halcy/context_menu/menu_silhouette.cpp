@@ -295,8 +295,14 @@ class Silhouette {
       if (_scratch.acrossStamp[at] == _stamp) {
         value = _scratch.across[at];
       } else {
+        // With stride 1 every raw value is there already; else fill the row's run first, so
+        // that the sum runs over plain memory in the same order.
+        if (_stride != 1) {
+          for (int c = 0; c < taps; ++c) raw(i + c, row);
+        }
+        const double* raws = _scratch.raw.data() + static_cast<std::size_t>(row) * _paddedCols + i;
         value = 0;
-        for (int c = 0; c < taps; ++c) value += weights[c] * raw(i + c, row);
+        for (int c = 0; c < taps; ++c) value += weights[c] * raws[c];
         _scratch.across[at] = value;
         _scratch.acrossStamp[at] = _stamp;
       }

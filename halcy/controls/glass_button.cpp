@@ -57,16 +57,66 @@ std::optional<HalcyFlatShadow> capsuleShadow(const QSizeF& capsule, const QColor
   return shadow;
 }
 
+// The capsule's whole picture (shadow, face and hairline in its box) for one box size, colours
+// and scale, as the item's own picture would hold it: the flat buttons of a page, and of each
+// page opened again, draw one shared picture rather than each fill and stroke the capsule into a
+// fresh one at every visit. Painting may run on a render thread.
+std::shared_ptr<const QImage> capsulePicture(const QSizeF& capsule, const QSize& box,
+                                             const HalcyCapsulePainter::Colors& colors,
+                                             double scale) {
+  struct Entry {
+    QSizeF capsule;
+    QSize box;
+    HalcyCapsulePainter::Colors colors;
+    double scale;
+    std::shared_ptr<const QImage> picture;
+  };
+  static QMutex mutex;
+  static std::deque<Entry> recent;  // the latest first
+  constexpr size_t kKept = 16;
+  {
+    QMutexLocker lock(&mutex);
+    for (const Entry& entry : recent)
+      if (entry.capsule == capsule && entry.box == box && entry.colors == colors &&
+          entry.scale == scale)
+        return entry.picture;
+  }
+  const double margin = HalcyCapsulePainter::kMargin;
+  const QSize pixels = box * scale;
+  auto picture = std::make_shared<QImage>(pixels, QImage::Format_ARGB32_Premultiplied);
+  picture->fill(Qt::transparent);
+  {
+    QPainter painter(picture.get());
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    painter.scale(qreal(pixels.width()) / box.width(), qreal(pixels.height()) / box.height());
+    painter.translate(margin, margin);
+    const HalcyRoundedRect r = halcyCapsuleShape(capsule);
+    if (const auto shadow = capsuleShadow(capsule, colors.shadow, scale); shadow && shadow->image)
+      painter.drawImage(shadow->rect, *shadow->image);
+    painter.fillPath(r.path(), colors.face);
+    painter.setPen(QPen(colors.outline, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(r.inflated(-0.25).path());
+  }
+  QMutexLocker lock(&mutex);
+  recent.push_front({capsule, box, colors, scale, picture});
+  if (recent.size() > kKept) recent.pop_back();
+  return picture;
+}
+
 }  // namespace
 
 HalcyCapsulePainter::HalcyCapsulePainter(QQuickItem* parent) : HalcyShownPaintedItem(parent) {
   setAntialiasing(true);
+  // Drawn from the shared picture straight into the window.
+  setPaintsInPlace(true);
 }
 
 void HalcyCapsulePainter::setColors(const Colors& colors) {
   if (colors == _colors) return;
   _colors = colors;
-  _shadow.reset();
+  _picture.reset();
   update();
 }
 
@@ -75,7 +125,7 @@ void HalcyCapsulePainter::placeAround(const QRectF& capsule) {
   if (box == QRectF(position(), size())) return;
   setPosition(box.topLeft());
   setSize(box.size());
-  _shadow.reset();
+  _picture.reset();
   update();
 }
 
@@ -83,17 +133,16 @@ void HalcyCapsulePainter::paint(QPainter* painter) {
   ++_paints;
   const QSizeF capsule(width() - 2 * kMargin, height() - 2 * kMargin);
   if (capsule.isEmpty()) return;
-  painter->setRenderHint(QPainter::Antialiasing);
-  painter->translate(kMargin, kMargin);
-  const HalcyRoundedRect r = halcyCapsuleShape(capsule);
-  const auto path = std::make_shared<const QPainterPath>(r.path());
+  // The box as the item's own picture would have it: whole pixels.
+  const QSize box(qRound(width()), qRound(height()));
   const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-  if (!_shadow || _shadow->scale != scale) _shadow = capsuleShadow(capsule, _colors.shadow, scale);
-  if (_shadow && _shadow->image) painter->drawImage(_shadow->rect, *_shadow->image);
-  painter->fillPath(*path, _colors.face);
-  painter->setPen(QPen(_colors.outline, 0.5));
-  painter->setBrush(Qt::NoBrush);
-  painter->drawPath(r.inflated(-0.25).path());
+  if (!_picture || _pictureScale != scale) {
+    _picture = capsulePicture(capsule, box, _colors, scale);
+    _pictureScale = scale;
+  }
+  // As the item's own picture is drawn: with the renderer's hints, which scale it unsmoothed.
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter->drawImage(QRectF(QPointF(0, 0), QSizeF(box)), *_picture);
 }
 
 HalcyControlCapsule::HalcyControlCapsule(QQuickItem* parent) : QQuickItem(parent) {}

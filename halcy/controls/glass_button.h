@@ -47,7 +47,8 @@ class HalcyCapsulePainter : public HalcyShownPaintedItem {
 
  private:
   Colors _colors;
-  std::optional<HalcyFlatShadow> _shadow;
+  std::shared_ptr<const QImage> _picture;
+  double _pictureScale = 0;
   int _paints = 0;
 };
 

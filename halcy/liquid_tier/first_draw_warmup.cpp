@@ -1,6 +1,7 @@
 #include "halcy/liquid_tier/first_draw_warmup.h"
 
 #include "halcy/glass/backdrop_blur.h"
+#include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_still.h"
 
 #include <QtQuick/private/qquickrectangle_p.h>
@@ -17,6 +18,11 @@ namespace {
 constexpr char kProperty[] = "_halcyFirstDrawWarmup";
 // Far enough left that nothing of a piece, shadows included, reaches the window.
 constexpr double kAway = -8192;
+// The window counts as idle once it has drawn no frame for this long: a piece's compiling then
+// delays no frame the app has asked for (a start's filled rows, an animation).
+constexpr int kQuietMs = 150;
+// A window that never rests still gets its pieces, one at most this often.
+constexpr int kLongestWaitMs = 1000;
 
 // A menu held open: its flat glass (fills, spots and the stencil clip of its shape), its
 // shadow picture and its rows' picture.
@@ -51,7 +57,8 @@ void mountBlur(QQuickItem* root) {
   blur->setBackdrop(behind);
 }
 
-// A flight's lifted preview: a live picture of a view, a rounded card and a faded scrim.
+// A flight's lifted preview: a live picture of a view, its shadow rising (a picture drawn
+// translucent), a rounded card and a faded scrim.
 void mountFlight(QQuickItem* root) {
   QQuickRectangle* view = fill(root, QColor(30, 140, 60), 0);
   auto* picture = new QQuickShaderEffectSource(root);
@@ -66,6 +73,26 @@ void mountFlight(QQuickItem* root) {
   QQuickRectangle* scrim = fill(root, Qt::black, 0);
   scrim->setPosition({168, 0});
   scrim->setOpacity(0.2);
+  auto* shadow = new HalcyMenuMovingShadow(root);
+  shadow->setSize({96, 96});
+  shadow->setPosition({224, 0});
+  shadow->show(HalcyRoundedRect::fromRect({16, 16, 48, 48}, 14), 0.5,
+               HalcyBoxShadow{QColor(0, 0, 0, 60), {0, 8}, 24, 0});
+}
+
+// A menu early in its open, as its first frames draw it: the glyph of its source fading out and
+// the blurred rows fading in under the menu's clip, a translucent picture the driver compiles
+// apart from the opaque one. Mesa's software rasteriser also compiles apart for textures a power
+// of two pixels long, so these rows are not, in either side, as most are.
+void mountOpeningMenu(QQuickItem* root) {
+  auto* menu = new HalcyMenuStill(root);
+  menu->setSize({400, 360});
+  menu->setEntries({QVariantMap{{"title", QStringLiteral("Reply")}},
+                    QVariantMap{{"title", QStringLiteral("Pin")}},
+                    QVariantMap{{"title", QStringLiteral("Report")}, {"destructive", true}}});
+  menu->setSourceRect({20, 20, 44, 44});
+  menu->setGlyph(QStringLiteral("more_horiz"));
+  menu->setTime(0.05);
 }
 
 struct Piece {
@@ -73,7 +100,10 @@ struct Piece {
   void (*mount)(QQuickItem* root);
 };
 
-const Piece kPieces[] = {{"menu", mountMenu}, {"blur", mountBlur}, {"flight", mountFlight}};
+const Piece kPieces[] = {{"menu", mountMenu},
+                         {"opening menu", mountOpeningMenu},
+                         {"blur", mountBlur},
+                         {"flight", mountFlight}};
 
 bool compilesPrograms(const QQuickWindow* window) {
   return window && QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());
@@ -87,6 +117,9 @@ HalcyFirstDrawWarmup::HalcyFirstDrawWarmup(QQuickWindow* window)
   // The render thread may swap more than once before the queued call runs; each is a frame.
   connect(
       window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::QueuedConnection);
+  _quiet.setSingleShot(true);
+  _quiet.setInterval(kQuietMs);
+  connect(&_quiet, &QTimer::timeout, this, [this] { mountNext(); });
 }
 
 HalcyFirstDrawWarmup::~HalcyFirstDrawWarmup() {
@@ -128,12 +161,19 @@ void HalcyFirstDrawWarmup::swapped() {
     finish();
     return;
   }
-  // Once the events that came with the frame have run: the next piece waits for an idle turn.
-  QTimer::singleShot(0, this, [this] { mountNext(); });
+  // The next piece waits for the window to rest: every frame starts the wait again.
+  if (!_waiting.isValid()) _waiting.start();
+  if (_waiting.elapsed() >= kLongestWaitMs) {
+    QTimer::singleShot(0, this, [this] { mountNext(); });
+    return;
+  }
+  _quiet.start();
 }
 
 void HalcyFirstDrawWarmup::mountNext() {
   if (_finished || !_window || _mounted) return;
+  _quiet.stop();
+  _waiting.invalidate();
   auto* root = new QQuickItem(_window->contentItem());
   root->setPosition({kAway, kAway});
   root->setEnabled(false);
@@ -148,6 +188,7 @@ void HalcyFirstDrawWarmup::mountNext() {
 
 void HalcyFirstDrawWarmup::finish() {
   _finished = true;
+  _quiet.stop();
   delete _root.data();
   if (_window) disconnect(_window, nullptr, this, nullptr);
   Q_EMIT finishedChanged();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -14,10 +16,11 @@ class QQuickWindow;
 namespace halcy {
 
 // After a window's first frame, draws once, off its visible area, what a menu, a sheet and a
-// flight draw first (flat glass with its clip, shadow and rows; a backdrop blur; a layer's
-// picture; rounded and faded fills), one piece a frame while the window is idle, so that the
-// first menu of a run does not wait for the GPU driver to compile their programs. On the
-// software scene graph, which compiles nothing, it draws nothing.
+// flight draw first (flat glass with its clip, shadow and rows; an opening menu's fading rows
+// and glyph; a rising shadow; a backdrop blur; a layer's picture; rounded and faded fills), one
+// piece a frame while the window is idle (it has drawn nothing for a moment), so that the first
+// menu of a run does not wait for the GPU driver to compile their programs. On the software scene
+// graph, which compiles nothing, it draws nothing.
 class HalcyFirstDrawWarmup : public QObject {
   Q_OBJECT
 
@@ -54,6 +57,10 @@ class HalcyFirstDrawWarmup : public QObject {
   int _firstMountFrame = -1;
   bool _finished = false;
   QStringList _drawn;
+  // Runs out once the window has drawn nothing for a while.
+  QTimer _quiet;
+  // Since the window first could have taken the next piece.
+  QElapsedTimer _waiting;
 };
 
 }  // namespace halcy

@@ -1,5 +1,6 @@
 #include "halcy/liquid_tier/liquid_layer_view.h"
 
+#include "halcy/glass/glass_body_shadow.h"
 #include "halcy/glass/glass_flat_nodes.h"
 #include "halcy/glass/glass_outline.h"
 #include "halcy/liquid/glass_content_source.h"
@@ -119,18 +120,59 @@ void HalcyLiquidBodyBox::bind(std::shared_ptr<HalcyValueListenable<HalcyLiquidBo
     HalcyLiquidBodyPaint next = _source->value();
     if (next == _paint) return;
     _paint = std::move(next);
+    place();
     update();
   });
   _binding.setAttached(window() != nullptr);
 }
 
+QRectF HalcyLiquidBodyBox::areaOf(const HalcyLiquidBodyPaint& paint, double dpr, QSizeF within) {
+  if (!paint.outline || !(dpr > 0)) return {};
+  QRectF reach = paint.outline->boundingRect();
+  const auto cover =
+      paint.cover ? std::optional<QRectF>(paint.cover->boundingRect()) : std::nullopt;
+  if (auto plan = halcyBodyShadowPlan(reach, paint.shadows, paint.opacity, cover))
+    reach = reach.united(plan->clipRect);
+  // Whole device pixels, one more for the antialiased edge, so that the picture is the one a
+  // box over the whole parent would draw, moved by whole pixels.
+  const QRect device = QRectF(reach.topLeft() * dpr, reach.size() * dpr)
+                           .toAlignedRect()
+                           .adjusted(-1, -1, 1, 1)
+                           .intersected(QRectF(QPointF(), within * dpr).toAlignedRect());
+  if (device.isEmpty()) return {};
+  return QRectF(QPointF(device.topLeft()) / dpr, QSizeF(device.size()) / dpr);
+}
+
+// A moving menu repaints its body every frame: a box as large as the layer would clear, upload
+// and blend the whole window each time.
+void HalcyLiquidBodyBox::place() {
+  const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  const QSizeF within = parentItem() ? parentItem()->size() : size();
+  _area = areaOf(_paint, dpr, within);
+  setPosition(_area.topLeft());
+  setSize(_area.size());
+}
+
 void HalcyLiquidBodyBox::itemChange(ItemChange change, const ItemChangeData& data) {
   if (change == ItemSceneChange) _binding.setAttached(data.window != nullptr);
   QQuickPaintedItem::itemChange(change, data);
+  if (change == ItemParentHasChanged) {
+    // The parent's edges clip what it draws.
+    QObject::disconnect(_parentResized[0]);
+    QObject::disconnect(_parentResized[1]);
+    if (data.item) {
+      _parentResized[0] = connect(data.item, &QQuickItem::widthChanged, this, [this] { place(); });
+      _parentResized[1] = connect(data.item, &QQuickItem::heightChanged, this, [this] { place(); });
+    }
+  }
+  if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged ||
+      change == ItemParentHasChanged)
+    place();
 }
 
 void HalcyLiquidBodyBox::paint(QPainter* painter) {
   if (!_paint.outline) return;
+  painter->translate(-_area.topLeft());
   painter->setRenderHint(QPainter::Antialiasing);
   const double scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
   if (auto shadow = halcyFlatShadow(_paint.outline, _paint.shadows, _paint.opacity, _paint.cover,
@@ -265,8 +307,8 @@ void HalcyLiquidLayerView::buildBody(
   const HalcyGlassOutlinePtr& outline = built.outline;
   const bool glass = outline && (outline->field || outline->boxes);
   // The shadow (and, without a field, the whole body drawn flat) under the glass.
+  // It places itself over what it draws.
   auto* box = adopt(new HalcyLiquidBodyBox, _into);
-  _into->setPositioned(box, kFill);
   box->bind(_channel->pick<HalcyLiquidBodyPaint>([group, glass](const HalcyGlassFrame& f) {
     const HalcyGlassLayerParts::Body body = group(f);
     HalcyLiquidBodyPaint paint;

@@ -72,14 +72,21 @@ class HalcyLiquidBodyBox : public QQuickPaintedItem {
   void bind(std::shared_ptr<HalcyValueListenable<HalcyLiquidBodyPaint>> paint);
   const HalcyLiquidBodyPaint& bodyPaint() const { return _paint; }
   void paint(QPainter* painter) override;
+  // What the paint can touch, in the parent's coordinates: the outline and its shadow, out to
+  // whole device pixels and within the parent. The box covers only that.
+  static QRectF areaOf(const HalcyLiquidBodyPaint& paint, double dpr, QSizeF within);
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
+  void place();
+
   std::shared_ptr<HalcyValueListenable<HalcyLiquidBodyPaint>> _source;
   HalcyLiveBinding _binding;
   HalcyLiquidBodyPaint _paint;
+  QRectF _area;
+  QMetaObject::Connection _parentResized[2];
 };
 
 // The views of a glass frame on the liquid tier, built once per structure: flat

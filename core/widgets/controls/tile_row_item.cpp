@@ -161,6 +161,11 @@ void TileRowItem::setTrailingGap(double gap) {
   relayoutLater();
 }
 
+void TileRowItem::startWithTrailingGlyph(const QString& name) {
+  _trailingGlyph = name;
+  _dirty = true;
+}
+
 void TileRowItem::setTrailingMuted(bool muted) {
   _trailingMuted = muted;
   update();

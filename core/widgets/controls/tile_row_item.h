@@ -188,6 +188,10 @@ class TileRowItem : public TappableRowItem {
  protected:
   // The trailing glyph, when no colour is given, in the muted ink rather than the surface's.
   void setTrailingMuted(bool muted);
+  // A subclass's own trailing glyph, from its constructor: laid out with the rest once made (an
+  // item made in C++ counts as complete until QML begins it, so the setter would lay out the
+  // empty row at once).
+  void startWithTrailingGlyph(const QString& name);
   // Where a row's parts stand: the inset at both ends, the space between the parts, the least
   // height (none: the tap zone and 8), the corner radius of its ink, and whether the title and
   // the subtitle keep to one line each, cut with an ellipsis, rather than wrap.

@@ -56,12 +56,15 @@ Item {
         border.width: avatar._glyphMode && avatar.outlined ? 1 : 0
         border.color: AppThemeContext.colors.outlineVariant
 
-        IconGlyph {
-            visible: avatar._glyphMode
+        // Made only for a glyph: most avatars are people's.
+        Loader {
+            active: avatar._glyphMode
             anchors.centerIn: parent
-            name: avatar.glyph
-            size: avatar.diameter * 0.5
-            color: AppThemeContext.colors.onSurfaceVariant
+            sourceComponent: IconGlyph {
+                name: avatar.glyph
+                size: avatar.diameter * 0.5
+                color: AppThemeContext.colors.onSurfaceVariant
+            }
         }
 
         Text {

@@ -137,12 +137,9 @@ Rectangle {
 
         // Only a scaffold given a leading control builds the top row.
         Loader {
-            anchors.fill: parent
             active: scaffold.leading !== null
-            sourceComponent: Item {
-                FloatingTopControls {
-                    leading: scaffold.leading
-                }
+            sourceComponent: FloatingTopControls {
+                leading: scaffold.leading
             }
         }
 

@@ -386,6 +386,34 @@ class BaseViewsTest : public QObject {
     QTRY_VERIFY(hidden->property("clock").toDouble() != hiddenStart);
   }
 
+  void floatingTopRowPlacesLeadingAndTrailingControls() {
+    Scene scene(R"(
+      Item { objectName: "strip"; width: 480; height: 80
+        FloatingTopControls { objectName: "none" }
+        FloatingTopControls { objectName: "both"
+          leading: Component { Rectangle { objectName: "lead"; width: 40; height: 40 } }
+          trailing: [
+            Component { Rectangle { objectName: "first"; width: 30; height: 30 } },
+            Component { Rectangle { objectName: "second"; width: 20; height: 20 } } ] } }
+    )");
+    QQuickItem* none = scene.find("none");
+    QVERIFY(!none->isVisible());
+    QCOMPARE(none->width(), 0.0);
+    QCOMPARE(none->height(), 0.0);
+    QQuickItem* both = scene.find("both");
+    QVERIFY(both->isVisible());
+    QQuickItem* lead = findItem(both, "lead");
+    QQuickItem* first = findItem(both, "first");
+    QQuickItem* second = findItem(both, "second");
+    QVERIFY(lead && first && second);
+    const double right = both->mapToScene({both->width(), 0}).x();
+    // Leading at the row's start, the trailing controls at its end, 8 px apart, in order.
+    QCOMPARE(lead->mapToScene({0, 0}).x(), both->mapToScene({0, 0}).x());
+    QCOMPARE(second->mapToScene({second->width(), 0}).x(), right);
+    QCOMPARE(second->mapToScene({0, 0}).x() - first->mapToScene({first->width(), 0}).x(), 8.0);
+    QVERIFY(lead->mapToScene({lead->width(), 0}).x() < first->mapToScene({0, 0}).x());
+  }
+
   void scrollScaffoldShowsItsButtonPastThreeHundredOnDesktopAreasOnly() {
     Scene scene(R"(
       ContentAreaScope { objectName: "area"; anchors.fill: parent; areaWidth: 800; desktop: true

@@ -184,8 +184,8 @@ QList<LibraryRow> LibraryRowsModel::rows() const {
 }
 
 const LibraryShare* LibraryRowsModel::letter(const QString& id) const {
-  const LibraryRow* row = _rowAt(indexOf(id));
-  return row ? row->letter : nullptr;
+  const LibraryRow* found = row(id);
+  return found ? found->letter : nullptr;
 }
 
 }  // namespace lyrette

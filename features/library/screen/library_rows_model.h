@@ -49,6 +49,8 @@ class LibraryRowsModel : public KeyedListModel {
   void prepareSearch(const LibraryState& state) { _entryIndex.prepare(state.entries); }
   // Valid while the model shows them.
   QList<LibraryRow> rows() const;
+  // The row of a key, or null; valid until the rows change.
+  const LibraryRow* row(const QString& key) const { return _rowAt(indexOf(key)); }
   const LibraryShare* letter(const QString& id) const;
 
  private:

@@ -57,10 +57,16 @@ void LibraryScreenState::_rebuild() {
   const AppLocalizations& texts = LocaleScope::catalogOf(this);
   _rows->setRows(state, QDateTime::currentDateTime(),
                  [&texts](RelativeDateBucket bucket) { return libraryBucketLabel(bucket, texts); });
-  _block = LibraryBodyChoice::of(state);
-  ++_revision;
+  const LibraryBlock block = LibraryBodyChoice::of(state);
+  const bool blockChanged = block != _block;
+  _block = block;
   if (_seen) _seen->setReporting(state.view == LibraryView::library);
+  const bool archive = _scope && state.view == LibraryView::archive;
+  const bool viewChanged = archive != _archiveView;
+  _archiveView = archive;
   Q_EMIT changed();
+  if (blockChanged) Q_EMIT this->blockChanged();
+  if (viewChanged) Q_EMIT archiveViewChanged();
   _recountPill();
 }
 
@@ -77,10 +83,6 @@ void LibraryScreenState::_recountPill() {
   if (count == _pillCount) return;
   _pillCount = count;
   Q_EMIT pillCountChanged();
-}
-
-bool LibraryScreenState::archiveView() const {
-  return _scope && _scope->state().view == LibraryView::archive;
 }
 
 bool LibraryScreenState::sortAscending() const {
@@ -343,17 +345,6 @@ void LibraryScreenState::sendMessage(const QString& id, const QString& text, con
         if (done.isCallable()) done.call({QJSValue(ok)});
       }(this, id, text, done),
       "reaction message");
-}
-
-QVariantMap LibraryScreenState::rowOf(const QString& key) const {
-  QVariantMap out;
-  const int at = _rows->indexOf(key);
-  if (at < 0) return out;
-  const QModelIndex index = _rows->index(at);
-  const auto names = _rows->roleNames();
-  for (auto it = names.begin(); it != names.end(); ++it)
-    out.insert(QString::fromUtf8(it.value()), index.data(it.key()));
-  return out;
 }
 
 QVariant LibraryScreenState::heldNote(const QString& id) const {

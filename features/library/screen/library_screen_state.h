@@ -41,12 +41,12 @@ class LibraryScreenState : public QQuickItem {
   QML_ELEMENT
   Q_PROPERTY(lyrette::LetterFeedController* feed READ feed CONSTANT)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
-  Q_PROPERTY(int block READ block NOTIFY changed)
+  // The block and the view have their own signals: many bindings read them, and a search
+  // result changes neither.
+  Q_PROPERTY(int block READ block NOTIFY blockChanged)
   // The block's name ("rows", "failurePane", "loading", ...), as QML compares it.
-  Q_PROPERTY(QString blockName READ blockName NOTIFY changed)
-  // Bumped on every change of rows: kept delegates read their row again through rowOf.
-  Q_PROPERTY(int revision READ revision NOTIFY changed)
-  Q_PROPERTY(bool archiveView READ archiveView NOTIFY changed)
+  Q_PROPERTY(QString blockName READ blockName NOTIFY blockChanged)
+  Q_PROPERTY(bool archiveView READ archiveView NOTIFY archiveViewChanged)
   Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY changed)
   Q_PROPERTY(QString searchEmptyText READ searchEmptyText NOTIFY changed)
   Q_PROPERTY(int pillCount READ pillCount NOTIFY pillCountChanged)
@@ -61,10 +61,7 @@ class LibraryScreenState : public QQuickItem {
   LibraryRowsModel* rows() const { return _rows; }
   int block() const { return int(_block); }
   QString blockName() const { return enumNameText(_block); }
-  int revision() const { return _revision; }
-  // A row's roles by key (card, reaction, message, messageRemoved, departing, first, header).
-  Q_INVOKABLE QVariantMap rowOf(const QString& key) const;
-  bool archiveView() const;
+  bool archiveView() const { return _archiveView; }
   bool sortAscending() const;
   QString searchEmptyText() const;
   int pillCount() const { return _pillCount; }
@@ -110,7 +107,10 @@ class LibraryScreenState : public QQuickItem {
   QCoro::Task<bool> saveMessage(QString id, QString text);
 
  Q_SIGNALS:
+  // The rows or what the screen shows of them changed (each card's row reads its own again).
   void changed();
+  void blockChanged();
+  void archiveViewChanged();
   void pillCountChanged();
   void seenChanged();
   // A refresh ended well: scroll to the start after the next frame.
@@ -139,7 +139,7 @@ class LibraryScreenState : public QQuickItem {
   QHash<QString, QString> _heldNotes;
   LibraryBlock _block = LibraryBlock::loading;
   int _pillCount = 0;
-  int _revision = 0;
+  bool _archiveView = false;
   QPointer<LibraryScope> _scope;
   QPointer<SeenAtRest> _seen;
   std::vector<QMetaObject::Connection> _connections;

@@ -15,6 +15,7 @@
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/controllers/library_scope.h"
+#include "features/library/screen/library_row_view.h"
 #include "features/library/screen/library_screen_state.h"
 #include "features/library/screen/library_search_field_model.h"
 #include "features/library/tests/library_server.h"
@@ -146,6 +147,43 @@ TEST_F(LibraryScreenViewTest, ANewLetterKeepsTheOtherRowsDelegates) {
   ASSERT_EQ(changes.count(), 1);
   EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), screen().rows()->indexOf("b"));
   EXPECT_FALSE(b->property("first").toBool());
+}
+
+// A card reads its row from C++: a change of other letters tells it of nothing (its bindings do
+// not run again), and a change of its own letter tells it of that part only.
+TEST_F(LibraryScreenViewTest, ARowTellsOnlyOfWhatChangedInItsLetter) {
+  library = {letter("a", 1), letter("b", 2)};
+  show();
+  settle([&] { return rowOf("b") != nullptr && rowOf("a") != nullptr; });
+  const QPointer<QQuickItem> a = rowOf("a");
+  auto* row = a->findChild<LibraryRowView*>();
+  ASSERT_TRUE(row);
+  QSignalSpy cards(row, &LibraryRowView::cardChanged);
+  QSignalSpy reactions(row, &LibraryRowView::reactionChanged);
+  QSignalSpy messages(row, &LibraryRowView::messageChanged);
+  QSignalSpy firsts(row, &LibraryRowView::firstChanged);
+  auto* scope = qobject_cast<LibraryScope*>(find("scope"));
+
+  library = {letter("a", 1), letter("b", 2), letter("c", 3)};
+  run(scope->scopeState()->controller().refresh());
+  settle([&] { return rowOf("c") != nullptr; });
+  EXPECT_EQ(cards.count() + reactions.count() + messages.count() + firsts.count(), 0);
+
+  LibraryShare reacted = letter("a", 1);
+  reacted.reaction = Reaction::good;
+  reacted.reactionMessage = QStringLiteral("so good");
+  library = {reacted, letter("b", 2), letter("c", 3)};
+  run(scope->scopeState()->controller().refresh());
+  settle([&] { return row->reaction() == "good"; });
+  EXPECT_EQ(rowOf("a"), a.data());
+  EXPECT_EQ(reactions.count(), 1);
+  EXPECT_EQ(messages.count(), 1);
+  EXPECT_EQ(row->message().toString(), "so good");
+  EXPECT_EQ(firsts.count(), 0);
+  QQuickItem* panel = testing::findItem(a, "cardReactions");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->property("reaction").toString(), "good");
+  EXPECT_EQ(panel->property("sentMessage").toString(), "so good");
 }
 
 TEST_F(LibraryScreenViewTest, AFailedFirstLoadShowsOnlyTheErrorPane) {
@@ -344,6 +382,47 @@ TEST_F(LibraryScreenViewTest, BackspaceArmsThenDropsTheLastChipAndEscapeDisarms)
   settle([&] { return scopeState().picks.size() == 1; });
   EXPECT_EQ(scopeState().picks[0].kind, LibrarySearchPickKind::artist);
   EXPECT_FALSE(field->armed());
+}
+
+// The pill's end shows the clear button while there is text, else the switches; each is kept
+// once built, so that a search begun or cleared makes neither again, unless the one that hides
+// holds the keyboard, which then goes with it.
+TEST_F(LibraryScreenViewTest, ThePillsEndKeepsItsViewsAndNeverAHiddenFocus) {
+  library = {letter("a", 1)};
+  show();
+  settle([&] { return screen().block() == int(LibraryBlock::rows); });
+  auto& library = LibraryScope::scopeControllerOf(find("screen"));
+  const QPointer<QQuickItem> switches = find("archiveSwitch");
+  ASSERT_TRUE(switches);
+  EXPECT_FALSE(find("clearSearch"));
+
+  library.search("drive", {});
+  settle([&] { return find("clearSearch") && find("clearSearch")->isVisible(); });
+  const QPointer<QQuickItem> clear = find("clearSearch");
+  EXPECT_EQ(find("archiveSwitch"), switches.data());
+  EXPECT_FALSE(switches->isVisible());
+
+  screen().clearSearch();
+  settle([&] { return switches->isVisible(); });
+  EXPECT_TRUE(clear);
+  EXPECT_FALSE(clear->isVisible());
+
+  library.search("drive", {});
+  settle([&] { return clear->isVisible(); });
+  EXPECT_EQ(find("clearSearch"), clear.data());
+  // The glyph's tappable area, its first child.
+  QQuickItem* focusable = clear->childItems().value(0);
+  ASSERT_TRUE(focusable);
+  focusable->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(focusable->hasActiveFocus());
+  screen().clearSearch();
+  settle([&] { return switches->isVisible(); });
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(clear);
+  QQuickItem* focused = window.activeFocusItem();
+  EXPECT_TRUE(!focused || focused->isVisible())
+      << focused->metaObject()->className() << " " << focused->objectName().toStdString() << " "
+      << (focused->parentItem() ? focused->parentItem()->metaObject()->className() : "");
 }
 
 TEST_F(LibraryScreenViewTest, TheArchiveViewGroupsByDay) {

@@ -8,7 +8,7 @@ Column {
 
     required property LibraryScreenState screenState
     required property string letterId
-    property var row: ({})
+    required property LibraryRowView row
 
     spacing: 8
 

@@ -11,23 +11,18 @@ DepartingRow {
     required property LibraryScreenState screenState
     required property string key
     // The row as last listed: a letter that has left keeps its last look while it goes.
-    // (No state while the screen is being torn down.)
-    readonly property var liveRow: {
-        if (!feedRow.screenState)
-            return ({});
-        feedRow.screenState.revision;
-        return feedRow.screenState.rowOf(feedRow.key);
-    }
-    property var row: feedRow.screenState ? feedRow.screenState.rowOf(feedRow.key) : ({})
-    onLiveRowChanged: {
-        if (feedRow.liveRow.key !== undefined)
-            feedRow.row = feedRow.liveRow;
-    }
-    readonly property bool first: !!feedRow.row.first
+    readonly property LibraryRowView row: rowView
+    readonly property bool first: rowView.first
     readonly property Item mainControl: card.item ? card.item.mainControl : null
 
-    departing: !!feedRow.row.departing
+    departing: rowView.departing
     width: parent ? parent.width : 0
+
+    LibraryRowView {
+        id: rowView
+        screenState: feedRow.screenState
+        key: feedRow.key
+    }
 
     Column {
         width: feedRow.width

@@ -11,7 +11,7 @@ Column {
 
     required property LibraryScreenState screenState
     required property string letterId
-    property var row: ({})
+    required property LibraryRowView row
     // Set while the card is handed another letter.
     property bool recycling: false
 
@@ -46,7 +46,7 @@ Column {
     }
 
     // A changed message shows unless a note is held or the field is being edited.
-    property var shownMessage: card.row.message === undefined ? null : card.row.message
+    readonly property var shownMessage: card.row.message
     onShownMessageChanged: {
         const held = card.screenState.heldNote(card.letterId);
         if ((held === undefined || held === null) && !cardFocus.hasFocus)
@@ -88,12 +88,12 @@ Column {
                     width: parent.width
                     recycling: card.recycling
                     subject: card.shownTitle
-                    reaction: card.row.reaction || ""
+                    reaction: card.row.reaction
                     reactionAction: reaction => card.screenState.react(card.letterId, reaction)
                     messageController: messageText
                     messageFocus: cardFocus
-                    sentMessage: card.row.message === undefined ? null : card.row.message
-                    messageRemoved: card.row.messageRemoved === undefined ? null : card.row.messageRemoved
+                    sentMessage: card.row.message
+                    messageRemoved: card.row.messageRemoved
                     sendAction: () => new Promise(resolve => card.screenState.sendMessage(card.letterId, messageText.text, resolve))
                 }
             }

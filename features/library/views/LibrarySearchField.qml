@@ -68,7 +68,45 @@ Item {
                 }
             }
         }
-        trailing: pill.text !== "" ? clearButton : switches
+        trailing: trailingViews
+    }
+
+    // The clear button while there is text, else the switches. Each is built the first time it
+    // shows and then kept, so that a query begun or cleared only swaps which one shows; one that
+    // holds the keyboard as it hides goes, so the keyboard never rests on a hidden control.
+    component KeptView: Loader {
+        property bool shows: false
+        visible: shows
+        active: false
+        onShowsChanged: {
+            if (shows) {
+                active = true;
+            } else if (activeFocus) {
+                // As a view swapped out would: the keyboard goes back to the pill's end.
+                active = false;
+                focus = false;
+            }
+        }
+        Component.onCompleted: active = shows
+    }
+
+    Component {
+        id: trailingViews
+        Item {
+            readonly property Item shown: pill.text !== "" ? clearView.item : switchesView.item
+            implicitWidth: shown ? shown.implicitWidth : 0
+            implicitHeight: shown ? shown.implicitHeight : 0
+            KeptView {
+                id: clearView
+                shows: pill.text !== ""
+                sourceComponent: clearButton
+            }
+            KeptView {
+                id: switchesView
+                shows: pill.text === ""
+                sourceComponent: switches
+            }
+        }
     }
 
     Component {

@@ -48,7 +48,10 @@ std::optional<QString> AboutModel::buildLineOf(const AppBuild& build, const AppL
   return parts.join(QStringLiteral(", "));
 }
 
-AboutModel::AboutModel(QQuickItem* parent) : QQuickItem(parent), _build(AppBuild::current()) {}
+AboutModel::AboutModel(QQuickItem* parent) : QQuickItem(parent), _build(AppBuild::current()) {
+  // Bindings read the line again only after a change, so it is made again only then.
+  connect(this, &AboutModel::changed, this, [this] { _buildLine.reset(); });
+}
 
 void AboutModel::setBuild(AppBuild build) {
   _build = std::move(build);
@@ -98,8 +101,13 @@ QString AboutModel::version() const {
 }
 
 QString AboutModel::buildLine() const {
+  // The page reads it five times as it is made; each reading of the local time asks the system
+  // for its zone.
+  if (_buildLine) return *_buildLine;
   const AppLocalizations* texts = _texts();
-  return texts ? buildLineOf(_build, *texts, false).value_or(QString()) : QString();
+  if (!texts) return {};
+  _buildLine = buildLineOf(_build, *texts, false).value_or(QString());
+  return *_buildLine;
 }
 
 bool AboutModel::debugUnlocked() const {

@@ -80,6 +80,7 @@ class AboutModel : public QQuickItem {
   const AppLocalizations* _texts() const;
 
   AppBuild _build;
+  mutable std::optional<QString> _buildLine;
   bool _updatesShown = false;
   QPointer<DebugAccess> _debug;
 };

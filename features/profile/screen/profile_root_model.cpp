@@ -15,6 +15,8 @@
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/screen/settings_choices.h"
 
+#include <QJSEngine>
+
 namespace lyrette {
 
 namespace {
@@ -161,34 +163,47 @@ void ProfileRootModel::_changed() {
   Q_EMIT changed();
 }
 
-QVariantList ProfileRootModel::doors() const {
-  // Made once per change: each group and door of the page reads the list.
+QJSValue ProfileRootModel::doors() const {
+  _readEarly();
+  // Made once per change, as script objects: each group filters the list and each door reads its
+  // own, which from a list of maps would make every door's object (and its keys) again at every
+  // read.
   if (_doors) return *_doors;
-  QVariantList list;
-  if (_texts) {
-    for (const Door& door : doorsOf(_inputs, *_texts, _masterDetail, _openedName)) {
-      QVariantMap map{{"route", door.route},       {"label", door.label},
-                      {"glyph", door.glyph},       {"group", door.group},
-                      {"selected", door.selected}, {"hasValue", door.value.has_value()}};
-      if (door.value) map.insert("value", *door.value);
-      list.append(map);
-    }
+  QJSEngine* engine = qjsEngine(this);
+  if (!engine) return {};
+  const QList<Door> doors =
+      _texts ? doorsOf(_inputs, *_texts, _masterDetail, _openedName) : QList<Door>();
+  QJSValue list = engine->newArray(doors.size());
+  for (qsizetype i = 0; i < doors.size(); ++i) {
+    const Door& door = doors[i];
+    QJSValue object = engine->newObject();
+    object.setProperty(QStringLiteral("route"), door.route);
+    object.setProperty(QStringLiteral("label"), door.label);
+    object.setProperty(QStringLiteral("glyph"), door.glyph);
+    object.setProperty(QStringLiteral("group"), door.group);
+    object.setProperty(QStringLiteral("selected"), door.selected);
+    object.setProperty(QStringLiteral("hasValue"), door.value.has_value());
+    if (door.value) object.setProperty(QStringLiteral("value"), *door.value);
+    list.setProperty(quint32(i), object);
   }
   _doors = list;
   return list;
 }
 
 QString ProfileRootModel::identityLabel() const {
+  _readEarly();
   if (_inputs.profile) return _inputs.profile->name;
   return _texts ? _texts->profileYourName() : QString();
 }
 
 bool ProfileRootModel::identityTouched() const {
+  _readEarly();
   const auto& p = _inputs.profile;
   return p && (p->avatarRemoved || p->nameRemoved || p->usernameRemoved);
 }
 
 QString ProfileRootModel::identitySubtitle() const {
+  _readEarly();
   if (identityTouched()) return _texts ? _texts->moderationProfileTouched() : QString();
   if (_inputs.profile && !_inputs.profile->username.isEmpty())
     return QStringLiteral("@") + _inputs.profile->username;
@@ -196,6 +211,7 @@ QString ProfileRootModel::identitySubtitle() const {
 }
 
 QString ProfileRootModel::avatarUrl() const {
+  _readEarly();
   return _inputs.profile ? _inputs.profile->avatarUrl.value_or(QString()) : QString();
 }
 
@@ -261,7 +277,7 @@ void ProfileRootModel::_attach() {
   }
 }
 
-void ProfileRootModel::_readScopes() {
+ProfileRootModel::Inputs ProfileRootModel::_scopedInputs() const {
   Inputs inputs = _inputs;
   if (findScope<ProfileScope>(this)) inputs.profile = ProfileScope::profileOf(this);
   if (const auto push = PushScope::maybeStateOf(this)) inputs.push = push->status;
@@ -275,7 +291,26 @@ void ProfileRootModel::_readScopes() {
     if (dependencies.localeController.isSet())
       inputs.locale = dependencies.localeController.get()->value();
   }
-  if (findScope<LocaleScope>(this)) _texts = &LocaleScope::catalogOf(this);
+  return inputs;
+}
+
+void ProfileRootModel::_readEarly() const {
+  if (_readOnce || isComponentComplete()) return;
+  _readOnce = true;
+  // Not placed yet: the scopes are read at completion.
+  if (!findScope<LocaleScope>(this)) return;
+  _texts = &LocaleScope::catalogOf(this);
+  _inputs = _scopedInputs();
+  _doors.reset();
+}
+
+void ProfileRootModel::_readScopes() {
+  const AppLocalizations* texts =
+      findScope<LocaleScope>(this) ? &LocaleScope::catalogOf(this) : _texts;
+  Inputs inputs = _scopedInputs();
+  // What the page read in its place already.
+  if (texts == _texts && inputs == _inputs) return;
+  _texts = texts;
   setInputs(std::move(inputs));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QHash>
+#include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
@@ -33,7 +34,7 @@ class ProfileRootModel : public QQuickItem {
   Q_PROPERTY(QString openedName READ openedName WRITE setOpenedName NOTIFY changed)
   Q_PROPERTY(bool masterDetail READ masterDetail WRITE setMasterDetail NOTIFY changed)
   // Each door: {route, label, value (absent: no value), glyph, group, selected}.
-  Q_PROPERTY(QVariantList doors READ doors NOTIFY changed)
+  Q_PROPERTY(QJSValue doors READ doors NOTIFY changed)
   Q_PROPERTY(QString identityLabel READ identityLabel NOTIFY changed)
   Q_PROPERTY(QString identitySubtitle READ identitySubtitle NOTIFY changed)
   Q_PROPERTY(bool identityTouched READ identityTouched NOTIFY changed)
@@ -51,6 +52,7 @@ class ProfileRootModel : public QQuickItem {
     QHash<QString, Platform> catalog{};
     // None until the Last.fm state has its first answer.
     std::optional<LastfmConnection> lastfm{};
+    bool operator==(const Inputs&) const = default;
   };
   struct Door {
     QString route;
@@ -84,7 +86,7 @@ class ProfileRootModel : public QQuickItem {
   void setOpenedName(const QString& name);
   bool masterDetail() const { return _masterDetail; }
   void setMasterDetail(bool masterDetail);
-  QVariantList doors() const;
+  QJSValue doors() const;
   QString identityLabel() const;
   QString identitySubtitle() const;
   bool identityTouched() const;
@@ -104,18 +106,23 @@ class ProfileRootModel : public QQuickItem {
   QCoro::Task<> _loadCatalog();
   void _attach();
   void _readScopes();
+  Inputs _scopedInputs() const;
+  // Before the model is complete, the first reading takes the scopes' state in its place: the
+  // page's bindings read the doors once, rather than empty and then all again at completion.
+  void _readEarly() const;
   // Every change goes through here: the doors are made again at the next read.
   void _changed();
 
-  Inputs _inputs;
-  const AppLocalizations* _texts = nullptr;
+  mutable Inputs _inputs;
+  mutable const AppLocalizations* _texts = nullptr;
+  mutable bool _readOnce = false;
   QString _openedName;
   bool _masterDetail = false;
   std::shared_ptr<OrvantaAPI> _api;
   QuietRetry _retry;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   QList<QMetaObject::Connection> _connections;
-  mutable std::optional<QVariantList> _doors;
+  mutable std::optional<QJSValue> _doors;
 };
 
 }  // namespace lyrette

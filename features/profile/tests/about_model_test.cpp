@@ -1,10 +1,14 @@
 #include "features/profile/screen/about_model.h"
 #include "core/app/l10n/app_localizations.h"
+#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/l10n/controllers/locale_scope.h"
+#include "core/data/sources/local/preference_store.h"
 #include "core/widgets/toasts/toaster.h"
+#include "tests/support/testing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,34 @@ TEST(AboutModelTest, BuildLine) {
   EXPECT_EQ(twelve.split(", ").size(), 3);
   EXPECT_TRUE(twelve.endsWith("M")) << twelve.toStdString();  // AM or PM
   EXPECT_TRUE(twentyFour.endsWith(local.toString("HH:mm"))) << twentyFour.toStdString();
+}
+
+// The model keeps the line it made until something changes: a new build or language gives a new
+// line at the next reading.
+TEST(AboutModelTest, BuildLineFollowsTheBuildAndTheLanguage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  LocaleController locale(lyrette::testing::run(PreferenceStore::open(dir.filePath("p.json"))));
+  locale.setPlatformLocales([] { return QList<QLocale>{QLocale(QLocale::English)}; });
+  LocaleScope scope;
+  scope.setController(&locale);
+  auto* about = new AboutModel(&scope);
+  const AppBuild first{"0123456789abcdef0123456789abcdef01234567", "2026-03-01T10:05:00Z"};
+  const AppBuild second{"fedcba9876543210fedcba9876543210fedcba98", "2026-03-01T10:05:00Z"};
+  const auto expected = [&](const AppBuild& build) {
+    return *AboutModel::buildLineOf(build, LocaleScope::catalogOf(about), false);
+  };
+
+  about->setBuild(first);
+  const QString english = about->buildLine();
+  EXPECT_EQ(english, expected(first));
+  EXPECT_EQ(about->buildLine(), english);
+  about->setBuild(second);
+  EXPECT_TRUE(about->buildLine().startsWith("fedcba9, ")) << about->buildLine().toStdString();
+  about->setBuild(first);
+  lyrette::testing::run(locale.setLocale(AppLocale::de));
+  EXPECT_EQ(about->buildLine(), expected(first));
+  EXPECT_NE(about->buildLine(), english);
 }
 
 TEST(AboutModelTest, CopyPutsTheWholeCommitOnTheClipboardAndSaysSo) {

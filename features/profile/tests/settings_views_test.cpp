@@ -2,15 +2,23 @@
 // rows one under the other below its label, hidden ones taking no room, the label read as a
 // heading; a door's hover handed to its listener and its accessible face.
 
+#include "core/app/config/debug_access.h"
+#include "core/data/sources/local/preference_store.h"
+#include "core/di/dependencies.h"
+#include "core/di/dependencies_scope.h"
+#include "core/utils/app_clock.h"
 #include "core/widgets/tests/view_scene.h"
+#include "tests/support/testing.h"
 
 #include <QAccessible>
+#include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using lyrette::testing::findItem;
+using lyrette::testing::run;
 using Scene = lyrette::testing::ViewScene;
 
 class SettingsViewsTest : public QObject {
@@ -96,6 +104,50 @@ class SettingsViewsTest : public QObject {
     QCOMPARE(face->text(QAccessible::Name), QString("Your name"));
     QCOMPARE(face->text(QAccessible::Description), QString("Ada, @ada"));
     QVERIFY(face->state().focusable);
+  }
+
+  // The About page's developer group: nothing while locked; unlocked on the page, it grows in
+  // from nothing, and locked again it shrinks away; unlocked before the page opens, it stands at
+  // its height at once.
+  void theDeveloperGroupGrowsInWhenUnlockedOnThePage() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto dependencies = std::make_shared<lyrette::Dependencies>(lyrette::ProcessRole::app);
+    const auto preferences = run(lyrette::PreferenceStore::open(dir.filePath("p.json")));
+    dependencies->localStorage.set(preferences);
+    lyrette::ManualClock clock;
+    const auto access = std::make_shared<lyrette::DebugAccess>(preferences, clock);
+    dependencies->debugAccess.set(access);
+    const auto flip = [&] {
+      run(access->knock());
+      run(access->knock());
+    };
+    const QByteArray page =
+        "import Lyrette.Profile\nDebugGroup { objectName: \"slot\"; width: 400 }";
+
+    lyrette::DependencyInherited locked(dependencies);
+    {
+      Scene scene(page, {480, 600}, 2, 0, &locked);
+      QQuickItem* slot = scene.find("slot");
+      QVERIFY(slot);
+      QCOMPARE(slot->implicitHeight(), 0.0);
+      QVERIFY(!scene.find("debugGroup"));
+      flip();
+      QTRY_VERIFY(scene.find("debugGroup"));
+      const double full = scene.find("debugGroup")->implicitHeight();
+      QVERIFY(full > 0);
+      QVERIFY(slot->implicitHeight() < full);
+      QTRY_COMPARE(slot->implicitHeight(), full);
+      flip();
+      QTRY_COMPARE(slot->implicitHeight(), 0.0);
+      flip();
+    }
+    QVERIFY(access->value());
+    lyrette::DependencyInherited unlocked(dependencies);
+    Scene scene(page, {480, 600}, 2, 0, &unlocked);
+    QQuickItem* group = scene.find("debugGroup");
+    QVERIFY(group && group->implicitHeight() > 0);
+    QCOMPARE(scene.find("slot")->implicitHeight(), group->implicitHeight());
   }
 };
 

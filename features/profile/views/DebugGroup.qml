@@ -3,18 +3,37 @@ import Lyrette.Core
 import Lyrette.Profile
 
 // The developer group at the bottom of the About page, shown while the debug switch is
-// unlocked. Its texts are fixed English texts.
-StateCrossfade {
+// unlocked. Its texts are fixed English texts. The block that cross-fades between the locked
+// and unlocked faces is made the first time the switch is unlocked (most visits never are): made
+// after the page, it grows in from the empty block it stood for; made with the page, the group
+// stands at its height at once.
+Item {
     id: group
 
+    // Until the page around it is made.
+    property bool made: false
+
     width: parent ? parent.width : implicitWidth
-    // Keyed by the face itself, so the swap sees the new face.
-    stateKey: group.content
-    sizeDuration: 300
-    content: debug.unlocked ? unlockedGroup : locked
+    implicitWidth: faces.item ? faces.item.implicitWidth : 0
+    implicitHeight: faces.item ? faces.item.implicitHeight : 0
+    Component.onCompleted: group.made = true
 
     DebugGroupModel {
         id: debug
+    }
+
+    FirstUseLoader {
+        id: faces
+        width: group.width
+        wanted: debug.unlocked
+        sourceComponent: StateCrossfade {
+            id: crossfade
+            // Keyed by the face itself, so the swap sees the new face.
+            stateKey: crossfade.content
+            sizeDuration: 300
+            sized: group.made
+            content: debug.unlocked ? unlockedGroup : locked
+        }
     }
 
     Component {

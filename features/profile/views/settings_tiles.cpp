@@ -3,7 +3,7 @@
 namespace lyrette {
 
 SettingsDoorItem::SettingsDoorItem(QQuickItem* parent) : TileRowItem(parent) {
-  setTrailingGlyph(QStringLiteral("chevron_right"));
+  startWithTrailingGlyph(QStringLiteral("chevron_right"));
   setTrailingMuted(true);
 }
 

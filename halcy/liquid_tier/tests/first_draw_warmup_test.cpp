@@ -1,5 +1,6 @@
 // A window set up for liquid glass warms what a first menu, sheet and flight draw: after its
-// first frame, off screen, piece by piece on the GPU scene graphs; nothing on the software one.
+// first frame, off screen, piece by piece while it rests, on the GPU scene graphs; nothing on the
+// software one.
 
 #include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
@@ -8,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,30 +23,37 @@ bool gpuScene(const QQuickWindow& window) {
   return QSGRendererInterface::isApiRhiBased(window.rendererInterface()->graphicsApi());
 }
 
+// Pieces wait for the window to rest; one that draws frame after frame still gets them all.
 TEST(HalcyFirstDrawWarmup, DrawsEveryPieceAfterTheFirstFrameAndOnlyOnTheGpuSceneGraphs) {
-  QQuickWindow window;
-  window.resize(320, 240);
-  halcyInstallLiquidTier(&window);
-  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
-  ASSERT_TRUE(warmup);
-  // Installing again keeps the one warm-up.
-  EXPECT_EQ(HalcyFirstDrawWarmup::install(&window), warmup);
-  // Nothing before the window has shown a frame.
-  runFor(50);
-  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
-  EXPECT_EQ(warmup->firstMountFrame(), -1);
-
-  window.show();
-  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
-  if (gpuScene(window)) {
-    EXPECT_EQ(warmup->drawn(), HalcyFirstDrawWarmup::pieceNames());
-    EXPECT_GE(warmup->firstMountFrame(), 1);
-  } else {
-    EXPECT_TRUE(warmup->drawn().isEmpty());
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "a window that never rests" : "a resting window");
+    QQuickWindow window;
+    window.resize(320, 240);
+    halcyInstallLiquidTier(&window);
+    HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+    ASSERT_TRUE(warmup);
+    // Installing again keeps the one warm-up.
+    EXPECT_EQ(HalcyFirstDrawWarmup::install(&window), warmup);
+    // Nothing before the window has shown a frame.
+    runFor(50);
+    EXPECT_EQ(window.contentItem()->childItems().size(), 0);
     EXPECT_EQ(warmup->firstMountFrame(), -1);
+
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, &window, [&] { window.update(); });
+    if (busy) frames.start(5);
+    window.show();
+    ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
+    if (gpuScene(window)) {
+      EXPECT_EQ(warmup->drawn(), HalcyFirstDrawWarmup::pieceNames());
+      EXPECT_GE(warmup->firstMountFrame(), 1);
+    } else {
+      EXPECT_TRUE(warmup->drawn().isEmpty());
+      EXPECT_EQ(warmup->firstMountFrame(), -1);
+    }
+    // It leaves nothing behind in the window.
+    EXPECT_EQ(window.contentItem()->childItems().size(), 0);
   }
-  // It leaves nothing behind in the window.
-  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
 }
 
 TEST(HalcyFirstDrawWarmup, AWindowThatNeverShowsMountsNothing) {

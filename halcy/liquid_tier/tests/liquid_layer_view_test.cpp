@@ -1,6 +1,7 @@
 // The liquid layer's views in a real window: built once per composition, fed by the channel.
 
 #include "halcy/liquid_tier/liquid_layer_view.h"
+#include "halcy/glass/glass_body_shadow.h"
 #include "halcy/glass/glass_outline.h"
 #include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_content_source.h"
@@ -13,12 +14,14 @@
 #include "halcy/tests/quick_frames.h"
 
 #include <QtQuick/private/qquickrectangle_p.h>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -213,6 +216,99 @@ TEST(HalcyLiquidLayerView, SurfaceAndBodyModes) {
   auto* flatBody = qobject_cast<HalcyLiquidBodyBox*>(flat.view->viewOf({"body shadow"}));
   ASSERT_NE(flatBody, nullptr);
   EXPECT_EQ(flatBody->bodyPaint().fill, a.color);
+}
+
+// A flat body's outline at fractional edges, over white, as a box over the whole layer drew it.
+QImage flatBodyReference(const QPainterPath& outline, QColor fill, QSize size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(outline, fill);
+  return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b, QRect within) {
+  int largest = 0;
+  for (int y = within.top(); y <= within.bottom(); ++y) {
+    for (int x = within.left(); x <= within.right(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                          std::abs(p.blue() - q.blue())});
+    }
+  }
+  return largest;
+}
+
+TEST(HalcyLiquidBodyBox, CoversOnlyWhatItDrawsAndDrawsItInPlace) {
+  HalcyGlassSurface a = glassSurface(HalcyGlassKind::button, {40.3, 10.6, 90.2, 40.5}, 0, 14);
+  a.color = QColor(30, 90, 200);
+  const auto frameAt = [&a](double dx) {
+    HalcyGlassSurface moved = a;
+    moved.shape = a.shape.shifted({dx, 0});
+    auto plain = std::make_shared<HalcyGlassOutline>();
+    plain->outlinePath = std::make_shared<const QPainterPath>(moved.shape.path());
+    return std::make_shared<const HalcyGlassFrame>(std::vector<HalcyGlassSurface>{moved}, plain);
+  };
+  LayerScene scene(frameAt(0), HalcyGlassMode::body);
+  auto* box = qobject_cast<HalcyLiquidBodyBox*>(scene.view->viewOf({"body shadow"}));
+  ASSERT_NE(box, nullptr);
+  for (const double dx : {0.0, 131.4}) {
+    scene.channel.push(frameAt(dx));
+    const QRectF bounds = a.shape.path().boundingRect().translated(dx, 0);
+    ASSERT_TRUE(runUntil([&] { return box->x() > bounds.left() - 2 && box->width() > 0; }));
+    // The outline and an antialiased pixel around it, on whole pixels, not the whole layer.
+    const QRectF area(box->position(), box->size());
+    EXPECT_TRUE(area.contains(bounds.adjusted(-0.99, -0.99, 0.99, 0.99))) << dx;
+    EXPECT_EQ(area, QRectF(area.toAlignedRect())) << dx;
+    EXPECT_LT(area.width(), 96) << dx;
+    // The same pixels as the whole layer's box drew, the old place left white.
+    const QImage expected =
+        flatBodyReference(a.shape.path().translated(dx, 0), box->bodyPaint().fill, QSize(300, 62));
+    QImage image;
+    EXPECT_TRUE(runUntil(
+        [&] {
+          image = scene.window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+          return largestDifference(image, expected, QRect(0, 0, 300, 62)) <= 2;
+        },
+        kPixelWaitMs))
+        << dx << ": " << largestDifference(image, expected, QRect(0, 0, 300, 62));
+  }
+}
+
+TEST(HalcyLiquidBodyBox, AreaHoldsTheShadowOnWholeDevicePixelsWithinTheParent) {
+  const HalcyRoundedRect shape = HalcyRoundedRect::fromRect({40.3, 10.6, 90.2, 40.5}, 14);
+  HalcyLiquidBodyPaint paint;
+  paint.outline = std::make_shared<const QPainterPath>(shape.path());
+  const QRectF bounds = paint.outline->boundingRect();
+  const QSizeF parent(300, 200);
+  EXPECT_TRUE(HalcyLiquidBodyBox::areaOf({}, 1, parent).isEmpty());
+
+  HalcyLiquidBodyPaint shadowed = paint;
+  shadowed.shadows = {HalcyBoxShadow{QColor(0, 0, 0, 80), {0, 6}, 12, 0}};
+  const QRectF reach = halcyBodyShadowPlan(bounds, shadowed.shadows, 1, std::nullopt)->clipRect;
+  struct Case {
+    const char* name;
+    const HalcyLiquidBodyPaint* paint;
+    double dpr;
+    QRectF holds;
+  };
+  for (const Case& c : {Case{"flat", &paint, 1, bounds}, Case{"flat at 1.25", &paint, 1.25, bounds},
+                        Case{"flat at 2", &paint, 2, bounds}, Case{"shadowed", &shadowed, 1, reach},
+                        Case{"shadowed at 1.5", &shadowed, 1.5, reach}}) {
+    const QRectF area = HalcyLiquidBodyBox::areaOf(*c.paint, c.dpr, parent);
+    EXPECT_TRUE(area.contains(c.holds.intersected(QRectF(QPointF(), parent)))) << c.name;
+    const QRectF device(area.topLeft() * c.dpr, area.size() * c.dpr);
+    EXPECT_EQ(device, QRectF(device.toRect())) << c.name;
+    EXPECT_TRUE(QRectF(QPointF(), parent).contains(area)) << c.name;
+    EXPECT_LT(area.width(), c.holds.width() + 4) << c.name;
+  }
+  // A parent smaller than the shadow clips it, as a box over the parent did.
+  const QRectF clipped = HalcyLiquidBodyBox::areaOf(shadowed, 1, QSizeF(100, 40));
+  EXPECT_TRUE(QRectF(0, 0, 100, 40).contains(clipped));
+  EXPECT_EQ(clipped.right(), 100);
+  EXPECT_EQ(clipped.bottom(), 40);
+  EXPECT_LE(clipped.left(), std::max(reach.left(), 0.0));
 }
 
 TEST(HalcyLiquidTierHost, DrawsFlatUntilLiquidGlassIsAvailable) {
