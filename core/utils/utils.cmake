@@ -25,9 +25,13 @@ lyrette_library(lyrette_utils
     utils/share_origin.cpp utils/share_origin.h
     utils/side_by_side_texts.h
     utils/smooth_step.h
+    utils/system_library.cpp utils/system_library.h
   LINKS
     net_middleware
     Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core nlohmann_json::nlohmann_json
-    PkgConfig::LIBDW)
+    ${CMAKE_DL_LIBS})
+# elfutils' headers only: stack traces load the library at their first report.
+target_include_directories(lyrette_utils PRIVATE
+  $<TARGET_PROPERTY:PkgConfig::LIBDW,INTERFACE_INCLUDE_DIRECTORIES>)
 target_include_directories(lyrette_utils PUBLIC ${PROJECT_BINARY_DIR}/generated)
 lyrette_core_library(lyrette_utils)

@@ -1,5 +1,7 @@
 #include "core/utils/errors/stack_trace.h"
 
+#include "core/utils/system_library.h"
+
 #include <QStringList>
 
 #include <cxxabi.h>
@@ -26,25 +28,43 @@ QString demangled(const char* name) {
   return QString::fromUtf8(status == 0 && plain ? plain.get() : name);
 }
 
+// elfutils (and the libraries it needs) are opened at the first report; without them, frames
+// are given as addresses.
+struct Elfutils {
+// clang-format off
+#define LYRETTE_DWFL_CALLS(X)                                                     \
+  X(dwfl_linux_proc_find_elf) X(dwfl_standard_find_debuginfo) X(dwfl_begin)       \
+  X(dwfl_end) X(dwfl_linux_proc_report) X(dwfl_report_end) X(dwfl_addrmodule)     \
+  X(dwfl_module_addrname) X(dwfl_module_getsrc) X(dwfl_lineinfo) X(dwfl_module_info)
+  // clang-format on
+  LYRETTE_SYSTEM_LIBRARY_CALLS(LYRETTE_DWFL_CALLS)
+#undef LYRETTE_DWFL_CALLS
+  static const Elfutils* get() {
+    return systemLibraryCalls<Elfutils>("libdw.so.1");
+  }
+};
+
 struct DwflSession {
   DwflSession() {
-    callbacks.find_elf = dwfl_linux_proc_find_elf;
-    callbacks.find_debuginfo = dwfl_standard_find_debuginfo;
+    if (!elf) return;
+    callbacks.find_elf = elf->dwfl_linux_proc_find_elf;
+    callbacks.find_debuginfo = elf->dwfl_standard_find_debuginfo;
     callbacks.debuginfo_path = &debuginfoPath;
-    dwfl = dwfl_begin(&callbacks);
+    dwfl = elf->dwfl_begin(&callbacks);
     if (!dwfl) return;
-    if (dwfl_linux_proc_report(dwfl, getpid()) != 0 ||
-        dwfl_report_end(dwfl, nullptr, nullptr) != 0) {
-      dwfl_end(dwfl);
+    if (elf->dwfl_linux_proc_report(dwfl, getpid()) != 0 ||
+        elf->dwfl_report_end(dwfl, nullptr, nullptr) != 0) {
+      elf->dwfl_end(dwfl);
       dwfl = nullptr;
     }
   }
   ~DwflSession() {
-    if (dwfl) dwfl_end(dwfl);
+    if (dwfl) elf->dwfl_end(dwfl);
   }
   DwflSession(const DwflSession&) = delete;
   DwflSession& operator=(const DwflSession&) = delete;
 
+  const Elfutils* elf = Elfutils::get();
   Dwfl_Callbacks callbacks{};
   char* debuginfoPath = nullptr;
   Dwfl* dwfl = nullptr;
@@ -52,19 +72,22 @@ struct DwflSession {
 
 QString describeFrame(Dwfl* dwfl, Dwarf_Addr address) {
   const QString hex = QStringLiteral("0x") + QString::number(address, 16);
-  Dwfl_Module* module = dwfl ? dwfl_addrmodule(dwfl, address) : nullptr;
+  // A session exists only with the library loaded.
+  const Elfutils* elf = Elfutils::get();
+  Dwfl_Module* module = dwfl ? elf->dwfl_addrmodule(dwfl, address) : nullptr;
   if (!module) return hex;
-  const char* symbol = dwfl_module_addrname(module, address);
+  const char* symbol = elf->dwfl_module_addrname(module, address);
   QString text = symbol ? demangled(symbol) : hex;
-  if (Dwfl_Line* line = dwfl_module_getsrc(module, address)) {
+  if (Dwfl_Line* line = elf->dwfl_module_getsrc(module, address)) {
     int lineNumber = 0;
-    if (const char* file = dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr)) {
+    if (const char* file =
+            elf->dwfl_lineinfo(line, nullptr, &lineNumber, nullptr, nullptr, nullptr)) {
       return text + QStringLiteral(" at ") + QString::fromUtf8(file) + u':' +
              QString::number(lineNumber);
     }
   }
   const char* moduleName =
-      dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+      elf->dwfl_module_info(module, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (moduleName) text += QStringLiteral(" in ") + QString::fromUtf8(moduleName);
   if (symbol) text += u' ' + hex;
   return text;
@@ -76,7 +99,7 @@ Dwfl* sessionFor(const std::vector<Dwarf_Addr>& addresses) {
   static std::unique_ptr<DwflSession> session;
   const auto coversAll = [&] {
     return std::all_of(addresses.begin(), addresses.end(), [&](Dwarf_Addr address) {
-      return dwfl_addrmodule(session->dwfl, address) != nullptr;
+      return Elfutils::get()->dwfl_addrmodule(session->dwfl, address) != nullptr;
     });
   };
   if (!session || !session->dwfl || !coversAll()) session = std::make_unique<DwflSession>();

@@ -1,5 +1,6 @@
 #include "features/invites/screen/qr_grid.h"
 
+#include "core/utils/system_library.h"
 #include "halcy/liquid/liquid_shape.h"
 
 #include <QPainter>
@@ -15,6 +16,13 @@
 namespace lyrette {
 
 namespace {
+
+// The encoder, opened the first time a code is made.
+struct Qrencode {
+#define LYRETTE_QRENCODE_CALLS(X) X(QRcode_encodeString) X(QRcode_free)
+  LYRETTE_SYSTEM_LIBRARY_CALLS(LYRETTE_QRENCODE_CALLS)
+#undef LYRETTE_QRENCODE_CALLS
+};
 
 constexpr int kQuietModules = 4;
 constexpr int kEye = 7;
@@ -115,9 +123,12 @@ std::optional<QrSymbol> QrSymbol::encode(const QString& text) {
   // The encoder reads a C string: a NUL would end the link early and the code would open
   // another address than the one shown. No link holds one.
   if (utf8.contains('\0')) return std::nullopt;
+  const Qrencode* encoder = systemLibraryCalls<Qrencode>("libqrencode.so.4");
+  if (!encoder) return std::nullopt;
   // Version 0 lets the encoder pick the smallest version; it chooses the segment modes.
-  std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-      QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_H, QR_MODE_8, 1), &QRcode_free);
+  std::unique_ptr<QRcode, decltype(encoder->QRcode_free)> code(
+      encoder->QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_H, QR_MODE_8, 1),
+      encoder->QRcode_free);
   if (!code || code->width <= 0) return std::nullopt;
   const int n = code->width;
   QVector<bool> dark(n * n);

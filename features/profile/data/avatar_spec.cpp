@@ -1,5 +1,7 @@
 #include "features/profile/data/avatar_spec.h"
 
+#include "core/utils/system_library.h"
+
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QImageReader>
@@ -35,6 +37,19 @@ Decoded decode(const QByteArray& bytes) {
   if (image.isNull()) return {QImage(), reader.errorString()};
   return {std::move(image), QString()};
 }
+
+// The encoder, opened the first time a picture is encoded; its ABI is the header's.
+static_assert(JPEG_LIB_VERSION == 62, "the library opened is libjpeg.so.62");
+struct Libjpeg {
+// clang-format off
+#define LYRETTE_JPEG_CALLS(X)                                                     \
+  X(jpeg_std_error) X(jpeg_CreateCompress) X(jpeg_destroy_compress)               \
+  X(jpeg_mem_dest) X(jpeg_set_defaults) X(jpeg_set_quality) X(jpeg_start_compress) \
+  X(jpeg_write_scanlines) X(jpeg_finish_compress)
+  // clang-format on
+  LYRETTE_SYSTEM_LIBRARY_CALLS(LYRETTE_JPEG_CALLS)
+#undef LYRETTE_JPEG_CALLS
+};
 
 struct JpegFailure {
   jpeg_error_mgr manager;
@@ -102,40 +117,42 @@ QByteArray encodeJpeg(const QByteArray& rgba, int width, int height, int quality
   if (width <= 0 || height <= 0 || rgba.size() < qsizetype(width) * height * 4) {
     throw std::invalid_argument("RGBA bytes do not fill the picture");
   }
+  const Libjpeg* codec = systemLibraryCalls<Libjpeg>("libjpeg.so.62");
+  if (!codec) throw std::runtime_error("JPEG encoding failed: libjpeg is missing");
   jpeg_compress_struct info{};
   JpegFailure failure{};
-  info.err = jpeg_std_error(&failure.manager);
+  info.err = codec->jpeg_std_error(&failure.manager);
   failure.manager.error_exit = onJpegError;
   unsigned char* output = nullptr;
   unsigned long outputSize = 0;
   // Nothing with a destructor lives between setjmp and the calls that may jump back here.
   if (setjmp(failure.jump)) {
-    jpeg_destroy_compress(&info);
+    codec->jpeg_destroy_compress(&info);
     std::free(output);
     throw std::runtime_error(std::string("JPEG encoding failed: ") + failure.message);
   }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &output, &outputSize);
+  codec->jpeg_CreateCompress(&info, JPEG_LIB_VERSION, sizeof(info));
+  codec->jpeg_mem_dest(&info, &output, &outputSize);
   info.image_width = JDIMENSION(width);
   info.image_height = JDIMENSION(height);
   info.input_components = 4;
   info.in_color_space = JCS_EXT_RGBA;  // the alpha channel is dropped
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
+  codec->jpeg_set_defaults(&info);
+  codec->jpeg_set_quality(&info, quality, TRUE);
   // 4:4:4: every component at full resolution.
   for (int c = 0; c < info.num_components; ++c) {
     info.comp_info[c].h_samp_factor = 1;
     info.comp_info[c].v_samp_factor = 1;
   }
-  jpeg_start_compress(&info, TRUE);
+  codec->jpeg_start_compress(&info, TRUE);
   const auto* rows = reinterpret_cast<const unsigned char*>(rgba.constData());
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(rows + qsizetype(info.next_scanline) * width * 4);
-    jpeg_write_scanlines(&info, &row, 1);
+    codec->jpeg_write_scanlines(&info, &row, 1);
   }
-  jpeg_finish_compress(&info);
+  codec->jpeg_finish_compress(&info);
   QByteArray jpeg(reinterpret_cast<const char*>(output), qsizetype(outputSize));
-  jpeg_destroy_compress(&info);
+  codec->jpeg_destroy_compress(&info);
   std::free(output);
   return jpeg;
 }

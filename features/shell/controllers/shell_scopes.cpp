@@ -219,6 +219,9 @@ void ShellTabNews::recompute() {
 }
 
 void ShellTabNews::setSources(const TabNewsSources& sources) {
+  // Each scope's change comes here, most leaving the counts as they were; every change
+  // re-reads the tabs' texts in the bar and the sidebar.
+  if (sources == _sources) return;
   _sources = sources;
   Q_EMIT changed();
 }

@@ -15,6 +15,7 @@ struct TabNewsSources {
   int libraryFreshCount = 0;   // entries not archived, not listened to and without a reaction
   int mailUnreadLetters = 0;   // unread letters over the mail rows that are not departing
   bool mailQuietNews = false;  // a mail row has an unseen reaction or new-friend news
+  bool operator==(const TabNewsSources&) const = default;
 };
 
 // How much is new on one tab.

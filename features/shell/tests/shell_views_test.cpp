@@ -611,6 +611,10 @@ class ShellViewsTest : public QObject {
         QTRY_COMPARE(findItem(entry, "tabBadge")->isVisible(), each.badge);
         QCOMPARE(findItem(entry, "tabDot")->isVisible(), each.dot);
       }
+      // The same counts again change nothing.
+      QSignalSpy changed(news, &ShellTabNews::changed);
+      news->setSources(each.sources);
+      QCOMPARE(changed.count(), 0);
     }
   }
 };
