@@ -171,6 +171,14 @@ endfunction()
 #                 [SHADERS ...] [LINKS ...])
 # A static library of one package or feature; with QML_URI it is also a static QML module
 # whose files sit in qrc under the URI path.
+# A system library `target` opens at its first use instead of linking it: its soname reaches
+# the code as `define`, and the package names the library's package among its dependencies,
+# which dpkg-shlibdeps, reading only what is linked, would leave out.
+function(lyrette_opened_library target define soname)
+  target_compile_definitions(${target} PRIVATE ${define}="${soname}")
+  set_property(GLOBAL APPEND PROPERTY LYRETTE_OPENED_LIBRARIES ${soname})
+endfunction()
+
 function(lyrette_library target)
   cmake_parse_arguments(ARG "" "QML_URI" "SOURCES;QML_FILES;RESOURCES;LINKS" ${ARGN})
   add_library(${target} STATIC ${ARG_SOURCES})

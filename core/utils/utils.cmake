@@ -35,3 +35,4 @@ target_include_directories(lyrette_utils PRIVATE
   $<TARGET_PROPERTY:PkgConfig::LIBDW,INTERFACE_INCLUDE_DIRECTORIES>)
 target_include_directories(lyrette_utils PUBLIC ${PROJECT_BINARY_DIR}/generated)
 lyrette_core_library(lyrette_utils)
+lyrette_opened_library(lyrette_utils LYRETTE_LIBDW_SONAME libdw.so.1)

@@ -273,10 +273,12 @@ TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
   const auto findings = checked.output.split('\n').filter(QRegularExpression("^[EW]: "));
   EXPECT_EQ(findings, QStringList()) << checked.output.toStdString();
 
-  // Its dependencies name the linked libraries' packages and the QML modules'.
+  // Its dependencies name the linked libraries' packages, the QML modules' and those of the
+  // libraries opened at their first use.
   const Finished control = runTool("dpkg-deb", {"--field", package, "Depends"});
   for (const char* dependency :
-       {"libqt6quick6", "libsqlite3-0", "qml6-module-qtquick,", "qml6-module-qtquick-dialogs"}) {
+       {"libqt6quick6", "libsqlite3-0", "qml6-module-qtquick,", "qml6-module-qtquick-dialogs",
+        "libqrencode4", "libjpeg62-turbo", "libdw1"}) {
     EXPECT_TRUE(control.output.contains(QString::fromUtf8(dependency)))
         << dependency << " in " << control.output.toStdString();
   }

@@ -40,7 +40,7 @@ struct Elfutils {
   LYRETTE_SYSTEM_LIBRARY_CALLS(LYRETTE_DWFL_CALLS)
 #undef LYRETTE_DWFL_CALLS
   static const Elfutils* get() {
-    return systemLibraryCalls<Elfutils>("libdw.so.1");
+    return systemLibraryCalls<Elfutils>(LYRETTE_LIBDW_SONAME);
   }
 };
 

@@ -123,7 +123,7 @@ std::optional<QrSymbol> QrSymbol::encode(const QString& text) {
   // The encoder reads a C string: a NUL would end the link early and the code would open
   // another address than the one shown. No link holds one.
   if (utf8.contains('\0')) return std::nullopt;
-  const Qrencode* encoder = systemLibraryCalls<Qrencode>("libqrencode.so.4");
+  const Qrencode* encoder = systemLibraryCalls<Qrencode>(LYRETTE_QRENCODE_SONAME);
   if (!encoder) return std::nullopt;
   // Version 0 lets the encoder pick the smallest version; it chooses the segment modes.
   std::unique_ptr<QRcode, decltype(encoder->QRcode_free)> code(

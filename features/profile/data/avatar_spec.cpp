@@ -117,7 +117,7 @@ QByteArray encodeJpeg(const QByteArray& rgba, int width, int height, int quality
   if (width <= 0 || height <= 0 || rgba.size() < qsizetype(width) * height * 4) {
     throw std::invalid_argument("RGBA bytes do not fill the picture");
   }
-  const Libjpeg* codec = systemLibraryCalls<Libjpeg>("libjpeg.so.62");
+  const Libjpeg* codec = systemLibraryCalls<Libjpeg>(LYRETTE_LIBJPEG_SONAME);
   if (!codec) throw std::runtime_error("JPEG encoding failed: libjpeg is missing");
   jpeg_compress_struct info{};
   JpegFailure failure{};
