@@ -10,6 +10,7 @@
 #include <QSGRendererInterface>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace halcy {
@@ -144,8 +145,40 @@ void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color,
   }
 }
 
-void halcyBlurMask(QImage& mask, double sigma) {
-  if (sigma <= 0) return;
+namespace {
+
+// Below this the exact kernel has at most 19 taps, and three boxes would be too coarse.
+constexpr double kBoxedFrom = 3;
+
+// One box pass along a line of `n` values `step` apart, of width 2·r+1, with nothing beyond the
+// ends (as the exact kernel sees it): a running sum, so its cost does not grow with the width.
+void boxLine(const float* in, float* out, int n, std::ptrdiff_t step, int r) {
+  const float scale = 1.0f / float(2 * r + 1);
+  float sum = 0;
+  for (int i = 0; i < std::min(r, n); ++i) sum += in[i * step];
+  for (int i = 0; i < n; ++i) {
+    if (i + r < n) sum += in[(i + r) * step];
+    if (i - r - 1 >= 0) sum -= in[(i - r - 1) * step];
+    out[i * step] = sum * scale;
+  }
+}
+
+// The widths of three box passes whose sum of variances is σ²: three boxes in a row are
+// within a few levels of the Gaussian, at a cost that does not grow with σ.
+std::array<int, 3> boxRadii(double sigma) {
+  const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+  int lower = int(std::floor(ideal));
+  if (lower % 2 == 0) --lower;
+  const int upper = lower + 2;
+  const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) /
+                              (-4.0 * lower - 4));
+  std::array<int, 3> radii{};
+  for (int i = 0; i < 3; ++i) radii[i] = ((i < m ? lower : upper) - 1) / 2;
+  return radii;
+}
+
+// The exact separable kernel, for small radii where it is cheap and three boxes are coarse.
+void gaussianPasses(QImage& mask, double sigma) {
   const int radius = static_cast<int>(std::ceil(3 * sigma));
   std::vector<float> kernel(2 * radius + 1);
   float total = 0;
@@ -176,6 +209,37 @@ void halcyBlurMask(QImage& mask, double sigma) {
       }
       row[x] = static_cast<uchar>(std::clamp(std::lround(sum), 0L, 255L));
     }
+  }
+}
+
+}  // namespace
+
+void halcyBlurMask(QImage& mask, double sigma) {
+  if (sigma <= 0) return;
+  if (sigma < kBoxedFrom) return gaussianPasses(mask, sigma);
+  const int w = mask.width();
+  const int h = mask.height();
+  if (w == 0 || h == 0) return;
+  std::vector<float> a(static_cast<std::size_t>(w) * h);
+  std::vector<float> b(a.size());
+  for (int y = 0; y < h; ++y) {
+    const uchar* row = mask.constScanLine(y);
+    float* line = a.data() + static_cast<std::ptrdiff_t>(y) * w;
+    for (int x = 0; x < w; ++x) line[x] = row[x];
+  }
+  for (const int r : boxRadii(sigma)) {
+    if (r <= 0) continue;
+    for (int y = 0; y < h; ++y) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * w;
+      boxLine(a.data() + at, b.data() + at, w, 1, r);
+    }
+    for (int x = 0; x < w; ++x) boxLine(b.data() + x, a.data() + x, h, w, r);
+  }
+  for (int y = 0; y < h; ++y) {
+    uchar* row = mask.scanLine(y);
+    const float* line = a.data() + static_cast<std::ptrdiff_t>(y) * w;
+    for (int x = 0; x < w; ++x)
+      row[x] = static_cast<uchar>(std::clamp(std::lround(line[x]), 0L, 255L));
   }
 }
 
