@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <deque>
-#include <mutex>
 #include <string>
 
 namespace lyrette {
@@ -87,30 +85,6 @@ class DepthBoundedCheck {
 std::string_view jsonTextView(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
-
-// Values read ahead, each with its text. A held copy of the bytes keeps their buffer alive and
-// unchanged (a writer to a shared buffer gets a copy of its own), so the same buffer is the same
-// text.
-struct ReadAhead {
-  QByteArray bytes;
-  Json value;
-};
-constexpr std::size_t kReadAheadHeld = 8;
-std::mutex readAheadMutex;
-std::deque<ReadAhead> readAhead;
-
-std::optional<Json> takeReadAhead(const QByteArray& bytes) {
-  if (bytes.isEmpty()) return std::nullopt;
-  const std::lock_guard lock(readAheadMutex);
-  for (auto it = readAhead.begin(); it != readAhead.end(); ++it) {
-    if (it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size()) {
-      Json value = std::move(it->value);
-      readAhead.erase(it);
-      return value;
-    }
-  }
-  return std::nullopt;
-}
 }  // namespace
 
 Json readJsonText(std::string_view text) {
@@ -141,25 +115,11 @@ bool isJsonText(const QByteArray& bytes) {
   return Json::sax_parse(text.begin(), text.end(), &check);
 }
 
-bool isJsonTextReadAhead(const QByteArray& bytes) {
-  QByteArray held = bytes;
-  // Bytes over a buffer they do not own (fromRawData) could change under the held copy.
-  if (!held.data_ptr().isMutable()) return isJsonText(bytes);
-  std::optional<Json> value = parseJsonText(jsonTextView(bytes));
-  if (!value) return false;
-  const std::lock_guard lock(readAheadMutex);
-  if (readAhead.size() == kReadAheadHeld) readAhead.pop_front();
-  readAhead.push_back({std::move(held), std::move(*value)});
-  return true;
-}
-
 Json readJsonText(const QByteArray& bytes) {
-  if (std::optional<Json> value = takeReadAhead(bytes)) return std::move(*value);
   return readJsonText(jsonTextView(bytes));
 }
 
 std::optional<Json> parseJsonText(const QByteArray& bytes) {
-  if (std::optional<Json> value = takeReadAhead(bytes)) return value;
   return parseJsonText(jsonTextView(bytes));
 }
 

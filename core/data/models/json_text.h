@@ -29,12 +29,6 @@ Json readJsonText(const QByteArray& bytes);
 // Whether readJsonText would read the text, found without building its value.
 bool isJsonText(const QByteArray& bytes);
 
-// Whether readJsonText would read the text, for a text checked where it is kept and read again
-// where it is served (a stored answer): the value read here is held for the next readJsonText
-// or parseJsonText of these same bytes (a copy sharing them), which takes it instead of reading
-// the text a second time. The last few values are held, the oldest dropped first.
-bool isJsonTextReadAhead(const QByteArray& bytes);
-
 // None where readJsonText would throw.
 std::optional<Json> parseJsonText(std::string_view text);
 std::optional<Json> parseJsonText(const QByteArray& bytes);

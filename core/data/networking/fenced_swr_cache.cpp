@@ -38,9 +38,8 @@ StoredResponse toStored(const netmw::CachedResponse& cached) {
   return stored;
 }
 
-// The client reads the body it is served next: the value read here is held for it.
 bool storableBody(const QByteArray& body) {
-  return body.isEmpty() || isJsonTextReadAhead(body);
+  return body.isEmpty() || isJsonText(body);
 }
 
 }  // namespace

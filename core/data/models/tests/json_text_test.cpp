@@ -58,30 +58,4 @@ TEST(JsonTextTest, ReadsAsTheParserDoesAndKeepsKeyOrder) {
   EXPECT_TRUE(isJsonText(QByteArray("\"text\"")));
 }
 
-// A value read ahead is only ever handed to a reader of the very text it was read from.
-TEST(JsonTextTest, AValueReadAheadServesOnlyItsOwnText) {
-  const QByteArray stored(R"({"n":1})");
-  ASSERT_TRUE(isJsonTextReadAhead(stored));
-  // A copy that was written to holds a text of its own.
-  QByteArray changed = stored;
-  changed[5] = '2';
-  EXPECT_EQ(readJsonText(changed).at("n"), 2);
-  const QByteArray copy = stored;
-  EXPECT_EQ(readJsonText(copy).at("n"), 1);
-  // Taken once; the text still reads.
-  EXPECT_EQ(parseJsonText(stored)->at("n"), 1);
-
-  // Bytes over a buffer of their owner's may change under them.
-  char owned[] = R"({"n":3})";
-  const QByteArray raw = QByteArray::fromRawData(owned, sizeof owned - 1);
-  ASSERT_TRUE(isJsonTextReadAhead(raw));
-  owned[5] = '4';
-  EXPECT_EQ(readJsonText(raw).at("n"), 4);
-
-  for (const QByteArray& text : {QByteArray("{not json"), objectOver(maxJsonDepth + 1)}) {
-    EXPECT_FALSE(isJsonTextReadAhead(text));
-    EXPECT_THROW(readJsonText(text), JsonTextError);
-  }
-}
-
 }  // namespace
