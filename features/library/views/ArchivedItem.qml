@@ -9,6 +9,8 @@ Column {
     required property LibraryScreenState screenState
     required property string letterId
     required property LibraryRowView row
+    // The card's own control, where the keyboard goes when the row is the one to reach.
+    readonly property Item mainControl: item.mainControl
 
     spacing: 8
 
