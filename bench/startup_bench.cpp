@@ -34,24 +34,6 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-QProcessEnvironment signedInProfile(const QTemporaryDir& home) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name :
-       {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-    const QString path = home.filePath(QString::fromLatin1(name));
-    QDir().mkpath(path);
-    QFile::setPermissions(path,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QString::fromLatin1(name), path);
-  }
-  const QString config = home.filePath(QStringLiteral("XDG_CONFIG_HOME/lyrette"));
-  QDir().mkpath(config);
-  QFile preferences(config + QStringLiteral("/preferences.json"));
-  if (!preferences.open(QIODevice::WriteOnly)) std::exit(1);
-  preferences.write("{\n  \"app.environment\": \"mock\",\n  \"mock.session\": true\n}\n");
-  return environment;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
