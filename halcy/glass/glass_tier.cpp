@@ -64,6 +64,8 @@ void halcyWithinBudget(HalcyGlassWork work, std::function<void()> done, int budg
   auto wait = std::make_shared<Wait>();
   wait->done = std::move(done);
   wait->timer.setSingleShot(true);
+  // A coarse timer may end the budget up to 5 % early.
+  wait->timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&wait->timer, &QTimer::timeout, [wait] { wait->complete(); });
   wait->timer.start(budgetMs);
   work([wait](std::optional<QString> failure) {
