@@ -22,14 +22,16 @@ OutsideFile refused(OutsideFile::Status status, QString problem) {
 }
 
 OutsideFile failed(const QString& path, int error) {
+  // A folder on the way that is not one: nothing stands at the path either.
+  const bool absent = error == ENOENT || error == ENOTDIR;
   return refused(
-      error == ENOENT ? OutsideFile::Status::missing : OutsideFile::Status::unreadable,
+      absent ? OutsideFile::Status::missing : OutsideFile::Status::unreadable,
       QStringLiteral("cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 OutsideFile tooLarge(const QString& path, qint64 maxBytes) {
   return refused(OutsideFile::Status::tooLarge,
-                 QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(maxBytes));
+                 QStringLiteral("cannot read %1: larger than %2 bytes").arg(path).arg(maxBytes));
 }
 
 // Why a file of this kind and size is not read, or none.
@@ -37,7 +39,7 @@ std::optional<OutsideFile> refusalOf(const QString& path, const struct stat& inf
                                      qint64 maxBytes) {
   if (!S_ISREG(info.st_mode)) {
     return refused(OutsideFile::Status::notRegular,
-                   QStringLiteral("%1 is not a regular file").arg(path));
+                   QStringLiteral("cannot read %1: not a regular file").arg(path));
   }
   if (info.st_size > maxBytes) return tooLarge(path, maxBytes);
   return std::nullopt;
