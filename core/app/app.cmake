@@ -17,12 +17,6 @@ lyrette_library(lyrette_app_core
     app/config/support_mail.cpp app/config/support_mail.h
     app/date_format.cpp app/date_format.h
     app/guarded_application.cpp app/guarded_application.h
-    app/l10n/controllers/app_halcy_localizations.cpp app/l10n/controllers/app_halcy_localizations.h
-    app/l10n/controllers/app_locale.cpp app/l10n/controllers/app_locale.h
-    app/l10n/controllers/app_vocabulary.cpp app/l10n/controllers/app_vocabulary.h
-    app/l10n/controllers/locale_controller.cpp app/l10n/controllers/locale_controller.h
-    app/l10n/controllers/locale_hub.cpp app/l10n/controllers/locale_hub.h
-    app/l10n/controllers/locale_scope.cpp app/l10n/controllers/locale_scope.h
     app/lens/track_lens_controller.cpp app/lens/track_lens_controller.h
     app/lens/track_lens_scope.cpp app/lens/track_lens_scope.h
     app/links/desktop_scheme.cpp app/links/desktop_scheme.h
@@ -30,6 +24,12 @@ lyrette_library(lyrette_app_core
     app/links/intake_executor.h
     app/links/link_channel.cpp app/links/link_channel.h
     app/links/link_intake.cpp app/links/link_intake.h app/links/pending_entry.h
+    app/locale/app_halcy_localizations.cpp app/locale/app_halcy_localizations.h
+    app/locale/app_locale.cpp app/locale/app_locale.h
+    app/locale/app_vocabulary.cpp app/locale/app_vocabulary.h
+    app/locale/locale_controller.cpp app/locale/locale_controller.h
+    app/locale/locale_hub.cpp app/locale/locale_hub.h
+    app/locale/locale_scope.cpp app/locale/locale_scope.h
     app/process_role.h
     app/push/push_channel.cpp app/push/push_channel.h
     app/push/push_scope.cpp app/push/push_scope.h

@@ -2,7 +2,7 @@
 
 #include "core/app/config/api_endpoint.h"
 #include "core/app/config/site_links.h"
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/data/networking/fenced_cache.h"
 #include "core/data/networking/fenced_swr_cache.h"
 #include "core/data/networking/http_factory.h"

@@ -1,6 +1,6 @@
 #include "media_platforms_model.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"

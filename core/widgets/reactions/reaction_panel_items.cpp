@@ -2,8 +2,8 @@
 
 #include "core/widgets/sheets/sheet_stack.h"
 
-#include "core/app/l10n/controllers/app_vocabulary.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/di/ancestor_watch.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"

@@ -1,7 +1,7 @@
 #include "features/invites/controllers/invites_scope.h"
 
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_hub.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies.h"

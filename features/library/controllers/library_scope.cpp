@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "core/app/l10n/controllers/app_vocabulary.h"
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_hub.h"
 #include "core/data/models/vibe_words.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/attached_object.h"

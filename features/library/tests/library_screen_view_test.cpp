@@ -10,7 +10,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
 #include "core/widgets/toasts/toaster.h"

@@ -1,6 +1,6 @@
 #include "features/mail/data/mail_action_ports.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/moderation/moderation_views.h"
 #include "core/widgets/toasts/toaster.h"

@@ -1,11 +1,11 @@
 #include "features/mail/screen/mail_screen_state.h"
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/app/push/push_scope.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/moderation/moderation_views.h"
 #include "core/widgets/toasts/toaster.h"

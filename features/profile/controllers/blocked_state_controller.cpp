@@ -1,11 +1,11 @@
 #include "features/profile/controllers/blocked_state_controller.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/haptic_feedback_helper.h"

@@ -1,11 +1,11 @@
 #include "features/profile/controllers/lastfm_scope.h"
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/media/media_opener.h"

@@ -8,10 +8,9 @@
 #include <QRegularExpression>
 
 #include "core/app/asset_licenses.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_scope.h"
 #include "core/app/lens/track_lens_scope.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/app/push/push_scope.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/data/models/profile_records.h"
@@ -20,6 +19,7 @@
 #include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/data/sources/remote/mock/mock_world.h"
 #include "core/data/sources/remote/orvanta_api.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/toasts/toaster.h"

@@ -1,6 +1,6 @@
 #include "features/shell/controllers/root_session.h"
 
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"

@@ -1,6 +1,6 @@
 #include "features/shell/controllers/shell_scopes.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"
 #include "features/library/controllers/library_scope.h"

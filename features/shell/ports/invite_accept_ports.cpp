@@ -1,6 +1,6 @@
 #include "features/shell/ports/invite_accept_ports.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/di/dependencies_scope.h"
 #include "features/invites/controllers/invites_scope.h"
 #include "features/library/controllers/library_scope.h"

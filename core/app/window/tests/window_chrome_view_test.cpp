@@ -2,9 +2,8 @@
 // densities, the caption buttons driving the window, dropped text reaching the link intake, and
 // the failure screen keeping its chrome.
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/app/startup_failure.h"
 #include "core/app/theme/app_palette.h"
 #include "core/app/theme/theme_state_controller.h"
@@ -18,6 +17,7 @@
 #include "core/di/dependencies_loader.h"
 #include "core/di/dependencies_scope.h"
 #include "core/di/process_once.h"
+#include "core/l10n/app_localizations.h"
 #include "core/startup/app_host.h"
 #include "core/startup/startup.h"
 #include "core/utils/app_clock.h"

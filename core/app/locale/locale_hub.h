@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app/l10n/app_localizations_object.h"
-#include "core/app/l10n/controllers/app_locale.h"
+#include "core/app/locale/app_locale.h"
+#include "core/l10n/app_localizations_object.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>

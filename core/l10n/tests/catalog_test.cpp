@@ -1,6 +1,6 @@
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/tests/fixture_localizations.h"
-#include "core/app/l10n/tests/fixture_localizations_object.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/tests/fixture_localizations.h"
+#include "core/l10n/tests/fixture_localizations_object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/app_halcy_localizations.h"
-#include "core/app/l10n/controllers/app_locale.h"
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/app/locale/app_halcy_localizations.h"
+#include "core/app/locale/app_locale.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_hub.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/l10n/app_localizations.h"
 #include "tests/support/testing.h"
 
 #include <QDir>

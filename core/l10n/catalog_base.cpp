@@ -1,6 +1,6 @@
-#include "core/app/l10n/catalog_base.h"
+#include "core/l10n/catalog_base.h"
 
-#include "core/app/l10n/icu_dates.h"
+#include "core/l10n/icu_dates.h"
 
 #include <unicode/locid.h>
 #include <unicode/plurrule.h>

@@ -1,4 +1,4 @@
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 
 #include "core/data/sources/local/preference_store.h"
 

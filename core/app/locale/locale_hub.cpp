@@ -1,7 +1,7 @@
-#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/app/locale/locale_hub.h"
 
-#include "core/app/l10n/catalog_lookup.h"
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/l10n/catalog_lookup.h"
 
 namespace lyrette {
 

@@ -1,7 +1,7 @@
-#include "core/app/l10n/controllers/app_locale.h"
+#include "core/app/locale/app_locale.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/catalog_lookup.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/catalog_lookup.h"
 
 #include <QRegularExpression>
 

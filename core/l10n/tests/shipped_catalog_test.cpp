@@ -1,6 +1,6 @@
 // Plural forms of the shipped languages, one family at a time, through the real lookup.
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 #include <QLocale>
 

@@ -487,7 +487,7 @@ def generate(en, signatures, files, out_dir, base, class_name, namespace, includ
     include = f"{include_prefix}/{header}" if include_prefix else header
 
     h = ["// Generated from the .arb files; edit those, not this.", "#pragma once", "",
-         '#include "core/app/l10n/catalog_base.h"', "", "#include <QDateTime>",
+         '#include "core/l10n/catalog_base.h"', "", "#include <QDateTime>",
          "#include <QList>", "#include <QLocale>", "#include <QString>", "",
          f"namespace {namespace} {{", "",
          f"// The texts of one language; every key is answered in every language.",
@@ -530,7 +530,7 @@ def generate(en, signatures, files, out_dir, base, class_name, namespace, includ
         for i, key in enumerate(keys))
 
     c = ["// Generated from the .arb files; edit those, not this.", f'#include "{include}"', "",
-         '#include "core/app/l10n/catalog_lookup.h"', "",
+         '#include "core/l10n/catalog_lookup.h"', "",
          "namespace {", "", "using namespace ::lyrette::l10n;", "using Kind = SegmentKind;", ""]
     c += em.lines + info_lines
     c.append(f"const KeyInfo keyInfos[] = {{\n  {key_infos}}};")

@@ -1,8 +1,8 @@
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 
-#include "core/app/l10n/controllers/app_locale.h"
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/app/locale/app_locale.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_hub.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/attached_object.h"
 #include "core/di/dependencies_scope.h"

@@ -1,6 +1,6 @@
-#include "core/app/l10n/controllers/app_halcy_localizations.h"
+#include "core/app/locale/app_halcy_localizations.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 namespace lyrette {
 

@@ -1,4 +1,4 @@
-#include "core/app/l10n/icu_dates.h"
+#include "core/l10n/icu_dates.h"
 
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>

@@ -1,6 +1,6 @@
-#include "core/app/l10n/catalog_lookup.h"
+#include "core/l10n/catalog_lookup.h"
 
-#include "core/app/l10n/catalog_base.h"
+#include "core/l10n/catalog_base.h"
 
 #include <stdexcept>
 

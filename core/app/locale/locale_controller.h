@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/l10n/controllers/app_locale.h"
+#include "core/app/locale/app_locale.h"
 
 #include <QCoroTask>
 #include <QObject>
