@@ -1,10 +1,10 @@
 #include "core/app/app_root_services.h"
 
 #include "core/app/lens/track_lens_controller.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/di/ancestor_watch.h"
 #include "core/di/dependencies.h"
 #include "core/di/dependencies_scope.h"
+#include "core/mock/mock_scenario_controller.h"
 
 namespace lyrette {
 

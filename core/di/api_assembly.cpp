@@ -12,8 +12,8 @@
 #include "core/data/sources/auth/identity_toolkit.h"
 #include "core/data/sources/auth/secret_store.h"
 #include "core/data/sources/auth/secure_session_store.h"
-#include "core/data/sources/remote/mock/mock_backend.h"
 #include "core/data/sources/remote/orvanta_api.h"
+#include "core/mock/mock_backend.h"
 #include "core/utils/build_info.h"
 
 #include "net_middleware/network_client.h"

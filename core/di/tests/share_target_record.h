@@ -7,10 +7,10 @@
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/data/sources/remote/mock/mock_choices.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/di/api_assembly.h"
 #include "core/di/dependencies.h"
+#include "core/mock/mock_choices.h"
+#include "core/mock/mock_scenario_controller.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>
