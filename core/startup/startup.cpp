@@ -39,8 +39,8 @@ AppView appRoleView() {
   return {
       QByteArrayLiteral(
           "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n"),
-      {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
-       QUrl(QStringLiteral("qrc:/Lyrette/Core/app/WorldRoot.qml")),
+      {QUrl(QStringLiteral("qrc:/Lyrette/Core/widgets/frame/OrvantaApp.qml")),
+       QUrl(QStringLiteral("qrc:/Lyrette/Core/widgets/frame/WorldRoot.qml")),
        // Every page's view, which the root navigator's first page asks for.
        QUrl(QStringLiteral("qrc:/Lyrette/Shell/views/RouteViews.qml"))}};
 }
@@ -48,7 +48,7 @@ AppView appRoleView() {
 AppView shareTargetView() {
   return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
                             "OrvantaApp { home: Component { ShareTargetWindow {} } }\n"),
-          {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+          {QUrl(QStringLiteral("qrc:/Lyrette/Core/widgets/frame/OrvantaApp.qml")),
            QUrl(QStringLiteral("qrc:/Lyrette/ShareTarget/views/ShareTargetWindow.qml"))}};
 }
 

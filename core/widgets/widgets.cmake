@@ -42,17 +42,6 @@ lyrette_library(lyrette_widgets
     widgets/waveform/waveform_items.cpp widgets/waveform/waveform_items.h
     widgets/waveform/waveform_math.cpp widgets/waveform/waveform_math.h
   QML_FILES
-    app/AppFrame.qml
-    app/AppRoot.qml
-    app/OrvantaApp.qml
-    app/StartupFailure.qml
-    app/WorldRoot.qml
-    app/window/CaptionButton.qml
-    app/window/CaptionEdge.qml
-    app/window/CaptionGlyph.qml
-    app/window/WindowButtonsLayer.qml
-    app/window/WindowDragRegion.qml
-    app/window/WindowDropArea.qml
     widgets/controls/AppTextField.qml
     widgets/controls/ButtonLabel.qml
     widgets/controls/ChromeTextCeiling.qml
@@ -71,6 +60,17 @@ lyrette_library(lyrette_widgets
     widgets/controls/TabGlyph.qml
     widgets/controls/TappableArea.qml
     widgets/controls/ToolTipLabel.qml
+    widgets/frame/AppFrame.qml
+    widgets/frame/AppRoot.qml
+    widgets/frame/CaptionButton.qml
+    widgets/frame/CaptionEdge.qml
+    widgets/frame/CaptionGlyph.qml
+    widgets/frame/OrvantaApp.qml
+    widgets/frame/StartupFailure.qml
+    widgets/frame/WindowButtonsLayer.qml
+    widgets/frame/WindowDragRegion.qml
+    widgets/frame/WindowDropArea.qml
+    widgets/frame/WorldRoot.qml
     widgets/layout/ContentColumn.qml
     widgets/layout/FirstUseLoader.qml
     widgets/layout/StateCrossfade.qml
