@@ -101,9 +101,10 @@ lyrette_library(lyrette_widgets
 target_link_libraries(lyrette_widgets PRIVATE Qt6::QuickPrivate)
 lyrette_core_library(lyrette_widgets)
 qt_extract_metatypes(lyrette_utils)
+qt_extract_metatypes(lyrette_scopes)
 qt_extract_metatypes(lyrette_app_core)
 lyrette_qml_foreign_types(lyrette_widgets NAMESPACE lyrette
-  LIBRARIES lyrette_utils lyrette_app_core)
+  LIBRARIES lyrette_utils lyrette_scopes lyrette_app_core)
 
 include(widgets/views.cmake)
 # The letter, music, reaction and vibe views: each area lists its sources, QML files and tests

@@ -3,9 +3,9 @@
 #include "core/app/locale/app_locale.h"
 #include "core/app/locale/locale_controller.h"
 #include "core/app/locale/locale_hub.h"
-#include "core/di/ancestor_watch.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/app/locale/locale_controller.h"
-#include "core/di/scope_attached.h"
 #include "core/l10n/app_localizations_object.h"
+#include "core/scopes/scope_attached.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QPointer>

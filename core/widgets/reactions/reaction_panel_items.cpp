@@ -4,7 +4,7 @@
 
 #include "core/app/locale/app_vocabulary.h"
 #include "core/app/locale/locale_scope.h"
-#include "core/di/ancestor_watch.h"
+#include "core/scopes/ancestor_watch.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/script_await.h"

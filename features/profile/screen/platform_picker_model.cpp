@@ -1,11 +1,11 @@
 #include "features/profile/screen/platform_picker_model.h"
 
+#include "core/app/dependencies.h"
 #include "core/app/lens/track_lens_controller.h"
 #include "core/data/models/profile_records.h"
 #include "core/data/sources/remote/orvanta_api.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
 #include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"

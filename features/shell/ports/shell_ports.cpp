@@ -1,10 +1,10 @@
 #include "features/shell/ports/shell_ports.h"
 
+#include "core/app/dependencies.h"
 #include "core/app/locale/locale_controller.h"
 #include "core/app/locale/locale_hub.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
 #include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/composer/controllers/composer_opener.h"

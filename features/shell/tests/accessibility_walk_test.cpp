@@ -9,7 +9,7 @@
 // node reads.
 
 #include "core/app/asset_licenses.h"
-#include "core/di/dependencies.h"
+#include "core/app/dependencies.h"
 #include "core/mock/mock_catalog.h"
 #include "core/mock/mock_scenario_controller.h"
 #include "core/mock/mock_world.h"

@@ -2,6 +2,7 @@
 // densities, the caption buttons driving the window, dropped text reaching the link intake, and
 // the failure screen keeping its chrome.
 
+#include "core/app/dependencies.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/locale/locale_controller.h"
 #include "core/app/startup_failure.h"
@@ -13,11 +14,10 @@
 #include "core/app/window/window_chrome_host.h"
 #include "core/app/window/window_drop.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
-#include "core/di/dependencies_scope.h"
 #include "core/di/process_once.h"
 #include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/startup.h"
 #include "core/utils/app_clock.h"

@@ -1,4 +1,4 @@
-#include "core/di/ancestor_watch.h"
+#include "core/scopes/ancestor_watch.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquickitemchangelistener_p.h>

@@ -1,6 +1,6 @@
-#include "core/di/scope_attached.h"
+#include "core/scopes/scope_attached.h"
 
-#include "core/di/ancestor_watch.h"
+#include "core/scopes/ancestor_watch.h"
 
 #include <QMetaMethod>
 

@@ -1,6 +1,4 @@
-#include "core/di/dependencies_scope.h"
-
-#include "core/di/dependencies.h"
+#include "core/scopes/dependencies_scope.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 
 #include "core/app/config/app_environment.h"
 #include "core/app/process_role.h"
-#include "core/di/set_once.h"
+#include "core/app/set_once.h"
 
 #include <memory>
 

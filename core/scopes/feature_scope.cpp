@@ -1,7 +1,7 @@
-#include "core/di/feature_scope.h"
+#include "core/scopes/feature_scope.h"
 
-#include "core/di/ancestor_watch.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/controllers/state_controller.h"
 
 namespace lyrette {

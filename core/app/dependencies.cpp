@@ -1,4 +1,4 @@
-#include "core/di/dependencies.h"
+#include "core/app/dependencies.h"
 
 #include "core/app/config/debug_access.h"
 #include "core/app/lens/track_lens_controller.h"

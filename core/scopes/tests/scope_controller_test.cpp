@@ -1,4 +1,4 @@
-#include "core/di/scope_controller.h"
+#include "core/scopes/scope_controller.h"
 
 #include <QSignalSpy>
 
