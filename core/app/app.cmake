@@ -24,7 +24,8 @@ lyrette_library(lyrette_app_core
     app/links/incoming_formats.cpp app/links/incoming_formats.h
     app/links/intake_executor.h
     app/links/link_channel.cpp app/links/link_channel.h
-    app/links/link_intake.cpp app/links/link_intake.h app/links/pending_entry.h
+    app/links/link_intake.cpp app/links/link_intake.h
+    app/links/pending_entry.h
     app/locale/app_halcy_localizations.cpp app/locale/app_halcy_localizations.h
     app/locale/app_locale.cpp app/locale/app_locale.h
     app/locale/app_vocabulary.cpp app/locale/app_vocabulary.h
@@ -44,8 +45,8 @@ lyrette_library(lyrette_app_core
     app/theme/app_palette.cpp app/theme/app_palette.h
     app/theme/app_theme.cpp app/theme/app_theme.h
     app/theme/app_theme_context.cpp app/theme/app_theme_context.h
-    app/theme/desktop_settings.cpp app/theme/desktop_settings.h
     app/theme/app_typography.cpp app/theme/app_typography.h
+    app/theme/desktop_settings.cpp app/theme/desktop_settings.h
     app/theme/kit_theme.cpp app/theme/kit_theme.h
     app/theme/motion_context.cpp app/theme/motion_context.h
     app/theme/motion_policy.cpp app/theme/motion_policy.h

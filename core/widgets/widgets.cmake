@@ -5,14 +5,15 @@ lyrette_library(lyrette_widgets
   QML_URI Lyrette.Core
   SOURCES
     widgets/clock_tween.cpp widgets/clock_tween.h
+    widgets/controls/anchor_place.h
     widgets/controls/clipboard.cpp widgets/controls/clipboard.h
     widgets/controls/icon_font.h
     widgets/controls/secret_entry.cpp widgets/controls/secret_entry.h
     widgets/controls/tappable_body.cpp widgets/controls/tappable_body.h
+    widgets/controls/tappable_row_access.h
     widgets/controls/tappable_row_item.cpp widgets/controls/tappable_row_item.h
-    widgets/controls/tile_row_item.cpp widgets/controls/tile_row_item.h
     widgets/controls/text_button_item.cpp widgets/controls/text_button_item.h
-    widgets/controls/tappable_row_access.h widgets/controls/anchor_place.h
+    widgets/controls/tile_row_item.cpp widgets/controls/tile_row_item.h
     widgets/hold/hold_to_confirm_model.cpp widgets/hold/hold_to_confirm_model.h
     widgets/keys/key_hints.cpp widgets/keys/key_hints.h
     widgets/layout/content_area.cpp widgets/layout/content_area.h
@@ -33,8 +34,8 @@ lyrette_library(lyrette_widgets
     widgets/sheets/sheet_stack.cpp widgets/sheets/sheet_stack.h
     widgets/states/state_illustration.cpp widgets/states/state_illustration.h
     widgets/states/themed_painted_item.cpp widgets/states/themed_painted_item.h
-    widgets/text/shaped_text.cpp widgets/text/shaped_text.h widgets/text/text_fit.cpp
-    widgets/text/text_fit.h
+    widgets/text/shaped_text.cpp widgets/text/shaped_text.h
+    widgets/text/text_fit.cpp widgets/text/text_fit.h
     widgets/toasts/toaster.cpp widgets/toasts/toaster.h
     widgets/view_metrics.cpp widgets/view_metrics.h
     widgets/vinyl/ink_vinyl.cpp widgets/vinyl/ink_vinyl.h
