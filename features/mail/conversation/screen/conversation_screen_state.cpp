@@ -2,12 +2,12 @@
 
 #include "core/app/app_exit.h"
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/models/person_name.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/haptic_feedback_helper.h"
@@ -29,10 +29,6 @@ namespace lyrette {
 namespace {
 
 const QString context = QStringLiteral("[ConversationScreen]");
-
-QString textOf(const std::optional<QString>& text) {
-  return text.value_or(QString());
-}
 
 QCoro::Task<> rememberBeforeExit(QPointer<ConversationScreenState> screen) {
   if (screen) co_await screen->rememberPlace();
@@ -160,7 +156,7 @@ void ConversationScreenState::setBottomChrome(double height) {
 }
 
 QString ConversationScreenState::unreadFrom() const {
-  return _readingRules ? textOf(_readingRules->unreadFrom()) : QString();
+  return _readingRules ? _readingRules->unreadFrom().value_or(QString()) : QString();
 }
 
 QString ConversationScreenState::jumpReaction() const {

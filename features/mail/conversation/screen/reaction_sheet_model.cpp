@@ -1,7 +1,7 @@
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/script_await.h"

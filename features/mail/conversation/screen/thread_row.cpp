@@ -1,8 +1,8 @@
 #include "features/mail/conversation/screen/thread_row.h"
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/moderation/moderation_texts.h"
 #include "features/mail/conversation/screen/letter_facts.h"
