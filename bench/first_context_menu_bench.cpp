@@ -188,10 +188,15 @@ int main(int argc, char** argv) {
       Watched<BareSide> side;
       return child(side);
     }
-    // As the app does, before its window.
+    // As the app does, before its window, and once it is gone.
     halcyKeepPipelineCache();
-    Watched<OursSide> side(liquid);
-    return child(side);
+    int status = 0;
+    {
+      Watched<OursSide> side(liquid);
+      status = child(side);
+    }
+    halcyStorePipelineCache();
+    return status;
   }
   const int turns = turnsFrom(arguments, 5);
   // Per side and start (0 fresh, 1 second): the first and the tenth of each turn.
