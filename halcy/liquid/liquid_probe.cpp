@@ -232,7 +232,7 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     QSGRenderContext* context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
     for (const GlassImagePtr& image : _mattes) {
       if (auto* matte = dynamic_cast<const GlassMatteImage*>(image.get())) {
-        QSGTexture* texture = root->targets.textureOf(matte->texture(), context, window());
+        QSGTexture* texture = root->targets.textureOf(matte->texture(), context);
         if (!material->inputs.matte) material->inputs.matte = texture;
         material->inputs.material = texture;
       }

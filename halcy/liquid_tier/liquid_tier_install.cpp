@@ -77,6 +77,9 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
         auto* view = new HalcyLiquidLayerView;
         view->setParent(&host);
         view->setBeneathFrom(host.beneathFrom());
+        view->setCaptureExtent(host.captureExtent());
+        QObject::connect(&host, &HalcyGlassHost::captureExtentChanged, view,
+                         [view, &host] { view->setCaptureExtent(host.captureExtent()); });
         view->setSource(host.channel(), painter, host.content(), host.mode());
         return view;
       });
