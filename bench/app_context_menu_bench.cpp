@@ -11,12 +11,18 @@
 #include "bench/probe_process.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
-// One process: the first and the tenth menu's first frame in milliseconds, or none.
-bool runOnce(const QString& probe, const QStringList& arguments,
-             const QProcessEnvironment& environment, double& first, double& tenth) {
+struct Run {
+  double rows = 0, first = 0, tenth = 0;
+};
+
+// One process: when its rows showed, and the first and the tenth menu's first frame, in
+// milliseconds; none when it failed.
+std::optional<Run> runOnce(const QString& probe, const QStringList& arguments,
+                           const QProcessEnvironment& environment) {
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setStandardErrorFile(QProcess::nullDevice());
@@ -24,13 +30,11 @@ bool runOnce(const QString& probe, const QStringList& arguments,
   if (!process.waitForFinished(180'000)) {
     process.kill();
     process.waitForFinished(5'000);
-    return false;
+    return std::nullopt;
   }
   const QList<QByteArray> fields = process.readAllStandardOutput().trimmed().split(' ');
-  if (process.exitCode() != 0 || fields.size() != 2) return false;
-  first = fields[0].toDouble();
-  tenth = fields[1].toDouble();
-  return true;
+  if (process.exitCode() != 0 || fields.size() != 3) return std::nullopt;
+  return Run{fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()};
 }
 
 }  // namespace
@@ -44,7 +48,7 @@ int main(int argc, char** argv) {
     const char* name;
     QString probe;
     QStringList arguments;
-    std::vector<double> first[2], tenth[2];
+    std::vector<double> rows[2], first[2], tenth[2];
   };
   std::vector<Side> sides{
       {"app", QStringLiteral("context_menu_probe"), {}, {}, {}},
@@ -55,26 +59,31 @@ int main(int argc, char** argv) {
       const QProcessEnvironment environment = signedInProfile(
           home, liquid ? QByteArray(",\n  \"app_glass\": \"liquid\"") : QByteArray());
       for (int start = 0; start < 2; ++start) {
-        double first = 0, tenth = 0;
-        if (!runOnce(side.probe, side.arguments, environment, first, tenth)) {
+        const std::optional<Run> run = runOnce(side.probe, side.arguments, environment);
+        if (!run) {
           std::fprintf(stderr, "a %s turn did not finish\n", side.name);
           return 1;
         }
-        std::printf("  turn %d %-4s %-6s first %7.2f ms   tenth %6.2f ms\n", turn + 1, side.name,
-                    start ? "second" : "fresh", first, tenth);
+        std::printf("  turn %d %-4s %-6s rows %7.1f ms   first %7.2f ms   tenth %6.2f ms\n",
+                    turn + 1, side.name, start ? "second" : "fresh", run->rows, run->first,
+                    run->tenth);
         std::fflush(stdout);
-        side.first[start].push_back(first);
-        side.tenth[start].push_back(tenth);
+        side.rows[start].push_back(run->rows);
+        side.first[start].push_back(run->first);
+        side.tenth[start].push_back(run->tenth);
       }
     }
   }
-  std::printf("a mail row's context menu, click to its first frame (%s glass, %d turns, medians)\n",
-              liquid ? "liquid" : "flat", turns);
+  std::printf(
+      "a mail row's context menu, click to its first frame, and the start to the first frame\n"
+      "showing the rows (%s glass, %d turns, medians)\n",
+      liquid ? "liquid" : "flat", turns);
   for (int start = 0; start < 2; ++start) {
     for (const Side& side : sides) {
-      std::printf("  %-4s %-26s first %7.2f ms   tenth %6.2f ms\n", side.name,
+      std::printf("  %-4s %-26s rows %7.1f ms   first %7.2f ms   tenth %6.2f ms\n", side.name,
                   start ? "second start, caches kept" : "fresh profile",
-                  upperMedian(side.first[start]), upperMedian(side.tenth[start]));
+                  upperMedian(side.rows[start]), upperMedian(side.first[start]),
+                  upperMedian(side.tenth[start]));
     }
   }
   return 0;

@@ -58,9 +58,11 @@ bool isRow(const QQuickItem& row) {
   return row.objectName() == QLatin1String("row") && !row.property("text").toString().isEmpty();
 }
 
+QElapsedTimer sinceStart;
+
 // Once the rows show and the window has rested as the app's probe lets it, ten menus.
-void clickMenus(QQuickWindow& window, QObject* popup) {
-  if (!bench::runUntil([&] { return shownRows(window, isRow, 3) >= 3; }, 30000)) _exit(1);
+void clickMenus(QQuickWindow& window, QObject* popup, const bench::RowsWatch& rows) {
+  if (!bench::runUntil([&] { return rows.ms() >= 0; }, 30000)) _exit(1);
   bench::runFor(2000);
   const auto open = [popup] { return popup->property("visible").toBool(); };
   bench::MenuClicks clicks;
@@ -72,12 +74,13 @@ void clickMenus(QQuickWindow& window, QObject* popup) {
   // Its shortcut for Escape wants an active window, which a display without a window manager
   // does not give; how it closes is not timed.
   clicks.close = [popup] { QMetaObject::invokeMethod(popup, "close"); };
-  _exit(bench::clickTenMenus(window, clicks));
+  QCoreApplication::exit(bench::clickTenMenus(window, clicks, rows.ms()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  sinceStart.start();
   const bool popup = argc > 1 && std::strcmp(argv[1], "--popup") == 0;
   const bool list = popup || (argc > 1 && std::strcmp(argv[1], "--list") == 0);
   QGuiApplication application(argc, argv);
@@ -97,7 +100,9 @@ int main(int argc, char** argv) {
     item->setSize(window.size());
     QObject* menu = view->findChild<QObject*>(QStringLiteral("popup"));
     if (!menu) return 1;
-    QTimer::singleShot(0, [&window, menu] { clickMenus(window, menu); });
+    static bench::RowsWatch rows(
+        window, [&window] { return shownRows(window, isRow, 3) >= 3; }, sinceStart);
+    QTimer::singleShot(0, [&window, menu] { clickMenus(window, menu, rows); });
   } else if (list) {
     item->setSize(window.size());
     exitOnFrameShowingRows(

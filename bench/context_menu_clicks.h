@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -102,6 +104,31 @@ inline void sendKey(QQuickWindow& window, int key) {
       &window, eventStamp(), QEvent::KeyRelease, key, Qt::NoModifier);
 }
 
+// The time from `since` to the swap of the first frame whose sync found the rows shown.
+class RowsWatch {
+ public:
+  RowsWatch(QQuickWindow& window, std::function<bool()> rowsShown, const QElapsedTimer& since) {
+    QObject::connect(
+        &window, &QQuickWindow::afterSynchronizing, &window,
+        [this, rowsShown = std::move(rowsShown)] {
+          if (!_synced.load() && rowsShown()) _synced = true;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [this, &since] {
+          if (_synced.load() && _ms.load() < 0) _ms = since.nsecsElapsed() / 1e6;
+        },
+        Qt::DirectConnection);
+  }
+  // Once the frame has been shown; -1 before.
+  double ms() const { return _ms.load(); }
+
+ private:
+  std::atomic<bool> _synced{false};
+  std::atomic<double> _ms{-1};
+};
+
 struct MenuClicks {
   // Where to click (scene coordinates), whether a menu shows (read at sync, on the render
   // thread) and whether one is still there (GUI thread).
@@ -112,13 +139,19 @@ struct MenuClicks {
   std::function<void()> close;
 };
 
-// Ten right clicks, Escape after each; prints "<first> <tenth>" in milliseconds on standard
-// output (and every click on standard error with CLICKS_ALL set). Returns the exit code.
-inline int clickTenMenus(QQuickWindow& window, const MenuClicks& clicks) {
+// Ten right clicks, Escape after each; prints "<rows> <first> <tenth>" in milliseconds on
+// standard output (rows: when the rows first showed, from the process's start), and every click
+// on standard error with CLICKS_ALL set. Returns the exit code.
+inline int clickTenMenus(QQuickWindow& window, const MenuClicks& clicks, double rowsMs) {
   FirstFrameWatch watch(window, clicks.shownAtSync);
   std::vector<double> firsts;
   for (int i = 0; i < 10; ++i) {
     const QPointF at = clicks.row();
+    if (qEnvironmentVariableIsSet("CLICK_MARKS")) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::fprintf(stderr, "click %d at %.3f\n", i + 1, (now.tv_sec % 86400) + now.tv_nsec / 1e9);
+    }
     watch.arm();
     sendMouse(window, QEvent::MouseButtonPress, at);
     sendMouse(window, QEvent::MouseButtonRelease, at);
@@ -145,7 +178,7 @@ inline int clickTenMenus(QQuickWindow& window, const MenuClicks& clicks) {
     for (double ms : firsts) std::fprintf(stderr, "%.2f ", ms);
     std::fputs("\n", stderr);
   }
-  std::printf("%.2f %.2f\n", firsts.front(), firsts.back());
+  std::printf("%.2f %.2f %.2f\n", rowsMs, firsts.front(), firsts.back());
   std::fflush(stdout);
   return 0;
 }

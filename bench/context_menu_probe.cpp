@@ -1,7 +1,8 @@
 // The app as a user starts it (signed in on the mock, the mail tab), run by
 // app_context_menu_bench: once the mail list shows its rows and the window has rested, ten right
 // clicks on a row, each timed to the first frame that shows its context menu, Escape between.
-// Prints "<first> <tenth>" in milliseconds, and leaves.
+// Prints when the rows showed (from the start) and the first and tenth menus, in milliseconds,
+// and quits as a user quits.
 
 #include "app/qml_modules.h"
 #include "bench/cold_start_probe.h"
@@ -11,6 +12,8 @@
 
 #include <QMetaObject>
 #include <QTimer>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -37,11 +40,14 @@ bool menuIn(QQuickItem* overlay) {
   return false;
 }
 
+// Since the process started (nearly: main's first line).
+QElapsedTimer sinceStart;
+std::unique_ptr<bench::RowsWatch> rowsWatch;
+
 void clickMenus(lyrette::AppHost& host) {
   QQuickWindow& window = host.window();
   QQuickItem* content = window.contentItem();
-  const auto rowShown = [&] { return shownRows(window, RowTest(isMailRow), 3) >= 3; };
-  if (!bench::runUntil(rowShown, 30000)) {
+  if (!bench::runUntil([] { return rowsWatch->ms() >= 0; }, 30000)) {
     std::fputs("context_menu_probe: no mail rows\n", stderr);
     _exit(1);
   }
@@ -60,10 +66,14 @@ void clickMenus(lyrette::AppHost& host) {
   clicks.shownAtSync = [overlay] { return menuIn(overlay); };
   // Closed once its flight has landed too: the overlay holds nothing but the page.
   clicks.open = [overlay] { return overlay && overlay->childItems().size() > 1; };
-  _exit(bench::clickTenMenus(window, clicks));
+  // Left as a user leaves: the window's end writes what a second start reads (the kept programs).
+  QCoreApplication::exit(bench::clickTenMenus(window, clicks, rowsWatch->ms()));
 }
 
 QCoro::Task<> start(lyrette::AppHost& host) {
+  QQuickWindow* window = &host.window();
+  rowsWatch = std::make_unique<bench::RowsWatch>(
+      *window, [window] { return shownRows(*window, RowTest(isMailRow), 3) >= 3; }, sinceStart);
   QCoro::Task<> started = lyrette::startApp(host);
   co_await std::move(started);
   QQuickItem* shell = bench::findItem(host.window().contentItem(), [](QQuickItem* item) {
@@ -82,5 +92,6 @@ QCoro::Task<> start(lyrette::AppHost& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sinceStart.start();
   return lyrette::_runApp(argc, argv, [](lyrette::AppHost& host) { return start(host); });
 }

@@ -5,7 +5,7 @@
 // Run both under the same display (e.g. xvfb-run -a, or QT_QPA_PLATFORM) and nice it on a
 // shared machine. Prints medians of wall time from process start and of the probe's CPU time,
 // and their ratios to the bare list's; the app's log goes nowhere. Usage: startup_bench [runs, 15
-// by default]
+// by default] [other build folders…] [--liquid: the profile chooses liquid glass]
 
 #include "bench/probe_process.h"
 
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,19 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  // --liquid: the profile chooses liquid glass.
+  bool liquid = false;
+  QStringList folders;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--liquid") == 0) {
+      liquid = true;
+    } else {
+      folders << QString::fromLocal8Bit(argv[i]);
+    }
+  }
   QTemporaryDir home;
-  const QProcessEnvironment environment = signedInProfile(home);
+  const QProcessEnvironment environment =
+      signedInProfile(home, liquid ? QByteArray(",\n  \"app_glass\": \"liquid\"") : QByteArray());
   std::vector<Side> sides{
       {"bare ListView of text rows",
        QStringLiteral("bare_window_probe"),
@@ -50,12 +62,11 @@ int main(int argc, char** argv) {
       {"app, library tab", QStringLiteral("startup_probe"), {}, {}, {}},
       {"app, mail list", QStringLiteral("startup_probe"), {QStringLiteral("--mail")}, {}, {}},
   };
-  for (int i = 2; i < argc; ++i) {
-    const QString probe =
-        QDir(QString::fromLocal8Bit(argv[i])).absoluteFilePath(QStringLiteral("startup_probe"));
-    sides.push_back({std::string(argv[i]) + ", library tab", probe, {}, {}, {}});
+  for (const QString& folder : folders) {
+    const QString probe = QDir(folder).absoluteFilePath(QStringLiteral("startup_probe"));
+    sides.push_back({folder.toStdString() + ", library tab", probe, {}, {}, {}});
     sides.push_back(
-        {std::string(argv[i]) + ", mail list", probe, {QStringLiteral("--mail")}, {}, {}});
+        {folder.toStdString() + ", mail list", probe, {QStringLiteral("--mail")}, {}, {}});
   }
   try {
     const ProbeRun first = runProbe(QStringLiteral("startup_probe"), {}, environment, true);

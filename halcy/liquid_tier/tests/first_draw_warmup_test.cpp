@@ -3,6 +3,10 @@
 // software one.
 
 #include "halcy/liquid_tier/first_draw_warmup.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/glass/glass_tier.h"
+#include "halcy/liquid/glass_plane.h"
+#include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/tests/quick_frames.h"
 
@@ -12,6 +16,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
 
 using namespace halcy;
 using halcy::testing::runFor;
@@ -65,6 +72,85 @@ TEST(HalcyFirstDrawWarmup, AWindowThatNeverShowsMountsNothing) {
   EXPECT_FALSE(warmup->finished());
   EXPECT_EQ(warmup->firstMountFrame(), -1);
   EXPECT_EQ(window.contentItem()->childItems().size(), 0);
+}
+
+// A scope fixed to flat glass loads nothing; the first that may choose liquid glass loads it once
+// for the process: once the capability holds, liquid glass's pieces go ahead of the flat ones
+// still to come, its menus drawn on the window's plane (their glass captures its page), then the
+// renderer's programs while the window is idle. The software scene graph draws none of it.
+TEST(HalcyFirstDrawWarmup, TheFirstScopeThatMayChooseLiquidGlassWarmsItInItsWindow) {
+  QQuickWindow window;
+  window.resize(320, 240);
+  halcyInstallLiquidTier(&window);
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  ASSERT_TRUE(warmup);
+  // Each of the programs waits for the window to rest only briefly here.
+  warmup->setProgramIdle(std::chrono::milliseconds(20));
+  // As the app's frame holds its overlay: the theme's glass scope above a plane over the page.
+  auto* flat = new GlassAdaptiveScope(window.contentItem());
+  flat->configure(GlassBuiltInPainter(), HalcyGlassTier::flat);
+  auto* plane = new GlassPlane(flat);
+  plane->setSize({320, 240});
+  auto* page = new QQuickItem(plane);
+  page->setSize({320, 240});
+  plane->setBackdrop(page);
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
+  EXPECT_FALSE(halcyLiquidCapability().isResolved());
+  EXPECT_EQ(warmup->drawn(), gpuScene(window) ? HalcyFirstDrawWarmup::pieceNames() : QStringList());
+
+  const int captures = LiquidGlassLayer::backdropCaptureRenders;
+  auto* liquid = new GlassAdaptiveScope(window.contentItem());
+  liquid->configure(GlassBuiltInPainter(), HalcyGlassTier::liquid);
+  plane->setParentItem(liquid);
+  ASSERT_TRUE(runUntil([&] { return halcyLiquidCapability().isResolved(); }, 60000));
+  if (!gpuScene(window)) {
+    EXPECT_FALSE(halcyLiquidCapability().value());
+    runFor(300);
+    EXPECT_TRUE(warmup->drawn().isEmpty());
+    return;
+  }
+  ASSERT_TRUE(halcyLiquidCapability().value());
+  ASSERT_TRUE(runUntil(
+      [&] {
+        return warmup->finished() && warmup->drawn().contains(QStringLiteral("liquid programs"));
+      },
+      120000));
+  EXPECT_EQ(warmup->drawn(),
+            HalcyFirstDrawWarmup::pieceNames() + HalcyFirstDrawWarmup::liquidPieceNames());
+  EXPECT_GT(LiquidGlassLayer::backdropCaptureRenders, captures);
+  // It leaves nothing behind in the window.
+  EXPECT_EQ(window.contentItem()->childItems().size(), 2);
+  EXPECT_EQ(plane->childItems().size(), 1);
+}
+
+// Queued before the flat pieces are drawn, liquid glass's go first.
+TEST(HalcyFirstDrawWarmup, LiquidGlassGoesAheadOfTheFlatPiecesStillToCome) {
+  QQuickWindow window;
+  window.resize(320, 240);
+  halcyInstallLiquidTier(&window);
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  warmup->setProgramIdle(std::chrono::milliseconds(20));
+  std::optional<QString> failure;
+  bool done = false;
+  warmup->warmLiquid(nullptr, [&](std::optional<QString> f) {
+    failure = f;
+    done = true;
+  });
+  window.show();
+  ASSERT_TRUE(runUntil([&] { return done; }, 120000));
+  EXPECT_FALSE(failure);
+  if (!gpuScene(window)) {
+    EXPECT_TRUE(warmup->drawn().isEmpty());
+    return;
+  }
+  // The programs are drawn once the last of them is, in the background: after the menus.
+  QStringList drawn = warmup->drawn();
+  QStringList expected = HalcyFirstDrawWarmup::liquidPieceNames();
+  const QString programs = expected.takeLast();
+  EXPECT_GT(drawn.indexOf(programs), drawn.indexOf(expected.last()));
+  drawn.removeAll(programs);
+  EXPECT_EQ(drawn, expected + HalcyFirstDrawWarmup::pieceNames());
 }
 
 }  // namespace
