@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/l10n/app_localizations_object.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/app/theme/app_palette.h"
 #include "core/widgets/music/music_card_data.h"
 
