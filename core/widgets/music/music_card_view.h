@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/l10n/app_localizations_object.h"
 #include "core/app/theme/app_palette.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/widgets/music/music_card_data.h"
 
 #include <QtQml/qqmlregistration.h>
