@@ -4,6 +4,7 @@
 #include "halcy/glass/glass_host.h"
 #include "halcy/glass/glass_scope.h"
 #include "halcy/glass/glass_tier.h"
+#include "halcy/menu_layer/menu_blur_levels.h"
 #include "halcy/menus/menu_host.h"
 #include "halcy/theme/theme_scope.h"
 
