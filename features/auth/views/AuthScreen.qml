@@ -320,7 +320,9 @@ Item {
                             required property var modelData
                             required property int index
                             objectName: link.modelData.id + "Link"
-                            readonly property rect place: layout.width > 0 && layout.contentWidth > 0 ? terms.linkRect(link.modelData.start, link.modelData.label.length) : Qt.rect(0, 0, 0, 0)
+                            // Read once the laid-out copy holds the words of this language
+                            // (after a switch it may still hold the last one's).
+                            readonly property rect place: layout.width > 0 && layout.contentWidth > 0 && layout.length >= link.modelData.start + link.modelData.label.length ? terms.linkRect(link.modelData.start, link.modelData.label.length) : Qt.rect(0, 0, 0, 0)
                             x: link.place.x
                             y: link.place.y
                             width: link.place.width
