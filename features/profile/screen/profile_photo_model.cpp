@@ -350,13 +350,14 @@ QCoro::Task<> ProfilePhotoModel::upload(QByteArray jpeg) {
   _busy = true;
   refresh();
   try {
-    auto writing = _profile->writeAvatar(jpeg);
+    // Every other view of the user shows the new photo too, from these bytes, from the moment
+    // the profile names it.
+    auto writing = _profile->writeAvatar(
+        jpeg, [jpeg](const QString& url) { ImageLoader::instance().hold(url, jpeg); });
     co_await std::move(writing);
     if (!*alive) co_return;
     const QString url = avatarUrl();
     _lastUpload = url.isEmpty() ? std::nullopt : std::optional(UploadedPhoto{jpeg, url});
-    // Every other view of the user shows the new photo too, from these bytes.
-    if (!url.isEmpty()) ImageLoader::instance().hold(url, jpeg);
   } catch (const std::exception&) {
     if (*alive && _texts) showError(_texts->profileEditSaveFailed(), std::current_exception());
   }

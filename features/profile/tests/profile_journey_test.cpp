@@ -652,6 +652,23 @@ class ProfileJourneyTest : public QObject {
     QQuickItem* light = app.find("profilePhotoLight");
     QCOMPARE(light->property("bytes").toByteArray(), model->lastUpload()->bytes);
     QTRY_VERIFY(light->property("ready").toBool());
+    // Every other view of the user shows it at once: the profile's own row, and the cards of
+    // the letters the user sent themself.
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(app.find("identityAvatar") && app.find("identityAvatar")->isVisible());
+    QTRY_VERIFY(app.find("identityAvatar")->property("pictureShown").toBool());
+    QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+    const auto ownAvatar = [&] {
+      return shownWhere(app.host.root(), [&](QQuickItem* item) {
+        return item->property("image").toString() == uploaded &&
+               item->property("pictureShown").isValid();
+      });
+    };
+    QTRY_VERIFY(ownAvatar());
+    QTRY_VERIFY(ownAvatar()->property("pictureShown").toBool());
+    QTest::keyClick(&app.window(), Qt::Key_3, Qt::ControlModifier);
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("removePhoto") && app.find("removePhoto")->isVisible());
 
     // Removing it asks first; afterwards the page follows the profile again.
     app.click("removePhoto");
