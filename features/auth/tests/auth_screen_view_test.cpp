@@ -4,6 +4,7 @@
 
 #include "core/app/config/support_mail.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
@@ -15,6 +16,8 @@
 #include "features/auth/tests/auth_screen_fixture.h"
 #include "features/auth/tests/auth_screen_scene.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtQml/QQmlExtensionPlugin>
 
 // The plugins are imported once for the executable, by auth_scope_test.cpp.
@@ -163,7 +166,8 @@ TEST_F(AuthScreenFakeTest, AFailureShowsTheBannerWithSupportAndTypingFoldsItAway
   EXPECT_TRUE(message.startsWith("This account is disabled. Email "));
   EXPECT_TRUE(message.contains(supportAddress()));
   EXPECT_TRUE(banner->property("support").toBool());
-  EXPECT_FALSE(scene->model().busy());  // the page is usable again
+  EXPECT_FALSE(scene->model().linkOffered());  // a page that opened has no link to offer
+  EXPECT_FALSE(scene->model().busy());         // the page is usable again
 
   // A failure without the address shows no support button.
   openDoor("googleDoor");
@@ -179,6 +183,30 @@ TEST_F(AuthScreenFakeTest, AFailureShowsTheBannerWithSupportAndTypingFoldsItAway
   ASSERT_TRUE(waitUntil([&] { return activeFocusIn(scene->input("authEmailField")); }));
   scene->type("a");
   EXPECT_FALSE(controller->state().hasError());
+  EXPECT_TRUE(waitUntil([&] { return scene->find("authErrorBanner") == nullptr; }));
+}
+
+// No browser at all: the banner offers the sign-in page's link; copied, the page waits for the
+// browser the user opened it in by hand, with the wait's Cancel and Copy link.
+TEST_F(AuthScreenFakeTest, ABrowserThatCannotOpenOffersTheLinkAndTheSignInWaitsForIt) {
+  gateway->browserOpens = false;
+  openDoor("appleDoor");
+  QQuickItem* copy = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (copy = scene->shown("authCopyFailedLink")) != nullptr; }));
+  EXPECT_EQ(scene->model().failureText(),
+            LocaleScope::catalogOf(copy).authErrorBrowserUnavailable());
+  EXPECT_FALSE(controller->state().awaitingBrowser);
+
+  scene->click(copy);
+  ASSERT_TRUE(waitUntil([&] { return scene->model().busy(); }));
+  clock.advance(300ms);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(journal.contains("gateway.openNextByHand"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            "https://site.test/auth/desktop?provider=google&state=s1&hl=en");
+  EXPECT_TRUE(controller->state().awaitingBrowser);
+  EXPECT_TRUE(gateway->browserWaiting());
+  EXPECT_TRUE(waitUntil([&] { return scene->shown("authCancelBrowser") != nullptr; }));
   EXPECT_TRUE(waitUntil([&] { return scene->find("authErrorBanner") == nullptr; }));
 }
 

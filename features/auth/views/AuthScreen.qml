@@ -381,6 +381,8 @@ Item {
         AuthErrorBanner {
             objectName: "authErrorBanner"
             support: ctl.supportShown
+            linkOffered: ctl.linkOffered
+            copyLink: () => ctl.copyLinkInstead()
         }
     }
 
