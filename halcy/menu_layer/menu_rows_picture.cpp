@@ -1,5 +1,6 @@
 #include "halcy/menu_layer/menu_rows_picture.h"
 
+#include "halcy/painting/gaussian_blur.h"
 #include "halcy/theme/icon_font.h"
 
 #include <QFont>
@@ -9,7 +10,6 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace halcy {
@@ -217,85 +217,10 @@ QImage HalcyMenuRowsBuild::take(const HalcyMenuRowsPicture& wanted) {
   return image;
 }
 
-namespace {
-
-// Box widths of three passes whose sum approximates a Gaussian of this sigma.
-std::array<int, 3> boxesFor(double sigma) {
-  const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-  int lower = static_cast<int>(std::floor(ideal));
-  if (lower % 2 == 0) --lower;
-  const int upper = lower + 2;
-  const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) /
-                              (-4.0 * lower - 4));
-  std::array<int, 3> boxes{};
-  for (int i = 0; i < 3; ++i) boxes[static_cast<std::size_t>(i)] = i < m ? lower : upper;
-  return boxes;
-}
-
-// One box pass along a line of `count` pixels `stride` apart; outside the line is transparent.
-void boxLine(const quint32* in, quint32* out, int count, int stride, int radius) {
-  const int width = 2 * radius + 1;
-  int sum[4] = {0, 0, 0, 0};
-  const auto add = [&](int index, int sign) {
-    if (index < 0 || index >= count) return;
-    const quint32 p = in[index * stride];
-    sum[0] += sign * static_cast<int>(p & 0xff);
-    sum[1] += sign * static_cast<int>((p >> 8) & 0xff);
-    sum[2] += sign * static_cast<int>((p >> 16) & 0xff);
-    sum[3] += sign * static_cast<int>(p >> 24);
-  };
-  for (int i = -radius; i < radius; ++i) add(i, 1);
-  for (int x = 0; x < count; ++x) {
-    add(x + radius, 1);
-    const auto channel = [&](int c) { return static_cast<quint32>((sum[c] + width / 2) / width); };
-    out[x * stride] = channel(0) | (channel(1) << 8) | (channel(2) << 16) | (channel(3) << 24);
-    add(x - radius, -1);
-  }
-}
-
-// A sigma too small for any box: one pass of the kernel (w, 1 - 2w, w), whose variance 2w is
-// the sigma's square.
-void tapLine(const quint32* in, quint32* out, int count, int stride, int w) {
-  const auto at = [&](int index, int shift) -> int {
-    if (index < 0 || index >= count) return 0;
-    return static_cast<int>((in[index * stride] >> shift) & 0xff);
-  };
-  for (int x = 0; x < count; ++x) {
-    quint32 pixel = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const int sum = (256 - 2 * w) * at(x, shift) + w * (at(x - 1, shift) + at(x + 1, shift));
-      pixel |= static_cast<quint32>((sum + 128) >> 8) << shift;
-    }
-    out[x * stride] = pixel;
-  }
-}
-
-}  // namespace
-
 QImage halcyMenuBlurred(const QImage& source, double sigma) {
   QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (sigma < 0.5 || image.isNull()) return image;
-  image.detach();
-  const int w = image.width();
-  const int h = image.height();
-  QImage scratch(w, h, QImage::Format_ARGB32_Premultiplied);
-  scratch.setDevicePixelRatio(image.devicePixelRatio());
-  auto* a = reinterpret_cast<quint32*>(image.bits());
-  auto* b = reinterpret_cast<quint32*>(scratch.bits());
-  const int rowStride = static_cast<int>(image.bytesPerLine() / 4);
-  const std::array<int, 3> boxes = boxesFor(sigma);
-  if (std::all_of(boxes.begin(), boxes.end(), [](int box) { return box <= 1; })) {
-    const int weight = static_cast<int>(std::lround(sigma * sigma / 2 * 256));
-    for (int y = 0; y < h; ++y) tapLine(a + y * rowStride, b + y * rowStride, w, 1, weight);
-    for (int x = 0; x < w; ++x) tapLine(b + x, a + x, h, rowStride, weight);
-    return image;
-  }
-  for (const int box : boxes) {
-    const int radius = (box - 1) / 2;
-    if (radius <= 0) continue;
-    for (int y = 0; y < h; ++y) boxLine(a + y * rowStride, b + y * rowStride, w, 1, radius);
-    for (int x = 0; x < w; ++x) boxLine(b + x, a + x, h, rowStride, radius);
-  }
+  halcyGaussianBlur(image, sigma);
   return image;
 }
 

@@ -43,8 +43,8 @@ struct HalcyMenuRowsBuild {
   QImage take(const HalcyMenuRowsPicture& wanted);
 };
 
-// The picture blurred by a Gaussian of this sigma in its own pixels (three box passes each way),
-// transparent beyond its edges.
+// The picture blurred by a Gaussian of this sigma in its own pixels (halcyGaussianBlur),
+// transparent beyond its edges; below half a pixel the blur would not show, and it is left.
 QImage halcyMenuBlurred(const QImage& image, double sigma);
 // The same blur made at a fraction of the size where the sigma allows it (a picture blurred this
 // much loses nothing when it is drawn scaled up again); its pixel ratio says how far.

@@ -522,7 +522,7 @@ TEST(HalcyMenuRowsPicture, BlurSpreadsInkAsAGaussianAndKeepsIt) {
   dot.fill(Qt::transparent);
   dot.setPixel(50, 20, qRgba(255, 255, 255, 255));
   EXPECT_EQ(halcyMenuBlurred(dot, 0.3), dot) << "too small a sigma to show";
-  // The smallest sigmas a box cannot make take a three-tap kernel of their own.
+  // Small sigmas take the exact kernel, larger ones three boxes each way.
   for (const double sigma : {0.5, 0.7, 1.0, 2.5, 4.0}) {
     const QImage blurred = halcyMenuBlurred(dot, sigma);
     double total = 0;
