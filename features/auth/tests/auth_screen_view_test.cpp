@@ -210,6 +210,35 @@ TEST_F(AuthScreenFakeTest, ABrowserThatCannotOpenOffersTheLinkAndTheSignInWaitsF
   EXPECT_TRUE(waitUntil([&] { return scene->find("authErrorBanner") == nullptr; }));
 }
 
+// The browser wait's words stand on the burning light of the door that waits: they read at
+// least 4.5:1 against the glow behind them (Apple's light is the theme's own text colour).
+TEST_F(AuthScreenFakeTest, TheBrowserWaitReadsOverTheDoorsLight) {
+  openDoor("appleDoor");
+  QQuickItem* wait = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (wait = scene->shown("authBrowserWaitText")) != nullptr; }));
+  QQuickItem* glow = scene->find("appleDoor");
+  while (glow && !glow->property("strength").isValid()) glow = glow->parentItem();
+  ASSERT_TRUE(glow);
+  ASSERT_TRUE(waitUntil([&] {
+    QQuickItem* layer = findItem(glow, "brandGlow");
+    return layer && layer->opacity() == 1.0 && glow->property("strength").toDouble() == 1.0;
+  }));
+  ASSERT_TRUE(waitUntil([&] { return scene->shown("authCancelBrowser") != nullptr; }));
+  const QImage frame = scene->window().grabWindow();
+  // Just above the words, at their middle, where the glow is as bright as behind them.
+  const QPoint ground = wait->mapToScene(QPointF(wait->width() / 2, -2)).toPoint();
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double text = luminance(wait->property("color").value<QColor>());
+  const double behind = luminance(frame.pixelColor(ground));
+  const double contrast = (std::max(text, behind) + 0.05) / (std::min(text, behind) + 0.05);
+  EXPECT_GE(contrast, 4.5) << frame.pixelColor(ground).name().toStdString();
+}
+
 TEST_F(AuthScreenFakeTest, AnInviteShowsTheNoteAndOpensTheFormForSigningUp) {
   EXPECT_FALSE(scene->model().inviteWaiting());
   links->inviteSlot().set(InviteLink::fromToken(QStringLiteral("aB3dE5gH7jK9")));

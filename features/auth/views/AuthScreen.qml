@@ -392,14 +392,31 @@ Item {
         Column {
             spacing: 8
 
-            Text {
+            // The words stand on the page's own ground: under them burns the light of the door
+            // that waits, which is as bright as the theme's text for Apple.
+            Item {
                 width: parent.width
-                text: LocaleScope.texts.authBrowserWait
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: AppThemeContext.textMuted.bodySmall.color
-                font: AppThemeContext.textMuted.bodySmall.font
+                height: waitText.implicitHeight + 8
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, waitText.contentWidth + 16)
+                    height: parent.height
+                    radius: 8
+                    color: AppThemeContext.colors.surface
+                }
+                Text {
+                    id: waitText
+                    objectName: "authBrowserWaitText"
+                    y: 4
+                    width: parent.width
+                    text: LocaleScope.texts.authBrowserWait
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: AppThemeContext.textMuted.bodySmall.color
+                    font: AppThemeContext.textMuted.bodySmall.font
+                }
             }
 
             Row {
