@@ -17,6 +17,7 @@
 #include "features/profile/data/avatar_spec.h"
 #include "features/profile/data/portal_file_chooser.h"
 #include "features/profile/screen/avatar_crop_request.h"
+#include "features/profile/screen/qt_file_dialog_look.h"
 #include "features/profile/screen/settings_kit.h"
 
 #include <QCoreApplication>
@@ -168,7 +169,10 @@ void PhotoPickPort::dress() const {
         palette->setProperty(role, color);
     }
   };
+  const AppLocalizations& texts = LocaleScope::catalogOf(this);
   for (QObject* popup : fileDialogPopups()) {
+    QtFileDialogLook::fit(popup,
+                          {texts.profileEditPhotoFilter(), texts.profileEditPhotoFolderUp()});
     paint(popup, true);
     // Qt 6.4 does not hand a changed palette down to the items already made, so each takes it
     // too; their grounds ("window") stay the dialog's own choice of tones.
@@ -199,6 +203,12 @@ void PhotoPickPort::openDialog(QObject* dialog) {
       if (!before.contains(popup)) _popup = popup;
     }
   }
+  // The list makes its rows as it scrolls: each is named when it takes the focus.
+  if (window() && !_rowNames)
+    _rowNames = connect(window(), &QQuickWindow::activeFocusItemChanged, this,
+                        [shown = QPointer<QQuickWindow>(window())] {
+                          if (shown) QtFileDialogLook::nameRow(shown->activeFocusItem());
+                        });
   dress();
 }
 
