@@ -2,6 +2,7 @@
 // highlighted row against the motion's and the layout's numbers, and its keys.
 
 #include "halcy/menu_layer/menu_layer_view.h"
+#include "halcy/menu_layer/menu_blur_levels.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
