@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -16,6 +17,9 @@ class QQmlComponent;
 namespace lyrette {
 
 class WindowChromeHost;
+
+// The QML modules linked into the program, which a host imports before it makes its window.
+QStringList staticQmlModules();
 
 // The one window of a process and the root of its view tree. A start function mounts the
 // application or the start-up failure screen here; mounting replaces (and disposes) the

@@ -163,6 +163,14 @@ class StartupViewTest : public QObject {
     QVERIFY(lyrette::testing::findItem(home, "shareTargetScreen"));
   }
 
+  // Each is imported before the window is made, so that no file of the view waits for the GUI
+  // thread to set its module up.
+  void everyLinkedModuleIsImportedAhead() {
+    const QStringList modules = staticQmlModules();
+    for (const char* module : {"Lyrette.Core", "Lyrette.ShareTarget", "Lyrette.Profile"})
+      QVERIFY2(modules.contains(QLatin1String(module)), module);
+  }
+
   void dependenciesAreMissingOutsideTheAppTree() {
     AppHost host;
     ScriptedLoad load{{[] { throw std::runtime_error("no"); }}};
