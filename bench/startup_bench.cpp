@@ -26,9 +26,13 @@ struct Side {
   QString probe;
   QStringList arguments;
   std::vector<double> wall, cpu;
+  // Starts that reported no frame, and the last one's reason.
+  int failed = 0;
+  std::string failure;
 };
 
 double median(std::vector<double> values) {
+  if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -75,27 +79,37 @@ int main(int argc, char** argv) {
     sides.push_back(
         {std::string(argv[i]) + ", mail list", probe, {QStringLiteral("--mail")}, {}, {}});
   }
-  try {
-    const ProbeRun first = runProbe(QStringLiteral("startup_probe"), {}, environment, true);
+  // Settled: the first start stays until what it writes after its first rows is written.
+  const ProbeRun first =
+      runProbe(QStringLiteral("startup_probe"), {QStringLiteral("--settle")}, environment, true);
+  if (first.framed()) {
     std::printf("first start (creates the profile's files, not counted): %.1f ms\n", first.wallMs);
-    for (int run = 0; run < runs; ++run) {
-      for (Side& side : sides) {
-        const ProbeRun measured = runProbe(side.probe, side.arguments, environment, true);
-        side.wall.push_back(measured.wallMs);
-        side.cpu.push_back(measured.cpuMs);
+  } else {
+    std::printf("first start (not counted): %s\n", first.failure.c_str());
+  }
+  for (int run = 0; run < runs; ++run) {
+    for (Side& side : sides) {
+      const ProbeRun measured = runProbe(side.probe, side.arguments, environment, true);
+      if (!measured.framed()) {
+        ++side.failed;
+        side.failure = measured.failure;
+        continue;
       }
+      side.wall.push_back(measured.wallMs);
+      side.cpu.push_back(measured.cpuMs);
     }
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "startup_bench: %s\n", error.what());
-    return 1;
   }
   const double bareWall = median(sides[0].wall), bareCpu = median(sides[0].cpu);
   std::printf("%-36s  wall ms   ratio   CPU ms   ratio\n",
               (std::to_string(runs) + " runs each, medians").c_str());
   for (const Side& side : sides) {
     const double wall = median(side.wall), cpu = median(side.cpu);
-    std::printf("%-36s %8.1f %6.2fx %8.1f %6.2fx\n", side.label.c_str(), wall, wall / bareWall, cpu,
-                cpu / bareCpu);
+    std::printf("%-36s %8.1f %6.2fx %8.1f %6.2fx", side.label.c_str(), wall,
+                bareWall > 0 ? wall / bareWall : 0, cpu, bareCpu > 0 ? cpu / bareCpu : 0);
+    // A start that shows no frame under load is a result, told beside the medians.
+    if (side.failed)
+      std::printf("  (%d of %d failed: %s)", side.failed, runs, side.failure.c_str());
+    std::printf("\n");
   }
   return 0;
 }

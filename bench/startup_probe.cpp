@@ -1,7 +1,9 @@
 // One signed-in start of the app as a user starts it, run by startup_bench: the app role
 // (its link channel, dependencies and view) prints "frame <CPU ms>" after the first frame that
 // shows filled rows of the start tab, and leaves at once. "--mail" starts on the mail tab, as
-// a reply from the library or an accepted invite leaves it.
+// a reply from the library or an accepted invite leaves it. "--settle" stays two seconds
+// longer: a profile's first start then leaves it as a second start finds it (the local data's
+// owner recorded; a start ended at its first rows would leave the next start to wipe the cache).
 
 #include "app/qml_modules.h"
 #include "bench/cold_start_probe.h"
@@ -34,9 +36,11 @@ bool isMailRow(const QQuickItem& item) {
   return item.inherits("lyrette::MailRowItem") && !item.property("title").toString().isEmpty();
 }
 
-QCoro::Task<> startWatching(lyrette::AppHost& host, bool mail) {
+constexpr int kSettleMs = 2000;
+
+QCoro::Task<> startWatching(lyrette::AppHost& host, bool mail, bool settle) {
   exitOnFrameShowingRows(host.window(), mail ? RowTest(isMailRow) : RowTest(isLibraryCard),
-                         kRowsShown);
+                         kRowsShown, settle ? kSettleMs : 0);
   QCoro::Task<> started = lyrette::startApp(host);
   co_await std::move(started);
   if (!mail) co_return;
@@ -53,17 +57,21 @@ QCoro::Task<> startWatching(lyrette::AppHost& host, bool mail) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // "--mail" is the probe's own: the app refuses options it does not know.
+  // "--mail" and "--settle" are the probe's own: the app refuses options it does not know.
   bool mail = false;
+  bool settle = false;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--mail") == 0) {
       mail = true;
+    } else if (std::strcmp(argv[i], "--settle") == 0) {
+      settle = true;
     } else {
       argv[kept++] = argv[i];
     }
   }
   argv[kept] = nullptr;
-  return lyrette::_runApp(kept, argv,
-                          [mail](lyrette::AppHost& host) { return startWatching(host, mail); });
+  return lyrette::_runApp(kept, argv, [mail, settle](lyrette::AppHost& host) {
+    return startWatching(host, mail, settle);
+  });
 }
