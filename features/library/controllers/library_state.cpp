@@ -89,6 +89,17 @@ QList<const LibraryShare*> LibraryEntryIndex::half(
   return kept.letters;
 }
 
+const std::vector<qint32>& LibraryEntryIndex::ranksIn(bool archived) {
+  Half& kept = _halves[archived ? 1 : 0];
+  if (kept.ranks.empty() && !_entries.isEmpty()) {
+    kept.ranks.assign(size_t(_entries.size()), -1);
+    const LibraryShare* const first = _entries.constData();
+    for (qsizetype rank = 0; rank < kept.letters.size(); ++rank)
+      kept.ranks[size_t(kept.letters[rank] - first)] = qint32(rank);
+  }
+  return kept.ranks;
+}
+
 QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex* index) const {
   const bool narrowed = filters.hasActiveFilters();
   if (narrowed && !found) return {};
@@ -112,18 +123,19 @@ QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex*
   const QList<const LibraryShare*> whole =
       index->half(entries, departing, archived, [&pass] { return pass(false); });
   if (!narrowed) return whole;
-  // The found letters picked out of the half a cleared search shows, kept beside the states:
-  // in its order already, and no entry but the found ones is looked up.
-  std::vector<bool> picked(size_t(entries.size()));
+  // The found letters picked out of the half a cleared search shows, kept beside the states, by
+  // where they stand in it: only the found ones are looked at, however large the library.
+  const std::vector<qint32>& rankOf = index->ranksIn(archived);
+  std::vector<qint32> ranks;
+  ranks.reserve(size_t(found->size()));
   for (const QString& id : *found) {
     const qsizetype place = index->placeOf(entries, id);
-    if (place >= 0) picked[size_t(place)] = true;
+    if (place >= 0 && rankOf[size_t(place)] >= 0) ranks.push_back(rankOf[size_t(place)]);
   }
+  std::sort(ranks.begin(), ranks.end());
   QList<const LibraryShare*> half;
-  half.reserve(found->size());
-  const LibraryShare* const first = entries.constData();
-  for (const LibraryShare* letter : whole)
-    if (picked[size_t(letter - first)]) half << letter;
+  half.reserve(qsizetype(ranks.size()));
+  for (const qint32 rank : ranks) half << whole[rank];
   return half;
 }
 

@@ -35,6 +35,9 @@ class LibraryEntryIndex {
   QList<const LibraryShare*> half(const QList<LibraryShare>& entries,
                                   const QHash<QString, LibraryDeparture>& departing, bool archived,
                                   const std::function<QList<const LibraryShare*>()>& make);
+  // Where each entry stands in the half half() gave last (by its place in the entries; -1: not
+  // in it), made once per half.
+  const std::vector<qint32>& ranksIn(bool archived);
 
  private:
   void _follow(const QList<LibraryShare>& entries);
@@ -59,6 +62,7 @@ class LibraryEntryIndex {
     bool made = false;
     QHash<QString, LibraryDeparture> departing;
     QList<const LibraryShare*> letters;
+    std::vector<qint32> ranks;  // empty until asked for
   };
   Half _halves[2];  // the library's, the archive's
 };
