@@ -79,6 +79,8 @@ AppHost::~AppHost() {
   const QObjectList before = application ? application->children() : QObjectList();
   delete _root.data();
   _window.reset();
+  // The window's graphics have written their compiled programs by now.
+  halcy::halcyStorePipelineCache();
   _prepared.clear();
   _engine.reset();
   if (!application) return;

@@ -2,9 +2,9 @@
 # nothing else of core/, nor the design system.
 lyrette_library(lyrette_utils
   SOURCES
+    utils/app_clock.cpp utils/app_clock.h
     utils/async/detach.h
     utils/async/shared_task.h
-    utils/app_clock.cpp utils/app_clock.h
     utils/controllers/app_controller_observer.cpp utils/controllers/app_controller_observer.h
     utils/controllers/state_controller.cpp utils/controllers/state_controller.h
     utils/controllers/state_type.h
@@ -15,10 +15,12 @@ lyrette_library(lyrette_utils
     utils/errors/crash_reporter.cpp utils/errors/crash_reporter.h
     utils/errors/stack_trace.cpp utils/errors/stack_trace.h
     utils/fuzzy_match.cpp utils/fuzzy_match.h
+    utils/outside_file.cpp utils/outside_file.h
     utils/haptic_feedback_helper.cpp utils/haptic_feedback_helper.h
     utils/key_chords.cpp utils/key_chords.h
     utils/logging/logger.cpp utils/logging/logger.h
     utils/models/keyed_list_model.cpp utils/models/keyed_list_model.h
+    utils/models/row_parts.h
     utils/patch.h
     utils/pending_edits.h
     utils/quiet_retry.cpp utils/quiet_retry.h

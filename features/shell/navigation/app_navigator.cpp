@@ -271,12 +271,12 @@ void AppNavigator::sync() {
                                    [&](const auto& each) { return each.first == oldTop; });
     QQuickItem* leaving = itemOf(oldTop);
     if (kept != _openers.end() && leaving && focusedBefore && leaving->isAncestorOf(focusedBefore))
-      opener = kept->second;
+      opener = kept->second.control();
   }
   std::erase_if(_openers, [&](const auto& kept) { return !next.contains(kept.first); });
   if (!before.isEmpty() && newTop && !before.contains(newTop) && focusedBefore &&
       focusedBefore != this && !isAncestorOf(focusedBefore) && !focusedBefore->isAncestorOf(this))
-    _openers.emplace_back(newTop, focusedBefore);
+    _openers.emplace_back(newTop, KeptControl(focusedBefore));
 
   for (const Page& page : before) {
     if (next.contains(page)) continue;
@@ -335,14 +335,15 @@ void AppNavigator::keepCoveredFocus(const PageList& before, const PageList& next
   if (!next.contains(covered)) return;
   QQuickItem* page = itemOf(covered);
   QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
-  if (page && focused && page->isAncestorOf(focused)) _coveredFocus.emplace_back(covered, focused);
+  if (page && focused && page->isAncestorOf(focused))
+    _coveredFocus.emplace_back(covered, KeptControl(focused));
 }
 
 void AppNavigator::returnCoveredFocus(const Page& page, QQuickItem* item) {
   const auto kept = std::find_if(_coveredFocus.begin(), _coveredFocus.end(),
                                  [&](const auto& each) { return each.first == page; });
   if (kept == _coveredFocus.end()) return;
-  QPointer<QQuickItem> control = kept->second;
+  QPointer<QQuickItem> control = kept->second.control();
   _coveredFocus.erase(kept);
   // Only where the keyboard still is in this navigator, and the control still stands.
   QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;

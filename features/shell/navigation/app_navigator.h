@@ -12,6 +12,7 @@
 #include "features/shell/navigation/auth_guard.h"
 #include "features/shell/navigation/back_host.h"
 #include "features/shell/navigation/first_build_gate.h"
+#include "features/shell/navigation/kept_control.h"
 #include "features/shell/navigation/navigator_observer.h"
 #include "features/shell/navigation/page_items.h"
 
@@ -124,10 +125,10 @@ class AppNavigator : public BackHost {
   PageList _shown;
   // The control that held the keyboard on each page a newer page covers, given back when the
   // user returns to that page.
-  std::vector<std::pair<Page, QPointer<QQuickItem>>> _coveredFocus;
+  std::vector<std::pair<Page, KeptControl>> _coveredFocus;
   // The control outside this navigator that held the keyboard when a page was pushed (a row of
   // the list beside a detail pane): it takes the keyboard back when that page pops.
-  std::vector<std::pair<Page, QPointer<QQuickItem>>> _openers;
+  std::vector<std::pair<Page, KeptControl>> _openers;
   QMetaObject::Connection _focusWatch;
   // The page whose main control is still being built, and where the keyboard waits for it.
   QPointer<QQuickItem> _awaitingPane;

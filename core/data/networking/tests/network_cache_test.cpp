@@ -236,6 +236,27 @@ TEST_F(NetworkCacheTest, WireSchemaCheckOnABrokenDatabaseLeavesTheVersionForTheN
   EXPECT_TRUE(log.matching("Network cache cleared").isEmpty());
 }
 
+// Preferences the store could neither read nor set aside are not replaced by the version.
+TEST_F(NetworkCacheTest, WireSchemaCheckLeavesPreferencesTheStoreRefused) {
+  const QString prefs = dir.filePath("preferences.json");
+  for (int n = 1; n <= PreferenceStore::kAsideNames; ++n) {
+    ASSERT_TRUE(
+        QDir().mkpath(prefs + ".corrupt" + (n == 1 ? QString() : "." + QString::number(n))));
+  }
+  const QByteArray broken = R"({"app_locale": "de", "theme_mode": 2,)";
+  {
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+  }
+  auto preferences = run(PreferenceStore::open(prefs));
+  auto cache = openCache(path());
+  run(checkWireSchema(*cache, *preferences));
+  QFile file(prefs);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), broken);
+}
+
 TEST(InMemoryResponseCacheTest, EvictsTheLeastRecentlyUsedWhereAReadIsAUse) {
   InMemoryResponseCache cache;
   for (int i = 0; i < 1024; ++i) cache.set(key(i), answer("x"));
