@@ -44,14 +44,13 @@ inline int shownRows(const QQuickWindow& window, const RowTest& isRow, int enoug
 }
 
 // Reports the first frame that shows at least enough filled rows ("frame" and the process's
-// CPU time in milliseconds) once it is on screen, and ends the process there, or settleMs later
-// (what a start writes after its first rows, such as the owner of the local data, is then
-// written, and the next start of the same profile finds it). The rows are counted while the
-// scene graph syncs that frame, when the items hold still.
+// CPU time in milliseconds) once it is on screen, and ends the process there, or runs then on
+// the window's thread instead. The rows are counted while the scene graph syncs that frame, when
+// the items hold still.
 // With PROBE_FRAMES set, every frame's sync and swap is written to standard error, in
 // milliseconds of the process's CPU time and the seconds of the day (UTC), as log lines have them.
 inline void exitOnFrameShowingRows(QQuickWindow& window, RowTest isRow, int enough,
-                                   int settleMs = 0) {
+                                   std::function<void()> then = {}) {
   static std::atomic<bool> filled = false;
   static const bool trace = qEnvironmentVariableIsSet("PROBE_FRAMES");
   const auto note = [](const char* what) {
@@ -71,7 +70,7 @@ inline void exitOnFrameShowingRows(QQuickWindow& window, RowTest isRow, int enou
       Qt::DirectConnection);
   QObject::connect(
       &window, &QQuickWindow::frameSwapped, &window,
-      [note, &window, settleMs] {
+      [note, &window, then = std::move(then)] {
         note("swap");
         static bool reported = false;
         if (!filled || reported) return;
@@ -80,11 +79,9 @@ inline void exitOnFrameShowingRows(QQuickWindow& window, RowTest isRow, int enou
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
         std::printf("frame %.3f\n", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
         std::fflush(stdout);
-        if (settleMs <= 0) _exit(0);
-        // From the render thread to the window's own, where the timer runs.
-        QMetaObject::invokeMethod(
-            &window, [settleMs] { QTimer::singleShot(settleMs, [] { _exit(0); }); },
-            Qt::QueuedConnection);
+        if (!then) _exit(0);
+        // From the render thread to the window's own.
+        QMetaObject::invokeMethod(&window, then, Qt::QueuedConnection);
       },
       Qt::DirectConnection);
 }

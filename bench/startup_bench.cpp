@@ -5,7 +5,7 @@
 // Run both under the same display (e.g. xvfb-run -a, or QT_QPA_PLATFORM) and nice it on a
 // shared machine. Prints medians of wall time from process start and of the probe's CPU time,
 // and their ratios to the bare list's; the app's log goes nowhere. Usage: startup_bench [runs, 15
-// by default]
+// by default] [other build folders…] [--actions: see actions()]
 
 #include "bench/probe_process.h"
 
@@ -56,13 +56,88 @@ QProcessEnvironment signedInProfile(const QTemporaryDir& home) {
   return environment;
 }
 
+// The lines a probe printed by the time it ended (at most a minute).
+QStringList linesOf(const QString& probe, const QStringList& arguments,
+                    const QProcessEnvironment& environment) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(probe, arguments);
+  if (!process.waitForFinished(60'000)) {
+    process.kill();
+    process.waitForFinished(5'000);
+  }
+  return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// With --actions: after each start's filled frame, the first visit of the mail tab and three
+// openings of the composer, each to its first frame, for this build's probe and each other
+// build's, taking turns.
+int actions(int runs, const std::vector<QString>& probes, const QProcessEnvironment& environment) {
+  struct Figures {
+    std::vector<double> switches, firstOpens, laterOpens;
+    int failed = 0;
+  };
+  std::vector<Figures> figures(probes.size());
+  for (int run = 0; run < runs; ++run) {
+    for (size_t side = 0; side < probes.size(); ++side) {
+      int opens = 0;
+      bool framed = false;
+      for (const QString& line :
+           linesOf(probes[side],
+                   {QStringLiteral("--switch"), QStringLiteral("--compose"), QStringLiteral("3")},
+                   environment)) {
+        const QStringList fields = line.split(u' ');
+        if (fields.size() < 2) continue;
+        const double ms = fields[1].toDouble();
+        if (fields[0] == QLatin1String("frame")) framed = true;
+        if (ms < 0) ++figures[side].failed;
+        if (ms < 0 ||
+            (fields[0] != QLatin1String("switch") && fields[0] != QLatin1String("compose")))
+          continue;
+        if (fields[0] == QLatin1String("switch")) {
+          figures[side].switches.push_back(ms);
+        } else {
+          (opens++ == 0 ? figures[side].firstOpens : figures[side].laterOpens).push_back(ms);
+        }
+      }
+      if (!framed) ++figures[side].failed;
+    }
+  }
+  const auto most = [](const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+  };
+  std::printf(
+      "%d runs each, ms: median (at most)   first mail visit   first composer   later composers\n",
+      runs);
+  for (size_t side = 0; side < probes.size(); ++side) {
+    const Figures& f = figures[side];
+    std::printf("%-36s %7.1f (%6.1f)   %7.1f (%6.1f)   %7.1f (%6.1f)", qPrintable(probes[side]),
+                median(f.switches), most(f.switches), median(f.firstOpens), most(f.firstOpens),
+                median(f.laterOpens), most(f.laterOpens));
+    if (f.failed) std::printf("  (%d failed)", f.failed);
+    std::printf("\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  QStringList arguments = application.arguments().mid(1);
+  const bool timingActions = arguments.removeAll(QStringLiteral("--actions")) > 0;
+  const int runs = !arguments.isEmpty() ? std::max(1, arguments[0].toInt()) : 15;
   QTemporaryDir home;
   const QProcessEnvironment environment = signedInProfile(home);
+  if (timingActions) {
+    std::vector<QString> probes{QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/startup_probe")};
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+      probes.push_back(QDir(arguments[i]).absoluteFilePath(QStringLiteral("startup_probe")));
+    runProbe(probes[0], {QStringLiteral("--settle")}, environment, true);
+    return actions(runs, probes, environment);
+  }
   std::vector<Side> sides{
       {"bare ListView of text rows",
        QStringLiteral("bare_window_probe"),
@@ -72,12 +147,11 @@ int main(int argc, char** argv) {
       {"app, library tab", QStringLiteral("startup_probe"), {}, {}, {}},
       {"app, mail list", QStringLiteral("startup_probe"), {QStringLiteral("--mail")}, {}, {}},
   };
-  for (int i = 2; i < argc; ++i) {
-    const QString probe =
-        QDir(QString::fromLocal8Bit(argv[i])).absoluteFilePath(QStringLiteral("startup_probe"));
-    sides.push_back({std::string(argv[i]) + ", library tab", probe, {}, {}, {}});
-    sides.push_back(
-        {std::string(argv[i]) + ", mail list", probe, {QStringLiteral("--mail")}, {}, {}});
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString probe = QDir(arguments[i]).absoluteFilePath(QStringLiteral("startup_probe"));
+    const std::string label = arguments[i].toStdString();
+    sides.push_back({label + ", library tab", probe, {}, {}, {}});
+    sides.push_back({label + ", mail list", probe, {QStringLiteral("--mail")}, {}, {}});
   }
   // Settled: the first start stays until what it writes after its first rows is written.
   const ProbeRun first =
