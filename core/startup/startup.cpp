@@ -16,6 +16,7 @@
 #include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/command_line.h"
+#include "core/startup/quit_signals.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"
@@ -85,12 +86,7 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
   QQuickItem* content = host.window().contentItem();
   root->setParentItem(content);
   root->setSize(content->size());
-  std::unique_ptr<QQuickItem> view = host.create(app.qml, properties, root.get());
-  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(),
-                   [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
-  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(),
-                   [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
-  view.release();
+  host.createIn(*root, app.qml, properties);
   host.mount(std::move(root));
   co_return true;
 }
@@ -164,6 +160,14 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   host.show();
   // Closing the window lets the screens write down what they keep first.
   AppExit::process().watch(&host.window());
+  // A signal to end the program closes the window the same way.
+  const QuitSignals quitSignals([&host] {
+    if (host.window().isVisible()) {
+      host.window().close();
+    } else {
+      QCoreApplication::quit();
+    }
+  });
   if (links) {
     QObject::connect(links.get(), &LinkChannel::knocked, &host.window(), [&host] {
       host.window().show();

@@ -385,7 +385,9 @@ TEST(TimeoutMiddleware, TheWaitForALaneIsNotPartOfTheLimit) {
   clock.advance(milliseconds(9'000));
   QCoreApplication::processEvents();
   for (int i = 6; i < 11; ++i) EXPECT_FALSE(reads[i].isReady()) << "read " << i;
-  for (int i = 6; i < 11; ++i) server.pending().first()->respond(200, "ok");
+  // By path: the six lanes may bring their reads to the server in any order.
+  for (const auto& exchange : server.pending())
+    if (exchange->request().target != "/11") exchange->respond(200, "ok");
   for (int i = 6; i < 11; ++i) EXPECT_EQ(bodyOf(run(std::move(reads[i]))), "ok") << "read " << i;
   // The last one stalls on its lane: that is the server's, and it times out.
   clock.advance(milliseconds(1'000));
