@@ -125,13 +125,21 @@ void MailScreenState::resolveScopes() {
   auto* readMarks = findScope<ReadMarksScope>(this);
   auto* library = findScope<LibraryScope>(this);
   auto* push = findScope<PushScope>(this);
-  if (mail == _mail && readMarks == _readMarks && library == _library && push == _push) return;
+  auto* locale = findScope<LocaleScope>(this);
+  if (mail == _mail && readMarks == _readMarks && library == _library && push == _push &&
+      locale == _locale)
+    return;
   for (const auto& connection : _connections) disconnect(connection);
   _connections.clear();
   _mail = mail;
   _readMarks = readMarks;
   _library = library;
   _push = push;
+  _locale = locale;
+  // The rows' texts are the catalogue's.
+  if (locale)
+    _connections.push_back(
+        connect(locale, &LocaleScope::textsChanged, this, &MailScreenState::recompute));
   for (QQuickItem* scope : {static_cast<QQuickItem*>(mail), static_cast<QQuickItem*>(readMarks),
                             static_cast<QQuickItem*>(library), static_cast<QQuickItem*>(push)}) {
     if (!scope) continue;

@@ -145,6 +145,7 @@ class MailScreenState : public QQuickItem {
   QPointer<QQuickItem> _readMarks;
   QPointer<QQuickItem> _library;
   QPointer<QQuickItem> _push;
+  QPointer<QQuickItem> _locale;
   std::vector<QMetaObject::Connection> _connections;
   QMetaObject::Connection _portConnection;
   QMetaObject::Connection _frameWait;

@@ -199,6 +199,10 @@ void ShellTabNews::setContext(QQuickItem* context) {
     if (auto* marks = findScope<ReadMarksScope>(context))
       _connections.push_back(
           connect(marks, &ReadMarksScope::stateChanged, this, &ShellTabNews::recompute));
+    // The tabs' news are told in the catalogue's words.
+    if (auto* locale = findScope<LocaleScope>(context))
+      _connections.push_back(
+          connect(locale, &LocaleScope::textsChanged, this, &ShellTabNews::changed));
   }
   recompute();
 }
