@@ -6,6 +6,7 @@
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/gpu_geometry_renderer.h"
 #include "halcy/liquid/liquid_probe.h"
+#include "halcy/live/first_content.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_still.h"
 
@@ -258,6 +259,9 @@ HalcyFirstDrawWarmup::HalcyFirstDrawWarmup(QQuickWindow* window)
   connect(&_idle, &QTimer::timeout, this, [this] {
     if (auto next = std::exchange(_paced, nullptr)) next();
   });
+  connect(HalcyFirstContent::of(window), &HalcyFirstContent::shownChanged, this, [this] {
+    if (!_finished && _frames > 0 && !_mounted) _quiet.start();
+  });
 }
 
 HalcyFirstDrawWarmup::~HalcyFirstDrawWarmup() {
@@ -332,7 +336,9 @@ void HalcyFirstDrawWarmup::swapped() {
     if (!_programsRunning) finish();
     return;
   }
-  // The next piece waits for the window to rest: every frame starts the wait again.
+  // The next piece waits for the window's first content, then for the window to rest: every
+  // frame starts the wait again.
+  if (!HalcyFirstContent::of(_window)->shown()) return;
   if (!_waiting.isValid()) _waiting.start();
   if (_waiting.elapsed() >= kLongestWaitMs) {
     QTimer::singleShot(0, this, [this] { mountNext(); });

@@ -8,6 +8,7 @@
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/live/first_content.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQuickItem>
@@ -31,13 +32,18 @@ bool gpuScene(const QQuickWindow& window) {
 }
 
 // Pieces wait for the window to rest; one that draws frame after frame still gets them all.
+// The window as the app makes it: its size, and the liquid tier with its warm-up installed.
+HalcyFirstDrawWarmup* installedIn(QQuickWindow& window) {
+  window.resize(320, 240);
+  halcyInstallLiquidTier(&window);
+  return HalcyFirstDrawWarmup::of(&window);
+}
+
 TEST(HalcyFirstDrawWarmup, DrawsEveryPieceAfterTheFirstFrameAndOnlyOnTheGpuSceneGraphs) {
   for (const bool busy : {false, true}) {
     SCOPED_TRACE(busy ? "a window that never rests" : "a resting window");
     QQuickWindow window;
-    window.resize(320, 240);
-    halcyInstallLiquidTier(&window);
-    HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+    HalcyFirstDrawWarmup* warmup = installedIn(window);
     ASSERT_TRUE(warmup);
     // Installing again keeps the one warm-up.
     EXPECT_EQ(HalcyFirstDrawWarmup::install(&window), warmup);
@@ -63,6 +69,25 @@ TEST(HalcyFirstDrawWarmup, DrawsEveryPieceAfterTheFirstFrameAndOnlyOnTheGpuScene
   }
 }
 
+// A start's rows first: nothing is mounted while the window's first content is still to come.
+TEST(HalcyFirstDrawWarmup, WaitsForTheWindowsFirstContent) {
+  QQuickWindow window;
+  HalcyFirstDrawWarmup* warmup = installedIn(window);
+  ASSERT_TRUE(warmup);
+  QObject rows;
+  HalcyFirstContent::of(&window)->hold(&rows);
+  window.show();
+  // Longer than the window takes to rest.
+  runFor(500);
+  if (!gpuScene(window)) GTEST_SKIP() << "the software scene graph warms nothing";
+  EXPECT_EQ(warmup->firstMountFrame(), -1);
+  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
+  HalcyFirstContent::of(&window)->release(&rows);
+  window.update();
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
+  EXPECT_EQ(warmup->drawn(), HalcyFirstDrawWarmup::pieceNames());
+}
+
 TEST(HalcyFirstDrawWarmup, AWindowThatNeverShowsMountsNothing) {
   QQuickWindow window;
   halcyInstallLiquidTier(&window);
@@ -80,9 +105,7 @@ TEST(HalcyFirstDrawWarmup, AWindowThatNeverShowsMountsNothing) {
 // renderer's programs while the window is idle. The software scene graph draws none of it.
 TEST(HalcyFirstDrawWarmup, TheFirstScopeThatMayChooseLiquidGlassWarmsItInItsWindow) {
   QQuickWindow window;
-  window.resize(320, 240);
-  halcyInstallLiquidTier(&window);
-  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  HalcyFirstDrawWarmup* warmup = installedIn(window);
   ASSERT_TRUE(warmup);
   // Each of the programs waits for the window to rest only briefly here.
   warmup->setProgramIdle(std::chrono::milliseconds(20));
@@ -127,9 +150,7 @@ TEST(HalcyFirstDrawWarmup, TheFirstScopeThatMayChooseLiquidGlassWarmsItInItsWind
 // Queued before the flat pieces are drawn, liquid glass's go first.
 TEST(HalcyFirstDrawWarmup, LiquidGlassGoesAheadOfTheFlatPiecesStillToCome) {
   QQuickWindow window;
-  window.resize(320, 240);
-  halcyInstallLiquidTier(&window);
-  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  HalcyFirstDrawWarmup* warmup = installedIn(window);
   warmup->setProgramIdle(std::chrono::milliseconds(20));
   std::optional<QString> failure;
   bool done = false;
