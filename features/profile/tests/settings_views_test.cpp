@@ -16,6 +16,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using lyrette::testing::findItem;
@@ -169,12 +171,19 @@ class SettingsViewsTest : public QObject {
       QVERIFY(slot);
       QCOMPARE(slot->implicitHeight(), 0.0);
       QVERIFY(!scene.find("debugGroup"));
+      // Every height the slot takes, as it takes it: polled, a slow turn under load could
+      // already find the growth over.
+      QList<double> heights;
+      QObject::connect(slot, &QQuickItem::implicitHeightChanged, slot,
+                       [&] { heights << slot->implicitHeight(); });
       flip();
       QTRY_VERIFY(scene.find("debugGroup"));
       const double full = scene.find("debugGroup")->implicitHeight();
       QVERIFY(full > 0);
-      QVERIFY(slot->implicitHeight() < full);
       QTRY_COMPARE(slot->implicitHeight(), full);
+      // It grew in: some height between none and the group's came before the last.
+      QVERIFY(std::any_of(heights.begin(), heights.end(),
+                          [full](double height) { return height > 0 && height < full; }));
       flip();
       QTRY_COMPARE(slot->implicitHeight(), 0.0);
       flip();

@@ -546,7 +546,8 @@ class ShellJourneyTest : public QObject {
     QVERIFY(app.find("libraryScreen")->isVisible());
     QVERIFY(!app.find("mailScreen")->isVisible());
     QVERIFY(!app.find("profileScreen")->isVisible());
-    QVERIFY(app.find("libraryView") && app.find("mailListView") && app.find("profileRootView"));
+    // The hidden ones once the library's first content has been drawn.
+    QTRY_VERIFY(app.find("libraryView") && app.find("mailListView") && app.find("profileRootView"));
     // Only the selected space is visited.
     QTRY_VERIFY(app.find("libraryView")->property("visiting").toBool());
     QVERIFY(!app.find("profileRootView")->property("visiting").toBool());
@@ -614,8 +615,9 @@ class ShellJourneyTest : public QObject {
     QVERIFY(app.shellReady());
     app.resize(1100);
     QTRY_VERIFY(app.find("shellSidebar")->isVisible());
-    // Both tab lists are named; the one slid away is not shown at all.
-    QTRY_VERIFY(!app.find("shellTabBar")->isVisible());
+    // Both tab lists are named; the one slid away (made once the rows have been drawn) is not
+    // shown at all.
+    QTRY_VERIFY(app.find("shellTabBar") && !app.find("shellTabBar")->isVisible());
     QCOMPARE(spokenName(app.find("shellSidebar")), "Sections");
     // Tabs and the send button each offer their press once.
     for (const char* entry : {"sidebarSend", "sidebarItem0", "sidebarItem2"}) {
