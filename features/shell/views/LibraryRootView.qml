@@ -13,7 +13,8 @@ VisitBoundary {
     readonly property Item mainControl: page.mainControl
 
     SpaceRoot {
-        navigator: ShellSpacesScope.spaces ? ShellSpacesScope.spaces.navigatorAt(view.tab) : null
+        // Looked up from the view: the scope is found through items, and this is none.
+        navigator: view.ShellSpacesScope.spaces ? view.ShellSpacesScope.spaces.library : null
         onRootReselected: page.scrollToTop()
         onRefreshRequested: page.onRefreshRequested()
         onSearchRequested: page.onSearchRequested()
