@@ -53,6 +53,7 @@ lyrette_library(lyrette_widgets
     app/window/WindowButtonsLayer.qml
     app/window/WindowDragRegion.qml
     app/window/WindowDropArea.qml
+    widgets/controls/Announcement.qml
     widgets/controls/AppTextField.qml
     widgets/controls/ButtonLabel.qml
     widgets/controls/ChromeTextCeiling.qml

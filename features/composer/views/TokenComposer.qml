@@ -92,16 +92,9 @@ FocusScope {
     }
 
     // "Sent", read out once the letter is sealed.
-    Text {
+    Announcement {
         objectName: "sealAnnouncement"
-        width: 0
-        height: 0
-        opacity: 0
-        text: actions.announcement
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: actions.announcement
-        Accessible.ignored: actions.announcement === ""
+        message: actions.announcement
     }
 
     Column {
