@@ -1,7 +1,7 @@
 // A keystroke in the letter editor's field, read into tokens and turned into the panel's hint
 // rows (an "@" mention typed among 200 friends), against the same keystroke in a bare TextEdit.
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/app_clock.h"
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"

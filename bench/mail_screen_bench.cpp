@@ -4,7 +4,7 @@
 // scrolling, and one search keystroke.
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "features/mail/screen/mail_screen_state.h"
 #include "window_scene.h"
 

@@ -25,6 +25,9 @@ function(lyrette_use_fast_linker)
   if(LYRETTE_LLD)
     add_link_options(-fuse-ld=lld)
   endif()
+  # Every test links the whole app statically; compressed line tables take its build folder
+  # from about 8 GB to a third of that, and gdb, libdw and the sanitizers read them as they are.
+  add_link_options(-Wl,--compress-debug-sections=zlib)
 endfunction()
 
 # Test code is compiled without optimisation: it runs once per test run, and -O2 made its

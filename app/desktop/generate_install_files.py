@@ -42,7 +42,7 @@ DESCRIPTION = [
 def catalogue_texts(catalog_dir):
     """{locale: (name, summary)} from every app_<locale>.arb, English first."""
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                    "core", "app", "l10n"))
+                                    "core", "l10n"))
     import generate_catalog as catalog
 
     paths = [os.path.join(catalog_dir, n) for n in os.listdir(catalog_dir)

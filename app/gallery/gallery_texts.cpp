@@ -1,6 +1,6 @@
 #include "app/gallery/gallery_texts.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 namespace lyrette {
 

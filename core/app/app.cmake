@@ -1,5 +1,5 @@
 # The app's services over the data: configuration, theme, languages, links, updates, push, the
-# window's chrome, and the assembly of the dependencies (core/di) that hands them to the views.
+# window's chrome, and the Dependencies record that hands them to the views (core/di fills it).
 lyrette_library(lyrette_app_core
   SOURCES
     app/app_exit.cpp app/app_exit.h
@@ -16,24 +16,27 @@ lyrette_library(lyrette_app_core
     app/config/site_links.cpp app/config/site_links.h
     app/config/support_mail.cpp app/config/support_mail.h
     app/date_format.cpp app/date_format.h
+    app/dependencies.cpp app/dependencies.h
     app/guarded_application.cpp app/guarded_application.h
-    app/l10n/controllers/app_halcy_localizations.cpp app/l10n/controllers/app_halcy_localizations.h
-    app/l10n/controllers/app_locale.cpp app/l10n/controllers/app_locale.h
-    app/l10n/controllers/app_vocabulary.cpp app/l10n/controllers/app_vocabulary.h
-    app/l10n/controllers/locale_controller.cpp app/l10n/controllers/locale_controller.h
-    app/l10n/controllers/locale_hub.cpp app/l10n/controllers/locale_hub.h
-    app/l10n/controllers/locale_scope.cpp app/l10n/controllers/locale_scope.h
     app/lens/track_lens_controller.cpp app/lens/track_lens_controller.h
     app/lens/track_lens_scope.cpp app/lens/track_lens_scope.h
     app/links/desktop_scheme.cpp app/links/desktop_scheme.h
     app/links/incoming_formats.cpp app/links/incoming_formats.h
     app/links/intake_executor.h
     app/links/link_channel.cpp app/links/link_channel.h
-    app/links/link_intake.cpp app/links/link_intake.h app/links/pending_entry.h
+    app/links/link_intake.cpp app/links/link_intake.h
+    app/links/pending_entry.h
+    app/locale/app_halcy_localizations.cpp app/locale/app_halcy_localizations.h
+    app/locale/app_locale.cpp app/locale/app_locale.h
+    app/locale/app_vocabulary.cpp app/locale/app_vocabulary.h
+    app/locale/locale_controller.cpp app/locale/locale_controller.h
+    app/locale/locale_hub.cpp app/locale/locale_hub.h
+    app/locale/locale_scope.cpp app/locale/locale_scope.h
     app/process_role.h
     app/push/push_channel.cpp app/push/push_channel.h
     app/push/push_scope.cpp app/push/push_scope.h
     app/push/push_state.cpp app/push/push_state.h
+    app/set_once.h
     app/sharing/share_suggestions.cpp app/sharing/share_suggestions.h
     app/startup_failure.cpp app/startup_failure.h
     app/theme/app_density.cpp app/theme/app_density.h
@@ -42,8 +45,8 @@ lyrette_library(lyrette_app_core
     app/theme/app_palette.cpp app/theme/app_palette.h
     app/theme/app_theme.cpp app/theme/app_theme.h
     app/theme/app_theme_context.cpp app/theme/app_theme_context.h
-    app/theme/desktop_settings.cpp app/theme/desktop_settings.h
     app/theme/app_typography.cpp app/theme/app_typography.h
+    app/theme/desktop_settings.cpp app/theme/desktop_settings.h
     app/theme/kit_theme.cpp app/theme/kit_theme.h
     app/theme/motion_context.cpp app/theme/motion_context.h
     app/theme/motion_policy.cpp app/theme/motion_policy.h
@@ -64,23 +67,10 @@ lyrette_library(lyrette_app_core
     app/window/window_chrome_host.cpp app/window/window_chrome_host.h
     app/window/window_chrome_scope.cpp app/window/window_chrome_scope.h
     app/window/window_drop.cpp app/window/window_drop.h
-    di/ancestor_watch.cpp di/ancestor_watch.h
-    di/api_assembly.cpp di/api_assembly.h
-    di/attached_object.h
-    di/dependencies.cpp di/dependencies.h
-    di/dependencies_loader.cpp di/dependencies_loader.h
-    di/dependencies_scope.cpp di/dependencies_scope.h
-    di/feature_scope.cpp di/feature_scope.h
-    di/process_once.cpp di/process_once.h
-    di/scope_attached.cpp di/scope_attached.h
-    di/scope_controller.h
-    di/set_once.h
   LINKS
-    lyrette_mock lyrette_l10n halcy_core
+    lyrette_mock lyrette_l10n lyrette_scopes halcy_core
     Qt6::Core Qt6::Concurrent Qt6::DBus Qt6::Gui Qt6::Network Qt6::Qml Qt6::Quick
     QCoro6::Core QCoro6::Network OpenSSL::Crypto)
-# The scopes watch their items' ancestors through Qt Quick's private change listener.
-target_link_libraries(lyrette_app_core PRIVATE Qt6::QuickPrivate)
 lyrette_core_library(lyrette_app_core)
 
 # The shipped fonts and their licences, at ":/assets/...".

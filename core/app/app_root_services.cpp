@@ -1,10 +1,10 @@
 #include "core/app/app_root_services.h"
 
+#include "core/app/dependencies.h"
 #include "core/app/lens/track_lens_controller.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
-#include "core/di/ancestor_watch.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/mock/mock_scenario_controller.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/dependencies_scope.h"
 
 namespace lyrette {
 

@@ -1,7 +1,7 @@
 #include "core/app/date_format.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/icu_dates.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/icu_dates.h"
 #include "core/utils/app_clock.h"
 
 namespace lyrette {

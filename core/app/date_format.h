@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/l10n/icu_dates.h"
+#include "core/l10n/icu_dates.h"
 #include "core/utils/app_clock.h"
 #include "core/utils/date_buckets.h"
 

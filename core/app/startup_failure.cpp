@@ -1,8 +1,8 @@
 #include "core/app/startup_failure.h"
 
-#include "core/app/l10n/app_localizations_object.h"
-#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/app/locale/locale_hub.h"
 #include "core/app/window/window_chrome_controller.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/utils/async/detach.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/app/config/api_endpoint.h"
 #include "core/app/config/site_links.h"
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/data/networking/fenced_cache.h"
 #include "core/data/networking/fenced_swr_cache.h"
 #include "core/data/networking/http_factory.h"
@@ -12,8 +12,8 @@
 #include "core/data/sources/auth/identity_toolkit.h"
 #include "core/data/sources/auth/secret_store.h"
 #include "core/data/sources/auth/secure_session_store.h"
-#include "core/data/sources/remote/mock/mock_backend.h"
 #include "core/data/sources/remote/orvanta_api.h"
+#include "core/mock/mock_backend.h"
 #include "core/utils/build_info.h"
 
 #include "net_middleware/network_client.h"

@@ -5,5 +5,5 @@ lyrette_library(lyrette_startup
     startup/app_host.cpp startup/app_host.h
     startup/command_line.cpp startup/command_line.h
     startup/startup.cpp startup/startup.h
-  LINKS lyrette_widgets halcy_liquid_tier_items Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+  LINKS lyrette_widgets lyrette_di halcy_liquid_tier_items Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
 lyrette_core_library(lyrette_startup)

@@ -4,16 +4,16 @@
 #include "core/app/app_icon.h"
 #include "core/app/asset_licenses.h"
 #include "core/app/config/app_build.h"
+#include "core/app/dependencies.h"
 #include "core/app/guarded_application.h"
-#include "core/app/l10n/controllers/locale_controller.h"
 #include "core/app/links/link_channel.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/app/startup_failure.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/data/errors/failure_classification.h"
-#include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/command_line.h"
 #include "core/utils/async/detach.h"
@@ -39,8 +39,8 @@ AppView appRoleView() {
   return {
       QByteArrayLiteral(
           "import QtQuick\nimport Lyrette.Core\nOrvantaApp { home: Component { WorldRoot {} } }\n"),
-      {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
-       QUrl(QStringLiteral("qrc:/Lyrette/Core/app/WorldRoot.qml")),
+      {QUrl(QStringLiteral("qrc:/Lyrette/Core/widgets/frame/OrvantaApp.qml")),
+       QUrl(QStringLiteral("qrc:/Lyrette/Core/widgets/frame/WorldRoot.qml")),
        // Every page's view, which the root navigator's first page asks for.
        QUrl(QStringLiteral("qrc:/Lyrette/Shell/views/RouteViews.qml"))}};
 }
@@ -48,7 +48,7 @@ AppView appRoleView() {
 AppView shareTargetView() {
   return {QByteArrayLiteral("import QtQuick\nimport Lyrette.Core\nimport Lyrette.ShareTarget\n"
                             "OrvantaApp { home: Component { ShareTargetWindow {} } }\n"),
-          {QUrl(QStringLiteral("qrc:/Lyrette/Core/app/OrvantaApp.qml")),
+          {QUrl(QStringLiteral("qrc:/Lyrette/Core/widgets/frame/OrvantaApp.qml")),
            QUrl(QStringLiteral("qrc:/Lyrette/ShareTarget/views/ShareTargetWindow.qml"))}};
 }
 

@@ -1,5 +1,5 @@
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/app_clock.h"
 
 #include <gtest/gtest.h>

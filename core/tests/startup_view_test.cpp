@@ -1,10 +1,10 @@
 // The start function's two outcomes in a real (offscreen) window: the app mounted under the
 // dependencies, or the failure screen with a working retry.
 
+#include "core/app/dependencies.h"
 #include "core/app/startup_failure.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
 #include "core/di/tests/share_target_record.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/startup.h"
 #include "tests/support/testing.h"

@@ -2,9 +2,9 @@
 # nothing else of core/, nor the design system.
 lyrette_library(lyrette_utils
   SOURCES
+    utils/app_clock.cpp utils/app_clock.h
     utils/async/detach.h
     utils/async/shared_task.h
-    utils/app_clock.cpp utils/app_clock.h
     utils/controllers/app_controller_observer.cpp utils/controllers/app_controller_observer.h
     utils/controllers/state_controller.cpp utils/controllers/state_controller.h
     utils/controllers/state_type.h

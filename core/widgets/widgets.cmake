@@ -5,14 +5,15 @@ lyrette_library(lyrette_widgets
   QML_URI Lyrette.Core
   SOURCES
     widgets/clock_tween.cpp widgets/clock_tween.h
+    widgets/controls/anchor_place.h
     widgets/controls/clipboard.cpp widgets/controls/clipboard.h
     widgets/controls/icon_font.h
     widgets/controls/secret_entry.cpp widgets/controls/secret_entry.h
     widgets/controls/tappable_body.cpp widgets/controls/tappable_body.h
+    widgets/controls/tappable_row_access.h
     widgets/controls/tappable_row_item.cpp widgets/controls/tappable_row_item.h
-    widgets/controls/tile_row_item.cpp widgets/controls/tile_row_item.h
     widgets/controls/text_button_item.cpp widgets/controls/text_button_item.h
-    widgets/controls/tappable_row_access.h widgets/controls/anchor_place.h
+    widgets/controls/tile_row_item.cpp widgets/controls/tile_row_item.h
     widgets/hold/hold_to_confirm_model.cpp widgets/hold/hold_to_confirm_model.h
     widgets/keys/key_hints.cpp widgets/keys/key_hints.h
     widgets/layout/content_area.cpp widgets/layout/content_area.h
@@ -33,8 +34,8 @@ lyrette_library(lyrette_widgets
     widgets/sheets/sheet_stack.cpp widgets/sheets/sheet_stack.h
     widgets/states/state_illustration.cpp widgets/states/state_illustration.h
     widgets/states/themed_painted_item.cpp widgets/states/themed_painted_item.h
-    widgets/text/shaped_text.cpp widgets/text/shaped_text.h widgets/text/text_fit.cpp
-    widgets/text/text_fit.h
+    widgets/text/shaped_text.cpp widgets/text/shaped_text.h
+    widgets/text/text_fit.cpp widgets/text/text_fit.h
     widgets/toasts/toaster.cpp widgets/toasts/toaster.h
     widgets/view_metrics.cpp widgets/view_metrics.h
     widgets/vinyl/ink_vinyl.cpp widgets/vinyl/ink_vinyl.h
@@ -42,17 +43,6 @@ lyrette_library(lyrette_widgets
     widgets/waveform/waveform_items.cpp widgets/waveform/waveform_items.h
     widgets/waveform/waveform_math.cpp widgets/waveform/waveform_math.h
   QML_FILES
-    app/AppFrame.qml
-    app/AppRoot.qml
-    app/OrvantaApp.qml
-    app/StartupFailure.qml
-    app/WorldRoot.qml
-    app/window/CaptionButton.qml
-    app/window/CaptionEdge.qml
-    app/window/CaptionGlyph.qml
-    app/window/WindowButtonsLayer.qml
-    app/window/WindowDragRegion.qml
-    app/window/WindowDropArea.qml
     widgets/controls/Announcement.qml
     widgets/controls/AppTextField.qml
     widgets/controls/ButtonLabel.qml
@@ -72,6 +62,17 @@ lyrette_library(lyrette_widgets
     widgets/controls/TabGlyph.qml
     widgets/controls/TappableArea.qml
     widgets/controls/ToolTipLabel.qml
+    widgets/frame/AppFrame.qml
+    widgets/frame/AppRoot.qml
+    widgets/frame/CaptionButton.qml
+    widgets/frame/CaptionEdge.qml
+    widgets/frame/CaptionGlyph.qml
+    widgets/frame/OrvantaApp.qml
+    widgets/frame/StartupFailure.qml
+    widgets/frame/WindowButtonsLayer.qml
+    widgets/frame/WindowDragRegion.qml
+    widgets/frame/WindowDropArea.qml
+    widgets/frame/WorldRoot.qml
     widgets/layout/ContentColumn.qml
     widgets/layout/FirstUseLoader.qml
     widgets/layout/StateCrossfade.qml
@@ -102,9 +103,10 @@ lyrette_library(lyrette_widgets
 target_link_libraries(lyrette_widgets PRIVATE Qt6::QuickPrivate)
 lyrette_core_library(lyrette_widgets)
 qt_extract_metatypes(lyrette_utils)
+qt_extract_metatypes(lyrette_scopes)
 qt_extract_metatypes(lyrette_app_core)
 lyrette_qml_foreign_types(lyrette_widgets NAMESPACE lyrette
-  LIBRARIES lyrette_utils lyrette_app_core)
+  LIBRARIES lyrette_utils lyrette_scopes lyrette_app_core)
 
 include(widgets/views.cmake)
 # The letter, music, reaction and vibe views: each area lists its sources, QML files and tests

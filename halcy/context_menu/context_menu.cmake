@@ -6,12 +6,13 @@ include_guard(GLOBAL)
 
 halcy_library(halcy_context_menu WINDOW_FREE
   SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/liquid_field.cpp ${CMAKE_CURRENT_LIST_DIR}/liquid_field.h
-  ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.h
-  ${CMAKE_CURRENT_LIST_DIR}/fusion_worker.cpp ${CMAKE_CURRENT_LIST_DIR}/fusion_worker.h
-  ${CMAKE_CURRENT_LIST_DIR}/menu_fusion.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_fusion.h
   ${CMAKE_CURRENT_LIST_DIR}/context_menu_hold.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_hold.h
-  ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.cpp ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.h
+  ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/context_menu_placement.h
+  ${CMAKE_CURRENT_LIST_DIR}/fusion_worker.cpp ${CMAKE_CURRENT_LIST_DIR}/fusion_worker.h
+  ${CMAKE_CURRENT_LIST_DIR}/liquid_field.cpp ${CMAKE_CURRENT_LIST_DIR}/liquid_field.h
+  ${CMAKE_CURRENT_LIST_DIR}/menu_fusion.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_fusion.h
+  ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_silhouette.h
   USES halcy_glass halcy_motion)
 
 # The region item: Halcy's QML module registers it by its header's file name.

@@ -5,10 +5,10 @@
 
 halcy_library(halcy_glass WINDOW_FREE
   SOURCES
-    glass/glass_frame.cpp glass/glass_frame.h
     glass/glass_body_shadow.cpp glass/glass_body_shadow.h
     glass/glass_border.cpp glass/glass_border.h
     glass/glass_channel.cpp glass/glass_channel.h
+    glass/glass_frame.cpp glass/glass_frame.h
     glass/glass_glow.cpp glass/glass_glow.h
     glass/glass_outline.cpp glass/glass_outline.h
     glass/glass_outline_tracer.cpp glass/glass_outline_tracer.h

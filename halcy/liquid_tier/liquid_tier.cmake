@@ -15,11 +15,12 @@ lyrette_unity(halcy_liquid_tier)
 
 # The views a layer-mode glass frame becomes on the liquid tier.
 lyrette_library(halcy_liquid_tier_items
-  SOURCES liquid_tier/content_copy.cpp liquid_tier/content_copy.h
+  SOURCES
+    liquid_tier/content_copy.cpp liquid_tier/content_copy.h
+    liquid_tier/first_draw_warmup.cpp liquid_tier/first_draw_warmup.h
     liquid_tier/liquid_layer_view.cpp liquid_tier/liquid_layer_view.h
     liquid_tier/liquid_tier_host.cpp liquid_tier/liquid_tier_host.h
     liquid_tier/liquid_tier_install.cpp liquid_tier/liquid_tier_install.h
-    liquid_tier/first_draw_warmup.cpp liquid_tier/first_draw_warmup.h
     liquid_tier/pipeline_cache.cpp liquid_tier/pipeline_cache.h
   LINKS halcy_liquid_tier halcy_liquid_items halcy_quick halcy_live halcy_live_items halcy_glass
     halcy_glass_items halcy_tab_bar Qt6::Core Qt6::Gui Qt6::Quick)

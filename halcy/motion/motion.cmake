@@ -19,7 +19,7 @@ halcy_library(halcy_motion WINDOW_FREE
 
 halcy_library(halcy_motion_items
   SOURCES
-    motion/item_clock.cpp motion/item_clock.h
     motion/frame_driver.cpp motion/frame_driver.h
+    motion/item_clock.cpp motion/item_clock.h
   USES halcy_motion halcy_live
   FACE motion/item_clock.h motion/frame_driver.h)

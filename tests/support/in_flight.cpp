@@ -1,6 +1,6 @@
 #include "tests/support/in_flight.h"
 
-#include "core/data/sources/remote/mock/mock_backend.h"
+#include "core/mock/mock_backend.h"
 #include "core/utils/app_clock.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/testing.h"

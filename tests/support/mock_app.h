@@ -4,13 +4,13 @@
 // environment: for tests that walk through the whole app.
 
 #include "core/app/asset_licenses.h"
+#include "core/app/dependencies.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/updates/self_updater.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
-#include "core/di/dependencies_scope.h"
 #include "core/di/process_once.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/startup.h"
 #include "core/utils/app_clock.h"

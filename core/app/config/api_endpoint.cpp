@@ -1,6 +1,6 @@
 #include "core/app/config/api_endpoint.h"
 
-#include "core/data/sources/remote/mock/mock_origin.h"
+#include "core/mock/mock_origin.h"
 #include "core/utils/build_info.h"
 
 namespace lyrette::ApiEndpoint {

@@ -1,7 +1,7 @@
 #include "core/app/config/site_links.h"
 
 #include "core/app/config/browser_launch.h"
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/utils/build_info.h"
 #include "core/utils/logging/logger.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app/lens/track_lens_controller.h"
-#include "core/di/scope_controller.h"
+#include "core/scopes/scope_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>

@@ -1,8 +1,8 @@
 #include "core/app/push/push_scope.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/app/push/push_state.h"
-#include "core/di/feature_scope.h"
-#include "core/di/scope_attached.h"
+#include "core/scopes/feature_scope.h"
+#include "core/scopes/scope_attached.h"
 
 #include <QtQml/qqmlregistration.h>
 

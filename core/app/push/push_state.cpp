@@ -1,7 +1,7 @@
 #include "core/app/push/push_state.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/logging/logger.h"

@@ -1,7 +1,7 @@
 #include "core/app/theme/motion_context.h"
 
 #include "core/app/theme/motion_policy.h"
-#include "core/di/ancestor_watch.h"
+#include "core/scopes/ancestor_watch.h"
 #include "halcy/theme/theme_scope.h"
 
 namespace lyrette {

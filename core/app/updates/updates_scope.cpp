@@ -1,7 +1,7 @@
 #include "core/app/updates/updates_scope.h"
 
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 
 namespace lyrette {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/app/updates/updates_state_controller.h"
-#include "core/di/scope_attached.h"
-#include "core/di/scope_controller.h"
+#include "core/scopes/scope_attached.h"
+#include "core/scopes/scope_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QQuickItem>

@@ -12,9 +12,9 @@
 #include "core/data/models/track_search_result.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/remote/api_error.h"
-#include "core/data/sources/remote/mock/mock_catalog.h"
-#include "core/data/sources/remote/mock/mock_library_query.h"
 #include "core/di/tests/mock_api_fixture.h"
+#include "core/mock/mock_catalog.h"
+#include "core/mock/mock_library_query.h"
 #include "net_middleware/exceptions.h"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/dependencies.h"
 #include "core/app/lens/track_lens_controller.h"
 #include "core/data/networking/network_cache.h"
 #include "core/data/networking/session_end.h"
@@ -7,10 +8,9 @@
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/data/sources/remote/mock/mock_choices.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
 #include "core/di/api_assembly.h"
-#include "core/di/dependencies.h"
+#include "core/mock/mock_choices.h"
+#include "core/mock/mock_scenario_controller.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

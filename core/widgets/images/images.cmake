@@ -3,8 +3,8 @@ target_sources(lyrette_widgets PRIVATE
   widgets/images/image_decode.cpp widgets/images/image_decode.h
   widgets/images/image_loader.cpp widgets/images/image_loader.h
   widgets/images/round_slot_image.cpp widgets/images/round_slot_image.h
-  widgets/images/slot_picture.cpp widgets/images/slot_picture.h
-  widgets/images/slot_image.cpp widgets/images/slot_image.h)
+  widgets/images/slot_image.cpp widgets/images/slot_image.h
+  widgets/images/slot_picture.cpp widgets/images/slot_picture.h)
 
 qt_target_qml_sources(lyrette_widgets
   QML_FILES

@@ -1,6 +1,6 @@
 #include "core/widgets/media/media_gesture_item.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "halcy/semantics/accessible_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>

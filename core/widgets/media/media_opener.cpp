@@ -2,8 +2,8 @@
 
 #include "core/app/config/browser_launch.h"
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/remote/redacted_url.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/logging/logger.h"
 
 #include <QDesktopServices>

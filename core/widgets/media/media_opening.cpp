@@ -1,6 +1,6 @@
 #include "media_opening.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/app/theme/app_palette.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/sheets/sheet_stack.h"

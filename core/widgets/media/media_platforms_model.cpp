@@ -1,9 +1,9 @@
 #include "media_platforms_model.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/sources/remote/orvanta_api.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"

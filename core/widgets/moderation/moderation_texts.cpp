@@ -1,6 +1,6 @@
 #include "core/widgets/moderation/moderation_texts.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 namespace lyrette {
 

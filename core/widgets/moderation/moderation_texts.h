@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/app/locale/app_vocabulary.h"
 #include "core/data/models/moderation_rule.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "core/widgets/music/media_display.h"
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 namespace lyrette {
 

@@ -1,7 +1,7 @@
 #include "core/widgets/music/music_card_lines.h"
 
-#include "core/app/l10n/app_localizations_object.h"
 #include "core/app/theme/app_theme_context.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/widgets/controls/icon_font.h"
 #include "core/widgets/music/music_card_view.h"
 #include "core/widgets/text/shaped_text.h"

@@ -1,9 +1,9 @@
 #include "core/widgets/music/music_card_view.h"
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations_object.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/app/locale/app_vocabulary.h"
 #include "core/app/theme/app_palette.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/music/media_display.h"
 #include "core/widgets/people/person_display.h"

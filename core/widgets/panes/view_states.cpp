@@ -1,9 +1,9 @@
 #include "core/widgets/panes/view_states.h"
 
-#include "core/di/ancestor_watch.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 
 namespace lyrette {
 

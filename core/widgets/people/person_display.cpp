@@ -1,6 +1,6 @@
 #include "person_display.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 #include <QTextBoundaryFinder>
 

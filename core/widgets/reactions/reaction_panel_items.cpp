@@ -2,9 +2,9 @@
 
 #include "core/widgets/sheets/sheet_stack.h"
 
-#include "core/app/l10n/controllers/app_vocabulary.h"
-#include "core/app/l10n/controllers/locale_scope.h"
-#include "core/di/ancestor_watch.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/scopes/ancestor_watch.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/script_await.h"

@@ -2,8 +2,8 @@
 
 #include "core/app/theme/app_theme_context.h"
 #include "core/app/theme/app_typography.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/widgets/sheets/sheet_placement.h"
 #include "halcy/semantics/semantics_blocker.h"
 

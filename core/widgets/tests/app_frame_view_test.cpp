@@ -2,17 +2,17 @@
 // strip in the media padding, the toaster, the sheet stack, the theme switching over 200 ms),
 // the root that survives appearance changes and is rebuilt for every new mock world.
 
+#include "core/app/dependencies.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/theme/app_palette.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/app/updates/self_updater.h"
 #include "core/app/window/window_chrome_scope.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
-#include "core/di/dependencies.h"
 #include "core/di/dependencies_loader.h"
-#include "core/di/dependencies_scope.h"
 #include "core/di/process_once.h"
+#include "core/mock/mock_scenario_controller.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/startup.h"
 #include "core/utils/app_clock.h"

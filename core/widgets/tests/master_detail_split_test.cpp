@@ -1,6 +1,6 @@
 #include "core/widgets/panes/master_detail_split.h"
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/l10n/app_localizations.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // The sidebar shell, the panes, the search pill, hold to confirm, pull to refresh and the size
 // reporter in a real (offscreen, software) window, over real preference files.
 
+#include "core/app/dependencies.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/widgets/hold/hold_to_confirm_model.h"
 #include "core/widgets/panes/master_detail_split.h"
 #include "core/widgets/panes/sidebar_model.h"

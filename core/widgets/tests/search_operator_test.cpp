@@ -1,5 +1,5 @@
 #include "core/widgets/search/search_operator.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // button's order, the content-rules cause, and a retry tapped twice.
 
 #include "core/widgets/toasts/toaster.h"
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/remote/api_error.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/waveform/retry_notice.h"
 #include "tests/support/testing.h"
 

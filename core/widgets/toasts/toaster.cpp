@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/sources/remote/api_error.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/waveform/retry_notice.h"

@@ -6,8 +6,8 @@ target_sources(lyrette_widgets PRIVATE
   widgets/vibe_picker/ink_motion.cpp widgets/vibe_picker/ink_motion.h
   widgets/vibe_picker/ink_track.cpp widgets/vibe_picker/ink_track.h
   widgets/vibe_picker/marbled_ink.cpp widgets/vibe_picker/marbled_ink.h
-  widgets/vibe_picker/vibe_picker_logic.cpp widgets/vibe_picker/vibe_picker_logic.h
   widgets/vibe_picker/vibe_ink_axis.cpp widgets/vibe_picker/vibe_ink_axis.h
+  widgets/vibe_picker/vibe_picker_logic.cpp widgets/vibe_picker/vibe_picker_logic.h
   widgets/vibe_picker/vibe_stops.cpp widgets/vibe_picker/vibe_stops.h)
 
 qt_target_qml_sources(lyrette_widgets

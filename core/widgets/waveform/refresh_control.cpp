@@ -1,6 +1,6 @@
 #include "core/widgets/waveform/refresh_control.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/logging/logger.h"

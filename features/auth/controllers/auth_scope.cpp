@@ -1,8 +1,8 @@
 #include "features/auth/controllers/auth_scope.h"
 
-#include "core/di/ancestor_watch.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
 
 namespace lyrette {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/di/scope_attached.h"
-#include "core/di/scope_controller.h"
+#include "core/scopes/scope_attached.h"
+#include "core/scopes/scope_controller.h"
 #include "features/auth/controllers/auth_state.h"
 #include "features/auth/controllers/auth_state_controller.h"
 

@@ -1,12 +1,12 @@
 #include "features/auth/screen/auth_error_text.h"
 
 #include "core/app/config/support_mail.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/app/locale/app_vocabulary.h"
 #include "core/data/errors/failure_classification.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/logging/logger.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "features/auth/screen/auth_error_text.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/transport_exceptions.h"
+#include "core/l10n/app_localizations.h"
 #include "tests/support/testing.h"
 
 #include <gtest/gtest.h>

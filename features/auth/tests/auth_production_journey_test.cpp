@@ -4,8 +4,7 @@
 // injected browser launcher plays the browser by calling the loopback callback.
 
 #include "core/app/config/app_environment.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/networking/network_cache.h"
 #include "core/data/networking/session_end.h"
 #include "core/data/networking/token_storage.h"
@@ -19,6 +18,7 @@
 #include "core/data/sources/local/local_traces.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/di/api_assembly.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/tests/auth_fakes.h"

@@ -2,7 +2,7 @@
 #include "core/data/networking/session_end.h"
 #include "core/data/networking/token_storage.h"
 #include "core/data/sources/auth/auth_failure.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/tests/auth_fakes.h"
 #include "tests/support/testing.h"

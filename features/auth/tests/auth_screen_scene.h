@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/auth/controllers/auth_scope.h"
 #include "features/auth/screen/auth_screen_controller.h"
 #include "tests/support/testing.h"

@@ -1,6 +1,6 @@
 #include "features/auth/screen/email_form_logic.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "net_middleware/async_support.h"
 #include "tests/support/testing.h"
 

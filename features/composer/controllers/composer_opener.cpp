@@ -1,6 +1,6 @@
 #include "features/composer/controllers/composer_opener.h"
 
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/composer/controllers/compose_here.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/di/scope_attached.h"
+#include "core/scopes/scope_attached.h"
 #include "features/composer/controllers/compose_here.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/controllers/composer_state_controller.h"

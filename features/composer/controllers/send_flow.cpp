@@ -1,6 +1,6 @@
 #include "features/composer/controllers/send_flow.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/utils/logging/logger.h"
 #include "features/composer/controllers/composer_state_controller.h"

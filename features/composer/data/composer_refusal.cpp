@@ -1,9 +1,9 @@
 #include "features/composer/data/composer_refusal.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/errors/failure_classification.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/transport_exceptions.h"
+#include "core/l10n/app_localizations.h"
 #include "features/composer/data/track_not_in_catalog_exception.h"
 
 namespace lyrette {

@@ -1,9 +1,9 @@
 #include "features/composer/screen/composer_small_views.h"
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations_object.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/models/person_name.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/utils/app_clock.h"
 #include "core/widgets/clock_tween.h"
 #include "core/widgets/media/media_opening.h"

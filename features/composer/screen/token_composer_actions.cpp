@@ -1,7 +1,7 @@
 #include "features/composer/screen/token_composer_actions.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/app_clock.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"

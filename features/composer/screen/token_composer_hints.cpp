@@ -1,9 +1,9 @@
 #include "features/composer/screen/token_composer_hints.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/app/locale/app_vocabulary.h"
 #include "core/data/models/person_name.h"
 #include "core/data/models/vibe_words.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/music/media_display.h"

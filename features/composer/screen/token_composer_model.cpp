@@ -2,8 +2,8 @@
 
 #include "features/composer/data/composer_refusal.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/models/person_name.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/fuzzy_match.h"
 #include "features/composer/controllers/composer_ops.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/models/correspondent.h"
 #include "core/data/models/media.h"
 #include "core/data/sources/local/draft_store.h"
+#include "core/l10n/app_localizations.h"
 #include "features/composer/controllers/send_flow.h"
 #include "features/composer/data/composer_api.h"
 

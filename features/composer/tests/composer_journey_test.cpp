@@ -6,10 +6,10 @@
 // method is still composing changes nothing until it is committed.
 
 #include "core/data/sources/local/local_traces.h"
-#include "core/data/sources/remote/mock/mock_catalog.h"
-#include "core/data/sources/remote/mock/mock_link_controller.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
-#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/mock/mock_catalog.h"
+#include "core/mock/mock_link_controller.h"
+#include "core/mock/mock_scenario_controller.h"
+#include "core/mock/mock_world.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/composer/screen/token_composer_hints.h"
 #include "features/composer/screen/token_composer_model.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/app/dependencies.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
-#include "core/di/dependencies.h"
 #include "core/di/tests/mock_api_fixture.h"
 
 #include <memory>

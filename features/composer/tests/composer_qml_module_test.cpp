@@ -2,10 +2,10 @@
 // the Dependencies record above it, views below read it through the attached properties, and
 // the letter editor binds to it.
 
+#include "core/app/dependencies.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/composer/screen/token_composer_model.h"
 #include "features/composer/tests/composer_mock_fixture.h"

@@ -1,4 +1,3 @@
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
@@ -6,6 +5,7 @@
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/transport_exceptions.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/app_clock.h"
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/composer_intent.h"

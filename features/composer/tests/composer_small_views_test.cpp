@@ -1,6 +1,6 @@
 #include "features/composer/screen/composer_small_views.h"
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "features/composer/tests/composer_fakes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The composer's small views in a real window, over a composer on the mock backend.
 
-#include "core/data/sources/remote/mock/mock_catalog.h"
-#include "core/di/dependencies_scope.h"
+#include "core/mock/mock_catalog.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/composer/controllers/compose_here.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/composer/screen/token_composer_actions.h"

@@ -1,6 +1,6 @@
 #include "features/composer/controllers/send_flow.h"
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/l10n/app_localizations.h"
 #include "features/composer/controllers/composer_state_controller.h"
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/send_counts.h"

@@ -1,5 +1,5 @@
 #include "features/composer/screen/token_composer_model.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "features/composer/controllers/composer_ops.h"
 #include "features/composer/controllers/composer_state.h"
 #include "features/composer/screen/token_composer_hints.h"

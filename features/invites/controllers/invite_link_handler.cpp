@@ -1,8 +1,8 @@
 #include "features/invites/controllers/invite_link_handler.h"
 
+#include "core/app/dependencies.h"
 #include "core/app/links/link_intake.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "features/invites/controllers/invites_scope.h"
 #include "features/profile/controllers/profile_scope.h"

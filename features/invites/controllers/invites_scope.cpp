@@ -1,11 +1,11 @@
 #include "features/invites/controllers/invites_scope.h"
 
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_hub.h"
-#include "core/di/ancestor_watch.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_hub.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/di/scope_attached.h"
+#include "core/scopes/scope_attached.h"
 #include "features/invites/controllers/invite_accept_flow.h"
 #include "features/invites/controllers/invites_state_controller.h"
 

@@ -1,9 +1,9 @@
 #include "features/invites/controllers/invites_state_controller.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/errors/failure_classification.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/orvanta_api.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/logging/logger.h"
 

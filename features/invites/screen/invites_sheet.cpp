@@ -1,13 +1,13 @@
 #include "features/invites/screen/invites_sheet.h"
 
 #include <nlohmann/json.hpp>
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/app_localizations_object.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/models/invite_link.h"
 #include "core/data/models/json_text.h"
-#include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/utils/share_origin.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/app/l10n/app_localizations_object.h"
 #include "core/data/models/pending_invite.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/utils/enum_tokens.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/invites/controllers/invite_accept_flow.h"

@@ -1,7 +1,7 @@
 #include "features/invites/screen/limit_dial_model.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/app_localizations_object.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/utils/smooth_step.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/l10n/app_localizations_object.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/utils/app_clock.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -1,10 +1,10 @@
 #include "features/invites/controllers/invite_accept_flow.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/remote/api_error.h"
 #include "core/data/sources/remote/response_exceptions.h"
 #include "core/data/sources/remote/transport_exceptions.h"
+#include "core/l10n/app_localizations.h"
 #include "features/invites/controllers/invites_state_controller.h"
 #include "features/invites/tests/fake_accept_ports.h"
 #include "features/profile/tests/loopback_api_fixture.h"

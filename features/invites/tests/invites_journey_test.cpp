@@ -4,8 +4,8 @@
 // app brings the welcome card, and accepting it puts the new friend in Mail.
 
 #include "core/app/links/link_intake.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
-#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/mock/mock_scenario_controller.h"
+#include "core/mock/mock_world.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/invites/screen/invites_sheet.h"

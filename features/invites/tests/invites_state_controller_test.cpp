@@ -1,6 +1,6 @@
 #include "features/invites/controllers/invites_state_controller.h"
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/remote/api_error.h"
+#include "core/l10n/app_localizations.h"
 #include "features/profile/tests/loopback_api_fixture.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
-#include "core/app/l10n/app_localizations.h"
 #include "core/app/theme/app_palette.h"
 #include "core/data/models/invite_link.h"
+#include "core/l10n/app_localizations.h"
 #include "features/invites/screen/invites_sheet.h"
 #include "features/invites/screen/limit_dial_model.h"
 #include "features/invites/screen/qr_grid.h"

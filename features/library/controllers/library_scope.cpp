@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "core/app/l10n/controllers/app_vocabulary.h"
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_hub.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_hub.h"
 #include "core/data/models/vibe_words.h"
-#include "core/di/ancestor_watch.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/data/arrivals_mark.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/di/scope_attached.h"
+#include "core/scopes/scope_attached.h"
 #include "features/library/controllers/library_state.h"
 
 namespace lyrette {

@@ -1,6 +1,6 @@
 #include "features/library/screen/library_screen_choices.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/search/search_operator.h"
 
 namespace lyrette {

@@ -1,8 +1,8 @@
 #include "features/library/screen/library_screen_state.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/media/media_opening.h"

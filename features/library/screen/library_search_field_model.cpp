@@ -1,9 +1,9 @@
 #include "features/library/screen/library_search_field_model.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
-#include "core/app/l10n/controllers/locale_scope.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/people/person_display.h"

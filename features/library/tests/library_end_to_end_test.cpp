@@ -1,8 +1,8 @@
 // The library controller over the app's whole chain into the mock backend of the "lived" world.
 
 #include "core/data/sources/auth/mock_auth_gateway.h"
-#include "core/data/sources/remote/mock/mock_library_query.h"
 #include "core/di/tests/mock_api_fixture.h"
+#include "core/mock/mock_library_query.h"
 #include "features/library/controllers/library_state_controller.h"
 #include "features/library/data/arrivals_mark.h"
 

@@ -6,9 +6,9 @@
 #include <QQuickItem>
 #include <QtQml/QQmlExtensionPlugin>
 
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/library/tests/library_server.h"
 

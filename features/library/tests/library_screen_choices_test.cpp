@@ -2,7 +2,7 @@
 
 #include <QSignalSpy>
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "features/library/screen/library_card_actions.h"
 #include "features/library/screen/library_rows_model.h"
 #include "features/library/screen/library_screen_choices.h"

@@ -10,9 +10,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/library/screen/library_row_view.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "features/library/screen/library_search_field_model.h"
 #include "features/library/tests/library_server.h"
 

@@ -1,6 +1,6 @@
 #include "features/mail/data/mail_action_ports.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/moderation/moderation_views.h"
 #include "core/widgets/toasts/toaster.h"
@@ -17,7 +17,7 @@ namespace lyrette {
 
 namespace {
 
-const QString context = QStringLiteral("[MailActions]");
+const QString mailActionsContext = QStringLiteral("[MailActions]");
 
 QCoro::Task<> offering(BlockAction block, QJSValue resolve) {
   bool blocked = false;
@@ -45,7 +45,7 @@ QJSValue BlockOffers::offer(QQuickItem* view, BlockAction block) {
 }
 
 void BlockOffers::run(int token, const QJSValue& resolve) {
-  detach(offering(_offers.take(token), resolve), context);
+  detach(offering(_offers.take(token), resolve), mailActionsContext);
 }
 
 MailActionPorts mailActionPortsOf(QQuickItem* view, MailScope* mailScope, MailShellPort* shellPort,
@@ -89,7 +89,7 @@ MailActionPorts mailActionPortsOf(QQuickItem* view, MailScope* mailScope, MailSh
     const QPointer<LibraryScopeState> held(library);
     ports.refreshLibrary = [held] {
       // Its failure is already in the library's state; it never becomes a crash report.
-      if (held) detachQuietly(held->refresh(), context);
+      if (held) detachQuietly(held->refresh(), mailActionsContext);
     };
   }
   ports.catalog = &LocaleScope::catalogOf(view);

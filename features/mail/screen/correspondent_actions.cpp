@@ -1,7 +1,7 @@
 #include "features/mail/screen/correspondent_actions.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/models/person_name.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 

@@ -1,9 +1,9 @@
 #include "features/mail/screen/mail_rows.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/app/locale/app_vocabulary.h"
 #include "core/data/models/person_name.h"
 #include "core/data/models/vocabulary_texts.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/enum_tokens.h"
 
 #include <Qt>

@@ -8,9 +8,9 @@
 
 #include "core/app/app_exit.h"
 #include "core/data/sources/local/local_traces.h"
-#include "core/data/sources/remote/mock/mock_catalog.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
-#include "core/data/sources/remote/mock/mock_world.h"
+#include "core/mock/mock_catalog.h"
+#include "core/mock/mock_scenario_controller.h"
+#include "core/mock/mock_world.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/composer/controllers/composer_scope.h"

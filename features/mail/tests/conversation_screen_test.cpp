@@ -1,5 +1,5 @@
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/l10n/app_localizations.h"
 #include "features/mail/conversation/data/reading_places.h"
 #include "features/mail/conversation/screen/conversation_page.h"
 #include "features/mail/conversation/screen/conversation_reading.h"

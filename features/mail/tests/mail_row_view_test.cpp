@@ -1,7 +1,7 @@
 // The mail list's row item in a real (offscreen, software) window: taps and keys, the marks it
 // makes only while they show, and repainting only when what it draws changed.
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/tests/view_scene.h"
 #include "features/mail/screen/mail_screen_state.h"

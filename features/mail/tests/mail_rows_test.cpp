@@ -1,5 +1,5 @@
 #include "features/mail/screen/mail_rows.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "features/mail/screen/mail_row_list_model.h"
 #include "features/mail/tests/mail_fixtures.h"
 #include "tests/support/testing.h"

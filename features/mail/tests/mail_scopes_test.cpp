@@ -1,5 +1,5 @@
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/mail/controllers/mail_scope.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/tests/mail_fixtures.h"

@@ -1,6 +1,6 @@
 #include "features/mail/views/mail_row_item.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/controls/icon_font.h"
 #include "core/widgets/controls/tappable_row_access.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/data/models/blocked_user.h"
-#include "core/di/feature_scope.h"
-#include "core/di/scope_attached.h"
+#include "core/scopes/feature_scope.h"
+#include "core/scopes/scope_attached.h"
 #include "core/utils/controllers/state_controller.h"
 #include "core/utils/controllers/state_type.h"
 #include "core/utils/patch.h"

@@ -1,6 +1,6 @@
 #include "features/profile/controllers/profile_locale_sync.h"
 
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/data/models/profile_records.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"

@@ -1,8 +1,8 @@
 #include "features/profile/controllers/profile_scope.h"
 
-#include "core/di/ancestor_watch.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/widgets/media/media_opener.h"
 #include "features/profile/screen/platform_picker_model.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/di/scope_attached.h"
-#include "core/di/scope_controller.h"
+#include "core/scopes/scope_attached.h"
+#include "core/scopes/scope_controller.h"
 #include "features/profile/controllers/profile_state_controller.h"
 
 #include <QtQml/qqmlregistration.h>

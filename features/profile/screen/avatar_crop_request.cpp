@@ -1,6 +1,6 @@
 #include "features/profile/screen/avatar_crop_request.h"
 
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 
 #include <QCoroSignal>
 #include <QPointer>

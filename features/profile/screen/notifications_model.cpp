@@ -1,11 +1,11 @@
 #include "features/profile/screen/notifications_model.h"
 
 #include "core/app/date_format.h"
-#include "core/app/l10n/app_localizations.h"
 #include "core/app/push/push_scope.h"
 #include "core/app/push/push_state.h"
 #include "core/data/models/profile_records.h"
-#include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/controllers/profile_scope.h"

@@ -1,10 +1,10 @@
 #include "features/profile/screen/profile_photo_model.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/app/theme/app_theme.h"
 #include "core/app/theme/app_theme_context.h"
-#include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/images/image_decode.h"

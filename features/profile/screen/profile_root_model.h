@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/app/l10n/controllers/app_locale.h"
+#include "core/app/locale/app_locale.h"
 #include "core/app/push/push_channel.h"
 #include "core/app/theme/app_density.h"
 #include "core/app/theme/theme_mode.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/app/l10n/controllers/app_locale.h"
+#include "core/app/locale/app_locale.h"
 #include "core/app/theme/app_density.h"
 #include "core/data/models/library_auto_archive.h"
 

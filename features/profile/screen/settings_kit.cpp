@@ -1,7 +1,7 @@
 #include "features/profile/screen/settings_kit.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/script_await.h"

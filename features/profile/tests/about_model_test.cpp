@@ -1,8 +1,8 @@
 #include "features/profile/screen/about_model.h"
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/toasts/toaster.h"
 #include "tests/support/testing.h"
 

@@ -1,8 +1,8 @@
 // The Blocked page's Unblock button through its scope: what each outcome leaves on the page,
 // in the toasts and in the log.
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/logging/logger.h"
 #include "features/profile/controllers/blocked_state_controller.h"
 #include "features/profile/tests/page_scope_fixture.h"

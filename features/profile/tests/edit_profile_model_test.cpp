@@ -1,7 +1,7 @@
 #include "features/profile/screen/edit_profile_model.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/app_vocabulary.h"
+#include "core/app/locale/app_vocabulary.h"
+#include "core/l10n/app_localizations.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/screen/settings_kit.h"
 #include "features/profile/tests/loopback_api_fixture.h"

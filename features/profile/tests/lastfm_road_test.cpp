@@ -2,8 +2,8 @@
 // the completions asked for on every return to the app while an approval is awaited, and the
 // toasts the page shows, against a loopback server on a manual clock.
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/media/media_opener.h"
 #include "features/profile/controllers/lastfm_scope.h"
 #include "features/profile/tests/lastfm_test_routes.h"

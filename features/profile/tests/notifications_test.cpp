@@ -1,5 +1,5 @@
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/l10n/app_localizations.h"
 #include "features/profile/screen/day_wave_motion.h"
 #include "features/profile/screen/digest_hour_tile_model.h"
 #include "features/profile/screen/notifications_model.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/app/dependencies.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/profile/tests/loopback_api_fixture.h"
 

@@ -1,5 +1,5 @@
-#include "core/data/sources/remote/mock/mock_world.h"
 #include "core/di/tests/mock_api_fixture.h"
+#include "core/mock/mock_world.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/screen/avatar_crop_request.h"

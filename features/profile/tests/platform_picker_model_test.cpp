@@ -1,8 +1,8 @@
 #include "features/profile/screen/platform_picker_model.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/app/lens/track_lens_controller.h"
 #include "core/data/sources/local/preference_store.h"
+#include "core/l10n/app_localizations.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/tests/loopback_api_fixture.h"
 

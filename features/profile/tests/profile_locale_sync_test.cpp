@@ -1,5 +1,5 @@
 #include "features/profile/controllers/profile_locale_sync.h"
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/data/models/profile_records.h"
 #include "core/data/sources/local/preference_store.h"
 #include "features/profile/controllers/profile_state_controller.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 using namespace lyrette;
 

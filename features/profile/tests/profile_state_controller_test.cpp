@@ -1,7 +1,7 @@
 #include "features/profile/controllers/profile_state_controller.h"
 #include "core/data/models/profile_records.h"
 #include "core/data/sources/remote/api_error.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/profile/tests/loopback_api_fixture.h"
 

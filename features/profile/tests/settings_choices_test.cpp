@@ -1,7 +1,7 @@
 #include "features/profile/screen/settings_choices.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/models/profile_records.h"
+#include "core/l10n/app_localizations.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/profile/tests/loopback_api_fixture.h"
 

@@ -3,9 +3,9 @@
 // heading; a door's hover handed to its listener and its accessible face.
 
 #include "core/app/config/debug_access.h"
+#include "core/app/dependencies.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/app_clock.h"
 #include "core/widgets/tests/view_scene.h"
 #include "tests/support/testing.h"

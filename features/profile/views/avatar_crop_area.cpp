@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/toasts/toaster.h"

@@ -1,7 +1,7 @@
 #include "features/profile/views/day_wave.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/icu_dates.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/icu_dates.h"
 #include "core/widgets/reactions/reaction_panel_items.h"
 #include "features/profile/screen/choice_menu_model.h"
 #include "features/profile/screen/settings_kit.h"

@@ -1,8 +1,8 @@
 #include "features/profile/views/settings_group.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/controllers/locale_scope.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/app/theme/app_theme_context.h"
+#include "core/l10n/app_localizations.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>

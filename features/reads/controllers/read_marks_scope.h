@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/di/feature_scope.h"
-#include "core/di/scope_attached.h"
+#include "core/scopes/feature_scope.h"
+#include "core/scopes/scope_attached.h"
 #include "features/reads/controllers/read_marks_state_controller.h"
 
 #include <QtQml/qqmlregistration.h>

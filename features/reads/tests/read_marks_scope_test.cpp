@@ -1,6 +1,6 @@
 #include "features/reads/controllers/read_marks_scope.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/mail/tests/scripted_api.h"
 #include "features/reads/screen/seen_at_rest.h"
 #include "tests/support/testing.h"

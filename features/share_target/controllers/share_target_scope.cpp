@@ -1,9 +1,9 @@
 #include "features/share_target/controllers/share_target_scope.h"
 
+#include "core/app/dependencies.h"
 #include "core/app/lens/track_lens_controller.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "features/profile/controllers/profile_state_controller.h"
 

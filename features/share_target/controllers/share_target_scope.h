@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/app/lens/track_lens_controller.h"
-#include "core/di/feature_scope.h"
-#include "core/di/scope_attached.h"
+#include "core/scopes/feature_scope.h"
+#include "core/scopes/scope_attached.h"
 #include "features/profile/controllers/profile_state_controller.h"
 #include "features/share_target/controllers/share_target_state_controller.h"
 #include "features/share_target/data/share_target_host.h"

@@ -1,7 +1,7 @@
 #include "features/share_target/screen/share_target_surface.h"
 
-#include "core/di/ancestor_watch.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/sheets/sheet_stack.h"

@@ -2,8 +2,8 @@
 // layer once it lands (the composer with the shared intent, or the sign-in card), and ends
 // the window when that layer closes.
 
-#include "core/di/dependencies_scope.h"
 #include "core/di/tests/share_target_record.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/startup.h"
 #include "core/widgets/sheets/sheet_stack.h"

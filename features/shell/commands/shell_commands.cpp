@@ -1,6 +1,6 @@
 #include "features/shell/commands/shell_commands.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/keys/key_hints.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "features/shell/commands/shortcuts_sheet.h"
 
-#include "core/app/l10n/app_localizations.h"
-#include "core/app/l10n/app_localizations_object.h"
+#include "core/l10n/app_localizations.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/shell/commands/shell_commands.h"

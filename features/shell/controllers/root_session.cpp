@@ -1,9 +1,9 @@
 #include "features/shell/controllers/root_session.h"
 
-#include "core/app/l10n/controllers/locale_controller.h"
-#include "core/di/ancestor_watch.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/app/locale/locale_controller.h"
+#include "core/scopes/ancestor_watch.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/data/auth_ports.h"
 #include "features/profile/controllers/profile_locale_sync.h"

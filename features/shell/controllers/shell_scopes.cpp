@@ -1,8 +1,8 @@
 #include "features/shell/controllers/shell_scopes.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
 #include "features/reads/controllers/read_marks_scope.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/di/scope_attached.h"
+#include "core/scopes/scope_attached.h"
 #include "features/shell/controllers/bottom_bar_state_controller.h"
 #include "features/shell/layout/tab_news.h"
 #include "features/shell/navigation/back_host.h"

@@ -1,6 +1,6 @@
 #include "features/shell/intake/home_shortcut_handler.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 
 namespace lyrette {

@@ -1,7 +1,7 @@
 #include "features/shell/intake/intake_handlers.h"
 
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/intake/push_tap.h"

@@ -1,6 +1,6 @@
 #include "features/shell/intake/shell_compose.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/utils/async/detach.h"
 #include "features/composer/controllers/compose_here.h"
 #include "features/shell/controllers/shell_scopes.h"

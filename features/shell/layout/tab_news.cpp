@@ -1,6 +1,6 @@
 #include "features/shell/layout/tab_news.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 namespace lyrette {
 

@@ -1,6 +1,6 @@
 #include "features/shell/navigation/routes.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "features/shell/layout/shell_tab.h"
 
 namespace lyrette {

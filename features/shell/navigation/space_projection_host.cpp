@@ -3,9 +3,9 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
+#include "core/app/dependencies.h"
 #include "core/app/window/window_chrome_scope.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/logging/logger.h"
 #include "core/widgets/panes/master_detail_split.h"
 #include "features/shell/navigation/app_navigator.h"

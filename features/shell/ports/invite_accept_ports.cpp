@@ -1,7 +1,7 @@
 #include "features/shell/ports/invite_accept_ports.h"
 
-#include "core/app/l10n/controllers/locale_scope.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/locale/locale_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/invites/controllers/invites_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"

@@ -9,10 +9,10 @@
 // node reads.
 
 #include "core/app/asset_licenses.h"
-#include "core/data/sources/remote/mock/mock_catalog.h"
-#include "core/data/sources/remote/mock/mock_scenario_controller.h"
-#include "core/data/sources/remote/mock/mock_world.h"
-#include "core/di/dependencies.h"
+#include "core/app/dependencies.h"
+#include "core/mock/mock_catalog.h"
+#include "core/mock/mock_scenario_controller.h"
+#include "core/mock/mock_world.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/auth/controllers/auth_state_controller.h"

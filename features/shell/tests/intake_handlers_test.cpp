@@ -1,9 +1,9 @@
 // The intake handlers' shared executor, where an opened push leads, and the four ways into a
 // letter from the shell, each against a small fake of what surrounds it.
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/app/links/intake_executor.h"
 #include "core/app/links/link_intake.h"
+#include "core/l10n/app_localizations.h"
 #include "features/shell/controllers/bottom_bar_state_controller.h"
 #include "features/shell/intake/drop_slot_model.h"
 #include "features/shell/intake/home_shortcut_handler.h"

@@ -1,7 +1,7 @@
 #include "features/shell/navigation/routes.h"
 #include "features/shell/layout/shell_tab.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 #include "features/shell/tests/page_fixtures.h"
 #include "tests/support/testing.h"

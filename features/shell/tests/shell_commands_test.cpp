@@ -1,7 +1,7 @@
 // The shell's keyboard commands: their table, and when the key hints show.
 
 #include "features/shell/commands/shell_commands.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/keys/key_hints.h"
 #include "tests/support/testing.h"
 

@@ -2,7 +2,7 @@
 #include "features/shell/layout/shell_layout.h"
 #include "features/shell/layout/shell_tab.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 
 #include "tests/support/testing.h"
 

@@ -4,8 +4,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "core/di/attached_object.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 #include "features/shell/controllers/shell_scopes.h"
 
 namespace lyrette {

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QQuickItem>
 
-#include "core/di/scope_attached.h"
+#include "core/scopes/scope_attached.h"
 #include "features/shell/layout/shell_tab.h"
 #include "features/shell/visit/visit_boundary_tracker.h"
 

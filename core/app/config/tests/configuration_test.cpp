@@ -3,7 +3,7 @@
 #include "core/app/config/debug_access.h"
 #include "core/app/config/site_links.h"
 #include "core/app/config/support_mail.h"
-#include "core/app/l10n/controllers/locale_controller.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/data/sources/local/preference_store.h"
 #include "core/utils/app_clock.h"
 #include "core/utils/build_info.h"

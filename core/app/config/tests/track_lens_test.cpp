@@ -1,7 +1,7 @@
 #include "core/app/lens/track_lens_controller.h"
 #include "core/app/lens/track_lens_scope.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "tests/support/testing.h"
 
 #include <QQmlEngine>

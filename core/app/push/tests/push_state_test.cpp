@@ -2,11 +2,11 @@
 // the mock channel as the mock environment uses it.
 
 #include "core/app/push/push_state.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/app/dependencies.h"
 #include "core/app/push/push_scope.h"
 #include "core/data/sources/local/preference_store.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/scopes/dependencies_scope.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>

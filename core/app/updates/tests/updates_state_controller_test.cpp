@@ -3,7 +3,7 @@
 
 #include "core/app/updates/updates_state_controller.h"
 #include "core/app/updates/updates_scope.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "tests/support/testing.h"
 
 #include <QCoroFuture>

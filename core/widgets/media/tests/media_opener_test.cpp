@@ -1,5 +1,5 @@
 #include "core/widgets/media/media_opener.h"
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/media/tests/media_samples.h"
 #include "tests/support/fake_xdg_open.h"

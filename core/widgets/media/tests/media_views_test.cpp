@@ -2,10 +2,10 @@
 // software) window, the platform list from a loopback REST server and the URL launcher
 // replaced by a recorder.
 
+#include "core/app/dependencies.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/data/sources/remote/tests/loopback_api_settings.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/widgets/images/tests/image_fixtures.h"
 #include "core/widgets/media/media_opening.h"

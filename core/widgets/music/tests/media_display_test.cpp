@@ -1,7 +1,7 @@
 #include "core/widgets/music/media_display.h"
 
-#include "core/app/l10n/app_localizations.h"
 #include "core/data/models/library_share.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/music/music_card_data.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "features/mail/conversation/controllers/conversation_composer_scope.h"
 
-#include "core/di/dependencies_scope.h"
+#include "core/scopes/dependencies_scope.h"
 
 namespace lyrette {
 

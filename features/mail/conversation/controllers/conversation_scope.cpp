@@ -1,8 +1,8 @@
 #include "features/mail/conversation/controllers/conversation_scope.h"
 
-#include "core/di/attached_object.h"
-#include "core/di/dependencies.h"
-#include "core/di/dependencies_scope.h"
+#include "core/app/dependencies.h"
+#include "core/scopes/attached_object.h"
+#include "core/scopes/dependencies_scope.h"
 
 #include <QPointer>
 

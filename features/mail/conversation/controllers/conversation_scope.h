@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/di/feature_scope.h"
-#include "core/di/scope_attached.h"
+#include "core/scopes/feature_scope.h"
+#include "core/scopes/scope_attached.h"
 #include "core/utils/async/shared_task.h"
 #include "features/mail/conversation/controllers/conversation_state_controller.h"
 

@@ -1,6 +1,6 @@
 #include "features/mail/conversation/screen/thread_letter_actions.h"
 
-#include "core/app/l10n/app_localizations.h"
+#include "core/l10n/app_localizations.h"
 #include "core/widgets/moderation/moderation_texts.h"
 #include "features/mail/conversation/screen/letter_facts.h"
 
