@@ -43,7 +43,8 @@ FocusScope {
     // Nothing to tap without a child: no size at all.
     implicitWidth: area.child ? Math.max(area.childWidth, area.zone) : 0
     implicitHeight: area.child ? Math.max(area.childHeight, area.zone) : 0
-    activeFocusOnTab: area.active
+    // Qt refuses to drop a Tab stop that holds the focus: the stop goes once the focus has.
+    activeFocusOnTab: area.active || area.activeFocus
     focus: false
 
     // Without an action it only shows what it holds (a row inside a suggestion's own button).
@@ -53,6 +54,8 @@ FocusScope {
     // A button's role offers the press action itself; other roles, a tab's, get it from the
     // body's relay.
     function accessiblePressAction() {
+        if (area.active)
+            KeyboardFocus.pressedByAssistant(area);
         area.activate();
     }
 
@@ -106,7 +109,11 @@ FocusScope {
         id: tap
         enabled: area.active
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: area.activate()
+        onTapped: {
+            if (area.active)
+                KeyboardFocus.tapped(area);
+            area.activate();
+        }
         onPressedChanged: {
             area.pressHeld = tap.pressed && area.active;
             if (tap.pressed && tap.point.device && tap.point.device.type === PointerDevice.TouchScreen)

@@ -258,7 +258,7 @@ void TileRowItem::followActive() {
 }
 
 void TileRowItem::accessiblePressAction() {
-  activate();
+  pressByAssistant();
 }
 
 QString TileRowItem::accessibleName() const {

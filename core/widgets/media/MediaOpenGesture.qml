@@ -37,6 +37,7 @@ MediaGestureItem {
     Accessible.focusable: true
     // The role offers the press action; a handler would list it a second time.
     function accessiblePressAction() {
+        KeyboardFocus.pressedByAssistant(gesture);
         gesture.open();
     }
 
@@ -87,6 +88,7 @@ MediaGestureItem {
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: (point, button) => {
+            KeyboardFocus.tapped(gesture);
             if (tapCount >= 2) {
                 single.stop();
                 gesture.choose();

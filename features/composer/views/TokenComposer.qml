@@ -86,7 +86,11 @@ FocusScope {
         onUnfocusRequested: composer.unfocus()
     }
 
+    // A docked field lets go of the keyboard to the conversation's main control; it only drops
+    // it where no page names one.
     function unfocus() {
+        if (!field.input.activeFocus || KeyboardFocus.leaveField(composer))
+            return;
         field.focus = false;
         field.input.focus = false;
     }

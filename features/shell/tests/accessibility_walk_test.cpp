@@ -285,6 +285,45 @@ struct Walk : MockApp {
                << auditCaret(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1));
     }
   }
+  // A screen reader's press on item (it need not hold the focus).
+  bool assistivePress(QQuickItem* item) {
+    QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface* actions = node ? node->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+      return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+  }
+  // Whether the focus rests on a text editor with its caret.
+  bool onCaret() {
+    QQuickItem* focus = focused();
+    return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit")) &&
+           focus->property("cursorVisible").toBool();
+  }
+  // The first library card, the one its page lands on, its reaction set so that its note field
+  // shows.
+  QQuickItem* cardWithNote() {
+    if (!QTest::qWaitFor([&] { return onFirstCard(); }, 5000)) return nullptr;
+    QQuickItem* card = focused();
+    while (card && !QByteArray(card->metaObject()->className()).startsWith("LibraryItemCard"))
+      card = card->parentItem();
+    if (!card) return nullptr;
+    if (findItem(card, "cardReactions")->property("reaction").toString().isEmpty())
+      QMetaObject::invokeMethod(find("libraryScreenState"), "react",
+                                Q_ARG(QString, card->property("letterId").toString()),
+                                Q_ARG(QString, QStringLiteral("good")));
+    return whenStill([&] {
+      QQuickItem* field = findItem(card, "messageField");
+      return field && audit::shows(field) ? card : nullptr;
+    });
+  }
+  // Whether the focus rests on Edit beside a sent note below item, and "Sent" is read out.
+  bool onEditOfSentNote(QQuickItem* item) {
+    QQuickItem* focus = focused();
+    return focus && item->isAncestorOf(focus) && accessibleNameOf(focus) == "Edit" &&
+           treeReads(window(), "Sent");
+  }
+
   // True when nothing was found; each finding is printed, as a failure message would cut them.
   bool clean() const {
     for (const QString& found : findings) qWarning().noquote() << found;
@@ -305,6 +344,46 @@ class AccessibilityWalkTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void explore() {
+    if (!qEnvironmentVariableIsSet("EXPLORE")) QSKIP("exploration");
+    const auto where = [](Walk& app) {
+      QQuickItem* f = app.focused();
+      return (f ? f->objectName() + ":" + f->metaObject()->className() : QString("none")) +
+             " heard " + app.focusHeard();
+    };
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstMailRow());
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    app.settle();
+    qInfo() << "opened" << where(app);
+    QQuickItem* field = findItem(app.find("composerDock"), "input");
+    field->forceActiveFocus(Qt::TabFocusReason);
+    const QString title = MockCatalog::trackNames().at(1);
+    app.type(title);
+    QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
+    QVERIFY(hint);
+    app.click(hint);
+    qInfo() << "picked" << where(app);
+    auto* scope = itemOfType<ConversationScope>(app.find("conversationScreen"));
+    const int before = int(scope->state().items.size());
+    app.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(int(scope->state().items.size()) > before, 15000);
+    app.settle();
+    qInfo() << "sent" << where(app);
+    app.key(Qt::Key_Escape);
+    app.settle();
+    qInfo() << "esc1" << where(app) << (app.find("conversationScreen") != nullptr);
+    app.key(Qt::Key_Escape);
+    app.settle();
+    qInfo() << "esc2" << where(app) << (app.find("conversationScreen") != nullptr);
+  }
+  // EXPLORE-END
   void signInScreen() {
     Walk app(false);
     QVERIFY(app.mounted);
@@ -756,8 +835,8 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(app.clean(), "the findings above");
   }
 
-  // A letter composed and sent with the mouse: the keyboard is back on the library's first card,
-  // with no ring.
+  // A letter composed and sent with the mouse: the keyboard is back on the sidebar's Send that
+  // opened the composer, with no ring.
   void composerSentByMouse() {
     Walk app;
     QVERIFY(app.mounted);
@@ -781,8 +860,7 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(findItem(composer, "composerSend")->isEnabled());
     app.click(findItem(composer, "composerSend"));
     QTRY_VERIFY_WITH_TIMEOUT(!app.find("tokenComposer"), 15000);
-    if (!QTest::qWaitFor([&] { return app.onFirstCard(); }, 3000))
-      app.findings << "sent by mouse: the focus is on " + app.focusHeard();
+    app.expectFocus("sent by mouse", [&] { return app.focusIn("sidebarSend"); });
     app.findings << auditNoRing(app.window(), "sent by mouse");
     app.look("a letter sent by mouse");
     QVERIFY2(app.clean(), "the findings above");
@@ -848,6 +926,205 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(app.clean(), "the findings above");
   }
 
+  // A reaction note sent from the keyboard (a library card's) and by a click (the reaction
+  // sheet's): the keyboard goes on to Edit beside the sent note, and "Sent" is read out.
+  void reactionNoteSent() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    QQuickItem* card = app.cardWithNote();
+    QVERIFY(card);
+    QQuickItem* field = findItem(card, "messageField");
+    qvariant_cast<QQuickItem*>(field->property("input"))->forceActiveFocus(Qt::TabFocusReason);
+    app.type("so good");
+    app.key(Qt::Key_Return);
+    app.expectFocus("a card's note sent by Return", [&] { return app.onEditOfSentNote(card); });
+    app.look("a card's note sent by Return");
+
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    auto* scope = itemOfType<ConversationScope>(app.find("conversationScreen"));
+    QVERIFY(scope);
+    const auto received = [&] {
+      const auto& items = scope->state().items;
+      return std::find_if(items.begin(), items.end(), [](const ConversationItem& letter) {
+        return letter.direction == ConversationDirection::received;
+      });
+    };
+    QTRY_VERIFY(received() != scope->state().items.end());
+    if (!received()->reaction) QVERIFY(run(scope->react(received()->id, Reaction::good)));
+    QQuickItem* bubble = nullptr;
+    QTRY_VERIFY((bubble = app.receivedBubble()));
+    app.click(bubble);
+    QQuickItem* sheet = nullptr;
+    QTRY_VERIFY((sheet = app.onSheet("reactionSheet")) && whenStill([&] { return sheet; }));
+    field = findItem(sheet, "messageField");
+    QVERIFY(field);
+    app.click(qvariant_cast<QQuickItem*>(field->property("input")));
+    app.type("again");
+    app.click(findItem(sheet, "sendButton"));
+    app.expectFocus("the sheet's note sent by a click",
+                    [&] { return app.onEditOfSentNote(sheet); });
+    app.look("the sheet's note sent by a click");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // Escape in every text entry closes what it closes and leaves the keyboard on a control that
+  // takes the keys: the field itself, with its caret, or the control the page names, never a
+  // field's container.
+  void escapeInTextEntries() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    // The mail search: the first Escape empties it, the second leaves it for the first row.
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstMailRow());
+    app.key(Qt::Key_F, Qt::ControlModifier);
+    app.type("zz");
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the mail search emptied by Escape", [&] { return app.onCaret(); });
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the mail search left by Escape", [&] { return app.onFirstMailRow(); });
+    app.look("the mail search left by Escape");
+
+    // The docked composer's empty field: for the thread's newest letter.
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    QQuickItem* dock = findItem(app.find("composerDock"), "input");
+    QVERIFY(dock);
+    dock->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the docked field left by Escape", [&] {
+      QQuickItem* focus = app.focused();
+      return focus && app.find("conversationFeed")->isAncestorOf(focus) &&
+             QAccessible::queryAccessibleInterface(focus)->role() == QAccessible::ListItem;
+    });
+    app.look("the docked field left by Escape");
+
+    // A card's note: nothing to close, so the caret stays.
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QQuickItem* card = app.cardWithNote();
+    QVERIFY(card);
+    qvariant_cast<QQuickItem*>(findItem(card, "messageField")->property("input"))
+        ->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Escape);
+    app.expectFocus("a card's note after Escape", [&] { return app.onCaret(); });
+    app.look("a card's note after Escape");
+
+    // The composer layer's field: Escape closes the layer, for what opened it.
+    QPointer<QQuickItem> opener = app.focused();
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(app.onSheet("tokenComposer") && app.onCaret());
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.onSheet("tokenComposer"), 15000);
+    app.expectFocus("the composer closed by Escape", [&] { return app.focused() == opener; });
+    app.look("the composer closed by Escape");
+
+    // The name editor: Escape closes it, for its row.
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+    app.find("identityTile")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("editTileRow"));
+    app.pressFromKeyboard("editTileRow");
+    QTRY_VERIFY(app.find("editTileField") && app.onCaret());
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("editTileField"));
+    app.expectFocus("the name editor closed by Escape", [&] { return app.focusIn("editTileRow"); });
+    app.look("the name editor closed by Escape");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // What closes gives the keyboard back to what opened it, however it was opened: a settings
+  // page opened from its door by Return, by a click and by a screen reader's press (it opens on
+  // its first row, not on Back), the invites sheet from the mail search's Invite button and its
+  // "My invites" card from its row, the same three ways.
+  void focusBackToTheOpener() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({480, 800}));
+    enum class Way { key, click, press };
+    const QList<std::pair<Way, QString>> ways{
+        {Way::key, "Return"}, {Way::click, "a click"}, {Way::press, "a screen reader's press"}};
+    const auto open = [&](QQuickItem* opener, Way way, QQuickItem* elsewhere) {
+      if (way == Way::key) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        app.key(Qt::Key_Return);
+      } else if (way == Way::click) {
+        app.click(opener);
+      } else {
+        // The screen reader acts where the keyboard is not, on the opener's own node.
+        elsewhere->forceActiveFocus(Qt::TabFocusReason);
+        const QList<QQuickItem*> nodes = audit::itemsWhere(opener, [&](QQuickItem* at) {
+          QAccessibleInterface* node = QAccessible::queryAccessibleInterface(at);
+          return node && audit::actionsOf(node).contains(QAccessibleActionInterface::pressAction());
+        });
+        QVERIFY(!nodes.isEmpty() && app.assistivePress(nodes.first()));
+      }
+    };
+
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("door-profileAppearance") &&
+                app.find("door-profileAppearance")->isVisible());
+    for (const auto& [way, how] : ways) {
+      QPointer<QQuickItem> door = app.find("door-profileAppearance");
+      QVERIFY(door);
+      app.settle();
+      open(door, way, app.find("door-profileLanguage"));
+      QTRY_VERIFY(app.find("settingsDetailPage"));
+      app.expectFocus("the Appearance page opened by " + how, [&] {
+        QQuickItem* focus = app.focused();
+        return focus && app.find("settingsDetailPage")->isAncestorOf(focus) &&
+               accessibleNameOf(focus) == "Light";
+      });
+      app.look("the Appearance page opened by " + how);
+      app.key(Qt::Key_Escape);
+      app.expectFocus("the Appearance page opened by " + how + " and left",
+                      [&] { return door && door->hasActiveFocus(); });
+    }
+
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstMailRow());
+    // An invite of one's own, for the "My invites" card to list.
+    openInvitesSheet(app.shell());
+    QTRY_VERIFY(app.onSheet("inviteFlowInvite"));
+    app.click(app.onSheet("inviteFlowInvite"));
+    QTRY_VERIFY(app.onSheet("inviteCreate"));
+    app.click(app.onSheet("inviteCreate"));
+    QTRY_COMPARE(app.sheets(), 0);
+    for (const auto& [way, how] : ways) {
+      QPointer<QQuickItem> invite = app.find("invite");
+      QVERIFY(invite);
+      app.settle();
+      open(invite, way, app.find("mailList"));
+      QTRY_VERIFY(app.onSheet("inviteFlowInvites") &&
+                  app.onSheet("inviteFlowInvites")->isVisible());
+      QPointer<QQuickItem> mine = whenStill([&] { return app.onSheet("inviteFlowInvites"); });
+      QVERIFY(mine);
+      open(mine, way, app.onSheet("inviteFlowInvite"));
+      QTRY_VERIFY(app.onSheet("inviteRow"));
+      app.look("my invites opened by " + how);
+      app.key(Qt::Key_Escape);
+      QTRY_COMPARE(app.sheets(), 1);
+      app.expectFocus("my invites opened by " + how + " and left",
+                      [&] { return mine && mine->hasActiveFocus(); });
+      app.key(Qt::Key_Escape);
+      QTRY_COMPARE(app.sheets(), 0);
+      app.expectFocus("the invites sheet opened by " + how + " and left",
+                      [&] { return invite && invite->hasActiveFocus(); });
+    }
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
   void library() {
     Walk app;
     QVERIFY(app.mounted);
@@ -855,12 +1132,21 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
     QTRY_VERIFY(app.find("libraryFeed")->property("delegatesAlive").toInt() > 0);
     app.look("the library");
+    // Ctrl+F puts the caret in the search field, as it does on the mail tab.
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_F, Qt::ControlModifier);
     QQuickItem* input = findItem(app.find("librarySearchPill"), "input");
     QVERIFY(input);
-    input->forceActiveFocus(Qt::TabFocusReason);
+    app.expectFocus("library search by Ctrl+F", [&] {
+      return input->hasActiveFocus() && input->property("cursorVisible").toBool();
+    });
     app.type("a");
     app.look("the library, searching");
-    app.key(Qt::Key_Escape);
+    // Escape steps back, a suggestion's light, the text, then the field itself: for the first
+    // card, never for the pill around the field, where typing would go nowhere.
+    app.key(Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) app.key(Qt::Key_Escape);
+    app.expectFocus("the library search left by Escape", [&] { return app.onFirstCard(); });
     app.look("the library, search left");
     QQuickItem* more = nullptr;
     QTRY_VERIFY((more = findItem(app.find("libraryFeed"), "moreButton")));
