@@ -100,7 +100,13 @@ namespace {
 QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const QStringList& only) {
   QDir().mkpath(outDir);
   const auto list = create(engine, QByteArrayLiteral("import Lyrette.Gallery\nGalleryViews {}\n"));
-  QQmlListReference views(list.get(), "views");
+  QList<QQmlComponent*> views;
+  QQmlListReference parts(list.get(), "parts");
+  for (qsizetype p = 0; p < parts.count(); ++p) {
+    QQmlListReference part(parts.at(p), "views");
+    for (qsizetype i = 0; i < part.count(); ++i)
+      views.append(qobject_cast<QQmlComponent*>(part.at(i)));
+  }
   struct Appearance {
     int mode;
     const char* modeName;
@@ -120,8 +126,7 @@ QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const Q
     windows.push_back(std::move(window));
   }
   QStringList written;
-  for (qsizetype i = 0; i < views.count(); ++i) {
-    auto* view = qobject_cast<QQmlComponent*>(views.at(i));
+  for (QQmlComponent* view : views) {
     std::vector<std::unique_ptr<QObject>> frames;
     QString name;
     for (size_t a = 0; a < std::size(appearances); ++a) {

@@ -19,6 +19,7 @@ lyrette_library(lyrette_utils
     utils/key_chords.cpp utils/key_chords.h
     utils/logging/logger.cpp utils/logging/logger.h
     utils/models/keyed_list_model.cpp utils/models/keyed_list_model.h
+    utils/models/row_parts.h
     utils/patch.h
     utils/pending_edits.h
     utils/quiet_retry.cpp utils/quiet_retry.h

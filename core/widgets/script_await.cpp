@@ -1,5 +1,6 @@
 #include "core/widgets/script_await.h"
 
+#include "core/utils/async/detach.h"
 #include "core/utils/errors/app_exception.h"
 
 #include <QCoroSignal>
@@ -49,6 +50,47 @@ QCoro::Task<QJSValue> awaitScriptValue(QPointer<QJSEngine> engine, QJSValue func
 QCoro::Task<> awaitScript(QPointer<QJSEngine> engine, QJSValue function) {
   auto run = awaitScriptValue(std::move(engine), std::move(function));
   co_await std::move(run);
+}
+
+namespace {
+
+QCoro::Task<> settle(QPointer<QJSEngine> engine, QJSValue promise, QCoro::Task<QJSValue> task) {
+  QJSValue value;
+  QString error;
+  bool ok = true;
+  try {
+    value = co_await std::move(task);
+  } catch (...) {
+    ok = false;
+    error = describeError(std::current_exception());
+  }
+  // A promise of an engine that went has nobody left to tell.
+  if (!engine) co_return;
+  promise.property(ok ? QStringLiteral("resolve") : QStringLiteral("reject"))
+      .call({ok ? value : QJSValue(error)});
+}
+
+QCoro::Task<QJSValue> valueless(QCoro::Task<> task) {
+  co_await std::move(task);
+  co_return QJSValue();
+}
+
+}  // namespace
+
+QJSValue scriptPromise(QJSEngine* engine, QCoro::Task<QJSValue> task) {
+  if (!engine) {
+    detach(std::move(task));
+    return {};
+  }
+  QJSValue promise = engine->evaluate(
+      QStringLiteral("(function () { const p = {}; p.promise = new Promise(function (resolve, "
+                     "reject) { p.resolve = resolve; p.reject = reject; }); return p; })()"));
+  detach(settle(engine, promise, std::move(task)));
+  return promise.property(QStringLiteral("promise"));
+}
+
+QJSValue scriptPromise(QJSEngine* engine, QCoro::Task<> task) {
+  return scriptPromise(engine, valueless(std::move(task)));
 }
 
 }  // namespace lyrette

@@ -13,4 +13,10 @@ namespace lyrette {
 QCoro::Task<QJSValue> awaitScriptValue(QPointer<QJSEngine> engine, QJSValue function);
 QCoro::Task<> awaitScript(QPointer<QJSEngine> engine, QJSValue function);
 
+// The other way round: a script promise for C++ work, settled when the task ends, with its value
+// or rejected with the text of what it threw. The task runs to its end also when nobody awaits
+// the promise; without an engine it runs all the same and the answer is undefined.
+QJSValue scriptPromise(QJSEngine* engine, QCoro::Task<QJSValue> task);
+QJSValue scriptPromise(QJSEngine* engine, QCoro::Task<> task);
+
 }  // namespace lyrette

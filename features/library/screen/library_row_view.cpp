@@ -1,18 +1,8 @@
 #include "features/library/screen/library_row_view.h"
 
+#include "core/utils/models/row_parts.h"
+
 namespace lyrette {
-
-namespace {
-
-// Sets a part, telling of it only when it differs.
-template <typename T, typename Signal>
-void assign(LibraryRowView* view, T& part, T value, Signal changed) {
-  if (part == value) return;
-  part = std::move(value);
-  Q_EMIT(view->*changed)();
-}
-
-}  // namespace
 
 LibraryRowView::LibraryRowView(QObject* parent) : QObject(parent) {}
 
@@ -49,17 +39,18 @@ void LibraryRowView::_read() {
 
 void LibraryRowView::_show(const LibraryRow& row) {
   const LibraryShare& letter = *row.letter;
-  assign(this, _card, MusicCardData::ofShare(letter, letter.archived),
-         &LibraryRowView::cardChanged);
-  assign(this, _reaction, letter.reaction ? enumNameText(*letter.reaction) : QString(),
-         &LibraryRowView::reactionChanged);
-  assign(this, _message, letter.reactionMessage, &LibraryRowView::messageChanged);
-  assign(this, _messageRemoved,
-         letter.reactionMessageRemoved ? std::optional<int>(int(*letter.reactionMessageRemoved))
-                                       : std::nullopt,
-         &LibraryRowView::messageRemovedChanged);
-  assign(this, _first, row.first, &LibraryRowView::firstChanged);
-  assign(this, _departing, row.departing, &LibraryRowView::departingChanged);
+  takeRowPart(this, _card, MusicCardData::ofShare(letter, letter.archived),
+              &LibraryRowView::cardChanged);
+  takeRowPart(this, _reaction, letter.reaction ? enumNameText(*letter.reaction) : QString(),
+              &LibraryRowView::reactionChanged);
+  takeRowPart(this, _message, letter.reactionMessage, &LibraryRowView::messageChanged);
+  takeRowPart(this, _messageRemoved,
+              letter.reactionMessageRemoved
+                  ? std::optional<int>(int(*letter.reactionMessageRemoved))
+                  : std::nullopt,
+              &LibraryRowView::messageRemovedChanged);
+  takeRowPart(this, _first, row.first, &LibraryRowView::firstChanged);
+  takeRowPart(this, _departing, row.departing, &LibraryRowView::departingChanged);
 }
 
 }  // namespace lyrette

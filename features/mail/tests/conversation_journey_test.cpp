@@ -115,8 +115,8 @@ struct ConversationJourney : MailJourney {
     QTest::mouseClick(&window(), Qt::LeftButton, {}, centreOf(row));
     return QTest::qWaitFor([&] {
       ConversationScreenState* screen = conversation();
-      return screen && screen->isVisible() && screen->block() == "letters" && feed() &&
-             feed()->isVisible() && feed()->property("delegatesAlive").toInt() > 0;
+      return screen && screen->isVisible() && screen->block() == ConversationBlock::Letters &&
+             feed() && feed()->isVisible() && feed()->property("delegatesAlive").toInt() > 0;
     });
   }
 };
@@ -145,7 +145,7 @@ class ConversationJourneyTest : public QObject {
     QTRY_VERIFY(app.sceneBottomOf(newest) > app.sceneBottomOf(older));
     // The oldest letter always carries a day label, which the far end keeps clear of the title
     // strip.
-    QTRY_VERIFY(!screen->rowOf(letters.last().id).value("dayLabel").toString().isEmpty());
+    QTRY_VERIFY(!screen->threadRow(letters.last().id)->decoration.dayLabel.isEmpty());
     {
       QQuickItem* feed = app.feed();
       QTRY_VERIFY(feed->property("maxScrollOffset").toDouble() > 0);
@@ -292,7 +292,18 @@ class ConversationJourneyTest : public QObject {
       return std::optional<Reaction>();
     };
     QTRY_COMPARE(reactionOf(), std::optional<Reaction>(picked));
-    QTRY_COMPARE(screen->rowOf(target->id).value("reaction").toString(), enumNameText(picked));
+    QTRY_COMPARE(screen->threadRow(target->id)->reaction.token, enumNameText(picked));
+    // A message sent from the sheet is saved and shown as sent.
+    QQuickItem* field = nullptr;
+    QTRY_VERIFY((field = findItem(sheet, "messageField")) && field->isVisible());
+    field->setProperty("text", QStringLiteral("On repeat all week"));
+    // Pressed once the sheet has come to rest.
+    QQuickItem* send = whenStill([&] { return findItem(sheet, "sendButton"); });
+    QVERIFY(send);
+    QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(send));
+    QTRY_COMPARE(screen->letterOf(target->id)->reactionMessage,
+                 std::optional<QString>(QStringLiteral("On repeat all week")));
+    QTRY_VERIFY(findItem(sheet, "editButton")->property("enabled").toBool());
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(!app.find("reactionSheet"));
     run(itemOfType<ConversationScope>(app.find("conversationScreen"))->refresh());
@@ -529,7 +540,7 @@ class ConversationJourneyTest : public QObject {
           letter.id == reply->id || letter.id == *reply->replyToShareId ||
           (reply->rootId && (letter.id == *reply->rootId || letter.rootId == reply->rootId));
       if (!inChain) {
-        QVERIFY(screen->rowOf(letter.id).value("dimmed").toBool());
+        QVERIFY(screen->threadRow(letter.id)->look.dimmed);
         break;
       }
     }
@@ -538,7 +549,7 @@ class ConversationJourneyTest : public QObject {
     QVERIFY(app.conversation() == screen);
     QTRY_VERIFY(!app.find("conversationCapsule")->property("inChain").toBool());
     for (const ConversationItem& letter : app.thread().items)
-      QVERIFY(!screen->rowOf(letter.id).value("dimmed").toBool());
+      QVERIFY(!screen->threadRow(letter.id)->look.dimmed);
     // With no chain shown, Escape goes back to the mail list.
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(ShellSpacesScope::maybeOf(app.shell())->mail().atRoot());
@@ -572,7 +583,7 @@ class ConversationJourneyTest : public QObject {
     const MockWorld& world = app.dependencies().scenario.get()->world();
     const QList<ConversationItem> letters = app.thread().items;
     const qint64 oldestUnread =
-        screen->rowOf(screen->unreadFrom()).isEmpty()
+        !screen->letterOf(screen->unreadFrom())
             ? 0
             : std::find_if(letters.cbegin(), letters.cend(), [&](const auto& l) {
                 return l.id == screen->unreadFrom();

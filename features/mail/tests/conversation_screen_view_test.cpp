@@ -6,6 +6,7 @@
 #include "core/widgets/tests/view_scene.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
+#include "features/mail/conversation/screen/thread_row_view.h"
 #include "halcy/liquid/glass_plane.h"
 #include "tests/support/frame_waits.h"
 #include "tests/support/testing.h"
@@ -110,19 +111,20 @@ class ConversationScreenViewTest : public QObject {
  private Q_SLOTS:
   void theBodyShowsEachBlock() {
     ScreenScene scene;
+    using Block = ConversationBlock;
     struct Case {
       ConversationState state;
-      QString block;
+      Block block;
       QString shown;
     };
     const QList<Case> cases{
-        {stateOf(StateType::loading), "loading", "conversationLoading"},
-        {stateOf(StateType::idle), "loading", "conversationLoading"},
-        {stateOf(StateType::failure), "error", "conversationErrorPane"},
-        {stateOf(StateType::success), "empty", "conversationEmpty"},
-        {stateOf(StateType::success, sampleThread()), "letters", "conversationFeed"},
+        {stateOf(StateType::loading), Block::Loading, "conversationLoading"},
+        {stateOf(StateType::idle), Block::Loading, "conversationLoading"},
+        {stateOf(StateType::failure), Block::Error, "conversationErrorPane"},
+        {stateOf(StateType::success), Block::Empty, "conversationEmpty"},
+        {stateOf(StateType::success, sampleThread()), Block::Letters, "conversationFeed"},
         // A failure with letters at hand still shows them.
-        {stateOf(StateType::failure, sampleThread()), "letters", "conversationFeed"},
+        {stateOf(StateType::failure, sampleThread()), Block::Letters, "conversationFeed"},
     };
     // The blocks other than the thread and the empty one exist only while they show.
     const auto shown = [&](const QString& name) {
@@ -190,9 +192,9 @@ class ConversationScreenViewTest : public QObject {
     // One day label above the oldest letter of each day; the others have a gap.
     const QStringList labelled{"c7", "c4", "c1"};
     for (const ConversationItem& l : sampleThread()) {
-      const QVariantMap row = scene.state->rowOf(l.id);
-      QCOMPARE(!row.value("dayLabel").toString().isEmpty(), labelled.contains(l.id));
-      QCOMPARE(row.value("gap").toBool(), !labelled.contains(l.id));
+      const ThreadRow::Decoration& row = scene.state->threadRow(l.id)->decoration;
+      QCOMPARE(!row.dayLabel.isEmpty(), labelled.contains(l.id));
+      QCOMPARE(row.gap, !labelled.contains(l.id));
     }
     // No field has reported its height: no opening, no divider.
     QVERIFY(scene.state->unreadFrom().isEmpty());
@@ -204,10 +206,10 @@ class ConversationScreenViewTest : public QObject {
     scene.state->setFieldHeight(64);
     // The oldest of the newest run of unread received letters carries the divider.
     QCOMPARE(scene.state->unreadFrom(), QString("c7"));
-    QVariantMap row = scene.state->rowOf("c7");
-    QVERIFY(row.value("unreadDivider").toBool());
-    QVERIFY(!row.value("gap").toBool());
-    QVERIFY(!scene.state->rowOf("c8").value("unreadDivider").toBool());
+    const ThreadRow::Decoration& row = scene.state->threadRow("c7")->decoration;
+    QVERIFY(row.unreadDivider);
+    QVERIFY(!row.gap);
+    QVERIFY(!scene.state->threadRow("c8")->decoration.unreadDivider);
     QQuickItem* divider = nullptr;
     QTRY_VERIFY((divider = lyrette::testing::findItem(scene.itemOf("c7"), "unreadDivider")) &&
                 divider->isVisible());
@@ -253,7 +255,7 @@ class ConversationScreenViewTest : public QObject {
     QVERIFY(!scene.state->following());
     QVERIFY(!scene.state->jumpShown());
     for (const ConversationItem& l : sampleThread())
-      QCOMPARE(scene.state->rowOf(l.id).value("dimmed").toBool(), l.id != "c6" && l.id != "c2");
+      QCOMPARE(scene.state->threadRow(l.id)->look.dimmed, l.id != "c6" && l.id != "c2");
     // The root is revealed and highlighted.
     QCOMPARE(scene.state->highlighted(), QString("c2"));
     QTRY_VERIFY(scene.find("conversationCapsule")->property("inChain").toBool());
@@ -263,10 +265,51 @@ class ConversationScreenViewTest : public QObject {
     // Entering the chain shown leaves it.
     scene.state->enterChain("c6");
     QVERIFY(!scene.state->inChain());
-    QVERIFY(!scene.state->rowOf("c8").value("dimmed").toBool());
+    QVERIFY(!scene.state->threadRow("c8")->look.dimmed);
     // A letter with neither root nor reply target does nothing.
     scene.state->enterChain("c8");
     QVERIFY(!scene.state->inChain());
+  }
+
+  // An item reads its letter's row from C++: a build that leaves its letter as it was tells it
+  // of nothing, and a change of its letter tells it of the parts that changed.
+  void aRowTellsOnlyOfWhatChangedInItsLetter() {
+    ScreenScene scene;
+    QList<ConversationItem> letters = sampleThread();
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    QTRY_VERIFY(scene.itemOf("c5"));
+    const QPointer<QQuickItem> item = scene.itemOf("c5");
+    auto* row = item->property("row").value<ThreadRowView*>();
+    QVERIFY(row);
+    QCOMPARE(row->mediaName(), QString("Song c5"));
+    QSignalSpy decorations(row, &ThreadRowView::decorationChanged);
+    QSignalSpy looks(row, &ThreadRowView::lookChanged);
+    QSignalSpy contents(row, &ThreadRowView::contentChanged);
+    QSignalSpy reactions(row, &ThreadRowView::reactionChanged);
+    const auto told = [&] {
+      return decorations.count() + looks.count() + contents.count() + reactions.count();
+    };
+
+    letters[0].note = QStringLiteral("another letter's note");
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    QCOMPARE(told(), 0);
+
+    letters[3].reaction = Reaction::good;
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    QCOMPARE(reactions.count(), 1);
+    QCOMPARE(decorations.count() + looks.count(), 0);
+    QCOMPARE(scene.itemOf("c5"), item.data());
+    QQuickItem* letter = lyrette::testing::findItem(item, "threadLetter");
+    QCOMPARE(letter->property("reaction").toString(), QString("good"));
+
+    // A letter that leaves the thread keeps its last look while it goes.
+    ThreadRowView going;
+    going.setScreenState(scene.state);
+    going.setKey("c5");
+    letters.removeAt(3);
+    scene.state->showSample(stateOf(StateType::success, letters), marks());
+    QCOMPARE(going.reaction(), QString("good"));
+    QCOMPARE(going.mediaName(), QString("Song c5"));
   }
 
   void aReactionSheetFollowsItsLetter() {
@@ -276,7 +319,8 @@ class ConversationScreenViewTest : public QObject {
     letters[0].reactionMessage = QStringLiteral("first");
     scene.state->showSample(stateOf(StateType::success, letters), marks());
     ReactionSheetModel sheet;
-    scene.state->attachSheet(&sheet, "c8");
+    sheet.setScreenState(scene.state);
+    sheet.setLetterId("c8");
     QCOMPARE(sheet.messageText(), QString("first"));
     QVERIFY(sheet.showsMessageField());
     // A new message from the thread shows, unless the user is typing in the field.

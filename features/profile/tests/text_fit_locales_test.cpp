@@ -21,6 +21,7 @@
 #include "features/profile/tests/signed_in_app.h"
 #include "features/shell/navigation/routes.h"
 #include "features/shell/navigation/space_navigator.h"
+#include "tests/support/frame_waits.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/sheet_items.h"
 #include "tests/support/testing.h"
@@ -181,10 +182,10 @@ class TextFitLocalesTest : public QObject {
           return heading && heading->property("text").toString() == title && heading->isVisible();
         },
         10000);
-    // Let the page settle into its pane.
-    QTest::qWait(400);
-    heading = app.find("settingsPageHeading");
-    return heading ? heading->property("room").toDouble() : -1;
+    // The room once the page has settled into its pane.
+    return heading && lyrette::testing::waitUntilStill(heading)
+               ? heading->property("room").toDouble()
+               : -1;
   }
 
   // Takes a catalogue track in a composer, which then shows its letter stage.
@@ -211,10 +212,9 @@ class TextFitLocalesTest : public QObject {
                           const std::function<QQuickItem*()>& composer, int width) {
     app.resize(width);
     if (!QTest::qWaitFor([&] { return toLetterStage(app, composer()); }, 20000)) return -1;
-    // Let the field settle into its card.
-    QTest::qWait(400);
+    // Its width once the field has settled into its card.
     QQuickItem* field = findItem(composer(), "composerField");
-    return field && field->isVisible() ? field->width() : -1;
+    return field && lyrette::testing::waitUntilStill(field) ? field->width() : -1;
   }
 
   // What the real app gives the sheets' and composers' texts at each width, in both densities.
@@ -239,11 +239,14 @@ class TextFitLocalesTest : public QObject {
         QQuickItem* card = nullptr;
         (void)QTest::qWaitFor(
             [&] { return (card = lyrette::testing::onTopSheet(shell, "inviteCreateCard")); });
-        QTest::qWait(400);
-        if (QQuickItem* header = card ? findItem(card, "sheetHeader") : nullptr)
+        // The widths once the sheet has come to rest.
+        QQuickItem* header = card ? findItem(card, "sheetHeader") : nullptr;
+        QQuickItem* label = card ? findItem(card, "inviteLabel") : nullptr;
+        if (header && label && lyrette::testing::waitUntilStill(header) &&
+            lyrette::testing::waitUntilStill(label)) {
           room.header = header->width();
-        if (QQuickItem* label = card ? findItem(card, "inviteLabel") : nullptr)
           room.label = label->width();
+        }
         sheets->completeSheetFlow();
         (void)QTest::qWaitFor([&] { return sheets->depth() == 0; });
         measured.push_back(room);
@@ -366,7 +369,7 @@ class TextFitLocalesTest : public QObject {
     app.showProfile();
     for (const int width : kWidths) {
       app.resize(width);
-      QTest::qWait(300);
+      QVERIFY(lyrette::testing::waitUntilStill(app.find("profileRoot")));
       Room room;
       room.window = width;
       const AppLocalizations& en = AppLocalizations::lookup(QLocale(QStringLiteral("en")));
@@ -458,8 +461,8 @@ class TextFitLocalesTest : public QObject {
                 return hint && hint->property("text").toString() == text && hint->width() > 0;
               }(),
               10000);
-          // Let the line settle where its placeholder fits.
-          QTest::qWait(250);
+          // The line once it has settled where its placeholder fits.
+          QVERIFY(lyrette::testing::waitUntilStill(hint));
           const QString why = fault(hint);
           QVERIFY2(why.isEmpty(),
                    qPrintable(QStringLiteral("%1 px, %2 %3 \"%4\" in %5 px: %6")

@@ -39,6 +39,7 @@
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
@@ -276,11 +277,16 @@ struct Walk : MockApp {
     return shown == tabbed ? QString()
                            : "shown " + shown.join(",") + " but tabbed " + tabbed.join(",");
   }
-  // Tab presses one by one, each followed by the check that the focus shows in its view.
+  // Tab presses one by one, each followed by the check that the focus shows in its view, once
+  // the focused control stands still (its list scrolls it into view after the move). Its top
+  // is what must show of a control taller than its view.
   void tabThrough(int presses, const QString& state) {
     for (int i = 0; i < presses; ++i) {
       key(Qt::Key_Tab);
-      QTest::qWait(40);
+      QQuickItem* focus = window().activeFocusItem();
+      if (focus && audit::shows(focus))
+        static_cast<void>(
+            waitUntilStill(focus, QPointF(focus->width() / 2, std::min(1.0, focus->height() / 2))));
       findings << auditFocusInView(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1))
                << auditCaret(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1));
     }

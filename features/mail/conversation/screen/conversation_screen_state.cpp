@@ -3,7 +3,6 @@
 #include "core/app/app_exit.h"
 #include "core/app/date_format.h"
 #include "core/app/dependencies.h"
-#include "core/app/locale/app_vocabulary.h"
 #include "core/app/locale/locale_scope.h"
 #include "core/data/models/person_name.h"
 #include "core/data/sources/local/preference_store.h"
@@ -12,19 +11,17 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/haptic_feedback_helper.h"
-#include "core/widgets/media/media_opening.h"
-#include "core/widgets/moderation/moderation_texts.h"
-#include "core/widgets/toasts/toaster.h"
+#include "core/widgets/script_await.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/data/reading_places.h"
 #include "features/mail/conversation/screen/letter_facts.h"
-#include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "features/mail/conversation/screen/thread_letter_actions.h"
 #include "features/reads/controllers/read_marks_scope.h"
 
+#include <QQmlEngine>
 #include <QTimer>
 
 namespace lyrette {
@@ -32,10 +29,6 @@ namespace lyrette {
 namespace {
 
 const QString context = QStringLiteral("[ConversationScreen]");
-
-QString textOf(const std::optional<QString>& text) {
-  return text.value_or(QString());
-}
 
 QCoro::Task<> rememberBeforeExit(QPointer<ConversationScreenState> screen) {
   if (screen) co_await screen->rememberPlace();
@@ -64,8 +57,7 @@ ConversationScreenState::ConversationScreenState(QQuickItem* parent)
                                                                     : std::nullopt);
                                 }});
   _page.onHighlightChanged = [this] {
-    _rowCache.clear();
-    ++_revision;
+    _rowsChanged();
     Q_EMIT changed();
   };
   connect(_feed, &LetterFeedController::geometryChanged, this,
@@ -164,7 +156,7 @@ void ConversationScreenState::setBottomChrome(double height) {
 }
 
 QString ConversationScreenState::unreadFrom() const {
-  return _readingRules ? textOf(_readingRules->unreadFrom()) : QString();
+  return _readingRules ? _readingRules->unreadFrom().value_or(QString()) : QString();
 }
 
 QString ConversationScreenState::jumpReaction() const {
@@ -199,7 +191,25 @@ void ConversationScreenState::_attach() {
   if (auto* marks = findScope<ReadMarksScope>(this))
     _connections.push_back(
         connect(marks, &ReadMarksScope::stateChanged, this, &ConversationScreenState::_rebuild));
+  if (auto* locale = findScope<LocaleScope>(this))
+    _connections.push_back(connect(locale, &LocaleScope::textsChanged, this,
+                                   &ConversationScreenState::_localeChanged));
   _rebuild();
+}
+
+void ConversationScreenState::_rowsChanged() {
+  _rowCache.clear();
+  Q_EMIT rowsChanged();
+}
+
+void ConversationScreenState::_localeChanged() {
+  if (_disposed) return;
+  // Day labels, clock times, vibe words and the self thread's title are the catalogue's.
+  _dayTexts.clear();
+  _clockFormat.reset();
+  _rowsChanged();
+  _floatingDay->answersChanged();
+  Q_EMIT correspondentChanged();
 }
 
 ConversationReading& ConversationScreenState::_reading() {
@@ -242,29 +252,25 @@ QString ConversationScreenState::_dayText(const QDateTime& time) const {
 
 void ConversationScreenState::_rebuild() {
   if (_disposed) return;
-  _rowCache.clear();
   _dayTexts.clear();
   _clockFormat.reset();
   const ConversationState state = _state();
   _page.setLetters(state.items, _correspondent.isSelf);
   _rows->setItems(state.items);
   if (!state.items.isEmpty()) {
-    const bool first = _block != QStringLiteral("letters");
-    _block = QStringLiteral("letters");
+    const bool first = _block != ConversationBlock::Letters;
+    _block = ConversationBlock::Letters;
     _reading().decideOpening(state.items, _marks(), _fieldHeight);
     // A thread shown without an opening placement starts at its tail.
     if (first && !_feed->pending()) _feed->place(FeedPlacement::tail());
   } else if (state.hasData()) {
-    _block = QStringLiteral("empty");
+    _block = ConversationBlock::Empty;
   } else if (state.stateType == StateType::failure) {
-    _block = QStringLiteral("error");
+    _block = ConversationBlock::Error;
   } else {
-    _block = QStringLiteral("loading");
+    _block = ConversationBlock::Loading;
   }
-  for (const auto& [sheet, id] : std::as_const(_sheets))
-    if (sheet)
-      if (const ConversationItem* letter = _letter(id)) sheet->setLetter(*letter);
-  ++_revision;
+  _rowsChanged();
   Q_EMIT changed();
   _updateJump();
 }
@@ -303,89 +309,26 @@ void ConversationScreenState::_start() {
   }
 }
 
-const ConversationItem* ConversationScreenState::_letter(const QString& id) const {
+const ConversationItem* ConversationScreenState::letterOf(const QString& id) const {
   const std::optional<int> index = _page.indexOf(id);
   return index ? &_page.letters().at(*index) : nullptr;
 }
 
-QVariantMap ConversationScreenState::rowOf(const QString& id) const {
-  if (const auto cached = _rowCache.constFind(id); cached != _rowCache.constEnd()) return *cached;
+const ThreadRow* ConversationScreenState::threadRow(const QString& id) const {
+  if (const auto cached = _rowCache.constFind(id); cached != _rowCache.constEnd()) return &*cached;
   const std::optional<int> index = _page.indexOf(id);
-  if (!index) return {};
-  if (!_clockFormat) _clockFormat = ClockFormat::of(LocaleScope::catalogOf(this), false);
-  const ConversationItem& letter = _page.letters().at(*index);
+  if (!index) return nullptr;
   const AppLocalizations& texts = LocaleScope::catalogOf(this);
-  const ThreadItemDecoration decoration =
-      _page.decorationOf(*index, _readingRules ? _readingRules->unreadFrom() : std::nullopt);
-  const ThreadLetterWiring wiring = _page.wiringOf(*index);
-  const ThreadLetterLook look = threadLetterLookOf(
-      letter, _correspondent.isSelf, wiring.invitesReaction, wiring.awaiting, wiring.canReact);
-  const MediaCore& media = letter.media.core();
-  const bool sent = isSentLetter(letter);
-  QVariantMap row{
-      {QStringLiteral("id"), letter.id},
-      {QStringLiteral("dayLabel"), decoration.dayLabel ? _dayText(letter.timestamp) : QString()},
-      {QStringLiteral("unreadDivider"), decoration.unreadDivider},
-      {QStringLiteral("gap"), decoration.gap},
-      {QStringLiteral("sent"), sent},
-      {QStringLiteral("tinted"), look.tinted},
-      {QStringLiteral("highlighted"), wiring.highlighted},
-      {QStringLiteral("dimmed"), wiring.dimmed},
-      {QStringLiteral("awaiting"), look.showsAwaiting},
-      {QStringLiteral("ghostReaction"), look.ghostReaction},
-      {QStringLiteral("canReact"), wiring.canReact},
-      {QStringLiteral("mediaName"), textOf(media.name)},
-      {QStringLiteral("artistName"), textOf(media.artistName)},
-      {QStringLiteral("artworkUrl"), textOf(media.artworkUrl)},
-      {QStringLiteral("pending"), media.status != MediaStatus::ready},
-      {QStringLiteral("vibe"),
-       letter.vibe ? localizedLabel(*letter.vibe, vocabularyOf(texts)) : QString()},
-      {QStringLiteral("vibeIndex"), letter.vibe ? int(*letter.vibe) : -1},
-      {QStringLiteral("media"), MediaOpening::variantOf(letter.media)},
-      {QStringLiteral("time"), _clockFormat->timeOf(letter.timestamp)},
-      {QStringLiteral("note"), textOf(letter.note)},
-      {QStringLiteral("noteRemovedText"), letter.noteRemoved && textOf(letter.note).isEmpty()
-                                              ? removedNoteText(*letter.noteRemoved, texts, sent)
-                                              : QString()},
-      {QStringLiteral("isReply"), letter.replyToShareId.has_value()},
-      {QStringLiteral("reaction"), letter.reaction ? enumNameText(*letter.reaction) : QString()},
-      {QStringLiteral("reactionLabel"),
-       letter.reaction ? localizedLabel(*letter.reaction, vocabularyOf(texts)) : QString()},
+  if (!_clockFormat) _clockFormat = ClockFormat::of(texts, false);
+  const ThreadRowSetting setting{
+      .selfThread = _correspondent.isSelf,
+      .correspondentTitle = title(),
+      .unreadFrom = _readingRules ? _readingRules->unreadFrom() : std::nullopt,
+      .texts = texts,
+      .clock = *_clockFormat,
+      .dayText = [this](const QDateTime& time) { return _dayText(time); },
   };
-  if (letter.replyToShareId) {
-    QString name = textOf(letter.replyToMediaName);
-    QString artwork;
-    if (wiring.replied) {
-      if (name.isEmpty()) name = textOf(wiring.replied->media.core().name);
-      artwork = textOf(wiring.replied->media.core().artworkUrl);
-    }
-    row.insert(QStringLiteral("replyName"), name);
-    row.insert(QStringLiteral("replyArtworkUrl"), artwork);
-  }
-  // What a screen reader hears of the letter: who sent it and when, the track, then its state.
-  const QString sender = sent ? texts.cardSenderSelf() : title();
-  QString track = textOf(media.name);
-  if (!textOf(media.artistName).isEmpty()) track += QStringLiteral(", ") + textOf(media.artistName);
-  row.insert(QStringLiteral("spokenName"), sender + QStringLiteral(", ") +
-                                               row.value(QStringLiteral("time")).toString() +
-                                               QStringLiteral(": ") + track);
-  QStringList state;
-  if (look.showsAwaiting) state << texts.conversationAwaiting();
-  if (letter.reaction) state << row.value(QStringLiteral("reactionLabel")).toString();
-  if (!textOf(letter.note).isEmpty()) state << textOf(letter.note);
-  row.insert(QStringLiteral("spokenState"), state.join(QStringLiteral(". ")));
-  const std::optional<ReactionChipText> chip = reactionChipTextOf(letter, texts);
-  row.insert(QStringLiteral("reactionMessage"), chip ? chip->message : QString());
-  row.insert(QStringLiteral("reactionMessageRemoved"), chip && chip->removed);
-  row.insert(QStringLiteral("reactionCut"), !chip || chip->cut);
-  // The reaction sheet's field and panel.
-  row.insert(QStringLiteral("savedMessage"),
-             letter.reactionMessage ? QVariant(*letter.reactionMessage) : QVariant());
-  row.insert(
-      QStringLiteral("savedMessageRemoved"),
-      letter.reactionMessageRemoved ? QVariant(int(*letter.reactionMessageRemoved)) : QVariant());
-  _rowCache.insert(id, row);
-  return row;
+  return &*_rowCache.insert(id, threadRowOf(_page, *index, setting));
 }
 
 ThreadLetterActions ConversationScreenState::_actionsFor(const ConversationItem& letter) {
@@ -417,7 +360,7 @@ ThreadLetterActions ConversationScreenState::_actionsFor(const ConversationItem&
 }
 
 ContextMenuActionList ConversationScreenState::letterActions(const QString& id) {
-  const ConversationItem* letter = _letter(id);
+  const ConversationItem* letter = letterOf(id);
   if (!letter || !_page.inChain(*letter)) return {};
   return ContextMenuActionList(threadLetterMenu(
       *letter, _correspondent.isSelf, _actionsFor(*letter), LocaleScope::catalogOf(this)));
@@ -447,14 +390,14 @@ ContextMenuActionList ConversationScreenState::capsuleActions() {
 }
 
 void ConversationScreenState::openReactionSheet(const QString& id) {
-  const ConversationItem* letter = _letter(id);
+  const ConversationItem* letter = letterOf(id);
   if (!letter || isSentLetter(*letter) || _correspondent.isSelf) return;
   detach(HapticFeedbackHelper::lightImpact());
   Q_EMIT reactionSheetRequested(id);
 }
 
 void ConversationScreenState::replyTo(const QString& id) {
-  const ConversationItem* letter = _letter(id);
+  const ConversationItem* letter = letterOf(id);
   if (!letter) return;
   if (_composer && _composer->controller())
     _composer->controller()->setReplyTo(letter->media.core().name, letter->id);
@@ -462,7 +405,7 @@ void ConversationScreenState::replyTo(const QString& id) {
 }
 
 void ConversationScreenState::forward(const QString& id) {
-  const ConversationItem* letter = _letter(id);
+  const ConversationItem* letter = letterOf(id);
   if (!letter || !_ports.openComposer) return;
   ComposerIntent intent;
   intent.media = letter->media;
@@ -480,14 +423,13 @@ void ConversationScreenState::forward(const QString& id) {
 }
 
 void ConversationScreenState::enterChain(const QString& id) {
-  const ConversationItem* letter = _letter(id);
+  const ConversationItem* letter = letterOf(id);
   if (!letter) return;
   const std::optional<QString> root = letter->rootId ? letter->rootId : letter->replyToShareId;
   const ConversationPage::ChainStep step = _page.enterChain(*letter);
   if (step == ConversationPage::ChainStep::nothing) return;
   detach(HapticFeedbackHelper::lightImpact());
-  _rowCache.clear();
-  ++_revision;
+  _rowsChanged();
   Q_EMIT changed();
   _updateJump();
   if (step != ConversationPage::ChainStep::entered || !root) return;
@@ -502,8 +444,7 @@ void ConversationScreenState::enterChain(const QString& id) {
 void ConversationScreenState::exitChain() {
   if (!_page.exitChain()) return;
   detach(HapticFeedbackHelper::lightImpact());
-  _rowCache.clear();
-  ++_revision;
+  _rowsChanged();
   Q_EMIT changed();
   _updateJump();
 }
@@ -523,23 +464,11 @@ void ConversationScreenState::retry() {
   if (_conversation && _conversation->isBuilt()) detach(_conversation->loadConversation(), context);
 }
 
-void ConversationScreenState::refreshThen(const QJSValue& resolve, const QJSValue& reject) {
-  detach(
-      [](QPointer<ConversationScope> scope, QJSValue resolve, QJSValue reject) -> QCoro::Task<> {
-        QString failure;
-        try {
-          if (scope && scope->isBuilt()) co_await scope->refresh();
-        } catch (const std::exception& error) {
-          failure = QString::fromUtf8(error.what());
-        }
-        // The refresh control shows a failure itself.
-        if (failure.isNull()) {
-          if (resolve.isCallable()) resolve.call();
-        } else if (reject.isCallable()) {
-          reject.call({failure});
-        }
-      }(_conversation, resolve, reject),
-      context);
+QJSValue ConversationScreenState::refresh() {
+  // The refresh control shows a failure itself.
+  return scriptPromise(qmlEngine(this), [](QPointer<ConversationScope> scope) -> QCoro::Task<> {
+    if (scope && scope->isBuilt()) co_await scope->refresh();
+  }(_conversation));
 }
 
 void ConversationScreenState::scrolled(double offset) {
@@ -613,7 +542,7 @@ void ConversationScreenState::_releaseComposeHere() {
 }
 
 void ConversationScreenState::markListened(const QString& id) {
-  const ConversationItem* letter = _letter(id);
+  const ConversationItem* letter = letterOf(id);
   if (!letter || isSentLetter(*letter)) return;
   if (auto* library = LibraryScope::maybeScopeControllerOf(this))
     detachQuietly(library->markListened(id), context);
@@ -629,52 +558,6 @@ void ConversationScreenState::_onSeen(const SeqRanges& ranges) {
 QCoro::Task<> ConversationScreenState::rememberPlace() {
   if (!_readingRules) return []() -> QCoro::Task<> { co_return; }();
   return _readingRules->rememberPlace(_feed->geometry());
-}
-
-void ConversationScreenState::attachSheet(ReactionSheetModel* sheet, const QString& id) {
-  if (!sheet) return;
-  const ConversationItem* letter = _letter(id);
-  if (!letter) return;
-  const QPointer<ConversationScope> scope = _conversation;
-  const QPointer<ReactionSheetModel> held(sheet);
-  const ToastSpeaker speaker = ToastSpeaker::of(this);
-  ReactionSheetPorts ports;
-  ports.react = [scope](QString id, Reaction reaction,
-                        std::optional<QString> message) -> QCoro::Task<bool> {
-    if (!scope || !scope->isBuilt()) co_return false;
-    co_return co_await scope->react(std::move(id), reaction, std::move(message));
-  };
-  ports.resetReaction = [scope](QString id) -> QCoro::Task<bool> {
-    if (!scope || !scope->isBuilt()) co_return false;
-    co_return co_await scope->resetReaction(std::move(id));
-  };
-  ports.errorToast = [speaker](QString text) { speaker.error(text); };
-  ports.shown = [held] { return !held.isNull(); };
-  ports.saveError = LocaleScope::catalogOf(this).reactionSaveError();
-  sheet->setPorts(std::move(ports));
-  sheet->setLetter(*letter);
-  _sheets.removeIf([](const auto& entry) { return entry.first.isNull(); });
-  _sheets.append({held, id});
-}
-
-void ConversationScreenState::sheetReact(ReactionSheetModel* sheet, const QString& reaction) {
-  if (!sheet) return;
-  std::optional<Reaction> picked;
-  if (!reaction.isEmpty()) {
-    picked = byToken<Reaction>(reaction);
-    if (!picked) return;
-  }
-  detach(sheet->react(picked), context);
-}
-
-void ConversationScreenState::sheetSend(ReactionSheetModel* sheet, const QJSValue& done) {
-  if (!sheet) return;
-  detach(
-      [](QPointer<ReactionSheetModel> sheet, QJSValue done) -> QCoro::Task<> {
-        const bool saved = sheet ? co_await sheet->sendMessage() : false;
-        if (done.isCallable()) done.call({saved});
-      }(sheet, done),
-      context);
 }
 
 void ConversationScreenState::showSample(ConversationState state,

@@ -12,8 +12,8 @@
 #include "features/mail/conversation/screen/conversation_page.h"
 #include "features/mail/conversation/screen/conversation_reading.h"
 #include "features/mail/conversation/screen/floating_day_model.h"
-#include "features/mail/conversation/screen/reaction_sheet_model.h"
 #include "features/mail/conversation/screen/thread_letter_actions.h"
+#include "features/mail/conversation/screen/thread_row.h"
 #include "features/mail/data/mail_action_ports.h"
 #include "features/reads/screen/seen_at_rest.h"
 
@@ -22,8 +22,7 @@
 #include <QJSValue>
 #include <QPointer>
 #include <QQuickItem>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -35,6 +34,16 @@ namespace lyrette {
 class AppExitListener;
 class MailShellPort;
 class ReadingPlaces;
+
+namespace ConversationBlocks {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ConversationBlock)
+// What the conversation's body shows.
+enum class ConversationBlock { Loading, Error, Empty, Letters };
+Q_ENUM_NS(ConversationBlock)
+}  // namespace ConversationBlocks
+
+using ConversationBlock = ConversationBlocks::ConversationBlock;
 
 // Where the docked field takes over the shell's compose command and brought links.
 struct ComposeHereSlot {
@@ -79,10 +88,7 @@ class ConversationScreenState : public QQuickItem {
   Q_PROPERTY(lyrette::LetterFeedController* feed READ feed CONSTANT)
   Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(lyrette::FloatingDayModel* floatingDay READ floatingDay CONSTANT)
-  // "loading", "error", "empty" or "letters".
-  Q_PROPERTY(QString block READ block NOTIFY changed)
-  // Bumped on every build: kept delegates read their row again through rowOf.
-  Q_PROPERTY(int revision READ revision NOTIFY changed)
+  Q_PROPERTY(lyrette::ConversationBlocks::ConversationBlock block READ block NOTIFY changed)
   Q_PROPERTY(bool inChain READ inChain NOTIFY changed)
   Q_PROPERTY(QString highlighted READ highlighted NOTIFY changed)
   Q_PROPERTY(QString unreadFrom READ unreadFrom NOTIFY changed)
@@ -129,8 +135,7 @@ class ConversationScreenState : public QQuickItem {
   ConversationItemListModel* rows() const { return _rows; }
   FloatingDayModel* floatingDay() const { return _floatingDay; }
   const ConversationPage& page() const { return _page; }
-  QString block() const { return _block; }
-  int revision() const { return _revision; }
+  ConversationBlock block() const { return _block; }
   bool inChain() const { return _page.chainRoot().has_value(); }
   QString highlighted() const { return _page.highlighted().value_or(QString()); }
   QString unreadFrom() const;
@@ -146,8 +151,10 @@ class ConversationScreenState : public QQuickItem {
   int jumpUnseen() const { return _jump.unseen; }
   QString jumpReaction() const;
 
-  // One letter's look, decorations and wiring by id (empty for an unknown id).
-  Q_INVOKABLE QVariantMap rowOf(const QString& id) const;
+  // One letter's row as its item shows it, made once per build; null for an unknown id.
+  const ThreadRow* threadRow(const QString& id) const;
+  // The thread's letter with that id, null when it has none.
+  const ConversationItem* letterOf(const QString& id) const;
   // The letter's context actions, built now for its menu (none outside the shown chain).
   Q_INVOKABLE lyrette::ContextMenuActionList letterActions(const QString& id);
   // The correspondent's actions behind the capsule: send a track, pin, report, block.
@@ -163,8 +170,8 @@ class ConversationScreenState : public QQuickItem {
   Q_INVOKABLE bool leaveChain();
   Q_INVOKABLE void jumpToLatest();
   Q_INVOKABLE void retry();
-  // For the pull-to-refresh control: resolve() after a refresh, reject(message) on failure.
-  Q_INVOKABLE void refreshThen(const QJSValue& resolve, const QJSValue& reject);
+  // For the pull-to-refresh control: a promise settled by the refresh.
+  Q_INVOKABLE QJSValue refresh();
   // The feed's scroll offset (0 is the tail).
   Q_INVOKABLE void scrolled(double offset);
   // The docked field sent its letter.
@@ -176,11 +183,6 @@ class ConversationScreenState : public QQuickItem {
   Q_INVOKABLE void endVisit();
   // Marks a received letter listened in the library (the media gesture's opened callback).
   Q_INVOKABLE void markListened(const QString& id);
-  // A reaction sheet follows this thread's letter with that id.
-  Q_INVOKABLE void attachSheet(lyrette::ReactionSheetModel* sheet, const QString& id);
-  Q_INVOKABLE void sheetReact(lyrette::ReactionSheetModel* sheet, const QString& reaction);
-  // Answers through done(bool): whether the message was saved.
-  Q_INVOKABLE void sheetSend(lyrette::ReactionSheetModel* sheet, const QJSValue& done);
 
   // The gallery's thread, shown instead of the scope's.
   void showSample(ConversationState state, std::optional<ReadMarksState> marks);
@@ -195,6 +197,8 @@ class ConversationScreenState : public QQuickItem {
   void visitingChanged();
   void insetsChanged();
   void jumpChanged();
+  // The rows read otherwise: a build, the highlight, a chain, another language.
+  void rowsChanged();
   // The docked field should take the focus.
   void focusFieldRequested();
   void reactionSheetRequested(const QString& id);
@@ -212,12 +216,13 @@ class ConversationScreenState : public QQuickItem {
   ConversationReading& _reading();
   ConversationState _state() const;
   std::optional<ReadMarksState> _marks() const;
-  const ConversationItem* _letter(const QString& id) const;
   ThreadLetterActions _actionsFor(const ConversationItem& letter);
   MailActionPorts _mailPorts();
   void _claimComposeHere();
   void _releaseComposeHere();
   void _onSeen(const SeqRanges& ranges);
+  void _rowsChanged();
+  void _localeChanged();
   QString _dayText(const QDateTime& time) const;
 
   Correspondent _correspondent;
@@ -237,8 +242,7 @@ class ConversationScreenState : public QQuickItem {
   std::unique_ptr<ConversationReading> _readingRules;
   std::optional<ConversationState> _sample;
   std::optional<ReadMarksState> _sampleMarks;
-  QString _block = QStringLiteral("loading");
-  int _revision = 0;
+  ConversationBlock _block = ConversationBlock::Loading;
   bool _visiting = true;
   bool _started = false;
   bool _disposed = false;
@@ -246,9 +250,8 @@ class ConversationScreenState : public QQuickItem {
   double _fieldHeight = 0;
   double _bottomChrome = 0;
   JumpToLatest _jump;
-  QList<QPair<QPointer<ReactionSheetModel>, QString>> _sheets;
   // Rows and day texts of this build, made once each: delegates made while scrolling read them.
-  mutable QHash<QString, QVariantMap> _rowCache;
+  mutable QHash<QString, ThreadRow> _rowCache;
   mutable QHash<QDate, QString> _dayTexts;
   mutable std::optional<ClockFormat> _clockFormat;
   std::vector<QMetaObject::Connection> _connections;

@@ -62,6 +62,10 @@ void FloatingDayModel::onGeometry(const FeedGeometry& geometry) {
   if (differs) Q_EMIT changed();
 }
 
+void FloatingDayModel::answersChanged() {
+  if (_last) onGeometry(*_last);
+}
+
 void FloatingDayModel::onIdle(bool idle) {
   _hideTimer.reset();
   if (idle) {

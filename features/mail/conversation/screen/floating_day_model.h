@@ -65,6 +65,8 @@ class FloatingDayModel : public QObject {
 
   void onGeometry(const FeedGeometry& geometry);
   void onIdle(bool idle);
+  // The answers read otherwise now (another language): the pill names its day anew.
+  void answersChanged();
   void dispose();
 
  Q_SIGNALS:

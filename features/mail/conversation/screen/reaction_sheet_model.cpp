@@ -1,8 +1,95 @@
 #include "features/mail/conversation/screen/reaction_sheet_model.h"
 
+#include "core/app/locale/locale_scope.h"
+#include "core/l10n/app_localizations.h"
+#include "core/utils/async/detach.h"
+#include "core/utils/enum_tokens.h"
+#include "core/widgets/script_await.h"
+#include "core/widgets/toasts/toaster.h"
+#include "features/mail/conversation/controllers/conversation_scope.h"
+#include "features/mail/conversation/screen/conversation_screen_state.h"
+
+#include <QQmlEngine>
+
 namespace lyrette {
 
+namespace {
+
+const QString sheetContext = QStringLiteral("[ReactionSheet]");
+
+}  // namespace
+
 ReactionSheetModel::ReactionSheetModel(QObject* parent) : QObject(parent) {}
+
+ReactionSheetModel::~ReactionSheetModel() {
+  disconnect(_rows);
+}
+
+ConversationScreenState* ReactionSheetModel::screenState() const {
+  return _screen;
+}
+
+void ReactionSheetModel::setScreenState(ConversationScreenState* screen) {
+  if (screen == _screen) return;
+  _screen = screen;
+  _attach();
+  Q_EMIT screenStateChanged();
+}
+
+void ReactionSheetModel::setLetterId(const QString& id) {
+  if (id == _letterId) return;
+  _letterId = id;
+  _attach();
+  Q_EMIT letterIdChanged();
+}
+
+void ReactionSheetModel::_attach() {
+  disconnect(_rows);
+  if (!_screen || _letterId.isEmpty()) return;
+  const QPointer<ConversationScope> scope = _screen->conversation();
+  const QPointer<ReactionSheetModel> self(this);
+  const ToastSpeaker speaker = ToastSpeaker::of(_screen);
+  ReactionSheetPorts ports;
+  ports.react = [scope](QString id, Reaction reaction,
+                        std::optional<QString> message) -> QCoro::Task<bool> {
+    if (!scope || !scope->isBuilt()) co_return false;
+    co_return co_await scope->react(std::move(id), reaction, std::move(message));
+  };
+  ports.resetReaction = [scope](QString id) -> QCoro::Task<bool> {
+    if (!scope || !scope->isBuilt()) co_return false;
+    co_return co_await scope->resetReaction(std::move(id));
+  };
+  ports.errorToast = [speaker](QString text) { speaker.error(text); };
+  ports.shown = [self] { return !self.isNull(); };
+  setPorts(std::move(ports));
+  _rows =
+      connect(_screen, &ConversationScreenState::rowsChanged, this, &ReactionSheetModel::_follow);
+  _follow();
+}
+
+void ReactionSheetModel::_follow() {
+  if (_screen) _ports.saveError = LocaleScope::catalogOf(_screen).reactionSaveError();
+  // A letter that left the thread leaves the sheet with the one it had.
+  if (const ConversationItem* letter = _screen ? _screen->letterOf(_letterId) : nullptr)
+    setLetter(*letter);
+}
+
+void ReactionSheetModel::pick(const QString& reaction) {
+  std::optional<Reaction> picked;
+  if (!reaction.isEmpty()) {
+    picked = byToken<Reaction>(reaction);
+    if (!picked) return;
+  }
+  detach(react(picked), sheetContext);
+}
+
+QJSValue ReactionSheetModel::send() {
+  return scriptPromise(qmlEngine(this),
+                       [](QPointer<ReactionSheetModel> self) -> QCoro::Task<QJSValue> {
+                         const bool saved = self ? co_await self->sendMessage() : false;
+                         co_return QJSValue(saved);
+                       }(this));
+}
 
 void ReactionSheetModel::setLetter(const ConversationItem& letter) {
   const bool first = !_letter;

@@ -5,6 +5,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <optional>
 
 namespace lyrette {
+
+class ConversationScreenState;
 
 // What the reaction sheet reaches: the conversation's reaction edits, its error toast and
 // whether the sheet is still shown.
@@ -27,10 +30,14 @@ struct ReactionSheetPorts {
 
 // The reaction sheet's state: the letter as the thread has it now, the message field's text,
 // and the message in flight. The field follows the letter's message only while nothing is in
-// flight and the user is not typing in it.
+// flight and the user is not typing in it. Shown outside the screen's tree, it follows the
+// screen's thread and reaches the conversation through the screen it is given.
 class ReactionSheetModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  Q_PROPERTY(lyrette::ConversationScreenState* screenState READ screenState WRITE setScreenState
+                 NOTIFY screenStateChanged)
+  Q_PROPERTY(QString letterId READ letterId WRITE setLetterId NOTIFY letterIdChanged)
   Q_PROPERTY(QString messageText READ messageText WRITE setMessageText NOTIFY messageTextChanged)
   Q_PROPERTY(bool fieldFocused READ fieldFocused WRITE setFieldFocused NOTIFY fieldFocusedChanged)
   Q_PROPERTY(bool sending READ sending NOTIFY inFlightChanged)
@@ -38,6 +45,12 @@ class ReactionSheetModel : public QObject {
 
  public:
   explicit ReactionSheetModel(QObject* parent = nullptr);
+  ~ReactionSheetModel() override;
+
+  ConversationScreenState* screenState() const;
+  void setScreenState(ConversationScreenState* screen);
+  const QString& letterId() const { return _letterId; }
+  void setLetterId(const QString& id);
 
   void setPorts(ReactionSheetPorts ports) { _ports = std::move(ports); }
 
@@ -58,7 +71,14 @@ class ReactionSheetModel : public QObject {
   // True when the message was saved.
   QCoro::Task<bool> sendMessage();
 
+  // The panel's actions: a reaction's token, or "" to clear it; the send, as a promise of
+  // whether the message was saved.
+  Q_INVOKABLE void pick(const QString& reaction);
+  Q_INVOKABLE QJSValue send();
+
  Q_SIGNALS:
+  void screenStateChanged();
+  void letterIdChanged();
   void messageTextChanged();
   void fieldFocusedChanged();
   void inFlightChanged();
@@ -66,7 +86,13 @@ class ReactionSheetModel : public QObject {
 
  private:
   void _setInFlight(std::optional<QString> text);
+  // Ports to the screen's conversation and the letter as its thread has it.
+  void _attach();
+  void _follow();
 
+  QPointer<ConversationScreenState> _screen;
+  QString _letterId;
+  QMetaObject::Connection _rows;
   ReactionSheetPorts _ports;
   std::optional<ConversationItem> _letter;
   QString _messageText;

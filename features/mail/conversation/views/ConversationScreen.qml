@@ -36,7 +36,7 @@ FocusScope {
     Component.onDestruction: if (screen.toastClearance > 0)
         screen.ToasterScope.keepClear(0)
     // The empty block is made when it first shows and then kept.
-    readonly property bool emptyShown: uiState.block === "empty"
+    readonly property bool emptyShown: uiState.block === ConversationBlock.Empty
     property bool emptyMade: false
     onEmptyShownChanged: if (screen.emptyShown)
         screen.emptyMade = true
@@ -116,8 +116,8 @@ FocusScope {
                 anchors.fill: parent
                 keyboardRoom: 1
                 embedded: screen.ContentAreaScope.masterDetail
-                feedController: uiState.block === "letters" ? uiState.feed : null
-                scrollView: uiState.block === "empty" && emptyLoader.item ? emptyLoader.item.view : null
+                feedController: uiState.block === ConversationBlock.Letters ? uiState.feed : null
+                scrollView: uiState.block === ConversationBlock.Empty && emptyLoader.item ? emptyLoader.item.view : null
                 reversed: true
                 letterFeed: feed
                 ConversationReadingSlot.part: "thread"
@@ -135,7 +135,7 @@ FocusScope {
                     // empty one stays once made, so a pull to refresh over it runs to its end).
                     Loader {
                         anchors.centerIn: parent
-                        active: uiState.block === "loading"
+                        active: uiState.block === ConversationBlock.Loading
                         sourceComponent: LoadingState {
                             objectName: "conversationLoading"
                         }
@@ -143,7 +143,7 @@ FocusScope {
 
                     Loader {
                         anchors.fill: parent
-                        active: uiState.block === "error"
+                        active: uiState.block === ConversationBlock.Error
                         sourceComponent: StatePane {
                             objectName: "conversationErrorPane"
 
@@ -162,7 +162,7 @@ FocusScope {
                         active: screen.emptyShown || screen.emptyMade
                         sourceComponent: Item {
                             readonly property alias view: emptyView
-                            visible: uiState.block === "empty"
+                            visible: uiState.block === ConversationBlock.Empty
 
                             // No letters yet: pull to refresh over the empty block, above the field.
                             Flickable {
@@ -192,7 +192,7 @@ FocusScope {
                             WaveformRefreshControl {
                                 objectName: "conversationRefresh"
                                 flickable: emptyView
-                                action: () => new Promise((resolve, reject) => uiState.refreshThen(resolve, reject))
+                                action: () => uiState.refresh()
                             }
                         }
                     }
@@ -200,7 +200,7 @@ FocusScope {
                     LetterFeed {
                         id: feed
                         objectName: "conversationFeed"
-                        readonly property bool active: uiState.block === "letters"
+                        readonly property bool active: uiState.block === ConversationBlock.Letters
                         visible: active
                         x: 16
                         width: parent.width - 32
@@ -281,7 +281,7 @@ FocusScope {
             FloatingDay {
                 id: floatingDay
                 objectName: "floatingDay"
-                visible: uiState.block === "letters"
+                visible: uiState.block === ConversationBlock.Letters
                 y: screen.chromeContentTop
                 width: parent.width
                 height: 64
@@ -312,7 +312,7 @@ FocusScope {
                 JumpToLatestButton {
                     id: jump
                     objectName: "jumpToLatest"
-                    visible: uiState.block === "letters" && opacity > 0
+                    visible: uiState.block === ConversationBlock.Letters && opacity > 0
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     y: parent.height - bottomOffset - height

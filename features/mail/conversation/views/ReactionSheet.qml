@@ -11,25 +11,21 @@ AppSheetBody {
     property ConversationScreenState screenState: null
     property string letterId
 
-    readonly property var liveRow: {
-        if (!sheet.screenState)
-            return {};
-        sheet.screenState.revision;
-        return sheet.screenState.rowOf(sheet.letterId);
-    }
-    // A letter that left the thread keeps the look it had.
-    property var row: sheet.liveRow
-    onLiveRowChanged: {
-        if (sheet.liveRow.id !== undefined)
-            sheet.row = sheet.liveRow;
-    }
-
     objectName: "reactionSheet"
     Accessible.role: Accessible.Dialog
-    Accessible.name: sheet.row.mediaName || ""
+    Accessible.name: letter.mediaName
+
+    // A letter that left the thread keeps the look it had.
+    ThreadRowView {
+        id: letter
+        screenState: sheet.screenState
+        key: sheet.letterId
+    }
 
     ReactionSheetModel {
         id: model
+        screenState: sheet.screenState
+        letterId: sheet.letterId
     }
 
     ReactionMessageController {
@@ -51,15 +47,6 @@ AppSheetBody {
         }
     }
 
-    // The sheet's values may arrive after it is made.
-    function attach() {
-        if (sheet.screenState && sheet.letterId !== "")
-            sheet.screenState.attachSheet(model, sheet.letterId);
-    }
-    onScreenStateChanged: sheet.attach()
-    onLetterIdChanged: sheet.attach()
-    Component.onCompleted: sheet.attach()
-
     Row {
         objectName: "reactionSheetHeader"
         width: parent.width
@@ -67,13 +54,13 @@ AppSheetBody {
 
         MediaOpenGesture {
             id: gesture
-            media: sheet.row.media
-            label: sheet.row.mediaName || ""
+            media: letter.media
+            label: letter.mediaName
             onOpened: sheet.screenState.markListened(sheet.letterId)
 
             AlbumArt {
-                artworkUrl: sheet.row.artworkUrl || ""
-                sleeved: !!sheet.row.pending
+                artworkUrl: letter.artworkUrl
+                sleeved: letter.pending
                 size: 3
             }
         }
@@ -84,12 +71,12 @@ AppSheetBody {
             spacing: 2
 
             VibeMark {
-                vibe: sheet.row.vibeIndex === undefined ? -1 : sheet.row.vibeIndex
+                vibe: letter.vibeIndex
                 ground: AppThemeContext.colors.surfaceContainerHigh
             }
             Text {
                 width: parent.width
-                text: sheet.row.mediaName || ""
+                text: letter.mediaName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -98,10 +85,10 @@ AppSheetBody {
             }
             Text {
                 width: parent.width
-                text: sheet.row.artistName || ""
+                text: letter.artistName
                 textFormat: Text.PlainText
                 Accessible.role: Accessible.StaticText
-                Accessible.name: sheet.row.artistName || ""
+                Accessible.name: letter.artistName
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: AppThemeContext.textMuted.bodyMedium.color
@@ -119,13 +106,13 @@ AppSheetBody {
         id: panel
         objectName: "reactionSheetPanel"
         width: parent.width
-        reaction: sheet.row.reaction || ""
-        reactionAction: reaction => sheet.screenState.sheetReact(model, reaction)
+        reaction: letter.reaction
+        reactionAction: reaction => model.pick(reaction)
         messageController: messageText
         messageFocus: messageFocus
-        sentMessage: sheet.row.savedMessage === undefined ? null : sheet.row.savedMessage
-        messageRemoved: sheet.row.savedMessageRemoved === undefined ? null : sheet.row.savedMessageRemoved
-        sendAction: () => new Promise(resolve => sheet.screenState.sheetSend(model, resolve))
+        sentMessage: letter.savedMessage
+        messageRemoved: letter.savedMessageRemoved
+        sendAction: () => model.send()
     }
 
     Item {

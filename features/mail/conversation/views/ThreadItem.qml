@@ -4,7 +4,7 @@ import Lyrette.Mail
 
 // One item of the thread: the day label and the unread divider drawn above the letter (or a
 // 12 px gap when it has neither), then the letter. Its look, decorations and menu come from
-// the screen's state, read again on every build.
+// the screen's state through its row, which tells only of the parts that changed.
 Column {
     id: item
 
@@ -12,37 +12,27 @@ Column {
     property ConversationScreenState screenState: null
     // Set by the feed while it hands this view another letter.
     property bool recycling: false
-    readonly property var liveRow: {
-        if (!item.screenState)
-            return {};
-        item.screenState.revision;
-        return item.screenState.rowOf(item.key);
-    }
     // A letter that has left keeps its last look while it goes.
-    property var row: item.liveRow
-    onLiveRowChanged: {
-        if (item.liveRow.id !== undefined)
-            item.row = item.liveRow;
-    }
+    readonly property ThreadRowView row: rowView
 
     width: parent ? parent.width : 0
 
     Item {
         objectName: "dayLabel"
-        visible: !!item.row.dayLabel
+        visible: rowView.dayLabel.length > 0
         width: item.width
         height: visible ? dayText.implicitHeight + 32 : 0
 
         SectionLabel {
             id: dayText
             anchors.centerIn: parent
-            label: item.row.dayLabel || ""
+            label: rowView.dayLabel
         }
     }
 
     Item {
         objectName: "unreadDivider"
-        visible: !!item.row.unreadDivider
+        visible: rowView.unreadDivider
         width: item.width
         height: visible ? 16 + newText.implicitHeight + 12 : 0
 
@@ -65,7 +55,7 @@ Column {
     }
 
     Item {
-        visible: !!item.row.gap
+        visible: rowView.gap
         width: item.width
         height: visible ? 12 : 0
     }
@@ -77,30 +67,30 @@ Column {
         recycling: item.recycling
         width: item.width
         height: implicitHeight
-        sent: !!item.row.sent
-        tinted: !!item.row.tinted
-        highlighted: !!item.row.highlighted
-        dimmed: !!item.row.dimmed
-        awaiting: !!item.row.awaiting
-        ghostReaction: !!item.row.ghostReaction
-        mediaName: item.row.mediaName || ""
-        artistName: item.row.artistName || ""
-        artworkUrl: item.row.artworkUrl || ""
-        pending: !!item.row.pending
-        vibe: item.row.vibe || ""
-        time: item.row.time || ""
-        note: item.row.note || ""
-        spokenName: item.row.spokenName || ""
-        spokenState: item.row.spokenState || ""
-        noteRemovedText: item.row.noteRemovedText || ""
-        isReply: !!item.row.isReply
-        replyName: item.row.replyName || ""
-        replyArtworkUrl: item.row.replyArtworkUrl || ""
-        reaction: item.row.reaction || ""
-        reactionLabel: item.row.reactionLabel || ""
-        reactionMessage: item.row.reactionMessage || ""
-        reactionMessageRemoved: !!item.row.reactionMessageRemoved
-        reactionCut: item.row.reactionCut !== false
+        sent: rowView.sent
+        tinted: rowView.tinted
+        highlighted: rowView.highlighted
+        dimmed: rowView.dimmed
+        awaiting: rowView.awaiting
+        ghostReaction: rowView.ghostReaction
+        mediaName: rowView.mediaName
+        artistName: rowView.artistName
+        artworkUrl: rowView.artworkUrl
+        pending: rowView.pending
+        vibe: rowView.vibe
+        time: rowView.time
+        note: rowView.note
+        spokenName: rowView.spokenName
+        spokenState: rowView.spokenState
+        noteRemovedText: rowView.noteRemovedText
+        isReply: rowView.isReply
+        replyName: rowView.replyName
+        replyArtworkUrl: rowView.replyArtworkUrl
+        reaction: rowView.reaction
+        reactionLabel: rowView.reactionLabel
+        reactionMessage: rowView.reactionMessage
+        reactionMessageRemoved: rowView.reactionMessageRemoved
+        reactionCut: rowView.reactionCut
         actions: function () {
             return item.screenState ? item.screenState.letterActions(item.key) : undefined;
         }
@@ -109,10 +99,23 @@ Column {
     // The letter's actions: functions held by properties whose names read like signal
     // handlers, so they are handed over in script.
     function wireActions() {
-        letter.onReact = item.row.canReact ? () => item.screenState.openReactionSheet(item.key) : null;
+        letter.onReact = rowView.canReact ? () => item.screenState.openReactionSheet(item.key) : null;
         letter.onOpenChain = () => item.screenState.enterChain(item.key);
         letter.onExitChain = () => item.screenState.exitChain();
     }
-    onRowChanged: item.wireActions()
+    Connections {
+        target: rowView
+        function onLookChanged() {
+            item.wireActions();
+        }
+    }
     Component.onCompleted: item.wireActions()
+
+    // Last, so that its row is read before the bindings above first read it: a binding made
+    // later in a component is evaluated earlier.
+    ThreadRowView {
+        id: rowView
+        screenState: item.screenState
+        key: item.key
+    }
 }
