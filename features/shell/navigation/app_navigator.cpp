@@ -230,8 +230,12 @@ void AppNavigator::sync() {
   const bool popping = animated && before.contains(newTop);
   // The keyboard on the page a new one covers moves on to the new page (its first control).
   QQuickItem* focusedBefore = window() ? window()->activeFocusItem() : nullptr;
+  // Covered, or replaced (another conversation in its place).
   QQuickItem* coveredTop =
-      oldTop && next.contains(oldTop) && oldTop != newTop ? itemOf(oldTop) : nullptr;
+      oldTop && oldTop != newTop && (next.contains(oldTop) || !before.contains(newTop))
+          ? itemOf(oldTop)
+          : nullptr;
+  // The keyboard beside a detail pane (a row of the list) stays there: the page shows beside it.
   const bool followsToNewTop =
       coveredTop && focusedBefore && coveredTop->isAncestorOf(focusedBefore);
   const std::vector<FocusReturn> giveBack = rememberOpeners(before, next, focusedBefore);

@@ -21,6 +21,7 @@
 #include "features/mail/controllers/mail_scope.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
+#include "features/mail/conversation/views/thread_letter_item.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/mail/views/mail_row_item.h"
 #include "features/profile/controllers/lastfm_scope.h"
@@ -291,6 +292,18 @@ struct Walk : MockApp {
                << auditCaret(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1));
     }
   }
+  // The conversation's letters that show, top to bottom.
+  QList<QQuickItem*> letterViews() {
+    QQuickItem* feed = find("conversationFeed");
+    QList<QQuickItem*> letters = audit::itemsWhere(feed, [&](QQuickItem* at) {
+      return qobject_cast<ThreadLetterItem*>(at) && audit::shows(at) &&
+             audit::sceneBox(feed).intersects(audit::sceneBox(at));
+    });
+    std::sort(letters.begin(), letters.end(), [](QQuickItem* a, QQuickItem* b) {
+      return audit::sceneBox(a).top() < audit::sceneBox(b).top();
+    });
+    return letters;
+  }
   // A screen reader's press on item (it need not hold the focus).
   bool assistivePress(QQuickItem* item) {
     QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -359,35 +372,45 @@ class AccessibilityWalkTest : public QObject {
     };
     Walk app;
     QVERIFY(app.mounted);
-    QVERIFY(app.ready({1100, 800}));
+    QVERIFY(app.ready({480, 800}));
     app.key(Qt::Key_2, Qt::ControlModifier);
-    QTRY_VERIFY(app.onFirstMailRow());
     QQuickItem* row = nullptr;
     QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
     app.click(row);
-    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
     app.settle();
-    qInfo() << "opened" << where(app);
-    QQuickItem* field = findItem(app.find("composerDock"), "input");
-    field->forceActiveFocus(Qt::TabFocusReason);
-    const QString title = MockCatalog::trackNames().at(1);
-    app.type(title);
-    QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
-    QVERIFY(hint);
-    app.click(hint);
-    qInfo() << "picked" << where(app);
-    auto* scope = itemOfType<ConversationScope>(app.find("conversationScreen"));
-    const int before = int(scope->state().items.size());
-    app.key(Qt::Key_Return, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(int(scope->state().items.size()) > before, 15000);
-    app.settle();
-    qInfo() << "sent" << where(app);
+    QQuickItem* feed = app.find("conversationFeed");
+    const auto dump = [&](const char* what) {
+      QList<QQuickItem*> l = app.letterViews();
+      qInfo() << what << "offset" << feed->property("scrollOffset") << "leadingInset"
+              << feed->property("leadingInset") << "feed" << audit::sceneBox(feed) << "last"
+              << (l.isEmpty() ? QRectF() : audit::sceneBox(l.last())) << "focus" << where(app);
+      for (QQuickItem* c : audit::chrome(app.window()))
+        qInfo() << "  chrome" << c->objectName() << audit::coverOf(c);
+    };
+    dump("clicked");
     app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    row->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 1);
     app.settle();
-    qInfo() << "esc1" << where(app) << (app.find("conversationScreen") != nullptr);
-    app.key(Qt::Key_Escape);
+    feed = app.find("conversationFeed");
+    dump("return");
+    QList<QQuickItem*> letters = app.letterViews();
+    qInfo() << "letters" << letters.size();
+    for (QQuickItem* l : letters) qInfo() << "  " << audit::sceneBox(l);
+    letters.first()->forceActiveFocus(Qt::TabFocusReason);
     app.settle();
-    qInfo() << "esc2" << where(app) << (app.find("conversationScreen") != nullptr);
+    dump("first");
+    for (int i = 1; i < letters.size(); ++i) {
+      app.key(Qt::Key_Tab);
+      app.settle();
+      dump("tab");
+    }
   }
   // EXPLORE-END
   void signInScreen() {
@@ -584,9 +607,9 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("conversationFeed") &&
                 app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
     app.look("a conversation opened by a click");
-    // The thread from the keyboard wears the ring, in the ring's one colour.
-    focusFromKeyboard(app.find("conversationFeed"));
-    app.look("the thread focused from the keyboard");
+    // A letter from the keyboard wears the ring, in the ring's one colour.
+    focusFromKeyboard(app.letterViews().last());
+    app.look("a letter focused from the keyboard");
     // Every route into the docked composer puts the caret in its field.
     const auto caretInDock = [&] {
       QQuickItem* focus = app.focused();
@@ -683,16 +706,17 @@ class AccessibilityWalkTest : public QObject {
     const int before = int(scope->state().items.size());
     app.key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(int(scope->state().items.size()) > before, 15000);
-    // The letter just sent comes first in the reading order, as it is the newest.
-    const auto firstLetter = [&]() -> QString {
+    // The letter just sent comes last in the reading order, at the bottom, where it shows.
+    const auto lastLetter = [&]() -> QString {
       QAccessibleInterface* feed =
           QAccessible::queryAccessibleInterface(app.find("conversationFeed"));
+      QString last;
       for (int i = 0; feed && i < feed->childCount(); ++i)
         if (feed->child(i)->role() == QAccessible::ListItem)
-          return feed->child(i)->text(QAccessible::Name);
-      return {};
+          last = feed->child(i)->text(QAccessible::Name);
+      return last;
     };
-    QTRY_VERIFY2(firstLetter().startsWith("You, "), qPrintable(firstLetter()));
+    QTRY_VERIFY2(lastLetter().startsWith("You, "), qPrintable(lastLetter()));
     app.look("a letter sent from the conversation");
     // Escape leaves the conversation: the keyboard goes back to the row it came from.
     for (int i = 0; i < 4 && app.find("conversationScreen"); ++i) {
@@ -771,7 +795,10 @@ class AccessibilityWalkTest : public QObject {
   }
 
   // Narrow, the conversation covers the list: the focus moves into it, and the rows under it
-  // are out of the tree.
+  // are out of the tree. From the keyboard it opens on its newest letter; each letter is one Tab
+  // stop drawn with the ring, Tab goes top to bottom as the letters show, a letter offers "Open
+  // in" (and React when it can be reacted to), its reply quote names the letter replied to, and
+  // "Open in" closes back onto the letter.
   void narrowConversation() {
     Walk app;
     QVERIFY(app.mounted);
@@ -793,6 +820,72 @@ class AccessibilityWalkTest : public QObject {
     };
     QTRY_VERIFY2(app.focused() && screen->isAncestorOf(app.focused()), qPrintable(chain()));
     app.look("a narrow conversation opened by a click");
+
+    // From the keyboard it opens on its newest letter.
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    row->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 1);
+    app.expectFocus("a conversation opened from the keyboard", [&] {
+      const QList<QQuickItem*> letters = app.letterViews();
+      return !letters.isEmpty() && app.focused() == letters.last();
+    });
+    app.look("a conversation opened from the keyboard");
+    const auto ringed = [&] {
+      const QList<QQuickItem*> rings = shownRings(app.window());
+      return std::any_of(rings.begin(), rings.end(),
+                         [&](QQuickItem* ring) { return app.focused()->isAncestorOf(ring); });
+    };
+    if (!ringed()) app.findings << "a letter from the keyboard: no ring";
+
+    // Tab from the topmost letter: one stop per letter, down to the newest.
+    const QList<QQuickItem*> letters = app.letterViews();
+    QVERIFY(letters.size() > 1);
+    letters.first()->forceActiveFocus(Qt::TabFocusReason);
+    QStringList tabbed{accessibleNameOf(letters.first())};
+    for (qsizetype i = 1; i < letters.size(); ++i) {
+      app.key(Qt::Key_Tab);
+      tabbed << (app.focused() ? accessibleNameOf(app.focused()) : QString("nothing"));
+    }
+    QStringList shown;
+    for (QQuickItem* letter : letters) shown << accessibleNameOf(letter);
+    if (tabbed != shown)
+      app.findings << "the thread by Tab: shown " + shown.join(" | ") + " but tabbed " +
+                          tabbed.join(" | ");
+    if (!ringed()) app.findings << "the thread by Tab: no ring on the last letter";
+    app.look("the thread by Tab");
+
+    // What each letter offers, and how its parts are named.
+    for (QQuickItem* letter : letters) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(letter);
+      const QStringList actions = audit::actionsOf(node);
+      const bool reacts = letter->property("canReact").toBool();
+      if (!actions.contains("Open in") ||
+          actions.contains(QAccessibleActionInterface::pressAction()) != reacts)
+        app.findings << "the letter " + node->text(QAccessible::Name) + " offers " +
+                            actions.join(",");
+    }
+    for (const audit::Node& entry : audit::walk(app.window())) {
+      const QString name = entry.node->text(QAccessible::Name);
+      if (name.startsWith("React: ")) app.findings << "a part of a letter reads as " + name;
+      auto* item = qobject_cast<QQuickItem*>(entry.node->object());
+      if (item && item->objectName() == "replyQuote" && !name.startsWith("In reply to: "))
+        app.findings << "a reply quote reads as " + name;
+    }
+
+    // "Open in" from a screen reader: the chooser, and back onto the letter.
+    QPointer<QQuickItem> newest = letters.last();
+    newest->forceActiveFocus(Qt::TabFocusReason);
+    QAccessible::queryAccessibleInterface(newest)->actionInterface()->doAction("Open in");
+    QTRY_VERIFY(app.sheets() == 1);
+    app.look("a letter's Open in");
+    app.key(Qt::Key_Escape);
+    QTRY_COMPARE(app.sheets(), 0);
+    app.expectFocus("a letter's Open in closed",
+                    [&] { return newest && newest->hasActiveFocus(); });
     QVERIFY2(app.clean(), "the findings above");
   }
 
