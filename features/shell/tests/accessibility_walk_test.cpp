@@ -21,7 +21,6 @@
 #include "features/mail/controllers/mail_scope.h"
 #include "features/mail/conversation/controllers/conversation_scope.h"
 #include "features/mail/conversation/screen/conversation_screen_state.h"
-#include "features/mail/conversation/views/thread_letter_item.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/mail/views/mail_row_item.h"
 #include "features/profile/controllers/lastfm_scope.h"
@@ -296,7 +295,7 @@ struct Walk : MockApp {
   QList<QQuickItem*> letterViews() {
     QQuickItem* feed = find("conversationFeed");
     QList<QQuickItem*> letters = audit::itemsWhere(feed, [&](QQuickItem* at) {
-      return qobject_cast<ThreadLetterItem*>(at) && audit::shows(at) &&
+      return at->objectName() == QLatin1String("threadLetter") && audit::shows(at) &&
              audit::sceneBox(feed).intersects(audit::sceneBox(at));
     });
     std::sort(letters.begin(), letters.end(), [](QQuickItem* a, QQuickItem* b) {
