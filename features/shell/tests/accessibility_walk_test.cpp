@@ -303,6 +303,20 @@ struct Walk : MockApp {
     });
     return letters;
   }
+  // A finding when the letters below feed are read in another order than they show.
+  void readInShownOrder(QQuickItem* feed, const QString& state) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(feed);
+    QList<QAccessibleInterface*> read;
+    for (int i = 0; list && i < list->childCount(); ++i)
+      if (list->child(i)->role() == QAccessible::ListItem && !list->child(i)->state().invisible)
+        read << list->child(i);
+    QList<QAccessibleInterface*> shown = read;
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](QAccessibleInterface* a, QAccessibleInterface* b) {
+                       return a->rect().top() < b->rect().top();
+                     });
+    if (read != shown) findings << state + ": the letters are read in another order than they show";
+  }
   // A screen reader's press on item (it need not hold the focus).
   bool assistivePress(QQuickItem* item) {
     QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -343,10 +357,14 @@ struct Walk : MockApp {
   }
 
   // True when nothing was found; each finding is printed, as a failure message would cut them.
-  bool clean() const {
+  bool clean() {
     for (const QString& found : findings) qWarning().noquote() << found;
-    return findings.isEmpty();
+    const bool none = findings.isEmpty();
+    findings.clear();
+    return none;
   }
+  // A walk cut short by a failed step still tells what it found before.
+  ~Walk() { clean(); }
 };
 
 // The file dialog's stand-in: hands back the test's file as if the user had chosen it.
@@ -705,17 +723,10 @@ class AccessibilityWalkTest : public QObject {
     const int before = int(scope->state().items.size());
     app.key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(int(scope->state().items.size()) > before, 15000);
-    // The letter just sent comes last in the reading order, at the bottom, where it shows.
-    const auto lastLetter = [&]() -> QString {
-      QAccessibleInterface* feed =
-          QAccessible::queryAccessibleInterface(app.find("conversationFeed"));
-      QString last;
-      for (int i = 0; feed && i < feed->childCount(); ++i)
-        if (feed->child(i)->role() == QAccessible::ListItem)
-          last = feed->child(i)->text(QAccessible::Name);
-      return last;
-    };
-    QTRY_VERIFY2(lastLetter().startsWith("You, "), qPrintable(lastLetter()));
+    // The letter just sent is read where it shows, last, at the bottom.
+    QTRY_VERIFY(!app.letterViews().isEmpty() &&
+                accessibleNameOf(app.letterViews().last()).startsWith("You, "));
+    app.readInShownOrder(app.find("conversationFeed"), "a letter sent from the conversation");
     app.look("a letter sent from the conversation");
     // Escape leaves the conversation: the keyboard goes back to the row it came from.
     for (int i = 0; i < 4 && app.find("conversationScreen"); ++i) {
@@ -875,16 +886,21 @@ class AccessibilityWalkTest : public QObject {
         app.findings << "a reply quote reads as " + name;
     }
 
+    app.readInShownOrder(app.find("conversationFeed"), "the thread");
+
     // "Open in" from a screen reader: the chooser, and back onto the letter.
     QPointer<QQuickItem> newest = letters.last();
     newest->forceActiveFocus(Qt::TabFocusReason);
     QAccessible::queryAccessibleInterface(newest)->actionInterface()->doAction("Open in");
-    QTRY_VERIFY(app.sheets() == 1);
-    app.look("a letter's Open in");
-    app.key(Qt::Key_Escape);
-    QTRY_COMPARE(app.sheets(), 0);
-    app.expectFocus("a letter's Open in closed",
-                    [&] { return newest && newest->hasActiveFocus(); });
+    if (!QTest::qWaitFor([&] { return app.sheets() == 1; }, 3000)) {
+      app.findings << "a letter's Open in: no chooser";
+    } else {
+      app.look("a letter's Open in");
+      app.key(Qt::Key_Escape);
+      QTRY_COMPARE(app.sheets(), 0);
+      app.expectFocus("a letter's Open in closed",
+                      [&] { return newest && newest->hasActiveFocus(); });
+    }
     QVERIFY2(app.clean(), "the findings above");
   }
 
