@@ -9,9 +9,7 @@ namespace lyrette {
 
 namespace {
 
-bool typing(const QQuickItem* control) {
-  const QQuickWindow* window = control->window();
-  const QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+bool typing(const QQuickItem* focused) {
   return focused && (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit")) &&
          !focused->property("readOnly").toBool();
 }
@@ -19,7 +17,9 @@ bool typing(const QQuickItem* control) {
 }  // namespace
 
 void KeyboardFocus::tapped(QQuickItem* control) {
-  if (control && !typing(control)) control->forceActiveFocus(Qt::MouseFocusReason);
+  const QQuickWindow* window = control ? control->window() : nullptr;
+  if (control && !(window && typing(window->activeFocusItem())))
+    control->forceActiveFocus(Qt::MouseFocusReason);
 }
 
 void KeyboardFocus::pressedByAssistant(QQuickItem* control) {
@@ -34,6 +34,15 @@ bool KeyboardFocus::leaveField(QQuickItem* field) {
     return true;
   }
   return false;
+}
+
+void KeyboardFocus::landOnMainControl(QQuickItem* pane) {
+  QQuickWindow* window = pane ? pane->window() : nullptr;
+  QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+  QQuickItem* named = FocusLanding::mainControlOf(pane);
+  const bool here =
+      !focused || focused == pane || pane->isAncestorOf(focused) || focused->isAncestorOf(pane);
+  if (named && here && named != focused) named->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace lyrette

@@ -29,6 +29,10 @@ class KeyboardFocus : public QObject {
   // The keyboard leaves field (or its editor) for the main control of the innermost pane around
   // it that names one; false, and nothing changes, when none does.
   Q_INVOKABLE static bool leaveField(QQuickItem* field);
+  // A pane shown again (its tab chosen) takes the keyboard on its main control, from whatever it
+  // was left on inside it (a card's note, where typing would go into the note), or from around
+  // it; not from a sheet over it.
+  Q_INVOKABLE static void landOnMainControl(QQuickItem* pane);
 };
 
 }  // namespace lyrette

@@ -389,45 +389,39 @@ class AccessibilityWalkTest : public QObject {
     };
     Walk app;
     QVERIFY(app.mounted);
-    QVERIFY(app.ready({480, 800}));
+    QVERIFY(app.ready({1100, 800}));
+    QQuickItem* card = app.cardWithNote();
+    QVERIFY(card);
+    qvariant_cast<QQuickItem*>(findItem(card, "messageField")->property("input"))
+        ->forceActiveFocus(Qt::TabFocusReason);
+    app.type("half");
+    qInfo() << "typing" << where(app);
     app.key(Qt::Key_2, Qt::ControlModifier);
-    QQuickItem* row = nullptr;
-    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
-    app.click(row);
-    QTRY_VERIFY(app.find("conversationFeed") &&
-                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    QTRY_VERIFY(app.onFirstMailRow());
+    qInfo() << "mail" << where(app);
+    app.key(Qt::Key_1, Qt::ControlModifier);
     app.settle();
-    QQuickItem* feed = app.find("conversationFeed");
-    const auto dump = [&](const char* what) {
-      QList<QQuickItem*> l = app.letterViews();
-      qInfo() << what << "offset" << feed->property("scrollOffset") << "leadingInset"
-              << feed->property("leadingInset") << "feed" << audit::sceneBox(feed) << "last"
-              << (l.isEmpty() ? QRectF() : audit::sceneBox(l.last())) << "focus" << where(app);
-      for (QQuickItem* c : audit::chrome(app.window()))
-        qInfo() << "  chrome" << c->objectName() << audit::coverOf(c);
-    };
-    dump("clicked");
-    app.key(Qt::Key_Escape);
-    QTRY_VERIFY(!app.find("conversationScreen"));
-    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
-    row->forceActiveFocus(Qt::TabFocusReason);
+    qInfo() << "ctrl+1" << where(app);
+    // composer by keyboard from mail
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstMailRow());
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QQuickItem* composer = nullptr;
+    QTRY_VERIFY((composer = app.onSheet("tokenComposer")));
+    QVERIFY(whenStill([&] { return findItem(composer, "composerLibraryChip"); }));
+    const QString title = MockCatalog::trackNames().at(1);
+    app.type(title);
+    QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
+    QVERIFY(hint);
     app.key(Qt::Key_Return);
-    QTRY_VERIFY(app.find("conversationFeed") &&
-                app.find("conversationFeed")->property("delegatesAlive").toInt() > 1);
+    QTRY_VERIFY(findItem(composer, "composerSend"));
+    app.type("@sam");
+    app.key(Qt::Key_Return);
     app.settle();
-    feed = app.find("conversationFeed");
-    dump("return");
-    QList<QQuickItem*> letters = app.letterViews();
-    qInfo() << "letters" << letters.size();
-    for (QQuickItem* l : letters) qInfo() << "  " << audit::sceneBox(l);
-    letters.first()->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.onSheet("tokenComposer"), 15000);
     app.settle();
-    dump("first");
-    for (int i = 1; i < letters.size(); ++i) {
-      app.key(Qt::Key_Tab);
-      app.settle();
-      dump("tab");
-    }
+    qInfo() << "sent" << where(app);
   }
   // EXPLORE-END
   void signInScreen() {
@@ -745,7 +739,8 @@ class AccessibilityWalkTest : public QObject {
 
   // A visit to the mail tab puts the keyboard on the list's first row, once the rows are built:
   // by Ctrl+2 with the ring, by a click on the tab without it, and again when the composer
-  // closes over the list.
+  // closes over the list; a visit to the library, on its first card even after a note was being
+  // typed there.
   void mailLanding() {
     Walk app;
     QVERIFY(app.mounted);
@@ -770,6 +765,20 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!app.find("tokenComposer"), 15000);
     app.expectFocus("the composer closed over mail", [&] { return app.onFirstMailRow(); });
     app.look("the composer closed over mail");
+
+    // A note left half typed in a card: back in the library by Ctrl+1, the keyboard lands on
+    // the first card, not in the note.
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QQuickItem* card = app.cardWithNote();
+    QVERIFY2(card, qPrintable(app.focusHeard()));
+    qvariant_cast<QQuickItem*>(findItem(card, "messageField")->property("input"))
+        ->forceActiveFocus(Qt::TabFocusReason);
+    app.type("half");
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    app.expectFocus("mail by Ctrl+2 from a note", [&] { return app.onFirstMailRow(); });
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    app.expectFocus("the library by Ctrl+1 after a note", [&] { return app.onFirstCard(); });
+    app.look("the library by Ctrl+1 after a note");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -1127,7 +1136,7 @@ class AccessibilityWalkTest : public QObject {
     // A card's note: nothing to close, so the caret stays.
     app.key(Qt::Key_1, Qt::ControlModifier);
     QQuickItem* card = app.cardWithNote();
-    QVERIFY(card);
+    QVERIFY2(card, qPrintable(app.focusHeard()));
     qvariant_cast<QQuickItem*>(findItem(card, "messageField")->property("input"))
         ->forceActiveFocus(Qt::TabFocusReason);
     app.key(Qt::Key_Escape);

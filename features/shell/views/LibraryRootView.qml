@@ -25,6 +25,10 @@ VisitBoundary {
     }
 
     onVisit: page.screenState.beginVisit()
+    // Its tab chosen again, the keyboard lands on the page's main control, as on the mail list,
+    // not on what it was left on (a card's note, where typing would go into the note).
+    onVisibleChanged: if (view.visible)
+        Qt.callLater(() => KeyboardFocus.landOnMainControl(view))
     onResumeHidden: page.screenState.resumeHidden()
 
     LibraryScreenUI {
