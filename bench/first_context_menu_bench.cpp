@@ -241,10 +241,15 @@ int main(int argc, char** argv) {
       Watched<BareSide> side;
       return child(side);
     }
-    // As the app does, before its window.
+    // As the app does, before its window, and once it is gone.
     halcyKeepPipelineCache();
-    Watched<OursSide> side(liquid);
-    return child(side);
+    int status = 0;
+    {
+      Watched<OursSide> side(liquid);
+      status = child(side);
+    }
+    halcyStorePipelineCache();
+    return status;
   }
   int turns = 5;
   for (const QString& argument : arguments.mid(1)) {

@@ -9,9 +9,12 @@ function(lyrette_use_ccache)
     return()
   endif()
   find_program(LYRETTE_CCACHE ccache)
+  # The build folder order check sets the folder that holds both its source link and its build.
+  set(LYRETTE_CCACHE_BASEDIR ${PROJECT_SOURCE_DIR} CACHE PATH
+      "The folder ccache writes paths relative to")
   if(LYRETTE_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER
-      env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
+      env CCACHE_BASEDIR=${LYRETTE_CCACHE_BASEDIR} CCACHE_NOHASHDIR=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${LYRETTE_CCACHE}
       PARENT_SCOPE)
@@ -282,6 +285,16 @@ function(_lyrette_add_test test target suite)
   add_test(NAME ${test}
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-${suite}.sh $<TARGET_FILE:${target}>)
   set_tests_properties(${test} PROPERTIES LABELS ${suite} TIMEOUT 600)
+  lyrette_suite_needs(${suite} ${target})
+endfunction()
+
+# `cmake --build build --target suite_<suite>` builds one suite's tests and what they run, and
+# nothing else (a test that is no executable of ours names here what it needs built).
+function(lyrette_suite_needs suite)
+  if(NOT TARGET suite_${suite})
+    add_custom_target(suite_${suite})
+  endif()
+  add_dependencies(suite_${suite} ${ARGN})
 endfunction()
 
 # lyrette_qml_foreign_types(<module target> NAMESPACE <namespace> LIBRARIES <libraries...>)

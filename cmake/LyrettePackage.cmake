@@ -1,7 +1,7 @@
 # `make package`: a Debian package of the installed tree (CPack's DEB generator), under
 # build/package/. Its dependencies are computed when it is made: dpkg-shlibdeps names the
-# packages of the libraries the program links, and package_config.cmake those of the QML
-# modules it imports at run time, which no linker sees.
+# packages of the libraries the program links, and package_config.cmake those of what it loads
+# at run time, which no linker sees (QML modules, libraries opened at first use, Qt plugins).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lyrette)
 set(CPACK_PACKAGE_VENDOR Lyrette)
@@ -28,6 +28,17 @@ find_program(LYRETTE_QMLIMPORTSCANNER qmlimportscanner
   HINTS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBEXECS} NO_DEFAULT_PATH)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_config.cmake)
 get_property(LYRETTE_OPENED_LIBRARIES GLOBAL PROPERTY LYRETTE_OPENED_LIBRARIES)
+# The Qt plugins the program loads, relative to Qt's plugin folder: X11 and its OpenGL (GLX, or
+# EGL where GLX is missing), JPEG pictures, typing through compose sequences and input methods,
+# and TLS for every HTTPS request. Their packages are depended on wherever Debian ships them;
+# package_root_test checks what the installed program loads against the package.
+set(LYRETTE_QT_PLUGINS
+  platforms/libqxcb.so
+  xcbglintegrations/libqxcb-glx-integration.so xcbglintegrations/libqxcb-egl-integration.so
+  imageformats/libqjpeg.so
+  platforminputcontexts/libcomposeplatforminputcontextplugin.so
+  platforminputcontexts/libibusplatforminputcontextplugin.so
+  tls/libqopensslbackend.so)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/package_config.cmake.in
                ${CPACK_PROJECT_CONFIG_FILE} @ONLY)
 include(CPack)

@@ -4,6 +4,7 @@
 // several waiters (a QCoro task can be awaited only once).
 
 #include "net_middleware/clock_port.h"
+#include "net_middleware/http_request.h"
 
 #include <QCoroTask>
 
@@ -40,24 +41,37 @@ QCoro::Task<> driveLimited(QCoro::Task<T> task, std::shared_ptr<LimitState<T>> s
 
 // Waits for task, or for limit on clock, whichever comes first. When the limit comes first,
 // onTimeout runs (it should make the task let go of what it holds), the wait fails with
-// timeoutError(), and whatever the task still returns is dropped.
+// timeoutError(), and whatever the task still returns is dropped. With lanes, the limit stands
+// still while the task waits for a lane, and runs in full again from the moment it gets one.
 template <typename T>
 QCoro::Task<T> withLimit(Clock& clock, std::chrono::milliseconds limit, QCoro::Task<T> task,
                          std::function<void()> onTimeout,
-                         std::function<std::exception_ptr()> timeoutError) {
+                         std::function<std::exception_ptr()> timeoutError,
+                         const std::shared_ptr<LaneSignal>& lanes = nullptr) {
   auto state = std::make_shared<LimitState<T>>();
   // A dropped QCoro task runs on to its end; the state outlives whichever side ends first.
   [[maybe_unused]] auto driving = driveLimited(std::move(task), state);
   if (!state->finished) {
-    state->timer =
-        clock.schedule(limit, [weak = std::weak_ptr(state), onTimeout = std::move(onTimeout)] {
-          auto locked = weak.lock();
-          if (!locked || locked->finished || locked->timedOut) return;
-          locked->timedOut = true;
-          auto waiter = std::exchange(locked->waiter, {});
-          if (onTimeout) onTimeout();
-          if (waiter) waiter.resume();
-        });
+    const std::weak_ptr<LimitState<T>> weak = state;
+    const auto arm = [&clock, limit, weak, onTimeout = std::move(onTimeout)] {
+      auto locked = weak.lock();
+      if (!locked || locked->finished || locked->timedOut) return;
+      locked->timer = clock.schedule(limit, [weak, onTimeout] {
+        auto locked = weak.lock();
+        if (!locked || locked->finished || locked->timedOut) return;
+        locked->timedOut = true;
+        auto waiter = std::exchange(locked->waiter, {});
+        if (onTimeout) onTimeout();
+        if (waiter) waiter.resume();
+      });
+    };
+    if (lanes) {
+      QObject::connect(lanes.get(), &LaneSignal::waiting, lanes.get(), [weak] {
+        if (auto locked = weak.lock()) locked->timer.reset();
+      });
+      QObject::connect(lanes.get(), &LaneSignal::admitted, lanes.get(), arm);
+    }
+    if (!lanes || !lanes->isWaiting()) arm();
     struct Wait {
       LimitState<T>* state;
       bool await_ready() const noexcept { return state->finished || state->timedOut; }

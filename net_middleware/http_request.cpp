@@ -38,6 +38,18 @@ void AbortSignal::abort() {
   Q_EMIT aborted();
 }
 
+void LaneSignal::wait() {
+  if (_waiting) return;
+  _waiting = true;
+  Q_EMIT waiting();
+}
+
+void LaneSignal::admit() {
+  if (!_waiting) return;
+  _waiting = false;
+  Q_EMIT admitted();
+}
+
 HttpRequest::HttpRequest(QByteArray method, QUrl url, HttpHeaders headers, QByteArray body)
     : method(std::move(method)),
       url(std::move(url)),

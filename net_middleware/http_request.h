@@ -51,6 +51,24 @@ class AbortSignal final : public QObject {
   bool _aborted = false;
 };
 
+// Told by the client when a request waits for a connection of its own and when it gets one,
+// so that a time limit above it runs only while the request is out, not while it waits its
+// turn behind others to the same server.
+class LaneSignal final : public QObject {
+  Q_OBJECT
+ public:
+  void wait();
+  void admit();
+  bool isWaiting() const { return _waiting; }
+
+ Q_SIGNALS:
+  void waiting();
+  void admitted();
+
+ private:
+  bool _waiting = false;
+};
+
 // An HTTP request. A buffered request holds its whole body; a streamed one reads it from a
 // device and cannot be repeated.
 class HttpRequest {
@@ -74,10 +92,14 @@ class HttpRequest {
   // The caller's way to abort this request while it runs (none by default).
   const std::shared_ptr<AbortSignal>& abortSignal() const { return _abortSignal; }
   void setAbortSignal(std::shared_ptr<AbortSignal> signal) { _abortSignal = std::move(signal); }
+  // Whom the client tells of the wait for a connection (none by default).
+  const std::shared_ptr<LaneSignal>& laneSignal() const { return _laneSignal; }
+  void setLaneSignal(std::shared_ptr<LaneSignal> signal) { _laneSignal = std::move(signal); }
 
  private:
   std::shared_ptr<QIODevice> _bodyDevice;
   std::shared_ptr<AbortSignal> _abortSignal;
+  std::shared_ptr<LaneSignal> _laneSignal;
 };
 
 }  // namespace netmw

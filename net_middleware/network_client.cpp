@@ -109,6 +109,11 @@ class OriginAdmission : public std::enable_shared_from_this<OriginAdmission> {
     return Awaiter{shared_from_this(), std::move(origin)};
   }
 
+  bool hasFreeLane(const QString& origin) const {
+    const auto at = _origins.constFind(origin);
+    return at == _origins.constEnd() || !at->busy.all();
+  }
+
   // One request to origin has ended on lane: the next waiting one takes it, on a later turn
   // of the loop.
   void leave(const QString& origin, int lane) {
@@ -405,7 +410,12 @@ QCoro::Task<StreamedResponse> NetworkClient::send(HttpRequest request) {
     }
     const QString origin = originOf(hop.url);
     auto admission = _admission;
+    // Whoever limits this request's time hears that it waits its turn here, and when it goes.
+    const std::shared_ptr<LaneSignal> lanes = request.laneSignal();
+    const bool queued = lanes && !admission->hasFreeLane(origin);
+    if (queued) lanes->wait();
     const int lane = co_await admission->enter(origin);
+    if (queued) lanes->admit();
     if (abortSignal && abortSignal->isAborted()) {
       admission->leave(origin, lane);
       throw RequestAbortedException(QStringLiteral("Request aborted"), request.url);

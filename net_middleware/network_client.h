@@ -17,7 +17,7 @@ class OriginAdmission;
 // many requests to one origin run at once as Qt opens connections to it, each on a manager
 // that holds no other request to that origin (the first is this client's, the others copy its
 // proxy); the rest wait here in order, so that a connection closed unanswered fails only the
-// request it carried.
+// request it carried. A request's LaneSignal hears when it waits and when it goes.
 class NetworkClient final : public HttpClient {
  public:
   // With its own manager.

@@ -21,6 +21,14 @@ QCoro::Task<MiddlewareResponse> TimeoutMiddleware::process(ContextPtr context, N
     QObject::connect(callerSignal.get(), &AbortSignal::aborted, abort.get(), &AbortSignal::abort);
   }
   context->request.setAbortSignal(abort);
+  // A wait behind other requests to the same server is not the server's slowness.
+  const std::shared_ptr<LaneSignal> callerLanes = context->request.laneSignal();
+  auto lanes = std::make_shared<LaneSignal>();
+  if (callerLanes) {
+    QObject::connect(lanes.get(), &LaneSignal::waiting, callerLanes.get(), &LaneSignal::wait);
+    QObject::connect(lanes.get(), &LaneSignal::admitted, callerLanes.get(), &LaneSignal::admit);
+  }
+  context->request.setLaneSignal(lanes);
   auto limited = detail::withLimit<MiddlewareResponse>(
       _clock, limit, next(context), [abort] { abort->abort(); },
       [limit, url = context->request.url] {
@@ -29,7 +37,8 @@ QCoro::Task<MiddlewareResponse> TimeoutMiddleware::process(ContextPtr context, N
                 .arg(limit.count())
                 .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)),
             limit));
-      });
+      },
+      lanes);
   std::exception_ptr failure;
   std::optional<MiddlewareResponse> answer;
   try {
@@ -37,8 +46,9 @@ QCoro::Task<MiddlewareResponse> TimeoutMiddleware::process(ContextPtr context, N
   } catch (...) {
     failure = std::current_exception();
   }
-  // Later repeats of the caller's request must not inherit this pass's signal.
+  // Later repeats of the caller's request must not inherit this pass's signals.
   context->request.setAbortSignal(callerSignal);
+  context->request.setLaneSignal(callerLanes);
   if (failure) std::rethrow_exception(failure);
   co_return std::move(*answer);
 }

@@ -9,7 +9,8 @@ inline constexpr std::chrono::milliseconds kDefaultHeadTimeout{10'000};
 
 // Limits how long the rest of the chain may take to produce a response head; reading the
 // body is not limited here. When the limit passes, the pass fails with TimeoutException and
-// the request below is aborted, so its connection is released.
+// the request below is aborted, so its connection is released. The limit runs while the request
+// is out: a client that makes requests wait for a connection holds it meanwhile (LaneSignal).
 class TimeoutMiddleware final : public HttpMiddleware {
  public:
   explicit TimeoutMiddleware(std::chrono::milliseconds foregroundTimeout = kDefaultHeadTimeout,

@@ -41,6 +41,8 @@ packages=(
   # desktop entry, the AppStream metadata and the package, and the package's computed
   # dependencies (dpkg-shlibdeps, and file, which CPack uses to find the programs)
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev file
+  # the package installed into a minimal Debian root of its own (package_root_test)
+  debootstrap
   # the icon font inflated from its WOFF2 once at build time, not at every start
   woff2
 )

@@ -11,7 +11,7 @@ cmake --build "$build" --target lyrette_screenshots lyrette_desktop_files -j"${J
 rm -rf "$build/screenshots"
 # The quick suite's wrapper: offscreen, software scene graph, a private HOME for the app's files.
 scripts/test-quick.sh "$build/app/gallery/lyrette_screenshots" "$build/screenshots"
-metainfo="$build/app/desktop/share/app.lyrette.metainfo.xml"
+metainfo="$build/app/desktop/share/app.lyrette.lyrette.metainfo.xml"
 out="$build/site"
 rm -rf "$out"
 for url in $(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo"); do

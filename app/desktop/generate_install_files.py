@@ -19,9 +19,15 @@ import sys
 import textwrap
 from xml.sax.saxutils import escape, quoteattr
 
+# The desktop entry's and the icon's name: the window's desktop file name, and the entry that
+# handles lyrette:// links (an AppImage registers one of the same name).
 APP_ID = "app.lyrette"
+# AppStream's id wants a reverse domain of three parts or more; <launchable> names the entry.
+COMPONENT_ID = "app.lyrette.lyrette"
 SCHEME_MIME_TYPE = "x-scheme-handler/lyrette"
 CATEGORIES = ["Network", "InstantMessaging"]
+# What a launcher's search finds it by beyond its name and comment.
+KEYWORDS = ["music", "mail", "letter", "friends", "share", "song", "album", "playlist"]
 
 DESCRIPTION = [
     "Lyrette is music mail between friends. A letter is one track or album from a streaming "
@@ -91,6 +97,7 @@ def desktop_entry(texts, program):
         f"TryExec={program}",
         "Terminal=false",
         f"Categories={';'.join(CATEGORIES)};",
+        f"Keywords={';'.join(KEYWORDS)};",
         f"MimeType={SCHEME_MIME_TYPE};",
         # Qt names the window's class after the application name.
         f"StartupWMClass={program}",
@@ -115,7 +122,7 @@ def metainfo(texts, version, date, homepage, screenshots_url, screenshots, licen
     name, summary = texts["en"]
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<component type="desktop-application">',
-           f"  <id>{APP_ID}</id>",
+           f"  <id>{COMPONENT_ID}</id>",
            "  <metadata_license>CC0-1.0</metadata_license>",
            f"  <project_license>{escape(license_id)}</project_license>",
            f"  <name>{escape(name)}</name>"]
@@ -142,6 +149,7 @@ def metainfo(texts, version, date, homepage, screenshots_url, screenshots, licen
     out += ["  </categories>",
             "  <provides>",
             "    <binary>lyrette</binary>",
+            f"    <mediatype>{SCHEME_MIME_TYPE}</mediatype>",
             "  </provides>",
             "  <supports>",
             "    <control>pointing</control>",
@@ -230,7 +238,7 @@ def main():
         return 1
     os.makedirs(args.out_dir, exist_ok=True)
     write(os.path.join(args.out_dir, f"{APP_ID}.desktop"), entry)
-    write(os.path.join(args.out_dir, f"{APP_ID}.metainfo.xml"),
+    write(os.path.join(args.out_dir, f"{COMPONENT_ID}.metainfo.xml"),
                      metainfo(texts, args.version, args.release_date, args.homepage,
                               args.screenshots_url.rstrip("/"),
                               read_screenshots(args.screenshots), args.license))

@@ -1,6 +1,9 @@
 // The program as built is hardened as Debian hardens its packages: its relocations are bound
 // at start and then read-only, its functions with local arrays check their stack, and libc's
-// checked calls stand in where the compiler knew a buffer's size.
+// checked calls stand in where the compiler knew a buffer's size. Nor does it, or a test, load
+// libraries from the folder it was started in.
+
+#include "tests/support/elf_dynamic.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -39,6 +42,21 @@ TEST(ProgramHardeningTest, TheStackIsProtectedAndCallsAreFortified) {
   for (auto it = checked; it.hasNext(); it.next()) ++count;
   EXPECT_GE(count, 2) << "fortified calls: " << count;
 #endif
+}
+
+// An empty or relative RUNPATH entry is the working folder to the loader: a library of the
+// right name there would run in the program. The build makes no library of its own to look for.
+TEST(ProgramHardeningTest, NeitherTheProgramNorATestLoadsFromTheWorkingFolder) {
+  for (const QString& program :
+       {qEnvironmentVariable("LYRETTE_APP_PATH"), QStringLiteral("/proc/self/exe")}) {
+    const auto dynamic = lyrette::testing::readElfDynamic(program);
+    ASSERT_TRUE(dynamic.read) << program.toStdString();
+    for (const QString& folder : dynamic.runPaths) {
+      EXPECT_TRUE(folder.startsWith(QLatin1Char('/')) ||
+                  folder.startsWith(QLatin1String("$ORIGIN")))
+          << program.toStdString() << " searches '" << folder.toStdString() << "'";
+    }
+  }
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ AppHost::~AppHost() {
   const QObjectList before = application ? application->children() : QObjectList();
   delete _root.data();
   _window.reset();
+  // The window's graphics have written their compiled programs by now.
+  halcy::halcyStorePipelineCache();
   _prepared.clear();
   _engine.reset();
   if (!application) return;
@@ -91,8 +93,25 @@ AppHost::~AppHost() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVariantMap& properties,
-                                            QQuickItem* parent) {
+void followSize(QQuickItem& item, QQuickItem& of) {
+  item.setSize(of.size());
+  QObject::connect(&of, &QQuickItem::widthChanged, &item,
+                   [item = &item, of = &of] { item->setWidth(of->width()); });
+  QObject::connect(&of, &QQuickItem::heightChanged, &item,
+                   [item = &item, of = &of] { item->setHeight(of->height()); });
+}
+
+std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVariantMap& properties) {
+  return std::unique_ptr<QQuickItem>(_create(qml, properties, nullptr));
+}
+
+QQuickItem* AppHost::createIn(QQuickItem& parent, const QByteArray& qml,
+                              const QVariantMap& properties) {
+  return _create(qml, properties, &parent);
+}
+
+QQuickItem* AppHost::_create(const QByteArray& qml, const QVariantMap& properties,
+                             QQuickItem* parent) {
   QQmlComponent component(_engine.get());
   component.setData(qml, QUrl(QStringLiteral("qrc:/lyrette-host.qml")));
   if (!component.isReady()) {
@@ -105,7 +124,7 @@ std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVarian
     if (parent) {
       item->setParentItem(parent);
       item->setParent(parent);
-      item->setSize(parent->size());
+      followSize(*item, *parent);
     }
   }
   component.completeCreate();
@@ -114,7 +133,7 @@ std::unique_ptr<QQuickItem> AppHost::create(const QByteArray& qml, const QVarian
     throw std::runtime_error(("Cannot create view: " + component.errorString()).toStdString());
   }
   QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
-  return std::unique_ptr<QQuickItem>(item);
+  return item;
 }
 
 void AppHost::prepare(const QList<QUrl>& files) {
@@ -133,11 +152,7 @@ void AppHost::mount(std::unique_ptr<QQuickItem> item) {
   _root = item.release();
   _root->setParentItem(content);
   _root->setParent(content);
-  _root->setSize(content->size());
-  QObject::connect(content, &QQuickItem::widthChanged, _root,
-                   [root = _root.data(), content] { root->setWidth(content->width()); });
-  QObject::connect(content, &QQuickItem::heightChanged, _root,
-                   [root = _root.data(), content] { root->setHeight(content->height()); });
+  followSize(*_root, *content);
   _root->forceActiveFocus();
   if (previous) {
     // Later: the previous root may be the caller (a retry button) still on the stack.

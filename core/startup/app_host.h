@@ -17,6 +17,9 @@ namespace lyrette {
 
 class WindowChromeHost;
 
+// Gives item the size of `of`, now and whenever it changes (for as long as both live).
+void followSize(QQuickItem& item, QQuickItem& of);
+
 // The one window of a process and the root of its view tree. A start function mounts the
 // application or the start-up failure screen here; mounting replaces (and disposes) the
 // previous root.
@@ -33,12 +36,14 @@ class AppHost {
   QQuickWindow& window() { return *_window; }
   QQuickItem* root() const { return _root; }
 
-  // Creates an item from QML source (imports included) with initial properties, built in place
-  // as a child of parent at its size when one is given (its scope lookups and sizes then hold as
-  // its bindings first run, and nothing has to resolve again after a move).
-  // Throws std::runtime_error with the engine's messages when it cannot be created.
-  std::unique_ptr<QQuickItem> create(const QByteArray& qml, const QVariantMap& properties = {},
-                                     QQuickItem* parent = nullptr);
+  // Creates an item from QML source (imports included) with initial properties; the caller
+  // owns it. Throws std::runtime_error with the engine's messages when it cannot be created.
+  std::unique_ptr<QQuickItem> create(const QByteArray& qml, const QVariantMap& properties = {});
+  // The same, built in place as a child of parent, which owns it, at the parent's size, which it
+  // then follows: its scope lookups and sizes hold as its bindings first run, and nothing has to
+  // resolve again after a move.
+  QQuickItem* createIn(QQuickItem& parent, const QByteArray& qml,
+                       const QVariantMap& properties = {});
 
   // Starts compiling QML files on the engine's loader thread, so that a view made of them
   // later finds their types (and every import under them) ready instead of waiting. A file
@@ -51,6 +56,8 @@ class AppHost {
   void show();
 
  private:
+  QQuickItem* _create(const QByteArray& qml, const QVariantMap& properties, QQuickItem* parent);
+
   std::unique_ptr<QQmlEngine> _engine;
   std::unique_ptr<QQuickWindow> _window;
   QPointer<QQuickItem> _root;

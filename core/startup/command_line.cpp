@@ -42,6 +42,56 @@ std::string_view toolkitName(std::string_view argument) {
              : std::string_view();
 }
 
+// The length of the UTF-8 sequence that text starts with; 0 when it starts with none.
+std::size_t utf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto continues = [&](std::size_t count, unsigned char low, unsigned char high) {
+    if (text.size() <= count || byte(1) < low || byte(1) > high) return std::size_t(0);
+    for (std::size_t i = 2; i <= count; ++i) {
+      if (byte(i) < 0x80 || byte(i) > 0xbf) return std::size_t(0);
+    }
+    return count + 1;
+  };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  if (lead >= 0xc2 && lead <= 0xdf) return continues(1, 0x80, 0xbf);
+  if (lead == 0xe0) return continues(2, 0xa0, 0xbf);
+  if (lead == 0xed) return continues(2, 0x80, 0x9f);  // no surrogates
+  if (lead >= 0xe1 && lead <= 0xef) return continues(2, 0x80, 0xbf);
+  if (lead == 0xf0) return continues(3, 0x90, 0xbf);
+  if (lead >= 0xf1 && lead <= 0xf3) return continues(3, 0x80, 0xbf);
+  if (lead == 0xf4) return continues(3, 0x80, 0x8f);
+  return 0;
+}
+
+// An argument as the terminal is to show it: a control character (C0, DEL, C1) could steer
+// the terminal and a byte that is no UTF-8 could begin one, so each is written \xNN; a backslash
+// is doubled, so that what is shown reads back as what was typed.
+std::string shownArgument(std::string_view text) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string shown;
+  while (!text.empty()) {
+    const std::size_t length = utf8Length(text);
+    const std::size_t taken = std::max<std::size_t>(length, 1);
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const bool c1 = length == 2 && lead == 0xc2 && static_cast<unsigned char>(text[1]) < 0xa0;
+    if (length == 0 || lead < 0x20 || lead == 0x7f || c1) {
+      for (const char raw : text.substr(0, taken)) {
+        const auto value = static_cast<unsigned char>(raw);
+        shown += "\\x";
+        shown += digits[value >> 4];
+        shown += digits[value & 0xf];
+      }
+    } else if (lead == '\\') {
+      shown += "\\\\";
+    } else {
+      shown.append(text.substr(0, length));
+    }
+    text.remove_prefix(taken);
+  }
+  return shown;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -77,12 +127,15 @@ std::string usageText() {
          "                        $XDG_CONFIG_HOME/lyrette/preferences.json)\n"
          "\n"
          "Trying it without an account: the mock environment simulates the server and signs\n"
-         "anybody in, offline. Start it in a throw-away profile whose preferences choose it:\n"
-         "  export XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d)\n"
-         "  mkdir -p \"$XDG_CONFIG_HOME/lyrette\"\n"
-         "  echo '{\"app.environment\": \"mock\"}' > "
-         "\"$XDG_CONFIG_HOME/lyrette/preferences.json\"\n"
-         "  lyrette\n";
+         "anybody in, offline. Start it in a throw-away profile whose preferences choose it,\n"
+         "removed when it ends (\"mock.session\": true starts it signed in, as\n"
+         "LYRETTE_MOCK_SESSION=1 does for `make run` in a source tree):\n"
+         "  p=$(mktemp -d) && mkdir -p \"$p/config/lyrette\"\n"
+         "  echo '{\"app.environment\": \"mock\", \"mock.session\": true}' \\\n"
+         "    > \"$p/config/lyrette/preferences.json\"\n"
+         "  XDG_CONFIG_HOME=\"$p/config\" XDG_DATA_HOME=\"$p/data\" XDG_CACHE_HOME=\"$p/cache\" "
+         "lyrette\n"
+         "  rm -rf \"$p\"\n";
 }
 
 std::optional<EarlyAnswer> answerBeforeStart(int argc, const char* const* argv,
@@ -107,11 +160,13 @@ std::optional<EarlyAnswer> answerBeforeStart(int argc, const char* const* argv,
     }
   }
   if (help) return EarlyAnswer{0, usageText(), {}};
-  if (showVersion) return EarlyAnswer{0, "Lyrette " + version + "\n", {}};
   if (unknown) {
-    return EarlyAnswer{
-        2, {}, "lyrette: unknown option " + *unknown + "\nTry 'lyrette --help' for the options.\n"};
+    return EarlyAnswer{2,
+                       {},
+                       "lyrette: unknown option " + shownArgument(*unknown) +
+                           "\nTry 'lyrette --help' for the options.\n"};
   }
+  if (showVersion) return EarlyAnswer{0, "Lyrette " + version + "\n", {}};
   return std::nullopt;
 }
 

@@ -15,8 +15,10 @@ struct EarlyAnswer {
 };
 
 // "--version", "--help" (or "-h") and options the program does not know, in either role; none
-// when the program starts. The values of "--text" and "--recipient", and what follows "--", are
-// never read as options. The toolkit's own options ("-platform xcb", "-reverse", ...) go on to it.
+// when the program starts. An unknown option is an error even beside "--version"; only "--help",
+// which lists the options, answers before it. The values of "--text" and "--recipient", and what
+// follows "--", are never read as options. The toolkit's own options ("-platform xcb",
+// "-reverse", ...) go on to it.
 std::optional<EarlyAnswer> answerBeforeStart(int argc, const char* const* argv,
                                              const std::string& version);
 

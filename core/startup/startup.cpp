@@ -80,12 +80,7 @@ QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
   QQuickItem* content = host.window().contentItem();
   root->setParentItem(content);
   root->setSize(content->size());
-  std::unique_ptr<QQuickItem> view = host.create(app.qml, properties, root.get());
-  QObject::connect(root.get(), &QQuickItem::widthChanged, view.get(),
-                   [r = root.get(), v = view.get()] { v->setWidth(r->width()); });
-  QObject::connect(root.get(), &QQuickItem::heightChanged, view.get(),
-                   [r = root.get(), v = view.get()] { v->setHeight(r->height()); });
-  view.release();
+  host.createIn(*root, app.qml, properties);
   host.mount(std::move(root));
   co_return true;
 }

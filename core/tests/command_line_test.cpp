@@ -32,6 +32,24 @@ TEST(CommandLineTest, AnswersHelpVersionAndUnknownOptionsBeforeTheStart) {
       {{"--verbose"}, 2, "unknown option --verbose"},
       {{"-platform"}, std::nullopt, ""},
       {{"--share-target", "-q"}, 2, "unknown option -q"},
+      // An unknown option is an error beside the version too, whichever comes first.
+      {{"--version", "--bogus"}, 2, "unknown option --bogus\n"},
+      {{"-z", "--version"}, 2, "unknown option -z\n"},
+      // Shown as typed, but never as the terminal's own controls (a title, a colour, a clear).
+      {{"--\x1b]0;owned\x07"}, 2, "unknown option --\\x1b]0;owned\\x07\n"},
+      {{"--a\r\x7f\tb"}, 2, "unknown option --a\\x0d\\x7f\\x09b\n"},
+      {{"--\xc2\x9b"
+        "2J"},
+       2,
+       "unknown option --\\xc2\\x9b"
+       "2J\n"},
+      {{"--gr\xc3\xbc\xc3\x9f"
+        "e-\xe2\x82\xac"},
+       2,
+       "unknown option --gr\xc3\xbc\xc3\x9f"
+       "e-\xe2\x82\xac\n"},
+      {{"--\xff\xc3(\xed\xa0\x80"}, 2, "unknown option --\\xff\\xc3(\\xed\\xa0\\x80\n"},
+      {{"--a\\x1b"}, 2, "unknown option --a\\\\x1b\n"},
   };
   for (const Case& c : cases) {
     const auto answer = answerTo(c.arguments);
@@ -42,14 +60,20 @@ TEST(CommandLineTest, AnswersHelpVersionAndUnknownOptionsBeforeTheStart) {
     const std::string& text = *c.exitCode == 0 ? answer->out : answer->err;
     EXPECT_NE(text.find(c.says), std::string::npos) << text;
     EXPECT_TRUE((*c.exitCode == 0 ? answer->err : answer->out).empty()) << shown;
+    for (const char byte : text) {
+      EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << text;
+    }
   }
 }
 
 TEST(CommandLineTest, TheUsageTellsTheLinksTheEnvironmentAndTheMock) {
   const std::string usage = usageText();
+  // How to start signed in on the mock, also as `make run` does it (its recipe is run by the
+  // install test).
   for (const char* part :
        {"lyrette://i/TOKEN", "lyrette://share?text=TEXT", "--share-target",
-        "LYRETTE_REDUCED_MOTION", "\"app.environment\": \"mock\"", "preferences.json"}) {
+        "LYRETTE_REDUCED_MOTION", "\"app.environment\": \"mock\"", "\"mock.session\": true",
+        "LYRETTE_MOCK_SESSION=1", "preferences.json"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // It fits a terminal.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace lyrette;
 using lyrette::testing::LogCapture;
 using lyrette::testing::run;
@@ -73,6 +75,84 @@ TEST(PreferenceStoreTest, UnreadableFileIsKeptAsideNotOverwritten) {
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), content);
   }
+}
+
+// Each start that finds a broken file keeps it: a copy set aside at an earlier start, or
+// something else at an aside name (a folder), is never replaced.
+TEST(PreferenceStoreTest, EveryBrokenFileIsKeptAside) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("preferences.json");
+  ASSERT_TRUE(QDir().mkpath(path + ".corrupt.2/kept"));
+  const auto start = [&](const QByteArray& content) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    return run(PreferenceStore::open(path));
+  };
+  EXPECT_TRUE(start("{ first")->keys().isEmpty());
+  EXPECT_TRUE(start("{ second")->keys().isEmpty());
+  auto store = start("[\"third\"]");
+  EXPECT_TRUE(run(store->setBool("flag", true)));
+  const auto contentOf = [](const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+  };
+  EXPECT_EQ(contentOf(path + ".corrupt"), "{ first");
+  EXPECT_EQ(contentOf(path + ".corrupt.3"), "{ second");
+  EXPECT_EQ(contentOf(path + ".corrupt.4"), "[\"third\"]");
+  EXPECT_TRUE(QFileInfo(path + ".corrupt.2/kept").isDir());
+  EXPECT_EQ(run(PreferenceStore::open(path))->getBool("flag"), true);
+}
+
+// A broken file that cannot be set aside is the only copy of what it held: the store runs on
+// defaults, says so, and never writes over it (the start's own writes included).
+TEST(PreferenceStoreTest, ABrokenFileThatCannotBeSetAsideIsNeverWrittenOver) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("preferences.json");
+  for (int n = 1; n <= PreferenceStore::kAsideNames; ++n) {
+    ASSERT_TRUE(QDir().mkpath(path + ".corrupt" + (n == 1 ? QString() : "." + QString::number(n))));
+  }
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"app_locale": "de", )");
+  }
+  LogCapture log;
+  auto store = run(PreferenceStore::open(path));
+  EXPECT_TRUE(store->keys().isEmpty());
+  EXPECT_EQ(log.matching("could not be set aside; starting on defaults").size(), 1);
+  EXPECT_FALSE(run(store->setInt("cache.schema_version", 7)));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), R"({"app_locale": "de", )");
+}
+
+// What stands at the path and is not a file of preferences: a FIFO is not opened (the start
+// would wait for a writer) and stays; a file far larger than any real one is not read into
+// memory but set aside like a broken one.
+TEST(PreferenceStoreTest, AFifoOrAHugeFileIsNotRead) {
+  {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("preferences.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    LogCapture log;
+    auto store = run(PreferenceStore::open(path));
+    EXPECT_EQ(log.matching("not a regular file").size(), 1);
+    EXPECT_FALSE(run(store->setBool("flag", true)));
+    EXPECT_FALSE(QFileInfo(path).isFile());
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath("preferences.json");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(1) << 30));  // sparse: 1 GiB of nothing
+  }
+  auto store = run(PreferenceStore::open(path));
+  EXPECT_TRUE(store->keys().isEmpty());
+  EXPECT_EQ(QFileInfo(path + ".corrupt").size(), qint64(1) << 30);
+  EXPECT_TRUE(run(store->setBool("flag", true)));
 }
 
 TEST(PreferenceStoreTest, AFileThatCannotBeReadIsLeftAlone) {

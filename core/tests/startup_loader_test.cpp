@@ -299,6 +299,7 @@ TEST_F(LoaderTest, StoresOpensTheCacheAndClearsAnswersOfAnOlderWireSchemaOnce) {
   Counters counters;
   ProcessOnce once(ports(counters));
   const auto store = run(once.preferences());
+  ASSERT_TRUE(run(store->setInt("cache.schema_version", 6)));
   const auto stale = std::make_shared<NetworkCache>(once.cacheDatabase());
   run(stale->set("GET:https://api/me",
                  StoredResponse{200, "{}", {}, {}, {}, false, true, clock.now()}));
@@ -307,7 +308,7 @@ TEST_F(LoaderTest, StoresOpensTheCacheAndClearsAnswersOfAnOlderWireSchemaOnce) {
   auto first = run(runStartupSteps(ProcessRole::app, startupSteps(), {once, clock}));
   EXPECT_EQ(store->getInt("cache.schema_version"), 7);
   EXPECT_EQ(log.matching("Network cache cleared"),
-            QStringList{"info Network cache cleared: wire schema bumped to 7"});
+            QStringList{"info Network cache cleared: wire schema bumped from 6 to 7"});
   const auto fence = first->networkCache.get();
   EXPECT_EQ(run(fence->get("GET:https://api/me")), std::nullopt);
   EXPECT_FALSE(fence->networkCache()->usesMemoryFallback());

@@ -10,6 +10,7 @@
 #include "tests/support/testing.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/QQmlExtensionPlugin>
@@ -161,6 +162,31 @@ class StartupViewTest : public QObject {
     QTRY_VERIFY(home->childItems().size() == 1);
     QCOMPARE(viewTypeName(home->childItems().first()), "ShareTargetWindow");
     QVERIFY(lyrette::testing::findItem(home, "shareTargetScreen"));
+  }
+
+  // An item the host makes has one owner: the caller, or the parent it was built in, whose
+  // size it follows as the mounted root follows the window's.
+  void madeItemsHaveOneOwnerAndFollowTheirParentsSize() {
+    AppHost host;
+    std::unique_ptr<QQuickItem> alone = host.create("import QtQuick\nItem {}\n");
+    QVERIFY(alone && !alone->parent() && !alone->parentItem());
+    auto parent = std::make_unique<QQuickItem>();
+    parent->setSize({300, 200});
+    QPointer<QQuickItem> child = host.createIn(*parent, "import QtQuick\nItem {}\n");
+    QVERIFY(child);
+    QCOMPARE(child->parent(), parent.get());
+    QCOMPARE(child->parentItem(), parent.get());
+    QCOMPARE(child->size(), QSizeF(300, 200));
+    parent->setSize({420, 180});
+    QCOMPARE(child->size(), QSizeF(420, 180));
+    parent.reset();
+    QVERIFY(child.isNull());
+
+    QPointer<QQuickItem> root = alone.get();
+    host.mount(std::move(alone));
+    QQuickItem* content = host.window().contentItem();
+    content->setSize({640, 480});
+    QCOMPARE(root->size(), QSizeF(640, 480));
   }
 
   void dependenciesAreMissingOutsideTheAppTree() {

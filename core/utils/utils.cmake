@@ -15,6 +15,7 @@ lyrette_library(lyrette_utils
     utils/errors/crash_reporter.cpp utils/errors/crash_reporter.h
     utils/errors/stack_trace.cpp utils/errors/stack_trace.h
     utils/fuzzy_match.cpp utils/fuzzy_match.h
+    utils/outside_file.cpp utils/outside_file.h
     utils/haptic_feedback_helper.cpp utils/haptic_feedback_helper.h
     utils/key_chords.cpp utils/key_chords.h
     utils/logging/logger.cpp utils/logging/logger.h

@@ -20,6 +20,7 @@ lyrette_library(lyrette_widgets
     widgets/layout/content_area.cpp widgets/layout/content_area.h
     widgets/layout/departing_row.cpp widgets/layout/departing_row.h
     widgets/layout/focus_landing.cpp widgets/layout/focus_landing.h
+    widgets/layout/kept_control.cpp widgets/layout/kept_control.h
     widgets/layout/parent_width.h
     widgets/layout/reading_order.cpp widgets/layout/reading_order.h
     widgets/moderation/moderation_texts.cpp widgets/moderation/moderation_texts.h

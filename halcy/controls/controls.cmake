@@ -18,6 +18,6 @@ halcy_library(halcy_controls_items QML_TYPES
     controls/glass_button.cpp controls/glass_button.h
     controls/press.cpp controls/press.h
     controls/touch_listener.cpp controls/touch_listener.h
-  USES halcy_controls halcy_glass halcy_glass_items halcy_live_items halcy_motion_items halcy_theme_items halcy_flights_items halcy_glyphs_items halcy_painting
+  USES halcy_controls halcy_glass halcy_glass_items halcy_live_items halcy_motion_items halcy_theme_items halcy_flights_items halcy_glyphs_items halcy_painting_items
   PRIVATE_LINKS Qt6::QuickPrivate
   FACE controls/control_focus.h controls/focus_highlight.h controls/press.h)

@@ -25,7 +25,7 @@ halcy_library(halcy_glass_items QML_TYPES
     glass/glass_host.cpp glass/glass_host.h
     glass/glass_layer.cpp glass/glass_layer.h
     glass/glass_scope.cpp glass/glass_scope.h
-  USES halcy_glass halcy_live halcy_live_items
+  USES halcy_glass halcy_live halcy_live_items halcy_painting
   PRIVATE_LINKS Qt6::QuickPrivate Qt6::GuiPrivate
   FACE glass/glass_flat_nodes.h glass/glass_host.h glass/glass_layer.h glass/glass_scope.h)
 

@@ -1,6 +1,7 @@
 #include "halcy/glass/glass_flat_nodes.h"
 
 #include "halcy/glass/glass_body_shadow.h"
+#include "halcy/painting/gaussian_blur.h"
 
 #include <private/qtriangulator_p.h>
 #include <QPainter>
@@ -10,7 +11,6 @@
 #include <QSGRendererInterface>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace halcy {
@@ -145,104 +145,6 @@ void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color,
   }
 }
 
-namespace {
-
-// Below this the exact kernel has at most 19 taps, and three boxes would be too coarse.
-constexpr double kBoxedFrom = 3;
-
-// One box pass along a line of `n` values `step` apart, of width 2·r+1, with nothing beyond the
-// ends (as the exact kernel sees it): a running sum, so its cost does not grow with the width.
-void boxLine(const float* in, float* out, int n, std::ptrdiff_t step, int r) {
-  const float scale = 1.0f / float(2 * r + 1);
-  float sum = 0;
-  for (int i = 0; i < std::min(r, n); ++i) sum += in[i * step];
-  for (int i = 0; i < n; ++i) {
-    if (i + r < n) sum += in[(i + r) * step];
-    if (i - r - 1 >= 0) sum -= in[(i - r - 1) * step];
-    out[i * step] = sum * scale;
-  }
-}
-
-// The widths of three box passes whose sum of variances is σ²: three boxes in a row are
-// within a few levels of the Gaussian, at a cost that does not grow with σ.
-std::array<int, 3> boxRadii(double sigma) {
-  const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-  int lower = int(std::floor(ideal));
-  if (lower % 2 == 0) --lower;
-  const int upper = lower + 2;
-  const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) /
-                              (-4.0 * lower - 4));
-  std::array<int, 3> radii{};
-  for (int i = 0; i < 3; ++i) radii[i] = ((i < m ? lower : upper) - 1) / 2;
-  return radii;
-}
-
-// The exact separable kernel, for small radii where it is cheap and three boxes are coarse.
-void gaussianPasses(QImage& mask, double sigma) {
-  const int radius = static_cast<int>(std::ceil(3 * sigma));
-  std::vector<float> kernel(2 * radius + 1);
-  float total = 0;
-  for (int i = -radius; i <= radius; ++i) {
-    kernel[i + radius] = static_cast<float>(std::exp(-(i * i) / (2 * sigma * sigma)));
-    total += kernel[i + radius];
-  }
-  for (float& k : kernel) k /= total;
-  const int w = mask.width();
-  const int h = mask.height();
-  std::vector<float> pass(static_cast<std::size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const uchar* row = mask.constScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      float sum = 0;
-      for (int k = std::max(-radius, -x); k <= std::min(radius, w - 1 - x); ++k) {
-        sum += row[x + k] * kernel[k + radius];
-      }
-      pass[static_cast<std::size_t>(y) * w + x] = sum;
-    }
-  }
-  for (int y = 0; y < h; ++y) {
-    uchar* row = mask.scanLine(y);
-    for (int x = 0; x < w; ++x) {
-      float sum = 0;
-      for (int k = std::max(-radius, -y); k <= std::min(radius, h - 1 - y); ++k) {
-        sum += pass[static_cast<std::size_t>(y + k) * w + x] * kernel[k + radius];
-      }
-      row[x] = static_cast<uchar>(std::clamp(std::lround(sum), 0L, 255L));
-    }
-  }
-}
-
-}  // namespace
-
-void halcyBlurMask(QImage& mask, double sigma) {
-  if (sigma <= 0) return;
-  if (sigma < kBoxedFrom) return gaussianPasses(mask, sigma);
-  const int w = mask.width();
-  const int h = mask.height();
-  if (w == 0 || h == 0) return;
-  std::vector<float> a(static_cast<std::size_t>(w) * h);
-  std::vector<float> b(a.size());
-  for (int y = 0; y < h; ++y) {
-    const uchar* row = mask.constScanLine(y);
-    float* line = a.data() + static_cast<std::ptrdiff_t>(y) * w;
-    for (int x = 0; x < w; ++x) line[x] = row[x];
-  }
-  for (const int r : boxRadii(sigma)) {
-    if (r <= 0) continue;
-    for (int y = 0; y < h; ++y) {
-      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * w;
-      boxLine(a.data() + at, b.data() + at, w, 1, r);
-    }
-    for (int x = 0; x < w; ++x) boxLine(b.data() + x, a.data() + x, h, w, r);
-  }
-  for (int y = 0; y < h; ++y) {
-    uchar* row = mask.scanLine(y);
-    const float* line = a.data() + static_cast<std::ptrdiff_t>(y) * w;
-    for (int x = 0; x < w; ++x)
-      row[x] = static_cast<uchar>(std::clamp(std::lround(line[x]), 0L, 255L));
-  }
-}
-
 bool HalcyFlatShadow::sameKey(const HalcyFlatShadow& other) const {
   // The paths are compared as objects: a new outline is a new path.
   return outline == other.outline && shadows == other.shadows && opacity == other.opacity &&
@@ -292,7 +194,7 @@ std::optional<HalcyFlatShadow> halcyFlatShadow(const HalcyPathPtr& outline,
       place(painter, pass.offset);
       painter.fillPath(*outline, Qt::black);
     }
-    halcyBlurMask(mask, pass.sigma * scale);
+    halcyGaussianBlur(mask, pass.sigma * scale);
     halcyCompositeMask(image, mask, pass.color);
   }
   {

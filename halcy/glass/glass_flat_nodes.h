@@ -55,9 +55,6 @@ struct HalcyFlatPiece {
   bool operator==(const HalcyFlatPiece& other) const;
 };
 
-// Gaussian blur of an 8-bit mask in place, as three box passes each way (within a few levels
-// of the exact kernel, at a cost that does not grow with sigma).
-void halcyBlurMask(QImage& mask, double sigma);
 // Paints a colour through an 8-bit mask over a premultiplied image of the same size; `without`,
 // when given, takes its coverage out of the mask.
 void halcyCompositeMask(QImage& image, const QImage& mask, const QColor& color,

@@ -2,6 +2,7 @@
 
 #include "halcy/glass/glass_body_shadow.h"
 #include "halcy/glass/glass_flat_nodes.h"
+#include "halcy/painting/gaussian_blur.h"
 
 #include <QPainter>
 
@@ -125,7 +126,7 @@ std::optional<GlassShadowCaster::Picture> GlassShadowCaster::paint(
       painter.fillPath(shape.outerPath(g.rects[i]), Qt::black);
     }
     if (p.style == GlassShadowPaint::Style::outer) source = mask.copy();
-    halcyBlurMask(mask, p.sigma * scale);
+    halcyGaussianBlur(mask, p.sigma * scale);
     halcyCompositeMask(image, mask, p.color,
                        p.style == GlassShadowPaint::Style::outer ? &source : nullptr);
   }

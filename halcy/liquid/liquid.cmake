@@ -37,7 +37,7 @@ lyrette_library(halcy_liquid_items
     liquid/liquid_probe.cpp liquid/liquid_probe.h
   LINKS
     halcy_liquid halcy_quick halcy_errors halcy_live halcy_live_items halcy_glass halcy_glass_items
-    halcy_glyphs_items Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+    halcy_glyphs_items halcy_painting Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
 # The backdrop capture is a scene-graph layer, which only the private headers offer.
 # The probe reads the programs' reflection, which Qt 6.4 keeps private too.
 target_link_libraries(halcy_liquid_items PRIVATE Qt6::QuickPrivate Qt6::GuiPrivate)

@@ -2,6 +2,7 @@
 
 #include "halcy/glass/glass_body_shadow.h"
 #include "halcy/glass/glass_host.h"
+#include "halcy/menu_layer/menu_blur_levels.h"
 #include "halcy/menus/menu_host.h"
 #include "halcy/theme/theme_scope.h"
 

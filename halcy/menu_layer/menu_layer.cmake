@@ -10,6 +10,7 @@ add_subdirectory(menu_layer/tests)
 
 # The layer view and the still menu of the gallery and the pixel probes.
 target_sources(halcy_quick PRIVATE
+  menu_layer/menu_blur_levels.cpp menu_layer/menu_blur_levels.h
   menu_layer/menu_faces.cpp menu_layer/menu_faces.h
   menu_layer/menu_layer_view.cpp menu_layer/menu_layer_view.h
   menu_layer/menu_rows_picture.cpp menu_layer/menu_rows_picture.h

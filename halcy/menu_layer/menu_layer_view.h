@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halcy/live/listenable.h"
+#include "halcy/menu_layer/menu_blur_levels.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
 

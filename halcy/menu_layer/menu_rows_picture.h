@@ -6,8 +6,6 @@
 
 #include <QImage>
 
-#include <map>
-
 namespace halcy {
 
 // The rows of one laid-out card drawn once into a picture: the highlight pill, separators,
@@ -42,34 +40,6 @@ struct HalcyMenuRowsBuild {
   // The whole picture of `wanted`: what was built, finished, or drawn now.
   QImage take(const HalcyMenuRowsPicture& wanted);
 };
-
-// The picture blurred by a Gaussian of this sigma in its own pixels (three box passes each way),
-// transparent beyond its edges.
-QImage halcyMenuBlurred(const QImage& image, double sigma);
-// The same blur made at a fraction of the size where the sigma allows it (a picture blurred this
-// much loses nothing when it is drawn scaled up again); its pixel ratio says how far.
-QImage halcyMenuBlurredSmall(const QImage& image, double sigma);
-
-// A picture and its blurs by the fades that draw it: one blur per half pixel of sigma, each made
-// once per picture (at a fraction of the size where the sigma allows it).
-class HalcyMenuBlurLevels {
- public:
-  // Another picture forgets the blurs of the last one.
-  void setSource(const QImage& image);
-  const QImage& source() const { return _source; }
-  // A fade's sigma in half pixels; 0 when it does not blur.
-  static int levelOf(const HalcyMenuFade& fade);
-  // The picture at a level, 0 being the picture itself.
-  const QImage& at(int level);
-
- private:
-  QImage _source;
-  std::map<int, QImage> _blurred;
-};
-
-// The picture with a transparent margin of `margin` logical pixels around it, so that a blur
-// has room to spread.
-QImage halcyMenuPadded(const QImage& image, double margin);
 
 // The source's glyph (an icon name) at a pixel size, in a colour.
 QImage halcyMenuGlyphImage(const QString& glyph, double size, const QColor& color, double dpr);

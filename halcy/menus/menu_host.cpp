@@ -1,6 +1,7 @@
 #include "halcy/menus/menu_host.h"
 
 #include "halcy/errors/halcy_error.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/menus/menu_presentation.h"
 
 #include <QString>
@@ -101,8 +102,8 @@ HalcyMenuMotionPort* HalcyMenuController::prepare(QSizeF overlaySize, QRectF sou
   menuStyle();
   menuGlyph();
   const auto glass = menuGlass();
-  // Glow needs a painter that lights it: the built-in one only on the liquid tier.
-  const bool glows = glass && glass->effectiveTier() == HalcyGlassTier::liquid;
+  // Glow needs a painter that lights it.
+  const bool glows = halcyGlassLightsGlow(glass ? &*glass : nullptr);
   if (_motion && &_motion->tuning() == &tuning) {
     _motion->relayout(overlaySize, sourceRect, insets);
     _motion->setGlowEnabled(glows);

@@ -6,6 +6,6 @@ halcy_library(halcy_segmented QML_TYPES
     segmented/lens_control.h
     segmented/object_list.h
     segmented/segmented_control.cpp segmented/segmented_control.h
-  USES halcy_lens halcy_glass halcy_glass_items halcy_controls halcy_controls_items halcy_theme_items halcy_painting
+  USES halcy_lens halcy_glass halcy_glass_items halcy_controls halcy_controls_items halcy_theme_items halcy_painting_items
   PRIVATE_LINKS Qt6::QuickPrivate
   FACE segmented/segmented_control.h)

@@ -7,7 +7,7 @@ halcy_library(halcy_tab_bar QML_TYPES
     tab_bar/layer_cut_material.cpp tab_bar/layer_cut_material.h
     tab_bar/tab_bar.cpp tab_bar/tab_bar.h
     tab_bar/tab_row_cut.cpp tab_bar/tab_row_cut.h
-  USES halcy_segmented halcy_lens halcy_glass halcy_glass_items halcy_live_items halcy_theme_items halcy_controls_items halcy_painting
+  USES halcy_segmented halcy_lens halcy_glass halcy_glass_items halcy_live_items halcy_theme_items halcy_controls_items halcy_painting_items
   PRIVATE_LINKS Qt6::QuickPrivate
   FACE tab_bar/tab_bar.h)
 

@@ -1,7 +1,6 @@
 // Glass records, layer parts, the channel, structure keys and the tier choice.
 
 #include "halcy/glass/glass_channel.h"
-#include "halcy/glass/glass_flat_nodes.h"
 #include "halcy/glass/glass_frame.h"
 #include "halcy/glass/glass_outline.h"
 #include "halcy/glass/glass_painter.h"
@@ -468,58 +467,4 @@ TEST(GlassTier, QueriesOnAnAbsentOrFlatPainter) {
   EXPECT_FALSE(halcyGlassLightsGlow(&painter));
   EXPECT_FALSE(halcyGlassShadesOutlines(&painter));
   EXPECT_TRUE(halcyGlassKeepsContentLive(&painter));
-}
-
-namespace {
-
-// The exact Gaussian of a mask, nothing beyond its edges, straight from its definition.
-std::vector<double> exactBlur(const QImage& mask, double sigma) {
-  const int radius = int(std::ceil(3 * sigma));
-  std::vector<double> kernel(2 * radius + 1);
-  double total = 0;
-  for (int i = -radius; i <= radius; ++i)
-    total += kernel[i + radius] = std::exp(-i * i / (2 * sigma * sigma));
-  for (double& k : kernel) k /= total;
-  const int w = mask.width(), h = mask.height();
-  std::vector<double> rows(std::size_t(w) * h), out(rows.size());
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int k = -radius; k <= radius; ++k)
-        if (x + k >= 0 && x + k < w)
-          rows[y * w + x] += mask.constScanLine(y)[x + k] * kernel[k + radius];
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int k = -radius; k <= radius; ++k)
-        if (y + k >= 0 && y + k < h) out[y * w + x] += rows[(y + k) * w + x] * kernel[k + radius];
-  return out;
-}
-
-}  // namespace
-
-// A shadow's blur stays within a few levels of the exact Gaussian at every size a shadow uses,
-// keeps the mask's coverage and lets nothing through where the shadow is far away.
-TEST(HalcyBlurMask, FollowsTheGaussianAtEverySigma) {
-  for (const double sigma : {0.6, 1.5, 2.9, 3.0, 4.5, 8.0, 20.0}) {
-    SCOPED_TRACE(sigma);
-    const int margin = int(std::ceil(3 * sigma)) + 4;
-    QImage mask(120 + 2 * margin, 60 + 2 * margin, QImage::Format_Grayscale8);
-    mask.fill(0);
-    for (int y = margin; y < margin + 60; ++y)
-      std::fill_n(mask.scanLine(y) + margin, 120, uchar(255));
-    mask.scanLine(margin / 2)[margin / 2] = 255;  // a lone dot: the kernel's own shape
-    const std::vector<double> exact = exactBlur(mask, sigma);
-    halcyBlurMask(mask, sigma);
-    double worst = 0, before = 0, after = 0;
-    for (int y = 0; y < mask.height(); ++y) {
-      for (int x = 0; x < mask.width(); ++x) {
-        const double got = mask.constScanLine(y)[x];
-        worst = std::max(worst, std::abs(got - exact[y * mask.width() + x]));
-        before += exact[y * mask.width() + x];
-        after += got;
-      }
-    }
-    EXPECT_LE(worst, 6.0);
-    EXPECT_NEAR(after / before, 1.0, 0.01);
-    EXPECT_EQ(mask.constScanLine(mask.height() - 1)[mask.width() - 1], 0);
-  }
 }

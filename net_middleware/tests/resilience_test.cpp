@@ -359,6 +359,43 @@ TEST(TimeoutMiddleware, TimeOutsAreRepeatedAndCounted) {
             CircuitState::closed);
 }
 
+// Twelve reads to one origin: six run, six wait for a lane. The time spent waiting is ours,
+// not the server's: a read's limit starts when it is sent, so the six behind are not timed
+// out and count nothing against the circuit; a read that then stalls on its lane still is.
+TEST(TimeoutMiddleware, TheWaitForALaneIsNotPartOfTheLimit) {
+  LoopbackHttpServer server;
+  server.setHandler([](auto) {});
+  ManualClockPort clock;
+  auto breaker = std::make_shared<CircuitBreakerMiddleware>(clock);
+  MiddlewareClient client(loopbackClient(),
+                          {breaker, std::make_shared<TimeoutMiddleware>(
+                                        milliseconds(10'000), milliseconds(10'000), clock)});
+  std::vector<QCoro::Task<StreamedResponse>> reads;
+  for (int i = 0; i < 12; ++i) reads.push_back(client.send(get(server.url(QString("/%1").arg(i)))));
+  const auto answerWaiting = [&](int expected) {
+    ASSERT_TRUE(waitUntil([&] { return server.pending().size() == expected; }));
+    for (const auto& exchange : server.pending()) exchange->respond(200, "ok");
+  };
+
+  clock.advance(milliseconds(9'000));
+  answerWaiting(6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bodyOf(run(std::move(reads[i]))), "ok");
+  // The next six were sent 9 s in; 9 s later they are within their own 10 s.
+  ASSERT_TRUE(waitUntil([&] { return server.pending().size() == 6; }));
+  clock.advance(milliseconds(9'000));
+  QCoreApplication::processEvents();
+  for (int i = 6; i < 11; ++i) EXPECT_FALSE(reads[i].isReady()) << "read " << i;
+  // By path: the six lanes may bring their reads to the server in any order.
+  for (const auto& exchange : server.pending())
+    if (exchange->request().target != "/11") exchange->respond(200, "ok");
+  for (int i = 6; i < 11; ++i) EXPECT_EQ(bodyOf(run(std::move(reads[i]))), "ok") << "read " << i;
+  // The last one stalls on its lane: that is the server's, and it times out.
+  clock.advance(milliseconds(1'000));
+  EXPECT_THROW(run(std::move(reads[11])), TimeoutException);
+  EXPECT_EQ(breaker->stateOf(CircuitBreakerMiddleware::defaultKeyGenerator(get(server.url()))),
+            CircuitState::closed);
+}
+
 TEST(TimeoutMiddleware, ACallerAbortEndsTheWholeChainAtOnce) {
   LoopbackHttpServer server;
   server.setHandler([](auto) {});

@@ -39,7 +39,7 @@ ElfDynamic readElfDynamic(const QString& path) {
       const QString text = QString::fromLatin1(bytes.constData() + name);
       if (entry.d_tag == DT_NEEDED) result.needed << text;
       if (entry.d_tag == DT_RUNPATH || entry.d_tag == DT_RPATH)
-        result.runPaths << text.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        result.runPaths << text.split(QLatin1Char(':'));
     }
   }
   return result;

@@ -98,18 +98,24 @@ TEST_F(InstalledTreeTest, TheDesktopEntryValidatesAndHandlesTheSchemeInEveryLang
 }
 
 TEST_F(InstalledTreeTest, TheAppStreamMetadataValidatesOffline) {
-  const QString metainfo = path("share/metainfo/app.lyrette.metainfo.xml");
+  const QString metainfo = path("share/metainfo/app.lyrette.lyrette.metainfo.xml");
   ASSERT_TRUE(QFile::exists(metainfo));
-  // "app.lyrette" is the reverse of the product's domain, lyrette.app; AppStream's check only
-  // counts its parts (it asks for three), so that one finding is an information here.
-  const Finished validated =
-      runTool("appstreamcli", {"validate", "--no-net", "--pedantic",
-                               "--override=cid-desktopapp-is-not-rdns=info", metainfo});
+  // As shipped, with the installed tree around it (the entry it launches, its icon): not even a
+  // pedantic finding.
+  const Finished validated = runTool("appstreamcli", {"validate-tree", "--no-net", "--pedantic",
+                                                      "--explain", destination->path()});
   EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
+  EXPECT_FALSE(validated.output.contains(
+      QRegularExpression(QStringLiteral("^[EWIP]: "), QRegularExpression::MultilineOption)))
+      << validated.output.toStdString();
+  // The component launches the desktop entry that handles lyrette:// links, and says so.
   const QString text = readText(metainfo);
   for (const char* part :
-       {"<launchable type=\"desktop-id\">app.lyrette.desktop</launchable>", "<project_license>",
-        "<summary xml:lang=\"pt_PT\">", "<screenshot type=\"default\">", "<release version=\""}) {
+       {"<id>app.lyrette.lyrette</id>",
+        "<launchable type=\"desktop-id\">app.lyrette.desktop</launchable>",
+        "<mediatype>x-scheme-handler/lyrette</mediatype>", "<binary>lyrette</binary>",
+        "<project_license>", "<summary xml:lang=\"pt_PT\">", "<screenshot type=\"default\">",
+        "<release version=\""}) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
   }
   EXPECT_TRUE(text.contains(
@@ -195,14 +201,11 @@ TEST_F(InstalledTreeTest, TheProgramNamesNoBuildOrSourceFolder) {
   const auto dynamic = lyrette::testing::readElfDynamic(program);
   ASSERT_TRUE(dynamic.read);
   EXPECT_FALSE(dynamic.needed.isEmpty());
+  // No RUNPATH at all: it ships no library of its own to be found beside it.
+  EXPECT_EQ(dynamic.runPaths, QStringList()) << dynamic.runPaths.join(':').toStdString();
   const QString folders[] = {qEnvironmentVariable("LYRETTE_BUILD_DIR"),
                              qEnvironmentVariable("LYRETTE_SOURCE_DIR")};
-  for (const QString& runPath : dynamic.runPaths) {
-    for (const QString& folder : folders) {
-      EXPECT_FALSE(runPath.startsWith(folder)) << runPath.toStdString();
-    }
-  }
-  // Stripped as the package strips it, nothing in it points into those folders either (no
+  // Stripped as the package strips it, nothing in it points into the build or source folder (no
   // resource, plug-in or QML path read from them at run time).
   QFile file(program);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -251,8 +254,85 @@ TEST_F(InstalledTreeTest, TheInstalledProgramAnswersHelpAndUnknownOptionsWithout
       << unknown.output.toStdString();
 }
 
+// The two recipes for trying an installed copy on the mock, --help's and the README's, as a
+// shell runs them over a stand-in for the program: it finds its preferences choosing the mock,
+// and its settings, data and cache in one throw-away folder, which is gone once it ends. Neither
+// the temporary folder nor the home folder keeps anything.
+TEST_F(InstalledTreeTest, TheRecipesForTryingItLeaveNothingBehind) {
+  QProcessEnvironment bare;
+  bare.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+  const Finished help =
+      runTool(path("bin/lyrette"), {QStringLiteral("--help")}, bare, destination->path());
+  // --help's: the indented lines after its paragraph on the mock.
+  QStringList helpLines;
+  const QString fromHelp = help.output.mid(help.output.indexOf(QStringLiteral("Trying it")));
+  for (const QString& line : fromHelp.split('\n')) {
+    if (line.startsWith(QStringLiteral("  "))) helpLines << line.mid(2);
+  }
+  // The README's: the shell block after its words on the mock.
+  const QString readme = readText(qEnvironmentVariable("LYRETTE_SOURCE_DIR") + "/README.md");
+  const qsizetype block = readme.indexOf(QStringLiteral("```sh\n"),
+                                         readme.indexOf(QStringLiteral("try it on the mock")));
+  ASSERT_GT(block, 0);
+  const qsizetype from = block + 6;
+  const struct {
+    const char* name;
+    QString recipe;
+  } recipes[] = {
+      {"--help", helpLines.join('\n')},
+      {"README", readme.mid(from, readme.indexOf(QStringLiteral("```"), from) - from)},
+  };
+  for (const auto& r : recipes) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(r.recipe.contains(QStringLiteral("lyrette"))) << r.recipe.toStdString();
+    QTemporaryDir sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    for (const char* folder : {"home", "tmp", "bin"}) QDir(sandbox.path()).mkdir(folder);
+    const QString record = sandbox.filePath(QStringLiteral("record"));
+    QFile standIn(sandbox.filePath(QStringLiteral("bin/lyrette")));
+    ASSERT_TRUE(standIn.open(QIODevice::WriteOnly));
+    // Writes where the program writes, and tells what it found.
+    standIn.write(R"(#!/bin/sh
+for folder in "${XDG_CONFIG_HOME:-$HOME/.config}" "${XDG_DATA_HOME:-$HOME/.local/share}" \
+              "${XDG_CACHE_HOME:-$HOME/.cache}"; do
+  mkdir -p "$folder/lyrette" && echo written > "$folder/lyrette/written"
+done
+{ printf '%s\n' "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  cat "$XDG_CONFIG_HOME/lyrette/preferences.json"; } > "$RECORD"
+)");
+    standIn.close();
+    standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"),
+                       sandbox.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("HOME"), sandbox.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("TMPDIR"), sandbox.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("RECORD"), record);
+    const Finished ran = runTool(QStringLiteral("bash"), {QStringLiteral("-c"), r.recipe},
+                                 environment, sandbox.path());
+    EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
+
+    const QStringList found = readText(record).split('\n');
+    ASSERT_GE(found.size(), 4) << r.recipe.toStdString();
+    const QString profile = found[0].section('/', 0, -2);
+    EXPECT_TRUE(profile.startsWith(sandbox.filePath(QStringLiteral("tmp/"))))
+        << profile.toStdString();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(found[i].section('/', 0, -2), profile) << found[i].toStdString();
+    }
+    EXPECT_TRUE(found.mid(3).join('\n').contains(QStringLiteral("\"app.environment\": \"mock\"")));
+    for (const char* folder : {"home", "tmp"}) {
+      EXPECT_EQ(QDir(sandbox.filePath(QString::fromLatin1(folder)))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList())
+          << folder;
+    }
+  }
+}
+
 // The package this build makes (`make package`), checked by Debian's own checker: not even a
-// warning, beyond what the package's own override file explains.
+// warning beyond what the package's own override file explains, and of its information tags
+// only one.
 TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
   QTemporaryDir output;
   ASSERT_TRUE(output.isValid());
@@ -268,10 +348,20 @@ TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
   ASSERT_EQ(packages.size(), 1) << made.output.toStdString();
   const QString package = output.filePath(packages.front());
 
-  const Finished checked = runTool("lintian", {"--fail-on", "warning", package});
+  const Finished checked = runTool("lintian", {"--fail-on", "warning", "--display-info", package});
   EXPECT_EQ(checked.exitCode, 0) << checked.output.toStdString();
-  const auto findings = checked.output.split('\n').filter(QRegularExpression("^[EW]: "));
+  // CPack's strip keeps the compiler's note (.comment), which names only the compiler.
+  static const QRegularExpression accepted(
+      QStringLiteral(R"(^I: lyrette: binary-has-unneeded-section \.comment \[usr/bin/lyrette\]$)"));
+  QStringList findings;
+  for (const QString& line : checked.output.split('\n')) {
+    if (line.contains(QRegularExpression("^[EWI]: ")) && !accepted.match(line).hasMatch())
+      findings << line;
+  }
   EXPECT_EQ(findings, QStringList()) << checked.output.toStdString();
+  // What cpack says it added, beside dpkg-shlibdeps's own.
+  EXPECT_TRUE(made.output.contains(QStringLiteral("Run-time packages no linker sees: ")))
+      << made.output.toStdString();
 
   // Its dependencies name the linked libraries' packages, the QML modules' and those of the
   // libraries opened at their first use.

@@ -8,9 +8,15 @@
 
 namespace lyrette {
 
+// The theme's enums, named in QML as AppTheme.ThemeMode.dark, AppTheme.AppDensity.compact and
+// so on: QML takes lower-case values only with their enum's name.
 namespace AppThemeEnums {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(AppTheme)
+
+// Which of the light and dark themes the app shows.
+enum class ThemeMode { system, light, dark };
+Q_ENUM_NS(ThemeMode)
 
 // How tightly views are packed; stored by name.
 enum class AppDensity { comfortable, compact };
@@ -21,6 +27,7 @@ enum class AppGlassMode { flat, liquid, automatic };
 Q_ENUM_NS(AppGlassMode)
 }  // namespace AppThemeEnums
 
+using ThemeMode = AppThemeEnums::ThemeMode;
 using AppDensity = AppThemeEnums::AppDensity;
 using AppGlassMode = AppThemeEnums::AppGlassMode;
 

@@ -19,7 +19,7 @@ class PreferenceStore;
 struct ThemeState {
   Q_GADGET
   QML_VALUE_TYPE(themeState)
-  Q_PROPERTY(lyrette::ThemeModeEnums::ThemeMode themeMode MEMBER themeMode CONSTANT)
+  Q_PROPERTY(lyrette::AppThemeEnums::ThemeMode themeMode MEMBER themeMode CONSTANT)
   Q_PROPERTY(lyrette::AppThemeEnums::AppDensity density MEMBER density CONSTANT)
   Q_PROPERTY(lyrette::AppThemeEnums::AppGlassMode glass MEMBER glass CONSTANT)
   Q_PROPERTY(lyrette::StateTypes::StateType stateType MEMBER stateType CONSTANT)

@@ -1,9 +1,12 @@
 #include "core/utils/app_clock.h"
 #include "core/utils/enum_tokens.h"
 #include "core/utils/key_chords.h"
+#include "core/utils/outside_file.h"
 #include "core/utils/patch.h"
 #include "core/utils/smooth_step.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include <sys/stat.h>
 
 using namespace lyrette;
 
@@ -133,6 +138,53 @@ TEST(ManualClockTest, FiresDueTimersInOrderAndOutlivingHandlesAreHarmless) {
   // without touching the clock.
   late.reset();
   EXPECT_EQ(fired, (QStringList{"10", "20"}));
+}
+
+// What may stand at a path a file is read from: only a regular file within the cap is read,
+// and nothing waits on a FIFO or reads past the cap of a huge (sparse) file.
+TEST(OutsideFileTest, OnlyARegularFileWithinTheCapIsRead) {
+  QTemporaryDir dir;
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  };
+  const QString small = write("small", "twelve bytes");
+  const QString empty = write("empty", {});
+  QString huge = write("huge", {});
+  ASSERT_TRUE(QFile(huge).resize(qint64(3) << 30));  // sparse: 3 GiB of nothing
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString link = dir.filePath("link");
+  ASSERT_TRUE(QFile::link(small, link));
+  const QString dangling = dir.filePath("dangling");
+  ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dangling));
+  using Status = OutsideFile::Status;
+  const struct {
+    QString path;
+    qint64 cap;
+    Status status;
+    QByteArray bytes;
+  } cases[] = {
+      {small, 12, Status::read, "twelve bytes"},
+      {small, 11, Status::tooLarge, {}},
+      {empty, 12, Status::read, {}},
+      {link, 12, Status::read, "twelve bytes"},  // a link to a regular file is that file
+      {huge, 1 << 20, Status::tooLarge, {}},
+      {fifo, 1 << 20, Status::notRegular, {}},
+      {dir.path(), 1 << 20, Status::notRegular, {}},
+      {QStringLiteral("/dev/zero"), 1 << 20, Status::notRegular, {}},
+      {dir.filePath("missing"), 12, Status::missing, {}},
+      {dangling, 12, Status::missing, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    const OutsideFile file = readOutsideFile(c.path, c.cap);
+    EXPECT_EQ(file.status, c.status) << file.problem.toStdString();
+    EXPECT_EQ(file.bytes, c.bytes);
+    EXPECT_EQ(file.problem.isEmpty(), c.status == Status::read);
+  }
 }
 
 }  // namespace

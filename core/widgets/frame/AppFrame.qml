@@ -12,8 +12,8 @@ AppDensityScope {
     id: frame
 
     property WindowChromeController windowChrome
-    // AppTheme.AppGlassMode, for the design system's theme.
-    property int glass: 0
+    // An AppTheme.AppGlassMode, for the design system's theme.
+    property int glass: AppTheme.AppGlassMode.flat
     default property alias content: page.data
     readonly property alias sheets: sheets
     readonly property alias toaster: toasts.toaster
@@ -78,7 +78,7 @@ AppDensityScope {
                                     // liquid glass it is drawn here again, to be refracted too.
                                     Rectangle {
                                         anchors.fill: parent
-                                        visible: frame.glass !== 0
+                                        visible: frame.glass !== AppTheme.AppGlassMode.flat
                                         color: AppThemeContext.colors.surface
 
                                         Behavior on color  {

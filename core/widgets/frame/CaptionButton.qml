@@ -5,13 +5,13 @@ import Lyrette.Core
 Item {
     id: button
 
-    // WindowChromeEnums.WindowButton: 0 close, 1 minimize, 2 maximize
+    // A WindowChromeEnums.WindowButton.
     property int button
     property bool maximized
     // The host reports this button as hovered.
     property bool hostHovered
     property real extent
-    // WindowChromeEnums.WindowButtonGrammar: 0 caption, 1 circle
+    // A WindowChromeEnums.WindowButtonGrammar.
     property int grammar
     property real buttonSize
     property WindowChromeController controller
@@ -20,8 +20,8 @@ Item {
 
     readonly property bool present: WindowChromeScope.chrome.present
     readonly property bool highlighted: hostHovered || hover.hovered || tap.pressed
-    readonly property color wash: button.button === 0 ? AppThemeContext.wash(AppThemeContext.colors.error, AppThemeContext.colors.surface) : AppThemeContext.ink.first
-    readonly property string kind: button.button === 0 ? "close" : button.button === 1 ? "minimize" : button.maximized ? "restore" : "maximize"
+    readonly property color wash: button.button === WindowChromeEnums.WindowButton.close ? AppThemeContext.wash(AppThemeContext.colors.error, AppThemeContext.colors.surface) : AppThemeContext.ink.first
+    readonly property string kind: button.button === WindowChromeEnums.WindowButton.close ? "close" : button.button === WindowChromeEnums.WindowButton.minimize ? "minimize" : button.maximized ? "restore" : "maximize"
     readonly property real circleSize: button.buttonSize > 0 ? button.buttonSize : button.extent
 
     objectName: ["closeButton", "minimizeButton", "maximizeButton"][button.button]
@@ -45,13 +45,13 @@ Item {
 
     Rectangle {
         objectName: "captionBox"
-        visible: button.grammar === 0
+        visible: button.grammar === WindowChromeEnums.WindowButtonGrammar.caption
         anchors.fill: parent
         color: button.highlighted ? button.wash : "transparent"
     }
 
     Item {
-        visible: button.grammar === 1
+        visible: button.grammar === WindowChromeEnums.WindowButtonGrammar.circle
         y: button.WindowChromeScope.controlTop
         width: parent.width
         height: button.AppThemeContext.tapZone
@@ -69,19 +69,19 @@ Item {
     CaptionGlyph {
         objectName: "captionGlyph"
         kind: button.kind
-        size: button.grammar === 0 ? 16 : 12
+        size: button.grammar === WindowChromeEnums.WindowButtonGrammar.caption ? 16 : 12
         color: AppThemeContext.colors.onSurface
         x: Math.round((button.width - width) / 2)
-        y: button.grammar === 0 ? Math.round((button.height - height) / 2) : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - height) / 2)
+        y: button.grammar === WindowChromeEnums.WindowButtonGrammar.caption ? Math.round((button.height - height) / 2) : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - height) / 2)
     }
 
     // The tappable area: the whole box, or the circle.
     Item {
         id: area
-        x: button.grammar === 0 ? 0 : Math.round((button.width - button.circleSize) / 2)
-        y: button.grammar === 0 ? 0 : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - button.circleSize) / 2)
-        width: button.grammar === 0 ? button.width : button.circleSize
-        height: button.grammar === 0 ? button.height : button.circleSize
+        x: button.grammar === WindowChromeEnums.WindowButtonGrammar.caption ? 0 : Math.round((button.width - button.circleSize) / 2)
+        y: button.grammar === WindowChromeEnums.WindowButtonGrammar.caption ? 0 : Math.round(button.WindowChromeScope.controlTop + (button.AppThemeContext.tapZone - button.circleSize) / 2)
+        width: button.grammar === WindowChromeEnums.WindowButtonGrammar.caption ? button.width : button.circleSize
+        height: button.grammar === WindowChromeEnums.WindowButtonGrammar.caption ? button.height : button.circleSize
 
         HoverHandler {
             id: hover

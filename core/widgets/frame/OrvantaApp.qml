@@ -19,9 +19,9 @@ LocaleScope {
         id: themes
         objectName: "themes"
         anchors.fill: parent
-        // ThemeMode, AppTheme.AppDensity: dark, comfortable until the state says.
-        themeMode: app.themeController ? app.themeController.state.themeMode : 2
-        density: app.themeController ? app.themeController.state.density : 0
+        // Dark and comfortable until the state says.
+        themeMode: app.themeController ? app.themeController.state.themeMode : AppTheme.ThemeMode.dark
+        density: app.themeController ? app.themeController.state.density : AppTheme.AppDensity.comfortable
 
         Rectangle {
             objectName: "surface"
@@ -41,7 +41,7 @@ LocaleScope {
         AppFrame {
             anchors.fill: parent
             density: themes.density
-            glass: app.themeController ? app.themeController.state.glass : 0
+            glass: app.themeController ? app.themeController.state.glass : AppTheme.AppGlassMode.flat
             windowChrome: app.windowChrome
 
             Loader {

@@ -11,8 +11,8 @@ LocaleScope {
 
     AppThemeScope {
         anchors.fill: parent
-        themeMode: 0  // ThemeMode.system
-        density: 0  // comfortable
+        themeMode: AppTheme.ThemeMode.system
+        density: AppTheme.AppDensity.comfortable
 
         Rectangle {
             anchors.fill: parent
@@ -28,8 +28,8 @@ LocaleScope {
 
         AppFrame {
             anchors.fill: parent
-            density: 0
-            glass: 0
+            density: AppTheme.AppDensity.comfortable
+            glass: AppTheme.AppGlassMode.flat
             windowChrome: screen.failure.windowChrome
 
             ScrollScaffold {

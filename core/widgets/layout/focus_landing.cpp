@@ -67,8 +67,8 @@ bool FocusReturn::giveBack(Qt::FocusReason reason, const QQuickItem* within) con
   const auto inside = [within](const QQuickItem* item) {
     return !within || within == item || within->isAncestorOf(item);
   };
-  if (FocusLanding::stands(_opener) && inside(_opener)) {
-    _opener->forceActiveFocus(reason);
+  if (QQuickItem* opener = _opener.control(); FocusLanding::stands(opener) && inside(opener)) {
+    opener->forceActiveFocus(reason);
     return true;
   }
   for (const QPointer<QQuickItem>& pane : _panes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/layout/kept_control.h"
+
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
@@ -42,13 +44,14 @@ class FocusReturn {
   // What holds the keyboard in window now.
   static FocusReturn ofFocus(const QQuickWindow* window);
 
-  QQuickItem* opener() const { return _opener; }
+  // The opener, in the row of the entry it was opened from (a list may hand its rows to others).
+  QQuickItem* opener() const { return _opener.control(); }
   // Gives the keyboard back, to a control inside within when one is given; false when nothing
   // it remembers still stands there.
   bool giveBack(Qt::FocusReason reason, const QQuickItem* within = nullptr) const;
 
  private:
-  QPointer<QQuickItem> _opener;
+  KeptControl _opener;
   // The controls after it in Tab order, then those before it, nearest first: a row that goes
   // with the opener's has its neighbours to stand in.
   std::vector<QPointer<QQuickItem>> _neighbours;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app/theme/app_palette.h"
+#include "core/l10n/app_localizations_object.h"
 #include "core/widgets/music/music_card_data.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -9,8 +11,6 @@
 #include <QString>
 
 namespace lyrette {
-
-class AppLocalizationsObject;
 
 // What a view shows of one media item, for QML: the item as shown through the lens platform,
 // its title and subtitle with their tones (0 normal, 1 muted, 2 destructive), its facts and
@@ -131,8 +131,6 @@ class MusicCardView : public ShownMedia {
   QString _senderName;
   QString _sentText;
 };
-
-struct AppColorScheme;
 
 // Small rules of the music views for QML.
 class MusicViews : public QObject {

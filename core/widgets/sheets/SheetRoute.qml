@@ -10,7 +10,7 @@ FocusScope {
 
     required property SheetStack stack
     required property int routeId
-    // SheetStack.Form: 0 card, 1 bottom sheet, 2 layer, 3 whole window.
+    // A SheetStack.Form.
     required property int form
     required property color barrierColor
     required property Component content
@@ -33,11 +33,11 @@ FocusScope {
     Keys.onBacktabPressed: route.stack.stepFocus(route, false)
 
     Behavior on settle  {
-        enabled: route.form !== 3
+        enabled: route.form !== SheetStack.Form.wholeWindow
         NumberAnimation {
             // Under reduced motion popups keep their fade (without the scale) and the bottom
             // sheet stands at once.
-            duration: route.form === 1 ? (Motion.reduced ? 0 : 500) : 200
+            duration: route.form === SheetStack.Form.bottomSheet ? (Motion.reduced ? 0 : 500) : 200
             easing.type: route.closing ? Easing.InCubic : Easing.OutCubic
         }
     }
@@ -45,7 +45,7 @@ FocusScope {
     Rectangle {
         objectName: "barrier"
         anchors.fill: parent
-        visible: route.form !== 3
+        visible: route.form !== SheetStack.Form.wholeWindow
         color: route.barrierColor
         opacity: route.settle
         Accessible.role: Accessible.Button
@@ -73,18 +73,18 @@ FocusScope {
 
     // Whole window: the floating-surface colour, the page and a close button.
     Rectangle {
-        visible: route.form === 3
+        visible: route.form === SheetStack.Form.wholeWindow
         anchors.fill: parent
         color: AppThemeContext.colors.surfaceContainer
 
         Loader {
             id: wholePage
-            active: route.form === 3
+            active: route.form === SheetStack.Form.wholeWindow
             anchors.fill: parent
             anchors.topMargin: 56
             sourceComponent: route.content
             // Only the loader in use takes the route's focus.
-            focus: route.form === 3
+            focus: route.form === SheetStack.Form.wholeWindow
             onLoaded: route.assign(item)
         }
 
@@ -93,7 +93,7 @@ FocusScope {
 
         GlyphButton {
             objectName: "layerClose"
-            visible: route.form === 3
+            visible: route.form === SheetStack.Form.wholeWindow
             x: parent.width - width - WindowChromeScope.lineSpanRight - 8
             y: WindowChromeScope.controlTop
             variant: "ghost"
@@ -109,23 +109,23 @@ FocusScope {
     Item {
         id: placed
         objectName: "sheetPage"
-        visible: route.form !== 3
+        visible: route.form !== SheetStack.Form.wholeWindow
         readonly property rect card: route.stack.cardGeometry(surface.implicitHeight, false)
         readonly property real sheetWidth: Math.min(route.width - 16, 560)
         readonly property real layerBottom: route.stack.layerBottom(0, 0)
 
-        x: route.form === 0 ? card.x : (route.width - width) / 2
-        y: route.form === 0 ? card.y : route.form === 1 ? route.height - height - 12 + (1 - route.settle) * (height + 12) : route.height - height - placed.layerBottom + pull.offset
-        width: route.form === 0 ? card.width : route.form === 1 ? sheetWidth : Math.min(route.width - 32, 560)
-        height: route.form === 0 ? Math.min(surface.implicitHeight, card.height) : Math.min(surface.implicitHeight, route.height - 16 - (route.form === 2 ? placed.layerBottom : 12))
-        opacity: route.form === 1 ? 1 : route.settle
-        scale: route.form === 1 || Motion.reduced ? 1 : 0.96 + 0.04 * route.settle
-        transformOrigin: route.form === 0 ? Item.Center : Item.Bottom
+        x: route.form === SheetStack.Form.card ? card.x : (route.width - width) / 2
+        y: route.form === SheetStack.Form.card ? card.y : route.form === SheetStack.Form.bottomSheet ? route.height - height - 12 + (1 - route.settle) * (height + 12) : route.height - height - placed.layerBottom + pull.offset
+        width: route.form === SheetStack.Form.card ? card.width : route.form === SheetStack.Form.bottomSheet ? sheetWidth : Math.min(route.width - 32, 560)
+        height: route.form === SheetStack.Form.card ? Math.min(surface.implicitHeight, card.height) : Math.min(surface.implicitHeight, route.height - 16 - (route.form === SheetStack.Form.layer ? placed.layerBottom : 12))
+        opacity: route.form === SheetStack.Form.bottomSheet ? 1 : route.settle
+        scale: route.form === SheetStack.Form.bottomSheet || Motion.reduced ? 1 : 0.96 + 0.04 * route.settle
+        transformOrigin: route.form === SheetStack.Form.card ? Item.Center : Item.Bottom
 
         PullToCloseArea {
             id: pull
             anchors.fill: parent
-            enabled: route.form === 2
+            enabled: route.form === SheetStack.Form.layer
             onCloseRequested: route.stack.pop(route)
             onSpringBack: back.restart()
 
@@ -144,15 +144,15 @@ FocusScope {
             anchors.fill: parent
             implicitHeight: page.implicitHeight
             // Layers bring their own stage; cards and sheets stand on the card.
-            color: route.form === 2 ? "transparent" : AppThemeContext.colors.surfaceContainer
-            border.width: route.form === 2 ? 0 : 1
+            color: route.form === SheetStack.Form.layer ? "transparent" : AppThemeContext.colors.surfaceContainer
+            border.width: route.form === SheetStack.Form.layer ? 0 : 1
 
             Loader {
                 id: page
-                active: route.form !== 3
+                active: route.form !== SheetStack.Form.wholeWindow
                 width: parent.width
                 sourceComponent: route.content
-                focus: route.form !== 3
+                focus: route.form !== SheetStack.Form.wholeWindow
                 onLoaded: route.assign(item)
             }
         }

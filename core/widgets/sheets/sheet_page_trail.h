@@ -6,11 +6,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QRectF>
 
 #include <chrono>
-
-class QQuickItem;
 
 namespace lyrette {
 

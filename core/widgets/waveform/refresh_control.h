@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/toasts/toaster.h"
 #include "core/widgets/waveform/retry_notice.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +14,6 @@
 namespace lyrette {
 
 class AppLocalizations;
-class Toaster;
 
 namespace RefreshPull {
 inline constexpr double triggerDistance = 80;

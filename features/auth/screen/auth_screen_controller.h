@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/auth/controllers/auth_state.h"
+#include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_screen_model.h"
 #include "features/auth/screen/email_form_logic.h"
 
@@ -12,7 +12,6 @@
 
 namespace lyrette {
 
-class AuthStateController;
 class LinkIntake;
 
 // What the sign-in page's views bind to: the page model over the auth controller that the page

@@ -88,6 +88,8 @@ class InvitesSheet : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  Q_MOC_INCLUDE(<QQuickItem>)
+  Q_MOC_INCLUDE("features/invites/controllers/invites_scope.h")
 
  public:
   using QObject::QObject;

@@ -8,7 +8,10 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QRandomGenerator>
+#include <QWindow>
 
 namespace lyrette {
 
@@ -76,7 +79,8 @@ QString requestPath(const QDBusConnection& bus, const QString& token) {
 
 }  // namespace
 
-PortalFileChooser::PortalFileChooser(QObject* parent) : QObject(parent) {
+PortalFileChooser::PortalFileChooser(QObject* parent, Clock& clock)
+    : QObject(parent), _clock(clock) {
   qDBusRegisterMetaType<FilterRule>();
   qDBusRegisterMetaType<QList<FilterRule>>();
   qDBusRegisterMetaType<Filter>();
@@ -87,7 +91,13 @@ void PortalFileChooser::onResponse(uint response, const QVariantMap& results) {
   Q_EMIT responded(response, results);
 }
 
+QString PortalFileChooser::parentWindowOf(QWindow* window) {
+  if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  return QStringLiteral("x11:") + QString::number(window->winId(), 16);
+}
+
 QCoro::Task<std::optional<QUrl>> PortalFileChooser::openFile(Request request) {
+  if (_unresponsive) throw PortalUnavailable("the portal left a request unanswered");
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) throw PortalUnavailable("no session bus");
   const QString token = QStringLiteral("lyrette%1")
@@ -108,8 +118,8 @@ QCoro::Task<std::optional<QUrl>> PortalFileChooser::openFile(Request request) {
     options.insert(QStringLiteral("current_folder"), request.folder.toUtf8() + '\0');
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kChooser, QStringLiteral("OpenFile"));
-  // No parent window handle on X11 without one to name: the portal centres its own.
-  call << QString() << request.title << options;
+  // With the parent's handle the desktop keeps its dialog above the window and modal to it.
+  call << request.parentWindow << request.title << options;
   QDBusPendingCallWatcher watcher(bus.asyncCall(call));
   co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
   const QDBusPendingReply<QDBusObjectPath> reply = watcher;
@@ -127,9 +137,25 @@ QCoro::Task<std::optional<QUrl>> PortalFileChooser::openFile(Request request) {
     bus.connect(kService, path, kRequest, QStringLiteral("Response"), this,
                 SLOT(onResponse(uint, QVariantMap)));
   }
+  // A chooser that never answers (a portal whose back end hangs) would hold the picker for good.
+  const auto gaveUp = std::make_shared<bool>(false);
+  const auto patience =
+      _clock.schedule(kPatience, [self = QPointer<PortalFileChooser>(this), gaveUp] {
+        *gaveUp = true;
+        if (self) Q_EMIT self->responded(2, {});
+      });
   const auto [response, results] = co_await qCoro(this, &PortalFileChooser::responded);
   bus.disconnect(kService, path, kRequest, QStringLiteral("Response"), this,
                  SLOT(onResponse(uint, QVariantMap)));
+  if (*gaveUp) {
+    _unresponsive = true;
+    bus.asyncCall(
+        QDBusMessage::createMethodCall(kService, path, kRequest, QStringLiteral("Close")));
+    logWarning(QStringLiteral("[Photo] The file chooser portal gave no answer within %1 min; "
+                              "its request is closed")
+                   .arg(kPatience.count()));
+    co_return std::nullopt;
+  }
   // 0: chosen; 1: cancelled by the user; 2: ended another way.
   if (response != 0) co_return std::nullopt;
   const QStringList uris = results.value(QStringLiteral("uris")).toStringList();

@@ -24,6 +24,7 @@ class TrackLensController;
 class PlatformPickerModel : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
+  Q_MOC_INCLUDE("features/profile/controllers/profile_state_controller.h")
   Q_PROPERTY(int axis READ axis WRITE setAxis NOTIFY changed)
   Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
   Q_PROPERTY(bool saving READ saving NOTIFY changed)

@@ -7,6 +7,7 @@
 #include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
+#include "core/utils/outside_file.h"
 #include "core/widgets/images/image_decode.h"
 #include "core/widgets/images/image_loader.h"
 #include "core/widgets/images/round_slot_image.h"
@@ -25,10 +26,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace lyrette {
 
@@ -50,21 +54,23 @@ QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
   if (_waiting) {
     auto waiting = qCoro(this, &PhotoPickPort::answered);
     co_await std::move(waiting);
-    co_return self ? _answer : std::nullopt;
+    if (!self) co_return std::nullopt;
+    co_return takeAnswer();
   }
   _waiting = true;
   _answer.reset();
+  _refused.clear();
   // The desktop's own chooser where one answers; else the app's dialog.
   if (!_portal) _portal = new PortalFileChooser(this);
   try {
     const AppLocalizations& texts = LocaleScope::catalogOf(this);
-    auto choosing =
-        _portal->openFile({texts.profileEditAvatarChange(), texts.profileEditPhotoFilter(),
-                           imagePatterns(), startFolder().toLocalFile()});
+    auto choosing = _portal->openFile(
+        {texts.profileEditAvatarChange(), texts.profileEditPhotoFilter(), imagePatterns(),
+         startFolder().toLocalFile(), PortalFileChooser::parentWindowOf(window())});
     const std::optional<QUrl> chosen = co_await std::move(choosing);
     if (!self) co_return std::nullopt;
     answer(chosen.value_or(QUrl()));
-    co_return _answer;
+    co_return takeAnswer();
   } catch (const PortalUnavailable&) {
     if (!self) co_return std::nullopt;
   }
@@ -74,16 +80,36 @@ QCoro::Task<std::optional<QString>> PhotoPickPort::pick() {
     co_await std::move(waiting);
   }
   if (!self) co_return std::nullopt;
-  co_return _answer;
+  co_return takeAnswer();
 }
 
 void PhotoPickPort::answer(const QUrl& file) {
   if (!_waiting) return;
   _waiting = false;
-  _answer = file.isEmpty()
-                ? std::nullopt
-                : std::optional<QString>(file.isLocalFile() ? file.toLocalFile() : file.toString());
+  _answer.reset();
+  _refused.clear();
+  if (!file.isEmpty()) {
+    _answer = localPathOf(file);
+    if (!_answer) _refused = QStringLiteral("not a local file: ") + file.scheme();
+  }
   Q_EMIT answered();
+}
+
+std::optional<QString> PhotoPickPort::localPathOf(const QUrl& file) {
+  if (!file.isValid() || !file.isLocalFile()) return std::nullopt;
+  // "file://host/…" names another machine's file; "file://localhost/…" this one's.
+  QUrl local = file;
+  if (local.host() == QLatin1String("localhost")) local.setHost(QString());
+  if (!local.host().isEmpty()) return std::nullopt;
+  const QString path = local.toLocalFile();
+  // A NUL cuts the path short where the system reads it.
+  if (!QDir::isAbsolutePath(path) || path.contains(QChar(0))) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> PhotoPickPort::takeAnswer() const {
+  if (!_refused.isEmpty()) throw std::runtime_error(_refused.toStdString());
+  return _answer;
 }
 
 QUrl PhotoPickPort::startFolder() const {
@@ -296,24 +322,79 @@ void ProfilePhotoModel::confirmRemoval() {
   detach(removePhoto(), QStringLiteral("ProfilePhotoModel.remove"));
 }
 
-QCoro::Task<QByteArray> ProfilePhotoModel::readFile(QString path) {
-  struct Read {
-    QByteArray bytes;
-    QString error;
-  };
-  QFuture<Read> reading = QtConcurrent::run([path]() -> Read {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
-    if (file.size() > kMaxFileBytes) return {{}, QStringLiteral("the file is larger than 50 MiB")};
-    // One byte past the cap tells a file that grew while it was read.
-    QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) return {{}, QStringLiteral("the file is larger than 50 MiB")};
-    if (bytes.isEmpty()) return {{}, QStringLiteral("the file is empty")};
-    return {std::move(bytes), QString()};
+namespace {
+
+// A read handed to a thread of its own and the one waiting for it on the UI thread. The waiter
+// may give up first; the thread then finds nobody to tell and its result goes.
+struct PickedRead {
+  std::mutex mutex;
+  std::optional<OutsideFile> file;
+  bool abandoned = false;
+  // Posted to (under the mutex) to resume the waiter on the UI thread.
+  QObject* context = nullptr;
+  std::coroutine_handle<> waiter;
+  std::unique_ptr<TimerHandle> patience;
+
+  void resumeWaiter() {
+    if (auto handle = std::exchange(waiter, {})) handle.resume();
+  }
+};
+
+}  // namespace
+
+QCoro::Task<QByteArray> ProfilePhotoModel::readFile(QString path, Clock& clock,
+                                                    std::function<OutsideFile(QString)> read) {
+  if (!read) read = [](QString picked) { return readOutsideFile(picked, kMaxFileBytes); };
+  auto handoff = std::make_shared<PickedRead>();
+  QObject context;
+  handoff->context = &context;
+  // However this wait ends, the thread is told before the context goes, and the timer goes
+  // here on its own thread (the thread may be the last to hold the handoff).
+  const auto abandon = qScopeGuard([&handoff = *handoff] {
+    handoff.patience.reset();
+    const std::lock_guard lock(handoff.mutex);
+    handoff.abandoned = true;
+    handoff.context = nullptr;
   });
-  Read read = co_await reading;
-  if (!read.error.isEmpty()) throw std::runtime_error(read.error.toStdString());
-  co_return std::move(read.bytes);
+  // Not a pooled thread: the application's end waits for the global pool, and a file on a
+  // stalled network mount can block any read of it for ever.
+  std::thread([handoff, path, read = std::move(read)] {
+    OutsideFile file = read(path);
+    const std::lock_guard lock(handoff->mutex);
+    handoff->file = std::move(file);
+    if (handoff->abandoned || !handoff->context) return;
+    QMetaObject::invokeMethod(
+        handoff->context, [handoff] { handoff->resumeWaiter(); }, Qt::QueuedConnection);
+  }).detach();
+  struct Wait {
+    PickedRead& handoff;
+    Clock& clock;
+    bool await_ready() {
+      const std::lock_guard lock(handoff.mutex);
+      return handoff.file.has_value();
+    }
+    void await_suspend(std::coroutine_handle<> handle) {
+      handoff.waiter = handle;
+      handoff.patience =
+          clock.schedule(kReadPatience, [&handoff = handoff] { handoff.resumeWaiter(); });
+    }
+    void await_resume() {}
+  };
+  co_await Wait{*handoff, clock};
+  std::optional<OutsideFile> file;
+  {
+    const std::lock_guard lock(handoff->mutex);
+    file = std::exchange(handoff->file, std::nullopt);
+  }
+  if (!file) {
+    throw std::runtime_error(QStringLiteral("%1 could not be read within %2 s")
+                                 .arg(path)
+                                 .arg(kReadPatience.count() / 1000)
+                                 .toStdString());
+  }
+  if (!file->isRead()) throw std::runtime_error(file->problem.toStdString());
+  if (file->bytes.isEmpty()) throw std::runtime_error("the file is empty");
+  co_return std::move(file->bytes);
 }
 
 QCoro::Task<> ProfilePhotoModel::pickImage() {

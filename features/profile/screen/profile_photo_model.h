@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/utils/app_clock.h"
+#include "core/utils/outside_file.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QByteArray>
 #include <QCoroTask>
@@ -9,6 +12,8 @@
 #include <QQuickPaintedItem>
 #include <QUrl>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +33,11 @@ class PhotoPickPort : public QQuickItem {
   using QQuickItem::QQuickItem;
   ~PhotoPickPort() override;
 
-  // The chosen file's local path; none when the user cancelled.
+  // The chosen file's local path; none when the user cancelled. Throws for an answer that names
+  // no local file.
   virtual QCoro::Task<std::optional<QString>> pick();
+  // The path of a local "file:" address, decoded; none for any other address.
+  static std::optional<QString> localPathOf(const QUrl& file);
 
   // The dialog's answer: a local file, or an empty URL when it was cancelled.
   Q_INVOKABLE void answer(const QUrl& file);
@@ -52,11 +60,14 @@ class PhotoPickPort : public QQuickItem {
  private:
   bool _waiting = false;
   std::optional<QString> _answer;
+  // Why the last answer was refused; empty when it was not.
+  QString _refused;
   PortalFileChooser* _portal = nullptr;
   // The popup of Qt's own dialog, once it has shown it.
   QPointer<QObject> _popup;
 
   QList<QObject*> fileDialogPopups() const;
+  std::optional<QString> takeAnswer() const;
 };
 
 // The last photo this page uploaded and the address it was stored under.
@@ -94,9 +105,14 @@ class ProfilePhotoModel : public QQuickItem {
   static std::optional<QByteArray> bytesToShow(const std::optional<QByteArray>& preview,
                                                const std::optional<UploadedPhoto>& lastUpload,
                                                const QString& profileAvatarUrl);
-  // A picked file's bytes, read off the UI thread; throws for a file that cannot be read or is
-  // larger than kMaxFileBytes.
-  static QCoro::Task<QByteArray> readFile(QString path);
+  // How long a picked file may take to read before the pick gives up on it.
+  static constexpr std::chrono::milliseconds kReadPatience{30'000};
+
+  // A picked file's bytes, read off the UI thread on a thread that nothing waits for; throws for
+  // a file that is not a regular file, is empty or larger than kMaxFileBytes, cannot be read, or
+  // is not read within kReadPatience on clock. read is how a path is read (a test's stand-in).
+  static QCoro::Task<QByteArray> readFile(QString path, Clock& clock = Clock::system(),
+                                          std::function<OutsideFile(QString)> read = {});
 
   PhotoPickPort* picker() const { return _picker; }
   void setPicker(PhotoPickPort* picker);

@@ -8,10 +8,15 @@
 #include "tests/support/testing.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <sys/stat.h>
 
 using namespace lyrette;
 using lyrette::testing::run;
@@ -136,10 +141,67 @@ TEST(ProfilePhotoTest, FilesThatCannotBeReadAreRefused) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(ProfilePhotoModel::kMaxFileBytes + 1));  // sparse: costs nothing
   }
-  for (const QString& path : {dir.filePath("missing.jpg"), empty, huge}) {
+  // A FIFO passes the dialog's filter by its name; opening it to read would wait for a writer.
+  const QString fifo = dir.filePath("me.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = dir.filePath("holiday.jpg");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  for (const QString& path : {dir.filePath("missing.jpg"), empty, huge, fifo, folder}) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_THROW(run(ProfilePhotoModel::readFile(path)), std::runtime_error);
   }
+}
+
+// A read that never ends (a file on a stalled network mount) is given up after a while, and
+// meanwhile holds nothing the application's end waits for: the global pool stays idle.
+TEST(ProfilePhotoTest, AReadThatNeverEndsIsGivenUpAndHoldsNoExit) {
+  lyrette::ManualClock clock;
+  QSemaphore stalled;
+  QSemaphore gone;
+  auto reading = ProfilePhotoModel::readFile("/net/photos/me.jpg", clock, [&](QString) {
+    stalled.acquire();
+    gone.release();
+    return OutsideFile{OutsideFile::Status::read, "bytes", {}};
+  });
+  EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+  clock.advance(ProfilePhotoModel::kReadPatience - std::chrono::milliseconds(1));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(reading.isReady());
+  clock.advance(std::chrono::milliseconds(1));
+  EXPECT_THROW(run(std::move(reading)), std::runtime_error);
+  // The mount comes back after the pick gave up: its answer goes nowhere.
+  stalled.release();
+  ASSERT_TRUE(gone.tryAcquire(1, 10'000));
+  QCoreApplication::processEvents();
+}
+
+// Only a local file's address becomes a path, decoded; anything else the chooser may answer is
+// refused, and the pick fails rather than read some other file.
+TEST(ProfilePhotoTest, OnlyALocalFileAddressBecomesAPath) {
+  const struct {
+    const char* url;
+    std::optional<QString> path;
+  } cases[] = {
+      {"file:///home/ada/Pictures/me.jpg", QStringLiteral("/home/ada/Pictures/me.jpg")},
+      {"file:///home/ada/My%20Pictures/%C3%A9t%C3%A9.png",
+       QStringLiteral("/home/ada/My Pictures/\u00e9t\u00e9.png")},
+      {"file://localhost/tmp/me.png", QStringLiteral("/tmp/me.png")},
+      {"file:///tmp/me.png%00.txt", std::nullopt},
+      {"file://server/share/me.png", std::nullopt},
+      {"http://127.0.0.1:9/x.png", std::nullopt},
+      {"https://example.com/me.jpg", std::nullopt},
+      {"x.png", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(PhotoPickPort::localPathOf(QUrl(QString::fromUtf8(c.url))), c.path);
+  }
+  PhotoPickPort port;
+  QSignalSpy opened(&port, &PhotoPickPort::openRequested);
+  QCoro::Task<std::optional<QString>> picking = port.pick();
+  ASSERT_TRUE(!opened.isEmpty() || opened.wait(5000));
+  port.answer(QUrl("http://127.0.0.1:9/x.png"));
+  EXPECT_THROW(run(std::move(picking)), std::runtime_error);
 }
 
 // Without a desktop chooser the port asks for the app's dialog; a port that goes while it is up,

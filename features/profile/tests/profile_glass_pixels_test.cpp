@@ -9,6 +9,7 @@
 #include "core/app/theme/app_theme.h"
 #include "core/app/theme/app_theme_context.h"
 #include "core/app/theme/theme_state_controller.h"
+#include "features/profile/data/portal_file_chooser.h"
 #include "features/profile/tests/signed_in_app.h"
 #include "halcy/glass/glass_host.h"
 #include "halcy/glass/glass_layer.h"
@@ -451,6 +452,15 @@ class ProfileGlassPixelsTest : public QObject {
     const int changed = differingBeyondAPixel(liquidPicture.copy(body), flatPicture.copy(flatBody));
     QVERIFY2(changed > body.width() * body.height() / 4, qPrintable(QString::number(changed)));
     QTest::keyClick(&app.window(), Qt::Key_Escape);
+  }
+
+  // On X11 the photo chooser the desktop shows is modal to the app's window, named by its id.
+  void thePhotoChoosersParentIsTheWindow() {
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+    QWindow window;
+    QCOMPARE(PortalFileChooser::parentWindowOf(&window),
+             QStringLiteral("x11:") + QString::number(window.winId(), 16));
+    QCOMPARE(PortalFileChooser::parentWindowOf(nullptr), QString());
   }
 };
 

@@ -33,6 +33,7 @@ class ShortcutsSheet : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+  Q_MOC_INCLUDE(<QQuickItem>)
 
  public:
   using QObject::QObject;

@@ -8,17 +8,15 @@
 #include <memory>
 
 #include "features/shell/navigation/adaptive_page.h"
+#include "features/shell/navigation/app_navigator.h"
 #include "features/shell/navigation/first_build_gate.h"
+#include "features/shell/navigation/space_navigator.h"
 
 namespace lyrette {
 
 class WindowChromeScope;
 
-class AppNavigator;
-class DetailProjection;
 class MasterDetailSplit;
-class NavigatorObserver;
-class SpaceNavigator;
 
 // Shows a space's stack plainly on narrow content areas and, on wide ones, the space's root
 // view in the master pane and everything above it in a detail navigator that starts with a

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/shell/navigation/space_navigator.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QMetaObject>
 #include <QObject>
@@ -8,8 +10,6 @@
 #include <array>
 
 namespace lyrette {
-
-class SpaceNavigator;
 
 // What a space's root view shares: it follows its space's navigator and forwards the three
 // impulses while it lives. Owned by the root view, so nothing reaches a view that is gone.

@@ -5,10 +5,9 @@
 #include <QQuickItem>
 
 #include "features/profile/screen/avatar_crop_request.h"
+#include "features/shell/navigation/app_navigator.h"
 
 namespace lyrette {
-
-class AppNavigator;
 
 // Shows the profile's crop page for the photo flow: pushes it on the root navigator for each
 // request, and takes it off again once the request is answered.

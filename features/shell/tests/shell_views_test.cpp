@@ -207,6 +207,66 @@ class ShellViewsTest : public QObject {
     QTRY_COMPARE(navigator->depth(), 1);
   }
 
+  // A row a page was opened from takes the keyboard back when the page goes, also when its list
+  // handed that row to another entry meanwhile (rows reused in place): the keyboard goes to the
+  // row that shows the entry now. The list is a page under the opened one, or stands beside it.
+  void theKeyboardGoesBackToTheEntryAReusedRowWasOpenedFrom_data() {
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("the list covered") << false;
+    QTest::newRow("the list beside") << true;
+  }
+  void theKeyboardGoesBackToTheEntryAReusedRowWasOpenedFrom() {
+    QFETCH(bool, beside);
+    PageFiles files;
+    QTemporaryDir dir;
+    const QByteArray list = R"(ListView { objectName: "list"; width: 300; height: 400
+        reuseItems: true
+        model: ListModel { ListElement { rowId: "a" } ListElement { rowId: "b" }
+                           ListElement { rowId: "c" } }
+        delegate: Item { required property string rowId; width: 300; height: 40
+            Item { objectName: "rowButton"; width: 300; height: 40; activeFocusOnTab: true } } })";
+    {
+      QFile page(dir.filePath("ListPage.qml"));
+      QVERIFY(page.open(QIODevice::WriteOnly));
+      page.write("import QtQuick\nFocusScope {\n" + list + "\n}\n");
+    }
+    const Page listPage = std::make_shared<const AdaptivePage>(
+        AdaptivePage{PageView{QUrl::fromLocalFile(dir.filePath("ListPage.qml")).toString()}, false,
+                     PageKey::value("list"), "list", std::nullopt, "list"});
+    Scene scene(beside ? "Row { anchors.fill: parent\n" + list +
+                             "\nAppNavigator { objectName: \"nav\"; width: 300; height: 400 } }"
+                       : QByteArray(R"(AppNavigator { objectName: "nav"; anchors.fill: parent })"));
+    auto* navigator = scene.find<AppNavigator>("nav");
+    QVERIFY(navigator);
+    navigator->configure({beside ? files.retained("root") : listPage}, {});
+    QTRY_VERIFY(scene.find("list"));
+    QQuickItem* view = scene.find("list");
+    const auto buttonOf = [&](const QString& id) -> QQuickItem* {
+      for (QQuickItem* row : view->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (row->isVisible() && row->property("rowId").toString() == id)
+          return row->childItems().value(0);
+      }
+      return nullptr;
+    };
+    QTRY_VERIFY(buttonOf("b"));
+    buttonOf("b")->forceActiveFocus(Qt::TabFocusReason);
+    navigator->state()->change([&](PageList pages) {
+      pages.append(files.retained("detail"));
+      return pages;
+    });
+    QTRY_VERIFY(navigator->topPageName() == "detail" && findItem(navigator->topItem(), "field"));
+    findItem(navigator->topItem(), "field")->forceActiveFocus(Qt::TabFocusReason);
+    // The entries change places; the rows stay and show others.
+    auto* model = view->property("model").value<QObject*>();
+    QVERIFY(QMetaObject::invokeMethod(model, "setProperty", Q_ARG(int, 1), Q_ARG(QString, "rowId"),
+                                      Q_ARG(QVariant, QVariant("c"))));
+    QVERIFY(QMetaObject::invokeMethod(model, "setProperty", Q_ARG(int, 2), Q_ARG(QString, "rowId"),
+                                      Q_ARG(QVariant, QVariant("b"))));
+    navigator->popPage();
+    QTRY_COMPARE(navigator->depth(), 1);
+    QTRY_VERIFY(scene.window().activeFocusItem() == buttonOf("b"));
+  }
+
   void anInterceptorOfTheCurrentPageTakesTheBackFirst() {
     PageFiles files;
     Scene scene(R"(AppNavigator { objectName: "nav"; anchors.fill: parent; focus: true })");

@@ -8,7 +8,9 @@
 
 #include <QtQuick/private/qquickrectangle_p.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QQuickWindow>
@@ -16,6 +18,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace halcy;
 
@@ -47,6 +53,7 @@ TEST(HalcyPipelineCacheChild, DrawsAWindowAndCloses) {
   EXPECT_EQ(picture.pixelColor(100, 60).rgb(), QColor(30, 140, 60).rgb());
   EXPECT_EQ(picture.pixelColor(40, 40).rgb(), QColor(240, 240, 250).rgb());
   window.reset();
+  halcyStorePipelineCache();
 }
 
 struct ChildRun {
@@ -145,6 +152,50 @@ TEST_F(HalcyPipelineCache, ADamagedOrForeignFileDoesNotBreakTheStart) {
     EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
     // The run writes a sound file in its place.
     EXPECT_GT(written().size(), 64);
+  }
+}
+
+// What may stand at the cache's name besides a cache: nothing of it is read (a FIFO would hold
+// the start, a huge file its memory, a link another file's contents), the run ends, and a sound
+// file of this run takes the name without writing through it (a link's target stays as it was).
+TEST_F(HalcyPipelineCache, WhatIsNoCacheFileIsNeitherReadNorWrittenThrough) {
+  const QString elsewhere = folder.filePath(QStringLiteral("notes.txt"));
+  {
+    QFile out(elsewhere);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("the user's own file");
+  }
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }},
+      {"a link to a file elsewhere", [&] { ASSERT_TRUE(QFile::link(elsewhere, file)); }},
+      {"a 1 GiB sparse file",
+       [&] {
+         QFile out(file);
+         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(out.resize(qint64(1) << 30));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(file);
+    c.make();
+    const ChildRun run = runChild(file);
+    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+    EXPECT_FALSE(run.log.contains(QStringLiteral("Attempting to seed"))) << run.log.toStdString();
+    const QFileInfo kept(file);
+    EXPECT_TRUE(kept.isFile() && !kept.isSymLink());
+    EXPECT_GT(kept.size(), 64);
+    EXPECT_LT(kept.size(), 1 << 20);
+    QFile own(elsewhere);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), "the user's own file");
+    // Nothing of the run is left beside it.
+    EXPECT_EQ(QDir(kept.absolutePath()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              QStringList{QStringLiteral("pipelines.cache")});
   }
 }
 

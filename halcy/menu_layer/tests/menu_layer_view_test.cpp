@@ -2,6 +2,7 @@
 // highlighted row against the motion's and the layout's numbers, and its keys.
 
 #include "halcy/menu_layer/menu_layer_view.h"
+#include "halcy/menu_layer/menu_blur_levels.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_frame.h"
 #include "halcy/menu_layer/menu_rows_picture.h"
@@ -522,7 +523,7 @@ TEST(HalcyMenuRowsPicture, BlurSpreadsInkAsAGaussianAndKeepsIt) {
   dot.fill(Qt::transparent);
   dot.setPixel(50, 20, qRgba(255, 255, 255, 255));
   EXPECT_EQ(halcyMenuBlurred(dot, 0.3), dot) << "too small a sigma to show";
-  // The smallest sigmas a box cannot make take a three-tap kernel of their own.
+  // Small sigmas take the exact kernel, larger ones three boxes each way.
   for (const double sigma : {0.5, 0.7, 1.0, 2.5, 4.0}) {
     const QImage blurred = halcyMenuBlurred(dot, sigma);
     double total = 0;

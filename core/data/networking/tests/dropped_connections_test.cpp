@@ -6,6 +6,7 @@
 #include "core/data/networking/http_factory.h"
 #include "core/data/networking/session_end.h"
 #include "core/data/networking/token_storage.h"
+#include "core/utils/app_clock.h"
 #include "net_middleware/circuit_breaker_middleware.h"
 #include "net_middleware/middleware_client.h"
 #include "net_middleware/network_client.h"
@@ -48,6 +49,26 @@ QCoro::Task<> exchange(std::shared_ptr<netmw::MiddlewareClient> client, netmw::H
   outcome.done = true;
 }
 
+// The app's whole API chain, signed in.
+HttpFactory apiChain(netmw::Clock& clock = netmw::Clock::system()) {
+  auto storage = std::make_shared<TokenStorage>();
+  storage->setAccessToken("tok-burst");
+  return HttpFactory(
+      {
+          .cache = std::make_shared<netmw::InMemorySwrCache>(),
+          .cacheKey = [](const netmw::HttpRequest& request) { return request.url.toString(); },
+          .sessionEnd = std::make_shared<SessionEnd>(),
+          .tokenRefresher = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
+          .tokenStorage = storage,
+          .userAgent = QStringLiteral("lyrette/0.1.0/linux"),
+      },
+      clock);
+}
+
+QByteArray letterBody(int i) {
+  return "{\"letter\":" + QByteArray::number(i) + "}";
+}
+
 TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
   constexpr int sends = 300;
   constexpr int reads = 100;
@@ -69,16 +90,7 @@ TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
     exchange->respond(200, "{}", {{"Content-Type", "application/json"}, {"Connection", "close"}});
     exchange->close();
   });
-  auto storage = std::make_shared<TokenStorage>();
-  storage->setAccessToken("tok-burst");
-  HttpFactory factory({
-      .cache = std::make_shared<netmw::InMemorySwrCache>(),
-      .cacheKey = [](const netmw::HttpRequest& request) { return request.url.toString(); },
-      .sessionEnd = std::make_shared<SessionEnd>(),
-      .tokenRefresher = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; },
-      .tokenStorage = storage,
-      .userAgent = QStringLiteral("lyrette/0.1.0/linux"),
-  });
+  HttpFactory factory = apiChain();
   auto client = factory.api();
 
   std::vector<Outcome> sent(sends);
@@ -87,7 +99,7 @@ TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
   for (int i = 0; i < sends; ++i) {
     netmw::HttpHeaders headers;
     headers.set("Content-Type", "application/json");
-    const QByteArray body = "{\"letter\":" + QByteArray::number(i) + "}";
+    const QByteArray body = letterBody(i);
     running.push_back(exchange(
         client, netmw::HttpRequest("POST", server.url("/api/mail/v1/shares"), headers, body),
         sent[i]));
@@ -106,7 +118,7 @@ TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
   int sentCount = 0;
   int sendsLost = 0;  // to a connection failure, not refused by an open circuit
   for (int i = 0; i < sends; ++i) {
-    const QByteArray body = "{\"letter\":" + QByteArray::number(i) + "}";
+    const QByteArray body = letterBody(i);
     const int times = stored.value(body);
     EXPECT_EQ(times, sent[i].succeeded ? 1 : 0)
         << "letter " << i << ": " << sent[i].failure.toStdString();
@@ -137,6 +149,90 @@ TEST(DroppedConnectionsTest, EachRequestOfABurstHasItsOwnFate) {
   std::cout << "sends " << sentCount << "/" << sends << " (" << sendsLost << " lost), reads "
             << readsDone << "/" << reads << ", connections " << connections << " (" << dropped
             << " dropped)\n";
+}
+
+// A proxy that drops nothing but holds each request a while before the server's answer goes
+// back: the server has the request (a send is stored) when it arrives. Time is a manual clock
+// that moves only while every request that can be out is at the server, so no limit passes
+// while the client is still busy: a request may wait in the client's own queue far longer than
+// its time-out, as the queue drains six at a time, and that wait is not the server's failure.
+TEST(DroppedConnectionsTest, AServerThatHoldsEachRequestTimesNothingOut) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds hold;
+    int sends;
+    int reads;
+  };
+  for (const Case& c : {Case{"50 ms a request", std::chrono::milliseconds(50), 3000, 300},
+                        Case{"200 ms a request", std::chrono::milliseconds(200), 300, 300}}) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer server;
+    QHash<QByteArray, int> stored;
+    QList<int> arrived;  // the sends, in the order the server had them
+    server.setHandler([&](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+      const auto& request = exchange->request();
+      if (request.method != "POST") return;
+      ++stored[request.body];
+      arrived.append(request.body.mid(10).chopped(1).toInt());
+    });
+    lyrette::ManualClock clock;
+    HttpFactory factory = apiChain(clock);
+    auto client = factory.api();
+
+    std::vector<Outcome> sent(c.sends);
+    std::vector<Outcome> read(c.reads);
+    std::vector<QCoro::Task<>> running;
+    const int every = std::max(1, c.sends / c.reads);
+    for (int i = 0, r = 0; i < c.sends; ++i) {
+      netmw::HttpHeaders headers;
+      headers.set("Content-Type", "application/json");
+      running.push_back(exchange(
+          client,
+          netmw::HttpRequest("POST", server.url("/api/mail/v1/shares"), headers, letterBody(i)),
+          sent[i]));
+      if (i % every == 0 && r < c.reads) {
+        const QUrl url = server.url(QStringLiteral("/api/me/v1/%1").arg(r));
+        running.push_back(exchange(client, netmw::HttpRequest("GET", url), read[r++]));
+      }
+    }
+    const auto open = [&] {
+      const auto notDone = [](const Outcome& o) { return !o.done; };
+      return std::count_if(sent.begin(), sent.end(), notDone) +
+             std::count_if(read.begin(), read.end(), notDone);
+    };
+    const auto failed = [&] {
+      const auto lost = [](const Outcome& o) { return o.done && !o.succeeded; };
+      return std::any_of(sent.begin(), sent.end(), lost) ||
+             std::any_of(read.begin(), read.end(), lost);
+    };
+    while (open() > 0) {
+      // Every request the lanes let out is at the server (once anything failed the burst is
+      // only drained, to see what else fails).
+      EXPECT_TRUE(waitUntil([&] {
+        return failed() || server.pending().size() >= std::min<qsizetype>(6, open());
+      })) << open()
+          << " still out, " << server.pending().size() << " at the server";
+      clock.advance(c.hold);
+      for (const auto& held : server.pending()) {
+        held->respond(200, "{}", {{"Content-Type", "application/json"}});
+      }
+      QCoreApplication::processEvents();
+    }
+
+    for (int i = 0; i < c.sends; ++i) {
+      EXPECT_TRUE(sent[i].succeeded) << "letter " << i << ": " << sent[i].failure.toStdString();
+      EXPECT_EQ(stored.value(letterBody(i)), sent[i].succeeded ? 1 : 0) << "letter " << i;
+    }
+    for (int i = 0; i < c.reads; ++i) {
+      EXPECT_TRUE(read[i].succeeded) << "read " << i << ": " << read[i].failure.toStdString();
+    }
+    // The sends leave in the order they were made: six lanes, each taking the oldest waiting.
+    int outOfOrder = 0;
+    for (qsizetype k = 0; k < arrived.size(); ++k) {
+      if (std::abs(arrived[k] - int(k)) >= 6) ++outOfOrder;
+    }
+    EXPECT_EQ(outOfOrder, 0);
+  }
 }
 
 }  // namespace

@@ -196,12 +196,19 @@ TEST_F(NetworkCacheTest, AWipeThatCannotReachTheDatabaseIsFinishedAtTheNextStart
   EXPECT_FALSE(next->usesMemoryFallback());
 }
 
+// A fresh profile (no version) is cleared and recorded in silence; answers of another schema
+// are cleared with a line that says which.
 TEST_F(NetworkCacheTest, WireSchemaCheckClearsOnceAndRecordsTheVersion) {
   struct Case {
     std::optional<qint64> stored;
     bool clears;
+    QStringList logged;
   };
-  for (const Case c : {Case{std::nullopt, true}, Case{6, true}, Case{7, false}}) {
+  for (const Case& c :
+       {Case{std::nullopt, true, {}},
+        Case{6, true, {"info Network cache cleared: wire schema bumped from 6 to 7"}},
+        Case{8, true, {"info Network cache cleared: wire schema 8 is newer than this build's 7"}},
+        Case{7, false, {}}}) {
     SCOPED_TRACE(c.stored.value_or(-1));
     QTemporaryDir caseDir;
     auto preferences = run(PreferenceStore::open(caseDir.filePath("preferences.json")));
@@ -215,7 +222,7 @@ TEST_F(NetworkCacheTest, WireSchemaCheckClearsOnceAndRecordsTheVersion) {
     run(checkWireSchema(*cache, *preferences));
     EXPECT_EQ(run(cache->get(key(1))).has_value(), !c.clears);
     EXPECT_EQ(preferences->getInt("cache.schema_version"), 7);
-    EXPECT_EQ(log.matching("Network cache cleared").size(), c.clears ? 1 : 0);
+    EXPECT_EQ(log.matching("Network cache cleared"), c.logged);
     // The next start does nothing.
     run(cache->set(key(2), answer("fresh")));
     run(checkWireSchema(*cache, *preferences));
@@ -234,6 +241,27 @@ TEST_F(NetworkCacheTest, WireSchemaCheckOnABrokenDatabaseLeavesTheVersionForTheN
   EXPECT_EQ(preferences->getInt("cache.schema_version"), 6);
   EXPECT_EQ(log.matching("NetworkCache.clear | ").size(), 1);
   EXPECT_TRUE(log.matching("Network cache cleared").isEmpty());
+}
+
+// Preferences the store could neither read nor set aside are not replaced by the version.
+TEST_F(NetworkCacheTest, WireSchemaCheckLeavesPreferencesTheStoreRefused) {
+  const QString prefs = dir.filePath("preferences.json");
+  for (int n = 1; n <= PreferenceStore::kAsideNames; ++n) {
+    ASSERT_TRUE(
+        QDir().mkpath(prefs + ".corrupt" + (n == 1 ? QString() : "." + QString::number(n))));
+  }
+  const QByteArray broken = R"({"app_locale": "de", "theme_mode": 2,)";
+  {
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(broken);
+  }
+  auto preferences = run(PreferenceStore::open(prefs));
+  auto cache = openCache(path());
+  run(checkWireSchema(*cache, *preferences));
+  QFile file(prefs);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), broken);
 }
 
 TEST(InMemoryResponseCacheTest, EvictsTheLeastRecentlyUsedWhereAReadIsAUse) {

@@ -3,6 +3,7 @@
 #include "core/data/models/json_text.h"
 
 #include "core/utils/logging/logger.h"
+#include "core/utils/outside_file.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <nlohmann/json.hpp>
+
+#include <cstdio>
 
 namespace lyrette {
 
@@ -62,18 +65,23 @@ Json toJson(const PreferenceStore::Value& value) {
 
 Loaded readFile(const QString& path) {
   Loaded loaded;
-  QFile file(path);
-  if (!file.exists()) return loaded;
-  if (!file.open(QIODevice::ReadOnly)) {
-    loaded.problem = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    return loaded;
+  OutsideFile file = readOutsideFile(path, PreferenceStore::kMaxFileBytes);
+  switch (file.status) {
+    case OutsideFile::Status::missing:
+      return loaded;
+    case OutsideFile::Status::read:
+      break;
+    case OutsideFile::Status::tooLarge:
+      // No preferences file is that large: it is not one, and goes aside like a broken one.
+      loaded.problem = file.problem;
+      loaded.corrupt = true;
+      return loaded;
+    case OutsideFile::Status::notRegular:
+    case OutsideFile::Status::unreadable:
+      loaded.problem = file.problem;
+      return loaded;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    loaded.problem = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    return loaded;
-  }
-  const std::optional<Json> document = parseJsonText(bytes);
+  const std::optional<Json> document = parseJsonText(file.bytes);
   if (!document || !document->is_object()) {
     loaded.problem = QStringLiteral("%1 is not a JSON object").arg(path);
     loaded.corrupt = true;
@@ -83,6 +91,21 @@ Loaded readFile(const QString& path) {
     if (auto typed = fromJson(value)) loaded.values.insert(QString::fromStdString(key), *typed);
   }
   return loaded;
+}
+
+// Moves a broken file to the first free name of "<name>.corrupt", "<name>.corrupt.2", …: every
+// copy set aside at an earlier start stays. None when it could not be moved.
+std::optional<QString> setAside(const QString& path) {
+  for (int n = 1; n <= PreferenceStore::kAsideNames; ++n) {
+    const QString aside =
+        path + QStringLiteral(".corrupt") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+    if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+    // The system's rename, not Qt's, which copies the file where it cannot rename it.
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
+      return std::nullopt;
+    return aside;
+  }
+  return std::nullopt;
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -124,13 +147,17 @@ QString PreferenceStore::defaultPath() {
 QCoro::Task<std::shared_ptr<PreferenceStore>> PreferenceStore::open(QString path) {
   std::shared_ptr<PreferenceStore> store(new PreferenceStore(path));
   Loaded loaded = co_await QtConcurrent::run(store->_writer.get(), readFile, path);
-  if (loaded.corrupt) {
-    const QString aside = path + QStringLiteral(".corrupt");
-    QFile::remove(aside);
-    const bool moved = QFile::rename(path, aside);
-    logWarning(QStringLiteral("[PreferenceStore] %1; starting empty%2")
-                   .arg(loaded.problem,
-                        moved ? QStringLiteral(", old file kept as ") + aside : QString()));
+  std::optional<QString> aside;
+  if (loaded.corrupt) aside = co_await QtConcurrent::run(store->_writer.get(), setAside, path);
+  if (aside) {
+    logWarning(QStringLiteral("[PreferenceStore] %1; starting empty, old file kept as %2")
+                   .arg(loaded.problem, *aside));
+  } else if (loaded.corrupt) {
+    // Writing now would replace the only copy of what was there.
+    store->_unread = true;
+    logError(QStringLiteral("[PreferenceStore] %1 and it could not be set aside; starting on "
+                            "defaults, changes are not saved")
+                 .arg(loaded.problem));
   } else if (!loaded.problem.isEmpty()) {
     // The settings are likely still in there: leave the file alone and write nothing over it.
     store->_unread = true;

@@ -32,10 +32,17 @@ class PreferenceStore {
  public:
   using Value = std::variant<bool, qint64, double, QString, QStringList>;
 
-  // Opens (or creates) the store at path. A file that was read but cannot be parsed is moved
-  // aside ("<name>.corrupt") and the store starts empty. A file that cannot be read at all is
-  // left as it is: the store starts empty, logs the failure, and every write reports failure
-  // rather than overwrite it.
+  // Far above any real file: a larger one is not read.
+  static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+  // How many broken files are kept aside at most.
+  static constexpr int kAsideNames = 100;
+
+  // Opens (or creates) the store at path. A file that was read but cannot be parsed, or is
+  // larger than kMaxFileBytes, is moved aside to the first free name of "<name>.corrupt",
+  // "<name>.corrupt.2", … and the store starts empty. A file that cannot be read at all (or is
+  // not a regular file), or a broken one that could not be moved aside, is left as it is: the
+  // store starts on defaults, logs the failure, and every write reports failure rather than
+  // overwrite it.
   static QCoro::Task<std::shared_ptr<PreferenceStore>> open(QString path);
 
   // "<XDG config>/lyrette/preferences.json".

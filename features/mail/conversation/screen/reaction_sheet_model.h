@@ -35,6 +35,7 @@ struct ReactionSheetPorts {
 class ReactionSheetModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  Q_MOC_INCLUDE("features/mail/conversation/screen/conversation_screen_state.h")
   Q_PROPERTY(lyrette::ConversationScreenState* screenState READ screenState WRITE setScreenState
                  NOTIFY screenStateChanged)
   Q_PROPERTY(QString letterId READ letterId WRITE setLetterId NOTIFY letterIdChanged)

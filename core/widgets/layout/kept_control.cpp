@@ -1,0 +1,57 @@
+#include "core/widgets/layout/kept_control.h"
+
+namespace lyrette {
+
+namespace {
+
+constexpr char kRowId[] = "rowId";
+
+// The child indices from row down to control.
+QList<int> pathTo(const QQuickItem* row, const QQuickItem* control) {
+  QList<int> path;
+  for (const QQuickItem* at = control; at && at != row; at = at->parentItem())
+    path.prepend(int(at->parentItem()->childItems().indexOf(const_cast<QQuickItem*>(at))));
+  return path;
+}
+
+// The item at that path under row: the same control of another row.
+QQuickItem* itemAt(QQuickItem* row, const QList<int>& path) {
+  QQuickItem* found = row;
+  for (int index : path) {
+    const QList<QQuickItem*> children = found->childItems();
+    if (index < 0 || index >= children.size()) return nullptr;
+    found = children.at(index);
+  }
+  return found;
+}
+
+}  // namespace
+
+KeptControl::KeptControl(QQuickItem* control) : _control(control) {
+  for (QQuickItem* at = control; at; at = at->parentItem()) {
+    const QVariant id = at->property(kRowId);
+    if (id.isValid()) {
+      _row = at;
+      _list = at->parentItem();
+      _rowId = id;
+      _path = pathTo(at, control);
+      return;
+    }
+  }
+}
+
+QQuickItem* KeptControl::control() const {
+  if (!_rowId.isValid()) return _control;
+  if (_row && _row->isVisible() && _row->property(kRowId) == _rowId) return _control;
+  // The row shows another entry now, was put aside while another row came to show it, or is
+  // gone: the row that shows the entry is among the list's rows.
+  if (_list) {
+    for (QQuickItem* row : _list->childItems()) {
+      if (row != _row && row->isVisible() && row->property(kRowId) == _rowId)
+        return itemAt(row, _path);
+    }
+  }
+  return _row && _row->property(kRowId) == _rowId ? _control.data() : nullptr;
+}
+
+}  // namespace lyrette
