@@ -2,8 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-
-class QQuickItem;
+#include <QQuickItem>
 
 namespace lyrette {
 
