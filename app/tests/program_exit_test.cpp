@@ -11,7 +11,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
 #include <xcb/xcb.h>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -122,10 +125,48 @@ class ProgramRun {
     return false;
   }
 
+  // The program ended by itself, with status 0, its standard error only log records (no QML
+  // error), and the window's graphics kept their compiled programs for the next start.
+  void expectAnEndAsAUsersClose() {
+    ASSERT_TRUE(waitUntil([&] { return program.state() == QProcess::NotRunning; }, patience));
+    log += QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << log.right(2000).toStdString();
+    static const QRegularExpression record(
+        QStringLiteral("\\A\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (warning|info|debug|verbose\\d) "));
+    static const QRegularExpression qmlError(QStringLiteral("\\.qml:\\d+|TypeError"));
+    for (const QString& line : log.split('\n', Qt::SkipEmptyParts)) {
+      EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
+      EXPECT_FALSE(qmlError.match(line).hasMatch()) << line.toStdString();
+    }
+    EXPECT_GT(QFileInfo(profile.filePath(QStringLiteral("cache/lyrette/pipelines.cache"))).size(),
+              0);
+  }
+
   QTemporaryDir profile;
   QProcess program;
   QString log;
 };
+
+// The payloads of the drafts kept in the cache database.
+QStringList draftsIn(const QString& database) {
+  QStringList payloads;
+  sqlite3* connection = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(database).constData(), &connection, SQLITE_OPEN_READONLY,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, "SELECT payload FROM draft_entries", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        payloads << QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+      }
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(connection);
+  return payloads;
+}
 
 struct Way {
   const char* name;
@@ -160,20 +201,43 @@ TEST(ProgramExitTest, EndsWithStatusZeroAndOnlyItsLogWhicheverWayTheWindowCloses
     ASSERT_TRUE(run.pressedUntil({"ctrl+3", "Tab", "Tab", "Tab", "Tab", "Tab", "Return"},
                                  "BlockedStateController.new"));
     ASSERT_TRUE(run.logged(QStringLiteral("GET /mail/v1/blocks -> 200")));
+    // Back, and up to the first row: the Account page, which the window closes over.
+    xdotool({"key", "--delay", "300", "Escape", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+             "shift+Tab", "Return"});
 
     way.close(window);
-    ASSERT_TRUE(waitUntil([&] { return run.program.state() == QProcess::NotRunning; }, patience));
-    run.log += QString::fromUtf8(run.program.readAllStandardError());
-    EXPECT_EQ(run.program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.program.exitCode(), 0) << run.log.right(2000).toStdString();
-    static const QRegularExpression record(
-        QStringLiteral("\\A\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (warning|info|debug|verbose\\d) "));
-    for (const QString& line : run.log.split('\n', Qt::SkipEmptyParts)) {
-      EXPECT_TRUE(record.match(line).hasMatch()) << line.toStdString();
-    }
-    // The window's graphics ended with it and kept their compiled programs for the next start.
-    EXPECT_GT(
-        QFileInfo(run.profile.filePath(QStringLiteral("cache/lyrette/pipelines.cache"))).size(), 0);
+    run.expectAnEndAsAUsersClose();
+  }
+}
+
+// A desktop's logout or kill (SIGTERM), Ctrl+C in a terminal (SIGINT) and the terminal going
+// (SIGHUP) end the program as closing its window does: a letter being written is kept as a
+// draft though its own save has not come yet, the caches are written, and the status is 0.
+TEST(ProgramExitTest, ASignalToEndClosesAsTheWindowDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    ProgramRun run;
+    ASSERT_TRUE(run.program.waitForStarted());
+    ASSERT_TRUE(run.logged(QStringLiteral("[MailStateController] Loaded")))
+        << run.log.toStdString();
+    xdotool({"mousemove", "512", "360"});
+    // A new letter, addressed to Sam: its draft is saved 400 ms after that change, which the
+    // signal comes before.
+    ASSERT_TRUE(run.pressedUntil({"ctrl+n"}, "[ComposerStateController] References loaded"));
+    const QString changed = QStringLiteral("StateController | ComposerStateController | ");
+    const auto changes = [&] { return run.log.count(changed); };
+    const qsizetype before = changes();
+    xdotool({"type", "--delay", "50", "@sa"});
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return changes() > before; }, patience));
+    ::kill(pid_t(run.program.processId()), signal);
+    run.expectAnEndAsAUsersClose();
+    EXPECT_TRUE(run.logged(QStringLiteral("[QuitSignals] "), std::chrono::milliseconds(0)));
+    const QStringList drafts =
+        draftsIn(run.profile.filePath(QStringLiteral("data/lyrette/network_cache.sqlite")));
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_TRUE(drafts.first().contains(QStringLiteral("\"recipientIds\":[\"user-sam\"]")))
+        << drafts.first().toStdString();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/command_line.h"
+#include "core/startup/quit_signals.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"
@@ -154,6 +155,14 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
   host.show();
   // Closing the window lets the screens write down what they keep first.
   AppExit::process().watch(&host.window());
+  // A signal to end the program closes the window the same way.
+  const QuitSignals quitSignals([&host] {
+    if (host.window().isVisible()) {
+      host.window().close();
+    } else {
+      QCoreApplication::quit();
+    }
+  });
   if (links) {
     QObject::connect(links.get(), &LinkChannel::knocked, &host.window(), [&host] {
       host.window().show();

@@ -21,13 +21,15 @@ const QString kKde = QStringLiteral("org.kde.kdeglobals.KDE");
 const QString kKdeSpeed = QStringLiteral("AnimationDurationFactor");
 
 // The portal's Read wraps the value in a variant of its own; a D-Bus variant may come as
-// either type depending on how it was demarshalled.
+// either type depending on how it was demarshalled. Anything else a QDBusArgument holds (a
+// structure, an array) stays one, which no setting reads as a value.
 QVariant unwrapped(const QVariant& value) {
   QVariant inner = value;
   for (int depth = 0; depth < 3; ++depth) {
     if (inner.metaType() == QMetaType::fromType<QDBusVariant>()) {
       inner = inner.value<QDBusVariant>().variant();
-    } else if (inner.metaType() == QMetaType::fromType<QDBusArgument>()) {
+    } else if (inner.metaType() == QMetaType::fromType<QDBusArgument>() &&
+               inner.value<QDBusArgument>().currentType() == QDBusArgument::VariantType) {
       QDBusVariant variant;
       inner.value<QDBusArgument>() >> variant;
       inner = variant.variant();

@@ -152,6 +152,21 @@ TEST_F(ApiAssemblyTest, AStoredAnswerTooDeepToReadIsDroppedAndNeverServedAgain) 
   EXPECT_EQ(rows(), 0);
   EXPECT_THROW(run(lyrette::testing::collect(start()->watchBlocks())), MalformedResponseException);
   EXPECT_EQ(server.requestCount(), 4);
+
+  // Stored as no JSON at all (a proxy's page): the watch drops it and shows what the user then
+  // sees, the server's value alone and no error; the server's answer is stored in its place.
+  body = R"({"items":[]})";
+  run(lyrette::testing::collect(start()->watchBlocks()));
+  run(database->run<void>([](SqlConnection& c) {
+    c.execute(QStringLiteral("UPDATE http_cache_entries SET body = ?"),
+              {QByteArray("<html>502 Bad Gateway</html>")});
+  }));
+  lyrette::testing::LogCapture log;
+  EXPECT_EQ(run(lyrette::testing::collect(start()->watchBlocks())),
+            QList<QList<BlockedUser>>{QList<BlockedUser>{}});
+  EXPECT_EQ(log.matching("Dropped a stored answer that is not JSON").size(), 1);
+  EXPECT_EQ(server.requestCount(), 6);
+  EXPECT_EQ(rows(), 1);
 }
 
 }  // namespace

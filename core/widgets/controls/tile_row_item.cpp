@@ -7,12 +7,12 @@
 #include "core/widgets/images/round_slot_image.h"
 #include "core/widgets/people/person_display.h"
 
+#include <QtQml/private/qqmldata_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QScopedValueRollback>
 #include <QTextLayout>
@@ -389,6 +389,9 @@ void TileRowItem::itemChange(ItemChange change, const ItemChangeData& data) {
 void TileRowItem::relayoutLater() {
   _dirty = true;
   if (!isComponentComplete()) return;
+  // Going with its page (a loader hides what it drops on its way out): its views' bindings
+  // would read ids of a page that is gone.
+  if (QQmlData::wasDeleted(this)) return;
   // Measured at once, as a text measures itself: the blocks around a row take its height when
   // it is made, not a frame later (a block growing from nothing would animate).
   if (_laying)

@@ -11,6 +11,7 @@
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusVariant>
@@ -138,6 +139,40 @@ class DesktopPortalViewTest : public QObject {
     nextFrame(*themes->window());
     QCOMPARE(themeChanged.size(), 0);
     QCOMPARE(themes->property("colors").value<AppColorScheme>().surface, light);
+  }
+
+  // Values of types the portal does not give for a setting (a structure, an array) say nothing
+  // of it: they neither turn the scheme dark nor reduce motion.
+  void valuesOfOtherTypesSayNothing() {
+    DesktopSettings& settings = DesktopSettings::instance();
+    QSignalSpy scheme(&settings, &DesktopSettings::colorSchemeChanged);
+    QSignalSpy motion(&settings, &DesktopSettings::reducedMotionChanged);
+    _portal.change(kAppearance, QStringLiteral("color-scheme"), QVariant(2u));
+    _portal.change(kGnome, QStringLiteral("enable-animations"), QVariant(true));
+    QTRY_COMPARE(settings.prefersDark(), std::optional(false));
+    QTRY_VERIFY(settings.reducedMotion() != std::optional(true));
+
+    QDBusArgument structure;
+    structure.beginStructure();
+    structure << 1u << QStringLiteral("x");
+    structure.endStructure();
+    scheme.clear();
+    _portal.change(kAppearance, QStringLiteral("color-scheme"), QVariant::fromValue(structure));
+    QVERIFY(scheme.wait(5000));
+    QCOMPARE(settings.prefersDark(), std::nullopt);
+
+    QDBusArgument array;
+    array.beginArray(QMetaType::fromType<uint>());
+    array << 1u << 2u;
+    array.endArray();
+    motion.clear();
+    _portal.change(kAppearance, QStringLiteral("reduced-motion"), QVariant::fromValue(array));
+    // The portal's signals come in order: once this one is in, so is the array.
+    scheme.clear();
+    _portal.change(kAppearance, QStringLiteral("color-scheme"), QVariant(2u));
+    QVERIFY(scheme.wait(5000));
+    QVERIFY(settings.reducedMotion() != std::optional(true));
+    QCOMPARE(motion.size(), 0);
   }
 
  private:

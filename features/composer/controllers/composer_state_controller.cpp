@@ -9,6 +9,7 @@
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/send_counts.h"
 #include "features/composer/data/track_not_in_catalog_exception.h"
+#include "net_middleware/exceptions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -424,11 +425,18 @@ QCoro::Task<std::optional<SendResult>> ComposerStateController::submit() {
     detach(_drafts->clear(_intent), logTag + QStringLiteral("clear draft"));
     logInfo(logTag + QStringLiteral("Sent %1 shares").arg(sent.shareIds.size()));
   };
-  ErrorCallback failed = [self](std::exception_ptr, QString) -> QCoro::Task<> {
+  ErrorCallback failed = [self](std::exception_ptr error, QString) -> QCoro::Task<> {
     if (self) {
       ComposerState idle = self->state();
       idle.isSubmitting = false;
       self->_replace(idle);
+      // A send that timed out or lost its connection may have reached the server all the
+      // same: the item's earlier sends are read again, so that one the server kept shows (as
+      // the note of an earlier send) before the letter is sent twice.
+      if (netmw::isTransportFailure(error) && idle.media) {
+        detach(self->_refreshSendHistory(idle.media->core().id),
+               QStringLiteral("ComposerStateController sends"));
+      }
     }
     co_return;
   };

@@ -3,6 +3,7 @@
 #include "features/composer/data/composer_drafts.h"
 #include "features/composer/data/send_counts.h"
 #include "features/composer/tests/composer_fakes.h"
+#include "net_middleware/exceptions.h"
 #include "tests/support/testing.h"
 
 #include <QTemporaryDir>
@@ -290,6 +291,42 @@ TEST_F(ComposerControllerTest, AFailedSendKeepsTheLetterAndItsDraft) {
   EXPECT_EQ(
       api->submissions.last().toJson().dump(),
       R"({"mediaId":"m1","recipientIds":["f1"],"toSelf":false,"toNewPerson":false,"originShareId":"s1"})");
+}
+
+// A send whose answer never came may have been kept by the server: the item's earlier sends are
+// read again, and one the server kept shows before the letter goes twice. A refusal is known not
+// to have been kept: nothing is read again.
+TEST_F(ComposerControllerTest, ASendThatMayHaveArrivedReadsTheEarlierSendsAgain) {
+  const struct {
+    const char* name;
+    std::exception_ptr failure;
+    int reads;
+  } cases[] = {
+      {"no answer in time",
+       std::make_exception_ptr(netmw::TimeoutException("No response within 10000 ms",
+                                                       std::chrono::milliseconds(10'000))),
+       2},
+      {"the connection lost",
+       std::make_exception_ptr(netmw::TransportException("Connection closed", QUrl())), 2},
+      {"refused", std::make_exception_ptr(std::runtime_error("refused")), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    api = std::make_shared<FakeComposerApi>();
+    api->books = {book({"f1"})};
+    api->media.insert_or_assign("https://x/m1", track("m1"));
+    auto controller = opened(ComposerIntent{.recipientId = QString("f1")});
+    run(controller->setUrl("https://x/m1"));
+    ASSERT_EQ(api->sendWatches, QStringList{"m1"});
+    api->sendFailure = c.failure;
+    EXPECT_FALSE(run(controller->submit()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(api->sendWatches.size(), c.reads);
+    if (c.reads == 1) continue;
+    api->sends["m1"].push(QList{PreviousSend{.recipient = {.id = "f1", .name = "Ann"}}});
+    EXPECT_TRUE(
+        lyrette::testing::waitUntil([&] { return controller->state().previousSends.size() == 1; }));
+  }
 }
 
 TEST_F(ComposerControllerTest, TogglesRespectLocksAndSharedText) {

@@ -110,6 +110,7 @@ class FakeComposerApi final : public ComposerApi {
   QCoro::Task<SendResult> sendShares(ComposerSubmission submission) override {
     submissions.append(submission);
     if (gate) co_await *gate;
+    if (sendFailure) std::rethrow_exception(sendFailure);
     if (failSend) throw std::runtime_error("offline");
     co_return result;
   }
@@ -175,6 +176,8 @@ class FakeComposerApi final : public ComposerApi {
   QList<ComposerSubmission> submissions;
   SendResult result{.shareIds = {"s1"}};
   bool failSend = false;
+  // Thrown by every send while set.
+  std::exception_ptr sendFailure;
   std::map<QString, Media> media;
   QStringList resolved;
   QStringList searches;

@@ -405,7 +405,8 @@ TEST_F(LibraryControllerTest, DisposingStopsDeparturesAndDropsReadsInFlight) {
   ASSERT_TRUE(state().isDeparting("b"));
   controller->search("lumen", {}, {});  // waiting for its pause
   controller->watchSuggestions(true);
-  const auto suggestions = awaitRequest("GET", "/api/library/v2/suggestions");
+  const auto suggestions =
+      awaitRequest("GET", "/api/library/v2/suggestions?archived=false&q=lumen");
 
   controller->dispose();
   suggestions->respond(200, R"({"artists":["Lumen"]})", {{"Content-Type", "application/json"}});

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "core/data/models/json_fields.h"
 #include "core/data/sources/local/preference_store.h"
@@ -88,20 +89,28 @@ class LibraryServerTest : public ::testing::Test {
     }
   }
 
-  // The oldest unanswered request whose method and target begin as given; waits for it.
-  Exchange awaitRequest(const QByteArray& method, const QByteArray& targetStart) {
+  // The oldest unanswered request of exactly that method and target (path and query); waits
+  // for it. One that never comes ends the test there: two reads in flight at once must not
+  // answer for one another, and a wait that failed hands back nothing to answer.
+  Exchange awaitRequest(const QByteArray& method, const QByteArray& target) {
     Exchange found;
     const bool arrived = waitUntil([&] {
       for (const Exchange& exchange : server.pending()) {
-        if (exchange->request().method == method &&
-            exchange->request().target.startsWith(targetStart)) {
+        if (exchange->request().method == method && exchange->request().target == target) {
           found = exchange;
           return true;
         }
       }
       return false;
     });
-    EXPECT_TRUE(arrived) << method.toStdString() << " " << targetStart.toStdString();
+    if (!arrived) {
+      QStringList waiting;
+      for (const Exchange& exchange : server.pending())
+        waiting << QString::fromUtf8(exchange->request().method + ' ' + exchange->request().target);
+      throw std::runtime_error(
+          ("no request " + method + ' ' + target + " came; waiting: ").toStdString() +
+          waiting.join(", ").toStdString());
+    }
     return found;
   }
 

@@ -482,6 +482,21 @@ class ProfileJourneyTest : public QObject {
     QTRY_VERIFY(!app.find("editTileEditor"));
   }
 
+  // The app ended while its Account page shows: the page goes with the scopes under it and
+  // says nothing on its way (its rows were laid out again for a page already gone).
+  void leavingTheAppOnTheAccountPage() {
+    auto app = std::make_unique<SignedIn>();
+    QVERIFY(app->mounted);
+    app->resize(480);
+    app->showProfile();
+    app->click("identityTile");
+    QTRY_VERIFY(app->find("editProfileContent"));
+    QTRY_VERIFY(app->find("editTileRow"));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError")));
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
   // The desktop's file dialog is made when a photo is first asked for, not with the page; a
   // dialog closed without a file leaves the profile as it was.
   void theFileDialogIsMadeWhenAPhotoIsFirstAskedFor() {
