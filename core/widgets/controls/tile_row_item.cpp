@@ -292,6 +292,14 @@ void TileRowItem::setCheckable(bool checkable) {
   announce(QAccessible::StateChanged);
 }
 
+void TileRowItem::setSwitchedOn(const QVariant& on) {
+  const QVariant value = on.isValid() && !on.isNull() ? QVariant(on.toBool()) : QVariant();
+  if (value == _switchedOn) return;
+  _switchedOn = value;
+  Q_EMIT accessibleChanged();
+  announce(QAccessible::StateChanged);
+}
+
 void TileRowItem::announce(QAccessible::Event event) {
   if (!isComponentComplete() || !QAccessible::isActive()) return;
   if (event == QAccessible::StateChanged) {
@@ -716,7 +724,7 @@ QAccessible::Role TileRowItem::accessibleRole() const {
 }
 
 bool TileRowItem::accessibleChecked() const {
-  return _selected;
+  return _switchedOn.isValid() ? _switchedOn.toBool() : _selected;
 }
 
 void TileRowItem::setMetrics(const Metrics& metrics) {

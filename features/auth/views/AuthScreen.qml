@@ -389,6 +389,7 @@ Item {
             spacing: 8
 
             Text {
+                objectName: "authBrowserWait"
                 width: parent.width
                 text: LocaleScope.texts.authBrowserWait
                 textFormat: Text.PlainText
@@ -396,6 +397,9 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 color: AppThemeContext.textMuted.bodySmall.color
                 font: AppThemeContext.textMuted.bodySmall.font
+                // Read out as it unfolds: the page now waits for the browser.
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
 
             Row {

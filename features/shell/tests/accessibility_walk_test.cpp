@@ -389,39 +389,22 @@ class AccessibilityWalkTest : public QObject {
     };
     Walk app;
     QVERIFY(app.mounted);
-    QVERIFY(app.ready({1100, 800}));
-    QQuickItem* card = app.cardWithNote();
-    QVERIFY(card);
-    qvariant_cast<QQuickItem*>(findItem(card, "messageField")->property("input"))
-        ->forceActiveFocus(Qt::TabFocusReason);
-    app.type("half");
-    qInfo() << "typing" << where(app);
-    app.key(Qt::Key_2, Qt::ControlModifier);
-    QTRY_VERIFY(app.onFirstMailRow());
-    qInfo() << "mail" << where(app);
-    app.key(Qt::Key_1, Qt::ControlModifier);
+    QVERIFY(app.ready({900, 800}));
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
     app.settle();
-    qInfo() << "ctrl+1" << where(app);
-    // composer by keyboard from mail
-    app.key(Qt::Key_2, Qt::ControlModifier);
-    QTRY_VERIFY(app.onFirstMailRow());
-    app.key(Qt::Key_N, Qt::ControlModifier);
-    QQuickItem* composer = nullptr;
-    QTRY_VERIFY((composer = app.onSheet("tokenComposer")));
-    QVERIFY(whenStill([&] { return findItem(composer, "composerLibraryChip"); }));
-    const QString title = MockCatalog::trackNames().at(1);
-    app.type(title);
-    QQuickItem* hint = whenStill([&] { return hintTitled(app.host.root(), title); });
-    QVERIFY(hint);
-    app.key(Qt::Key_Return);
-    QTRY_VERIFY(findItem(composer, "composerSend"));
-    app.type("@sam");
-    app.key(Qt::Key_Return);
-    app.settle();
-    app.key(Qt::Key_Return, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(!app.onSheet("tokenComposer"), 15000);
-    app.settle();
-    qInfo() << "sent" << where(app);
+    app.click("changePhoto");
+    for (int i = 0; i < 10; ++i) {
+      QTest::qWait(300);
+      qInfo() << "after click" << where(app);
+    }
+    app.key(Qt::Key_Escape);
+    for (int i = 0; i < 6; ++i) {
+      QTest::qWait(300);
+      qInfo() << "after esc" << where(app);
+    }
   }
   // EXPLORE-END
   void signInScreen() {
@@ -989,8 +972,9 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(app.clean(), "the findings above");
   }
 
-  // The account page and Last.fm by mouse: after the crop the keyboard goes to the name, after
-  // a disconnect to the first profile row, with no ring.
+  // The account page and Last.fm by mouse: after a cancelled photo dialog the keyboard is back on
+  // Change photo, after the crop on the name, after a disconnect on the first profile row, with
+  // no ring.
   void profileByMouse() {
     Walk app;
     QVERIFY(app.mounted);
@@ -1007,6 +991,12 @@ class AccessibilityWalkTest : public QObject {
     chosen.path = dir.filePath("photo.png");
     auto* model = qobject_cast<ProfilePhotoModel*>(app.find("profilePhotoModel"));
     QVERIFY(model);
+    // The file dialog (Qt's own, where the desktop offers none) cancelled: the keyboard is back
+    // on the button that opened it.
+    app.click("changePhoto");
+    QTRY_VERIFY(app.focused() && !app.focusIn("editProfileContent"));
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the photo dialog cancelled", [&] { return app.focusIn("changePhoto"); });
     model->setPicker(&chosen);
     app.click("changePhoto");
     QTRY_VERIFY(app.find("cropDone"));
