@@ -32,9 +32,7 @@ class ClippedItemAccess final : public QAccessibleQuickItem {
   using QAccessibleQuickItem::QAccessibleQuickItem;
 
   QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleQuickItem::state();
-    if (!state.invisible && !halcyItemInView(item())) state.invisible = state.offscreen = true;
-    return state;
+    return halcyStateInView(QAccessibleQuickItem::state(), item());
   }
 };
 
@@ -65,6 +63,11 @@ bool halcyItemInView(const QQuickItem* item) {
     if (at->clip()) view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
   }
   return view.intersects(box);
+}
+
+QAccessible::State halcyStateInView(QAccessible::State state, const QQuickItem* item) {
+  if (!state.invisible && !halcyItemInView(item)) state.invisible = state.offscreen = true;
+  return state;
 }
 
 void halcyAnswerItemsAtTheirClass() {

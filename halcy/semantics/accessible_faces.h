@@ -22,5 +22,7 @@ void halcyAnswerItemsAtTheirClass();
 // scrolled under a list's header or out of its list is not read as showing. An item without a
 // size counts as showing (wrappers hold what shows).
 bool halcyItemInView(const QQuickItem* item);
+// Qt Quick's state of an item's face, told invisible and out of view where it is not in view.
+QAccessible::State halcyStateInView(QAccessible::State state, const QQuickItem* item);
 
 }  // namespace halcy

@@ -1,6 +1,7 @@
 #include "core/widgets/media/open_in_access.h"
 
 #include "core/app/locale/locale_scope.h"
+#include "halcy/semantics/accessible_faces.h"
 
 namespace lyrette {
 
@@ -27,6 +28,10 @@ void OpenInAccess::doAction(const QString& name) {
 QStringList OpenInAccess::keyBindingsForAction(const QString& name) const {
   return name == openIn() ? QStringList{_chooseKey}
                           : QAccessibleQuickItem::keyBindingsForAction(name);
+}
+
+QAccessible::State OpenInAccess::state() const {
+  return halcy::halcyStateInView(QAccessibleQuickItem::state(), item());
 }
 
 QString OpenInAccess::openIn() const {

@@ -17,6 +17,8 @@ class OpenInAccess : public QAccessibleQuickItem {
   QString localizedActionDescription(const QString& name) const override;
   void doAction(const QString& name) override;
   QStringList keyBindingsForAction(const QString& name) const override;
+  // Out of view where its list clips it, as well as past the window's edge.
+  QAccessible::State state() const override;
 
  protected:
   QString openIn() const;

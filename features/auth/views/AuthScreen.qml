@@ -389,7 +389,7 @@ Item {
             spacing: 8
 
             Text {
-                objectName: "authBrowserWait"
+                objectName: "authBrowserWaitText"
                 width: parent.width
                 text: LocaleScope.texts.authBrowserWait
                 textFormat: Text.PlainText

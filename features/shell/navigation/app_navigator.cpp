@@ -74,6 +74,13 @@ void AppNavigator::landFocusOnControl(QQuickItem* focused) {
         awaitedProperty = property;
       }
     }
+    // A pane that says its main control is coming (its first rows loading) holds the keyboard
+    // itself meanwhile: a control on the way would wear the ring for a moment for nothing.
+    if (!named && awaited == pane && pane->property("mainControlComing").toBool()) {
+      pane->forceActiveFocus(Qt::OtherFocusReason);
+      awaitMainControl(pane, pane, awaitedProperty);
+      return;
+    }
     QQuickItem* target = named ? named : FocusLanding::controlWithin(pane);
     if (!target) continue;
     target->forceActiveFocus(Qt::OtherFocusReason);

@@ -317,6 +317,34 @@ struct Walk : MockApp {
                      });
     if (read != shown) findings << state + ": the letters are read in another order than they show";
   }
+  // A finding for every settings group whose heading is read after one of its rows.
+  void headingsBeforeTheirRows(const QString& state) {
+    const QList<QQuickItem*> groups = audit::itemsWhere(window().contentItem(), [](QQuickItem* at) {
+      return at->inherits("lyrette::SettingsGroupItem");
+    });
+    for (QQuickItem* group : groups) {
+      QAccessibleInterface* heading = nullptr;
+      QList<QAccessibleInterface*> rows;
+      for (QQuickItem* child : group->childItems()) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(child);
+        if (!node || !audit::shows(child)) continue;
+        if (node->role() == QAccessible::Heading)
+          heading = node;
+        else
+          rows << node;
+      }
+      QAccessibleInterface* parent = heading ? heading->parent() : nullptr;
+      if (!parent) continue;
+      for (QAccessibleInterface* row : rows) {
+        if (parent->indexOfChild(row) >= 0 &&
+            parent->indexOfChild(row) < parent->indexOfChild(heading)) {
+          findings << state + ": the heading " + heading->text(QAccessible::Name) +
+                          " is read after " + row->text(QAccessible::Name);
+          break;
+        }
+      }
+    }
+  }
   // A screen reader's press on item (it need not hold the focus).
   bool assistivePress(QQuickItem* item) {
     QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -380,33 +408,6 @@ class AccessibilityWalkTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void explore() {
-    if (!qEnvironmentVariableIsSet("EXPLORE")) QSKIP("exploration");
-    const auto where = [](Walk& app) {
-      QQuickItem* f = app.focused();
-      return (f ? f->objectName() + ":" + f->metaObject()->className() : QString("none")) +
-             " heard " + app.focusHeard();
-    };
-    Walk app;
-    QVERIFY(app.mounted);
-    QVERIFY(app.ready({900, 800}));
-    app.key(Qt::Key_3, Qt::ControlModifier);
-    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
-    app.click("identityTile");
-    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
-    app.settle();
-    app.click("changePhoto");
-    for (int i = 0; i < 10; ++i) {
-      QTest::qWait(300);
-      qInfo() << "after click" << where(app);
-    }
-    app.key(Qt::Key_Escape);
-    for (int i = 0; i < 6; ++i) {
-      QTest::qWait(300);
-      qInfo() << "after esc" << where(app);
-    }
-  }
-  // EXPLORE-END
   void signInScreen() {
     Walk app(false);
     QVERIFY(app.mounted);
@@ -416,6 +417,9 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&app.window()));
     QTRY_VERIFY(app.find("googleDoor") && app.find("googleDoor")->isVisible());
     app.look("sign-in at start-up");
+    // The screen opens on its first door, and shows it: the first Tab moves on from there.
+    if (!app.focusIn("googleDoor") || shownRings(app.window()).isEmpty())
+      app.findings << "sign-in at start-up: no ring on " + app.focusHeard();
     // Shift+Tab from Google reaches the second link, then the first.
     app.find("googleDoor")->forceActiveFocus(Qt::TabFocusReason);
     app.key(Qt::Key_Backtab);
@@ -469,15 +473,26 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(refusedIn(password, "Enter your password"), qPrintable(app.focusHeard()));
     app.look("sign-in, the password refused");
 
-    // Signed in, the keyboard lands on the library's first card, once the cards are built.
+    // Signed in from the keyboard, it lands on the library's first card once the cards are
+    // built, resting on no other control on the way (each would wear the ring for a moment).
     app.type("secret words");
-    app.click("authSubmit");
+    QStringList onTheWay;
+    const QMetaObject::Connection watch =
+        connect(&app.window(), &QQuickWindow::activeFocusItemChanged, &app.window(), [&] {
+          QQuickItem* focus = app.focused();
+          if (focus && focus->activeFocusOnTab() && app.shell() && app.shell()->isAncestorOf(focus))
+            onTheWay << accessibleNameOf(focus);
+        });
+    app.key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(app.shell(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         app.find("libraryFeed") && app.find("libraryFeed")->property("delegatesAlive").toInt() > 0,
         20000);
     if (!QTest::qWaitFor([&] { return app.onFirstCard(); }, 3000))
       app.findings << "signed in: the focus is on " + app.focusHeard();
+    disconnect(watch);
+    if (onTheWay.size() > 1)
+      app.findings << "signed in: the keyboard rested on the way on " + onTheWay.join(", ");
     app.look("signed in");
     QVERIFY2(app.clean(), "the findings above");
   }
@@ -520,6 +535,8 @@ class AccessibilityWalkTest : public QObject {
     Walk app;
     QVERIFY(app.mounted);
     QVERIFY(app.ready({1100, 800}));
+    // The keyboard waits on the page while its first cards load, then lands on the first.
+    QTRY_VERIFY(app.onFirstCard());
     app.look("shell at start-up");
     app.key(Qt::Key_2, Qt::ControlModifier);
     auto* mail = itemOfType<MailScreenState>(app.find("mailListPage"));
@@ -1270,6 +1287,46 @@ class AccessibilityWalkTest : public QObject {
     app.look("a card's menu, Tab");
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!menuShows(app.window(), "Archive"));
+    // The shortcuts sheet reads each command once, its keys inside its row.
+    app.key(Qt::Key_Slash, Qt::ControlModifier);
+    QQuickItem* shortcuts = nullptr;
+    QTRY_VERIFY((shortcuts = app.onSheet("shortcutsSheet")));
+    app.look("the shortcuts");
+    for (const audit::Node& entry : audit::walk(app.window())) {
+      auto* item = qobject_cast<QQuickItem*>(entry.node->object());
+      if (item && shortcuts->isAncestorOf(item) && item->objectName() != "shortcutRow" &&
+          entry.node->role() == QAccessible::StaticText)
+        app.findings << "the shortcuts: read again beside its row: " +
+                            entry.node->text(QAccessible::Name);
+    }
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("shortcutsSheet"));
+
+    // A card unarchived in the archive: the keyboard goes on to the card that took its place.
+    QQuickItem* archiving = findItem(app.find("libraryFeed"), "moreButton");
+    QVERIFY(archiving);
+    app.click(archiving);
+    QTRY_VERIFY(menuShows(app.window(), "Archive"));
+    QVERIFY(chooseMenuRow(app.window(), "Archive"));
+    QMetaObject::invokeMethod(app.find("libraryScreenState"), "selectView", Q_ARG(bool, true));
+    QQuickItem* archived = nullptr;
+    QTRY_VERIFY((archived = whenStill([&] {
+                   QQuickItem* button = findItem(app.find("archiveList"), "moreButton");
+                   return button && audit::shows(button) ? button : nullptr;
+                 })));
+    app.look("the archive");
+    const QString unarchived = accessibleNameOf(archived);
+    app.click(archived);
+    QTRY_VERIFY(menuShows(app.window(), "Unarchive"));
+    QVERIFY(chooseMenuRow(app.window(), "Unarchive"));
+    app.expectFocus("a card unarchived", [&] {
+      QQuickItem* focus = app.focused();
+      return focus && app.find("archiveList")->isAncestorOf(focus) && audit::shows(focus) &&
+             accessibleNameOf(focus) != unarchived;
+    });
+    app.look("a card unarchived");
+    QMetaObject::invokeMethod(app.find("libraryScreenState"), "selectView", Q_ARG(bool, false));
+
     // Tab through the cards of a low window: every stop shows, clear of the chrome.
     app.window().resize(1024, 720);
     QTRY_COMPARE(app.window().height(), 720);
@@ -1331,6 +1388,21 @@ class AccessibilityWalkTest : public QObject {
       app.key(Qt::Key_Return);
       QTRY_VERIFY(app.find("settingsDetailPage"));
       app.look("the page " + route);
+      app.headingsBeforeTheirRows("the page " + route);
+      if (route == "profileNotifications") {
+        // A switch's row says whether it is on.
+        QQuickItem* toggle = app.find("pushToggle");
+        QVERIFY(toggle);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(toggle);
+        const bool on = face->state().checked;
+        toggle->forceActiveFocus(Qt::TabFocusReason);
+        app.key(Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return face->state().checkable && face->state().checked != on; },
+                             3000))
+          app.findings << "the notifications switch turned: checkable " +
+                              QString::number(face->state().checkable) + ", checked " +
+                              QString::number(face->state().checked);
+      }
       app.key(Qt::Key_Escape);
       QTRY_VERIFY(door && door->hasActiveFocus());
     }

@@ -9,8 +9,11 @@ VisitBoundary {
     id: view
 
     tab: 0
+    Accessible.role: Accessible.Pane
+    Accessible.name: LocaleScope.texts.navLibrary
     // Where the keyboard lands on the page.
     readonly property Item mainControl: page.mainControl
+    readonly property bool mainControlComing: page.mainControlComing
 
     SpaceRoot {
         // Looked up from the view: the scope is found through items, and this is none.
