@@ -11,12 +11,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
-// Milliseconds from the start of the probe's process to its "frame" line.
-double coldStart(const QString& probe, const QProcessEnvironment& environment) {
-  return runProbe(probe, {}, environment).wallMs;
-}
+// Milliseconds from the start of the probe's process to its "frame" line, summed over the
+// starts that reported one; the others are counted.
+struct Starts {
+  double ms = 0;
+  int framed = 0;
+  int failed = 0;
+  std::string failure;  // the last failure's reason
+
+  void take(const ProbeRun& run) {
+    if (run.framed()) {
+      ms += run.wallMs;
+      ++framed;
+    } else {
+      ++failed;
+      failure = run.failure;
+    }
+  }
+  double mean() const { return framed ? ms / framed : 0; }
+};
 
 void BM_ColdStartOverBareWindow(benchmark::State& state) {
   QTemporaryDir home;
@@ -26,16 +44,23 @@ void BM_ColdStartOverBareWindow(benchmark::State& state) {
     QDir().mkpath(path);
     environment.insert(QString::fromLatin1(name), path);
   }
-  coldStart(QStringLiteral("cold_start_probe"), environment);  // creates the data files once
-  double app = 0, bare = 0;
+  runProbe(QStringLiteral("cold_start_probe"), {}, environment);  // creates the data files once
+  Starts app, bare;
   for (auto _ : state) {
-    bare += coldStart(QStringLiteral("bare_window_probe"), environment);
-    app += coldStart(QStringLiteral("cold_start_probe"), environment);
+    bare.take(runProbe(QStringLiteral("bare_window_probe"), {}, environment));
+    app.take(runProbe(QStringLiteral("cold_start_probe"), {}, environment));
   }
-  const double n = double(state.iterations());
-  state.counters["bare_ms"] = bare / n;
-  state.counters["app_ms"] = app / n;
-  state.counters["ratio"] = app / bare;
+  state.counters["bare_ms"] = bare.mean();
+  state.counters["app_ms"] = app.mean();
+  state.counters["ratio"] = bare.mean() > 0 ? app.mean() / bare.mean() : 0;
+  // A start that shows no frame (a loaded machine, a hang) is part of the result.
+  state.counters["app_failed"] = app.failed;
+  state.counters["bare_failed"] = bare.failed;
+  if (app.failed || bare.failed) {
+    std::fprintf(stderr, "cold_start_bench: %d of %d app and %d of %d bare starts failed (%s)\n",
+                 app.failed, app.failed + app.framed, bare.failed, bare.failed + bare.framed,
+                 (app.failed ? app.failure : bare.failure).c_str());
+  }
 }
 BENCHMARK(BM_ColdStartOverBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <time.h>
 #include <unistd.h>
@@ -43,11 +44,13 @@ inline int shownRows(const QQuickWindow& window, const RowTest& isRow, int enoug
 }
 
 // Reports the first frame that shows at least enough filled rows ("frame" and the process's
-// CPU time in milliseconds) once it is on screen, and ends the process there. The rows are
-// counted while the scene graph syncs that frame, when the items hold still.
+// CPU time in milliseconds) once it is on screen, and ends the process there, or runs then on
+// the window's thread instead. The rows are counted while the scene graph syncs that frame, when
+// the items hold still.
 // With PROBE_FRAMES set, every frame's sync and swap is written to standard error, in
 // milliseconds of the process's CPU time and the seconds of the day (UTC), as log lines have them.
-inline void exitOnFrameShowingRows(QQuickWindow& window, RowTest isRow, int enough) {
+inline void exitOnFrameShowingRows(QQuickWindow& window, RowTest isRow, int enough,
+                                   std::function<void()> then = {}) {
   static std::atomic<bool> filled = false;
   static const bool trace = qEnvironmentVariableIsSet("PROBE_FRAMES");
   const auto note = [](const char* what) {
@@ -67,14 +70,18 @@ inline void exitOnFrameShowingRows(QQuickWindow& window, RowTest isRow, int enou
       Qt::DirectConnection);
   QObject::connect(
       &window, &QQuickWindow::frameSwapped, &window,
-      [note] {
+      [note, &window, then = std::move(then)] {
         note("swap");
-        if (!filled) return;
+        static bool reported = false;
+        if (!filled || reported) return;
+        reported = true;
         timespec cpu{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
         std::printf("frame %.3f\n", cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
         std::fflush(stdout);
-        _exit(0);
+        if (!then) _exit(0);
+        // From the render thread to the window's own.
+        QMetaObject::invokeMethod(&window, then, Qt::QueuedConnection);
       },
       Qt::DirectConnection);
 }

@@ -177,7 +177,8 @@ struct ScreenScene {
     return page;
   }
 
-  void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
+  // A profiler's toggle, as the first frames' spans are.
+  __attribute__((noinline)) void frame() { lyrette::bench::scrollFeedFrame(window, feed); }
 };
 
 // The same window and app frame, a bare reversed ListView in place of the screen, opened with
@@ -222,7 +223,9 @@ struct BareScene {
     first.untilDrawn(window);
   }
 
-  void frame() { lyrette::bench::scrollReversedListFrame(window, list, placedAt); }
+  __attribute__((noinline)) void frame() {
+    lyrette::bench::scrollReversedListFrame(window, list, placedAt);
+  }
 };
 
 // What one side measured over its turns.

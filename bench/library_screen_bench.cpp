@@ -48,6 +48,8 @@ int letterCount = 10000;
 // With --count-collections, the script collections (the engines' garbage collector runs, heard
 // from their statistics, which slow each run a little) during the search rounds are counted.
 bool countingCollections = false;
+// With --each, each keystroke's result is printed apart.
+bool printingEach = false;
 int collections = 0;
 QtMessageHandler passOn = nullptr;
 
@@ -147,6 +149,12 @@ class Cards : public QAbstractListModel {
     beginResetModel();
     _shown.clear();
     for (size_t i = first; i < _cards.size(); i += 10) _shown.push_back(i);
+    endResetModel();
+  }
+  void showEvery(int step) {
+    beginResetModel();
+    _shown.clear();
+    for (size_t i = 0; i < _cards.size(); i += size_t(step)) _shown.push_back(i);
     endResetModel();
   }
   void showAll() {
@@ -422,6 +430,164 @@ void BM_BareListSearchToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareListSearchToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// A query typed letter by letter and taken back again, as the user meets it: each keystroke
+// shows its text at once (the state's query), and after the pause the search is applied (its
+// filters, the read under way) and its result arrives (the letters found). Every one of those
+// states is counted to the end of the first frame drawn after it, by the thread's CPU time. The
+// results narrow ("d" finds every second letter, "dr" every tenth, then every 20th, 40th and
+// 200th) and widen again as the letters are taken back, down to the cleared search.
+struct Keystroke {
+  QString query;
+  int step = 1;  // the result: every step-th letter; 1 when cleared
+};
+
+const std::vector<Keystroke>& typing() {
+  static const std::vector<Keystroke> keys{
+      {"d", 2},     {"dr", 10},  {"dri", 20}, {"driv", 40}, {"drive", 200},
+      {"driv", 40}, {"dri", 20}, {"dr", 10},  {"d", 2},     {"", 1},
+  };
+  return keys;
+}
+
+QSet<QString> everyStep(int step) {
+  QSet<QString> found;
+  for (int i = 0; i < letterCount; i += step) found.insert(QStringLiteral("s%1").arg(i));
+  return found;
+}
+
+// Median, slowest and share over a frame interval of one kind of state.
+void countRounds(benchmark::State& state, const std::string& name, std::vector<double> rounds) {
+  if (rounds.empty()) return;
+  std::sort(rounds.begin(), rounds.end());
+  state.counters[name + " median ms"] = rounds[rounds.size() / 2];
+  state.counters[name + " max ms"] = rounds.back();
+  state.counters[name + " over 16 ms"] =
+      double(rounds.end() - std::upper_bound(rounds.begin(), rounds.end(), 16.0)) /
+      double(rounds.size());
+}
+
+// Shows each state and counts the thread's CPU from it to the end of its frame; frames after it
+// run before the next one, uncounted.
+template <typename Show>
+double toFrame(QQuickWindow& window, Show show) {
+  std::optional<double> framed;
+  const auto frames = QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&framed] {
+        if (!framed) framed = lyrette::bench::threadCpuMs();
+      },
+      Qt::DirectConnection);
+  const double start = lyrette::bench::threadCpuMs();
+  show();
+  // A frame even when nothing changed in the scene (a typed query whose rows stay).
+  window.update();
+  while (!framed) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QObject::disconnect(frames);
+  for (int frame = 0; frame < 2; ++frame) {
+    QCoreApplication::processEvents();
+    benchmark::DoNotOptimize(window.grabWindow());
+  }
+  return *framed - start;
+}
+
+void BM_LibraryTypingToFrame(benchmark::State& state) {
+  ScreenScene scene;
+  const LibraryState base = loaded();
+  // The states of each keystroke, made before the clock runs.
+  struct Key {
+    LibraryState typed, applied, found;
+    bool narrows;
+  };
+  std::vector<Key> keys;
+  int previousStep = 1;
+  for (const Keystroke& key : typing()) {
+    Key made{base, base, base, key.step > previousStep};
+    LibraryState& typed = made.typed;
+    LibraryState before = keys.empty() ? base : keys.back().found;
+    typed = before;
+    typed.query = key.query;
+    made.applied = typed;
+    if (key.query.isEmpty()) {
+      // Cleared: the state goes back to no search at once.
+      made.applied = base;
+      made.found = base;
+    } else {
+      made.applied.filters.q = key.query;
+      made.applied.searchType = StateType::loading;
+      made.found = made.applied;
+      made.found.found = everyStep(key.step);
+      made.found.searchType = StateType::success;
+    }
+    previousStep = key.step;
+    keys.push_back(std::move(made));
+  }
+  std::vector<double> typed, applied, narrowing, widening;
+  // Each keystroke's results, for --each.
+  std::vector<std::vector<double>> results(keys.size());
+  scene.prepareSearch();
+  for (auto _ : state) {
+    for (size_t at = 0; at < keys.size(); ++at) {
+      const Key& key = keys[at];
+      typed.push_back(toFrame(scene.window, [&] { scene.scope->shown->show(key.typed); }));
+      applied.push_back(toFrame(scene.window, [&] { scene.scope->shown->show(key.applied); }));
+      const double result = toFrame(scene.window, [&] { scene.scope->shown->show(key.found); });
+      (key.narrows ? narrowing : widening).push_back(result);
+      results[at].push_back(result);
+    }
+  }
+  if (printingEach) {
+    for (size_t at = 0; at < keys.size(); ++at) {
+      std::vector<double>& each = results[at];
+      std::sort(each.begin(), each.end());
+      std::fprintf(
+          stderr, "result of \"%s\" (%lld letters): median %.2f ms, at most %.2f ms\n",
+          qPrintable(typing()[at].query),
+          static_cast<long long>(keys[at].found.found ? keys[at].found.found->size() : letterCount),
+          each[each.size() / 2], each.back());
+    }
+  }
+  countRounds(state, "typed", typed);
+  countRounds(state, "applied", applied);
+  countRounds(state, "narrow", narrowing);
+  countRounds(state, "widen", widening);
+}
+BENCHMARK(BM_LibraryTypingToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The bare list given the same results, its model reset to them.
+void BM_BareListTypingToFrame(benchmark::State& state) {
+  BareScene scene;
+  std::vector<double> narrowing, widening;
+  std::vector<std::vector<double>> results(typing().size());
+  int previousStep = 1;
+  for (auto _ : state) {
+    for (size_t at = 0; at < typing().size(); ++at) {
+      const Keystroke& key = typing()[at];
+      const bool narrows = key.step > previousStep;
+      previousStep = key.step;
+      const double result = toFrame(scene.window, [&] {
+        if (key.step == 1) {
+          scene.cards.showAll();
+        } else {
+          scene.cards.showEvery(key.step);
+        }
+      });
+      (narrows ? narrowing : widening).push_back(result);
+      results[at].push_back(result);
+    }
+  }
+  if (printingEach) {
+    for (size_t at = 0; at < results.size(); ++at) {
+      std::vector<double>& each = results[at];
+      std::sort(each.begin(), each.end());
+      std::fprintf(stderr, "bare, result of \"%s\": median %.2f ms, at most %.2f ms\n",
+                   qPrintable(typing()[at].query), each[each.size() / 2], each.back());
+    }
+  }
+  countRounds(state, "narrow", narrowing);
+  countRounds(state, "widen", widening);
+}
+BENCHMARK(BM_BareListTypingToFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -432,6 +598,10 @@ int main(int argc, char** argv) {
     const QByteArray argument(argv[i]);
     if (argument.startsWith("--letters=")) {
       letterCount = std::max(1, argument.mid(10).toInt());
+      continue;
+    }
+    if (argument == "--each") {
+      printingEach = true;
       continue;
     }
     if (argument == "--count-collections") {

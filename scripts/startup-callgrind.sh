@@ -30,7 +30,13 @@ count() {  # label program arguments...
 }
 
 count_all() {
-  taskset -c "$cores" "$1/bench/startup_probe" >/dev/null 2>&1
+  # Settled, so that the counted starts find the profile as a second start does (one ended at
+  # its first rows leaves the local data's owner unrecorded, and the next start wipes the cache);
+  # a probe that does not know --settle starts plainly.
+  for build in "$@"; do
+    taskset -c "$cores" "$build/bench/startup_probe" --settle >/dev/null 2>&1 ||
+      taskset -c "$cores" "$build/bench/startup_probe" >/dev/null 2>&1
+  done
   for turn in $(seq 1 "$runs"); do
     count bare "$1/bench/bare_window_probe" --list
     local i=0

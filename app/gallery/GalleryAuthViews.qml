@@ -35,6 +35,15 @@ QtObject {
         },
         Component {
             GalleryAuthSample {
+                objectName: "AuthScreenAppleWaiting"
+                sample: "appleWaiting"
+                AuthScreen {
+                    anchors.fill: parent
+                }
+            }
+        },
+        Component {
+            GalleryAuthSample {
                 objectName: "AuthScreenBrowserFailed"
                 sample: "browserFailed"
                 AuthScreen {

@@ -4,14 +4,26 @@ import Lyrette.Mail
 import Lyrette.Gallery
 
 // The conversation screen over a sample thread (see GalleryConversationSample); with sheetFor
-// set, the reaction sheet of that letter above it, and with chainOf set, that letter's reply
-// chain shown.
+// set, the reaction sheet of that letter above it, with chainOf set, that letter's reply chain
+// shown, and with liftOf set, that letter lifted with its menu open.
 Item {
     id: frame
 
     property string sample: "loaded"
     property string sheetFor: ""
     property string chainOf: ""
+    property string liftOf: ""
+
+    function named(item, name) {
+        if (item.objectName === name)
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = frame.named(item.children[i], name);
+            if (found)
+                return found;
+        }
+        return null;
+    }
 
     GalleryConversationSample {
         id: samples
@@ -54,6 +66,21 @@ Item {
             samples.target = screen.screenState;
             if (frame.chainOf !== "")
                 screen.screenState.enterChain(frame.chainOf);
+            if (frame.liftOf !== "")
+                lift.start();
+        }
+    }
+
+    // Once the letters are laid out.
+    Timer {
+        id: lift
+        interval: 60
+        onTriggered: {
+            const feed = frame.named(screen, "conversationFeed");
+            const item = feed ? feed.itemForKey(frame.liftOf) : null;
+            const region = item ? frame.named(item, "letterMenu") : null;
+            if (region)
+                region.open();
         }
     }
 }

@@ -218,6 +218,13 @@ QtObject {
         },
         Component {
             GalleryConversationScreen {
+                objectName: "ConversationLetterLifted"
+                sample: "loaded"
+                liftOf: "c7"
+            }
+        },
+        Component {
+            GalleryConversationScreen {
                 objectName: "ConversationScreenChain"
                 sample: "loaded"
                 chainOf: "c6"

@@ -7,6 +7,9 @@
 #include "core/utils/async/detach.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/data/auth_ports.h"
+#include "features/auth/screen/auth_screen_controller.h"
+
+#include <QTimer>
 
 #include <coroutine>
 #include <utility>
@@ -94,6 +97,13 @@ void GalleryAuthSample::componentComplete() {
   setController(_controller.get());
   if (_sample == QLatin1String("busy") || gateway->browserFails)
     detach(_controller->signInWithGoogle(), QStringLiteral("GalleryAuthSample"));
+  // The Apple door pressed on the page itself, so that its light burns while it waits.
+  if (_sample == QLatin1String("appleWaiting")) {
+    QTimer::singleShot(0, this, [this] {
+      if (auto* page = findChild<AuthScreenController*>())
+        page->openDoor(AuthScreenController::Apple);
+    });
+  }
   if (_sample == QLatin1String("failed"))
     detach(_controller->signInWithEmail(QStringLiteral("ada@example.org"), QStringLiteral("pw")),
            QStringLiteral("GalleryAuthSample"));

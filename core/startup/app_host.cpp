@@ -27,20 +27,23 @@ Q_IMPORT_QML_PLUGIN(KeyboardMetricsPlugin)
 
 namespace lyrette {
 
+QStringList staticQmlModules() {
+  QStringList modules;
+  for (const QStaticPlugin& plugin : QPluginLoader::staticPlugins()) {
+    // A QML module's plugin names its modules at the top of its metadata.
+    const QJsonArray uris = plugin.metaData().value(QLatin1String("uri")).toArray();
+    for (const QJsonValue& uri : uris) modules << uri.toString();
+  }
+  return modules;
+}
+
 namespace {
 // The loader thread hands each module's first import to the GUI thread (its plugin's engine
 // set-up runs there), so while that thread makes the window the loader would stand still.
 // Imported here first, every module is set up, and the files then load without waiting.
 void importStaticModules(QQmlEngine& engine) {
   QByteArray source = "import QtQuick\n";
-  for (const QStaticPlugin& plugin : QPluginLoader::staticPlugins()) {
-    const QJsonArray uris = plugin.metaData()
-                                .value(QLatin1String("MetaData"))
-                                .toObject()
-                                .value(QLatin1String("uri"))
-                                .toArray();
-    for (const QJsonValue& uri : uris) source += "import " + uri.toString().toUtf8() + '\n';
-  }
+  for (const QString& module : staticQmlModules()) source += "import " + module.toUtf8() + '\n';
   source += "QtObject {}\n";
   QQmlComponent imports(&engine);
   imports.setData(source, QUrl(QStringLiteral("qrc:/lyrette-imports.qml")));

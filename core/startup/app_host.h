@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -16,6 +17,9 @@ class QQmlComponent;
 namespace lyrette {
 
 class WindowChromeHost;
+
+// The QML modules linked into the program, which a host imports before it makes its window.
+QStringList staticQmlModules();
 
 // Gives item the size of `of`, now and whenever it changes (for as long as both live).
 void followSize(QQuickItem& item, QQuickItem& of);

@@ -21,6 +21,7 @@
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/logging/logger.h"
+#include "halcy/live/first_content.h"
 
 #include <QFont>
 #include <QPixmapCache>
@@ -56,6 +57,10 @@ AppView shareTargetView() {
 QCoro::Task<bool> _launch(AppHost& host, LoadFunction load, AppView app) {
   // The view's types compile on the loader thread while the dependencies load.
   host.prepare(app.parts);
+  // Until the view is mounted, the window's frames are not yet its first content; the hold
+  // ends with this launch.
+  const auto mounting = std::make_unique<QObject>();
+  halcy::HalcyFirstContent::of(&host.window())->hold(mounting.get());
   std::shared_ptr<Dependencies> dependencies;
   try {
     dependencies = co_await load();

@@ -164,6 +164,14 @@ class StartupViewTest : public QObject {
     QVERIFY(lyrette::testing::findItem(home, "shareTargetScreen"));
   }
 
+  // Each is imported before the window is made, so that no file of the view waits for the GUI
+  // thread to set its module up.
+  void everyLinkedModuleIsImportedAhead() {
+    const QStringList modules = staticQmlModules();
+    for (const char* module : {"Lyrette.Core", "Lyrette.ShareTarget", "Lyrette.Profile"})
+      QVERIFY2(modules.contains(QLatin1String(module)), module);
+  }
+
   // An item the host makes has one owner: the caller, or the parent it was built in, whose
   // size it follows as the mounted root follows the window's.
   void madeItemsHaveOneOwnerAndFollowTheirParentsSize() {

@@ -26,6 +26,7 @@ lyrette_library(halcy_liquid_items
   SOURCES
     liquid/geometry_render_link.cpp liquid/geometry_render_link.h
     liquid/glass_ancestry.cpp liquid/glass_ancestry.h
+    liquid/glass_backdrop_passes.cpp liquid/glass_backdrop_passes.h
     liquid/glass_clips.cpp liquid/glass_clips.h
     liquid/glass_content_source.cpp liquid/glass_content_source.h
     liquid/glass_final_pass.cpp liquid/glass_final_pass.h

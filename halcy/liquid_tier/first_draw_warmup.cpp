@@ -1,6 +1,7 @@
 #include "halcy/liquid_tier/first_draw_warmup.h"
 
 #include "halcy/glass/backdrop_blur.h"
+#include "halcy/live/first_content.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_still.h"
 
@@ -120,6 +121,9 @@ HalcyFirstDrawWarmup::HalcyFirstDrawWarmup(QQuickWindow* window)
   _quiet.setSingleShot(true);
   _quiet.setInterval(kQuietMs);
   connect(&_quiet, &QTimer::timeout, this, [this] { mountNext(); });
+  connect(HalcyFirstContent::of(window), &HalcyFirstContent::shownChanged, this, [this] {
+    if (!_finished && _frames > 0 && !_mounted) _quiet.start();
+  });
 }
 
 HalcyFirstDrawWarmup::~HalcyFirstDrawWarmup() {
@@ -161,7 +165,9 @@ void HalcyFirstDrawWarmup::swapped() {
     finish();
     return;
   }
-  // The next piece waits for the window to rest: every frame starts the wait again.
+  // The next piece waits for the window's first content, then for the window to rest: every
+  // frame starts the wait again.
+  if (!HalcyFirstContent::of(_window)->shown()) return;
   if (!_waiting.isValid()) _waiting.start();
   if (_waiting.elapsed() >= kLongestWaitMs) {
     QTimer::singleShot(0, this, [this] { mountNext(); });

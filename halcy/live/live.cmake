@@ -12,6 +12,7 @@ halcy_library(halcy_live WINDOW_FREE
 halcy_library(halcy_live_items QML_TYPES
   SOURCES
     live/content_slot.cpp live/content_slot.h
+    live/first_content.cpp live/first_content.h
     live/live_clipper.cpp live/live_clipper.h
     live/live_decorated_box.cpp live/live_decorated_box.h
     live/live_item.cpp live/live_item.h
@@ -21,4 +22,4 @@ halcy_library(halcy_live_items QML_TYPES
     live/live_views.cpp live/live_views.h
     live/nearest_item.h
   USES halcy_live
-  FACE live/live_stack.h)
+  FACE live/first_content.h live/live_stack.h)

@@ -1,14 +1,17 @@
 // Live items in a real offscreen window on the software scene graph: what an equal write costs
 // (nothing), what a move costs (one polish), and when bindings listen.
 
+#include "halcy/live/first_content.h"
 #include "halcy/live/live_decorated_box.h"
 #include "halcy/live/live_stack.h"
 #include "halcy/live/live_views.h"
 #include "halcy/tests/manual_notifier.h"
+#include "halcy/tests/quick_frames.h"
 
 #include <QPainter>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <memory>
 
 using namespace halcy;
+using halcy::testing::runUntil;
 using halcy::testing::Tick;
 
 namespace {
@@ -375,4 +379,77 @@ TEST(HalcyLiveWindow, IsHitOnlyInsideItsWindow) {
     EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(150, 150) == QColor(Qt::red), !clips);
   }
+}
+
+namespace {
+
+// A shown window, drawing its frames as the app's does.
+struct ShownWindow {
+  QQuickWindow window;
+  ShownWindow() {
+    window.resize(200, 150);
+    window.show();
+  }
+  bool frame() {
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.update();
+    return swapped.wait(3000);
+  }
+};
+
+}  // namespace
+
+TEST(HalcyFirstContent, WorkWaitsForAFrameDrawnWithNoHoldThenRunsAPieceATurnInOrder) {
+  ShownWindow scene;
+  HalcyFirstContent* content = HalcyFirstContent::of(&scene.window);
+  EXPECT_EQ(HalcyFirstContent::of(&scene.window), content);
+  QObject rows;  // a page whose rows are loading
+  content->hold(&rows);
+  QStringList ran;
+  auto gone = std::make_unique<QObject>();
+  content->afterShown(&scene.window, [&] {
+    ran << "pages";
+    // What arrives meanwhile (input) comes before the next piece.
+    QMetaObject::invokeMethod(
+        &scene.window, [&] { ran << "input"; }, Qt::QueuedConnection);
+  });
+  content->afterShown(gone.get(), [&] { ran << "gone"; });
+  content->afterShown(&scene.window, [&] { ran << "warm-up"; });
+  gone.reset();
+  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(scene.frame());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(content->shown());
+  EXPECT_TRUE(ran.isEmpty());
+
+  content->release(&rows);
+  ASSERT_TRUE(scene.frame());
+  ASSERT_TRUE(runUntil([&] { return ran.size() == 3; }));
+  EXPECT_TRUE(content->shown());
+  EXPECT_EQ(ran, (QStringList{"pages", "input", "warm-up"}));
+  // Once shown, a hold does nothing and later work runs without a frame.
+  content->hold(&rows);
+  content->afterShown(&scene.window, [&] { ran << "later"; });
+  ASSERT_TRUE(runUntil([&] { return ran.size() == 4; }));
+}
+
+TEST(HalcyFirstContent, AHolderThatGoesReleasesAndAHoldThatHangsEndsAfterTheLongestWait) {
+  {
+    ShownWindow scene;
+    HalcyFirstContent* content = HalcyFirstContent::of(&scene.window);
+    auto holder = std::make_unique<QObject>();
+    content->hold(holder.get());
+    ASSERT_TRUE(scene.frame());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(content->shown());
+    holder.reset();
+    ASSERT_TRUE(scene.frame());
+    EXPECT_TRUE(runUntil([&] { return content->shown(); }));
+  }
+  ShownWindow scene;
+  HalcyFirstContent* content = HalcyFirstContent::of(&scene.window);
+  content->setLongestWait(100);
+  QObject hanging;
+  content->hold(&hanging);
+  ASSERT_TRUE(scene.frame());
+  EXPECT_TRUE(runUntil([&] { return content->shown(); }));
 }

@@ -40,7 +40,7 @@ class GalleryTest : public QObject {
       // lifted context menu, which dims the whole window, and under Qt's file dialog, which
       // fills it.
       const QString name = QFileInfo(file).fileName();
-      if (name.startsWith(QStringLiteral("MailRowLifted-")) ||
+      if (name.contains(QStringLiteral("Lifted-")) ||
           name.startsWith(QStringLiteral("PhotoFileDialog-")))
         continue;
       QCOMPARE(QColor(image.pixel(2, 357)).name(), surface.name());

@@ -4,7 +4,7 @@ import Lyrette.Core
 // Switches between the states of a block: a new stateKey cross-fades the new content in over
 // 200 ms while the old one, pinned at the top, fades out (under reduced motion the two swap at
 // once); the same key keeps the content. With sizeDuration the height follows the new content
-// smoothly.
+// smoothly, the content clipped to it meanwhile.
 Item {
     id: crossfade
 
@@ -21,10 +21,15 @@ Item {
     // the rows after it while they move down.
     property bool sized: false
 
+    // While the height follows the content, the content shows only inside it: under reduced
+    // motion the new content is there at once, and would run over what lies below.
+    clip: sizing.running
+
     Behavior on implicitHeight  {
         enabled: crossfade.sizeDuration > 0 && crossfade.sized
         // Kept under reduced motion: the block still grows to its new content smoothly.
         NumberAnimation {
+            id: sizing
             duration: crossfade.sizeDuration
             easing.type: Easing.OutCubic
         }

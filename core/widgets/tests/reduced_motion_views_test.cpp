@@ -285,6 +285,30 @@ class ReducedMotionViewsTest : public QObject {
     }
   }
 
+  // A cross-fading block keeps growing to its new content under reduced motion, and the content,
+  // there at once, stays inside the block meanwhile instead of running over what lies below.
+  void aGrowingBlockShowsItsNewContentOnlyInsideItself() {
+    ViewScene scene(
+        "Column { y: 40; width: 200\n"
+        " function growTall() { view.content = tall; view.stateKey = 2 }\n"
+        " Component { id: tall; Rectangle { implicitHeight: 160; color: \"red\" } }\n"
+        " StateCrossfade { id: view; objectName: \"view\"; width: 200; sizeDuration: 200\n"
+        "  stateKey: 1; content: Component { Rectangle { implicitHeight: 20 } } } }",
+        {480, 360});
+    scene.find("mediaScope")->setProperty("disableAnimations", true);
+    QQuickItem* view = scene.find("view");
+    QVERIFY(view);
+    nextFrame(scene.window());
+    QMetaObject::invokeMethod(view->parentItem(), "growTall");
+    nextFrame(scene.window());
+    const double height = view->height();
+    QVERIFY2(height < 150, qPrintable(QString::number(height)));  // still growing
+    const QImage frame = scene.window().grabWindow();
+    const QPointF below = view->mapToScene(QPointF(100, height + 4));
+    QVERIFY(frame.pixelColor(below.toPoint()) != QColor(Qt::red));
+    QVERIFY(frame.pixelColor(view->mapToScene(QPointF(100, 2)).toPoint()) == QColor(Qt::red));
+  }
+
   // The result mark that is being drawn completes when reduced motion turns on meanwhile.
   void theMarkCompletesWhenMotionIsReducedWhileItDraws() {
     ViewScene scene("WaveformLoader { outcome: 1 }");

@@ -146,6 +146,15 @@ int showActionToast(const QQuickItem* context, const QString& label, const QStri
   return toasterOf(context).show(message, Toaster::Style::primary, label, std::move(action));
 }
 
+int offerLink(const QQuickItem* context, const QString& message, const QString& link,
+              std::function<void()> copied) {
+  return showActionToast(context, LocaleScope::catalogOf(context).commonCopyLink(), message,
+                         [link, copied = std::move(copied)] {
+                           QGuiApplication::clipboard()->setText(link);
+                           if (copied) copied();
+                         });
+}
+
 }  // namespace Toasts
 
 ToastSpeaker ToastSpeaker::of(const QQuickItem* context) {

@@ -128,6 +128,10 @@ void showErrorToast(const QQuickItem* context, const QString& text,
                     std::exception_ptr cause = nullptr);
 int showActionToast(const QQuickItem* context, const QString& label, const QString& message,
                     std::function<void()> action);
+// A page the desktop could not open: message with the action "Copy link", which puts link on
+// the clipboard for the user to open by hand and then runs copied.
+int offerLink(const QQuickItem* context, const QString& message, const QString& link,
+              std::function<void()> copied = {});
 // The text an error toast shows for a cause.
 QString errorText(const AppLocalizations& texts, const QString& text, std::exception_ptr cause);
 }  // namespace Toasts

@@ -131,6 +131,7 @@ QCoro::Task<> AuthStateController::signInWithProvider(QString handler, SignInMet
       std::move(handler),
       [this, method]() -> QCoro::Task<> {
         QPointer self(this);
+        _lastProvider = method;
         setState(state().copyWith({.stateType = StateType::loading,
                                    .error = nullptr,
                                    .awaitingBrowser = _gateway->usesBrowser()}));
@@ -216,6 +217,10 @@ void AuthStateController::cancelSignIn() {
 
 std::optional<QUrl> AuthStateController::browserPage() const {
   return _gateway->browserPage();
+}
+
+void AuthStateController::openNextSignInWith(std::function<QCoro::Task<bool>(const QUrl&)> opener) {
+  _gateway->openNextSignInWith(std::move(opener));
 }
 
 void AuthStateController::clearError() {

@@ -66,6 +66,10 @@ class AuthStateController : public StateController<AuthState> {
   std::optional<AuthIdentity> identity() const;
   // The page the browser wait is on, as the gateway reports it (see AuthGateway).
   std::optional<QUrl> browserPage() const;
+  // The next Google or Apple sign-in hands its page to opener (see AuthGateway).
+  void openNextSignInWith(std::function<QCoro::Task<bool>(const QUrl&)> opener);
+  // The provider of the last Google or Apple sign-in, none before one.
+  std::optional<SignInMethod> lastProvider() const { return _lastProvider; }
 
   // Resets the quiet retry, leaves the session-end stream, then stops the controller.
   void dispose();
@@ -82,6 +86,7 @@ class AuthStateController : public StateController<AuthState> {
 
   std::shared_ptr<OrvantaAPI> _api;
   std::shared_ptr<AuthGateway> _gateway;
+  std::optional<SignInMethod> _lastProvider;
   std::shared_ptr<AuthProfilePort> _profile;
   std::shared_ptr<AuthPushPort> _push;
   std::shared_ptr<SessionEnd> _sessionEnd;

@@ -4,17 +4,21 @@
 #include "core/app/dependencies.h"
 #include "core/app/links/link_intake.h"
 #include "core/app/locale/locale_scope.h"
+#include "core/data/sources/auth/auth_failure.h"
 #include "core/l10n/app_localizations.h"
 #include "core/scopes/ancestor_watch.h"
 #include "core/scopes/dependencies_scope.h"
+#include "core/scopes/scope_attached.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
-#include "core/widgets/controls/clipboard.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_error_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QQmlEngine>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,13 +39,10 @@ QCoro::Task<bool> refused() {
 
 // A site page the desktop could not hand to a browser is offered to copy instead.
 QCoro::Task<> openOrOffer(QPointer<AuthScreenController> page, QUrl link, QString language) {
-  const AppLocalizations& texts = LocaleScope::catalogOf(page);
-  const QString message = texts.profileLastfmOpenFailed();
-  const QString label = texts.commonCopyLink();
   const QString shown = SiteLinks::inLanguage(link, language).toString(QUrl::FullyEncoded);
   auto opening = SiteLinks::open(std::move(link), std::move(language));
   if (co_await std::move(opening) || !page) co_return;
-  Toasts::showActionToast(page, label, message, [shown] { Clipboard().setText(shown); });
+  Toasts::offerLink(page, LocaleScope::catalogOf(page).profileLastfmOpenFailed(), shown);
 }
 
 }  // namespace
@@ -102,12 +103,39 @@ bool AuthScreenController::supportShown() const {
   return _failureText && offersSupportMail(*_failureText);
 }
 
+bool AuthScreenController::linkOffered() const {
+  if (!_controller || _model->busy() || !_controller->lastProvider()) return false;
+  const std::exception_ptr& error = _model->authState().error;
+  if (!error) return false;
+  try {
+    std::rethrow_exception(error);
+  } catch (const AuthFailure& failure) {
+    return failure.code() == QLatin1String("browser-unavailable");
+  } catch (...) {
+  }
+  return false;
+}
+
+void AuthScreenController::copyLinkInstead() {
+  if (!linkOffered()) return;
+  const QString language = this->language();
+  _controller->openNextSignInWith([language](const QUrl& page) -> QCoro::Task<bool> {
+    QGuiApplication::clipboard()->setText(
+        SiteLinks::inLanguage(page, language).toString(QUrl::FullyEncoded));
+    co_return true;
+  });
+  openDoor(*_controller->lastProvider() == SignInMethod::google ? Google : Apple);
+}
+
 void AuthScreenController::componentComplete() {
   QQuickItem::componentComplete();
   // The page may be made before it is placed under the app's root.
   new AncestorWatch(
       this, [this] { findLinks(); }, this);
   findLinks();
+  // The banner speaks the catalogue's language, also after a switch.
+  if (auto* texts = qobject_cast<ScopeAttached*>(qmlAttachedPropertiesObject<LocaleScope>(this)))
+    connect(texts, &ScopeAttached::changed, this, &AuthScreenController::updateFailure);
   updateFailure();
 }
 

@@ -29,6 +29,9 @@ class AuthScreenController : public QQuickItem {
   Q_PROPERTY(bool awaitingBrowser READ awaitingBrowser NOTIFY changed)
   Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
   Q_PROPERTY(bool supportShown READ supportShown NOTIFY changed)
+  // The failure is a Google or Apple sign-in page the desktop could not open: its link is
+  // offered instead.
+  Q_PROPERTY(bool linkOffered READ linkOffered NOTIFY changed)
   Q_PROPERTY(bool googleLit READ googleLit NOTIFY changed)
   Q_PROPERTY(bool appleLit READ appleLit NOTIFY changed)
   Q_PROPERTY(bool emailLit READ emailLit NOTIFY changed)
@@ -58,6 +61,7 @@ class AuthScreenController : public QQuickItem {
   bool awaitingBrowser() const { return _model->authState().awaitingBrowser; }
   QString failureText() const { return _failureText.value_or(QString()); }
   bool supportShown() const;
+  bool linkOffered() const;
   bool googleLit() const { return _model->lit(SignInMethod::google); }
   bool appleLit() const { return _model->lit(SignInMethod::apple); }
   bool emailLit() const { return _model->lit(SignInMethod::email); }
@@ -77,6 +81,9 @@ class AuthScreenController : public QQuickItem {
   // The page the browser wait is on, in the page's language, for a browser that did not come
   // up; empty while none is known.
   Q_INVOKABLE QString browserLink() const;
+  // The banner's Copy link: the failed door's sign-in again, its page put on the clipboard for
+  // the user to open by hand instead of in the browser; the page then waits as for a browser.
+  Q_INVOKABLE void copyLinkInstead();
   Q_INVOKABLE void openTerms();
   Q_INVOKABLE void openPrivacy();
   // The scroll position that shows [top − 48, bottom] of the content inside a viewport of

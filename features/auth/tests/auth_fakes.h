@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace lyrette::testing {
 
@@ -50,6 +51,10 @@ class FakeGateway final : public AuthGateway {
     _journal << "gateway.reset " + languageCode;
     co_return;
   }
+  void openNextSignInWith(std::function<QCoro::Task<bool>(const QUrl&)> opener) override {
+    _journal << "gateway.openNextByHand";
+    _nextOpener = std::move(opener);
+  }
   void abandonSignIn() override {
     _journal << "gateway.abandon";
     if (_browser && !_browser->isSettled()) _browser->complete(false);
@@ -70,6 +75,8 @@ class FakeGateway final : public AuthGateway {
 
   bool session;
   bool browser = true;
+  bool browserOpens = true;
+  QUrl page{QStringLiteral("https://site.test/auth/desktop?provider=google&state=s1")};
   QString token = QStringLiteral("id-token-of-the-fake");
   std::optional<AuthFailure> tokenFailure;
   std::optional<AuthFailure> signInFailure;
@@ -78,6 +85,12 @@ class FakeGateway final : public AuthGateway {
 
  private:
   QCoro::Task<AuthAttempt> browserSignIn(Confirm confirm) {
+    // As the desktop gateway: an opener for the next page, else the browser, which may fail.
+    if (auto opener = std::exchange(_nextOpener, {})) {
+      co_await opener(page);
+    } else if (!browserOpens) {
+      throw AuthFailure(QStringLiteral("browser-unavailable"));
+    }
     auto wait = std::make_shared<netmw::detail::SharedResult<bool>>();
     _browser = wait;
     const bool arrived = co_await wait->wait();
@@ -96,6 +109,7 @@ class FakeGateway final : public AuthGateway {
 
   QStringList& _journal;
   std::shared_ptr<netmw::detail::SharedResult<bool>> _browser;
+  std::function<QCoro::Task<bool>(const QUrl&)> _nextOpener;
 };
 
 class FakeProfile final : public AuthProfilePort {

@@ -4,6 +4,7 @@
 
 #include "core/app/config/support_mail.h"
 #include "core/app/links/link_intake.h"
+#include "core/app/locale/locale_scope.h"
 #include "core/data/sources/auth/auth_failure.h"
 #include "core/data/sources/auth/mock_auth_gateway.h"
 #include "core/data/sources/local/draft_store.h"
@@ -15,6 +16,8 @@
 #include "features/auth/tests/auth_screen_fixture.h"
 #include "features/auth/tests/auth_screen_scene.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtQml/QQmlExtensionPlugin>
 
 // The plugins are imported once for the executable, by auth_scope_test.cpp.
@@ -163,7 +166,8 @@ TEST_F(AuthScreenFakeTest, AFailureShowsTheBannerWithSupportAndTypingFoldsItAway
   EXPECT_TRUE(message.startsWith("This account is disabled. Email "));
   EXPECT_TRUE(message.contains(supportAddress()));
   EXPECT_TRUE(banner->property("support").toBool());
-  EXPECT_FALSE(scene->model().busy());  // the page is usable again
+  EXPECT_FALSE(scene->model().linkOffered());  // a page that opened has no link to offer
+  EXPECT_FALSE(scene->model().busy());         // the page is usable again
 
   // A failure without the address shows no support button.
   openDoor("googleDoor");
@@ -180,6 +184,59 @@ TEST_F(AuthScreenFakeTest, AFailureShowsTheBannerWithSupportAndTypingFoldsItAway
   scene->type("a");
   EXPECT_FALSE(controller->state().hasError());
   EXPECT_TRUE(waitUntil([&] { return scene->find("authErrorBanner") == nullptr; }));
+}
+
+// No browser at all: the banner offers the sign-in page's link; copied, the page waits for the
+// browser the user opened it in by hand, with the wait's Cancel and Copy link.
+TEST_F(AuthScreenFakeTest, ABrowserThatCannotOpenOffersTheLinkAndTheSignInWaitsForIt) {
+  gateway->browserOpens = false;
+  openDoor("appleDoor");
+  QQuickItem* copy = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (copy = scene->shown("authCopyFailedLink")) != nullptr; }));
+  EXPECT_EQ(scene->model().failureText(),
+            LocaleScope::catalogOf(copy).authErrorBrowserUnavailable());
+  EXPECT_FALSE(controller->state().awaitingBrowser);
+
+  scene->click(copy);
+  ASSERT_TRUE(waitUntil([&] { return scene->model().busy(); }));
+  clock.advance(300ms);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(journal.contains("gateway.openNextByHand"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            "https://site.test/auth/desktop?provider=google&state=s1&hl=en");
+  EXPECT_TRUE(controller->state().awaitingBrowser);
+  EXPECT_TRUE(gateway->browserWaiting());
+  EXPECT_TRUE(waitUntil([&] { return scene->shown("authCancelBrowser") != nullptr; }));
+  EXPECT_TRUE(waitUntil([&] { return scene->find("authErrorBanner") == nullptr; }));
+}
+
+// The browser wait's words stand on the burning light of the door that waits: they read at
+// least 4.5:1 against the glow behind them (Apple's light is the theme's own text colour).
+TEST_F(AuthScreenFakeTest, TheBrowserWaitReadsOverTheDoorsLight) {
+  openDoor("appleDoor");
+  QQuickItem* wait = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (wait = scene->shown("authBrowserWaitText")) != nullptr; }));
+  QQuickItem* glow = scene->find("appleDoor");
+  while (glow && !glow->property("strength").isValid()) glow = glow->parentItem();
+  ASSERT_TRUE(glow);
+  ASSERT_TRUE(waitUntil([&] {
+    QQuickItem* layer = findItem(glow, "brandGlow");
+    return layer && layer->opacity() == 1.0 && glow->property("strength").toDouble() == 1.0;
+  }));
+  ASSERT_TRUE(waitUntil([&] { return scene->shown("authCancelBrowser") != nullptr; }));
+  const QImage frame = scene->window().grabWindow();
+  // Just above the words, at their middle, where the glow is as bright as behind them.
+  const QPoint ground = wait->mapToScene(QPointF(wait->width() / 2, -2)).toPoint();
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double text = luminance(wait->property("color").value<QColor>());
+  const double behind = luminance(frame.pixelColor(ground));
+  const double contrast = (std::max(text, behind) + 0.05) / (std::min(text, behind) + 0.05);
+  EXPECT_GE(contrast, 4.5) << frame.pixelColor(ground).name().toStdString();
 }
 
 TEST_F(AuthScreenFakeTest, AnInviteShowsTheNoteAndOpensTheFormForSigningUp) {

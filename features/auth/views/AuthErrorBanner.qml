@@ -2,8 +2,8 @@ import QtQuick
 import Lyrette.Core
 
 // One failure of the sign-in page: the alert mark and the message on an error-tinted ground,
-// and the support button when the message names the support address. An alert, so a new
-// message is announced.
+// the support button when the message names the support address, and Copy link when the
+// sign-in page could not be opened in a browser. An alert, so a new message is announced.
 Rectangle {
     id: banner
 
@@ -11,6 +11,9 @@ Rectangle {
     // Given by the page's failure rule; set from unfoldKey when folded in by the page.
     property var unfoldKey
     property bool support: false
+    // Copy link shows while linkOffered, and calls copyLink.
+    property bool linkOffered: false
+    property var copyLink: null
 
     onUnfoldKeyChanged: if (banner.unfoldKey !== undefined && banner.unfoldKey !== null)
         banner.message = String(banner.unfoldKey)
@@ -57,6 +60,21 @@ Rectangle {
 
             SupportMailButton {
                 visible: banner.support
+            }
+
+            KitButton {
+                objectName: "authCopyFailedLink"
+                visible: banner.linkOffered
+                variant: "ghost"
+                accessibleName: LocaleScope.texts.commonCopyLink
+                action: banner.copyLink
+
+                Text {
+                    text: LocaleScope.texts.commonCopyLink
+                    textFormat: Text.PlainText
+                    color: AppThemeContext.colors.onSurface
+                    font: AppThemeContext.textTheme.labelLarge.font
+                }
             }
         }
     }

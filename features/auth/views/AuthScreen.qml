@@ -320,7 +320,9 @@ Item {
                             required property var modelData
                             required property int index
                             objectName: link.modelData.id + "Link"
-                            readonly property rect place: layout.width > 0 && layout.contentWidth > 0 ? terms.linkRect(link.modelData.start, link.modelData.label.length) : Qt.rect(0, 0, 0, 0)
+                            // Read once the laid-out copy holds the words of this language
+                            // (after a switch it may still hold the last one's).
+                            readonly property rect place: layout.width > 0 && layout.contentWidth > 0 && layout.length >= link.modelData.start + link.modelData.label.length ? terms.linkRect(link.modelData.start, link.modelData.label.length) : Qt.rect(0, 0, 0, 0)
                             x: link.place.x
                             y: link.place.y
                             width: link.place.width
@@ -379,6 +381,8 @@ Item {
         AuthErrorBanner {
             objectName: "authErrorBanner"
             support: ctl.supportShown
+            linkOffered: ctl.linkOffered
+            copyLink: () => ctl.copyLinkInstead()
         }
     }
 
@@ -388,18 +392,34 @@ Item {
         Column {
             spacing: 8
 
-            Text {
-                objectName: "authBrowserWaitText"
+            // The words stand on the page's own ground: under them burns the light of the door
+            // that waits, which is as bright as the theme's text for Apple.
+            Item {
                 width: parent.width
-                text: LocaleScope.texts.authBrowserWait
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-                color: AppThemeContext.textMuted.bodySmall.color
-                font: AppThemeContext.textMuted.bodySmall.font
-                // Read out as it unfolds: the page now waits for the browser.
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: text
+                height: waitText.implicitHeight + 8
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, waitText.contentWidth + 16)
+                    height: parent.height
+                    radius: 8
+                    color: AppThemeContext.colors.surface
+                }
+                Text {
+                    id: waitText
+                    objectName: "authBrowserWaitText"
+                    y: 4
+                    width: parent.width
+                    text: LocaleScope.texts.authBrowserWait
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: AppThemeContext.textMuted.bodySmall.color
+                    font: AppThemeContext.textMuted.bodySmall.font
+                    // Read out as it unfolds: the page now waits for the browser.
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                }
             }
 
             Row {

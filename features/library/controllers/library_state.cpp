@@ -79,6 +79,55 @@ qsizetype LibraryEntryIndex::placeOf(const QList<LibraryShare>& entries, const Q
   }
 }
 
+std::vector<qsizetype> LibraryEntryIndex::placesOf(const QList<LibraryShare>& entries,
+                                                   const QSet<QString>& ids) {
+  prepare(entries);
+  std::vector<qsizetype> places;
+  places.reserve(size_t(ids.size()));
+  const size_t mask = _slots.size() - 1;
+  const QStringView text(_ids.text());
+  constexpr int batch = 16;
+  const QString* pending[batch];
+  quint32 hashes[batch];
+  size_t at[batch];
+  const auto resolve = [&](int count) {
+    // The slots first, then the texts of the slots whose hash matches, then the compares.
+    for (int i = 0; i < count; ++i) {
+      const Slot* slot = &_slots[at[i]];
+      while (slot->place >= 0 && slot->hash != hashes[i]) {
+        at[i] = (at[i] + 1) & mask;
+        slot = &_slots[at[i]];
+      }
+      if (slot->place >= 0) __builtin_prefetch(text.data() + slot->start);
+    }
+    for (int i = 0; i < count; ++i) {
+      qsizetype found = -1;
+      for (size_t probe = at[i];; probe = (probe + 1) & mask) {
+        const Slot& slot = _slots[probe];
+        if (slot.place < 0) break;
+        if (slot.hash == hashes[i] && text.sliced(slot.start, slot.size) == *pending[i]) {
+          found = slot.place;
+          break;
+        }
+      }
+      places.push_back(found);
+    }
+  };
+  int count = 0;
+  for (const QString& id : ids) {
+    pending[count] = &id;
+    hashes[count] = slotHash(id);
+    at[count] = hashes[count] & mask;
+    __builtin_prefetch(&_slots[at[count]]);
+    if (++count == batch) {
+      resolve(count);
+      count = 0;
+    }
+  }
+  resolve(count);
+  return places;
+}
+
 QList<const LibraryShare*> LibraryEntryIndex::half(
     const QList<LibraryShare>& entries, const QHash<QString, LibraryDeparture>& departing,
     bool archived, const std::function<QList<const LibraryShare*>()>& make) {
@@ -87,6 +136,17 @@ QList<const LibraryShare*> LibraryEntryIndex::half(
   if (!kept.made || kept.departing != departing)
     kept = Half{.made = true, .departing = departing, .letters = make()};
   return kept.letters;
+}
+
+const std::vector<qint32>& LibraryEntryIndex::ranksIn(bool archived) {
+  Half& kept = _halves[archived ? 1 : 0];
+  if (kept.ranks.empty() && !_entries.isEmpty()) {
+    kept.ranks.assign(size_t(_entries.size()), -1);
+    const LibraryShare* const first = _entries.constData();
+    for (qsizetype rank = 0; rank < kept.letters.size(); ++rank)
+      kept.ranks[size_t(kept.letters[rank] - first)] = qint32(rank);
+  }
+  return kept.ranks;
 }
 
 QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex* index) const {
@@ -112,18 +172,27 @@ QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex*
   const QList<const LibraryShare*> whole =
       index->half(entries, departing, archived, [&pass] { return pass(false); });
   if (!narrowed) return whole;
-  // The found letters picked out of the half a cleared search shows, kept beside the states:
-  // in its order already, and no entry but the found ones is looked up.
-  std::vector<bool> picked(size_t(entries.size()));
-  for (const QString& id : *found) {
-    const qsizetype place = index->placeOf(entries, id);
-    if (place >= 0) picked[size_t(place)] = true;
-  }
+  // The found letters picked out of the half a cleared search shows, kept beside the states, by
+  // where they stand in it: only the found ones are looked at, however large the library.
+  const std::vector<qint32>& rankOf = index->ranksIn(archived);
+  std::vector<qint32> ranks;
+  ranks.reserve(size_t(found->size()));
+  for (const qsizetype place : index->placesOf(entries, *found))
+    if (place >= 0 && rankOf[size_t(place)] >= 0) ranks.push_back(rankOf[size_t(place)]);
   QList<const LibraryShare*> half;
-  half.reserve(found->size());
-  const LibraryShare* const first = entries.constData();
-  for (const LibraryShare* letter : whole)
-    if (picked[size_t(letter - first)]) half << letter;
+  half.reserve(qsizetype(ranks.size()));
+  // Put in order by sorting the ranks, or, when many were found, by marking them among the
+  // half's (a bit each, read 64 at a time): cheaper than sorting tens of thousands.
+  if (ranks.size() * 16 < size_t(whole.size())) {
+    std::sort(ranks.begin(), ranks.end());
+    for (const qint32 rank : ranks) half << whole[rank];
+    return half;
+  }
+  std::vector<quint64> marked(size_t(whole.size() + 63) / 64);
+  for (const qint32 rank : ranks) marked[size_t(rank) / 64] |= quint64(1) << (rank % 64);
+  for (size_t word = 0; word < marked.size(); ++word)
+    for (quint64 bits = marked[word]; bits; bits &= bits - 1)
+      half << whole[qsizetype(word * 64 + size_t(std::countr_zero(bits)))];
   return half;
 }
 

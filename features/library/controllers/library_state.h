@@ -28,6 +28,9 @@ class LibraryEntryIndex {
   // The place in entries of the entry with id, or -1; the lookup is built again when entries
   // is another list than the one indexed (which carries each identifier once).
   qsizetype placeOf(const QList<LibraryShare>& entries, const QString& id);
+  // The places of many identifiers at once (-1 for none), in the order ids gives them: each
+  // lookup waits on memory (its slot, then its text), and a batch asks for those together.
+  std::vector<qsizetype> placesOf(const QList<LibraryShare>& entries, const QSet<QString>& ids);
   // Builds the lookup for entries now.
   void prepare(const QList<LibraryShare>& entries);
   // A half that narrows nothing (a search cleared), as made last for these entries and
@@ -35,6 +38,9 @@ class LibraryEntryIndex {
   QList<const LibraryShare*> half(const QList<LibraryShare>& entries,
                                   const QHash<QString, LibraryDeparture>& departing, bool archived,
                                   const std::function<QList<const LibraryShare*>()>& make);
+  // Where each entry stands in the half half() gave last (by its place in the entries; -1: not
+  // in it), made once per half.
+  const std::vector<qint32>& ranksIn(bool archived);
 
  private:
   void _follow(const QList<LibraryShare>& entries);
@@ -59,6 +65,7 @@ class LibraryEntryIndex {
     bool made = false;
     QHash<QString, LibraryDeparture> departing;
     QList<const LibraryShare*> letters;
+    std::vector<qint32> ranks;  // empty until asked for
   };
   Half _halves[2];  // the library's, the archive's
 };

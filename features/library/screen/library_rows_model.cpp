@@ -2,6 +2,8 @@
 
 #include "core/widgets/music/music_card_data.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <vector>
 
@@ -98,9 +100,11 @@ KeyedListModel::Places LibraryRowsModel::_placesIn(const QList<LibraryRow>& rows
                                                    const QStringList& keys) const {
   if (!letters.isSharedWith(_letters) || _shown.size() != count()) return placesOf(keys);
   // The letters carry each identifier once: a letter's row is known by its place, a day
-  // header by its day.
+  // header by its day. The places' rows are kept for the letters, and only the rows shown are
+  // written and cleared again: a search over many letters walks its rows, not the letters.
   const LibraryShare* const first = letters.constData();
-  std::vector<int> rowOf(size_t(letters.size()), -1);
+  std::vector<int>& rowOf = _rowOfPlace;
+  if (rowOf.size() != size_t(letters.size())) rowOf.assign(size_t(letters.size()), -1);
   int headerRow[4] = {-1, -1, -1, -1};
   for (int row = 0; row < _shown.size(); ++row) {
     const LibraryRow& shown = _shown[row];
@@ -110,6 +114,10 @@ KeyedListModel::Places LibraryRowsModel::_placesIn(const QList<LibraryRow>& rows
       rowOf[size_t(shown.letter - first)] = row;
     }
   }
+  const auto cleared = qScopeGuard([&] {
+    for (const LibraryRow& shown : _shown)
+      if (!shown.header) rowOf[size_t(shown.letter - first)] = -1;
+  });
   Places places;
   places.from.resize(size_t(rows.size()));
   places.stays.assign(size_t(_shown.size()), false);
@@ -124,8 +132,36 @@ KeyedListModel::Places LibraryRowsModel::_placesIn(const QList<LibraryRow>& rows
   return places;
 }
 
+bool LibraryRowsModel::Inputs::sameRowsAs(const LibraryState& state, const QDate& today) const {
+  return state.entries.isSharedWith(entries) && state.view == view &&
+         state.sortDirection == sortDirection && state.isSearching() == searching &&
+         (!searching || state.found == found) && state.departing == departing &&
+         (view != LibraryView::archive || today == day);
+}
+
 void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
                                const std::function<QString(RelativeDateBucket)>& labelOf) {
+  // A change that leaves every letter where it was (the text typed before its result, the search
+  // applied and under way) keeps the rows: only the headers' labels are read again.
+  const QDate today = now.date();
+  if (_inputs && _inputs->sameRowsAs(state, today)) {
+    for (int row = 0; row < _shown.size(); ++row) {
+      if (!_shown[row].header) continue;
+      const QString& key = keys().at(row);
+      const QString label = labelOf(*_shown[row].header);
+      if (_labels.value(key) == label) continue;
+      _labels.insert(key, label);
+      Q_EMIT dataChanged(index(row), index(row));
+    }
+    return;
+  }
+  _inputs = Inputs{state.entries,
+                   state.departing,
+                   state.view,
+                   state.sortDirection,
+                   state.isSearching(),
+                   state.isSearching() ? state.found : std::nullopt,
+                   today};
   // The rows point into the state's letters, which this copy shares.
   QList<LibraryShare> letters = state.entries;
   QList<LibraryRow> rows = libraryRowsOf(state, now, &_entryIndex);

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <optional>
+#include <vector>
 
 #include "core/utils/models/keyed_list_model.h"
 #include "features/library/screen/library_screen_choices.h"
@@ -63,6 +64,8 @@ class LibraryRowsModel : public KeyedListModel {
 
   QList<LibraryShare> _letters;
   LibraryEntryIndex _entryIndex;
+  // By a letter's place in _letters, its row while _placesIn runs, else -1.
+  mutable std::vector<int> _rowOfPlace;
   // The rows in the order of keys() (the new rows while a change is applied); the letters of
   // the state they were made from are kept.
   QList<LibraryRow> _shown;
@@ -78,6 +81,18 @@ class LibraryRowsModel : public KeyedListModel {
     QStringList keys;
   };
   std::optional<Cleared> _cleared;
+  // What the rows were last made from: the rows stay while it does.
+  struct Inputs {
+    QList<LibraryShare> entries;
+    QHash<QString, LibraryDeparture> departing;
+    LibraryView view;
+    LibrarySortDirection sortDirection;
+    bool searching;
+    std::optional<QSet<QString>> found;
+    QDate day;  // the archive's groups are against it
+    bool sameRowsAs(const LibraryState& state, const QDate& today) const;
+  };
+  std::optional<Inputs> _inputs;
 };
 
 }  // namespace lyrette

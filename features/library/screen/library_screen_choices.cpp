@@ -5,18 +5,14 @@
 
 namespace lyrette {
 
-namespace {
-
-bool libraryShowsNone(const LibraryState& state) {
-  return !state.showsAny(state.view);
+LibraryBlock LibraryBodyChoice::of(const LibraryState& state) {
+  return of(state, state.showsAny(state.view));
 }
 
-}  // namespace
-
-LibraryBlock LibraryBodyChoice::of(const LibraryState& state) {
+LibraryBlock LibraryBodyChoice::of(const LibraryState& state, bool showsAny) {
   if (state.view == LibraryView::library && !state.holds() && state.stateType == StateType::failure)
     return LibraryBlock::failurePane;
-  return libraryShowsNone(state) ? emptyOf(state) : LibraryBlock::rows;
+  return showsAny ? LibraryBlock::rows : emptyOf(state);
 }
 
 LibraryBlock LibraryBodyChoice::emptyOf(const LibraryState& state) {

@@ -51,6 +51,8 @@ struct EnumNames<LibraryBlock> {
 // Which body the library screen shows for a state, in the order the screen decides it.
 struct LibraryBodyChoice {
   static LibraryBlock of(const LibraryState& state);
+  // The same for a shown list already made, which shows some entry or none.
+  static LibraryBlock of(const LibraryState& state, bool showsAny);
   // The body when the shown list is empty.
   static LibraryBlock emptyOf(const LibraryState& state);
   // While a search has no result yet: its error or the loader; then the search-empty block.

@@ -11,6 +11,7 @@
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
 #include "features/reads/controllers/read_marks_scope.h"
+#include "halcy/live/first_content.h"
 
 #include <QQmlEngine>
 
@@ -32,6 +33,8 @@ void LibraryScreenState::componentComplete() {
 
 void LibraryScreenState::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
+  if (change == ItemSceneChange)
+    halcy::HalcyFirstContent::holdWhile(this, _block == LibraryBlock::loading);
   if (change == ItemParentHasChanged && isComponentComplete()) _attach();
 }
 
@@ -57,9 +60,12 @@ void LibraryScreenState::_rebuild() {
   const AppLocalizations& texts = LocaleScope::catalogOf(this);
   _rows->setRows(state, QDateTime::currentDateTime(),
                  [&texts](RelativeDateBucket bucket) { return libraryBucketLabel(bucket, texts); });
-  const LibraryBlock block = LibraryBodyChoice::of(state);
+  // From the rows just made: the state would look through every entry for one it shows.
+  const LibraryBlock block = LibraryBodyChoice::of(state, _rows->count() > 0);
   const bool blockChanged = block != _block;
   _block = block;
+  // A start's first content is the rows (or the block that stands for none), not the loader.
+  halcy::HalcyFirstContent::holdWhile(this, _block == LibraryBlock::loading);
   if (_seen) _seen->setReporting(state.view == LibraryView::library);
   const bool archive = _scope && state.view == LibraryView::archive;
   const bool viewChanged = archive != _archiveView;

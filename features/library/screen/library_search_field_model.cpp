@@ -11,6 +11,7 @@
 #include "features/library/controllers/library_scope.h"
 #include "features/library/data/library_search_query.h"
 #include "features/library/data/library_suggestion_offer.h"
+#include "features/library/screen/library_screen_choices.h"
 
 #include <QKeyEvent>
 
@@ -102,6 +103,10 @@ QList<LibrarySearchRow> librarySearchRows(const LibraryState& state, const QStri
   return rows;
 }
 
+bool librarySuggestionsOffered(const LibraryState& state, bool focused, bool typed) {
+  return focused && typed && LibraryBodyChoice::of(state) != LibraryBlock::searchEmpty;
+}
+
 QList<LibrarySearchPick> libraryPicksWithout(const QList<LibrarySearchPick>& picks,
                                              const LibrarySearchPick& dropped) {
   QList<LibrarySearchPick> kept;
@@ -184,7 +189,8 @@ void LibrarySearchFieldModel::_refresh() {
     _text = state.query;
     Q_EMIT textRequested(_text);
   }
-  _rows = librarySearchRows(state, _text, _focused, LocaleScope::catalogOf(this));
+  _rows = librarySearchRows(state, _text, librarySuggestionsOffered(state, _focused, _typed),
+                            LocaleScope::catalogOf(this));
   if (_lit && *_lit >= _rows.size()) _lit.reset();
   Q_EMIT changed();
 }
@@ -226,6 +232,7 @@ void LibrarySearchFieldModel::setFocused(bool focused) {
   const bool was = _focused;
   _focused = focused;
   _lit.reset();
+  if (was != focused) _typed = false;
   if (!focused) _armed = false;
   if (auto* library = LibraryScope::maybeScopeControllerOf(this))
     if (was != focused) library->watchSuggestions(focused);
@@ -247,7 +254,15 @@ void LibrarySearchFieldModel::typed(const QString& text) {
   }
   _lit.reset();
   _armed = false;
+  _typed = true;
   _search(text, _state().picks);
+}
+
+void LibrarySearchFieldModel::_emptyText() {
+  Q_EMIT textRequested(QString());
+  typed(QString());
+  _typed = false;
+  _refresh();
 }
 
 void LibrarySearchFieldModel::take(int index) {
@@ -261,6 +276,7 @@ void LibrarySearchFieldModel::take(int index) {
   if (picks.contains(*row.pick)) return;
   _lit.reset();
   _armed = false;
+  _typed = false;
   Q_EMIT textRequested(QString());
   _search(QString(), picks + QList<LibrarySearchPick>{*row.pick});
 }
@@ -275,8 +291,7 @@ void LibrarySearchFieldModel::drop(int chip) {
 
 void LibrarySearchFieldModel::clearText() {
   detach(HapticFeedbackHelper::lightImpact());
-  Q_EMIT textRequested(QString());
-  typed(QString());
+  _emptyText();
 }
 
 bool LibrarySearchFieldModel::key(int key, int modifiers, bool repeat) {
@@ -307,8 +322,7 @@ bool LibrarySearchFieldModel::key(int key, int modifiers, bool repeat) {
       drop(int(_state().picks.size()) - 1);
       break;
     case Act::clearText:
-      Q_EMIT textRequested(QString());
-      typed(QString());
+      _emptyText();
       break;
   }
   Q_EMIT changed();

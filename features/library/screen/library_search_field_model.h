@@ -52,6 +52,11 @@ struct LibrarySearchRow {
 QList<LibrarySearchRow> librarySearchRows(const LibraryState& state, const QString& text,
                                           bool focused, const AppLocalizations& texts);
 
+// Whether the field offers its suggestions: while it has the focus and the user has typed in it
+// since (taking a suggestion, clearing the text or a card that leaves the list does not reopen
+// them), and never over a search that found nothing, whose refinements would find nothing too.
+bool librarySuggestionsOffered(const LibraryState& state, bool focused, bool typed);
+
 // The chips after dropping one: every chip of the same kind and identity goes with it.
 QList<LibrarySearchPick> libraryPicksWithout(const QList<LibrarySearchPick>& picks,
                                              const LibrarySearchPick& dropped);
@@ -114,6 +119,8 @@ class LibrarySearchFieldModel : public QQuickItem {
  private:
   void _refresh();
   void _search(const QString& text, const QList<LibrarySearchPick>& picks);
+  // Empties the field's text and its search, closing the suggestions.
+  void _emptyText();
   const LibraryState& _state() const;
 
   QPointer<LibraryScope> _scope;
@@ -123,6 +130,8 @@ class LibrarySearchFieldModel : public QQuickItem {
   std::optional<int> _lit;
   bool _armed = false;
   bool _focused = false;
+  // The user typed since the field took the focus or a suggestion was taken.
+  bool _typed = false;
 };
 
 }  // namespace lyrette

@@ -72,6 +72,80 @@ class LibraryJourneyTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The suggestions open on typing: not on the focus alone, not after a suggestion is taken, and
+  // never over a search that found nothing, which archiving the last letter found leaves.
+  void theSuggestionsOpenOnTypingAndNeverOverNothingFound() {
+    Journey app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready());
+    auto* field = qobject_cast<LibrarySearchFieldModel*>(app.find("searchFieldModel"));
+    QQuickItem* list = app.find("suggestions");
+    QQuickItem* input = lyrette::testing::findItem(app.find("librarySearchPill"), "input");
+    QVERIFY(field && list && input);
+    // A sender of exactly one letter.
+    const QList<LibraryShare> letters = app.library().libraryEntries();
+    const auto only = std::find_if(letters.begin(), letters.end(), [&](const LibraryShare& l) {
+      return l.from.id != "me" && !l.from.deleted && l.from.name && l.from.name->size() >= 3 &&
+             std::count_if(letters.begin(), letters.end(), [&](const LibraryShare& other) {
+               return other.from.id == l.from.id;
+             }) == 1;
+    });
+    QVERIFY(only != letters.end());
+    const LibraryShare letter = *only;
+
+    input->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(field->focused());
+    // The server's suggestions are there, and none shows for the focus alone.
+    QTRY_VERIFY_WITH_TIMEOUT(!app.library().suggestions.statuses.isEmpty(), 10000);
+    QVERIFY(lyrette::testing::runQueued());
+    QVERIFY(field->rows().isEmpty());
+    QVERIFY(!list->isVisible());
+
+    app.type(letter.from.name->left(3).toLower());
+    QTRY_VERIFY_WITH_TIMEOUT(!field->rows().isEmpty() &&
+                                 field->rows().first().toMap().value("kind") == "sender" &&
+                                 list->isVisible(),
+                             10000);
+    // That sender's row, taken from the keyboard: the list closes over the one letter.
+    const auto rowOfSender = [&] {
+      const QVariantList rows = field->rows();
+      for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].toMap().value("personId").toString() == letter.from.id) return i;
+      return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(rowOfSender() >= 0, 10000);
+    for (int i = rowOfSender(); i >= 0; --i) QTest::keyClick(&app.window(), Qt::Key_Down);
+    QTest::keyClick(&app.window(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(app.library().picks.size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(app.library().found && app.library().found->size() == 1, 10000);
+    QTRY_VERIFY(!list->isVisible());
+    QVERIFY(field->focused());
+    QVERIFY(field->rows().isEmpty());
+
+    // Archived from its card's menu, the last match leaves "Nothing found", with no suggestions
+    // over it.
+    auto* feed = qobject_cast<LetterFeedView*>(app.find("libraryFeed"));
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY((card = feed->itemForKey(letter.id)));
+    QVERIFY(app.click(lyrette::testing::findItem(card, "moreButton")));
+    QVERIFY(lyrette::testing::chooseMenuRow(app.window(), "Archive"));
+    QTRY_COMPARE_WITH_TIMEOUT(app.screen()->block(), int(LibraryBlock::searchEmpty), 10000);
+    QVERIFY(lyrette::testing::runQueued());
+    QVERIFY(field->rows().isEmpty());
+    QVERIFY(!list->isVisible());
+    input->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(field->focused());
+    QVERIFY(lyrette::testing::runQueued());
+    QVERIFY(field->rows().isEmpty());
+    QVERIFY(!list->isVisible());
+    // Typed over a search that finds nothing, still none.
+    app.type("x");
+    QTRY_VERIFY_WITH_TIMEOUT(app.library().query.endsWith("x") && app.library().found, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(app.screen()->block(), int(LibraryBlock::searchEmpty), 10000);
+    QVERIFY(lyrette::testing::runQueued());
+    QVERIFY(field->rows().isEmpty());
+  }
+
   void theLibraryTabShowsTheLettersSearchesArchivesAndReacts() {
     Journey app;
     QVERIFY(app.mounted);
@@ -165,7 +239,7 @@ class LibraryJourneyTest : public QObject {
     // On the empty field Tab takes no suggestion: it moves on, past the field's switches, to
     // the cards.
     input->forceActiveFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(field->focused() && !field->rows().isEmpty());
+    QTRY_VERIFY(field->focused());
     const auto inFeed = [&] {
       for (QQuickItem* item = app.window().activeFocusItem(); item; item = item->parentItem())
         if (item == feed) return true;

@@ -388,5 +388,100 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
   }
 }
 
+// A search typed on, as its results arrive: each result placed through what the model keeps
+// between results (the cleared halves and where each letter stands in them) gives the rows a full
+// pass over every entry gives, as the query narrows letter by letter, a sender chip narrows it
+// further, the archive is searched, and the query widens again and is cleared; ties, a letter
+// moving out, an identifier that is not a letter, and archived letters found from the library.
+TEST(LibraryRowsModelTest, ATypedSearchPlacesEachResultAsAFullPassWould) {
+  QList<LibraryShare> entries;
+  for (int i = 0; i < 300; ++i) {
+    LibraryShare share = letter(QStringLiteral("s%1").arg(i), 300 - i / 2, i % 7 == 0);
+    if (i % 3 == 0) share.from = {.id = "u2", .name = QString("Bo")};
+    entries << share;
+  }
+  LibraryState all = stateWith(entries);
+  all.departing.insert("s10", LibraryDeparture::movedOut);
+  all.entries[10].archived = true;
+  // What a server would answer: every letter whose number the query's step divides (a longer
+  // query, a larger step), of the sender when a chip names one, and a letter it no longer has.
+  const auto answer = [&](const QString& query, int step, bool chip,
+                          LibraryView view = LibraryView::library) {
+    LibraryState result = all;
+    result.view = view;
+    result.query = query;
+    result.filters = searchingFor(query);
+    if (chip) {
+      result.filters.from = {"u2"};
+      result.picks = {LibrarySearchPick::sender({.id = "u2", .name = QString("Bo")})};
+    }
+    QSet<QString> found{"gone"};
+    for (int i = 0; i < 300; i += step)
+      if (!chip || i % 3 == 0) found.insert(QStringLiteral("s%1").arg(i));
+    result.found = found;
+    result.searchType = StateType::success;
+    return result;
+  };
+  LibraryState ascending = answer("dri", 4, false);
+  ascending.sortDirection = LibrarySortDirection::asc;
+  LibraryState typed = all;
+  typed.query = "d";  // typed, its result not yet in
+  LibraryState applied = typed;
+  applied.filters = searchingFor("d");
+  LibraryState drTyped = answer("d", 2, false);
+  drTyped.query = "dr";
+  LibraryState drAnswerAgain = answer("dr", 4, false);
+  drAnswerAgain.found->detach();  // the same letters found again, in a set of its own
+  // Whether the step leaves the rows as they were, sending nothing.
+  const struct {
+    const char* what;
+    LibraryState state;
+    bool quiet;
+  } steps[] = {
+      {"all", all, false},
+      {"typed", typed, true},
+      {"applied, no result yet", applied, false},
+      {"d", answer("d", 2, false), false},
+      {"dr typed", drTyped, true},
+      {"dr", answer("dr", 4, false), false},
+      {"dr found again", drAnswerAgain, true},
+      {"dri", answer("dri", 8, false), false},
+      {"dri, from Bo", answer("dri", 8, true), false},
+      {"dri, oldest first", ascending, false},
+      {"archive, dri", answer("dri", 8, false, LibraryView::archive), false},
+      {"archive, d", answer("d", 2, false, LibraryView::archive), false},
+      {"back in the library, d", answer("d", 2, false), false},
+      {"nothing found", answer("zzz", 1000, false), false},
+      {"cleared", all, false},
+  };
+  const auto label = [](RelativeDateBucket bucket) { return QString::number(int(bucket)); };
+  const QDateTime now = QDateTime::currentDateTime();
+  LibraryRowsModel model;
+  model.prepareSearch(all);
+  int signals = 0;
+  const auto count = [&] { ++signals; };
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model, count);
+  QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, count);
+  QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model, count);
+  QObject::connect(&model, &QAbstractItemModel::modelReset, &model, count);
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, &model, count);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    signals = 0;
+    model.setRows(step.state, now, label);
+    if (step.quiet) {
+      EXPECT_EQ(signals, 0);
+    }
+    const QList<LibraryRow> passed = libraryRowsOf(step.state, now);
+    EXPECT_EQ(model.rows(), passed);
+    QStringList keys;
+    for (const LibraryRow& row : passed)
+      keys << (row.header ? QStringLiteral("day:") + toString(*row.header) : row.letter->id);
+    EXPECT_EQ(model.keys(), keys);
+    EXPECT_EQ(LibraryBodyChoice::of(step.state, model.count() > 0),
+              LibraryBodyChoice::of(step.state));
+  }
+}
+
 }  // namespace
 }  // namespace lyrette

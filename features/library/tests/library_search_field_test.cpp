@@ -99,6 +99,38 @@ TEST(LibrarySearchRowsTest, TheArchiveRowNeedsFocusTextAndTheLibraryView) {
   EXPECT_EQ(archiveRows("nina", true), 0) << "archive view";
 }
 
+TEST(LibrarySearchRowsTest, SuggestionsWaitForTypingAndStayOffANothingFoundResult) {
+  LibraryState loaded;
+  loaded.stateType = StateType::success;
+  loaded.entries = {LibraryShare{.id = QStringLiteral("l1")}};
+  LibraryState found = loaded;
+  found.filters.q = QStringLiteral("nina");
+  found.searchType = StateType::success;
+  found.found = QSet<QString>{QStringLiteral("l1")};
+  LibraryState nothing = found;
+  nothing.found = QSet<QString>{};
+  LibraryState searching = found;
+  searching.found.reset();
+  searching.searchType = StateType::loading;
+  struct Case {
+    const char* name;
+    const LibraryState& state;
+    bool focused;
+    bool typed;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"typed into the focused field", loaded, true, true, true},
+      {"focused only", loaded, true, false, false},
+      {"typed, then the focus left", loaded, false, true, false},
+      {"over a result", found, true, true, true},
+      {"while the search runs", searching, true, true, true},
+      {"over nothing found", nothing, true, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(librarySuggestionsOffered(c.state, c.focused, c.typed), c.offered) << c.name;
+}
+
 TEST(LibrarySearchRowsTest, DroppingAChipDropsEveryChipOfTheSameIdentity) {
   const QList<LibrarySearchPick> picks{LibrarySearchPick::ofArtist("Nina"),
                                        LibrarySearchPick::ofStatus(LibraryListenFilter::fresh),

@@ -12,6 +12,7 @@
 #include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
 #include "features/reads/controllers/read_marks_scope.h"
+#include "halcy/live/first_content.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -73,6 +74,8 @@ void MailScreenState::itemChange(ItemChange change, const ItemChangeData& data) 
     stopAwaitingFrame();
     if (data.window) awaitDrawnFrame();
   }
+  if (change == ItemSceneChange)
+    halcy::HalcyFirstContent::holdWhile(this, _page == MailPage::loading);
   if (change == ItemParentHasChanged || change == ItemSceneChange) resolveScopes();
 }
 
@@ -122,17 +125,26 @@ void MailScreenState::resolveScopes() {
   auto* readMarks = findScope<ReadMarksScope>(this);
   auto* library = findScope<LibraryScope>(this);
   auto* push = findScope<PushScope>(this);
-  if (mail == _mail && readMarks == _readMarks && library == _library && push == _push) return;
+  auto* locale = findScope<LocaleScope>(this);
+  if (mail == _mail && readMarks == _readMarks && library == _library && push == _push &&
+      locale == _locale)
+    return;
   for (const auto& connection : _connections) disconnect(connection);
   _connections.clear();
   _mail = mail;
   _readMarks = readMarks;
   _library = library;
   _push = push;
+  _locale = locale;
+  // The rows' texts are the catalogue's.
+  if (locale)
+    _connections.push_back(
+        connect(locale, &LocaleScope::textsChanged, this, &MailScreenState::recompute));
   for (QQuickItem* scope : {static_cast<QQuickItem*>(mail), static_cast<QQuickItem*>(readMarks),
                             static_cast<QQuickItem*>(library), static_cast<QQuickItem*>(push)}) {
     if (!scope) continue;
-    _connections.push_back(connect(scope, SIGNAL(stateChanged()), this, SLOT(recompute())));
+    _connections.push_back(connect(scope, SIGNAL(stateChanged()), this,
+                                   scope == library ? SLOT(libraryChanged()) : SLOT(recompute())));
     // Feature scopes also tell when their controller is made.
     if (scope->metaObject()->indexOfSignal("controllerChanged()") >= 0) {
       _connections.push_back(connect(scope, SIGNAL(controllerChanged()), this, SLOT(recompute())));
@@ -141,13 +153,24 @@ void MailScreenState::resolveScopes() {
   recompute();
 }
 
+namespace {
+
+std::optional<MailNewsLibrary> newsLibraryOf(const QQuickItem* item) {
+  const LibraryState* shown = LibraryScope::maybeStateOf(item);
+  if (!shown) return std::nullopt;
+  return MailNewsLibrary{shown->stateType, shown->entries};
+}
+
+}  // namespace
+
+void MailScreenState::libraryChanged() {
+  if (!MailNewsLibrary::same(newsLibraryOf(this), _newsLibrary)) recompute();
+}
+
 void MailScreenState::recompute() {
   const MailState state = _sample ? _sample->state : _mail ? _mail->state() : MailState{};
-  std::optional<MailNewsLibrary> library;
-  if (const LibraryState* shown = LibraryScope::maybeStateOf(this)) {
-    library = MailNewsLibrary{shown->stateType, shown->entries};
-  }
-  const MailNews news(library, ReadMarksScope::maybeStateOf(this));
+  _newsLibrary = newsLibraryOf(this);
+  const MailNews news(_newsLibrary, ReadMarksScope::maybeStateOf(this));
   const std::optional<QString> openId = _sample                  ? _sample->openId
                                         : _masterDetail && _port ? _port->openConversationId()
                                                                  : std::nullopt;
@@ -181,6 +204,8 @@ void MailScreenState::recompute() {
   _rows.setRows(std::move(placing));
 
   _page = mailPageOf(state);
+  // A start's first content is the list (or what stands for it), not its loader.
+  halcy::HalcyFirstContent::holdWhile(this, _page == MailPage::loading);
   _layout = mailListLayoutOf(state, anyMatches);
   const std::optional<PushState> push = _sample ? _sample->push : PushScope::maybeStateOf(this);
   _offerShown = _layout.offer && notifyOfferShows(push);

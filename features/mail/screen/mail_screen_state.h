@@ -130,6 +130,8 @@ class MailScreenState : public QQuickItem {
 
  private Q_SLOTS:
   void recompute();
+  // Only what the news read of the library: a library search leaves the list as it was.
+  void libraryChanged();
 
  private:
   void resolveScopes();
@@ -143,6 +145,7 @@ class MailScreenState : public QQuickItem {
   QPointer<QQuickItem> _readMarks;
   QPointer<QQuickItem> _library;
   QPointer<QQuickItem> _push;
+  QPointer<QQuickItem> _locale;
   std::vector<QMetaObject::Connection> _connections;
   QMetaObject::Connection _portConnection;
   QMetaObject::Connection _frameWait;
@@ -158,6 +161,8 @@ class MailScreenState : public QQuickItem {
   bool _offerShown = false;
   bool _offerBusy = false;
   QString _query;
+  // What the rows' news were last read from of the library.
+  std::optional<MailNewsLibrary> _newsLibrary;
   struct Sample {
     MailState state;
     std::optional<PushState> push;

@@ -387,6 +387,21 @@ TEST_F(ReadingTest, JumpButtonCountReactionAndVisibility) {
     EXPECT_EQ(jump, c.jump);
     EXPECT_EQ(jumpBadgeOf(jump.unseen, jump.reaction), c.badge);
   }
+  // One reading asked again and again, as a scroll asks it, while the marks and then the letters
+  // change: the answers of a fresh one.
+  auto asked = reading();
+  for (const auto& c : cases) {
+    if (c.isSelf || c.away) continue;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(asked.jumpToLatest(letters, beyond(c.beyondTail), c.marks, c.inChain), c.jump);
+  }
+  QList<ConversationItem> newer = letters;
+  newer.prepend(reacted(letter("s10", Dir::sent, 10), Reaction::good, true));
+  newer[2].reactionUnread = false;  // s8's reaction read elsewhere
+  EXPECT_EQ(asked.jumpToLatest(newer, beyond(4), marksSeeing({109, 107}), false),
+            (JumpToLatest{true, 0, Reaction::good}));
+  EXPECT_EQ(asked.jumpToLatest(newer, beyond(4), marksSeeing({}), false),
+            (JumpToLatest{true, 2, std::nullopt}));
   auto r = reading();
   EXPECT_FALSE(r.onScroll(400));
   EXPECT_TRUE(r.onScroll(400.5));

@@ -167,6 +167,44 @@ class ConversationViewsTest : public QObject {
     QCOMPARE(child(letter, "ghostReaction")->isVisible(), ghost);
   }
 
+  // What a hold lifts is the letter's region, on a card of its surface: the chip hanging from the
+  // bubble's far corner stays on that card with room around it, on either side; in the thread the
+  // letter takes no more room for it.
+  void theLiftedCardHoldsTheReactionChip_data() {
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("received") << false;
+    QTest::newRow("sent") << true;
+  }
+
+  void theLiftedCardHoldsTheReactionChip() {
+    QFETCH(bool, sent);
+    Scene scene(loaded("ThreadLetter",
+                       QByteArray("{ width: 460, mediaName: 'Teardrop', reaction: 'fire', "
+                                  "reactionLabel: 'Fire', reactionMessage: 'On repeat all week', "
+                                  "sent: ") +
+                           (sent ? "true" : "false") + " }"));
+    QQuickItem* letter = viewOf(scene);
+    QQuickItem* region = child(letter, "letterMenu");
+    QQuickItem* chip = child(letter, "reactionChip");
+    QQuickItem* bubble = child(letter, "bubble");
+    QVERIFY(region && chip && bubble);
+    QTRY_VERIFY(chip->isVisible() && chip->width() > 0);
+    const QRectF card = region->mapRectToItem(letter, region->boundingRect());
+    const QRectF hanging = chip->mapRectToItem(letter, chip->boundingRect());
+    QVERIFY2(card.adjusted(8, 8, -8, -8).contains(hanging),
+             qPrintable(QString("chip %1,%2 %3x%4 on card %5,%6 %7x%8")
+                            .arg(hanging.x())
+                            .arg(hanging.y())
+                            .arg(hanging.width())
+                            .arg(hanging.height())
+                            .arg(card.x())
+                            .arg(card.y())
+                            .arg(card.width())
+                            .arg(card.height())));
+    // The letter's own height is its bubble and chip row, as before.
+    QCOMPARE(letter->implicitHeight(), hanging.bottom() - bubble->mapToItem(letter, {0, 0}).y());
+  }
+
   void theSelfCapsuleSaysYouWithoutAMenu() {
     Scene scene(loaded("ConversationCapsule", "{ isSelf: true, title: 'Me' }"));
     QQuickItem* capsule = viewOf(scene);

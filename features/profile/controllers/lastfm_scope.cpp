@@ -28,7 +28,7 @@ QCoro::Task<bool> openInBrowser(QUrl url) {
   }
 }
 
-QCoro::Task<> connectThen(LastfmScope* scope, QPointer<QQuickItem> page) {
+QCoro::Task<> connectThen(QPointer<LastfmScope> scope, QPointer<QQuickItem> page) {
   std::exception_ptr failure;
   try {
     auto connecting = scope->connect();
@@ -36,17 +36,22 @@ QCoro::Task<> connectThen(LastfmScope* scope, QPointer<QQuickItem> page) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure || !page) co_return;
+  if (!failure || !page || !scope) co_return;
   const AppLocalizations& texts = LocaleScope::catalogOf(page);
-  bool browser = false;
   try {
     std::rethrow_exception(failure);
   } catch (const BrowserUnavailableException&) {
-    browser = true;
+    // The page can still be opened by hand: its link is offered, and once copied the approval
+    // is awaited.
+    Toasts::offerLink(page, texts.profileLastfmOpenFailed(),
+                      scope->controller()->lastApprovalPage().toString(QUrl::FullyEncoded),
+                      [scope] {
+                        if (scope && scope->controller()) scope->controller()->awaitByHand();
+                      });
+    co_return;
   } catch (...) {
   }
-  Toasts::showErrorToast(
-      page, browser ? texts.profileLastfmOpenFailed() : texts.profileLastfmError(), failure);
+  Toasts::showErrorToast(page, texts.profileLastfmError(), failure);
 }
 
 QCoro::Task<> checkThen(LastfmScope* scope, QPointer<QQuickItem> page) {

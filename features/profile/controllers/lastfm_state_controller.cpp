@@ -186,6 +186,8 @@ QCoro::Task<> LastfmStateController::connect() {
           opened = co_await std::move(opening);
         }
         if (!self) co_return;
+        // Kept for the user to open by hand.
+        _set(state().copyWith({.approvalPage = page}));
         if (!opened) throw BrowserUnavailableException();
         _set(state().copyWith({.stateType = _settled(), .awaiting = true, .approvalPage = page}));
         logInfo(QStringLiteral("[LastfmStateController] Awaiting approval on Last.fm"));
@@ -218,6 +220,13 @@ QCoro::Task<> LastfmStateController::disconnect() {
 
 void LastfmStateController::cancel() {
   _set(state().copyWith({.awaiting = false, .expired = false}));
+}
+
+void LastfmStateController::awaitByHand() {
+  if (state().awaiting || state().approvalPage.isEmpty()) return;
+  _set(
+      state().copyWith({.stateType = _settled(), .awaiting = true, .error = std::exception_ptr()}));
+  logInfo(QStringLiteral("[LastfmStateController] Awaiting approval on Last.fm, opened by hand"));
 }
 
 }  // namespace lyrette

@@ -120,6 +120,11 @@ class LastfmStateController : public StateController<LastfmState> {
   QCoro::Task<> disconnect();
   // Not queued: leaves the awaited approval at once.
   Q_INVOKABLE void cancel();
+  // Not queued: the approval page the browser did not show is opened by the user instead (the
+  // link copied): it is awaited as if the browser had shown it. Nothing without such a page.
+  void awaitByHand();
+  // The approval page of the last connect, also when no browser showed it.
+  const QUrl& lastApprovalPage() const { return state().approvalPage; }
 
  private:
   void _set(LastfmState next);

@@ -52,22 +52,26 @@ QCoro::Task<> ProfileStateController::removeAvatar() {
   co_await std::move(writing);
 }
 
-QCoro::Task<> ProfileStateController::writeAvatar(QByteArray jpeg) {
-  auto writing = rethrowing(QStringLiteral("write avatar"), [this, jpeg]() -> QCoro::Task<> {
-    QPointer<ProfileStateController> self(this);
-    auto asking = _api->getAvatarUploadUrl();
-    const AvatarUploadUrl slot = co_await std::move(asking);
-    // The stored address becomes every viewer's avatar: only an https one is written.
-    const QUrl object(slot.objectUrl, QUrl::StrictMode);
-    if (!object.isValid() || object.scheme() != u"https" || object.host().isEmpty()) {
-      throw std::invalid_argument("objectUrl: an avatar is stored at an https address only");
-    }
-    auto uploading = _api->uploadAvatarToPresignedUrl(jpeg, slot.uploadUrl);
-    co_await std::move(uploading);
-    if (!self) co_return;
-    auto write = _write(UpdateProfileRequest{.avatarUrl = std::optional<QString>(slot.objectUrl)});
-    co_await std::move(write);
-  });
+QCoro::Task<> ProfileStateController::writeAvatar(QByteArray jpeg,
+                                                  std::function<void(const QString&)> stored) {
+  auto writing =
+      rethrowing(QStringLiteral("write avatar"), [this, jpeg, stored]() -> QCoro::Task<> {
+        QPointer<ProfileStateController> self(this);
+        auto asking = _api->getAvatarUploadUrl();
+        const AvatarUploadUrl slot = co_await std::move(asking);
+        // The stored address becomes every viewer's avatar: only an https one is written.
+        const QUrl object(slot.objectUrl, QUrl::StrictMode);
+        if (!object.isValid() || object.scheme() != u"https" || object.host().isEmpty()) {
+          throw std::invalid_argument("objectUrl: an avatar is stored at an https address only");
+        }
+        auto uploading = _api->uploadAvatarToPresignedUrl(jpeg, slot.uploadUrl);
+        co_await std::move(uploading);
+        if (!self) co_return;
+        if (stored) stored(slot.objectUrl);
+        auto write =
+            _write(UpdateProfileRequest{.avatarUrl = std::optional<QString>(slot.objectUrl)});
+        co_await std::move(write);
+      });
   co_await std::move(writing);
 }
 

@@ -6,6 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,7 +64,9 @@ class ProfileStateController : public StateController<ProfileState> {
   QCoro::Task<> removeAvatar();
   // Handler "write avatar": asks for an upload address, PUTs the JPEG there, then writes the
   // stored picture's address into the profile, all inside the one handler.
-  QCoro::Task<> writeAvatar(QByteArray jpeg);
+  // stored hears the picture's address once its bytes are there, before the profile names it:
+  // whatever shows the profile's picture then can already show these bytes.
+  QCoro::Task<> writeAvatar(QByteArray jpeg, std::function<void(const QString& url)> stored = {});
 
  Q_SIGNALS:
   // The app-wide signed-in signal: a profile came or went.

@@ -48,14 +48,18 @@ std::optional<QString> AboutModel::buildLineOf(const AppBuild& build, const AppL
   return parts.join(QStringLiteral(", "));
 }
 
-AboutModel::AboutModel(QQuickItem* parent) : QQuickItem(parent), _build(AppBuild::current()) {
-  // Bindings read the line again only after a change, so it is made again only then.
-  connect(this, &AboutModel::changed, this, [this] { _buildLine.reset(); });
+AboutModel::AboutModel(QQuickItem* parent) : QQuickItem(parent), _build(AppBuild::current()) {}
+
+void AboutModel::_changed() {
+  // Bindings read the line again only after a change, so it is made again only then; before
+  // the signal, since QML hears it before any connection does.
+  _buildLine.reset();
+  Q_EMIT changed();
 }
 
 void AboutModel::setBuild(AppBuild build) {
   _build = std::move(build);
-  Q_EMIT changed();
+  _changed();
 }
 
 void AboutModel::componentComplete() {
@@ -63,20 +67,20 @@ void AboutModel::componentComplete() {
   if (auto* updates = findScope<UpdatesScope>(this)) {
     // Read once: a self-update framework attached to an installed copy has a current version.
     _updatesShown = updates->state().version.has_value();
-    connect(updates, &UpdatesScope::stateChanged, this, &AboutModel::changed);
+    connect(updates, &UpdatesScope::stateChanged, this, &AboutModel::_changed);
   }
   if (findScope<DependencyInherited>(this)) {
     Dependencies& dependencies = DependencyInherited::of(this);
     if (dependencies.debugAccess.isSet()) {
       _debug = dependencies.debugAccess.get().get();
-      connect(_debug, &DebugAccess::valueChanged, this, &AboutModel::changed);
+      connect(_debug, &DebugAccess::valueChanged, this, &AboutModel::_changed);
     }
   }
   if (auto* locale = findScope<LocaleScope>(this))
-    connect(locale, &LocaleScope::textsChanged, this, &AboutModel::changed);
+    connect(locale, &LocaleScope::textsChanged, this, &AboutModel::_changed);
   // The page's bindings have read the model in its place already; only what was found here
   // differs from what they read (no updates tile, locked).
-  if (_updatesShown || debugUnlocked()) Q_EMIT changed();
+  if (_updatesShown || debugUnlocked()) _changed();
 }
 
 const AppLocalizations* AboutModel::_texts() const {

@@ -77,6 +77,7 @@ class AboutModel : public QQuickItem {
 
  private:
   UpdatesRow _row() const;
+  void _changed();
   const AppLocalizations* _texts() const;
 
   AppBuild _build;

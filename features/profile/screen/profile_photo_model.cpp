@@ -17,6 +17,7 @@
 #include "features/profile/data/avatar_spec.h"
 #include "features/profile/data/portal_file_chooser.h"
 #include "features/profile/screen/avatar_crop_request.h"
+#include "features/profile/screen/qt_file_dialog_look.h"
 #include "features/profile/screen/settings_kit.h"
 
 #include <QCoreApplication>
@@ -168,7 +169,10 @@ void PhotoPickPort::dress() const {
         palette->setProperty(role, color);
     }
   };
+  const AppLocalizations& texts = LocaleScope::catalogOf(this);
   for (QObject* popup : fileDialogPopups()) {
+    QtFileDialogLook::fit(popup,
+                          {texts.profileEditPhotoFilter(), texts.profileEditPhotoFolderUp()});
     paint(popup, true);
     // Qt 6.4 does not hand a changed palette down to the items already made, so each takes it
     // too; their grounds ("window") stay the dialog's own choice of tones.
@@ -199,6 +203,12 @@ void PhotoPickPort::openDialog(QObject* dialog) {
       if (!before.contains(popup)) _popup = popup;
     }
   }
+  // The list makes its rows as it scrolls: each is named when it takes the focus.
+  if (window() && !_rowNames)
+    _rowNames = connect(window(), &QQuickWindow::activeFocusItemChanged, this,
+                        [shown = QPointer<QQuickWindow>(window())] {
+                          if (shown) QtFileDialogLook::nameRow(shown->activeFocusItem());
+                        });
   dress();
 }
 
@@ -431,13 +441,14 @@ QCoro::Task<> ProfilePhotoModel::upload(QByteArray jpeg) {
   _busy = true;
   refresh();
   try {
-    auto writing = _profile->writeAvatar(jpeg);
+    // Every other view of the user shows the new photo too, from these bytes, from the moment
+    // the profile names it.
+    auto writing = _profile->writeAvatar(
+        jpeg, [jpeg](const QString& url) { ImageLoader::instance().hold(url, jpeg); });
     co_await std::move(writing);
     if (!*alive) co_return;
     const QString url = avatarUrl();
     _lastUpload = url.isEmpty() ? std::nullopt : std::optional(UploadedPhoto{jpeg, url});
-    // Every other view of the user shows the new photo too, from these bytes.
-    if (!url.isEmpty()) ImageLoader::instance().hold(url, jpeg);
   } catch (const std::exception&) {
     if (*alive && _texts) showError(_texts->profileEditSaveFailed(), std::current_exception());
   }

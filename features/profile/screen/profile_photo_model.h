@@ -65,6 +65,7 @@ class PhotoPickPort : public QQuickItem {
   PortalFileChooser* _portal = nullptr;
   // The popup of Qt's own dialog, once it has shown it.
   QPointer<QObject> _popup;
+  QMetaObject::Connection _rowNames;
 
   QList<QObject*> fileDialogPopups() const;
   std::optional<QString> takeAnswer() const;

@@ -9,6 +9,7 @@
 #include "features/profile/tests/lastfm_test_routes.h"
 #include "features/profile/tests/page_scope_fixture.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 
 using namespace lyrette;
@@ -48,7 +49,7 @@ class LastfmRoadTest : public lyrette::testing::PageScopeFixture {
 };
 
 TEST_F(LastfmRoadTest, TheRoadStepByStep) {
-  enum class Act { mount, resume, connect, check, cancel, disconnect };
+  enum class Act { mount, resume, connect, check, cancel, disconnect, copyLink };
   struct Step {
     Act act;
     Answer complete;  // what the completion answers from this step on (status 0: as before)
@@ -173,6 +174,16 @@ TEST_F(LastfmRoadTest, TheRoadStepByStep) {
         {Act::resume, same, P::invitation, 0}},
        false,
        1},
+      {"a browser that does not open: the page's link copied instead, then awaited",
+       false,
+       web,
+       false,
+       {{Act::mount, same, P::invitation, 0},
+        {Act::connect, pending, P::invitation, 0, &AppLocalizations::profileLastfmOpenFailed},
+        {Act::copyLink, same, P::awaiting, 0},
+        {Act::resume, connected, P::connected, 1}},
+       false,
+       1},
       {"disconnect returns to the invitation",
        false,
        web,
@@ -219,6 +230,18 @@ TEST_F(LastfmRoadTest, TheRoadStepByStep) {
         case Act::disconnect:
           scope->disconnectFrom(page);
           break;
+        case Act::copyLink: {
+          // The failure toast's own button.
+          Toaster* toaster = toasts->toaster();
+          ASSERT_GT(toaster->count(), 0);
+          const QModelIndex last = toaster->index(toaster->count() - 1);
+          EXPECT_EQ(last.data(Toaster::actionLabelRole).toString(),
+                    LocaleScope::catalogOf(page).commonCopyLink());
+          toaster->activate(last.data(Toaster::idRole).toInt());
+          EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                    "https://www.last.fm/api/auth?token=road-token");
+          break;
+        }
       }
       const QString toast = step.toast ? (LocaleScope::catalogOf(page).*step.toast)() : QString();
       const bool reached = settle([&] {

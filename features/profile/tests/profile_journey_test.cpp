@@ -85,6 +85,25 @@ QQuickItem* shownNamed(QQuickItem* item, const QString& name) {
 }
 
 struct SignedIn : lyrette::testing::SignedInApp {
+  // "Change photo" on the account page, where no portal answers: Qt's own dialog and the popup
+  // it shows, once it shows; nulls when it does not.
+  std::pair<QObject*, QObject*> openPhotoDialog() {
+    showProfile();
+    click("identityTile");
+    if (!QTest::qWaitFor([&] { return find("changePhoto") && find("changePhoto")->isVisible(); }))
+      return {};
+    click("changePhoto");
+    QQuickItem* port = find("photoPickPort");
+    QObject* dialog = nullptr;
+    if (!QTest::qWaitFor([&] {
+          dialog = port ? port->property("dialog").value<QObject*>() : nullptr;
+          return dialog && dialog->property("visible").toBool();
+        }))
+      return {};
+    for (QObject* child : window().findChildren<QObject*>())
+      if (child->inherits("QQuickFileDialogImpl")) return {dialog, child};
+    return {dialog, nullptr};
+  }
   // Presses the item once it has come to rest on screen (a sheet slides in before it stays).
   void clickWhenStill(QQuickItem* item) {
     QPoint last(-1, -1);
@@ -532,25 +551,61 @@ class ProfileJourneyTest : public QObject {
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
   }
 
+  // Qt's own file dialog, where no portal chooser answers, is a card with rounded corners that
+  // shows its filter by name alone, and a screen reader hears its up button and the row it is on.
+  void theFileDialogReadsAndShowsAsTheApps() {
+    // As a screen reader runs: the controls then speak for themselves.
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    SignedIn app;
+    QVERIFY(app.mounted);
+    app.resize(800);
+    // A folder to start in, holding a picture.
+    const QString pictures = QDir::home().filePath(QStringLiteral("Pictures"));
+    QVERIFY(QDir().mkpath(pictures));
+    QImage photo(40, 40, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QVERIFY(photo.save(QDir(pictures).filePath(QStringLiteral("beach.png"))));
+    const auto [dialog, popup] = app.openPhotoDialog();
+    QVERIFY(dialog && popup);
+    auto* ground = popup->property("background").value<QQuickItem*>();
+    QVERIFY(ground);
+    QCOMPARE(ground->property("radius").toDouble(), 24.0);
+    const auto inside = [&](const char* type) -> QQuickItem* {
+      QList<QQuickItem*> items{ground->parentItem()};
+      while (!items.isEmpty()) {
+        QQuickItem* item = items.takeLast();
+        if (item->inherits(type)) return item;
+        items << item->childItems();
+      }
+      return nullptr;
+    };
+    QQuickItem* filter = inside("QQuickComboBox");
+    QVERIFY(filter);
+    QCOMPARE(filter->property("displayText").toString(), QString("Images"));
+    QQuickItem* bar = inside("QQuickFolderBreadcrumbBar");
+    QVERIFY(bar);
+    auto* up = bar->property("upButton").value<QQuickItem*>();
+    QVERIFY(up);
+    QCOMPARE(accessibleNameOf(up), QString("Up one folder"));
+    // The row the keyboard is on reads as its file.
+    QTRY_VERIFY(app.window().activeFocusItem() &&
+                app.window().activeFocusItem()->inherits("QQuickFileDialogDelegate"));
+    QQuickItem* row = app.window().activeFocusItem();
+    QCOMPARE(accessibleNameOf(row), row->property("fileName").toString());
+    QCOMPARE(row->property("fileName").toString(), QString("beach.png"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+  }
+
   // Qt's own file dialog takes the app's colours, dark or light, and follows a change of theme
   // while it is up.
   void theFileDialogFollowsTheAppsTheme() {
     SignedIn app;
     QVERIFY(app.mounted);
     app.resize(800);
-    app.showProfile();
-    app.click("identityTile");
-    QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
-    app.click("changePhoto");
-    QQuickItem* port = app.find("photoPickPort");
-    QObject* dialog = nullptr;
-    QTRY_VERIFY((dialog = port->property("dialog").value<QObject*>()));
-    QTRY_VERIFY(dialog->property("visible").toBool());
-    QQuickItem* ground = nullptr;
-    for (QObject* child : app.window().findChildren<QObject*>()) {
-      if (child->inherits("QQuickFileDialogImpl"))
-        ground = child->property("background").value<QQuickItem*>();
-    }
+    const auto [dialog, popup] = app.openPhotoDialog();
+    QVERIFY(dialog && popup);
+    auto* ground = popup->property("background").value<QQuickItem*>();
     QVERIFY(ground);
     // The mean lightness of what shows of the dialog's ground, 0 to 1.
     const auto lightness = [&] {
@@ -669,15 +724,36 @@ class ProfileJourneyTest : public QObject {
     QQuickItem* light = app.find("profilePhotoLight");
     QCOMPARE(light->property("bytes").toByteArray(), model->lastUpload()->bytes);
     QTRY_VERIFY(light->property("ready").toBool());
+    // Every other view of the user shows it at once: the profile's own row, and the cards of
+    // the letters the user sent themself.
+    QTest::keyClick(&app.window(), Qt::Key_Escape);
+    QTRY_VERIFY(app.find("identityAvatar") && app.find("identityAvatar")->isVisible());
+    QTRY_VERIFY(app.find("identityAvatar")->property("pictureShown").toBool());
+    QTest::keyClick(&app.window(), Qt::Key_1, Qt::ControlModifier);
+    const auto ownAvatar = [&] {
+      return shownWhere(app.host.root(), [&](QQuickItem* item) {
+        return item->property("image").toString() == uploaded &&
+               item->property("pictureShown").isValid();
+      });
+    };
+    QTRY_VERIFY(ownAvatar());
+    QTRY_VERIFY(ownAvatar()->property("pictureShown").toBool());
+    QTest::keyClick(&app.window(), Qt::Key_3, Qt::ControlModifier);
+    app.click("identityTile");
+    QTRY_VERIFY(app.find("removePhoto") && app.find("removePhoto")->isVisible());
+    // The page made anew, with a model of its own, found as it is asked for.
+    const auto photoModel = [&] {
+      return qobject_cast<ProfilePhotoModel*>(app.find("profilePhotoModel"));
+    };
 
     // Removing it asks first; afterwards the page follows the profile again.
     app.click("removePhoto");
     QTRY_VERIFY(app.find("confirmRemovePhoto"));
     app.click("confirmRemovePhoto");
     QTRY_VERIFY(profileScope->state().avatarUrl() != uploaded);
-    QTRY_VERIFY(!model->busy());
+    QTRY_VERIFY(photoModel() && !photoModel()->busy());
     QVERIFY(world.me().avatarUrl != std::optional<QString>(uploaded));
-    QVERIFY(!model->lastUpload());
+    QVERIFY(!photoModel()->lastUpload());
     QTRY_VERIFY(!app.find("profilePhotoBytes")->isVisible());
     // The server's default avatar that does not show (the initial does) is no photo to remove.
     QTRY_VERIFY(app.find("changePhoto") && app.find("changePhoto")->isVisible());
@@ -868,6 +944,8 @@ class ProfileJourneyTest : public QObject {
           .toPoint();
     };
     reveal(wave);
+    // Where it shows once its question has grown in (what has not yet is clipped away).
+    QVERIFY(lyrette::testing::waitUntilStill(wave));
     QTest::mouseClick(&app.window(), Qt::RightButton, {}, columnOf(12));
     QCOMPARE(wave->hour(), 1);
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, columnOf(12));

@@ -8,12 +8,15 @@
 #include "core/scopes/dependencies_scope.h"
 #include "core/utils/app_clock.h"
 #include "core/widgets/tests/view_scene.h"
+#include "tests/support/frame_waits.h"
 #include "tests/support/testing.h"
 
 #include <QAccessible>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
@@ -71,6 +74,42 @@ class SettingsViewsTest : public QObject {
     const QImage frame = scene.window().grabWindow();
     const QPoint inside = a->mapToScene({4, a->height() / 2}).toPoint();
     QVERIFY(frame.pixelColor(inside) != frame.pixelColor(QPoint(440, inside.y())));
+  }
+
+  // Under reduced motion a destructive row's question, there at once, grows its group's card with
+  // it on every frame: its hint and buttons never run over the edge of the card.
+  void aQuestionStaysOnItsCardWhileItsGroupGrows() {
+    Scene scene(R"(import Lyrette.Profile
+      SettingsGroup { objectName: "group"; y: 20; width: 400
+        ConfirmTile { objectName: "confirm"; icon: "logout"; label: "Sign out"
+          question: "Sign out of Lyrette?"; confirmLabel: "Sign out"
+          hint: "Your letters stay in your account. You can sign in again at any time." } }
+    )",
+                {480, 400});
+    scene.find("mediaScope")->setProperty("disableAnimations", true);
+    QQuickItem* group = scene.find("group");
+    QQuickItem* confirm = scene.find("confirm");
+    QVERIFY(group && confirm);
+    QTRY_VERIFY(confirm->height() > 0);
+    const double rowHeight = confirm->height();
+    QVERIFY(QMetaObject::invokeMethod(confirm->property("model").value<QObject*>(), "press"));
+    const QColor page = scene.window().grabWindow().pixelColor(440, 10);
+    // Frame by frame until the question stands at its height.
+    double last = -1;
+    int still = 0;
+    for (int frame = 0; frame < 60 && still < 3; ++frame) {
+      lyrette::testing::waitForFrames(scene.window(), 1);
+      still = confirm->height() == last && last > rowHeight ? still + 1 : 0;
+      last = confirm->height();
+      const QImage shown = scene.window().grabWindow();
+      const double bottom = confirm->mapToScene(QPointF(0, confirm->height())).y();
+      // The card reaches the row's bottom, and nothing of the row shows past it.
+      QVERIFY2(shown.pixelColor(200, int(bottom) - 2) != page, qPrintable(QString::number(frame)));
+      for (int x = 0; x < 400; x += 4)
+        QVERIFY2(shown.pixelColor(x, int(bottom) + 3) == page || bottom > 390,
+                 qPrintable(QString("frame %1 at %2").arg(frame).arg(x)));
+    }
+    QVERIFY(confirm->height() > rowHeight);
   }
 
   // A door hands hover and press to whoever listens, once each time it changes; it reads as a
@@ -132,12 +171,19 @@ class SettingsViewsTest : public QObject {
       QVERIFY(slot);
       QCOMPARE(slot->implicitHeight(), 0.0);
       QVERIFY(!scene.find("debugGroup"));
+      // Every height the slot takes, as it takes it: polled, a slow turn under load could
+      // already find the growth over.
+      QList<double> heights;
+      QObject::connect(slot, &QQuickItem::implicitHeightChanged, slot,
+                       [&] { heights << slot->implicitHeight(); });
       flip();
       QTRY_VERIFY(scene.find("debugGroup"));
       const double full = scene.find("debugGroup")->implicitHeight();
       QVERIFY(full > 0);
-      QVERIFY(slot->implicitHeight() < full);
       QTRY_COMPARE(slot->implicitHeight(), full);
+      // It grew in: some height between none and the group's came before the last.
+      QVERIFY(std::any_of(heights.begin(), heights.end(),
+                          [full](double height) { return height > 0 && height < full; }));
       flip();
       QTRY_COMPARE(slot->implicitHeight(), 0.0);
       flip();

@@ -3,6 +3,7 @@
 // The real app on the mock environment, signed in, for the profile's journeys in a window.
 
 #include "features/profile/controllers/profile_scope.h"
+#include "tests/support/frame_waits.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
@@ -39,17 +40,18 @@ struct SignedInApp : MockApp {
     QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
     QTRY_VERIFY(find("profileRoot") && find("profileRoot")->isVisible());
   }
+  // Clicks the item where it shows once it stands still: placed by its column, grown in with
+  // its block (whose clip hides and holds back what lies beyond it meanwhile). Found again when
+  // the one first found goes meanwhile (a block that swaps its face makes its items anew).
   void click(const QString& name) {
-    QQuickItem* item = find(name);
-    QVERIFY2(item, qPrintable(name));
-    QTRY_VERIFY(item->isVisible() && item->width() > 0);
-    // A frame drawn since it showed: its column has placed it, so the press lands on it alone.
-    QSignalSpy frames(&window(), &QQuickWindow::frameSwapped);
-    window().update();
-    QTRY_VERIFY(!frames.isEmpty());
-    const QPoint centre =
-        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    QTest::mouseClick(&window(), Qt::LeftButton, {}, centre);
+    std::optional<QPointF> at;
+    for (int tries = 0; tries < 3 && !at; ++tries) {
+      QPointer<QQuickItem> item;
+      QTRY_VERIFY2((item = find(name)) && item->isVisible() && item->width() > 0, qPrintable(name));
+      at = waitUntilStill(item);
+    }
+    QVERIFY2(at, qPrintable(name + " never stood still in view"));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, at->toPoint());
   }
 };
 

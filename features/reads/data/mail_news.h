@@ -18,6 +18,14 @@ namespace lyrette {
 struct MailNewsLibrary {
   StateType stateType = StateType::idle;
   QList<LibraryShare> entries{};
+
+  // The same load status and the very same list of entries: the news read from them stands (a
+  // library search changes neither).
+  static bool same(const std::optional<MailNewsLibrary>& a,
+                   const std::optional<MailNewsLibrary>& b) {
+    if (!a || !b) return !a && !b;
+    return a->stateType == b->stateType && a->entries.isSharedWith(b->entries);
+  }
 };
 
 // What is new from one correspondent.

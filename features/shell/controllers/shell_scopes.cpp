@@ -186,14 +186,23 @@ void ShellTabNews::setContext(QQuickItem* context) {
   _context = context;
   if (context) {
     if (auto* library = findScope<LibraryScope>(context))
-      _connections.push_back(
-          connect(library, &LibraryScope::stateChanged, this, &ShellTabNews::recompute));
+      _connections.push_back(connect(library, &LibraryScope::stateChanged, this, [this] {
+        // A search typed, or its result, leaves every count as it was.
+        const LibraryState* state = _context ? LibraryScope::maybeStateOf(_context) : nullptr;
+        const std::optional<MailNewsLibrary> now =
+            state ? std::optional(MailNewsLibrary{state->stateType, state->entries}) : std::nullopt;
+        if (!MailNewsLibrary::same(now, _library)) recompute();
+      }));
     if (auto* mail = findScope<MailScope>(context))
       _connections.push_back(
           connect(mail, &MailScope::stateChanged, this, &ShellTabNews::recompute));
     if (auto* marks = findScope<ReadMarksScope>(context))
       _connections.push_back(
           connect(marks, &ReadMarksScope::stateChanged, this, &ShellTabNews::recompute));
+    // The tabs' news are told in the catalogue's words.
+    if (auto* locale = findScope<LocaleScope>(context))
+      _connections.push_back(
+          connect(locale, &LocaleScope::textsChanged, this, &ShellTabNews::changed));
   }
   recompute();
 }
@@ -202,6 +211,8 @@ void ShellTabNews::recompute() {
   TabNewsSources sources;
   const LibraryState* library = _context ? LibraryScope::maybeStateOf(_context) : nullptr;
   MailScope* mail = _context ? MailScope::maybeScopeControllerOf(_context) : nullptr;
+  _library =
+      library ? std::optional(MailNewsLibrary{library->stateType, library->entries}) : std::nullopt;
   if (library) sources.libraryFreshCount = library->freshCount();
   if (mail) {
     const MailState mailState = mail->state();
@@ -209,9 +220,7 @@ void ShellTabNews::recompute() {
     for (const Correspondent& each : mailState.friends) {
       if (!mailState.departingIds.contains(each.id)) rows.append(each);
     }
-    std::optional<MailNewsLibrary> fromLibrary;
-    if (library) fromLibrary = MailNewsLibrary{library->stateType, library->entries};
-    const MailNews news(fromLibrary, ReadMarksScope::maybeStateOf(_context));
+    const MailNews news(_library, ReadMarksScope::maybeStateOf(_context));
     sources.mailUnreadLetters = news.lettersOf(rows);
     sources.mailQuietNews = news.quietNewsOf(rows);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/scopes/scope_attached.h"
+#include "features/reads/data/mail_news.h"
 #include "features/shell/controllers/bottom_bar_state_controller.h"
 #include "features/shell/layout/tab_news.h"
 #include "features/shell/navigation/back_host.h"
@@ -203,6 +204,8 @@ class ShellTabNews : public QObject {
   QPointer<QQuickItem> _context;
   std::vector<QMetaObject::Connection> _connections;
   TabNewsSources _sources;
+  // What the counts were last read from of the library.
+  std::optional<MailNewsLibrary> _library;
 };
 
 }  // namespace lyrette

@@ -49,16 +49,17 @@ void AppNavigator::landFocusOnControl(QQuickItem* focused) {
   if (!focused || (focused->activeFocusOnTab() && focused->isVisible()) ||
       focused->flags().testFlag(QQuickItem::ItemAcceptsInputMethod))
     return;
+  // A space whose pages are still to come (they come with the next frame): the keyboard waits
+  // there for them rather than going on to a control around the space. (Asked first: a start
+  // lands here before its pages, and needs no accessible node of the space made for it.)
+  if (auto* navigator = qobject_cast<AppNavigator*>(focused); navigator && navigator->pagesToCome())
+    return;
+  if (auto* host = qobject_cast<SpaceProjectionHost*>(focused); host && host->pagesToCome()) return;
   // A control that is no Tab stop of its own (a field's editor) is no pane.
   QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focused);
   const QAccessible::Role role = node ? node->role() : QAccessible::NoRole;
   if (role != QAccessible::NoRole && role != QAccessible::Client && role != QAccessible::Pane)
     return;
-  // A space whose pages are still to come (they come with the next frame): the keyboard waits
-  // there for them rather than going on to a control around the space.
-  if (auto* navigator = qobject_cast<AppNavigator*>(focused); navigator && navigator->pagesToCome())
-    return;
-  if (auto* host = qobject_cast<SpaceProjectionHost*>(focused); host && host->pagesToCome()) return;
   // The innermost pane whose main control is still being built (the first rows loading): it
   // takes the keyboard once it comes, unless the keyboard has moved on meanwhile. Until then
   // the keyboard rests on a control of that pane or, with none built yet, of one around it.

@@ -2,14 +2,14 @@
 
 #include <QQuickWindow>
 
+#include "halcy/live/first_content.h"
+
 namespace lyrette {
 
 FirstBuildGate::FirstBuildGate(QQuickItem& item, std::function<void()> build)
     : _item(item), _build(std::move(build)) {}
 
-FirstBuildGate::~FirstBuildGate() {
-  QObject::disconnect(_drew);
-}
+FirstBuildGate::~FirstBuildGate() = default;
 
 bool FirstBuildGate::open() {
   if (_open) return true;
@@ -24,17 +24,14 @@ bool FirstBuildGate::open() {
 
 void FirstBuildGate::wait(QQuickWindow* window) {
   if (window == _window) return;
-  QObject::disconnect(_drew);
   _window = window;
   _polished = false;
-  // The frame is swapped on the render thread; the pages are built on the item's own.
-  // A swap counts once the gate's frame is polished: one swapped before is an earlier frame's.
-  _drew = QObject::connect(
-      window, &QQuickWindow::frameSwapped, &_item,
-      [this] {
-        if (_polished) release();
-      },
-      Qt::QueuedConnection);
+  // Out of sight, the pages come once the window's first content has been drawn, in a turn of
+  // their own; the gate's context goes with it, and with it the wait.
+  _waiting = std::make_unique<QObject>();
+  halcy::HalcyFirstContent::of(window)->afterShown(_waiting.get(), [this, window] {
+    if (window == _window) release();
+  });
   _item.polish();
 }
 
@@ -50,8 +47,8 @@ void FirstBuildGate::itemChanged(QQuickItem::ItemChange change,
   if (change == QQuickItem::ItemVisibleHasChanged && data.boolValue && _polished) {
     release();
   } else if (change == QQuickItem::ItemSceneChange) {
-    // Another window: its own first frame, or none; the item asks again.
-    QObject::disconnect(_drew);
+    // Another window: its own first content, or none; the item asks again.
+    _waiting.reset();
     _window = nullptr;
     _polished = false;
   }
@@ -60,7 +57,7 @@ void FirstBuildGate::itemChanged(QQuickItem::ItemChange change,
 void FirstBuildGate::release() {
   if (_open) return;
   _open = true;
-  QObject::disconnect(_drew);
+  _waiting.reset();
   _build();
 }
 

@@ -5,13 +5,15 @@
 #include <QQuickItem>
 
 #include <functional>
+#include <memory>
 
 namespace lyrette {
 
 // Holds a tab space's first pages until the frame they could first show in, so that a start
 // builds only the space its first frame shows. The space that shows when that frame is
 // polished builds then (its pages and their rows still reach that frame); a hidden one builds
-// once it shows or its window has drawn a frame. Outside a window nothing is held.
+// once it shows or its window has drawn its first content (halcy::HalcyFirstContent), in a turn
+// of its own. Outside a window nothing is held.
 class FirstBuildGate {
  public:
   // build runs once the gate opens; the item hands on its polish and item changes.
@@ -37,7 +39,8 @@ class FirstBuildGate {
   // The frame the gate waits for has been polished.
   bool _polished = false;
   QPointer<QQuickWindow> _window;
-  QMetaObject::Connection _drew;
+  // The context of the wait for the window's first content.
+  std::unique_ptr<QObject> _waiting;
 };
 
 }  // namespace lyrette

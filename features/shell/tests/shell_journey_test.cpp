@@ -3,21 +3,27 @@
 // fresh sign-in page; signed in (the mock gateway's stored session) the shell with its three
 // spaces, where a user switches tabs by click, opens a page and leaves it with Escape, and widens
 // the window across the master-detail width; "?" shows the shortcuts sheet, and text dragged
-// over the window shows where its link would land.
+// over the window shows where its link would land. Every screen, signed in and out, shows the
+// texts of a language switched to with it open as it does when opened in that language.
 
 #include "core/app/links/link_intake.h"
+#include "core/app/locale/locale_controller.h"
 #include "core/app/push/push_scope.h"
 #include "core/app/window/method_channel.h"
 #include "core/app/window/window_chrome_controller.h"
 #include "core/app/window/window_chrome_host.h"
 #include "core/app/window/window_chrome_scope.h"
 #include "core/app/window/window_drop.h"
+#include "core/mock/mock_backend.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "features/auth/controllers/auth_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_screen_controller.h"
 #include "features/composer/controllers/composer_opener.h"
+#include "features/library/controllers/library_scope.h"
 #include "features/mail/controllers/mail_scope.h"
+#include "features/mail/conversation/screen/conversation_screen_state.h"
+#include "features/mail/screen/mail_screen_state.h"
 #include "features/profile/controllers/profile_scope.h"
 #include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/intake/drop_slot.h"
@@ -27,6 +33,7 @@
 #include "tests/support/accessible_tree.h"
 #include "tests/support/frame_waits.h"
 #include "tests/support/mock_app.h"
+#include "tests/support/shown_texts.h"
 #include "tests/support/testing.h"
 
 #include <QAccessible>
@@ -52,11 +59,14 @@ namespace {
 
 // The app role over a fresh profile on the mock environment, signed in or not.
 struct Journey : lyrette::testing::MockApp {
-  // link: how the simulated network behaves ("offline" cuts every request).
-  explicit Journey(bool signedIn, const QString& link = QStringLiteral("healthy"))
-      : MockApp([signedIn, link](PreferenceStore& store) {
+  // link: how the simulated network behaves ("offline" cuts every request); language: the
+  // stored language choice ("de"), none for the system's.
+  explicit Journey(bool signedIn, const QString& link = QStringLiteral("healthy"),
+                   const QString& language = {})
+      : MockApp([signedIn, link, language](PreferenceStore& store) {
           run(store.setBool("mock.session", signedIn));
           run(store.setString("app.mockLink", link));
+          if (!language.isEmpty()) run(store.setString(LocaleController::preferenceKey, language));
         }) {}
 
   template <typename T = QQuickItem>
@@ -154,12 +164,252 @@ void dragOver(QQuickWindow& window, QMimeData& mime, QPoint point) {
   QCoreApplication::sendEvent(&window, &move);
 }
 
+// One screen of the app, opened from the shell at its start: open answers the item to wait on
+// until it stands still (null when it did not open), close leaves the shell as it was.
+struct ShownScreen {
+  const char* name;
+  std::function<QQuickItem*(Journey&)> open;
+  std::function<void(Journey&)> close;
+};
+
+// The item named name once it is there, else null.
+QQuickItem* whenThere(Journey& app, const char* name) {
+  return QTest::qWaitFor([&] { return app.find(name); }) ? app.find(name) : nullptr;
+}
+
+// What Ctrl and key open, once its item named name is there.
+QQuickItem* shownByKey(Journey& app, Qt::Key key, const char* name) {
+  app.key(key, Qt::ControlModifier);
+  return whenThere(app, name);
+}
+
+QQuickItem* shownTab(Journey& app, Qt::Key key, const char* screen) {
+  app.key(key, Qt::ControlModifier);
+  return QTest::qWaitFor([&] { return app.find(screen) && app.find(screen)->isVisible(); })
+             ? app.find(screen)
+             : nullptr;
+}
+
+// A page of the Profile tab, opened above its root.
+ShownScreen profilePage(const char* name, Routes::Value route) {
+  return {name,
+          [route](Journey& app) -> QQuickItem* {
+            if (!shownTab(app, Qt::Key_3, "profileRoot")) return nullptr;
+            auto& profile = ShellSpacesScope::maybeOf(app.find("shellBackRule"))->profile();
+            const Page page = Routes::page(route);
+            profile.open(page);
+            auto* host = app.find<SpaceProjectionHost>("profileScreen");
+            QQuickItem* item = nullptr;
+            const bool opened = QTest::qWaitFor([&] {
+              item = host->plainNavigator() ? host->plainNavigator()->itemOf(page) : nullptr;
+              return item != nullptr;
+            });
+            return opened ? item : nullptr;
+          },
+          [](Journey& app) {
+            auto& profile = ShellSpacesScope::maybeOf(app.find("shellBackRule"))->profile();
+            profile.reset();
+            QTRY_VERIFY(profile.atRoot());
+          }};
+}
+
+MailScreenState* mailScreen(Journey& app) {
+  QQuickItem* page = app.find("mailListPage");
+  return page ? page->findChild<MailScreenState*>() : nullptr;
+}
+
+// The conversation with the first friend whose letters are loaded, from the mail list.
+QQuickItem* openConversation(Journey& app) {
+  if (!shownTab(app, Qt::Key_2, "mailListPage")) return nullptr;
+  const auto friendOf = [&]() -> std::optional<Correspondent> {
+    for (const Correspondent& row : MailScope::stateOf(app.find("shellBackRule")).friends)
+      if (!row.isSelf) return row;
+    return std::nullopt;
+  };
+  if (!QTest::qWaitFor([&] { return friendOf().has_value() && mailScreen(app); })) return nullptr;
+  mailScreen(app)->open(friendOf()->id);
+  const bool opened = QTest::qWaitFor([&] {
+    auto* screen = app.find("conversationScreen")
+                       ? app.find("conversationScreen")->findChild<ConversationScreenState*>()
+                       : nullptr;
+    return screen && screen->block() == ConversationBlock::Letters;
+  });
+  return opened ? app.find("conversationFeed") : nullptr;
+}
+
+void closeConversation(Journey& app) {
+  auto& mail = ShellSpacesScope::maybeOf(app.find("shellBackRule"))->mail();
+  mail.reset();
+  QTRY_VERIFY(mail.atRoot());
+}
+
+// Every screen of the signed-in app; the mail list and the conversation last, since reading a
+// thread changes what the other screens count.
+QList<ShownScreen> signedInScreens() {
+  const auto nothing = [](Journey&) {};
+  const auto closeSheet = [](Journey& app) {
+    auto* sheets = app.find<SheetStack>("sheets");
+    sheets->pop();
+    QTRY_COMPARE(sheets->depth(), 0);
+  };
+  return {
+      {"library", [](Journey& app) { return shownTab(app, Qt::Key_1, "libraryScreen"); }, nothing},
+      {"profile", [](Journey& app) { return shownTab(app, Qt::Key_3, "profileRoot"); }, nothing},
+      profilePage("account", Routes::profileEditProfile),
+      profilePage("appearance", Routes::profileAppearance),
+      profilePage("language", Routes::profileLanguage),
+      profilePage("music service", Routes::profilePlatformPicker),
+      profilePage("archiving", Routes::profileLibraryArchive),
+      profilePage("notifications", Routes::profileNotifications),
+      profilePage("blocked people", Routes::profileBlocked),
+      profilePage("last.fm", Routes::profileLastfm),
+      profilePage("about", Routes::profileAbout),
+      profilePage("licences", Routes::profileLicenses),
+      {"shortcuts", [](Journey& app) { return shownByKey(app, Qt::Key_Slash, "shortcutsSheet"); },
+       closeSheet},
+      {"composer", [](Journey& app) { return shownByKey(app, Qt::Key_N, "composerPanel"); },
+       closeSheet},
+      {"mail", [](Journey& app) { return shownTab(app, Qt::Key_2, "mailListPage"); }, nothing},
+      {"invites",
+       [](Journey& app) -> QQuickItem* {
+         if (!shownTab(app, Qt::Key_2, "mailListPage")) return nullptr;
+         mailScreen(app)->openInvites(0);
+         return whenThere(app, "invitesHomeCard");
+       },
+       closeSheet},
+      {"conversation", openConversation, closeConversation},
+      {"reaction sheet",
+       [](Journey& app) -> QQuickItem* {
+         if (!openConversation(app)) return nullptr;
+         auto* screen = app.find("conversationScreen")->findChild<ConversationScreenState*>();
+         for (const ConversationItem& letter : screen->page().letters()) {
+           if (letter.direction != ConversationDirection::received) continue;
+           screen->openReactionSheet(letter.id);
+           break;
+         }
+         return whenThere(app, "reactionSheet");
+       },
+       [closeSheet](Journey& app) {
+         closeSheet(app);
+         closeConversation(app);
+       }},
+  };
+}
+
+// The sign-in screen and its e-mail form.
+QList<ShownScreen> signedOutScreens() {
+  const auto signIn = [](Journey& app) { return whenThere(app, "AuthScreen"); };
+  return {
+      {"sign-in", signIn, [](Journey&) {}},
+      {"e-mail sign-in",
+       [signIn](Journey& app) -> QQuickItem* {
+         if (!signIn(app)) return nullptr;
+         app.find("AuthScreen")->findChild<AuthScreenController*>()->openEmail();
+         return whenThere(app, "authEmailForm");
+       },
+       [](Journey&) {}},
+  };
+}
+
+// The texts each screen shows, in an app started in the stored language start; with switchTo,
+// each screen is switched to that language once it shows (and back when it closes). before
+// collects the texts each showed before the switch.
+QMap<QString, QStringList> textsOfEveryScreen(bool signedIn, const QString& start,
+                                              std::optional<AppLocale> switchTo,
+                                              QMap<QString, QStringList>* before = nullptr) {
+  QMap<QString, QStringList> texts;
+  // A cache of its own: one run's stored answers (what it read, say) do not reach the next.
+  QTemporaryDir data;
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+  QDir(data.path()).mkpath(QStringLiteral("data"));
+  QDir(data.path()).mkpath(QStringLiteral("cache"));
+  qputenv("XDG_DATA_HOME", data.filePath(QStringLiteral("data")).toUtf8());
+  qputenv("XDG_CACHE_HOME", data.filePath(QStringLiteral("cache")).toUtf8());
+  const auto restore = qScopeGuard([&] {
+    qputenv("XDG_DATA_HOME", dataHome);
+    qputenv("XDG_CACHE_HOME", cacheHome);
+  });
+  Journey app(signedIn, QStringLiteral("healthy"), start);
+  if (!app.mounted) return texts;
+  if (signedIn && !app.shellReady()) return texts;
+  app.resize(480);
+  LocaleController& locale = *app.dependencies().localeController.get();
+  const AppLocale started = locale.value();
+  // The mock's world moves on with the reads (letters arrive, friends react): each screen is
+  // read once what it asked for has come.
+  const auto answered = [] {
+    return QTest::qWaitFor([] { return MockBackend::inFlight() == 0; }, 10000);
+  };
+  const bool loaded = !signedIn || QTest::qWaitFor([&] {
+    QQuickItem* shell = app.find("shellBackRule");
+    const LibraryState* library = shell ? LibraryScope::maybeStateOf(shell) : nullptr;
+    return library && library->stateType == StateType::success &&
+           !MailScope::stateOf(shell).friends.isEmpty();
+  });
+  if (!loaded || !answered()) return texts;
+  for (const ShownScreen& screen : signedIn ? signedInScreens() : signedOutScreens()) {
+    QQuickItem* shown = screen.open(app);
+    if (!shown) {
+      qWarning("%s did not open", screen.name);
+      return texts;
+    }
+    lyrette::testing::waitUntilStill(shown);
+    if (!answered()) return texts;
+    const QStringList opened = lyrette::testing::settledTexts(app.window());
+    if (before) before->insert(screen.name, opened);
+    if (switchTo) {
+      run(locale.setLocale(*switchTo));
+      // At once: the frame after the switch shows every text in the new language.
+      lyrette::testing::waitForFrames(app.window(), 1);
+      texts.insert(screen.name, lyrette::testing::shownTexts(app.window()));
+      run(locale.setLocale(started));
+      lyrette::testing::waitForFrames(app.window(), 1);
+    } else {
+      texts.insert(screen.name, opened);
+    }
+    screen.close(app);
+  }
+  return texts;
+}
+
 }  // namespace
 
 class ShellJourneyTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // Every screen shows, the frame after a switch of the language, the very texts it shows when
+  // opened in that language: nothing stays in the language it was built in.
+  void everyScreenFollowsALanguageSwitchAtOnce() {
+    const QDate day = QDate::currentDate();
+    QStringList faults;
+    for (const bool signedIn : {true, false}) {
+      QMap<QString, QStringList> german = textsOfEveryScreen(signedIn, QStringLiteral("de"), {});
+      QMap<QString, QStringList> english;
+      QMap<QString, QStringList> switched =
+          textsOfEveryScreen(signedIn, QStringLiteral("en"), AppLocale::de, &english);
+      const qsizetype screens = (signedIn ? signedInScreens() : signedOutScreens()).size();
+      QCOMPARE(german.size(), screens);
+      QCOMPARE(switched.size(), screens);
+      for (auto* run : {&german, &english, &switched})
+        for (QStringList& texts : *run) texts = lyrette::testing::withoutDigits(texts);
+      for (auto it = german.cbegin(); it != german.cend(); ++it) {
+        // Each screen has texts of its language to follow.
+        if (english.value(it.key()) == it.value())
+          faults << it.key() + QStringLiteral(": the same in English and German");
+        if (switched.value(it.key()) != it.value())
+          faults << it.key() + QStringLiteral(" after the switch, against opened in German:\n") +
+                        lyrette::testing::shownTextsDiff(it.value(), switched.value(it.key()));
+      }
+    }
+    // The mock's letters are dated from each run's start: their times may differ by a minute
+    // between the runs (the digits are left out), and their day labels across midnight.
+    if (QDate::currentDate() != day) QSKIP("the runs straddled midnight");
+    for (const QString& fault : faults) qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), "texts stayed in the language they were made in (above)");
+  }
+
   void signedOutShowsTheSignInRoute() {
     Journey app(false);
     QVERIFY(app.mounted);
@@ -296,7 +546,8 @@ class ShellJourneyTest : public QObject {
     QVERIFY(app.find("libraryScreen")->isVisible());
     QVERIFY(!app.find("mailScreen")->isVisible());
     QVERIFY(!app.find("profileScreen")->isVisible());
-    QVERIFY(app.find("libraryView") && app.find("mailListView") && app.find("profileRootView"));
+    // The hidden ones once the library's first content has been drawn.
+    QTRY_VERIFY(app.find("libraryView") && app.find("mailListView") && app.find("profileRootView"));
     // Only the selected space is visited.
     QTRY_VERIFY(app.find("libraryView")->property("visiting").toBool());
     QVERIFY(!app.find("profileRootView")->property("visiting").toBool());
@@ -364,8 +615,9 @@ class ShellJourneyTest : public QObject {
     QVERIFY(app.shellReady());
     app.resize(1100);
     QTRY_VERIFY(app.find("shellSidebar")->isVisible());
-    // Both tab lists are named; the one slid away is not shown at all.
-    QTRY_VERIFY(!app.find("shellTabBar")->isVisible());
+    // Both tab lists are named; the one slid away (made once the rows have been drawn) is not
+    // shown at all.
+    QTRY_VERIFY(app.find("shellTabBar") && !app.find("shellTabBar")->isVisible());
     QCOMPARE(spokenName(app.find("shellSidebar")), "Sections");
     // Tabs and the send button each offer their press once.
     for (const char* entry : {"sidebarSend", "sidebarItem0", "sidebarItem2"}) {

@@ -13,6 +13,7 @@
 #include "halcy/flights/back_route.h"
 #include "halcy/flights/scope.h"
 #include "halcy/flights/show.h"
+#include "halcy/live/first_content.h"
 #include "halcy/tests/flight_test_support.h"
 #include "tests/support/frame_waits.h"
 #include "tests/support/testing.h"
@@ -365,6 +366,9 @@ class ShellViewsTest : public QObject {
     first->configure({files.retained("a")}, {});
     second->configure({files.retained("b")}, {});
     QCOMPARE(first->depth() + second->depth(), 0);
+    // The shown space's content is still to come (its rows are loading).
+    QObject loading;
+    halcy::HalcyFirstContent::of(&scene.window())->hold(&loading);
     // The other space is chosen before the frame is drawn: only it reaches that frame.
     scene.find("first")->setVisible(false);
     scene.find("second")->setVisible(true);
@@ -378,7 +382,16 @@ class ShellViewsTest : public QObject {
     scene.window().update();
     QTRY_VERIFY(atFirstFrame);
     QCOMPARE(*atFirstFrame, (std::pair{0, 1}));
-    // The hidden one follows once the window has drawn, and holds nothing after that.
+    // The hidden one waits, frame after frame, until the shown content has been drawn.
+    QSignalSpy swapped(&scene.window(), &QQuickWindow::frameSwapped);
+    for (int frame = 0; frame < 3; ++frame) {
+      scene.window().update();
+      QVERIFY(swapped.wait());
+    }
+    QCOMPARE(first->depth(), 0);
+    halcy::HalcyFirstContent::of(&scene.window())->release(&loading);
+    scene.window().update();
+    // Then it follows, and holds nothing after that.
     QTRY_COMPARE(first->depth(), 1);
     first->configure({files.retained("a"), files.retained("c")}, {});
     QCOMPARE(first->depth(), 2);

@@ -23,14 +23,9 @@ ShellKeyCommands {
     readonly property real sizedWidth: shell.width > 0 || !shell.Window.window ? shell.width : shell.Window.width
     readonly property bool wide: owned.isWide(shell.sizedWidth)
     readonly property int selectedIndex: owned.bottomBar.tabIndex
-    // Whether the window has drawn a frame of the shell.
-    property bool drewOnce: false
-
-    Connections {
-        target: shell.drewOnce ? null : shell.Window.window
-        function onFrameSwapped() {
-            shell.drewOnce = true;
-        }
+    // Whether the window has drawn the start's first content (its rows).
+    WindowFirstContent {
+        id: firstContent
     }
 
     Accessible.role: Accessible.Pane
@@ -171,15 +166,15 @@ ShellKeyCommands {
                                         }
                                     }
 
-                                    // A wide start draws its first frame without the floating bar,
-                                    // and makes it after that frame (or once the window narrows).
+                                    // A wide start draws its first rows without the floating bar,
+                                    // and makes it after them (or once the window narrows).
                                     Loader {
                                         id: floatingBarPlace
                                         // Placed here and sized by its width only: the bar keeps its own height.
                                         x: 16
                                         width: parent.width - 32
                                         y: parent.height - height - owned.floatingBarBottom(0)
-                                        active: !shell.wide || shell.drewOnce
+                                        active: !shell.wide || firstContent.shown
                                         // Named apart: inside the bar, "news" is its own property.
                                         readonly property ShellTabNews tabNews: news
                                         sourceComponent: Component {

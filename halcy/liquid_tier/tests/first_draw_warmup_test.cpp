@@ -4,6 +4,7 @@
 
 #include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
+#include "halcy/live/first_content.h"
 #include "halcy/tests/quick_frames.h"
 
 #include <QQuickItem>
@@ -54,6 +55,27 @@ TEST(HalcyFirstDrawWarmup, DrawsEveryPieceAfterTheFirstFrameAndOnlyOnTheGpuScene
     // It leaves nothing behind in the window.
     EXPECT_EQ(window.contentItem()->childItems().size(), 0);
   }
+}
+
+// A start's rows first: nothing is mounted while the window's first content is still to come.
+TEST(HalcyFirstDrawWarmup, WaitsForTheWindowsFirstContent) {
+  QQuickWindow window;
+  window.resize(320, 240);
+  halcyInstallLiquidTier(&window);
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&window);
+  ASSERT_TRUE(warmup);
+  QObject rows;
+  HalcyFirstContent::of(&window)->hold(&rows);
+  window.show();
+  // Longer than the window takes to rest.
+  runFor(500);
+  if (!gpuScene(window)) GTEST_SKIP() << "the software scene graph warms nothing";
+  EXPECT_EQ(warmup->firstMountFrame(), -1);
+  EXPECT_EQ(window.contentItem()->childItems().size(), 0);
+  HalcyFirstContent::of(&window)->release(&rows);
+  window.update();
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
+  EXPECT_EQ(warmup->drawn(), HalcyFirstDrawWarmup::pieceNames());
 }
 
 TEST(HalcyFirstDrawWarmup, AWindowThatNeverShowsMountsNothing) {

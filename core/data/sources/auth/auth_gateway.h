@@ -31,6 +31,9 @@ class AuthGateway {
   // The page a browser sign-in waits on, for the user to open by hand when no browser came up;
   // none while nothing waits, and always none for a gateway without the browser.
   virtual std::optional<QUrl> browserPage() const { return std::nullopt; }
+  // The next browser sign-in hands its page to opener rather than to the browser: a user whose
+  // browser did not come up opens it by hand. Nothing for a gateway without the browser.
+  virtual void openNextSignInWith(std::function<QCoro::Task<bool>(const QUrl&)> /*opener*/) {}
   // The held session's account; none without a session.
   virtual std::optional<AuthIdentity> identity() const = 0;
   // A currently valid identity token, or none without a session. forceRefresh skips any

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <array>
+#include <utility>
 
 namespace lyrette {
 
@@ -132,8 +133,9 @@ QCoro::Task<std::optional<BrowserArrival>> BrowserSignIn::awaitCredential(SignIn
   _pending = pending;
   pending->page = _signInPage(method, intent, port, pending->state);
   bool opened = false;
+  const Opener opener = _nextOpener ? std::exchange(_nextOpener, {}) : _opener;
   try {
-    auto opening = _opener(pending->page);
+    auto opening = opener(pending->page);
     opened = co_await std::move(opening);
   } catch (const std::exception& error) {
     drop(pending);

@@ -69,6 +69,9 @@ class BrowserSignIn {
                                                              BrowserIntent intent);
   // Ends the pending attempt, if any; its wait answers none.
   void abandon();
+  // The next attempt hands its page to opener instead (the user opens it by hand when no
+  // browser comes up); the attempts after it go to the browser again.
+  void openNextWith(Opener opener) { _nextOpener = std::move(opener); }
 
   // The sign-in page the pending attempt waits on (without the language), for a user whose
   // browser did not come up to open by hand; none without one.
@@ -87,6 +90,7 @@ class BrowserSignIn {
   void drop(std::shared_ptr<Pending> pending);
 
   Opener _opener;
+  Opener _nextOpener;
   SignInPage _signInPage;
   DonePage _donePage;
   Clock& _clock;

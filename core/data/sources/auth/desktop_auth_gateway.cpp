@@ -338,6 +338,10 @@ std::optional<QUrl> DesktopAuthGateway::browserPage() const {
   return _browser->pendingPage();
 }
 
+void DesktopAuthGateway::openNextSignInWith(std::function<QCoro::Task<bool>(const QUrl&)> opener) {
+  _browser->openNextWith(std::move(opener));
+}
+
 void DesktopAuthGateway::abandonSignIn() {
   if (_attempt) _attempt->abandoned = true;
   _browser->abandon();

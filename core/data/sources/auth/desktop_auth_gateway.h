@@ -67,6 +67,7 @@ class DesktopAuthGateway final : public AuthGateway,
   bool hasSession() const override { return _session.has_value(); }
   bool usesBrowser() const override { return true; }
   std::optional<QUrl> browserPage() const override;
+  void openNextSignInWith(std::function<QCoro::Task<bool>(const QUrl&)> opener) override;
   std::optional<AuthIdentity> identity() const override;
   QCoro::Task<std::optional<QString>> idToken(bool forceRefresh = false) override;
   QCoro::Task<AuthAttempt> signInWithGoogle(Confirm confirm) override;

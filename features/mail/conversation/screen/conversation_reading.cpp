@@ -2,7 +2,6 @@
 
 #include "features/mail/conversation/data/reading_places.h"
 #include "features/mail/conversation/screen/letter_facts.h"
-#include "features/reads/data/seen_feed.h"
 
 #include <algorithm>
 
@@ -130,8 +129,25 @@ int ConversationReading::unseenBeyondTail(const QList<ConversationItem>& letters
                                           const std::optional<ReadMarksState>& given) const {
   const auto& marks = _marksOf(given);
   if (!marks || marks->stateType != StateType::success) return 0;
-  return lyrette::unseenBeyondTail(letters, geometry.beyondTail(),
-                                   [&](const auto& letter) { return _unread(*marks, letter); });
+  Counted& counted = _countedFor(letters);
+  if (counted.marks != marks) {
+    counted.marks = marks;
+    counted.unread.clear();
+    for (qsizetype i = 0; i < letters.size(); ++i)
+      if (_unread(*marks, letters[i])) counted.unread.push_back(i);
+  }
+  const auto end = std::min<qsizetype>(std::max(geometry.beyondTail(), 0), letters.size());
+  return int(std::lower_bound(counted.unread.begin(), counted.unread.end(), end) -
+             counted.unread.begin());
+}
+
+ConversationReading::Counted& ConversationReading::_countedFor(
+    const QList<ConversationItem>& letters) const {
+  if (_counted.letters.isSharedWith(letters) && !_counted.letters.isEmpty()) return _counted;
+  _counted = Counted{.letters = letters};
+  for (qsizetype i = 0; i < letters.size(); ++i)
+    if (isSentLetter(letters[i]) && letters[i].reactionUnread) _counted.reacted.push_back(i);
+  return _counted;
 }
 
 std::optional<Reaction> ConversationReading::unseenReactionBeyondTail(
@@ -141,7 +157,8 @@ std::optional<Reaction> ConversationReading::unseenReactionBeyondTail(
   const QSet<QString> none;
   const auto& seen = marks ? marks->seenReactions : none;
   const auto end = std::min<qsizetype>(std::max(geometry.beyondTail(), 0), letters.size());
-  for (qsizetype i = 0; i < end; ++i) {
+  for (const qsizetype i : _countedFor(letters).reacted) {
+    if (i >= end) break;
     if (hasUnseenReaction(letters[i], seen)) return letters[i].reaction;
   }
   return std::nullopt;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace lyrette {
 
@@ -82,6 +83,17 @@ class ConversationReading {
   const std::optional<ReadMarksState>& _marksOf(const std::optional<ReadMarksState>& marks) const;
   bool _unread(const ReadMarksState& state, const ConversationItem& letter) const;
 
+  // The places of the letters the jump counts, for one list of letters (and, for the unread
+  // ones, one set of marks): a scroll asks on every frame, and walking the letters between the
+  // view and the tail each time grows with a long thread.
+  struct Counted {
+    QList<ConversationItem> letters;
+    std::vector<qsizetype> reacted;  // sent letters with an unread reaction
+    std::optional<ReadMarksState> marks;
+    std::vector<qsizetype> unread;  // letters unread under marks
+  };
+  Counted& _countedFor(const QList<ConversationItem>& letters) const;
+
   Setup _setup;
   ReadingPlaces* _places;
   std::function<void(const FeedPlacement&)> _place;
@@ -91,6 +103,7 @@ class ConversationReading {
   bool _restoreTried = false;
   bool _moved = false;
   bool _loaded = false;
+  mutable Counted _counted;
   bool _awayFromTail = false;
 };
 

@@ -109,11 +109,14 @@ ThreadLetterItem {
     ContextActionsRegion {
         id: region
         objectName: "letterMenu"
-        // Lifted, it stands on the list's own surface above the dimmed list.
+        // Lifted, it stands on the list's own surface above the dimmed list, 8 px of it around the
+        // column so that the reaction chip hanging from the bubble stays on the card. In the
+        // thread the column stands where it would without them.
         previewColor: AppThemeContext.colors.surface
-        width: Math.min(480, letter.width - 16)
-        height: column.implicitHeight
-        x: letter.sent ? letter.width - width - 8 : 8
+        width: Math.min(480, letter.width - 16) + 16
+        height: column.implicitHeight + 16
+        x: letter.sent ? letter.width - width : 0
+        y: -8
         enabled: !letter.dimmed
         label: letter.Accessible.name
         actions: letter.actions
@@ -137,7 +140,9 @@ ThreadLetterItem {
 
         Column {
             id: column
-            width: region.width
+            x: 8
+            y: 8
+            width: region.width - 16
             spacing: 0
 
             TappableArea {

@@ -269,4 +269,30 @@ TEST_F(BrowserSignInTest, ABrowserThatCannotBeOpenedIsUnavailable) {
   EXPECT_EQ(parse(browser.answer()).error(), "stale");
 }
 
+// A user whose browser did not come up opens the page by hand: the next attempt gives its page
+// to the other opener and waits for its callback; the attempt after it goes to the browser.
+TEST_F(BrowserSignInTest, TheNextPageCanBeOpenedByHandAndTheCallbackStillArrives) {
+  openerAnswer = false;
+  QList<QUrl> byHand;
+  signIn.openNextWith([&](const QUrl& page) -> QCoro::Task<bool> {
+    byHand.append(page);
+    co_return true;
+  });
+  auto waiting = signIn.awaitCredential(SignInMethod::apple, BrowserIntent::signIn);
+  ASSERT_EQ(byHand.size(), 1);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(signIn.pendingPage(), byHand[0]);
+  BrowserConnection browser(port());
+  const QString state = QUrlQuery(byHand[0]).queryItemValue("state");
+  browser.send(get("state=" + state + "&provider=apple.com&id_token=a-id"));
+  const auto arrival = run(std::move(waiting));
+  ASSERT_TRUE(arrival);
+  arrival->finish();
+  EXPECT_EQ(parse(browser.answer()).error(), std::nullopt);
+  EXPECT_THROW(run(signIn.awaitCredential(SignInMethod::apple, BrowserIntent::signIn)),
+               AuthFailure);
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(byHand.size(), 1);
+}
+
 }  // namespace
