@@ -853,10 +853,14 @@ class AccessibilityWalkTest : public QObject {
       return !letters.isEmpty() && app.focused() == letters.last();
     });
     app.look("a conversation opened from the keyboard");
+    // Ringed around its bubble, wherever the bubble stands in the letter.
     const auto ringed = [&] {
       const QList<QQuickItem*> rings = shownRings(app.window());
-      return std::any_of(rings.begin(), rings.end(),
-                         [&](QQuickItem* ring) { return app.focused()->isAncestorOf(ring); });
+      QQuickItem* bubble = findItem(app.focused(), "bubble");
+      return bubble && std::any_of(rings.begin(), rings.end(), [&](QQuickItem* ring) {
+               return app.focused()->isAncestorOf(ring) &&
+                      audit::sceneBox(ring).contains(audit::sceneBox(bubble));
+             });
     };
     if (!ringed()) app.findings << "a letter from the keyboard: no ring";
 

@@ -125,8 +125,8 @@ ThreadLetterItem {
         // a hidden ring still costs the renderer in a thread.
         Loader {
             active: letter.activeFocus && HalcyFocusHighlight.keyboard
-            x: bubble.x - 5
-            y: bubble.y - 5
+            x: column.x + bubble.x - 5
+            y: column.y + bubble.y - 5
             width: bubble.width + 10
             height: bubble.height + 10
             z: 2
