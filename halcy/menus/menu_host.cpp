@@ -65,7 +65,18 @@ std::shared_ptr<const HalcyMenuAppearance> HalcyMenuController::menuStyle() {
 }
 
 QVariant HalcyMenuController::menuGlyph() {
-  if (live() && _host.glyph) _glyphCache = _host.glyph();
+  if (live() && _host.glyph) {
+    _glyphCache = _host.glyph();
+    _glyphItem = (_glyphCache->metaType().flags() & QMetaType::PointerToQObject)
+                     ? _glyphCache->value<QObject*>()
+                     : nullptr;
+  }
+  // A glyph item kept past its source may go before the menu does: the kept variant's pointer
+  // would then dangle.
+  if (_glyphItem.isNull() && _glyphCache &&
+      (_glyphCache->metaType().flags() & QMetaType::PointerToQObject)) {
+    return QVariant::fromValue(static_cast<QObject*>(nullptr));
+  }
   return _glyphCache.value_or(QVariant());
 }
 
