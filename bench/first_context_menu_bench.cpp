@@ -4,6 +4,8 @@
 // processes taking turns, each turn a first start with cold caches and a second start with the
 // caches the first left; the medians of the turns are printed.
 
+#include "bench/context_menu_clicks.h"
+#include "bench/probe_process.h"
 #include "bench/window_scene.h"
 #include "halcy/context_menu/context_menu_region.h"
 #include "halcy/flights/presentation.h"
@@ -33,65 +35,15 @@
 #include <vector>
 
 using namespace halcy;
+using bench::FirstFrameWatch;
+using bench::runFor;
+using bench::runUntil;
 
 namespace {
 
 constexpr int kMenus = 10;
 // A user opens the first menu a while after the first frame: the window idles this long first.
 constexpr int kIdleMs = 2000;
-
-void runFor(int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool runUntil(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-// Times open() to the swap of the first frame whose scene holds the menu: `shown` is asked on
-// the render thread while the GUI thread waits for the sync, so it may read the item tree.
-class FirstFrameWatch {
- public:
-  FirstFrameWatch(QQuickWindow& window, std::function<bool()> shown) : _shown(std::move(shown)) {
-    QObject::connect(
-        &window, &QQuickWindow::afterSynchronizing, &window,
-        [this] {
-          if (_armed.load() && !_synced.load() && _shown()) _synced = true;
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [this] {
-          if (!_synced.load() || !_armed.load()) return;
-          // The time first: the GUI thread reads it once it sees the watch disarmed.
-          _ms = _timer.nsecsElapsed() / 1e6;
-          _armed = false;
-        },
-        Qt::DirectConnection);
-  }
-  void arm() {
-    _ms = -1;
-    _synced = false;
-    _timer.start();
-    _armed = true;
-  }
-  double wait() {
-    runUntil([this] { return !_armed.load(); });
-    return _ms.load();
-  }
-
- private:
-  std::function<bool()> _shown;
-  QElapsedTimer _timer;
-  std::atomic<bool> _armed{false};
-  std::atomic<bool> _synced{false};
-  std::atomic<double> _ms{-1};
-};
 
 // A page of stripes under the app's overlay, a region lifting a card with two rows.
 struct Ours {
@@ -225,11 +177,6 @@ struct BareSide : Bare {
   bool shownNow() const { return shown(); }
 };
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,12 +198,7 @@ int main(int argc, char** argv) {
     halcyStorePipelineCache();
     return status;
   }
-  int turns = 5;
-  for (const QString& argument : arguments.mid(1)) {
-    bool number = false;
-    const int n = argument.toInt(&number);
-    if (number && n > 0) turns = n;
-  }
+  const int turns = turnsFrom(arguments, 5);
   // Per side and start (0 fresh, 1 second): the first and the tenth of each turn.
   struct Figures {
     std::vector<double> first, tenth;
@@ -296,10 +238,10 @@ int main(int argc, char** argv) {
               liquid ? "liquid" : "flat", turns);
   for (int start = 0; start < 2; ++start) {
     const char* name = start ? "second start, caches kept" : "fresh, cold caches";
-    std::printf("  ours  %-26s first %7.2f ms   tenth %6.2f ms\n", name, median(ours[start].first),
-                median(ours[start].tenth));
-    std::printf("  bare  %-26s first %7.2f ms   tenth %6.2f ms\n", name, median(bare[start].first),
-                median(bare[start].tenth));
+    std::printf("  ours  %-26s first %7.2f ms   tenth %6.2f ms\n", name,
+                upperMedian(ours[start].first), upperMedian(ours[start].tenth));
+    std::printf("  bare  %-26s first %7.2f ms   tenth %6.2f ms\n", name,
+                upperMedian(bare[start].first), upperMedian(bare[start].tenth));
   }
   return 0;
 }

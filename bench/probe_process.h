@@ -5,11 +5,56 @@
 // came.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+// A profile of its own under home, signed in on the mock; `preferences` are further members of
+// its preferences file (`"key": value` pairs, each after a comma).
+inline QProcessEnvironment signedInProfile(const QTemporaryDir& home,
+                                           const QByteArray& preferences = {}) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name :
+       {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    const QString path = home.filePath(QString::fromLatin1(name));
+    QDir().mkpath(path);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    environment.insert(QString::fromLatin1(name), path);
+  }
+  const QString config = home.filePath(QStringLiteral("XDG_CONFIG_HOME/lyrette"));
+  QDir().mkpath(config);
+  QFile file(config + QStringLiteral("/preferences.json"));
+  if (!file.open(QIODevice::WriteOnly)) std::exit(1);
+  file.write("{\n  \"app.environment\": \"mock\",\n  \"mock.session\": true" + preferences +
+             "\n}\n");
+  return environment;
+}
+
+// The first positive number among the arguments after the program's name, else `fallback`.
+inline int turnsFrom(const QStringList& arguments, int fallback) {
+  for (const QString& argument : arguments.mid(1)) {
+    bool number = false;
+    const int n = argument.toInt(&number);
+    if (number && n > 0) return n;
+  }
+  return fallback;
+}
+
+// The middle of the values (the upper one of an even count), 0 for none.
+inline double upperMedian(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
 
 struct ProbeRun {
   double wallMs = 0;

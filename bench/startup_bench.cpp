@@ -5,7 +5,8 @@
 // Run both under the same display (e.g. xvfb-run -a, or QT_QPA_PLATFORM) and nice it on a
 // shared machine. Prints medians of wall time from process start and of the probe's CPU time,
 // and their ratios to the bare list's; the app's log goes nowhere. Usage: startup_bench [runs, 15
-// by default] [other build folders…] [--actions: see actions()]
+// by default] [other build folders…] [--actions: see actions()] [--liquid: the profile chooses
+// liquid glass]
 
 #include "bench/probe_process.h"
 
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,24 +38,6 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-QProcessEnvironment signedInProfile(const QTemporaryDir& home) {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name :
-       {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-    const QString path = home.filePath(QString::fromLatin1(name));
-    QDir().mkpath(path);
-    QFile::setPermissions(path,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    environment.insert(QString::fromLatin1(name), path);
-  }
-  const QString config = home.filePath(QStringLiteral("XDG_CONFIG_HOME/lyrette"));
-  QDir().mkpath(config);
-  QFile preferences(config + QStringLiteral("/preferences.json"));
-  if (!preferences.open(QIODevice::WriteOnly)) std::exit(1);
-  preferences.write("{\n  \"app.environment\": \"mock\",\n  \"mock.session\": true\n}\n");
-  return environment;
 }
 
 // The lines a probe printed by the time it ended (at most a minute).
@@ -127,9 +111,12 @@ int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QStringList arguments = application.arguments().mid(1);
   const bool timingActions = arguments.removeAll(QStringLiteral("--actions")) > 0;
+  // --liquid: the profile chooses liquid glass.
+  const bool liquid = arguments.removeAll(QStringLiteral("--liquid")) > 0;
   const int runs = !arguments.isEmpty() ? std::max(1, arguments[0].toInt()) : 15;
   QTemporaryDir home;
-  const QProcessEnvironment environment = signedInProfile(home);
+  const QProcessEnvironment environment =
+      signedInProfile(home, liquid ? QByteArray(",\n  \"app_glass\": \"liquid\"") : QByteArray());
   if (timingActions) {
     std::vector<QString> probes{QCoreApplication::applicationDirPath() +
                                 QStringLiteral("/startup_probe")};

@@ -8,6 +8,7 @@ lyrette_library(lyrette_widgets
     widgets/controls/anchor_place.h
     widgets/controls/clipboard.cpp widgets/controls/clipboard.h
     widgets/controls/icon_font.h
+    widgets/controls/keyboard_focus.cpp widgets/controls/keyboard_focus.h
     widgets/controls/secret_entry.cpp widgets/controls/secret_entry.h
     widgets/controls/tappable_body.cpp widgets/controls/tappable_body.h
     widgets/controls/tappable_row_access.h
@@ -18,6 +19,8 @@ lyrette_library(lyrette_widgets
     widgets/keys/key_hints.cpp widgets/keys/key_hints.h
     widgets/layout/content_area.cpp widgets/layout/content_area.h
     widgets/layout/departing_row.cpp widgets/layout/departing_row.h
+    widgets/layout/focus_landing.cpp widgets/layout/focus_landing.h
+    widgets/layout/kept_control.cpp widgets/layout/kept_control.h
     widgets/layout/parent_width.h
     widgets/layout/reading_order.cpp widgets/layout/reading_order.h
     widgets/moderation/moderation_texts.cpp widgets/moderation/moderation_texts.h
@@ -43,6 +46,7 @@ lyrette_library(lyrette_widgets
     widgets/waveform/waveform_items.cpp widgets/waveform/waveform_items.h
     widgets/waveform/waveform_math.cpp widgets/waveform/waveform_math.h
   QML_FILES
+    widgets/controls/Announcement.qml
     widgets/controls/AppTextField.qml
     widgets/controls/ButtonLabel.qml
     widgets/controls/ChromeTextCeiling.qml

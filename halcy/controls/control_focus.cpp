@@ -41,6 +41,7 @@ void HalcyFocusRing::setCornerRadius(double radius) {
   if (radius == _cornerRadius) return;
   _cornerRadius = radius;
   update();
+  Q_EMIT cornerRadiusChanged();
 }
 
 HalcyDisabled::HalcyDisabled(QQuickItem* parent) : QQuickItem(parent) {}

@@ -14,6 +14,7 @@ namespace halcy {
 class HalcyFocusRing : public HalcyShownPaintedItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(HalcyFocusRing)
+  Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
 
  public:
   static constexpr double kGap = 3;
@@ -34,6 +35,10 @@ class HalcyFocusRing : public HalcyShownPaintedItem {
   // radius widened by its gap, a square ground's (0) is square, a pill's (negative, the default)
   // a pill.
   void setCornerRadius(double radius);
+  double cornerRadius() const { return _cornerRadius; }
+
+ Q_SIGNALS:
+  void cornerRadiusChanged();
 
  private:
   double _cornerRadius = -1;

@@ -74,4 +74,16 @@ void HalcyFocusHighlight::setKeyboard(bool keyboard) {
   Q_EMIT changed();
 }
 
+namespace {
+
+// Made with the application: a view asks for the tracker only once it shows a mark, which is
+// after the key that brought the focus there.
+void watchFromTheStart() {
+  HalcyFocusHighlight::instance();
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
+
 }  // namespace halcy

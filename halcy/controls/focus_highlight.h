@@ -14,8 +14,9 @@ namespace halcy {
 // Whether focus marks show: the keyboard brought the focus. A key that moves or acts (Tab,
 // Shift+Tab, an arrow, Return, Escape, a shortcut) turns the marks on; a mouse, touch or pen
 // press turns them off, and a focus moved for the user after it shows none; typing text
-// changes nothing. Before the first such key nothing shows. Every focus ring, row ink and
-// tappable area asks here, so one rule holds for all of them.
+// changes nothing. Until the first pointer press they show: on a desktop the focus a screen
+// opens on is the keyboard's, so the first Tab moves on from a control the user saw it on.
+// Every focus ring, row ink and tappable area asks here, so one rule holds for all of them.
 class HalcyFocusHighlight final : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -25,7 +26,7 @@ class HalcyFocusHighlight final : public QObject {
   Q_PROPERTY(QColor color READ color CONSTANT)
 
  public:
-  // The process's one tracker; it watches the application's input from its first use.
+  // The process's one tracker; it watches the application's input from the application's start.
   static HalcyFocusHighlight* instance();
   static HalcyFocusHighlight* create(QQmlEngine*, QJSEngine*);
 
@@ -46,7 +47,7 @@ class HalcyFocusHighlight final : public QObject {
   HalcyFocusHighlight();
   void setKeyboard(bool keyboard);
 
-  bool _keyboard = false;
+  bool _keyboard = true;
 };
 
 }  // namespace halcy

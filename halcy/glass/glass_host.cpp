@@ -311,6 +311,12 @@ bool HalcyGlassHost::drawsLiquid() const {
          currentPainter().effectiveTier() == HalcyGlassTier::liquid;
 }
 
+void HalcyGlassHost::setCaptureExtent(const QRectF& extent) {
+  if (extent == _captureExtent) return;
+  _captureExtent = extent;
+  Q_EMIT captureExtentChanged();
+}
+
 GlassBuiltInPainter HalcyGlassHost::currentPainter() const {
   const GlassBuiltInPainter* scoped = HalcyGlassScope::maybeOf(parentItem());
   // Without a scope above, glass is drawn flat and without borders.

@@ -57,11 +57,19 @@ class HalcyGlassHost : public QQuickItem {
   // a context menu's scrim and preview); set before the liquid views are made.
   void setBeneathFrom(QQuickItem* from) { _beneathFrom = from; }
   QQuickItem* beneathFrom() const { return _beneathFrom; }
+  // Where liquid glass of this host may come to lie before it rests (a menu's whole open), in
+  // the host's coordinates: the backdrop is captured over it at once rather than again as the
+  // glass grows. Empty: only where the glass is.
+  void setCaptureExtent(const QRectF& extent);
+  QRectF captureExtent() const { return _captureExtent; }
   // Reseeds of the channel: new structures, not frames.
   int rebuilds() const { return _rebuilds; }
   int repaints() const { return _repaints; }
   // A build is waiting for the next polish.
   bool buildPending() const { return _dirty; }
+
+ Q_SIGNALS:
+  void captureExtentChanged();
 
  protected:
   // Stops listening; an owner whose listenables die before this base calls it first.
@@ -99,6 +107,7 @@ class HalcyGlassHost : public QQuickItem {
   QQuickItem* _liquidView = nullptr;
   QPointer<QQuickItem> _content;
   QPointer<QQuickItem> _beneathFrom;
+  QRectF _captureExtent;
   std::unique_ptr<Drawn> _drawn;
   // What the nodes show, so that a frame touches only the nodes whose piece changed.
   std::unique_ptr<Drawn> _onNodes;

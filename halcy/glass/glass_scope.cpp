@@ -35,7 +35,7 @@ void GlassAdaptiveScope::configure(const GlassBuiltInPainter& painter,
   _requested = painter;
   _fixedTier = fixedTier;
   LiquidCapability& capability = halcyLiquidCapability();
-  if (fixedTier != HalcyGlassTier::flat) capability.precache();
+  if (fixedTier != HalcyGlassTier::flat) halcyLoadGlass();
   _deviceClass = halcyProbeGlassDeviceClass(halcyGlassPlatform(), capability.value());
   if (halcyGlassResolving(_deviceClass, capability.value()) && !_following) {
     _following = capability.addListener([this] { capabilityChanged(); });
@@ -51,6 +51,11 @@ void GlassAdaptiveScope::capabilityChanged() {
 }
 
 void GlassAdaptiveScope::choose() {
+  // Fixed to flat glass, the scope asks nothing of the liquid capability: it starts no probe.
+  if (_fixedTier == HalcyGlassTier::flat) {
+    setPainter(_requested.copyWith(HalcyGlassTier::flat));
+    return;
+  }
   setPainter(_requested.copyWith(halcyAdaptiveGlassTier(
       _fixedTier, _deviceClass, _requested.effectiveTier(), halcyLiquidGlassAvailable())));
 }

@@ -64,12 +64,67 @@ void halcyWithinBudget(HalcyGlassWork work, std::function<void()> done, int budg
   auto wait = std::make_shared<Wait>();
   wait->done = std::move(done);
   wait->timer.setSingleShot(true);
+  // A coarse timer may end the budget up to 5 % early.
+  wait->timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&wait->timer, &QTimer::timeout, [wait] { wait->complete(); });
   wait->timer.start(budgetMs);
   work([wait](std::optional<QString> failure) {
     wait->complete();
     if (failure) reportGlassInfo(*failure, QStringLiteral("while warming the glass pipelines"));
   });
+}
+
+namespace {
+
+// The pipeline warm-up, run at most once per process; whoever asks while it runs is answered when
+// it ends.
+void warmPipelinesOnce(std::function<void(std::optional<QString>)> finished) {
+  struct Run {
+    bool started = false;
+    bool ended = false;
+    std::optional<QString> failure;
+    std::vector<std::function<void(std::optional<QString>)>> waiting;
+  };
+  static Run run;
+  if (run.ended) {
+    finished(run.failure);
+    return;
+  }
+  run.waiting.push_back(std::move(finished));
+  if (std::exchange(run.started, true)) return;
+  const auto end = [](std::optional<QString> failure) {
+    run.ended = true;
+    run.failure = std::move(failure);
+    for (const auto& done : std::exchange(run.waiting, {})) done(run.failure);
+  };
+  const HalcyGlassPlatform& platform = halcyGlassPlatform();
+  const bool capability = halcyLiquidCapability().value();
+  if (!capability || !platform.warmPipelines ||
+      halcyProbeGlassDeviceClass(platform, capability) != HalcyGlassDeviceClass::capable) {
+    end(std::nullopt);
+    return;
+  }
+  platform.warmPipelines(end);
+}
+
+}  // namespace
+
+void halcyPrecacheLiquidGlass(std::function<void()> done) {
+  halcyWithinBudget(
+      [](std::function<void(std::optional<QString>)> finished) {
+        halcyLiquidCapability().precache(
+            [finished = std::move(finished)] { warmPipelinesOnce(finished); });
+      },
+      std::move(done));
+}
+
+void halcyLoadGlass() {
+  static bool started = false;
+  if (std::exchange(started, true)) return;
+  HalcyGlassPlatform& platform = halcyGlassPlatform();
+  if (!platform.shaderBackend()) return;
+  if (halcyLiquidCapability().value()) return;
+  halcyPrecacheLiquidGlass([] {});
 }
 
 HalcyGlassPlatform& halcyGlassPlatform() {

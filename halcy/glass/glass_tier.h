@@ -21,6 +21,9 @@ struct HalcyGlassPlatform {
   // Whether the liquid renderer runs, installed by the program that links it; none means this
   // build has no liquid renderer.
   std::function<void(std::function<void(std::optional<QString> failure)> done)> liquidProbe;
+  // Draws liquid glass's pipelines once, off screen, with the renderer the probe loaded; none
+  // means nothing to warm.
+  std::function<void(std::function<void(std::optional<QString> failure)> done)> warmPipelines;
 };
 
 // Whether liquid glass can run: false until its probe succeeds, then true for good.
@@ -54,6 +57,16 @@ class LiquidCapability final : public HalcyNotifier, public HalcyValueListenable
 using HalcyGlassWork =
     std::function<void(std::function<void(std::optional<QString> failure)> finished)>;
 void halcyWithinBudget(HalcyGlassWork work, std::function<void()> done, int budgetMs = 1000);
+
+// Liquid glass loaded and warmed within the one-second budget: the capability's probe, then (once
+// per process, only on a capable device once the capability holds) the pipeline warm-up. done
+// runs once, when both have finished or the second has passed.
+void halcyPrecacheLiquidGlass(std::function<void()> done);
+// The first scope that may choose liquid glass loads it, once per process: without the shader
+// backend nothing happens; while the capability is not yet true, the load above starts. The
+// app's first frame is not held back for it: the probe asks the window after its first frame
+// and the warm-up draws while the window rests, which costs a start less than waiting would.
+void halcyLoadGlass();
 
 // The process-wide platform answers (no shader backend until the items install theirs).
 HalcyGlassPlatform& halcyGlassPlatform();

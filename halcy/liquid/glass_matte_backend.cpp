@@ -2,6 +2,7 @@
 
 #include "halcy/liquid/shader_variants.h"
 
+#include <QtGui/private/qrhi_p.h>
 #include <QtGui/private/qshader_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QtQuick/private/qsgcontext_p.h>
@@ -68,6 +69,52 @@ class SizedHandle : public Base {
 
  private:
   QSize _size;
+};
+
+// A sampled field's texels as they are, four 32-bit floats each: a texture made from a QImage
+// would be 8-bit, clamping every distance to 0..1 and stepping the rim on the field's grid.
+class FieldSamplesTexture final : public QSGTexture {
+ public:
+  explicit FieldSamplesTexture(QSize size) : _size(size) {}
+  ~FieldSamplesTexture() override { delete _texture; }
+
+  // The samples to upload before the next draw that reads the texture.
+  void setSamples(const GlassField& field) {
+    _pending.fill('\0', static_cast<qsizetype>(_size.width()) * _size.height() * 16);
+    if (!field.samples) return;
+    const int cols = std::min(field.cols, _size.width());
+    const int rows = std::min(field.rows, _size.height());
+    for (int row = 0; row < rows; ++row) {
+      std::memcpy(_pending.data() + static_cast<qsizetype>(row) * _size.width() * 16,
+                  field.samples->data() + static_cast<size_t>(row) * field.cols * 4,
+                  static_cast<size_t>(cols) * 16);
+    }
+  }
+
+  qint64 comparisonKey() const override { return qint64(quintptr(this)); }
+  QRhiTexture* rhiTexture() const override { return _texture; }
+  QSize textureSize() const override { return _size; }
+  bool hasAlphaChannel() const override { return true; }
+  bool hasMipmaps() const override { return false; }
+  void commitTextureOperations(QRhi* rhi, QRhiResourceUpdateBatch* updates) override {
+    if (!_texture) {
+      _texture = rhi->newTexture(QRhiTexture::RGBA32F, _size);
+      if (!_texture->create()) {
+        delete _texture;
+        _texture = nullptr;
+        return;
+      }
+    }
+    if (_pending.isEmpty()) return;
+    updates->uploadTexture(
+        _texture, QRhiTextureUploadEntry(0, 0, QRhiTextureSubresourceUploadDescription(_pending)));
+    _pending.clear();
+  }
+
+ private:
+  QSize _size;
+  QRhiTexture* _texture = nullptr;
+  QByteArray _pending;
 };
 
 class GlassMatteMaterial : public QSGMaterial {
@@ -280,7 +327,7 @@ GlassMatteTargets::GlassMatteTargets() = default;
 GlassMatteTargets::~GlassMatteTargets() = default;
 
 QSGTexture* GlassMatteTargets::textureOf(const GlassTargetTexturePtr& target,
-                                         QSGRenderContext* context, QQuickWindow* window) {
+                                         QSGRenderContext* context) {
   if (!target) return nullptr;
   std::unique_ptr<Target>& slot = _targets[target.get()];
   if (slot && slot->handle.lock() != target) slot.reset();
@@ -313,20 +360,13 @@ QSGTexture* GlassMatteTargets::textureOf(const GlassTargetTexturePtr& target,
     if (pass->field) {
       auto& field = _fields[pass->field.get()];
       if (field.first.lock() != pass->field) field = {pass->field, nullptr};
-      if (pass->fieldUpload || !field.second) {
-        const QSize size = pass->field->size();
-        QImage image(size, QImage::Format_RGBA32FPx4);
-        image.fill(Qt::transparent);
-        if (pass->fieldUpload && pass->fieldUpload->samples) {
-          const GlassField& f = *pass->fieldUpload;
-          for (int row = 0; row < f.rows; ++row) {
-            std::memcpy(image.scanLine(row),
-                        f.samples->data() + static_cast<size_t>(row) * f.cols * 4,
-                        static_cast<size_t>(f.cols) * 16);
-          }
-        }
-        field.second.reset(window->createTextureFromImage(image));
-        field.second->setFiltering(QSGTexture::Linear);
+      if (!field.second) field.second = std::make_unique<FieldSamplesTexture>(pass->field->size());
+      // The handle's texture is its own: no other kind is kept here.
+      auto* samples = static_cast<FieldSamplesTexture*>(field.second.get());
+      if (pass->fieldUpload) {
+        samples->setSamples(*pass->fieldUpload);
+      } else if (!samples->rhiTexture()) {
+        samples->setSamples(GlassField{});
       }
       material->field = field.second.get();
     }

@@ -87,8 +87,7 @@ class GlassMatteTargets {
   GlassMatteTargets();
   ~GlassMatteTargets();
   // At sync: the texture of a target (made on first use), taking its new pass.
-  QSGTexture* textureOf(const GlassTargetTexturePtr& target, QSGRenderContext* context,
-                        QQuickWindow* window);
+  QSGTexture* textureOf(const GlassTargetTexturePtr& target, QSGRenderContext* context);
   // Before the frame's own pass: renders every target that took a new pass; true when one did.
   bool render();
   // Forgets the textures of targets that are gone.

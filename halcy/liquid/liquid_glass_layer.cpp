@@ -25,6 +25,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace halcy {
@@ -44,23 +45,56 @@ bool within(double a, double b) {
 class BackdropCapture {
  public:
   static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context) {
-    // Each window renders on its own thread, with its own context: a capture is shared only
-    // within one, since a key's address may come back in another window while the first
-    // window's capture still lives.
-    static std::mutex mutex;
-    static std::map<std::pair<const void*, QSGRenderContext*>, std::weak_ptr<BackdropCapture>>
-        captures;
-    const std::lock_guard lock(mutex);
-    std::erase_if(captures, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<BackdropCapture>& slot = captures[{key, context}];
+    std::shared_ptr<BackdropCapture> dropped;
+    const std::lock_guard lock(registry().mutex);
+    std::erase_if(registry().captures, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<BackdropCapture>& slot = registry().captures[{key, context}];
     if (auto capture = slot.lock()) return capture;
+    const auto kept = registry().kept.find(context);
+    if (kept != registry().kept.end()) {
+      dropped = std::move(kept->second.capture);
+      const bool same = kept->second.key == key;
+      registry().kept.erase(kept);
+      if (same) {
+        slot = dropped;
+        return std::exchange(dropped, nullptr);
+      }
+    }
     auto capture = std::make_shared<BackdropCapture>(context);
     slot = capture;
     return capture;
   }
 
-  explicit BackdropCapture(QSGRenderContext* context) : _layer(halcyCaptureLayer(context, true)) {
+  // A reader that goes hands its capture back. The last reader's capture is kept for a reader
+  // made in its place in the same frame (glass rebuilt, as a menu's outline turns from boxes to
+  // a field), which would otherwise capture the whole backdrop anew; it is dropped at the next
+  // update of a capture in that context, when another is kept, or when the context goes.
+  static void release(std::shared_ptr<BackdropCapture> capture, const void* key,
+                      QSGRenderContext* context) {
+    if (!capture || capture.use_count() > 1) return;
+    std::shared_ptr<BackdropCapture> dropped;
+    const std::lock_guard lock(registry().mutex);
+    Kept& kept = registry().kept[context];
+    dropped = std::exchange(kept.capture, std::move(capture));
+    kept.key = key;
+    if (registry().watched.insert(context).second) {
+      // Everything of the scene graph goes before its device: so does a kept capture.
+      QObject::connect(context, &QSGRenderContext::invalidated, context, [context] {
+        std::shared_ptr<BackdropCapture> gone;
+        const std::lock_guard lock(registry().mutex);
+        const auto at = registry().kept.find(context);
+        if (at != registry().kept.end()) gone = std::move(at->second.capture);
+        registry().kept.erase(context);
+        registry().watched.erase(context);
+      });
+    }
+  }
+
+  explicit BackdropCapture(QSGRenderContext* context)
+      : _context(context), _layer(halcyCaptureLayer(context, true)) {
     ++LiquidGlassLayer::liveBackdropCaptures;
+    // A live layer says when what it holds changed (or its rectangle did): it renders then.
+    QObject::connect(_layer, &QSGLayer::updateRequested, [this] { _due = true; });
   }
   ~BackdropCapture() {
     delete _layer;
@@ -79,28 +113,72 @@ class BackdropCapture {
   void withdraw(const void* reader) { _requests.erase(reader); }
 
   // Fits the capture to every request, in buckets of 64 device px, and renders it when anything
-  // under the backdrop changed; returns the captured rectangle.
+  // under the backdrop changed; returns the captured rectangle. A capture that still covers
+  // every request keeps its rectangle until it renders for a change under it: glass growing or
+  // moving within it (a menu opening) would otherwise render the whole backdrop again at every
+  // bucket it crosses. One that no longer covers them takes them in as well.
   QRectF update() {
+    dropKept();
     QRectF around;
     for (const auto& [reader, rect] : _requests) around = around.united(rect);
-    const QRectF rect = bucketed(around, _dpr);
-    fitLayer(*_layer, rect, _dpr);
+    const QRectF wanted = bucketed(around, _dpr);
+    if (_due || _rect.isEmpty() || _dpr != _fitted) {
+      _rect = wanted;
+    } else if (!_rect.contains(wanted)) {
+      _rect = _rect.united(wanted);
+    }
+    _fitted = _dpr;
+    fitLayer(*_layer, _rect, _dpr);
     if (_layer->updateTexture()) {
       ++_generation;
       ++LiquidGlassLayer::backdropCaptureRenders;
     }
-    return rect;
+    _due = false;
+    return _rect;
   }
   QSGTexture* texture() const { return _layer; }
   // Counts the renders of the capture, so that a reader knows when to blur it again.
   int generation() const { return _generation; }
 
  private:
+  struct Kept {
+    const void* key = nullptr;
+    std::shared_ptr<BackdropCapture> capture;
+  };
+  // Each window renders on its own thread, with its own context: a capture is shared only
+  // within one, since a key's address may come back in another window while the first
+  // window's capture still lives.
+  struct Registry {
+    std::mutex mutex;
+    std::map<std::pair<const void*, QSGRenderContext*>, std::weak_ptr<BackdropCapture>> captures;
+    std::map<QSGRenderContext*, Kept> kept;
+    std::set<QSGRenderContext*> watched;
+  };
+  static Registry& registry() {
+    static Registry registry;
+    return registry;
+  }
+  // A frame that drew glass without taking up the kept capture has no use for it.
+  void dropKept() {
+    std::shared_ptr<BackdropCapture> dropped;
+    const std::lock_guard lock(registry().mutex);
+    const auto kept = registry().kept.find(_context);
+    if (kept == registry().kept.end()) return;
+    dropped = std::move(kept->second.capture);
+    registry().kept.erase(kept);
+  }
+
+  QSGRenderContext* _context;
   QSGLayer* _layer;
   QSGNode* _backdrop = nullptr;
   std::map<const void*, QRectF> _requests;
   double _dpr = 1;
   int _generation = 0;
+  // The rectangle captured, at the pixel ratio it was fitted for.
+  QRectF _rect;
+  double _fitted = 0;
+  // The layer will render at its next update (something under it or its rectangle changed).
+  bool _due = true;
 };
 
 bool sameInputs(const GlassFinalMaterial::Inputs& a, const GlassFinalMaterial::Inputs& b) {
@@ -130,6 +208,7 @@ class GlassPassNode : public QSGNode {
   }
   ~GlassPassNode() override {
     if (_capture) _capture->withdraw(this);
+    BackdropCapture::release(std::move(_capture), _key, _sync.context);
     _cache.reset();
     removeAllChildNodes();
     _cacheRoot.removeAllChildNodes();
@@ -150,7 +229,6 @@ class GlassPassNode : public QSGNode {
     GlassBackdropMapping mapping;
     GlassTargetTexturePtr matte;
     GlassTargetTexturePtr material;
-    QQuickWindow* window = nullptr;
     // The blur in front of the program, logical px (0: none).
     double filterSigma = 0;
     // Where the ancestors' clips leave the layer visible, in its coordinates.
@@ -172,8 +250,8 @@ class GlassPassNode : public QSGNode {
     }
     _capture->request(this, sync.backdrop, sync.around, sync.dpr);
     _targets.prune();
-    _matte = _targets.textureOf(sync.matte, sync.context, sync.window);
-    _material = _targets.textureOf(sync.material, sync.context, sync.window);
+    _matte = _targets.textureOf(sync.matte, sync.context);
+    _material = _targets.textureOf(sync.material, sync.context);
     if (sync.quad != _quad) {
       _quad = sync.quad;
       QSGGeometry::Point2D* v = _geometry.vertexDataAsPoint2D();
@@ -1066,7 +1144,8 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   sync.context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
   sync.backdrop = QQuickItemPrivate::get(_captured)->itemNode();
   sync.quad = quad;
-  sync.around = toBackdrop.mapRect(quad.adjusted(-reach, -reach, reach, reach));
+  const QRectF captured = _captureExtent.isEmpty() ? quad : quad.united(_captureExtent);
+  sync.around = toBackdrop.mapRect(captured.adjusted(-reach, -reach, reach, reach));
   sync.toBackdrop = toBackdrop;
   sync.dpr = dpr;
   sync.variant = variant;
@@ -1090,7 +1169,6 @@ QSGNode* LiquidGlassLayer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     sync.matte = matte->texture();
     if (material) sync.material = material->texture();
   }
-  sync.window = window();
   sync.filterSigma = frost.filterSigma;
   const auto readBeneath = [&](QQuickItem* item) {
     bool mapped = false;
@@ -1172,6 +1250,12 @@ void LiquidGlassLayer::setBeneath(QQuickItem* beneath) {
 void LiquidGlassLayer::setBeneathFrom(QQuickItem* from) {
   if (from == _beneathFrom) return;
   _beneathFrom = from;
+  requestPaint();
+}
+
+void LiquidGlassLayer::setCaptureExtent(const QRectF& extent) {
+  if (extent == _captureExtent) return;
+  _captureExtent = extent;
   requestPaint();
 }
 

@@ -148,6 +148,10 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   // the plane's backdrop (and a lifted layer's stack).
   QQuickItem* beneathFrom() const { return _beneathFrom; }
   void setBeneathFrom(QQuickItem* from);
+  // Where the glass may come to lie before it rests, in the layer's coordinates: its backdrop
+  // is captured over that too, so glass growing within it captures nothing anew.
+  QRectF captureExtent() const { return _captureExtent; }
+  void setCaptureExtent(const QRectF& extent);
   // The items read beneath the glass, found at the last polish, lowest first.
   const std::vector<QPointer<QQuickItem>>& paintedBeneath() const { return _painted; }
 
@@ -364,6 +368,7 @@ class LiquidGlassLayer : public QQuickItem, private GlassEncoderLayer, private G
   QPointer<QQuickItem> _captured;
   QPointer<QQuickItem> _beneath;
   QPointer<QQuickItem> _beneathFrom;
+  QRectF _captureExtent;
   std::vector<QPointer<QQuickItem>> _painted;
 };
 

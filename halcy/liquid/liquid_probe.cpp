@@ -5,8 +5,11 @@
 #include "halcy/liquid/gpu_geometry_renderer.h"
 #include "halcy/liquid/shader_variants.h"
 
+#include "halcy/glass/blur_pass.h"
+
 #include <QtGui/private/qshader_p.h>
 #include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -14,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
+#include <QSGSimpleTextureNode>
 
 namespace halcy {
 
@@ -110,9 +114,10 @@ namespace {
 class GlassPipelineWarmer : public QQuickItem {
  public:
   GlassPipelineWarmer(QQuickWindow* window, std::shared_ptr<GpuGeometryRenderer> renderer,
-                      std::function<void(std::optional<QString>)> finished)
+                      HalcyWarmPace pace, std::function<void(std::optional<QString>)> finished)
       : QQuickItem(window->contentItem()),
         _renderer(std::move(renderer)),
+        _pace(std::move(pace)),
         _finished(std::move(finished)) {
     setFlag(ItemHasContents);
     // Off the visible area: drawn (the scene graph does not cull) but never seen.
@@ -120,7 +125,7 @@ class GlassPipelineWarmer : public QQuickItem {
     setSize(QSizeF(8, 8));
     dummyRenders();
     connect(
-        window, &QQuickWindow::frameSwapped, this, [this] { advance(); }, Qt::QueuedConnection);
+        window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::QueuedConnection);
     update();
   }
   ~GlassPipelineWarmer() override {
@@ -132,6 +137,19 @@ class GlassPipelineWarmer : public QQuickItem {
 
  private:
   void dummyRenders();
+  void swapped() {
+    if (!_pace) {
+      advance();
+      return;
+    }
+    if (std::exchange(_paced, true)) return;
+    QPointer<GlassPipelineWarmer> self = this;
+    _pace([self] {
+      if (!self) return;
+      self->_paced = false;
+      self->advance();
+    });
+  }
   void advance() {
     if (_done) return;
     if (_shown >= programCount()) {
@@ -147,6 +165,8 @@ class GlassPipelineWarmer : public QQuickItem {
   }
 
   std::shared_ptr<GpuGeometryRenderer> _renderer;
+  HalcyWarmPace _pace;
+  bool _paced = false;
   std::function<void(std::optional<QString>)> _finished;
   // The dummy renders' images: their passes are drawn by the warmer's node.
   std::vector<GlassImagePtr> _mattes;
@@ -193,12 +213,22 @@ void GlassPipelineWarmer::dummyRenders() {
   flushGlassMattePasses();
 }
 
-// The warmer's node: the matte passes' targets and one quad per final-pass program.
+// The warmer's node: the matte passes' targets and one quad per final-pass program, drawn in the
+// window and again into a half-float texture shown in the window, as cached glass draws.
 class WarmNode : public QSGNode {
  public:
   GlassMatteTargets targets;
   QSGTexture* blank = nullptr;
-  ~WarmNode() override { delete blank; }
+  std::unique_ptr<QSGLayer> cache;
+  QSGRootNode cached;
+  QSGSimpleTextureNode shown;
+  bool cacheDirty = false;
+  ~WarmNode() override {
+    // The shown quad is a member, and the texture it shows goes before what it was drawn from.
+    if (shown.parent()) removeChildNode(&shown);
+    cache.reset();
+    delete blank;
+  }
 };
 
 class WarmQuad : public QSGGeometryNode {
@@ -209,8 +239,14 @@ class WarmQuad : public QSGGeometryNode {
   }
   void preprocess() override {
     if (targets) targets->render();
+    if (owner && owner->cacheDirty) {
+      owner->cacheDirty = false;
+      owner->cache->scheduleUpdate();
+      owner->cache->updateTexture();
+    }
   }
   GlassMatteTargets* targets = nullptr;
+  WarmNode* owner = nullptr;
 
  private:
   QSGGeometry _geometry;
@@ -226,13 +262,24 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     // The matte passes render into their targets before the frame; one quad samples them all.
     auto* quad = new WarmQuad;
     quad->targets = &root->targets;
+    quad->owner = root;
     quad->setFlag(QSGNode::UsePreprocess);
+    QSGRenderContext* renderContext = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
+    root->cache.reset(halcyCaptureLayer(renderContext, false));
+    root->cache->setFormat(QSGLayer::RGBA16F);
+    root->cache->setItem(&root->cached);
+    root->cache->setRect(QRectF(0, 0, 8, 8));
+    root->cache->setSize(QSize(8, 8));
+    root->shown.setTexture(root->cache.get());
+    root->shown.setFiltering(QSGTexture::Linear);
+    root->shown.setRect(QRectF(0, 0, 8, 8));
+    root->shown.setFlag(QSGNode::OwnedByParent, false);
     auto* material = new GlassFinalMaterial(LiquidShaderVariant::material);
     material->inputs.backdrop = root->blank;
     QSGRenderContext* context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
     for (const GlassImagePtr& image : _mattes) {
       if (auto* matte = dynamic_cast<const GlassMatteImage*>(image.get())) {
-        QSGTexture* texture = root->targets.textureOf(matte->texture(), context, window());
+        QSGTexture* texture = root->targets.textureOf(matte->texture(), context);
         if (!material->inputs.matte) material->inputs.matte = texture;
         material->inputs.material = texture;
       }
@@ -242,19 +289,24 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     quad->setMaterial(material);
     quad->setFlag(QSGNode::OwnsMaterial);
     root->appendChildNode(quad);
+    root->appendChildNode(&root->shown);
     _shown = static_cast<int>(_mattes.size());
   }
-  // A few more final-pass programs per frame.
+  // A few more final-pass programs per frame, or one per paced step.
   const auto& variants = allLiquidShaderVariants();
-  for (int added = 0; added < kWarmProgramsPerFrame && _shown < programCount(); ++added, ++_shown) {
+  const int perFrame = _pace ? 1 : kWarmProgramsPerFrame;
+  for (int added = 0; added < perFrame && _shown < programCount(); ++added, ++_shown) {
     const LiquidShaderVariant variant =
         variants[static_cast<size_t>(_shown - static_cast<int>(_mattes.size()))];
-    auto* quad = new WarmQuad;
-    auto* material = new GlassFinalMaterial(variant);
-    material->inputs.backdrop = material->inputs.matte = material->inputs.material = root->blank;
-    quad->setMaterial(material);
-    quad->setFlag(QSGNode::OwnsMaterial);
-    root->appendChildNode(quad);
+    for (QSGNode* parent : {static_cast<QSGNode*>(root), static_cast<QSGNode*>(&root->cached)}) {
+      auto* quad = new WarmQuad;
+      auto* material = new GlassFinalMaterial(variant);
+      material->inputs.backdrop = material->inputs.matte = material->inputs.material = root->blank;
+      quad->setMaterial(material);
+      quad->setFlag(QSGNode::OwnsMaterial);
+      parent->appendChildNode(quad);
+    }
+    root->cacheDirty = true;
   }
   return root;
 }
@@ -262,16 +314,17 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
 }  // namespace
 
 HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window,
-                                        std::shared_ptr<GpuGeometryRenderer> renderer) {
+                                        std::shared_ptr<GpuGeometryRenderer> renderer,
+                                        HalcyWarmPace pace) {
   QPointer<QQuickWindow> target = window;
-  return [target, renderer = std::move(renderer)](
-             std::function<void(std::optional<QString>)> finished) mutable {
+  return [target, renderer = std::move(renderer),
+          pace = std::move(pace)](std::function<void(std::optional<QString>)> finished) mutable {
     if (!target ||
         !QSGRendererInterface::isApiRhiBased(target->rendererInterface()->graphicsApi())) {
       finished(std::nullopt);
       return;
     }
-    new GlassPipelineWarmer(target, std::move(renderer), std::move(finished));
+    new GlassPipelineWarmer(target, std::move(renderer), std::move(pace), std::move(finished));
   };
 }
 

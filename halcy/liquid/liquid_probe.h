@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,13 +28,19 @@ LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window,
                                          QStringList keys = liquidGlassProgramKeys(),
                                          QString bundleKey = ShaderKeys::gpuGeometryShaderBundle());
 
+// When a warm-up goes on to its next programs: it calls `next` once the window may take them.
+using HalcyWarmPace = std::function<void(std::function<void()> next)>;
+
 // Draws every pipeline of liquid glass once in the window, off its visible area, a few programs
 // per frame, so that the first frame with glass pays for none of them: the final-pass programs,
-// and the matte renderer's five pipelines through three small renders. The renderer is disposed
-// afterwards. Wrap it in halcyWithinBudget: the first frame waits at most a second, the rest of
-// the warm-up goes on behind it.
+// both into the window and into a half-float texture as glass on the window's pixel grid draws
+// them, and the matte renderer's five pipelines through three small renders. The renderer is
+// disposed afterwards. Wrap it in halcyWithinBudget: the first frame waits at most a second, the
+// rest of the warm-up goes on behind it. Paced, it draws one program each time pace lets it;
+// without, kWarmProgramsPerFrame each frame.
 HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window,
-                                        std::shared_ptr<GpuGeometryRenderer> renderer);
+                                        std::shared_ptr<GpuGeometryRenderer> renderer,
+                                        HalcyWarmPace pace = {});
 // Programs a warm-up draws per frame: llvmpipe compiles each for a good part of a second.
 constexpr int kWarmProgramsPerFrame = 3;
 

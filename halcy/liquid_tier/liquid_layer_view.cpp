@@ -211,6 +211,13 @@ void HalcyLiquidLayerView::setBeneathFrom(QQuickItem* from) {
   }
 }
 
+void HalcyLiquidLayerView::setCaptureExtent(const QRectF& extent) {
+  _captureExtent = extent;
+  for (const auto& [key, view] : _views) {
+    if (auto* layer = qobject_cast<LiquidGlassLayer*>(view.data())) layer->setCaptureExtent(extent);
+  }
+}
+
 QQuickItem* HalcyLiquidLayerView::viewOf(const HalcyKeepKey& key) const {
   for (const auto& [kept, view] : _views) {
     if (kept == key) return view;
@@ -450,6 +457,7 @@ LiquidGlassLayer* HalcyLiquidLayerView::glassLayer(
   _into->setPositioned(layer, kFill);
   layer->setRead(readOf(read));
   layer->setBeneathFrom(_beneathFrom);
+  layer->setCaptureExtent(_captureExtent);
   layer->setReach(24);
   if (!current.empty())
     layer->setDefaultAppearance(halcyLiquidAppearance(painter, current.front()));

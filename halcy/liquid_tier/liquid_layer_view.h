@@ -109,6 +109,8 @@ class HalcyLiquidLayerView : public QQuickItem {
 
   // Every glass layer of the view also bends what is drawn under from up to its plane.
   void setBeneathFrom(QQuickItem* from);
+  // Where the glass may come to lie before it rests: each glass layer's capture covers it.
+  void setCaptureExtent(const QRectF& extent);
 
   HalcyLiveStack* stack() const { return _stack; }
   const HalcyLiquidComposition& composition() const { return _composition; }
@@ -143,6 +145,7 @@ class HalcyLiquidLayerView : public QQuickItem {
 
   QPointer<QQuickItem> _content;
   QPointer<QQuickItem> _beneathFrom;
+  QRectF _captureExtent;
   GlassContentSnapshot* _snapshot;
   HalcyGlassChannel* _channel = nullptr;
   GlassBuiltInPainter _painter;

@@ -22,7 +22,7 @@ lyrette_library(halcy_liquid_tier_items
     liquid_tier/liquid_tier_host.cpp liquid_tier/liquid_tier_host.h
     liquid_tier/liquid_tier_install.cpp liquid_tier/liquid_tier_install.h
     liquid_tier/pipeline_cache.cpp liquid_tier/pipeline_cache.h
-  LINKS halcy_liquid_tier halcy_liquid_items halcy_quick halcy_live halcy_live_items halcy_glass
+  LINKS halcy_liquid_tier halcy_liquid halcy_liquid_items halcy_quick halcy_live halcy_live_items halcy_glass
     halcy_glass_items halcy_tab_bar Qt6::Core Qt6::Gui Qt6::Quick)
 # The content copy renders the content into a layer of its own, which only the private scene
 # graph headers offer in Qt 6.4; the device's features are asked of QRhi, private too.

@@ -1,7 +1,9 @@
 #include "halcy/liquid_tier/liquid_tier_install.h"
 
 #include "halcy/glass/glass_host.h"
+#include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/glass_plane.h"
+#include "halcy/liquid/gpu_geometry_renderer.h"
 #include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_layer_view.h"
@@ -69,6 +71,18 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
   };
   platform.liquidProbe = halcyLiquidProbeAfterFirstFrame(window);
   HalcyFirstDrawWarmup::install(window);
+  platform.warmPipelines = [target](std::function<void(std::optional<QString>)> finished) {
+    HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(target);
+    if (!warmup) {
+      finished(std::nullopt);
+      return;
+    }
+    // Over the bundle the probe loaded.
+    ensureGpuGeometryRendererFactory();
+    warmup->warmLiquid(GpuGeometryRendererFactory::instance()->tryCreateCached(
+                           ShaderKeys::gpuGeometryShaderBundle()),
+                       std::move(finished));
+  };
   HalcyGlassHost::setLiquidViewFactory(
       [](HalcyGlassHost& host, const GlassBuiltInPainter& painter) -> QQuickItem* {
         // Liquid glass refracts what a plane above it captures; with nothing to read it would
@@ -77,6 +91,9 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
         auto* view = new HalcyLiquidLayerView;
         view->setParent(&host);
         view->setBeneathFrom(host.beneathFrom());
+        view->setCaptureExtent(host.captureExtent());
+        QObject::connect(&host, &HalcyGlassHost::captureExtentChanged, view,
+                         [view, &host] { view->setCaptureExtent(host.captureExtent()); });
         view->setSource(host.channel(), painter, host.content(), host.mode());
         return view;
       });

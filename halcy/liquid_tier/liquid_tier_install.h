@@ -12,7 +12,9 @@ namespace halcy {
 // whose painter is liquid draw the liquid tier's views, and the platform's answers (shader
 // backend, mipmapped framebuffers) come from the window. Until the probe answers, and for good
 // when it fails, glass is flat; so is glass that has no backdrop to read. After the first frame
-// the window draws what a first menu, sheet and flight draw, off screen (HalcyFirstDrawWarmup).
+// the window draws what a first menu, sheet and flight draw, off screen (HalcyFirstDrawWarmup),
+// and liquid glass's pipelines and first menus once the first scope that may choose liquid glass
+// has loaded it.
 void halcyInstallLiquidTier(QQuickWindow* window);
 
 // Whether glass at the item has a captured backdrop to refract: the nearest glass plane above

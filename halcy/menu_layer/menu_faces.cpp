@@ -2,6 +2,8 @@
 
 #include "halcy/glass/glass_body_shadow.h"
 #include "halcy/glass/glass_host.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/menu_layer/menu_blur_levels.h"
 #include "halcy/menus/menu_host.h"
 #include "halcy/theme/theme_scope.h"
@@ -148,7 +150,12 @@ void HalcyMenuLandingFace::geometryChange(const QRectF& newGeometry, const QRect
 void HalcyMenuLandingFace::updatePolish() {
   auto* motion = dynamic_cast<HalcyMenuMotion*>(_controller->motion());
   _hasShapes = motion != nullptr;
-  if (motion) _shapes = halcyMenuLandingShapes(*motion, false, _outline);
+  // The same outline as the menu's own layer asks of the motion: optics where the painter shades
+  // outlines.
+  if (motion) {
+    _shapes = halcyMenuLandingShapes(
+        *motion, halcyGlassShadesOutlines(HalcyGlassScope::maybeOf(this)), _outline);
+  }
   _style = _controller->menuStyle();
   _dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
   const QVariant glyph = _controller->menuGlyph();

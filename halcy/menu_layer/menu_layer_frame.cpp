@@ -39,6 +39,17 @@ HalcyMenuLayerFrame HalcyMenuLayerFrame::from(HalcyMenuMotion& motion, HalcyBrig
   return frame;
 }
 
+QRectF halcyMenuGlassExtent(const HalcyMenuMotion& motion) {
+  if (motion.phase() == HalcyMenuMotion::Phase::idle) return {};
+  // Past the frame: the blob's overshoot, the kicks and the stretch under a finger.
+  constexpr double kRoom = 16;
+  const QRectF menu = motion.menu();
+  const double height = motion.rootHeightTarget();
+  const QRectF resting(menu.left(), motion.downward() ? menu.top() : menu.bottom() - height,
+                       menu.width(), height);
+  return resting.united(menu).united(motion.sourceRect()).adjusted(-kRoom, -kRoom, kRoom, kRoom);
+}
+
 HalcyGlassOutlinePtr HalcyMenuShiftedOutline::of(const HalcyGlassOutlinePtr& outline,
                                                  QPointF shift) {
   if (!outline) return nullptr;

@@ -48,6 +48,10 @@ struct HalcyMenuLayerFrame {
                                   bool shadesOutlines);
 };
 
+// Where the menu's glass may come to lie until it rests: its frame at the resting height with
+// its source, and room for the kicks and a finger's stretch. Empty while idle.
+QRectF halcyMenuGlassExtent(const HalcyMenuMotion& motion);
+
 // The shapes a source draws in its own place while its menu lands, in the source's coordinates:
 // the button and menu blobs and their silhouette, the glyph neither faded nor stretched.
 // The shifted silhouette is kept while the motion hands back the same outline and the shift is

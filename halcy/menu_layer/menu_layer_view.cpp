@@ -6,6 +6,8 @@
 #include "halcy/controls/touch_listener.h"
 #include "halcy/glass/glass_flat_nodes.h"
 #include "halcy/glass/glass_host.h"
+#include "halcy/glass/glass_scope.h"
+#include "halcy/glass/glass_tier.h"
 #include "halcy/menus/menu_host.h"
 #include "halcy/menus/menu_source.h"
 #include "halcy/theme/theme_scope.h"
@@ -217,8 +219,10 @@ void HalcyMenuLayerView::updatePolish() {
   const HalcyMenuAppearance& appearance = _host->menuStyle();
   if (_followsTheme) _dark = halcyBrightnessOf(halcyThemeContextOf(this)) == HalcyBrightness::dark;
   const HalcyBrightness brightness = _dark ? HalcyBrightness::dark : HalcyBrightness::light;
-  _frame = std::make_shared<const HalcyMenuLayerFrame>(
-      HalcyMenuLayerFrame::from(*motion, brightness, false));
+  // The fused outline carries optics where the painter in use shades outlines.
+  _frame = std::make_shared<const HalcyMenuLayerFrame>(HalcyMenuLayerFrame::from(
+      *motion, brightness, halcyGlassShadesOutlines(HalcyGlassScope::maybeOf(this))));
+  _glass->setCaptureExtent(halcyMenuGlassExtent(*motion));
   _rootScroll = motion->rootScroll;
   _shadowed = motion->phase() == HalcyMenuMotion::Phase::opening && motion->still();
   // Liquid glass casts the body's own shadow in every frame; the appearance's, blurred once the

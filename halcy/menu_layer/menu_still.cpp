@@ -69,6 +69,13 @@ void HalcyMenuStill::setSourceRect(const QRectF& rect) {
   restart();
 }
 
+void HalcyMenuStill::setPreviewRect(const QRectF& rect) {
+  if (rect == _previewRect) return;
+  _previewRect = rect;
+  Q_EMIT previewRectChanged();
+  restart();
+}
+
 void HalcyMenuStill::setTime(double time) {
   if (time == _time) return;
   const bool back = time < _time;
@@ -127,14 +134,17 @@ void HalcyMenuStill::geometryChange(const QRectF& newGeometry, const QRectF& old
 void HalcyMenuStill::restart() {
   if (!isComponentComplete() || width() <= 0 || height() <= 0) return;
   auto entries = _menu;
+  std::optional<HalcyMenuAttachment> attachment;
+  if (!_previewRect.isEmpty()) attachment = HalcyMenuAttachment{_sourceRect, _previewRect};
   _motion = std::make_unique<HalcyMenuMotion>(
-      std::nullopt, size(), _sourceRect,
+      attachment, size(), _sourceRect,
       [entries](bool reversed) {
         // One line per title: the still's rows never wrap.
         return HalcyMenuLayout::build(entries, reversed, false,
                                       [](const QString&, double, int) { return 1; });
       },
-      QMarginsF(), nullptr, HalcyMenuTuning::source());
+      QMarginsF(), nullptr,
+      attachment ? HalcyMenuTuning::contextMenu() : HalcyMenuTuning::source());
   _motion->open(0);
   if (_highlightRow >= 0) _motion->highlight(_highlightRow, 0);
   for (double t = 1.0 / 60; t < _time; t += 1.0 / 60) _motion->advance(t);

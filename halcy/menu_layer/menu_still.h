@@ -26,6 +26,9 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   Q_PROPERTY(int highlightRow READ highlightRow WRITE setHighlightRow NOTIFY highlightRowChanged)
   Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
   Q_PROPERTY(QString glyph READ glyph WRITE setGlyph NOTIFY glyphChanged)
+  // A context menu's lifted preview, in the still's coordinates: the menu opens beside it and
+  // grows from its source as one blob. Empty: a menu growing out of its source button.
+  Q_PROPERTY(QRectF previewRect READ previewRect WRITE setPreviewRect NOTIFY previewRectChanged)
 
  public:
   explicit HalcyMenuStill(QQuickItem* parent = nullptr);
@@ -43,6 +46,8 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   void setDark(bool dark);
   QString glyph() const { return _glyph; }
   void setGlyph(const QString& glyph);
+  QRectF previewRect() const { return _previewRect; }
+  void setPreviewRect(const QRectF& rect);
 
   HalcyMenuLayerView* layer() const { return _layer; }
 
@@ -68,6 +73,7 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   void highlightRowChanged();
   void darkChanged();
   void glyphChanged();
+  void previewRectChanged();
 
  protected:
   void componentComplete() override;
@@ -80,6 +86,7 @@ class HalcyMenuStill : public QQuickItem, public HalcyMenuLayerHost {
   QVariantList _entries;
   HalcyMenuEntries _menu;
   QRectF _sourceRect{20, 20, 44, 44};
+  QRectF _previewRect;
   double _time = 0;
   int _highlightRow = -1;
   bool _dark = false;

@@ -3,6 +3,7 @@
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <vector>
 
@@ -24,6 +25,17 @@ QAccessibleInterface* askFactories(const QString& className, QObject* object) {
   return nullptr;
 }
 
+// Qt Quick's own face, read as out of view where clipping hides the item (Qt only looks at the
+// window's edges).
+class ClippedItemAccess final : public QAccessibleQuickItem {
+ public:
+  using QAccessibleQuickItem::QAccessibleQuickItem;
+
+  QAccessible::State state() const override {
+    return halcyStateInView(QAccessibleQuickItem::state(), item());
+  }
+};
+
 QAccessibleInterface* answerChain(const QString& className, QObject* object) {
   auto* item = qobject_cast<QQuickItem*>(object);
   // Windows and plain objects: Qt walks their chain itself.
@@ -35,12 +47,28 @@ QAccessibleInterface* answerChain(const QString& className, QObject* object) {
       return face;
     // Qt Quick's own answer at its item class.
     if (meta == &QQuickItem::staticMetaObject)
-      return QQuickItemPrivate::get(item)->isAccessible ? new QAccessibleQuickItem(item) : nullptr;
+      return QQuickItemPrivate::get(item)->isAccessible ? new ClippedItemAccess(item) : nullptr;
   }
   return nullptr;
 }
 
 }  // namespace
+
+bool halcyItemInView(const QQuickItem* item) {
+  const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  if (box.isEmpty()) return true;
+  const QQuickWindow* window = item->window();
+  QRectF view = window ? QRectF(QPointF(0, 0), window->size()) : QRectF();
+  for (const QQuickItem* at = item->parentItem(); at && !view.isEmpty(); at = at->parentItem()) {
+    if (at->clip()) view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+  }
+  return view.intersects(box);
+}
+
+QAccessible::State halcyStateInView(QAccessible::State state, const QQuickItem* item) {
+  if (!state.invisible && !halcyItemInView(item)) state.invisible = state.offscreen = true;
+  return state;
+}
 
 void halcyAnswerItemsAtTheirClass() {
   static const bool installed = [] {

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 
+class QQuickItem;
+
 namespace halcy {
 
 // The one way this process gives items accessible faces of its own from C++: a factory is
@@ -15,5 +17,12 @@ void halcyInstallAccessibleFactory(QAccessible::InterfaceFactory factory);
 
 // Puts the chain answer in place (also done by the first factory installed); idempotent.
 void halcyAnswerItemsAtTheirClass();
+
+// Whether some of item shows inside its window and every clipping view around it: a row
+// scrolled under a list's header or out of its list is not read as showing. An item without a
+// size counts as showing (wrappers hold what shows).
+bool halcyItemInView(const QQuickItem* item);
+// Qt Quick's state of an item's face, told invisible and out of view where it is not in view.
+QAccessible::State halcyStateInView(QAccessible::State state, const QQuickItem* item);
 
 }  // namespace halcy

@@ -1,5 +1,7 @@
 #include "halcy/semantics/item_accessible.h"
 
+#include "halcy/semantics/accessible_faces.h"
+
 #include <QtQuick/private/qquickitem_p.h>
 #include <QQuickWindow>
 
@@ -25,6 +27,7 @@ QRect HalcyItemAccessible::rect() const {
 QAccessible::State HalcyItemAccessible::state() const {
   QAccessible::State state;
   state.invisible = !item()->isVisible();
+  state.offscreen = !halcyItemInView(item());
   state.disabled = !item()->isEnabled();
   return state;
 }

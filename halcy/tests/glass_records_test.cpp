@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -457,6 +459,27 @@ TEST(GlassBudget, DoneWithTheWorkOrAtTheBudgetWhicheverComesFirst) {
   EXPECT_EQ(late, 1);
   EXPECT_EQ(InfoLog::lines,
             QStringList{QStringLiteral("pipeline gone (while warming the glass pipelines)")});
+}
+
+TEST(GlassBudget, TheOneSecondBudgetEndsNoEarlierThanOneSecond) {
+  // On the real clock: a coarse timer ends a one-second wait anywhere from 950 ms, by where it
+  // starts on the system's timer grid; six waits started 20 ms apart cover those starts.
+  struct Wait {
+    QElapsedTimer since;
+    std::optional<qint64> doneAt;
+  };
+  std::array<Wait, 6> waits;
+  for (Wait& wait : waits) {
+    wait.since.start();
+    halcyWithinBudget([](auto) {}, [&wait] { wait.doneAt = wait.since.elapsed(); });
+    halcy::testing::runFor(20);
+  }
+  ASSERT_TRUE(halcy::testing::runUntil(
+      [&] {
+        return std::all_of(waits.begin(), waits.end(), [](const Wait& w) { return w.doneAt; });
+      },
+      5000));
+  for (const Wait& wait : waits) EXPECT_GE(*wait.doneAt, 1000);
 }
 
 TEST(GlassTier, QueriesOnAnAbsentOrFlatPainter) {

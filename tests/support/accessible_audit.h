@@ -297,9 +297,13 @@ inline QStringList auditFocusInView(QQuickWindow& window, const QString& state) 
   const bool atStart =
       view->inherits("QQuickFlickable") &&
       view->property("contentY").toDouble() <= view->property("originY").toDouble() + 1;
+  // A sheet stands above the page's chrome: only chrome on the same sheet covers its controls.
+  const QQuickItem* sheets = focus;
+  while (sheets && !sheets->inherits("lyrette::SheetStack")) sheets = sheets->parentItem();
   for (QQuickItem* over : audit::chrome(window)) {
     if (over->isAncestorOf(focus) || over->isAncestorOf(view) || focus->isAncestorOf(over))
       continue;
+    if (sheets && !sheets->isAncestorOf(over)) continue;
     if (atStart && over->objectName() == QLatin1String("windowDragRegion")) continue;
     const QRectF covered = audit::coverOf(over) & audit::sceneBox(view);
     if (covered.intersects(box))
@@ -370,8 +374,8 @@ inline QStringList auditRingColour(QQuickWindow& window, const QString& state) {
   return found;
 }
 
-// The blocks whose every text must be read: empty and error states and dialogs, wherever they
-// show, and the items named by the state.
+// The blocks whose every text must be read: empty and error states, settings questions and
+// dialogs, wherever they show, and the items named by the state.
 // While a menu is open the page behind it is out of the tree: no block counts.
 inline QList<QQuickItem*> textBlocks(QQuickWindow& window, const QStringList& named = {}) {
   QList<QObject*> dialogs;
@@ -388,8 +392,9 @@ inline QList<QQuickItem*> textBlocks(QQuickWindow& window, const QStringList& na
   };
   return audit::itemsWhere(window.contentItem(), [&](QQuickItem* at) {
     const QString type = at->metaObject()->className();
-    const bool state =
-        type.startsWith("EmptyState_QMLTYPE") || type.startsWith("ErrorState_QMLTYPE");
+    const bool state = type.startsWith("EmptyState_QMLTYPE") ||
+                       type.startsWith("ErrorState_QMLTYPE") ||
+                       type.startsWith("SettingsQuestion_QMLTYPE");
     return named.contains(at->objectName()) || dialogs.contains(at) ||
            (state && (dialogs.isEmpty() || inDialog(at)));
   });

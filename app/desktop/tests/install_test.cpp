@@ -36,6 +36,28 @@ Finished runTool(const QString& program, const QStringList& arguments,
   return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }
 
+// Whether word stands in the program only among the bytes of its symbol hash table: lintian's
+// spelling check reads the whole file, and a table of hashes spells some word now and then.
+bool onlyInSymbolHashes(const QString& program, const QString& word) {
+  QFile file(program);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  const Finished sections = runTool("readelf", {"-SW", program});
+  static const QRegularExpression hashSection(
+      QStringLiteral(R"(\.gnu\.hash\s+\S+\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+))"));
+  const QRegularExpressionMatch found = hashSection.match(sections.output);
+  if (!found.hasMatch()) return false;
+  const qsizetype start = found.captured(1).toLongLong(nullptr, 16);
+  const qsizetype end = start + found.captured(2).toLongLong(nullptr, 16);
+  bool inside = false;
+  for (qsizetype at = bytes.indexOf(word.toLatin1()); at >= 0;
+       at = bytes.indexOf(word.toLatin1(), at + 1)) {
+    if (at < start || at >= end) return false;
+    inside = true;
+  }
+  return inside;
+}
+
 QString readText(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -353,10 +375,20 @@ TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
   // CPack's strip keeps the compiler's note (.comment), which names only the compiler.
   static const QRegularExpression accepted(
       QStringLiteral(R"(^I: lyrette: binary-has-unneeded-section \.comment \[usr/bin/lyrette\]$)"));
+  // A misspelling that only the program's symbol hash table spells is no text of ours.
+  static const QRegularExpression hashSpelling(
+      QStringLiteral(R"(^I: lyrette: spelling-error-in-binary (\S+) \S+ \[usr/bin/lyrette\]$)"));
+  QTemporaryDir unpacked;
+  ASSERT_TRUE(unpacked.isValid());
+  const QString program = unpacked.filePath("usr/bin/lyrette");
   QStringList findings;
   for (const QString& line : checked.output.split('\n')) {
-    if (line.contains(QRegularExpression("^[EWI]: ")) && !accepted.match(line).hasMatch())
-      findings << line;
+    if (!line.contains(QRegularExpression("^[EWI]: ")) || accepted.match(line).hasMatch()) continue;
+    if (const QRegularExpressionMatch spelling = hashSpelling.match(line); spelling.hasMatch()) {
+      if (!QFile::exists(program)) runTool("dpkg-deb", {"-x", package, unpacked.path()});
+      if (onlyInSymbolHashes(program, spelling.captured(1))) continue;
+    }
+    findings << line;
   }
   EXPECT_EQ(findings, QStringList()) << checked.output.toStdString();
   // What cpack says it added, beside dpkg-shlibdeps's own.

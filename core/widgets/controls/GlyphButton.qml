@@ -3,7 +3,8 @@ import Lyrette.Core
 
 // The kit's icon button with a tooltip, announced as a button named by the tooltip. A ghost
 // button that is enabled shows its glyph muted; a filled one draws it in its fill's ink.
-Item {
+// Focused as a whole, it hands the keyboard to its button.
+FocusScope {
     id: glyphButton
 
     property string icon
@@ -19,6 +20,7 @@ Item {
     KitButton {
         id: button
         anchors.fill: parent
+        focus: true
         action: glyphButton.action
         variant: glyphButton.variant
         accessibleName: glyphButton.tooltip

@@ -22,13 +22,15 @@ FocusScope {
 
     implicitWidth: row.implicitWidth + 32
     implicitHeight: Math.max(36, AppThemeContext.tapZone - 8)
-    activeFocusOnTab: button.active
+    // Qt refuses to drop a Tab stop that holds the focus: the stop goes once the focus has.
+    activeFocusOnTab: button.active || button.activeFocus
     opacity: button.active ? 1 : 0.5
 
     Accessible.role: Accessible.Button
     Accessible.name: button.accessibleName
     // The role already offers the press action; a handler would list it a second time.
     function accessiblePressAction() {
+        KeyboardFocus.pressedByAssistant(button);
         button.activate();
     }
     Keys.onReturnPressed: button.activate()
@@ -88,10 +90,8 @@ FocusScope {
         // A button without an action (one fading out above its successor, say) takes no tap.
         enabled: button.active
         onTapped: {
-            // Held after the tap, as a tappable area is (what it opens gives it back).
-            const typing = button.Window.activeFocusItem && button.Window.activeFocusItem.cursorVisible !== undefined;
-            if (button.active && !typing)
-                button.forceActiveFocus(Qt.MouseFocusReason);
+            if (button.active)
+                KeyboardFocus.tapped(button);
             button.activate();
         }
     }

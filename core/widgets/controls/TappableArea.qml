@@ -16,6 +16,10 @@ FocusScope {
     // Replaces the theme's ink in every highlighted state.
     property color inkColor: "transparent"
     property string accessibleName
+    // Whether Tab stops here: a part of a control that is itself the stop (a letter's bubble)
+    // is none, and a tap on it hands the keyboard to focusTarget, the control it is part of.
+    property bool tabStop: true
+    property Item focusTarget: area
     default property alias content: body.data
 
     readonly property bool active: typeof area.action === "function"
@@ -43,16 +47,19 @@ FocusScope {
     // Nothing to tap without a child: no size at all.
     implicitWidth: area.child ? Math.max(area.childWidth, area.zone) : 0
     implicitHeight: area.child ? Math.max(area.childHeight, area.zone) : 0
-    activeFocusOnTab: area.active
+    // Qt refuses to drop a Tab stop that holds the focus: the stop goes once the focus has.
+    activeFocusOnTab: area.tabStop && (area.active || area.activeFocus)
     focus: false
 
     // Without an action it only shows what it holds (a row inside a suggestion's own button).
     Accessible.role: area.active ? Accessible.Button : Accessible.StaticText
     Accessible.name: area.accessibleName
-    Accessible.focusable: area.active
+    Accessible.focusable: area.active && area.tabStop
     // A button's role offers the press action itself; other roles, a tab's, get it from the
     // body's relay.
     function accessiblePressAction() {
+        if (area.active)
+            KeyboardFocus.pressedByAssistant(area.focusTarget);
         area.activate();
     }
 
@@ -106,7 +113,11 @@ FocusScope {
         id: tap
         enabled: area.active
         gesturePolicy: TapHandler.ReleaseWithinBounds
-        onTapped: area.activate()
+        onTapped: {
+            if (area.active)
+                KeyboardFocus.tapped(area.focusTarget);
+            area.activate();
+        }
         onPressedChanged: {
             area.pressHeld = tap.pressed && area.active;
             if (tap.pressed && tap.point.device && tap.point.device.type === PointerDevice.TouchScreen)

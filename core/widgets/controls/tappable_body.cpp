@@ -41,8 +41,9 @@ void TappableBody::relayPress() {
   disconnect(_pressRelay);
   _pressRelay = {};
   if (!_accessible || _accessible->role() == QAccessible::Button) return;
-  _pressRelay = connect(_accessible, &QQuickAccessibleAttached::pressAction, this,
-                        &TappableBody::activateArea);
+  _pressRelay = connect(_accessible, &QQuickAccessibleAttached::pressAction, this, [this] {
+    if (_area) QMetaObject::invokeMethod(_area, "accessiblePressAction");
+  });
 }
 
 void TappableBody::activateArea() {

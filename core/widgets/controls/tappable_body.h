@@ -12,9 +12,10 @@ namespace lyrette {
 // What a tap target holds: its content, sized to the first child (none: no size), which it
 // names; the target's activation by Return, Enter and Space (taken before the target's own
 // handlers, as key handlers declared on it would be); and, for a target whose accessible role
-// does not offer the press action itself (a tab's), the relay of a screen reader's press. Both
-// run the target's activate(). Many screens make tap targets: the child is followed without
-// bindings, and keys and the relay need no objects of their own.
+// does not offer the press action itself (a tab's), the relay of a screen reader's press. The
+// keys run the target's activate(), the relay its accessiblePressAction(). Many screens make tap
+// targets: the child is followed without bindings, and keys and the relay need no objects of their
+// own.
 class TappableBody : public QQuickItem, private QQuickItemChangeListener {
   Q_OBJECT
   QML_ELEMENT

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/widgets/controls/tappable_row_item.h"
-#include "halcy/semantics/accessible_faces.h"
+#include "halcy/semantics/item_faces.h"
 
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -24,22 +24,10 @@ class TappableRowAccess : public QAccessibleQuickItem {
   const TappableRowItem* row() const { return static_cast<const TappableRowItem*>(item()); }
 };
 
-// Asked for each class up the object's chain: answering at the row's own class comes before Qt
-// Quick's answer at QQuickItem. A row that is not accessible (pooled, say) gets no face.
-template <typename Row, typename Access>
-QAccessibleInterface* rowAccessFactory(const QString& className, QObject* object) {
-  if (!object || className != QLatin1String(Row::staticMetaObject.className())) return nullptr;
-  auto* row = static_cast<Row*>(object);
-  return QQuickItemPrivate::get(row)->isAccessible ? new Access(row) : nullptr;
-}
-
+// A row's face, installed once for its class.
 template <typename Row, typename Access>
 void installRowAccess() {
-  static const bool installed = [] {
-    halcy::halcyInstallAccessibleFactory(&rowAccessFactory<Row, Access>);
-    return true;
-  }();
-  Q_UNUSED(installed);
+  halcy::halcyInstallFace<Row, Access>();
 }
 
 }  // namespace lyrette

@@ -1,5 +1,6 @@
 #include "core/widgets/controls/tappable_row_item.h"
 
+#include "core/widgets/controls/keyboard_focus.h"
 #include "core/widgets/controls/tappable_row_access.h"
 
 #include "halcy/controls/control_focus.h"
@@ -63,6 +64,12 @@ void TappableRowItem::activate() {
   QJSValue call = _scriptAction;
   const QJSValue result = call.call();
   if (result.isError()) qWarning().noquote() << objectName() << "failed:" << result.toString();
+}
+
+void TappableRowItem::pressByAssistant() {
+  if (!_active) return;
+  KeyboardFocus::pressedByAssistant(this);
+  activate();
 }
 
 void TappableRowItem::setInk(bool hovered, bool pressed) {
@@ -152,27 +159,13 @@ void TappableRowItem::keyPressEvent(QKeyEvent* event) {
   event->ignore();
 }
 
-namespace {
-
-// Whether some of the row shows: a row scrolled out of its list (under the title strip, past the
-// window's edge) is not read as showing.
-bool inView(const QQuickItem* item) {
-  const QQuickWindow* window = item->window();
-  QRectF view = window ? QRectF(QPointF(0, 0), window->size()) : QRectF();
-  for (const QQuickItem* at = item->parentItem(); at && !view.isEmpty(); at = at->parentItem()) {
-    if (at->clip()) view &= at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
-  }
-  return view.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
-}
-
-}  // namespace
-
 QAccessible::State TappableRowAccess::state() const {
   const TappableRowItem* item = row();
   QAccessible::State state;
   const QQuickWindow* window = item->window();
   state.invisible = !window || !window->isVisible() || !item->isVisible() ||
-                    qFuzzyIsNull(item->opacity()) || !inView(item);
+                    qFuzzyIsNull(item->opacity()) || item->size().isEmpty() ||
+                    !halcy::halcyItemInView(item);
   state.offscreen = state.invisible;
   state.disabled = !item->isEnabled();
   // A hidden row (the self row while a search hides it) takes no focus.

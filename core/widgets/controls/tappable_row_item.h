@@ -49,6 +49,9 @@ class TappableRowItem : public halcy::HalcyShownPaintedItem {
   void setRingPlace(double inset, double cornerRadius);
   // Emits activated when active, then runs the script action, if one is given.
   void activate();
+  // A screen reader's press: the row takes the keyboard, as a tap or a key would leave it, then
+  // activates.
+  void pressByAssistant();
   // What QML gives a row or button to run (a function; anything else is none).
   QJSValue scriptAction() const { return _scriptAction; }
   void setScriptAction(const QJSValue& action) { _scriptAction = action; }

@@ -81,7 +81,7 @@ void TextButtonItem::setAccessibleName(const QString& name) {
 }
 
 void TextButtonItem::accessiblePressAction() {
-  activate();
+  pressByAssistant();
 }
 
 void TextButtonItem::componentComplete() {

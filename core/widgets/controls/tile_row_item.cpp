@@ -258,7 +258,7 @@ void TileRowItem::followActive() {
 }
 
 void TileRowItem::accessiblePressAction() {
-  activate();
+  pressByAssistant();
 }
 
 QString TileRowItem::accessibleName() const {
@@ -288,6 +288,14 @@ void TileRowItem::setAccessibleDescription(const QString& description) {
 void TileRowItem::setCheckable(bool checkable) {
   if (checkable == _checkable) return;
   _checkable = checkable;
+  Q_EMIT accessibleChanged();
+  announce(QAccessible::StateChanged);
+}
+
+void TileRowItem::setSwitchedOn(const QVariant& on) {
+  const QVariant value = on.isValid() && !on.isNull() ? QVariant(on.toBool()) : QVariant();
+  if (value == _switchedOn) return;
+  _switchedOn = value;
   Q_EMIT accessibleChanged();
   announce(QAccessible::StateChanged);
 }
@@ -716,7 +724,7 @@ QAccessible::Role TileRowItem::accessibleRole() const {
 }
 
 bool TileRowItem::accessibleChecked() const {
-  return _selected;
+  return _switchedOn.isValid() ? _switchedOn.toBool() : _selected;
 }
 
 void TileRowItem::setMetrics(const Metrics& metrics) {

@@ -74,6 +74,8 @@ class TileRowItem : public TappableRowItem {
                  NOTIFY accessibleChanged)
   // One choice among a few: read as checked while selected.
   Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY accessibleChanged)
+  // A switch's row: read as checkable, and checked while on, whatever it shows as selected.
+  Q_PROPERTY(QVariant switchedOn READ switchedOn WRITE setSwitchedOn NOTIFY accessibleChanged)
   // A person's round avatar in the leading place (the initial of avatarName until the picture
   // at avatarUrl arrives through the image loader), avatarSize across.
   Q_PROPERTY(QString avatarName READ avatarName WRITE setAvatarName NOTIFY avatarChanged)
@@ -137,8 +139,10 @@ class TileRowItem : public TappableRowItem {
   void setAccessibleName(const QString& name);
   QString accessibleDescription() const;
   void setAccessibleDescription(const QString& description);
-  bool checkable() const { return _checkable; }
+  bool checkable() const { return _checkable || _switchedOn.isValid(); }
   void setCheckable(bool checkable);
+  QVariant switchedOn() const { return _switchedOn; }
+  void setSwitchedOn(const QVariant& on);
   QString avatarName() const { return _avatarName; }
   void setAvatarName(const QString& name);
   QString avatarUrl() const { return _avatarUrl; }
@@ -281,6 +285,7 @@ class TileRowItem : public TappableRowItem {
   QString _accessibleName;
   QString _accessibleDescription;
   bool _checkable = false;
+  QVariant _switchedOn;
   QString _avatarName;
   QString _avatarUrl;
   int _avatarSize = 32;

@@ -424,17 +424,18 @@ void LetterFeedView::updatePolish() {
   // Letters keep their place in the content while it scrolls; a reverse feed grows up from
   // the bottom edge.
   _content->setY(_reverse ? viewport + _pixels : -_pixels);
-  // The views stand in the letters' order, whenever they were made: screen readers and Tab go
-  // through them as the list runs (a letter just sent first, not last).
-  QQuickItem* previous = nullptr;
+  // The views stand in the order they show, top to bottom, whenever they were made: screen
+  // readers and Tab go through them as the eye does (a reverse feed's newest letter last).
+  QList<QQuickItem*> shown;
   for (const auto& child : _engine.children()) {
     const auto it = _pool.constFind(child.key);
     if (it == _pool.constEnd()) continue;
     it->item->setPosition(QPointF(0, _reverse ? -child.end() : child.offset));
     it->item->setVisible(true);
-    if (previous) it->item->stackAfter(previous);
-    previous = it->item;
+    shown.append(it->item);
   }
+  if (_reverse) std::reverse(shown.begin(), shown.end());
+  for (qsizetype i = 1; i < shown.size(); ++i) shown[i]->stackAfter(shown[i - 1]);
   _inLayout = false;
   // While the cache is held, the views that left it are what its letters will take next frame.
   if (!_cacheHeld) _trimSpares(spareLimit);

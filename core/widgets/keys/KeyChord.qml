@@ -17,6 +17,9 @@ Row {
         KeyCap {
             required property string modelData
             label: modelData
+            // A chord that something else reads for (a shortcut's row) keeps its caps quiet too:
+            // Qt passes an ignored item's children up to the node around it.
+            Accessible.ignored: modelData === "" || chord.Accessible.ignored
         }
     }
 }

@@ -11,6 +11,8 @@ MediaGestureItem {
 
     property var media
     property string label
+    // What takes the keyboard on a tap: the gesture, or the control it is part of (a letter).
+    property Item focusTarget: gesture
     default property alias content: body.data
 
     signal opened
@@ -37,6 +39,7 @@ MediaGestureItem {
     Accessible.focusable: true
     // The role offers the press action; a handler would list it a second time.
     function accessiblePressAction() {
+        KeyboardFocus.pressedByAssistant(gesture);
         gesture.open();
     }
 
@@ -87,6 +90,7 @@ MediaGestureItem {
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
         onTapped: (point, button) => {
+            KeyboardFocus.tapped(gesture.focusTarget);
             if (tapCount >= 2) {
                 single.stop();
                 gesture.choose();

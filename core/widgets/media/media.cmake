@@ -5,6 +5,7 @@ target_sources(lyrette_widgets PRIVATE
   widgets/media/media_opener.cpp widgets/media/media_opener.h
   widgets/media/media_opening.cpp widgets/media/media_opening.h
   widgets/media/media_platforms_model.cpp widgets/media/media_platforms_model.h
+  widgets/media/open_in_access.cpp widgets/media/open_in_access.h
   widgets/media/platform_logo.cpp widgets/media/platform_logo.h
   widgets/media/platform_tile_item.cpp widgets/media/platform_tile_item.h)
 

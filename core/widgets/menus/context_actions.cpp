@@ -1,5 +1,8 @@
 #include "core/widgets/menus/context_actions.h"
 
+#include <QQuickWindow>
+#include <QTimer>
+
 #include "core/widgets/menus/context_menu_entries.h"
 
 #include <algorithm>
@@ -93,9 +96,27 @@ ContextActionsSource::ContextActionsSource(QQuickItem* parent)
   // The child (typically a button calling open()) takes the focus.
   setFocusable(false);
   setPresentationController(_own);
+  connect(this, &HalcyMenuSource::expandedChanged, this, &ContextActionsSource::followExpanded);
   setEntriesBuilder([this]() -> halcy::HalcyMenuEntries {
     return *contextMenuEntries(ContextMenuActionList::fromBuilder(_actions), headingOf(_title),
                                controller());
+  });
+}
+
+void ContextActionsSource::followExpanded() {
+  QQuickWindow* shownIn = window();
+  if (expanded()) {
+    QQuickItem* focused = shownIn ? shownIn->activeFocusItem() : nullptr;
+    _opener = FocusReturn(focused && isAncestorOf(focused) ? focused : this);
+    return;
+  }
+  // Once the chosen action has run: the keyboard that fell off the closing menu (its source
+  // gone) goes back, or on to the row after.
+  QTimer::singleShot(0, this, [this] {
+    QQuickWindow* shownIn = window();
+    QQuickItem* focused = shownIn ? shownIn->activeFocusItem() : nullptr;
+    if (!focused || !focused->activeFocusOnTab() || !focused->isVisible())
+      _opener.giveBack(Qt::PopupFocusReason);
   });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/layout/focus_landing.h"
+
 #include "core/widgets/menus/context_menu_action.h"
 #include "halcy/context_menu/context_menu_region.h"
 #include "halcy/menus/menu_source.h"
@@ -116,10 +118,15 @@ class ContextActionsSource : public halcy::HalcyMenuSource {
   void givenControllerChanged();
 
  private:
+  // Opened, it keeps what held the keyboard: an action that takes the source away with its
+  // row (unarchive) leaves the keyboard on the row that took its place.
+  void followExpanded();
+
   QJSValue _actions;
   QString _title;
   QPointer<halcy::HalcyMenuPresentationController> _given;
   halcy::HalcyMenuPresentationController* _own = nullptr;
+  FocusReturn _opener;
 };
 
 }  // namespace lyrette

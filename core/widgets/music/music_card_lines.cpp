@@ -41,7 +41,8 @@ class CardTextAccess final : public QAccessibleQuickItem {
     QAccessible::State state;
     state.invisible = view.isNull() || box.isNull() || !window || !window->isVisible() ||
                       !shown->isVisible() || qFuzzyIsNull(shown->opacity());
-    state.offscreen = !view.intersects(box);
+    // Scrolled out of its list (under the header, say) as well as past the window's edge.
+    state.offscreen = !view.intersects(box) || !halcy::halcyItemInView(shown);
     // A text a screen reader can move to, which nobody edits.
     state.focusable = !text(QAccessible::Name).isEmpty();
     state.readOnly = true;

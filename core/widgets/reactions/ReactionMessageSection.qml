@@ -16,29 +16,20 @@ Item {
 
     implicitHeight: Math.max(field.implicitHeight, buttons.height + 2) + 8
 
-    // Once sent, the field turns read-only: the keyboard moves on to Edit, and the sent state is
-    // read out.
+    // Once sent, the field turns read-only: the keyboard in the section moves on to Edit, and
+    // the sent state is read out.
     readonly property bool showingSent: messageState.showingSent
-    property string announcement: ""
     onShowingSentChanged: {
-        section.announcement = section.showingSent ? LocaleScope.texts.composerSent : "";
-        if (section.showingSent && field.input.activeFocus)
+        if (section.showingSent && (field.input.activeFocus || send.activeFocus))
             Qt.callLater(() => {
-                    if (edit.enabled)
+                    if (messageState.showingSent)
                         edit.forceActiveFocus(Qt.OtherFocusReason);
                 });
     }
 
-    Text {
+    Announcement {
         objectName: "sentAnnouncement"
-        width: 0
-        height: 0
-        opacity: 0
-        text: section.announcement
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: section.announcement
-        Accessible.ignored: section.announcement === ""
+        message: messageState.announcement
     }
 
     ReactionMessageState {
@@ -69,9 +60,10 @@ Item {
         function onFocusRequested() {
             field.input.forceActiveFocus();
         }
+        // Off the field, onto the button beside it: Edit once the message shows, else Send.
         function onUnfocusRequested() {
             if (field.input.activeFocus)
-                section.forceActiveFocus();
+                (messageState.showingSent ? edit : send).forceActiveFocus(Qt.OtherFocusReason);
         }
     }
 
@@ -126,7 +118,8 @@ Item {
                 messageState.startEditing();
             } : null
             opacity: messageState.showingSent ? 1 : 0
-            visible: opacity > 0
+            // Shown as soon as it fades in, so that it can take the keyboard at once.
+            visible: messageState.showingSent || opacity > 0
             // The two buttons share a place: the one fading out takes no press.
             enabled: messageState.showingSent
             Behavior on opacity  {
@@ -148,8 +141,9 @@ Item {
                 messageState.send();
             } : null
             opacity: messageState.showingSent ? 0 : 1
-            visible: opacity > 0
-            enabled: !messageState.showingSent
+            // Without an action while it fades out, it takes no press; it keeps the keyboard
+            // until Edit takes it.
+            visible: !messageState.showingSent || opacity > 0
             Behavior on opacity  {
                 NumberAnimation {
                     duration: Motion.reduced ? 0 : 150

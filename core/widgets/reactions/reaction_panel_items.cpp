@@ -297,6 +297,10 @@ void ReactionMessageState::setSendAction(const QJSValue& action) {
   Q_EMIT sendActionChanged();
 }
 
+QString ReactionMessageState::announcement() const {
+  return _model->justSent() ? LocaleScope::catalogOf(this).composerSent() : QString();
+}
+
 bool ReactionMessageState::hintIsRemoval() const {
   return _model->hintIsRemoval(_removed.isValid());
 }

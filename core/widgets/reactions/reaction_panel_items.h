@@ -225,6 +225,8 @@ class ReactionMessageState : public QQuickItem {
   Q_PROPERTY(bool hasText READ hasText NOTIFY stateChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY stateChanged)
   Q_PROPERTY(bool showingSent READ showingSent NOTIFY stateChanged)
+  // Read out while the message the user just sent shows: "Sent".
+  Q_PROPERTY(QString announcement READ announcement NOTIFY stateChanged)
   Q_PROPERTY(bool canSend READ canSend NOTIFY stateChanged)
   Q_PROPERTY(bool hintIsRemoval READ hintIsRemoval NOTIFY stateChanged)
 
@@ -243,6 +245,7 @@ class ReactionMessageState : public QQuickItem {
   bool hasText() const { return _model->hasText(); }
   bool editing() const { return _model->editing(); }
   bool showingSent() const { return _model->showingSent(); }
+  QString announcement() const;
   bool canSend() const { return _model->canSend(); }
   bool hintIsRemoval() const;
 

@@ -132,7 +132,10 @@ void ReactionMessageModel::setText(const QString& text) {
 void ReactionMessageModel::setSentMessage(std::optional<QString> sentMessage) {
   if (sentMessage == _sentMessage) return;
   _sentMessage = std::move(sentMessage);
-  if (!hasSentMessage()) _editing = true;
+  if (!hasSentMessage()) {
+    _editing = true;
+    _sentHere = false;
+  }
   changed();
 }
 
@@ -141,6 +144,7 @@ QCoro::Task<> ReactionMessageModel::send() {
   const std::weak_ptr<bool> alive = _alive;
   detach(HapticFeedbackHelper::lightImpact());
   const int generation = ++_sendGeneration;
+  _sentHere = true;
   setEditing(false);
   bool saved = false;
   if (_ports.send) {
@@ -167,6 +171,7 @@ void ReactionMessageModel::startEditing() {
 }
 
 void ReactionMessageModel::setEditing(bool editing) {
+  if (editing) _sentHere = false;
   if (editing == _editing) return;
   _editing = editing;
   changed();

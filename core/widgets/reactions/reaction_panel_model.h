@@ -117,6 +117,8 @@ class ReactionMessageModel {
   bool hasSentMessage() const;
   bool editing() const { return _editing; }
   bool showingSent() const { return !_editing && hasSentMessage(); }
+  // The sent message shows because the user just sent it (not because it was there before).
+  bool justSent() const { return showingSent() && _sentHere; }
   // An empty field can be sent when a message was sent before (it removes the message).
   bool canSend() const { return _hasText || hasSentMessage(); }
   int sendGeneration() const { return _sendGeneration; }
@@ -136,6 +138,7 @@ class ReactionMessageModel {
   std::optional<QString> _sentMessage;
   bool _hasText = false;
   bool _editing = true;
+  bool _sentHere = false;
   int _sendGeneration = 0;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -76,8 +76,14 @@ QRectF FocusReveal::visiblePart(QQuickItem* view) {
   return part;
 }
 
-void FocusReveal::reveal(QQuickItem* item) {
+void FocusReveal::reveal(QQuickItem* item, bool placed) {
   if (!item || !item->window() || !item->isVisible()) return;
+  // A feed places its letters when it is polished: one scrolled a moment ago (by the focus's
+  // last move) is placed first, or the control would be measured where it was. Never while the
+  // focus moves, which may be in the middle of making views.
+  for (QQuickItem* at = item->parentItem(); at && placed; at = at->parentItem()) {
+    if (qobject_cast<LetterFeedView*>(at)) at->ensurePolished();
+  }
   QRectF target = sceneBox(item).adjusted(-air, -air, air, air);
   if (target.isEmpty()) return;
   for (QQuickItem* at = item->parentItem(); at; at = at->parentItem()) {
@@ -109,7 +115,7 @@ void FocusReveal::follow() {
     reveal(item);
     // Once more after the views have laid out what the focus move changed (a page that
     // opened, a row that grew).
-    QTimer::singleShot(0, item, [item] { reveal(item); });
+    QTimer::singleShot(0, item, [item] { reveal(item, true); });
   });
 }
 

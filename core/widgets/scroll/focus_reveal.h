@@ -47,8 +47,9 @@ class FocusReveal : public QObject {
   static constexpr double air = 8;
 
   static FocusRevealAttached* qmlAttachedProperties(QObject* object);
-  // Scrolls the views around item; called on every focus move.
-  static void reveal(QQuickItem* item);
+  // Scrolls the views around item; called on every focus move, and once more after it with
+  // placed, when the feeds around it have placed what that move changed.
+  static void reveal(QQuickItem* item, bool placed = false);
   // The part of the view (in scene coordinates) that shows: its box less the insets of it and
   // of the items around it.
   static QRectF visiblePart(QQuickItem* view);

@@ -34,6 +34,16 @@ FocusScope {
     // What the pill takes beside its text: the search glyph's lead and the trailing view.
     readonly property real sideWidth: lead.width + trailingBox.width
 
+    // Lets go of the keyboard: to the main control of the page (its first row, say), where
+    // typing still reaches a control; it only drops it where no page names one.
+    function releaseFocus() {
+        if (KeyboardFocus.leaveField(pill))
+            return;
+        if (pill.field)
+            pill.field.focus = false;
+        pill.focus = false;
+    }
+
     implicitWidth: 480
     implicitHeight: surface.height
     Accessible.role: Accessible.Grouping
@@ -153,8 +163,7 @@ FocusScope {
                         }
                         // The search runs on change: the keyboard's search action only lets go.
                         submitted: function () {
-                            field.focus = false;
-                            pill.focus = false;
+                            pill.releaseFocus();
                         }
                     }
                 }

@@ -2,7 +2,8 @@ import QtQuick
 import Lyrette.Core
 
 // A disc-shaped glyph button at the pill's trailing end; a toggle shows its disc while on.
-Item {
+// Focused as a whole, it hands the keyboard to its button.
+FocusScope {
     id: glyphButton
 
     property string glyph
@@ -22,6 +23,7 @@ Item {
     TappableArea {
         id: tappable
         anchors.centerIn: parent
+        focus: true
         radius: 9999
         action: glyphButton.action
         accessibleName: glyphButton.accessibleLabel

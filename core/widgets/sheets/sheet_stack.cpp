@@ -105,7 +105,7 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
   const int id = _nextId++;
   QQuickItem* item = nullptr;
   halcy::HalcySemanticsBlocker* blocker = nullptr;
-  QPointer<QQuickItem> focusBefore = window() ? window()->activeFocusItem() : nullptr;
+  const FocusReturn opener = FocusReturn::ofFocus(window());
   if (_routeDelegate) {
     QQmlContext* creation = _routeDelegate->creationContext();
     QObject* object = _routeDelegate->createWithInitialProperties(
@@ -144,7 +144,7 @@ int SheetStack::push(QQmlComponent* content, Form form, QColor barrier,
     below->setProperty("coveredShade", barrier.alpha() == 0 ? scrim : QColor(Qt::transparent));
   }
   _routes.push_back(
-      {id, QString::fromLatin1(routeName), form, barrier, item, onResult, focusBefore, blocker});
+      {id, QString::fromLatin1(routeName), form, barrier, item, onResult, opener, blocker});
   Q_EMIT depthChanged();
   return id;
 }
@@ -223,13 +223,11 @@ void SheetStack::stepFocusFrom(QQuickItem* from, bool forward) {
 
 void SheetStack::restoreFocus(const Route& closed) {
   QQuickItem* top = _routes.empty() ? nullptr : _routes.back().item.data();
-  // The control that opened the route, when it still stands where the user can reach it: the
-  // page below, or the route now on top.
-  QQuickItem* before = closed.focusBefore;
-  const bool reachable = before && before->window() == window() && before->isVisible() &&
-                         before->isEnabled() && (!top || top->isAncestorOf(before));
-  if (reachable) {
-    before->forceActiveFocus(Qt::PopupFocusReason);
+  // To what opened the route where the user can reach it (the page below, or the route now on
+  // top), else to the main control around it; with neither, to the route now on top.
+  if (closed.opener.giveBack(Qt::PopupFocusReason, top)) return;
+  if (QQuickItem* landing = FocusLanding::landingIn(top)) {
+    landing->forceActiveFocus(Qt::PopupFocusReason);
   } else if (top) {
     top->forceActiveFocus(Qt::PopupFocusReason);
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/layout/focus_landing.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QCoroTask>
@@ -55,8 +57,8 @@ class SheetStack : public QQuickItem {
     QColor barrier;
     QPointer<QQuickItem> item;
     QJSValue onResult;
-    // What had the keyboard focus when the route opened: it gets it back when the route closes.
-    QPointer<QQuickItem> focusBefore;
+    // What had the keyboard when the route opened: it gets it back when the route closes.
+    FocusReturn opener;
     // Keeps what the route covers (the page, the routes below) from screen readers while open.
     QPointer<halcy::HalcySemanticsBlocker> blocker;
   };

@@ -136,6 +136,15 @@ TEST_F(AuthScreenAccessTest, TheBannerIsAnAlertWithoutAPlaceholderDescription) {
   EXPECT_EQ(banner->text(QAccessible::Description), "");
 }
 
+TEST_F(AuthScreenAccessTest, TheBrowserWaitIsReadOut) {
+  openDoor("googleDoor");
+  ASSERT_TRUE(waitUntil([&] { return scene->find("authBrowserWaitText") != nullptr; }));
+  QAccessibleInterface* wait = accessibleOf(scene->find("authBrowserWaitText"));
+  ASSERT_TRUE(wait);
+  EXPECT_EQ(wait->role(), QAccessible::AlertMessage);
+  EXPECT_EQ(wait->text(QAccessible::Name), "Finish signing in using your browser.");
+}
+
 TEST_F(AuthScreenAccessTest, EachButtonOffersItsPressOnceAndThePressWorks) {
   const QString press = QAccessibleActionInterface::pressAction();
   for (const char* name : {"googleDoor", "appleDoor", "authEmailDoor"}) {

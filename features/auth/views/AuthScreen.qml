@@ -416,6 +416,9 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     color: AppThemeContext.textMuted.bodySmall.color
                     font: AppThemeContext.textMuted.bodySmall.font
+                    // Read out as it unfolds: the page now waits for the browser.
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                 }
             }
 

@@ -86,22 +86,19 @@ FocusScope {
         onUnfocusRequested: composer.unfocus()
     }
 
+    // A docked field lets go of the keyboard to the conversation's main control; it only drops
+    // it where no page names one.
     function unfocus() {
+        if (!field.input.activeFocus || KeyboardFocus.leaveField(composer))
+            return;
         field.focus = false;
         field.input.focus = false;
     }
 
     // "Sent", read out once the letter is sealed.
-    Text {
+    Announcement {
         objectName: "sealAnnouncement"
-        width: 0
-        height: 0
-        opacity: 0
-        text: actions.announcement
-        textFormat: Text.PlainText
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: actions.announcement
-        Accessible.ignored: actions.announcement === ""
+        message: actions.announcement
     }
 
     Column {

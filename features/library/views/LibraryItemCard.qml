@@ -65,7 +65,6 @@ Column {
             TrackMenuButton {
                 screenState: card.screenState
                 letterId: card.letterId
-                label: card.shownTitle ? LocaleScope.texts.cardActionMore + ": " + card.shownTitle : LocaleScope.texts.cardActionMore
                 description: card.shownTitle
             }
         ]

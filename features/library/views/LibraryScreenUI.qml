@@ -18,6 +18,9 @@ Item {
     // The page's main control: the first card of the feed, once it is built.
     property Item firstRow: null
     readonly property Item mainControl: feed.active && screen.firstRow ? screen.firstRow.mainControl : null
+    // While the first cards are still to come the keyboard waits on the page, not on a control
+    // it would leave again at once.
+    readonly property bool mainControlComing: uiState.blockName === "loading" || (feed.active && !screen.mainControl)
 
     Accessible.role: Accessible.Pane
     Accessible.name: LocaleScope.texts.navLibrary

@@ -32,7 +32,7 @@ Item {
             if (pill.text !== text)
                 pill.text = text;
         }
-        onUnfocusRequested: pill.field.input.focus = false
+        onUnfocusRequested: pill.releaseFocus()
         onFocusTaken: {
             if (typeof searchField.onFocused === "function")
                 searchField.onFocused();

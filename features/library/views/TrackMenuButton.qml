@@ -15,7 +15,8 @@ ContextActionsSource {
     width: 40
     height: 40
     focusable: true
-    label: LocaleScope.texts.cardActionMore
+    // Named by its letter's title (its description), so that the cards' buttons differ.
+    label: menu.description ? LocaleScope.texts.cardActionMore + ": " + menu.description : LocaleScope.texts.cardActionMore
     actions: function () {
         return menu.screenState.cardActions(menu.letterId);
     }

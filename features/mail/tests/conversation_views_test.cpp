@@ -4,6 +4,7 @@
 #include "core/widgets/images/tests/image_fixtures.h"
 #include "core/widgets/tests/view_scene.h"
 #include "halcy/context_menu/context_menu_region.h"
+#include "tests/support/accessible_audit.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/testing.h"
 
@@ -93,6 +94,57 @@ class ConversationViewsTest : public QObject {
     letter->setProperty("replyArtworkUrl", QString());
     QVERIFY(!art->isVisible());
     QTRY_COMPARE(lines->mapToItem(art->parentItem(), QPointF()).x(), 0.0);
+  }
+
+  // A letter is one Tab stop, ringed from the keyboard; its face presses React only when it can
+  // react and always offers "Open in"; its reply quote names the letter it replies to.
+  void aLetterIsOneRingedStopWithItsActions() {
+    Scene scene(
+        "import Lyrette.Mail\n"
+        "Column { property int reacted: 0; objectName: 'thread'; width: 460\n"
+        " ThreadLetter { id: received; objectName: 'received'; width: 460; mediaName: 'Teardrop';"
+        " isReply: true; replyName: 'Angel'; reaction: 'fire'; reactionLabel: 'Fire' }\n"
+        " ThreadLetter { objectName: 'sent'; width: 460; sent: true; mediaName: 'Angel' }\n"
+        " Component.onCompleted: received.onReact = () => reacted++ }",
+        {480, 640});
+    QQuickItem* received = scene.find("received");
+    QQuickItem* sent = scene.find("sent");
+    QVERIFY(received && sent);
+    lyrette::testing::focusFromKeyboard(received);
+    QVERIFY(received->hasActiveFocus());
+    const auto ringed = [&](QQuickItem* letter) {
+      const QList<QQuickItem*> rings = lyrette::testing::shownRings(scene.window());
+      return std::any_of(rings.begin(), rings.end(),
+                         [&](QQuickItem* ring) { return letter->isAncestorOf(ring); });
+    };
+    QTRY_VERIFY(ringed(received));
+    // Tab passes over the letter's quote, bubble and chip to the next letter.
+    QTest::keyClick(&scene.window(), Qt::Key_Tab);
+    QVERIFY(sent->hasActiveFocus());
+    QTRY_VERIFY(ringed(sent) && !ringed(received));
+
+    QAccessibleInterface* receivedNode = QAccessible::queryAccessibleInterface(received);
+    QAccessibleInterface* sentNode = QAccessible::queryAccessibleInterface(sent);
+    QCOMPARE(receivedNode->role(), QAccessible::ListItem);
+    QCOMPARE(sentNode->role(), QAccessible::ListItem);
+    const QString press = QAccessibleActionInterface::pressAction();
+    QVERIFY(receivedNode->actionInterface()->actionNames().contains(press));
+    QVERIFY(receivedNode->actionInterface()->actionNames().contains("Open in"));
+    QVERIFY(!sentNode->actionInterface()->actionNames().contains(press));
+    QVERIFY(sentNode->actionInterface()->actionNames().contains("Open in"));
+    // The screen reader's press reacts, and the letter takes the keyboard.
+    receivedNode->actionInterface()->doAction(press);
+    QCOMPARE(scene.find("thread")->property("reacted").toInt(), 1);
+    QVERIFY(received->hasActiveFocus());
+
+    QAccessibleInterface* quote =
+        QAccessible::queryAccessibleInterface(child(received, "replyQuote"));
+    QCOMPARE(quote->text(QAccessible::Name), QStringLiteral("In reply to: Angel"));
+    // The bubbles are read through their letters: no "React: …" label of their own.
+    for (QQuickItem* letter : {received, sent}) {
+      QAccessibleInterface* bubble = QAccessible::queryAccessibleInterface(child(letter, "bubble"));
+      QVERIFY(!bubble || bubble->text(QAccessible::Name).isEmpty());
+    }
   }
 
   void theReactionRowShowsChipOrGhost_data() {

@@ -24,11 +24,6 @@ SearchPill {
         if (pill.screen)
             pill.screen.search("");
     }
-    function releaseFocus() {
-        if (pill.field)
-            pill.field.focus = false;
-        pill.focus = false;
-    }
 
     objectName: "mailSearchField"
     // Most visits never search: the text editor is made on the first focus or click.

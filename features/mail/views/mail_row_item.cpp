@@ -502,7 +502,7 @@ void MailRowItem::paint(QPainter* painter) {
 }
 
 QVariant MailRowItem::accessiblePressAction() {
-  activate();
+  pressByAssistant();
   return {};
 }
 

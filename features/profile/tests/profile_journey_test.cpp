@@ -690,7 +690,9 @@ class ProfileJourneyTest : public QObject {
     // From the keyboard: Tab reaches the area, named and hinted; arrows move, + and − zoom.
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(area);
     QVERIFY(face);
-    QCOMPARE(face->text(QAccessible::Name), QString("Photo crop area"));
+    // An image named as the page is, "Profile photo".
+    QCOMPARE(face->role(), QAccessible::Graphic);
+    QCOMPARE(face->text(QAccessible::Name), QString("Profile photo"));
     QVERIFY(face->text(QAccessible::Description).contains("arrow keys"));
     QVERIFY(app.find("cropHint")->isVisible());
     area->forceActiveFocus(Qt::TabFocusReason);

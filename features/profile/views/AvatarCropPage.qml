@@ -40,7 +40,7 @@ SettingsDetailPage {
                 Component.onCompleted: crop.areaItem = area
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Graphic
-                Accessible.name: LocaleScope.texts.profileEditCropArea
+                Accessible.name: LocaleScope.texts.profileEditCropTitle
                 Accessible.description: LocaleScope.texts.profileEditCropHint
                 Accessible.focusable: true
 

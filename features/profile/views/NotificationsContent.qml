@@ -49,9 +49,8 @@ SettingsBody {
                     }
                 }
             }
-            Accessible.role: Accessible.CheckBox
-            Accessible.checkable: true
-            Accessible.checked: notifications.on
+            // A switch: its row says whether it is on.
+            switchedOn: notifications.on
             action: () => notifications.setPush(!notifications.on)
         }
         SettingsBlock {

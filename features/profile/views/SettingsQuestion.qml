@@ -58,6 +58,9 @@ SettingsBlock {
             wrapMode: Text.Wrap
             font: AppThemeContext.textMuted.bodySmall.font
             color: AppThemeContext.textMuted.bodySmall.color
+            // What to do and why, read where it shows.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: question.hint
         }
         Item {
             width: 1

@@ -102,6 +102,10 @@ void SettingsGroupItem::setLabel(const QString& label) {
   } else {
     if (!_labelItem) _labelItem = new SettingsGroupLabelItem(this);
     _labelItem->setLabel(label);
+    // First among the children: a screen reader and Tab meet the heading before its rows.
+    const QList<QQuickItem*> children = childItems();
+    if (!children.isEmpty() && children.first() != _labelItem)
+      _labelItem->stackBefore(children.first());
   }
   Q_EMIT labelChanged();
   polish();

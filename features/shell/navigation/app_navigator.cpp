@@ -12,6 +12,7 @@
 
 #include "core/app/theme/motion_context.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/layout/focus_landing.h"
 #include "features/shell/navigation/auth_guard.h"
 #include "features/shell/navigation/page_back.h"
 #include "features/shell/navigation/routes.h"
@@ -34,36 +35,6 @@ QString describe(const QQuickItem* context) {
   for (const QQuickItem* item = context->parentItem(); item; item = item->parentItem())
     chain.append(nameOf(item));
   return nameOf(context) + QStringLiteral("\n") + chain.join(QStringLiteral(" ← "));
-}
-
-// Whether the focus given to item ends in a text field (a scope hands it to its own).
-bool typesText(QQuickItem* item) {
-  while (item && item->isFocusScope() && item->scopedFocusItem()) item = item->scopedFocusItem();
-  QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-  return node && node->role() == QAccessible::EditableText;
-}
-
-QQuickItem* controlWithin(QQuickItem* pane) {
-  QQuickItem* first = nullptr;
-  for (QQuickItem* next = pane->nextItemInFocusChain(true);
-       next && next != pane && pane->isAncestorOf(next); next = next->nextItemInFocusChain(true)) {
-    if (!typesText(next)) return next;
-    if (!first) first = next;
-  }
-  return first;
-}
-
-// The control a page names as its main one (its first row, say), when it shows.
-QQuickItem* mainControlOf(QQuickItem* pane) {
-  auto* named = qvariant_cast<QQuickItem*>(pane->property("mainControl"));
-  return named && named->isVisible() && named->isEnabled() ? named : nullptr;
-}
-
-// Whether a page names a main control, built or not.
-QMetaProperty mainControlProperty(QQuickItem* pane) {
-  const QMetaObject* meta = pane->metaObject();
-  const int index = meta->indexOfProperty("mainControl");
-  return index < 0 ? QMetaProperty() : meta->property(index);
 }
 
 }  // namespace
@@ -96,15 +67,22 @@ void AppNavigator::landFocusOnControl(QQuickItem* focused) {
   QMetaProperty awaitedProperty;
   for (QQuickItem* pane = focused; pane && (pane == focused || isAncestorOf(pane));
        pane = pane->parentItem()) {
-    QQuickItem* named = mainControlOf(pane);
+    QQuickItem* named = FocusLanding::mainControlOf(pane);
     if (!named && !awaited) {
-      const QMetaProperty property = mainControlProperty(pane);
+      const QMetaProperty property = FocusLanding::mainControlProperty(pane);
       if (property.hasNotifySignal()) {
         awaited = pane;
         awaitedProperty = property;
       }
     }
-    QQuickItem* target = named ? named : controlWithin(pane);
+    // A pane that says its main control is coming (its first rows loading) holds the keyboard
+    // itself meanwhile: a control on the way would wear the ring for a moment for nothing.
+    if (!named && awaited == pane && pane->property("mainControlComing").toBool()) {
+      pane->forceActiveFocus(Qt::OtherFocusReason);
+      awaitMainControl(pane, pane, awaitedProperty);
+      return;
+    }
+    QQuickItem* target = named ? named : FocusLanding::controlWithin(pane);
     if (!target) continue;
     target->forceActiveFocus(Qt::OtherFocusReason);
     if (awaited) awaitMainControl(awaited, target, awaitedProperty);
@@ -127,7 +105,7 @@ void AppNavigator::awaitMainControl(QQuickItem* pane, QQuickItem* landed,
 
 void AppNavigator::mainControlChanged() {
   QQuickItem* pane = _awaitingPane;
-  QQuickItem* named = pane ? mainControlOf(pane) : nullptr;
+  QQuickItem* named = pane ? FocusLanding::mainControlOf(pane) : nullptr;
   disconnect(_controlShownWatch);
   if (!named) {
     // Named but not showing yet (a row laid out after it is made): waited for until it shows.
@@ -258,26 +236,17 @@ void AppNavigator::sync() {
                         newTop && oldTop != newTop;
   // A pop when the new top was already below the old one; else a push or a replacement.
   const bool popping = animated && before.contains(newTop);
-  keepCoveredFocus(before, next);
   // The keyboard on the page a new one covers moves on to the new page (its first control).
   QQuickItem* focusedBefore = window() ? window()->activeFocusItem() : nullptr;
+  // Covered, or replaced (another conversation in its place).
   QQuickItem* coveredTop =
-      oldTop && next.contains(oldTop) && oldTop != newTop ? itemOf(oldTop) : nullptr;
+      oldTop && oldTop != newTop && (next.contains(oldTop) || !before.contains(newTop))
+          ? itemOf(oldTop)
+          : nullptr;
+  // The keyboard beside a detail pane (a row of the list) stays there: the page shows beside it.
   const bool followsToNewTop =
       coveredTop && focusedBefore && coveredTop->isAncestorOf(focusedBefore);
-  // What opened a page that goes now, when the keyboard was on that page.
-  QPointer<QQuickItem> opener;
-  if (oldTop && !next.contains(oldTop)) {
-    const auto kept = std::find_if(_openers.begin(), _openers.end(),
-                                   [&](const auto& each) { return each.first == oldTop; });
-    QQuickItem* leaving = itemOf(oldTop);
-    if (kept != _openers.end() && leaving && focusedBefore && leaving->isAncestorOf(focusedBefore))
-      opener = kept->second.control();
-  }
-  std::erase_if(_openers, [&](const auto& kept) { return !next.contains(kept.first); });
-  if (!before.isEmpty() && newTop && !before.contains(newTop) && focusedBefore &&
-      focusedBefore != this && !isAncestorOf(focusedBefore) && !focusedBefore->isAncestorOf(this))
-    _openers.emplace_back(newTop, KeptControl(focusedBefore));
+  const std::vector<FocusReturn> giveBack = rememberOpeners(before, next, focusedBefore);
 
   for (const Page& page : before) {
     if (next.contains(page)) continue;
@@ -311,7 +280,6 @@ void AppNavigator::sync() {
       item->setFocus(true);
       if (followsToNewTop) item->forceActiveFocus(Qt::OtherFocusReason);
       claimFocus();
-      returnCoveredFocus(next.at(i), item);
       if (animated && !popping) {
         animate(item, true, [this] {
           for (const Page& each : std::as_const(_shown)) {
@@ -321,39 +289,58 @@ void AppNavigator::sync() {
       }
     }
   }
-  if (opener && opener->isVisible() && opener->isEnabled())
-    opener->forceActiveFocus(Qt::OtherFocusReason);
+  // Back from pages: to what opened the first of them that still stands, else to the main
+  // control of the page now on top.
+  if (!giveBack.empty() && std::none_of(giveBack.begin(), giveBack.end(), [](const auto& each) {
+        return each.giveBack(Qt::OtherFocusReason);
+      })) {
+    if (QQuickItem* landing = FocusLanding::landingIn(itemOf(newTop)))
+      landing->forceActiveFocus(Qt::OtherFocusReason);
+  }
   if (_observer && oldTop && newTop && oldTop != newTop)
     // A replaced top page is gone by now (from is then none); a popped one is still leaving.
     _observer->topChanged({this, itemOf(oldTop), itemOf(newTop), popping, animated});
   Q_EMIT pagesChanged();
 }
 
-void AppNavigator::keepCoveredFocus(const PageList& before, const PageList& next) {
-  std::erase_if(_coveredFocus, [&](const auto& kept) { return !next.contains(kept.first); });
-  if (before.isEmpty() || next.isEmpty() || before.last() == next.last()) return;
-  const Page& covered = before.last();
-  if (!next.contains(covered)) return;
-  QQuickItem* page = itemOf(covered);
-  QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
-  if (page && focused && page->isAncestorOf(focused))
-    _coveredFocus.emplace_back(covered, KeptControl(focused));
-}
-
-void AppNavigator::returnCoveredFocus(const Page& page, QQuickItem* item) {
-  const auto kept = std::find_if(_coveredFocus.begin(), _coveredFocus.end(),
-                                 [&](const auto& each) { return each.first == page; });
-  if (kept == _coveredFocus.end()) return;
-  QPointer<QQuickItem> control = kept->second.control();
-  _coveredFocus.erase(kept);
-  // Only where the keyboard still is in this navigator, and the control still stands.
-  QQuickItem* focused = window() ? window()->activeFocusItem() : nullptr;
-  const bool here =
-      !focused || focused == this || focused->isAncestorOf(this) || isAncestorOf(focused);
-  if (control && here && item->isAncestorOf(control) && control->isVisible() &&
-      control->isEnabled()) {
-    control->forceActiveFocus(Qt::OtherFocusReason);
+std::vector<FocusReturn> AppNavigator::rememberOpeners(const PageList& before, const PageList& next,
+                                                       QQuickItem* focused) {
+  const Page oldTop = before.isEmpty() ? Page() : before.last();
+  const Page newTop = next.isEmpty() ? Page() : next.last();
+  const auto returnOf = [this](const Page& page) {
+    const auto kept = std::find_if(_returns.begin(), _returns.end(),
+                                   [&](const auto& each) { return each.first == page; });
+    return kept == _returns.end() ? std::optional<FocusReturn>() : kept->second;
+  };
+  std::vector<FocusReturn> giveBack;
+  std::optional<FocusReturn> inherited;
+  if (oldTop && oldTop != newTop && !next.contains(oldTop)) {
+    QQuickItem* leaving = itemOf(oldTop);
+    // Only while the keyboard is still on the page that goes (or nowhere): the user may have
+    // moved on meanwhile.
+    const bool keyboardThere = !focused || focused == this || focused->isAncestorOf(this) ||
+                               (leaving && (leaving == focused || leaving->isAncestorOf(focused)));
+    if (!before.contains(newTop)) {
+      // Replaced (another conversation): the new page gives back what the old one would have.
+      inherited = returnOf(oldTop);
+    } else if (keyboardThere) {
+      // Every page that goes, the top one first: a return to the root gives back what opened
+      // the first page above it when the later openers went with their pages.
+      for (auto page = before.crbegin(); page != before.crend(); ++page) {
+        if (next.contains(*page)) break;
+        if (std::optional<FocusReturn> kept = returnOf(*page)) giveBack.push_back(*kept);
+      }
+    }
   }
+  std::erase_if(_returns, [&](const auto& kept) { return !next.contains(kept.first); });
+  if (!before.isEmpty() && newTop && !before.contains(newTop)) {
+    if (inherited) {
+      _returns.emplace_back(newTop, *inherited);
+    } else if (focused && focused != this && !focused->isAncestorOf(this)) {
+      _returns.emplace_back(newTop, FocusReturn(focused));
+    }
+  }
+  return giveBack;
 }
 
 void AppNavigator::claimFocus() {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/widgets/layout/focus_landing.h"
 #include "features/shell/navigation/app_navigator_state.h"
 #include "features/shell/navigation/auth_guard.h"
 #include "features/shell/navigation/back_host.h"
 #include "features/shell/navigation/first_build_gate.h"
-#include "features/shell/navigation/kept_control.h"
 #include "features/shell/navigation/navigator_observer.h"
 #include "features/shell/navigation/page_items.h"
 
@@ -106,8 +106,10 @@ class AppNavigator : public BackHost {
   void landFocusOnControl(QQuickItem* focused);
   void awaitMainControl(QQuickItem* pane, QQuickItem* landed, const QMetaProperty& property);
   Q_SLOT void mainControlChanged();
-  void keepCoveredFocus(const PageList& before, const PageList& next);
-  void returnCoveredFocus(const Page& page, QQuickItem* item);
+  // Keeps what held the keyboard when a page came on top; answers what to give it back to when
+  // pages pop, the top one's first.
+  std::vector<FocusReturn> rememberOpeners(const PageList& before, const PageList& next,
+                                           QQuickItem* focused);
   void ensureState();
   void sync();
   void layoutItem(QQuickItem* item);
@@ -123,12 +125,9 @@ class AppNavigator : public BackHost {
   std::unique_ptr<FirstBuildGate> _firstBuild;
   bool _complete = false;
   PageList _shown;
-  // The control that held the keyboard on each page a newer page covers, given back when the
-  // user returns to that page.
-  std::vector<std::pair<Page, KeptControl>> _coveredFocus;
-  // The control outside this navigator that held the keyboard when a page was pushed (a row of
-  // the list beside a detail pane): it takes the keyboard back when that page pops.
-  std::vector<std::pair<Page, KeptControl>> _openers;
+  // For each page that came above another: what held the keyboard then, on the page it covered
+  // or outside this navigator (a row of the list beside a detail pane).
+  std::vector<std::pair<Page, FocusReturn>> _returns;
   QMetaObject::Connection _focusWatch;
   // The page whose main control is still being built, and where the keyboard waits for it.
   QPointer<QQuickItem> _awaitingPane;

@@ -56,9 +56,6 @@ class ShellSpaces : public QObject {
   SpaceNavigator* libraryNavigator() { return &_library; }
   SpaceNavigator* mailNavigator() { return &_mail; }
   SpaceNavigator* profileNavigator() { return &_profile; }
-  Q_INVOKABLE lyrette::SpaceNavigator* navigatorAt(int index) {
-    return &navigatorOf(ShellTab(index));
-  }
 
   // Registers a place; a place with the same compose action is replaced.
   void holdComposeHere(ComposePlace place);

@@ -291,11 +291,108 @@ struct Walk : MockApp {
                << auditCaret(window(), QStringLiteral("%1, Tab %2").arg(state).arg(i + 1));
     }
   }
-  // True when nothing was found; each finding is printed, as a failure message would cut them.
-  bool clean() const {
-    for (const QString& found : findings) qWarning().noquote() << found;
-    return findings.isEmpty();
+  // The conversation's letters that show, top to bottom.
+  QList<QQuickItem*> letterViews() {
+    QQuickItem* feed = find("conversationFeed");
+    QList<QQuickItem*> letters = audit::itemsWhere(feed, [&](QQuickItem* at) {
+      return at->objectName() == QLatin1String("threadLetter") && audit::shows(at) &&
+             audit::sceneBox(feed).intersects(audit::sceneBox(at));
+    });
+    std::sort(letters.begin(), letters.end(), [](QQuickItem* a, QQuickItem* b) {
+      return audit::sceneBox(a).top() < audit::sceneBox(b).top();
+    });
+    return letters;
   }
+  // A finding when the letters below feed are read in another order than they show.
+  void readInShownOrder(QQuickItem* feed, const QString& state) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(feed);
+    QList<QAccessibleInterface*> read;
+    for (int i = 0; list && i < list->childCount(); ++i)
+      if (list->child(i)->role() == QAccessible::ListItem && !list->child(i)->state().invisible)
+        read << list->child(i);
+    QList<QAccessibleInterface*> shown = read;
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](QAccessibleInterface* a, QAccessibleInterface* b) {
+                       return a->rect().top() < b->rect().top();
+                     });
+    if (read != shown) findings << state + ": the letters are read in another order than they show";
+  }
+  // A finding for every settings group whose heading is read after one of its rows.
+  void headingsBeforeTheirRows(const QString& state) {
+    const QList<QQuickItem*> groups = audit::itemsWhere(window().contentItem(), [](QQuickItem* at) {
+      return at->inherits("lyrette::SettingsGroupItem");
+    });
+    for (QQuickItem* group : groups) {
+      QAccessibleInterface* heading = nullptr;
+      QList<QAccessibleInterface*> rows;
+      for (QQuickItem* child : group->childItems()) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(child);
+        if (!node || !audit::shows(child)) continue;
+        if (node->role() == QAccessible::Heading)
+          heading = node;
+        else
+          rows << node;
+      }
+      QAccessibleInterface* parent = heading ? heading->parent() : nullptr;
+      if (!parent) continue;
+      for (QAccessibleInterface* row : rows) {
+        if (parent->indexOfChild(row) >= 0 &&
+            parent->indexOfChild(row) < parent->indexOfChild(heading)) {
+          findings << state + ": the heading " + heading->text(QAccessible::Name) +
+                          " is read after " + row->text(QAccessible::Name);
+          break;
+        }
+      }
+    }
+  }
+  // A screen reader's press on item (it need not hold the focus).
+  bool assistivePress(QQuickItem* item) {
+    QAccessibleInterface* node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface* actions = node ? node->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+      return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+  }
+  // Whether the focus rests on a text editor with its caret.
+  bool onCaret() {
+    QQuickItem* focus = focused();
+    return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit")) &&
+           focus->property("cursorVisible").toBool();
+  }
+  // The first library card, the one its page lands on, its reaction set so that its note field
+  // shows.
+  QQuickItem* cardWithNote() {
+    if (!QTest::qWaitFor([&] { return onFirstCard(); }, 5000)) return nullptr;
+    QQuickItem* card = focused();
+    while (card && !QByteArray(card->metaObject()->className()).startsWith("LibraryItemCard"))
+      card = card->parentItem();
+    if (!card) return nullptr;
+    if (findItem(card, "cardReactions")->property("reaction").toString().isEmpty())
+      QMetaObject::invokeMethod(find("libraryScreenState"), "react",
+                                Q_ARG(QString, card->property("letterId").toString()),
+                                Q_ARG(QString, QStringLiteral("good")));
+    return whenStill([&] {
+      QQuickItem* field = findItem(card, "messageField");
+      return field && audit::shows(field) ? card : nullptr;
+    });
+  }
+  // Whether the focus rests on Edit beside a sent note below item, and "Sent" is read out.
+  bool onEditOfSentNote(QQuickItem* item) {
+    QQuickItem* focus = focused();
+    return focus && item->isAncestorOf(focus) && accessibleNameOf(focus) == "Edit" &&
+           treeReads(window(), "Sent");
+  }
+
+  // True when nothing was found; each finding is printed, as a failure message would cut them.
+  bool clean() {
+    for (const QString& found : findings) qWarning().noquote() << found;
+    const bool none = findings.isEmpty();
+    findings.clear();
+    return none;
+  }
+  // A walk cut short by a failed step still tells what it found before.
+  ~Walk() { clean(); }
 };
 
 // The file dialog's stand-in: hands back the test's file as if the user had chosen it.
@@ -320,6 +417,9 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&app.window()));
     QTRY_VERIFY(app.find("googleDoor") && app.find("googleDoor")->isVisible());
     app.look("sign-in at start-up");
+    // The screen opens on its first door, and shows it: the first Tab moves on from there.
+    if (!app.focusIn("googleDoor") || shownRings(app.window()).isEmpty())
+      app.findings << "sign-in at start-up: no ring on " + app.focusHeard();
     // Shift+Tab from Google reaches the second link, then the first.
     app.find("googleDoor")->forceActiveFocus(Qt::TabFocusReason);
     app.key(Qt::Key_Backtab);
@@ -373,15 +473,26 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(refusedIn(password, "Enter your password"), qPrintable(app.focusHeard()));
     app.look("sign-in, the password refused");
 
-    // Signed in, the keyboard lands on the library's first card, once the cards are built.
+    // Signed in from the keyboard, it lands on the library's first card once the cards are
+    // built, resting on no other control on the way (each would wear the ring for a moment).
     app.type("secret words");
-    app.click("authSubmit");
+    QStringList onTheWay;
+    const QMetaObject::Connection watch =
+        connect(&app.window(), &QQuickWindow::activeFocusItemChanged, &app.window(), [&] {
+          QQuickItem* focus = app.focused();
+          if (focus && focus->activeFocusOnTab() && app.shell() && app.shell()->isAncestorOf(focus))
+            onTheWay << accessibleNameOf(focus);
+        });
+    app.key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(app.shell(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         app.find("libraryFeed") && app.find("libraryFeed")->property("delegatesAlive").toInt() > 0,
         20000);
     if (!QTest::qWaitFor([&] { return app.onFirstCard(); }, 3000))
       app.findings << "signed in: the focus is on " + app.focusHeard();
+    disconnect(watch);
+    if (onTheWay.size() > 1)
+      app.findings << "signed in: the keyboard rested on the way on " + onTheWay.join(", ");
     app.look("signed in");
     QVERIFY2(app.clean(), "the findings above");
   }
@@ -424,6 +535,8 @@ class AccessibilityWalkTest : public QObject {
     Walk app;
     QVERIFY(app.mounted);
     QVERIFY(app.ready({1100, 800}));
+    // The keyboard waits on the page while its first cards load, then lands on the first.
+    QTRY_VERIFY(app.onFirstCard());
     app.look("shell at start-up");
     app.key(Qt::Key_2, Qt::ControlModifier);
     auto* mail = itemOfType<MailScreenState>(app.find("mailListPage"));
@@ -505,9 +618,9 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("conversationFeed") &&
                 app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
     app.look("a conversation opened by a click");
-    // The thread from the keyboard wears the ring, in the ring's one colour.
-    focusFromKeyboard(app.find("conversationFeed"));
-    app.look("the thread focused from the keyboard");
+    // A letter from the keyboard wears the ring, in the ring's one colour.
+    focusFromKeyboard(app.letterViews().last());
+    app.look("a letter focused from the keyboard");
     // Every route into the docked composer puts the caret in its field.
     const auto caretInDock = [&] {
       QQuickItem* focus = app.focused();
@@ -604,16 +717,10 @@ class AccessibilityWalkTest : public QObject {
     const int before = int(scope->state().items.size());
     app.key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(int(scope->state().items.size()) > before, 15000);
-    // The letter just sent comes first in the reading order, as it is the newest.
-    const auto firstLetter = [&]() -> QString {
-      QAccessibleInterface* feed =
-          QAccessible::queryAccessibleInterface(app.find("conversationFeed"));
-      for (int i = 0; feed && i < feed->childCount(); ++i)
-        if (feed->child(i)->role() == QAccessible::ListItem)
-          return feed->child(i)->text(QAccessible::Name);
-      return {};
-    };
-    QTRY_VERIFY2(firstLetter().startsWith("You, "), qPrintable(firstLetter()));
+    // The letter just sent is read where it shows, last, at the bottom.
+    QTRY_VERIFY(!app.letterViews().isEmpty() &&
+                accessibleNameOf(app.letterViews().last()).startsWith("You, "));
+    app.readInShownOrder(app.find("conversationFeed"), "a letter sent from the conversation");
     app.look("a letter sent from the conversation");
     // Escape leaves the conversation: the keyboard goes back to the row it came from.
     for (int i = 0; i < 4 && app.find("conversationScreen"); ++i) {
@@ -632,7 +739,8 @@ class AccessibilityWalkTest : public QObject {
 
   // A visit to the mail tab puts the keyboard on the list's first row, once the rows are built:
   // by Ctrl+2 with the ring, by a click on the tab without it, and again when the composer
-  // closes over the list.
+  // closes over the list; a visit to the library, on its first card even after a note was being
+  // typed there.
   void mailLanding() {
     Walk app;
     QVERIFY(app.mounted);
@@ -657,6 +765,20 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!app.find("tokenComposer"), 15000);
     app.expectFocus("the composer closed over mail", [&] { return app.onFirstMailRow(); });
     app.look("the composer closed over mail");
+
+    // A note left half typed in a card: back in the library by Ctrl+1, the keyboard lands on
+    // the first card, not in the note.
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QQuickItem* card = app.cardWithNote();
+    QVERIFY2(card, qPrintable(app.focusHeard()));
+    qvariant_cast<QQuickItem*>(findItem(card, "messageField")->property("input"))
+        ->forceActiveFocus(Qt::TabFocusReason);
+    app.type("half");
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    app.expectFocus("mail by Ctrl+2 from a note", [&] { return app.onFirstMailRow(); });
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    app.expectFocus("the library by Ctrl+1 after a note", [&] { return app.onFirstCard(); });
+    app.look("the library by Ctrl+1 after a note");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -692,7 +814,10 @@ class AccessibilityWalkTest : public QObject {
   }
 
   // Narrow, the conversation covers the list: the focus moves into it, and the rows under it
-  // are out of the tree.
+  // are out of the tree. From the keyboard it opens on its newest letter; each letter is one Tab
+  // stop drawn with the ring, Tab goes top to bottom as the letters show, a letter offers "Open
+  // in" (and React when it can be reacted to), its reply quote names the letter replied to, and
+  // "Open in" closes back onto the letter.
   void narrowConversation() {
     Walk app;
     QVERIFY(app.mounted);
@@ -714,6 +839,81 @@ class AccessibilityWalkTest : public QObject {
     };
     QTRY_VERIFY2(app.focused() && screen->isAncestorOf(app.focused()), qPrintable(chain()));
     app.look("a narrow conversation opened by a click");
+
+    // From the keyboard it opens on its newest letter.
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    row->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 1);
+    app.expectFocus("a conversation opened from the keyboard", [&] {
+      const QList<QQuickItem*> letters = app.letterViews();
+      return !letters.isEmpty() && app.focused() == letters.last();
+    });
+    app.look("a conversation opened from the keyboard");
+    // Ringed around its bubble, wherever the bubble stands in the letter.
+    const auto ringed = [&] {
+      const QList<QQuickItem*> rings = shownRings(app.window());
+      QQuickItem* bubble = findItem(app.focused(), "bubble");
+      return bubble && std::any_of(rings.begin(), rings.end(), [&](QQuickItem* ring) {
+               return app.focused()->isAncestorOf(ring) &&
+                      audit::sceneBox(ring).contains(audit::sceneBox(bubble));
+             });
+    };
+    if (!ringed()) app.findings << "a letter from the keyboard: no ring";
+
+    // Tab from the topmost letter: one stop per letter, down to the newest.
+    const QList<QQuickItem*> letters = app.letterViews();
+    QVERIFY(letters.size() > 1);
+    letters.first()->forceActiveFocus(Qt::TabFocusReason);
+    QStringList tabbed{accessibleNameOf(letters.first())};
+    for (qsizetype i = 1; i < letters.size(); ++i) {
+      app.key(Qt::Key_Tab);
+      tabbed << (app.focused() ? accessibleNameOf(app.focused()) : QString("nothing"));
+    }
+    QStringList shown;
+    for (QQuickItem* letter : letters) shown << accessibleNameOf(letter);
+    if (tabbed != shown)
+      app.findings << "the thread by Tab: shown " + shown.join(" | ") + " but tabbed " +
+                          tabbed.join(" | ");
+    if (!ringed()) app.findings << "the thread by Tab: no ring on the last letter";
+    app.look("the thread by Tab");
+
+    // What each letter offers, and how its parts are named.
+    for (QQuickItem* letter : letters) {
+      QAccessibleInterface* node = QAccessible::queryAccessibleInterface(letter);
+      const QStringList actions = audit::actionsOf(node);
+      const bool reacts = letter->property("canReact").toBool();
+      if (!actions.contains("Open in") ||
+          actions.contains(QAccessibleActionInterface::pressAction()) != reacts)
+        app.findings << "the letter " + node->text(QAccessible::Name) + " offers " +
+                            actions.join(",");
+    }
+    for (const audit::Node& entry : audit::walk(app.window())) {
+      const QString name = entry.node->text(QAccessible::Name);
+      if (name.startsWith("React: ")) app.findings << "a part of a letter reads as " + name;
+      auto* item = qobject_cast<QQuickItem*>(entry.node->object());
+      if (item && item->objectName() == "replyQuote" && !name.startsWith("In reply to: "))
+        app.findings << "a reply quote reads as " + name;
+    }
+
+    app.readInShownOrder(app.find("conversationFeed"), "the thread");
+
+    // "Open in" from a screen reader: the chooser, and back onto the letter.
+    QPointer<QQuickItem> newest = letters.last();
+    newest->forceActiveFocus(Qt::TabFocusReason);
+    QAccessible::queryAccessibleInterface(newest)->actionInterface()->doAction("Open in");
+    if (!QTest::qWaitFor([&] { return app.sheets() == 1; }, 3000)) {
+      app.findings << "a letter's Open in: no chooser";
+    } else {
+      app.look("a letter's Open in");
+      app.key(Qt::Key_Escape);
+      QTRY_COMPARE(app.sheets(), 0);
+      app.expectFocus("a letter's Open in closed",
+                      [&] { return newest && newest->hasActiveFocus(); });
+    }
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -762,8 +962,8 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(app.clean(), "the findings above");
   }
 
-  // A letter composed and sent with the mouse: the keyboard is back on the library's first card,
-  // with no ring.
+  // A letter composed and sent with the mouse: the keyboard is back on the sidebar's Send that
+  // opened the composer, with no ring.
   void composerSentByMouse() {
     Walk app;
     QVERIFY(app.mounted);
@@ -787,15 +987,15 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(findItem(composer, "composerSend")->isEnabled());
     app.click(findItem(composer, "composerSend"));
     QTRY_VERIFY_WITH_TIMEOUT(!app.find("tokenComposer"), 15000);
-    if (!QTest::qWaitFor([&] { return app.onFirstCard(); }, 3000))
-      app.findings << "sent by mouse: the focus is on " + app.focusHeard();
+    app.expectFocus("sent by mouse", [&] { return app.focusIn("sidebarSend"); });
     app.findings << auditNoRing(app.window(), "sent by mouse");
     app.look("a letter sent by mouse");
     QVERIFY2(app.clean(), "the findings above");
   }
 
-  // The account page and Last.fm by mouse: after the crop the keyboard goes to the name, after
-  // a disconnect to the first profile row, with no ring.
+  // The account page and Last.fm by mouse: after a cancelled photo dialog the keyboard is back on
+  // Change photo, after the crop on the name, after a disconnect on the first profile row, with
+  // no ring.
   void profileByMouse() {
     Walk app;
     QVERIFY(app.mounted);
@@ -812,6 +1012,12 @@ class AccessibilityWalkTest : public QObject {
     chosen.path = dir.filePath("photo.png");
     auto* model = qobject_cast<ProfilePhotoModel*>(app.find("profilePhotoModel"));
     QVERIFY(model);
+    // The file dialog (Qt's own, where the desktop offers none) cancelled: the keyboard is back
+    // on the button that opened it.
+    app.click("changePhoto");
+    QTRY_VERIFY(app.focused() && !app.focusIn("editProfileContent"));
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the photo dialog cancelled", [&] { return app.focusIn("changePhoto"); });
     model->setPicker(&chosen);
     app.click("changePhoto");
     QTRY_VERIFY(app.find("cropDone"));
@@ -854,6 +1060,205 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(app.clean(), "the findings above");
   }
 
+  // A reaction note sent from the keyboard (a library card's) and by a click (the reaction
+  // sheet's): the keyboard goes on to Edit beside the sent note, and "Sent" is read out.
+  void reactionNoteSent() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    QQuickItem* card = app.cardWithNote();
+    QVERIFY(card);
+    QQuickItem* field = findItem(card, "messageField");
+    qvariant_cast<QQuickItem*>(field->property("input"))->forceActiveFocus(Qt::TabFocusReason);
+    app.type("so good");
+    app.key(Qt::Key_Return);
+    app.expectFocus("a card's note sent by Return", [&] { return app.onEditOfSentNote(card); });
+    app.look("a card's note sent by Return");
+
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    auto* scope = itemOfType<ConversationScope>(app.find("conversationScreen"));
+    QVERIFY(scope);
+    const auto received = [&] {
+      const auto& items = scope->state().items;
+      return std::find_if(items.begin(), items.end(), [](const ConversationItem& letter) {
+        return letter.direction == ConversationDirection::received;
+      });
+    };
+    QTRY_VERIFY(received() != scope->state().items.end());
+    if (!received()->reaction) QVERIFY(run(scope->react(received()->id, Reaction::good)));
+    QQuickItem* bubble = nullptr;
+    QTRY_VERIFY((bubble = app.receivedBubble()));
+    app.click(bubble);
+    QQuickItem* sheet = nullptr;
+    QTRY_VERIFY((sheet = app.onSheet("reactionSheet")) && whenStill([&] { return sheet; }));
+    field = findItem(sheet, "messageField");
+    QVERIFY(field);
+    app.click(qvariant_cast<QQuickItem*>(field->property("input")));
+    app.type("again");
+    app.click(findItem(sheet, "sendButton"));
+    app.expectFocus("the sheet's note sent by a click",
+                    [&] { return app.onEditOfSentNote(sheet); });
+    app.look("the sheet's note sent by a click");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // Escape in every text entry closes what it closes and leaves the keyboard on a control that
+  // takes the keys: the field itself, with its caret, or the control the page names, never a
+  // field's container.
+  void escapeInTextEntries() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    // The mail search: the first Escape empties it, the second leaves it for the first row.
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstMailRow());
+    app.key(Qt::Key_F, Qt::ControlModifier);
+    app.type("zz");
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the mail search emptied by Escape", [&] { return app.onCaret(); });
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the mail search left by Escape", [&] { return app.onFirstMailRow(); });
+    app.look("the mail search left by Escape");
+
+    // The docked composer's empty field: for the thread's newest letter.
+    QQuickItem* row = nullptr;
+    QTRY_VERIFY((row = rowNamed(app.host.root(), "Maya")));
+    app.click(row);
+    QTRY_VERIFY(app.find("conversationFeed") &&
+                app.find("conversationFeed")->property("delegatesAlive").toInt() > 0);
+    QQuickItem* dock = findItem(app.find("composerDock"), "input");
+    QVERIFY(dock);
+    dock->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the docked field left by Escape", [&] {
+      QQuickItem* focus = app.focused();
+      return focus && app.find("conversationFeed")->isAncestorOf(focus) &&
+             QAccessible::queryAccessibleInterface(focus)->role() == QAccessible::ListItem;
+    });
+    app.look("the docked field left by Escape");
+
+    // A card's note: nothing to close, so the caret stays.
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QQuickItem* card = app.cardWithNote();
+    QVERIFY2(card, qPrintable(app.focusHeard()));
+    qvariant_cast<QQuickItem*>(findItem(card, "messageField")->property("input"))
+        ->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Escape);
+    app.expectFocus("a card's note after Escape", [&] { return app.onCaret(); });
+    app.look("a card's note after Escape");
+
+    // The composer layer's field: Escape closes the layer, for what opened it.
+    QPointer<QQuickItem> opener = app.focused();
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(app.onSheet("tokenComposer") && app.onCaret());
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!app.onSheet("tokenComposer"), 15000);
+    app.expectFocus("the composer closed by Escape", [&] { return app.focused() == opener; });
+    app.look("the composer closed by Escape");
+
+    // The name editor: Escape closes it, for its row.
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("identityTile") && app.find("identityTile")->isVisible());
+    app.find("identityTile")->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("editTileRow"));
+    app.pressFromKeyboard("editTileRow");
+    QTRY_VERIFY(app.find("editTileField") && app.onCaret());
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("editTileField"));
+    app.expectFocus("the name editor closed by Escape", [&] { return app.focusIn("editTileRow"); });
+    app.look("the name editor closed by Escape");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // What closes gives the keyboard back to what opened it, however it was opened: a settings
+  // page opened from its door by Return, by a click and by a screen reader's press (it opens on
+  // its first row, not on Back), the invites sheet from the mail search's Invite button and its
+  // "My invites" card from its row, the same three ways.
+  void focusBackToTheOpener() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({480, 800}));
+    enum class Way { key, click, press };
+    const QList<std::pair<Way, QString>> ways{
+        {Way::key, "Return"}, {Way::click, "a click"}, {Way::press, "a screen reader's press"}};
+    const auto open = [&](QQuickItem* opener, Way way, QQuickItem* elsewhere) {
+      if (way == Way::key) {
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        app.key(Qt::Key_Return);
+      } else if (way == Way::click) {
+        app.click(opener);
+      } else {
+        // The screen reader acts where the keyboard is not, on the opener's own node.
+        elsewhere->forceActiveFocus(Qt::TabFocusReason);
+        const QList<QQuickItem*> nodes = audit::itemsWhere(opener, [&](QQuickItem* at) {
+          QAccessibleInterface* node = QAccessible::queryAccessibleInterface(at);
+          return node && audit::actionsOf(node).contains(QAccessibleActionInterface::pressAction());
+        });
+        QVERIFY(!nodes.isEmpty() && app.assistivePress(nodes.first()));
+      }
+    };
+
+    app.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(app.find("door-profileAppearance") &&
+                app.find("door-profileAppearance")->isVisible());
+    for (const auto& [way, how] : ways) {
+      QPointer<QQuickItem> door = app.find("door-profileAppearance");
+      QVERIFY(door);
+      app.settle();
+      open(door, way, app.find("door-profileLanguage"));
+      QTRY_VERIFY(app.find("settingsDetailPage"));
+      app.expectFocus("the Appearance page opened by " + how, [&] {
+        QQuickItem* focus = app.focused();
+        return focus && app.find("settingsDetailPage")->isAncestorOf(focus) &&
+               accessibleNameOf(focus) == "Light";
+      });
+      app.look("the Appearance page opened by " + how);
+      app.key(Qt::Key_Escape);
+      app.expectFocus("the Appearance page opened by " + how + " and left",
+                      [&] { return door && door->hasActiveFocus(); });
+    }
+
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstMailRow());
+    // An invite of one's own, for the "My invites" card to list.
+    openInvitesSheet(app.shell());
+    QTRY_VERIFY(app.onSheet("inviteFlowInvite"));
+    app.click(app.onSheet("inviteFlowInvite"));
+    QTRY_VERIFY(app.onSheet("inviteCreate"));
+    app.click(app.onSheet("inviteCreate"));
+    QTRY_COMPARE(app.sheets(), 0);
+    for (const auto& [way, how] : ways) {
+      QPointer<QQuickItem> invite = app.find("invite");
+      QVERIFY(invite);
+      app.settle();
+      open(invite, way, app.find("mailList"));
+      QTRY_VERIFY(app.onSheet("inviteFlowInvites") &&
+                  app.onSheet("inviteFlowInvites")->isVisible());
+      QPointer<QQuickItem> mine = whenStill([&] { return app.onSheet("inviteFlowInvites"); });
+      QVERIFY(mine);
+      open(mine, way, app.onSheet("inviteFlowInvite"));
+      QTRY_VERIFY(app.onSheet("inviteRow"));
+      app.look("my invites opened by " + how);
+      app.key(Qt::Key_Escape);
+      QTRY_COMPARE(app.sheets(), 1);
+      app.expectFocus("my invites opened by " + how + " and left",
+                      [&] { return mine && mine->hasActiveFocus(); });
+      app.key(Qt::Key_Escape);
+      QTRY_COMPARE(app.sheets(), 0);
+      app.expectFocus("the invites sheet opened by " + how + " and left",
+                      [&] { return invite && invite->hasActiveFocus(); });
+    }
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
   void library() {
     Walk app;
     QVERIFY(app.mounted);
@@ -861,12 +1266,21 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("libraryFeed") && app.find("libraryFeed")->isVisible());
     QTRY_VERIFY(app.find("libraryFeed")->property("delegatesAlive").toInt() > 0);
     app.look("the library");
+    // Ctrl+F puts the caret in the search field, as it does on the mail tab.
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_F, Qt::ControlModifier);
     QQuickItem* input = findItem(app.find("librarySearchPill"), "input");
     QVERIFY(input);
-    input->forceActiveFocus(Qt::TabFocusReason);
+    app.expectFocus("library search by Ctrl+F", [&] {
+      return input->hasActiveFocus() && input->property("cursorVisible").toBool();
+    });
     app.type("a");
     app.look("the library, searching");
-    app.key(Qt::Key_Escape);
+    // Escape steps back, a suggestion's light, the text, then the field itself: for the first
+    // card, never for the pill around the field, where typing would go nowhere.
+    app.key(Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) app.key(Qt::Key_Escape);
+    app.expectFocus("the library search left by Escape", [&] { return app.onFirstCard(); });
     app.look("the library, search left");
     QQuickItem* more = nullptr;
     QTRY_VERIFY((more = findItem(app.find("libraryFeed"), "moreButton")));
@@ -877,6 +1291,46 @@ class AccessibilityWalkTest : public QObject {
     app.look("a card's menu, Tab");
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!menuShows(app.window(), "Archive"));
+    // The shortcuts sheet reads each command once, its keys inside its row.
+    app.key(Qt::Key_Slash, Qt::ControlModifier);
+    QQuickItem* shortcuts = nullptr;
+    QTRY_VERIFY((shortcuts = app.onSheet("shortcutsSheet")));
+    app.look("the shortcuts");
+    for (const audit::Node& entry : audit::walk(app.window())) {
+      auto* item = qobject_cast<QQuickItem*>(entry.node->object());
+      if (item && shortcuts->isAncestorOf(item) && item->objectName() != "shortcutRow" &&
+          entry.node->role() == QAccessible::StaticText)
+        app.findings << "the shortcuts: read again beside its row: " +
+                            entry.node->text(QAccessible::Name);
+    }
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.onSheet("shortcutsSheet"));
+
+    // A card unarchived in the archive: the keyboard goes on to the card that took its place.
+    QQuickItem* archiving = findItem(app.find("libraryFeed"), "moreButton");
+    QVERIFY(archiving);
+    app.click(archiving);
+    QTRY_VERIFY(menuShows(app.window(), "Archive"));
+    QVERIFY(chooseMenuRow(app.window(), "Archive"));
+    QMetaObject::invokeMethod(app.find("libraryScreenState"), "selectView", Q_ARG(bool, true));
+    QQuickItem* archived = nullptr;
+    QTRY_VERIFY((archived = whenStill([&] {
+                   QQuickItem* button = findItem(app.find("archiveList"), "moreButton");
+                   return button && audit::shows(button) ? button : nullptr;
+                 })));
+    app.look("the archive");
+    const QString unarchived = accessibleNameOf(archived);
+    app.click(archived);
+    QTRY_VERIFY(menuShows(app.window(), "Unarchive"));
+    QVERIFY(chooseMenuRow(app.window(), "Unarchive"));
+    app.expectFocus("a card unarchived", [&] {
+      QQuickItem* focus = app.focused();
+      return focus && app.find("archiveList")->isAncestorOf(focus) && audit::shows(focus) &&
+             accessibleNameOf(focus) != unarchived;
+    });
+    app.look("a card unarchived");
+    QMetaObject::invokeMethod(app.find("libraryScreenState"), "selectView", Q_ARG(bool, false));
+
     // Tab through the cards of a low window: every stop shows, clear of the chrome.
     app.window().resize(1024, 720);
     QTRY_COMPARE(app.window().height(), 720);
@@ -938,6 +1392,21 @@ class AccessibilityWalkTest : public QObject {
       app.key(Qt::Key_Return);
       QTRY_VERIFY(app.find("settingsDetailPage"));
       app.look("the page " + route);
+      app.headingsBeforeTheirRows("the page " + route);
+      if (route == "profileNotifications") {
+        // A switch's row says whether it is on.
+        QQuickItem* toggle = app.find("pushToggle");
+        QVERIFY(toggle);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(toggle);
+        const bool on = face->state().checked;
+        toggle->forceActiveFocus(Qt::TabFocusReason);
+        app.key(Qt::Key_Space);
+        if (!QTest::qWaitFor([&] { return face->state().checkable && face->state().checked != on; },
+                             3000))
+          app.findings << "the notifications switch turned: checkable " +
+                              QString::number(face->state().checkable) + ", checked " +
+                              QString::number(face->state().checked);
+      }
       app.key(Qt::Key_Escape);
       QTRY_VERIFY(door && door->hasActiveFocus());
     }

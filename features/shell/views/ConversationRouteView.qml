@@ -13,6 +13,8 @@ VisitBoundary {
     property var reply
 
     tab: 1
+    // Where the keyboard lands on the page.
+    readonly property Item mainControl: conversation.mainControl
     onVisit: conversation.screenState.beginVisit()
     onLeave: conversation.screenState.endVisit()
 

@@ -17,12 +17,15 @@
 #include "halcy/tests/quick_frames.h"
 
 #include <QtQuick/private/qquickrectangle_p.h>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -357,6 +360,159 @@ TEST(HalcyMenuOnLiquidGlass, AContextMenuBendsTheScrimAndPreviewUnderItNotTheUnd
       },
       kMenuPixelWaitMs));
   EXPECT_TRUE(flat.glassLayers().isEmpty());
+  EXPECT_TRUE(MenuWarningTrap::warnings.isEmpty())
+      << MenuWarningTrap::warnings.join(u'\n').toStdString();
+}
+
+namespace {
+
+constexpr char kRimChild[] = "HALCY_RIM_CHILD";
+
+// A menu growing out of a button over a page of one colour, well into its open: its body and the
+// button's are one piece of glass, drawn from their fused field.
+struct FusingMenu : StripedMenu {
+  FusingMenu() : StripedMenu(HalcyGlassTier::liquid) {
+    for (QQuickRectangle* stripe : stripes) stripe->setColor(QColor(40, 60, 90));
+    still->setSourceRect({200, 20, 44, 44});
+  }
+};
+
+// Where the body's bottom rim crosses halfway from the page to the glass, column by column
+// across the middle of the body, in device pixels below the window's top (sub-pixel).
+std::vector<double> bottomRim(const QImage& image, const QRectF& body) {
+  const double dpr = image.devicePixelRatio();
+  const auto grey = [&](int x, int y) { return qGray(image.pixel(x, y)); };
+  const double half =
+      (grey(2, 2) + grey(int(body.center().x() * dpr), int((body.bottom() - 24) * dpr))) / 2.0;
+  std::vector<double> rim;
+  for (int x = int((body.left() + body.width() * 0.2) * dpr);
+       x < int((body.right() - body.width() * 0.2) * dpr); ++x) {
+    for (int y = int((body.bottom() + 10) * dpr); y > int((body.bottom() - 40) * dpr); --y) {
+      const int below = grey(x, y), above = grey(x, y - 1);
+      if (below < half && above >= half) {
+        rim.push_back(y - (half - below) / double(above - below));
+        break;
+      }
+    }
+  }
+  return rim;
+}
+
+// The largest distance of a rim point from the parabola fitted to it and its neighbours within
+// `reach` columns: a smooth rim stays within a fraction of a pixel, one stepping on a grid
+// jumps away from it at every step.
+double largestStep(const std::vector<double>& rim, int reach) {
+  double worst = 0;
+  for (std::size_t i = reach; i + reach < rim.size(); ++i) {
+    // Least squares over t = -reach … reach: y = c0 + c1 t + c2 t².
+    double s0 = 0, s2 = 0, s4 = 0, y0 = 0, y1 = 0, y2 = 0;
+    for (int j = -reach; j <= reach; ++j) {
+      const double t = j, y = rim[i + j];
+      s0 += 1, s2 += t * t, s4 += t * t * t * t;
+      y0 += y, y1 += t * y, y2 += t * t * y;
+    }
+    const double c2 = (s0 * y2 - s2 * y0) / (s0 * s4 - s2 * s2);
+    const double c0 = (y0 - c2 * s2) / s0;
+    (void)y1;
+    worst = std::max(worst, std::abs(rim[i] - c0));
+  }
+  return worst;
+}
+
+}  // namespace
+
+// One pixel ratio in a process of its own (Qt takes its scale factor when it starts): run by the
+// case below.
+TEST(HalcyMenuOnLiquidGlassRim, IsSmoothAtThisPixelRatio) {
+  if (!qEnvironmentVariableIsSet(kRimChild)) GTEST_SKIP() << "run by the case below";
+  MenuWarningTrap trap;
+  FusingMenu menu;
+  ASSERT_TRUE(gpuScene(menu.window));
+  ASSERT_TRUE(runUntil([&] { return halcyLiquidCapability().value(); }, kMenuPixelWaitMs));
+  menu.still->setTime(0.12);
+  HalcyMenuMotion* motion = menu.still->menuMotion();
+  // Fused (the field's step is its largest, 6 px) and the button still apart from the rim below.
+  ASSERT_GE(motion->fusionRadius(), 18);
+  ASSERT_TRUE(runUntil([&] { return !menu.still->findChildren<LiquidGlassLayer*>().isEmpty(); },
+                       kMenuPixelWaitMs));
+  QImage image, before;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        before = image;
+        image = menu.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        return !image.isNull() && image == before;
+      },
+      kMenuPixelWaitMs));
+  const double dpr = image.devicePixelRatio();
+  EXPECT_DOUBLE_EQ(dpr, qEnvironmentVariable(kRimChild).toDouble());
+  const std::vector<double> rim = bottomRim(image, motion->rootBlob().rect);
+  ASSERT_GT(rim.size(), std::size_t(80 * dpr));
+  EXPECT_LT(largestStep(rim, int(std::round(5 * dpr))), 0.6);
+  EXPECT_TRUE(MenuWarningTrap::warnings.isEmpty())
+      << MenuWarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(HalcyMenuOnLiquidGlass, AFusingMenusRimIsSmoothAtOneAndAHalfAndTwiceThePixelRatio) {
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") == QStringLiteral("offscreen"))
+    GTEST_SKIP() << "liquid glass needs a GPU scene graph";
+  for (const char* scale : {"1", "1.5", "2"}) {
+    SCOPED_TRACE(scale);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRimChild), QString::fromLatin1(scale));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HalcyMenuOnLiquidGlassRim.*")});
+    ASSERT_TRUE(child.waitForFinished(120'000));
+    const QString log = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("[  PASSED  ] 1 test"))) << log.toStdString();
+  }
+}
+
+// While the menu fuses with its button its outline carries optics (a field the glass is drawn
+// from) where the painter shades outlines, and none on flat glass. The page under it is captured
+// when the menu's glass first needs it, and again only when the page changes: not as the body
+// grows over more of it, nor as the fused field takes over from the two blobs and hands back to
+// the menu's (each a new glass layer).
+TEST(HalcyMenuOnLiquidGlass, AnOpeningMenuShadesItsOutlineAndCapturesThePageOnce) {
+  MenuWarningTrap trap;
+  FusingMenu menu;
+  if (!gpuScene(menu.window)) GTEST_SKIP() << "liquid glass needs a GPU scene graph";
+  ASSERT_TRUE(runUntil([&] { return halcyLiquidCapability().value(); }, kMenuPixelWaitMs));
+  // At rest, then opened again from the start, frame by frame to rest.
+  menu.still->setTime(2);
+  ASSERT_TRUE(runUntil([&] { return !menu.still->findChildren<LiquidGlassLayer*>().isEmpty(); },
+                       kMenuPixelWaitMs));
+  menu.window.grabWindow();
+  menu.still->setTime(0);
+  menu.window.grabWindow();
+  const int before = LiquidGlassLayer::backdropCaptureRenders;
+  auto* host = menu.still->layer()->findChild<HalcyGlassHost*>();
+  ASSERT_TRUE(host);
+  int fusedFrames = 0;
+  for (int frame = 1; frame <= 90; ++frame) {
+    menu.still->setTime(frame / 60.0);
+    menu.window.grabWindow();
+    if (menu.still->menuMotion()->fusionRadius() < 1) continue;
+    ++fusedFrames;
+    const HalcyGlassOutlinePtr& outline = host->channel()->frame()->outline();
+    ASSERT_TRUE(outline);
+    EXPECT_TRUE(outline->field) << frame;
+  }
+  EXPECT_GT(fusedFrames, 5);
+  EXPECT_LE(LiquidGlassLayer::backdropCaptureRenders - before, 1);
+
+  StripedMenu flat(HalcyGlassTier::flat);
+  flat.still->setTime(0.12);
+  ASSERT_GE(flat.still->menuMotion()->fusionRadius(), 1);
+  flat.window.grabWindow();
+  auto* flatHost = flat.still->layer()->findChild<HalcyGlassHost*>();
+  ASSERT_TRUE(flatHost && flatHost->channel());
+  ASSERT_TRUE(flatHost->channel()->frame()->outline());
+  EXPECT_FALSE(flatHost->channel()->frame()->outline()->field);
   EXPECT_TRUE(MenuWarningTrap::warnings.isEmpty())
       << MenuWarningTrap::warnings.join(u'\n').toStdString();
 }

@@ -351,6 +351,8 @@ TEST(ReactionMessage, CanSendAndEditingAtCreation) {
     EXPECT_EQ(m.model->canSend(), c.canSend) << c.text.toStdString();
     EXPECT_EQ(m.model->editing(), c.editing) << c.text.toStdString();
     EXPECT_EQ(m.model->showingSent(), !c.editing);
+    // A message found sent is not one the user just sent: nothing to read out.
+    EXPECT_FALSE(m.model->justSent());
   }
 }
 
@@ -371,9 +373,11 @@ TEST(ReactionMessage, AFailedSendEditsAgainAndASavedOneDoesNot) {
     ASSERT_EQ(m.sends.size(), 1u);
     EXPECT_FALSE(m.model->editing());
     EXPECT_TRUE(m.model->showingSent());
+    EXPECT_TRUE(m.model->justSent());
     m.answer(0, saved);
     m.settle(0);
     EXPECT_EQ(m.model->editing(), !saved) << saved;
+    EXPECT_EQ(m.model->justSent(), saved) << saved;
   }
 }
 
@@ -411,6 +415,7 @@ TEST(ReactionMessage, EditFocusesTheFieldAfterTheFrame) {
   EXPECT_TRUE(m.model->showingSent());
   m.model->startEditing();
   EXPECT_TRUE(m.model->editing());
+  EXPECT_FALSE(m.model->justSent());
   EXPECT_EQ(m.focused, 0);
   m.frameEnd.front()();
   EXPECT_EQ(m.focused, 1);
@@ -422,11 +427,15 @@ TEST(ReactionMessage, TheSentMessageDecidesEditingAndTheHint) {
   m.model->setText("great");
   m.send();
   EXPECT_FALSE(m.model->showingSent());
+  EXPECT_FALSE(m.model->justSent());
   m.model->setSentMessage(QString("great"));
   EXPECT_TRUE(m.model->showingSent());
-  // Removed elsewhere: editing again.
+  EXPECT_TRUE(m.model->justSent());
+  // Removed elsewhere: editing again, and a later message shown is not the user's send.
   m.model->setSentMessage(QString(""));
   EXPECT_TRUE(m.model->editing());
+  m.model->setSentMessage(QString("from elsewhere"));
+  EXPECT_FALSE(m.model->justSent());
 
   const std::tuple<std::optional<QString>, bool, bool> hints[] = {
       {none, true, true}, {none, false, false}, {QString("kept"), true, false}};

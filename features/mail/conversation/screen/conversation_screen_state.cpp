@@ -230,6 +230,10 @@ ConversationReading& ConversationScreenState::_reading() {
   return *_readingRules;
 }
 
+QString ConversationScreenState::newestKey() const {
+  return _page.letters().isEmpty() ? QString() : _page.letters().first().id;
+}
+
 ConversationState ConversationScreenState::_state() const {
   if (_sample) return *_sample;
   return _conversation ? _conversation->state() : ConversationState{};

@@ -91,6 +91,8 @@ class ConversationScreenState : public QQuickItem {
   Q_PROPERTY(lyrette::ConversationBlocks::ConversationBlock block READ block NOTIFY changed)
   Q_PROPERTY(bool inChain READ inChain NOTIFY changed)
   Q_PROPERTY(QString highlighted READ highlighted NOTIFY changed)
+  // The newest letter's id, empty without letters.
+  Q_PROPERTY(QString newestKey READ newestKey NOTIFY changed)
   Q_PROPERTY(QString unreadFrom READ unreadFrom NOTIFY changed)
   // Whether the mail space is shown (the visit boundary's verdict).
   Q_PROPERTY(bool visiting READ visiting WRITE setVisiting NOTIFY visitingChanged)
@@ -138,6 +140,7 @@ class ConversationScreenState : public QQuickItem {
   ConversationBlock block() const { return _block; }
   bool inChain() const { return _page.chainRoot().has_value(); }
   QString highlighted() const { return _page.highlighted().value_or(QString()); }
+  QString newestKey() const;
   QString unreadFrom() const;
   bool visiting() const { return _visiting; }
   void setVisiting(bool visiting);

@@ -27,6 +27,12 @@ FocusScope {
         }
     }
     readonly property ConversationScreenState screenState: uiState
+    // Where the keyboard lands on the page: the thread's newest letter, once its view is built.
+    readonly property Item mainControl: {
+        feed.delegatesAlive;
+        const newest = feed.active && uiState.newestKey !== "" ? feed.itemForKey(uiState.newestKey) : null;
+        return newest ? newest.letter : null;
+    }
     readonly property Item field: fieldLoader.item
     readonly property real chromeContentTop: screen.WindowChromeScope.contentTop
     readonly property real chromeControlTop: screen.WindowChromeScope.controlTop
@@ -220,7 +226,8 @@ FocusScope {
                         ringBottom: uiState.keptBelow
                         FocusReveal.topInset: screen.chromeContentTop
                         FocusReveal.bottomInset: uiState.keptBelow
-                        focus: true
+                        // Its letters are the stops; the keys that scroll reach it from them.
+                        activeFocusOnTab: false
                         onScrollOffsetChanged: uiState.scrolled(feed.scrollOffset)
                         delegate: ThreadItem {
                             screenState: uiState

@@ -14,6 +14,8 @@ Column {
     property bool recycling: false
     // A letter that has left keeps its last look while it goes.
     readonly property ThreadRowView row: rowView
+    // The letter itself, the thread's stop for the keyboard.
+    readonly property Item letter: letter
 
     width: parent ? parent.width : 0
 
@@ -73,6 +75,7 @@ Column {
         dimmed: rowView.dimmed
         awaiting: rowView.awaiting
         ghostReaction: rowView.ghostReaction
+        media: rowView.media
         mediaName: rowView.mediaName
         artistName: rowView.artistName
         artworkUrl: rowView.artworkUrl
@@ -102,6 +105,7 @@ Column {
         letter.onReact = rowView.canReact ? () => item.screenState.openReactionSheet(item.key) : null;
         letter.onOpenChain = () => item.screenState.enterChain(item.key);
         letter.onExitChain = () => item.screenState.exitChain();
+        letter.onOpened = () => item.screenState.markListened(item.key);
     }
     Connections {
         target: rowView

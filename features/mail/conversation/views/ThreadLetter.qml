@@ -1,11 +1,15 @@
 import QtQuick
+import Halcy
 import Lyrette.Core
+import Lyrette.Mail
 
 // One letter of a conversation thread: a bubble on the sender's side with the reply quote, the
 // track line and the note, the reaction chip hanging under it and the awaiting line. Its looks
 // and context actions are decided in C++; this view only draws them. A hold, a secondary click,
-// the Menu key or Shift+F10 lift the bubble and open its menu.
-FocusScope {
+// the Menu key or Shift+F10 lift the bubble and open its menu. The letter is one Tab stop,
+// ringed around its bubble: Return reacts (when it can), Shift+Return lets the user choose where
+// to open its music; its parts take taps but hand the keyboard to the letter.
+ThreadLetterItem {
     id: letter
 
     property bool sent: false
@@ -14,6 +18,7 @@ FocusScope {
     property bool dimmed: false
     property bool awaiting: false
     property bool ghostReaction: false
+    property var media
     property string mediaName
     property string artistName
     property string artworkUrl
@@ -38,6 +43,19 @@ FocusScope {
     property var onReact: null
     property var onOpenChain: null
     property var onExitChain: null
+    // Called once the letter's music was opened.
+    property var onOpened: null
+
+    function react() {
+        if (letter.canReact)
+            letter.onReact();
+    }
+    function choose() {
+        MediaOpening.choose(letter, letter.media, function () {
+                if (typeof letter.onOpened === "function")
+                    letter.onOpened();
+            });
+    }
 
     readonly property color bubbleColor: {
         const raised = AppThemeContext.colors.surfaceContainerHigh;
@@ -59,6 +77,7 @@ FocusScope {
             easing.type: Easing.OutCubic
         }
     }
+    canReact: typeof letter.onReact === "function" && !letter.dimmed
     activeFocusOnTab: true
     Accessible.role: Accessible.ListItem
     Accessible.name: letter.spokenName
@@ -67,8 +86,15 @@ FocusScope {
     // The letter itself holds the focus, above its region: it hands the menu keys down.
     Keys.onPressed: event => {
         const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
+        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter;
         if (menuKey && !event.isAutoRepeat && region.enabled) {
             region.open();
+            event.accepted = true;
+        } else if (enter && (event.modifiers & Qt.ShiftModifier)) {
+            letter.choose();
+            event.accepted = true;
+        } else if ((enter || event.key === Qt.Key_Space) && letter.canReact) {
+            letter.react();
             event.accepted = true;
         }
     }
@@ -95,6 +121,23 @@ FocusScope {
         label: letter.Accessible.name
         actions: letter.actions
 
+        // The keyboard's ring around the bubble, built only while the keyboard is on the letter:
+        // a hidden ring still costs the renderer in a thread.
+        Loader {
+            active: letter.activeFocus && HalcyFocusHighlight.keyboard
+            x: column.x + bubble.x - 5
+            y: column.y + bubble.y - 5
+            width: bubble.width + 10
+            height: bubble.height + 10
+            z: 2
+            sourceComponent: Component {
+                HalcyFocusRing {
+                    objectName: "focusRing"
+                    cornerRadius: 24
+                }
+            }
+        }
+
         Column {
             id: column
             x: 8
@@ -110,8 +153,10 @@ FocusScope {
                 x: letter.sent ? column.width - width : 0
                 radius: 24
                 action: letter.dimmed ? null : letter.onReact
-                // Named by its letter: every bubble reacts.
-                accessibleName: LocaleScope.texts.conversationReact + ": " + letter.mediaName
+                tabStop: false
+                focusTarget: letter
+                // The letter reads and presses for it.
+                Accessible.ignored: true
                 Rectangle {
                     width: bubble.width
                     height: bubble.height
@@ -137,7 +182,9 @@ FocusScope {
                             height: visible ? quote.implicitHeight : 0
                             radius: 12
                             action: letter.onOpenChain
-                            accessibleName: LocaleScope.texts.conversationInReplyTo
+                            tabStop: false
+                            focusTarget: letter
+                            accessibleName: LocaleScope.texts.conversationInReplyTo + (letter.replyName.length > 0 ? ": " + letter.replyName : "")
                             NoteQuote {
                                 id: quote
                                 width: content.width
@@ -184,11 +231,23 @@ FocusScope {
                         Row {
                             spacing: 12
                             width: content.width
-                            AlbumArt {
+                            // A tap opens the music, a double tap chooses where; the letter offers
+                            // both to the keyboard and to screen readers.
+                            MediaOpenGesture {
                                 id: art
-                                artworkUrl: letter.artworkUrl
-                                sleeved: letter.pending
-                                size: 3
+                                media: letter.media
+                                label: letter.mediaName
+                                focusTarget: letter
+                                activeFocusOnTab: false
+                                Accessible.ignored: true
+                                onOpened: if (typeof letter.onOpened === "function")
+                                    letter.onOpened()
+
+                                AlbumArt {
+                                    artworkUrl: letter.artworkUrl
+                                    sleeved: letter.pending
+                                    size: 3
+                                }
                             }
                             Column {
                                 width: content.width - art.width - 12
@@ -245,6 +304,8 @@ FocusScope {
                     height: chipRow.implicitHeight + (chipText.hasMessage ? 16 : 8)
                     radius: chipText.hasMessage ? 20 : height / 2
                     action: letter.onReact
+                    tabStop: false
+                    focusTarget: letter
                     accessibleName: letter.reactionLabel
                     Accessible.description: letter.mediaName
                     Rectangle {
@@ -293,6 +354,8 @@ FocusScope {
                     height: ghostRow.implicitHeight + 8
                     radius: height / 2
                     action: letter.onReact
+                    tabStop: false
+                    focusTarget: letter
                     accessibleName: LocaleScope.texts.conversationReactPrompt
                     Accessible.description: letter.mediaName
                     Rectangle {

@@ -1,4 +1,4 @@
-#include "features/shell/navigation/kept_control.h"
+#include "core/widgets/layout/kept_control.h"
 
 namespace lyrette {
 
