@@ -67,16 +67,12 @@ std::shared_ptr<const HalcyMenuAppearance> HalcyMenuController::menuStyle() {
 QVariant HalcyMenuController::menuGlyph() {
   if (live() && _host.glyph) {
     _glyphCache = _host.glyph();
-    _glyphItem = (_glyphCache->metaType().flags() & QMetaType::PointerToQObject)
+    _glyphItem = _glyphCache->metaType().flags().testFlag(QMetaType::PointerToQObject)
                      ? _glyphCache->value<QObject*>()
                      : nullptr;
   }
-  // A glyph item kept past its source may go before the menu does: the kept variant's pointer
-  // would then dangle.
-  if (_glyphItem.isNull() && _glyphCache &&
-      (_glyphCache->metaType().flags() & QMetaType::PointerToQObject)) {
-    return QVariant::fromValue(static_cast<QObject*>(nullptr));
-  }
+  if (_glyphCache && _glyphCache->metaType().flags().testFlag(QMetaType::PointerToQObject))
+    return QVariant::fromValue(_glyphItem.data());
   return _glyphCache.value_or(QVariant());
 }
 

@@ -192,7 +192,8 @@ class HalcyMenuController : public std::enable_shared_from_this<HalcyMenuControl
 
   std::shared_ptr<const HalcyMenuAppearance> _appearanceCache;
   std::optional<QVariant> _glyphCache;
-  // The kept glyph's item, when it is one, watched for its end.
+  // A glyph that is an item is kept guarded: its source, and the item, may go while the menu
+  // still closes.
   QPointer<QObject> _glyphItem;
   QVariant _glyphKeyCache;
   std::optional<GlassBuiltInPainter> _glassCache;
