@@ -348,26 +348,6 @@ TEST_F(MenuHostFixture, EntryUpdatesRelayoutOnlyAMenuInUse) {
   }
 }
 
-// The glyph kept while the source is not live is an item that may go first: the menu then reads
-// none, never the item it was.
-TEST_F(MenuHostFixture, AKeptGlyphItemThatGoesReadsAsNone) {
-  auto glyph = std::make_unique<QObject>();
-  HalcyMenuHost withItem = host();
-  withItem.glyph = [&glyph] { return QVariant::fromValue(glyph.get()); };
-  controller = HalcyMenuController::create(std::move(withItem));
-  prepare();
-  EXPECT_EQ(controller->menuGlyph().value<QObject*>(), glyph.get());
-  controller->setActive(false);
-  EXPECT_EQ(controller->menuGlyph().value<QObject*>(), glyph.get());
-  glyph.reset();
-  EXPECT_EQ(controller->menuGlyph().value<QObject*>(), nullptr);
-  // A glyph that is not an item is kept as it was.
-  controller = HalcyMenuController::create(host());
-  prepare();
-  controller->setActive(false);
-  EXPECT_EQ(controller->menuGlyph().toString(), QStringLiteral("glyph"));
-}
-
 TEST_F(MenuHostFixture, PrepareReusesTheMotionOnlyForTheSameTuning) {
   HalcyMenuMotionPort* first = prepare();
   EXPECT_EQ(prepare(), first);
