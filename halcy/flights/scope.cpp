@@ -188,9 +188,12 @@ void HalcyTag::reveal() {
 
 void HalcyTag::setHidden(bool hidden) {
   _hidden = hidden;
-  auto* content = static_cast<Content*>(_slot.item());
-  content->setOpacity(hidden ? 0 : 1);
-  content->setIgnoresPointers(hidden);
+  // A tag whose content has already gone (its row taken away while its flight lands) has
+  // nothing to hide.
+  if (auto* content = static_cast<Content*>(_slot.item())) {
+    content->setOpacity(hidden ? 0 : 1);
+    content->setIgnoresPointers(hidden);
+  }
   Q_EMIT hiddenChanged();
 }
 
