@@ -39,6 +39,7 @@ void BackdropCapture::release(std::shared_ptr<BackdropCapture> capture, const vo
   Kept& kept = registry().kept[context];
   dropped = std::exchange(kept.capture, std::move(capture));
   kept.key = key;
+  kept.since = std::chrono::steady_clock::now();
   if (registry().watched.insert(context).second) {
     // Everything of the scene graph goes before its device: so does a kept capture.
     QObject::connect(context, &QSGRenderContext::invalidated, context, [context] {
@@ -108,6 +109,7 @@ void BackdropCapture::dropKept() {
   const std::lock_guard lock(registry().mutex);
   const auto kept = registry().kept.find(_context);
   if (kept == registry().kept.end()) return;
+  if (std::chrono::steady_clock::now() - kept->second.since < kKeptFor) return;
   dropped = std::move(kept->second.capture);
   registry().kept.erase(kept);
 }

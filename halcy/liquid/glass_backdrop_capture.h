@@ -2,6 +2,7 @@
 
 #include <QRectF>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,9 @@ class BackdropCapture {
 
   // A reader that goes hands its capture back. The last reader's capture is kept for a reader
   // made in its place in the same frame (glass rebuilt, as a menu's outline turns from boxes to
-  // a field), which would otherwise capture the whole backdrop anew; it is dropped at the next
-  // update of a capture in that context, when another is kept, or when the context goes.
+  // a field), which would otherwise capture the whole backdrop anew; that reader may come a frame
+  // or two later (its glass not yet drawable), so it is dropped at an update of a capture in that
+  // context once it has been kept for kKeptFor, when another is kept, or when the context goes.
   static void release(std::shared_ptr<BackdropCapture> capture, const void* key,
                       QSGRenderContext* context);
 
@@ -49,7 +51,9 @@ class BackdropCapture {
   struct Kept {
     const void* key = nullptr;
     std::shared_ptr<BackdropCapture> capture;
+    std::chrono::steady_clock::time_point since;
   };
+  static constexpr std::chrono::milliseconds kKeptFor{1000};
   // Each window renders on its own thread, with its own context: a capture is shared only
   // within one, since a key's address may come back in another window while the first
   // window's capture still lives.
@@ -60,7 +64,7 @@ class BackdropCapture {
     std::set<QSGRenderContext*> watched;
   };
   static Registry& registry();
-  // A frame that drew glass without taking up the kept capture has no use for it.
+  // Glass drawn for a while without taking up the kept capture has no use for it.
   void dropKept();
 
   QSGRenderContext* _context;

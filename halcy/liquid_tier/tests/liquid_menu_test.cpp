@@ -10,6 +10,7 @@
 #include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_view.h"
@@ -485,6 +486,12 @@ TEST(HalcyMenuOnLiquidGlass, AnOpeningMenuShadesItsOutlineAndCapturesThePageOnce
   FusingMenu menu;
   if (!gpuScene(menu.window)) GTEST_SKIP() << "liquid glass needs a GPU scene graph";
   ASSERT_TRUE(runUntil([&] { return halcyLiquidCapability().value(); }, kMenuPixelWaitMs));
+  // The window's first-draw warm-up done first: its pieces, mounted whenever the window rests,
+  // would read the same page.
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&menu.window);
+  ASSERT_TRUE(warmup);
+  warmup->setProgramIdle(std::chrono::milliseconds(20));
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
   // At rest, then opened again from the start, frame by frame to rest.
   menu.still->setTime(2);
   ASSERT_TRUE(runUntil([&] { return !menu.still->findChildren<LiquidGlassLayer*>().isEmpty(); },
