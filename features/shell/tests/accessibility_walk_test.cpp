@@ -737,6 +737,85 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(app.clean(), "the findings above");
   }
 
+  // A conversation's row scrolled out of a low window's list, far enough for the list to put it
+  // aside: Escape from the conversation gives the keyboard back to that row, brought into view;
+  // a row that held the keyboard itself hands it to the nearest row in view, not to the
+  // search's Invite, and Escape there closes the conversation rather than landing on "You".
+  void escapeWithTheRowScrolledOut() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    auto* mail = itemOfType<MailScreenState>(app.find("mailListPage"));
+    QTRY_VERIFY((mail = itemOfType<MailScreenState>(app.find("mailListPage"))) &&
+                mail->rows()->count() > 6);
+    QQuickItem* list = app.find("mailList");
+    QVERIFY(list);
+    // The lowest row whose conversation has letters.
+    QPointer<QQuickItem> opener;
+    QString name;
+    for (int at = mail->rows()->count() - 1; at >= 0 && !opener; --at) {
+      QQuickItem* entry = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry),
+                                Q_ARG(int, at));
+      QQuickItem* row =
+          entry ? qvariant_cast<QQuickItem*>(entry->property("mainControl")) : nullptr;
+      if (!row || !audit::shows(row)) continue;
+      row->forceActiveFocus(Qt::TabFocusReason);
+      app.key(Qt::Key_Return);
+      QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+      // An empty conversation shows no letter at all.
+      if (QTest::qWaitFor([&] { return !app.letterViews().isEmpty(); }, 2000)) {
+        opener = row;
+        name = accessibleNameOf(row);
+      } else {
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!app.find("conversationScreen"));
+      }
+    }
+    QVERIFY(opener);
+    const auto scrollOut = [&] {
+      app.window().resize(1100, 260);
+      QTRY_COMPARE(app.window().height(), 260);
+      list->setProperty("contentY", list->property("originY"));
+      app.settle();
+    };
+    const auto onRowInView = [&](const QString& named) {
+      QQuickItem* focus = app.focused();
+      return qobject_cast<MailRowItem*>(focus) && list->isAncestorOf(focus) &&
+             audit::shows(focus) && (named.isEmpty() || accessibleNameOf(focus) == named);
+    };
+
+    app.letterViews().last()->forceActiveFocus(Qt::TabFocusReason);
+    scrollOut();
+    QVERIFY2(!rowNamed(app.host.root(), name), qPrintable(name));
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    app.expectFocus("a conversation left by Escape, its row scrolled out",
+                    [&] { return onRowInView(name); });
+    app.look("a conversation left by Escape, its row scrolled out");
+
+    // The row itself holding the keyboard as it goes out of view.
+    app.window().resize(1100, 800);
+    QTRY_COMPARE(app.window().height(), 800);
+    QTRY_VERIFY(opener && audit::shows(opener));
+    app.settle();
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    app.settle();
+    QVERIFY(opener->hasActiveFocus());
+    scrollOut();
+    app.expectFocus("a row holding the keyboard scrolled out", [&] { return onRowInView({}); });
+    app.lookAtFocus("a row holding the keyboard scrolled out");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    app.expectFocus("Escape beside a conversation whose row scrolled out",
+                    [&] { return onRowInView({}) && accessibleNameOf(app.focused()) != "You"; });
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
   // A visit to the mail tab puts the keyboard on the list's first row, once the rows are built:
   // by Ctrl+2 with the ring, by a click on the tab without it, and again when the composer
   // closes over the list; a visit to the library, on its first card even after a note was being
