@@ -148,11 +148,15 @@ int showActionToast(const QQuickItem* context, const QString& label, const QStri
 
 int offerLink(const QQuickItem* context, const QString& message, const QString& link,
               std::function<void()> copied) {
+  return offerLinkBy(context, message, [link, copied = std::move(copied)] {
+    QGuiApplication::clipboard()->setText(link);
+    if (copied) copied();
+  });
+}
+
+int offerLinkBy(const QQuickItem* context, const QString& message, std::function<void()> copy) {
   return showActionToast(context, LocaleScope::catalogOf(context).commonCopyLink(), message,
-                         [link, copied = std::move(copied)] {
-                           QGuiApplication::clipboard()->setText(link);
-                           if (copied) copied();
-                         });
+                         std::move(copy));
 }
 
 }  // namespace Toasts

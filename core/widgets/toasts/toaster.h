@@ -132,6 +132,9 @@ int showActionToast(const QQuickItem* context, const QString& label, const QStri
 // the clipboard for the user to open by hand and then runs copied.
 int offerLink(const QQuickItem* context, const QString& message, const QString& link,
               std::function<void()> copied = {});
+// The same for a page made anew on each attempt (a browser page bound to it): copy makes it
+// and puts it on the clipboard.
+int offerLinkBy(const QQuickItem* context, const QString& message, std::function<void()> copy);
 // The text an error toast shows for a cause.
 QString errorText(const AppLocalizations& texts, const QString& text, std::exception_ptr cause);
 }  // namespace Toasts

@@ -38,6 +38,13 @@ class AuthScope : public QQuickItem {
   // The controller of the nearest scope above context, without following it.
   static AuthStateController& controllerOf(const QQuickItem* context);
 
+  // The product web site's language tag for pages opened from context ("en" outside the app).
+  static QString siteLanguageOf(const QQuickItem* context);
+  // The controller's next browser page (a Google or Apple sign-in, or Apple's confirmation
+  // before a deletion) goes to the clipboard in that language rather than to the browser: a
+  // user whose browser did not come up opens it by hand. The caller then starts the attempt.
+  static void copyNextBrowserPage(AuthStateController& controller, const QString& languageTag);
+
   static AuthScopeAttached* qmlAttachedProperties(QObject* object);
 
  Q_SIGNALS:

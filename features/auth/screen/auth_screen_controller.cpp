@@ -12,11 +12,10 @@
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
 #include "core/widgets/toasts/toaster.h"
+#include "features/auth/controllers/auth_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/screen/auth_error_text.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QQmlEngine>
 #include <QTimer>
@@ -118,12 +117,7 @@ bool AuthScreenController::linkOffered() const {
 
 void AuthScreenController::copyLinkInstead() {
   if (!linkOffered()) return;
-  const QString language = this->language();
-  _controller->openNextSignInWith([language](const QUrl& page) -> QCoro::Task<bool> {
-    QGuiApplication::clipboard()->setText(
-        SiteLinks::inLanguage(page, language).toString(QUrl::FullyEncoded));
-    co_return true;
-  });
+  AuthScope::copyNextBrowserPage(*_controller, language());
   openDoor(*_controller->lastProvider() == SignInMethod::google ? Google : Apple);
 }
 
@@ -185,10 +179,7 @@ bool AuthScreenController::backRequested() {
 }
 
 QString AuthScreenController::language() const {
-  auto* root = findScope<DependencyInherited>(this);
-  if (root && root->dependencies() && root->dependencies()->localeController.isSet())
-    return SiteLinks::languageOf(*root->dependencies()->localeController.get());
-  return QStringLiteral("en");
+  return AuthScope::siteLanguageOf(this);
 }
 
 QString AuthScreenController::browserLink() const {

@@ -13,6 +13,7 @@
 #include "core/data/sources/auth/identity_toolkit.h"
 #include "core/data/sources/auth/secret_store.h"
 #include "core/data/sources/auth/tests/browser_player.h"
+#include "core/data/sources/auth/tests/memory_secret_store.h"
 #include "core/data/sources/local/cache_database.h"
 #include "core/data/sources/local/draft_store.h"
 #include "core/data/sources/local/local_traces.h"
@@ -23,6 +24,7 @@
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/auth/tests/auth_fakes.h"
 #include "features/auth/tests/auth_screen_scene.h"
+#include "features/auth/tests/desktop_auth_parts.h"
 #include "net_middleware/network_client.h"
 #include "tests/support/fake_xdg_open.h"
 #include "tests/support/loopback_http_server.h"
@@ -43,24 +45,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The secure key store, in memory.
-class MemorySecretStore final : public SecretStore {
- public:
-  QCoro::Task<std::optional<QString>> read(QString key) override {
-    if (!values.contains(key)) co_return std::nullopt;
-    co_return std::optional<QString>(values.value(key));
-  }
-  QCoro::Task<> write(QString key, QString value) override {
-    values.insert(key, value);
-    co_return;
-  }
-  QCoro::Task<> remove(QString key) override {
-    values.remove(key);
-    co_return;
-  }
-  QHash<QString, QString> values;
-};
-
 class AuthProductionJourneyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -80,16 +64,9 @@ class AuthProductionJourneyTest : public ::testing::Test {
         "/v1/accounts:lookup",
         {200,
          R"({"users":[{"email":"ada@example.org","providerUserInfo":[{"providerId":"google.com"}]}]})"});
-    routes.insert(
-        "/api/auth/v1/introspect",
-        {200, R"({"uid":"uid-1","user":{"id":"uid-1","username":"ada","name":"Ada",)"
-              R"("createdAt":"2026-01-02T03:04:05Z","updatedAt":"2026-01-02T03:04:05Z"}})"});
+    routes.insert("/api/auth/v1/introspect", {200, adaVerified()});
 
-    const QUrl base = service.url();
-    auto identity =
-        std::make_shared<IdentityToolkit>(QStringLiteral("AIzaDummyKeyForJourneyTests-0123456789"),
-                                          std::make_shared<netmw::NetworkClient>(manager),
-                                          IdentityEndpoints::loopbackForTests(base, base));
+    auto identity = DesktopAuthParts::identity(manager, service.url());
     // The launcher plays the browser: the provider's page sends it straight back to the
     // loopback callback with a Google credential.
     auto browser = std::make_shared<BrowserSignIn>(
@@ -111,16 +88,10 @@ class AuthProductionJourneyTest : public ::testing::Test {
         identity, std::make_shared<SecureSessionStore>(secrets), browser, 300s);
 
     preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
-    auto database = std::make_shared<CacheDatabase>(dir.filePath("network_cache.sqlite"));
-    auto networkCache = std::make_shared<NetworkCache>(database);
-    auto traces = std::make_shared<LocalTraces>(
-        networkCache, std::make_shared<DatabaseDraftStore>(database), preferences,
-        LocalTraces::featureTraceKeys(), std::vector<LocalTraces::Forgetter>{});
-    auto api = assembleApi(networkCache, AppEnvironment::production, gateway, nullptr, sessionEnd,
-                           tokenStorage, QStringLiteral("lyrette/0.1.0/linux"), Clock::system(),
-                           service.url("/api").toString());
-    controller = std::make_unique<AuthStateController>(api, gateway, profile, nullptr, sessionEnd,
-                                                       tokenStorage, traces, retryClock);
+    parts = std::make_unique<DesktopAuthParts>(dir, preferences, gateway, service.url());
+    controller = std::make_unique<AuthStateController>(parts->api, gateway, profile, nullptr,
+                                                       parts->sessionEnd, parts->tokenStorage,
+                                                       parts->traces, retryClock);
     scene = std::make_unique<AuthScreenScene>(controller.get(), doorClock);
   }
 
@@ -137,8 +108,7 @@ class AuthProductionJourneyTest : public ::testing::Test {
   std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
   std::shared_ptr<DesktopAuthGateway> gateway;
   std::shared_ptr<PreferenceStore> preferences;
-  std::shared_ptr<SessionEnd> sessionEnd = std::make_shared<SessionEnd>();
-  std::shared_ptr<TokenStorage> tokenStorage = std::make_shared<TokenStorage>();
+  std::unique_ptr<DesktopAuthParts> parts;
   QStringList journal;
   std::shared_ptr<FakeProfile> profile = std::make_shared<FakeProfile>(journal);
   ManualClock retryClock;
@@ -158,7 +128,7 @@ TEST_F(AuthProductionJourneyTest, TheGoogleDoorSignsInThroughTheBrowserAndTheSer
   ASSERT_EQ(pages.size(), 1);
   EXPECT_EQ(QUrlQuery(pages.first()).queryItemValue("provider"), "google");
   EXPECT_EQ(profile->profile->id, "uid-1");
-  EXPECT_EQ(tokenStorage->accessToken(), "id-1");
+  EXPECT_EQ(parts->tokenStorage->accessToken(), "id-1");
   EXPECT_EQ(controller->state(), AuthState::idle());
   EXPECT_EQ(scene->model().failureText(), "");
   // The identity service saw the credential, then the app's server verified the account.

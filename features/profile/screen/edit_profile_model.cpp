@@ -10,6 +10,7 @@
 #include "core/scopes/dependencies_scope.h"
 #include "core/utils/async/detach.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/toasts/toaster.h"
 #include "features/auth/controllers/auth_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
 #include "features/profile/controllers/profile_scope.h"
@@ -130,31 +131,48 @@ QCoro::Task<> EditProfileModel::deleteAccount() {
   Q_EMIT changed();
   const std::shared_ptr<bool> alive = _alive;
   const AppLocalizations* texts = _texts;
+  QString code;  // of an AuthFailure
+  QString reason;
   try {
     auto deleting = _auth->deleteAccount();
     co_await std::move(deleting);
+    co_return;
   } catch (const AuthFailure& failure) {
-    if (failure.code() == QLatin1String("user-cancelled")) {
-      if (*alive) {
-        _deleting = false;
-        Q_EMIT changed();
-      }
-      co_return;
-    }
-    logError(QStringLiteral("Failed to delete account: ") + QString::fromUtf8(failure.what()));
-    if (*alive) {
-      _deleting = false;
-      Q_EMIT changed();
-      if (texts) Q_EMIT failed(texts->profileDeleteAccountFailed());
-    }
+    code = failure.code();
+    reason = QString::fromUtf8(failure.what());
   } catch (const std::exception& error) {
-    logError(QStringLiteral("Failed to delete account: ") + QString::fromUtf8(error.what()));
-    if (*alive) {
-      _deleting = false;
-      Q_EMIT changed();
-      if (texts) Q_EMIT failed(texts->profileDeleteAccountFailed());
-    }
+    reason = QString::fromUtf8(error.what());
   }
+  // The user cancelled the provider's confirmation: no message.
+  const bool cancelled = code == QLatin1String("user-cancelled");
+  if (!cancelled) logError(QStringLiteral("Failed to delete account: ") + reason);
+  if (!*alive) co_return;
+  _deleting = false;
+  Q_EMIT changed();
+  if (cancelled || !texts) co_return;
+  if (code == QLatin1String("browser-unavailable")) {
+    offerConfirmationByHand();
+    co_return;
+  }
+  Q_EMIT failed(texts->profileDeleteAccountFailed());
+}
+
+void EditProfileModel::offerConfirmationByHand() {
+  // Apple's confirmation page is bound to one attempt, so the copy starts a new one that hands
+  // its page to the clipboard; it goes on through the controller once this page is gone.
+  QPointer<EditProfileModel> self(this);
+  QPointer<AuthStateController> auth(_auth);
+  const QString language = AuthScope::siteLanguageOf(this);
+  Toasts::offerLinkBy(
+      this, LocaleScope::catalogOf(this).profileLastfmOpenFailed(), [self, auth, language] {
+        if (!auth) return;
+        AuthScope::copyNextBrowserPage(*auth, language);
+        if (self) {
+          self->startDeleting();
+        } else {
+          detach(auth->deleteAccount(), QStringLiteral("EditProfileModel.deleteAccount"));
+        }
+      });
 }
 
 EditProfileModel::RemovedTexts EditProfileModel::removedTexts(

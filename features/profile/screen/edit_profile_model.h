@@ -84,6 +84,8 @@ class EditProfileModel : public QQuickItem {
  private:
   QCoro::Task<std::optional<QString>> _write(UpdateProfileRequest request);
   RemovedTexts removedTexts() const;
+  // The browser did not come up for Apple's confirmation: "Copy link" instead.
+  void offerConfirmationByHand();
 
   ProfileStateController* _profile = nullptr;
   AuthStateController* _auth = nullptr;

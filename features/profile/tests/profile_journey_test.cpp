@@ -3,28 +3,40 @@
 // and the whole app follows; a narrow window shows the back button, a wide one the selection.
 // Last.fm connected from its page fills the composer's shelf with recent plays; a friend
 // blocked from the mail list is found on the Blocked page and comes back to mail once
-// unblocked; About leads to the licences and the shortcuts sheet.
+// unblocked; About leads to the licences and the shortcuts sheet. An Apple account's deletion
+// on the desktop, where no browser comes up, runs over the real sign-in parts instead.
 
 #include <QRegularExpression>
 
 #include "core/app/asset_licenses.h"
+#include "core/app/config/site_links.h"
 #include "core/app/lens/track_lens_scope.h"
 #include "core/app/locale/locale_controller.h"
 #include "core/app/locale/locale_scope.h"
 #include "core/app/push/push_scope.h"
 #include "core/app/theme/theme_state_controller.h"
 #include "core/data/models/profile_records.h"
+#include "core/data/models/user_profile.h"
+#include "core/data/sources/auth/browser_sign_in.h"
+#include "core/data/sources/auth/desktop_auth_gateway.h"
+#include "core/data/sources/auth/secret_store.h"
+#include "core/data/sources/auth/secure_session_store.h"
+#include "core/data/sources/auth/tests/browser_player.h"
+#include "core/data/sources/auth/tests/memory_secret_store.h"
 #include "core/data/sources/remote/orvanta_api.h"
 #include "core/l10n/app_localizations.h"
 #include "core/mock/mock_catalog.h"
 #include "core/mock/mock_link_controller.h"
 #include "core/mock/mock_scenario_controller.h"
 #include "core/mock/mock_world.h"
+#include "core/scopes/dependencies_scope.h"
 #include "core/widgets/media/media_opener.h"
 #include "core/widgets/media/media_opening.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/auth/controllers/auth_scope.h"
 #include "features/auth/controllers/auth_state_controller.h"
+#include "features/auth/data/auth_ports.h"
+#include "features/auth/tests/desktop_auth_parts.h"
 #include "features/composer/controllers/composer_scope.h"
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/profile/controllers/lastfm_scope.h"
@@ -38,16 +50,25 @@
 #include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/navigation/space_navigator.h"
 #include "tests/support/context_menu_rows.h"
+#include "tests/support/fake_xdg_open.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/support/mock_app.h"
 #include "tests/support/testing.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -58,9 +79,13 @@ Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
 using namespace lyrette;
 using lyrette::testing::accessibleNameOf;
+using lyrette::testing::adaVerified;
 using lyrette::testing::centreOf;
+using lyrette::testing::DesktopAuthParts;
 using lyrette::testing::findItem;
 using lyrette::testing::ignoredByAccessibility;
+using lyrette::testing::LoopbackHttpServer;
+using lyrette::testing::MemorySecretStore;
 using lyrette::testing::rowNamed;
 using lyrette::testing::run;
 
@@ -166,6 +191,114 @@ class ChosenFile : public PhotoPickPort {
  public:
   QString path;
   QCoro::Task<std::optional<QString>> pick() override { co_return path; }
+};
+
+// The session's view of the profile controller, as the app root has it.
+class ProfilePort final : public AuthProfilePort {
+ public:
+  explicit ProfilePort(ProfileStateController& profiles) : _profiles(profiles) {}
+  bool hasProfile() const override { return _profiles.signedIn(); }
+  void setProfile(const UserProfile& profile) override { _profiles.setProfile(profile); }
+  void clearProfile() override { _profiles.clearProfile(); }
+
+ private:
+  ProfileStateController& _profiles;
+};
+
+// The Account page of an Apple account on the desktop, in a real window: the real auth
+// controller over the desktop gateway, its browser sign-in with the app's pages and opener (the
+// desktop's xdg-open decides whether a browser comes up), and the app's HTTP chain. One service
+// on 127.0.0.1 plays the identity service and the app's server ("<METHOD> <path>" → answer).
+struct AppleAccountPage {
+  AppleAccountPage() {
+    manager.setProxy(QNetworkProxy::NoProxy);
+    service.setHandler([this](std::shared_ptr<LoopbackHttpServer::Exchange> exchange) {
+      const QString key = QString::fromLatin1(exchange->request().method) + ' ' +
+                          QUrl(QString::fromLatin1(exchange->request().target)).path();
+      asked << key;
+      const auto route = routes.value(key, {404, R"({"error":"not found"})"});
+      exchange->respond(route.first, route.second, {{"Content-Type", "application/json"}});
+    });
+    routes.insert(
+        "POST /v1/token",
+        {200,
+         R"({"id_token":"id-2","refresh_token":"refresh-1","expires_in":"3600","user_id":"uid-1"})"});
+    routes.insert("POST /v2/accounts:revokeToken", {200, "{}"});
+    routes.insert("POST /api/auth/v1/introspect", {200, adaVerified()});
+    routes.insert("DELETE /api/users/v1", {204, {}});
+
+    auto identity = DesktopAuthParts::identity(manager, service.url());
+    auto browser = std::make_shared<BrowserSignIn>(
+        [](const QUrl& page) { return SiteLinks::open(page, QStringLiteral("en")); },
+        [](SignInMethod method, BrowserIntent intent, quint16 port, const QString& state) {
+          return SiteLinks::desktopSignIn(SignInMethods::name(method), browserIntentName(intent),
+                                          port, state);
+        },
+        [](const std::optional<QString>& error) {
+          return SiteLinks::desktopSignInDone(error, QStringLiteral("en"));
+        });
+    gateway = std::make_shared<DesktopAuthGateway>(identity,
+                                                   std::make_shared<SecureSessionStore>(secrets),
+                                                   browser, std::chrono::seconds(300));
+    run(SecureSessionStore(secrets).write(
+        {"refresh-1", "uid-1", "ada@example.org", {"apple.com"}}));
+    run(gateway->restore());
+
+    preferences = run(PreferenceStore::open(dir.filePath("preferences.json")));
+    parts = std::make_unique<DesktopAuthParts>(dir, preferences, gateway, service.url());
+    profiles = std::make_unique<ProfileStateController>(parts->api);
+    auth = std::make_unique<AuthStateController>(
+        parts->api, gateway, std::make_shared<ProfilePort>(*profiles), nullptr, parts->sessionEnd,
+        parts->tokenStorage, parts->traces);
+
+    root = std::make_unique<DependencyInherited>(std::make_shared<Dependencies>(ProcessRole::app));
+    root->setParentItem(window.contentItem());
+    root->setSize({480, 900});
+    auto* profileScope = new ProfileScope(root.get());
+    profileScope->setParentItem(root.get());
+    profileScope->setController(profiles.get());
+    auto* authScope = new AuthScope(profileScope);
+    authScope->setParentItem(profileScope);
+    authScope->setController(auth.get());
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(import QtQuick
+      import Lyrette.Core
+      import Lyrette.Profile
+      LocaleScope { width: 480; height: 900
+        AppThemeScope { id: themes; anchors.fill: parent; themeMode: 2
+          AppFrame { anchors.fill: parent; density: themes.density
+            EditProfileContent { width: parent.width } } } })",
+                      QUrl(QStringLiteral("qrc:/apple_account_page.qml")));
+    view.reset(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
+    if (!view) qFatal("%s", qPrintable(component.errorString()));
+    view->setParentItem(authScope);
+    component.completeCreate();
+    window.resize(480, 900);
+    window.show();
+  }
+  ~AppleAccountPage() {
+    view.reset();
+    root.reset();
+    auth.reset();
+  }
+  QQuickItem* find(const QString& name) { return findItem(view.get(), name); }
+
+  QTemporaryDir dir;
+  LoopbackHttpServer service;
+  QNetworkAccessManager manager;
+  QHash<QString, QPair<int, QByteArray>> routes;
+  QStringList asked;
+  std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+  std::shared_ptr<DesktopAuthGateway> gateway;
+  std::shared_ptr<PreferenceStore> preferences;
+  std::unique_ptr<DesktopAuthParts> parts;
+  std::unique_ptr<ProfileStateController> profiles;
+  std::unique_ptr<AuthStateController> auth;
+  QQuickWindow window;
+  QQmlEngine engine;
+  std::unique_ptr<DependencyInherited> root;
+  std::unique_ptr<QQuickItem> view;
 };
 
 }  // namespace
@@ -967,6 +1100,59 @@ class ProfileJourneyTest : public QObject {
     QTRY_COMPARE(world.me().notifications.value_or(NotificationPreferences{}).digestHour, 1);
     QTRY_VERIFY(app.find("digestHourRow"));
     QCOMPARE(app.find("digestHourTile")->property("hourText").toString(), QString("1:00\u202fAM"));
+  }
+  // An Apple account deleted where no browser comes up for Apple's confirmation: the page it
+  // could not open is offered to copy, a new attempt's page (the refused one's is over), and
+  // once the user confirms there by hand the account is deleted.
+  void appleConfirmationWithoutABrowserOffersItsLink() {
+    lyrette::testing::FakeXdgOpen xdgOpen(3);
+    AppleAccountPage page;
+    QVERIFY(QTest::qWaitForWindowExposed(&page.window));
+    QTRY_VERIFY(page.profiles->signedIn());
+    QQuickItem* tile = page.find("deleteAccountTile");
+    QVERIFY(tile);
+    auto* tileModel = tile->property("model").value<QObject*>();
+    QVERIFY(QMetaObject::invokeMethod(tileModel, "press"));
+    QVERIFY(QMetaObject::invokeMethod(tileModel, "confirm"));
+    Toaster* toaster = Toaster::of(tile);
+    QVERIFY(toaster);
+    QTRY_COMPARE(toaster->count(), 1);
+    const AppLocalizations& texts = LocaleScope::catalogOf(tile);
+    QCOMPARE(toaster->textAt(0), texts.profileLastfmOpenFailed());
+    QCOMPARE(toaster->data(toaster->index(0), Toaster::actionLabelRole).toString(),
+             texts.commonCopyLink());
+    QVERIFY(!tile->property("busy").toBool());
+    QCOMPARE(xdgOpen.opened().size(), 1);
+    const QUrl refused(xdgOpen.opened().first());
+    QCOMPARE(QUrlQuery(refused).queryItemValue("intent"), QString("reauth"));
+    QVERIFY(!page.asked.contains("DELETE /api/users/v1"));
+
+    QGuiApplication::clipboard()->clear();
+    toaster->activate(toaster->data(toaster->index(0), Toaster::idRole).toInt());
+    QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+    const QUrl copied(QGuiApplication::clipboard()->text());
+    const QUrlQuery query(copied);
+    QCOMPARE(copied.adjusted(QUrl::RemoveQuery), refused.adjusted(QUrl::RemoveQuery));
+    QCOMPARE(query.queryItemValue("provider"), QString("apple"));
+    QCOMPARE(query.queryItemValue("intent"), QString("reauth"));
+    QCOMPARE(query.queryItemValue("hl"), QString("en"));
+    QVERIFY(query.queryItemValue("state") != QUrlQuery(refused).queryItemValue("state"));
+    QCOMPARE(xdgOpen.opened().size(), 1);  // the desktop is not asked again
+    QTRY_VERIFY(tile->property("busy").toBool());
+    QVERIFY(page.gateway->browserPage());
+    QCOMPARE(QUrlQuery(*page.gateway->browserPage()).queryItemValue("state"),
+             query.queryItemValue("state"));
+
+    // The user opens it by hand and confirms with Apple.
+    lyrette::testing::BrowserConnection browser(
+        static_cast<quint16>(query.queryItemValue("port").toUInt()));
+    browser.send("GET /callback?state=" + query.queryItemValue("state").toUtf8() +
+                 "&provider=apple.com&id_token=a-id&access_token=a-access HTTP/1.1\r\n\r\n");
+    QTRY_VERIFY(!page.profiles->signedIn());
+    QCOMPARE(page.asked.count("POST /v2/accounts:revokeToken"), 1);
+    QCOMPARE(page.asked.count("DELETE /api/users/v1"), 1);
+    QVERIFY(!page.gateway->hasSession());
+    QCOMPARE(lyrette::testing::parse(browser.answer()).error(), std::nullopt);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "core/data/sources/auth/identity_toolkit.h"
 #include "core/data/sources/auth/secret_store.h"
 #include "core/data/sources/auth/tests/browser_player.h"
+#include "core/data/sources/auth/tests/memory_secret_store.h"
 #include "net_middleware/network_client.h"
 #include "tests/support/loopback_http_server.h"
 
@@ -21,33 +22,6 @@ namespace {
 
 const QString gatewayApiKey = QStringLiteral("AIzaDummyKeyForGatewayTests-0123456789");
 const QString password = QStringLiteral("pa55-secret-word");
-
-// The secure key store's port, in memory: counts writes, can be made unavailable, and lets a
-// test act in the middle of a write.
-class MemorySecretStore final : public SecretStore {
- public:
-  QCoro::Task<std::optional<QString>> read(QString key) override {
-    if (unavailable) throw SecretStoreFailure("no secret service");
-    if (!values.contains(key)) co_return std::nullopt;
-    co_return std::optional<QString>(values.value(key));
-  }
-  QCoro::Task<> write(QString key, QString value) override {
-    if (unavailable) throw SecretStoreFailure("no secret service");
-    ++writes;
-    values.insert(key, value);
-    if (onWrite) onWrite();
-    co_return;
-  }
-  QCoro::Task<> remove(QString key) override {
-    if (unavailable) throw SecretStoreFailure("no secret service");
-    values.remove(key);
-    co_return;
-  }
-  QHash<QString, QString> values;
-  int writes = 0;
-  bool unavailable = false;
-  std::function<void()> onWrite;
-};
 
 using Exchange = std::shared_ptr<LoopbackHttpServer::Exchange>;
 
