@@ -6,12 +6,16 @@
 // turn is a fresh start and a second start on the same profile (the caches the first left: the
 // driver's, Qt's and the app's kept pipelines), the two sides taking turns; the medians are
 // printed. Under a display: scripts/test-gpu.sh taskset -c 0-2 build/bench/app_context_menu_bench
-// [turns] [--liquid]
+// [turns] [--liquid] [other build folders' bench/…]
 
 #include "bench/probe_process.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -26,7 +30,7 @@ std::optional<Run> runOnce(const QString& probe, const QStringList& arguments,
   QProcess process;
   process.setProcessEnvironment(environment);
   process.setStandardErrorFile(QProcess::nullDevice());
-  process.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + probe, arguments);
+  process.start(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(probe), arguments);
   if (!process.waitForFinished(180'000)) {
     process.kill();
     process.waitForFinished(5'000);
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
   const bool liquid = arguments.contains(QStringLiteral("--liquid"));
   const int turns = turnsFrom(arguments, 5);
   struct Side {
-    const char* name;
+    std::string name;
     QString probe;
     QStringList arguments;
     std::vector<double> rows[2], first[2], tenth[2];
@@ -53,6 +57,15 @@ int main(int argc, char** argv) {
   std::vector<Side> sides{
       {"app", QStringLiteral("context_menu_probe"), {}, {}, {}},
       {"bare", QStringLiteral("bare_window_probe"), {QStringLiteral("--popup")}, {}, {}}};
+  // Other builds' probes, given by their folders, take their turns beside this one's.
+  for (const QString& argument : arguments.mid(1)) {
+    if (!QFileInfo(argument).isDir()) continue;
+    sides.push_back({"app " + argument.toStdString(),
+                     QDir(argument).absoluteFilePath(QStringLiteral("context_menu_probe")),
+                     {},
+                     {},
+                     {}});
+  }
   for (int turn = 0; turn < turns; ++turn) {
     for (Side& side : sides) {
       QTemporaryDir home;
@@ -61,11 +74,11 @@ int main(int argc, char** argv) {
       for (int start = 0; start < 2; ++start) {
         const std::optional<Run> run = runOnce(side.probe, side.arguments, environment);
         if (!run) {
-          std::fprintf(stderr, "a %s turn did not finish\n", side.name);
+          std::fprintf(stderr, "a %s turn did not finish\n", side.name.c_str());
           return 1;
         }
         std::printf("  turn %d %-4s %-6s rows %7.1f ms   first %7.2f ms   tenth %6.2f ms\n",
-                    turn + 1, side.name, start ? "second" : "fresh", run->rows, run->first,
+                    turn + 1, side.name.c_str(), start ? "second" : "fresh", run->rows, run->first,
                     run->tenth);
         std::fflush(stdout);
         side.rows[start].push_back(run->rows);
@@ -80,8 +93,8 @@ int main(int argc, char** argv) {
       liquid ? "liquid" : "flat", turns);
   for (int start = 0; start < 2; ++start) {
     for (const Side& side : sides) {
-      std::printf("  %-4s %-26s rows %7.1f ms   first %7.2f ms   tenth %6.2f ms\n", side.name,
-                  start ? "second start, caches kept" : "fresh profile",
+      std::printf("  %-4s %-26s rows %7.1f ms   first %7.2f ms   tenth %6.2f ms\n",
+                  side.name.c_str(), start ? "second start, caches kept" : "fresh profile",
                   upperMedian(side.rows[start]), upperMedian(side.first[start]),
                   upperMedian(side.tenth[start]));
     }
