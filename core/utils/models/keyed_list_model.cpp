@@ -202,7 +202,11 @@ void KeyedListModel::applyPlaced(const QStringList& next, const std::vector<bool
     int first = row;
     while (first > 0 && !stays[size_t(first - 1)]) --first;
     beginRemoveRows({}, first, row);
-    _keys.remove(first, row - first + 1);
+    // All of a list shared with a subclass's copy leaves without a copy made to remove from.
+    if (first == 0 && row == int(_keys.size()) - 1)
+      _keys = QStringList();
+    else
+      _keys.remove(first, row - first + 1);
     endRemoveRows();
     row = first;
   }

@@ -36,8 +36,11 @@ void LibraryEntryIndex::_follow(const QList<LibraryShare>& entries) {
 
 namespace {
 
+// Seeded as QHash seeds its own: with a seed, Qt hashes by the processor's AES steps where it
+// has them, several times faster than its unseeded hash of a short text.
 quint32 slotHash(QStringView id) {
-  return quint32(qHash(id));
+  static const size_t seed = QHashSeed::globalSeed() | 1;
+  return quint32(qHash(id, seed));
 }
 
 }  // namespace
@@ -69,6 +72,11 @@ void LibraryEntryIndex::prepare(const QList<LibraryShare>& entries) {
 
 qsizetype LibraryEntryIndex::placeOf(const QList<LibraryShare>& entries, const QString& id) {
   prepare(entries);
+  return placeIn(id);
+}
+
+qsizetype LibraryEntryIndex::placeIn(QStringView id) const {
+  if (_slots.empty()) return -1;
   const quint32 hash = slotHash(id);
   const size_t mask = _slots.size() - 1;
   const QStringView text(_ids.text());
@@ -91,7 +99,13 @@ std::vector<qsizetype> LibraryEntryIndex::placesOf(const QList<LibraryShare>& en
   quint32 hashes[batch];
   size_t at[batch];
   const auto resolve = [&](int count) {
-    // The slots first, then the texts of the slots whose hash matches, then the compares.
+    // The texts were asked for as they were gathered: their hashes, then the slots, then the
+    // texts of the slots whose hash matches, then the compares.
+    for (int i = 0; i < count; ++i) {
+      hashes[i] = slotHash(*pending[i]);
+      at[i] = hashes[i] & mask;
+      __builtin_prefetch(&_slots[at[i]]);
+    }
     for (int i = 0; i < count; ++i) {
       const Slot* slot = &_slots[at[i]];
       while (slot->place >= 0 && slot->hash != hashes[i]) {
@@ -116,9 +130,7 @@ std::vector<qsizetype> LibraryEntryIndex::placesOf(const QList<LibraryShare>& en
   int count = 0;
   for (const QString& id : ids) {
     pending[count] = &id;
-    hashes[count] = slotHash(id);
-    at[count] = hashes[count] & mask;
-    __builtin_prefetch(&_slots[at[count]]);
+    __builtin_prefetch(id.constData());
     if (++count == batch) {
       resolve(count);
       count = 0;

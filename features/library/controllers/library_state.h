@@ -33,6 +33,12 @@ class LibraryEntryIndex {
   std::vector<qsizetype> placesOf(const QList<LibraryShare>& entries, const QSet<QString>& ids);
   // Builds the lookup for entries now.
   void prepare(const QList<LibraryShare>& entries);
+  // The lookup for entries is built: placeIn answers without a pass over them.
+  bool holds(const QList<LibraryShare>& entries) const {
+    return _following && _entries.isSharedWith(entries) && !_slots.empty();
+  }
+  // placeOf in the entries the lookup holds.
+  qsizetype placeIn(QStringView id) const;
   // A half that narrows nothing (a search cleared), as made last for these entries and
   // departures, else made now and kept.
   QList<const LibraryShare*> half(const QList<LibraryShare>& entries,

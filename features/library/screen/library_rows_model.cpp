@@ -95,35 +95,47 @@ const LibraryRow* LibraryRowsModel::_rowAt(int row) const {
   return at == _nextAt.constEnd() ? nullptr : &_shown[*at];
 }
 
+void LibraryRowsModel::_placeShown(bool placing) {
+  if (_rowOfPlace.size() != size_t(_letters.size()))
+    _rowOfPlace.assign(size_t(_letters.size()), -1);
+  const LibraryShare* const first = _letters.constData();
+  for (int& header : _headerRow) header = -1;
+  for (int row = 0; row < _shown.size(); ++row) {
+    const LibraryRow& shown = _shown[row];
+    if (shown.header) {
+      if (placing) _headerRow[int(*shown.header)] = row;
+    } else {
+      _rowOfPlace[size_t(shown.letter - first)] = placing ? row : -1;
+    }
+  }
+}
+
+const LibraryRow* LibraryRowsModel::row(const QString& key) const {
+  // A letter's row by its place, where the letters' lookup is made already: a row asked for by
+  // a letter that left would otherwise read every key, and build the keys' lookup.
+  if (applying() || _shown.size() != count() || !_entryIndex.holds(_letters) ||
+      key.startsWith(QLatin1String("day:")))
+    return _rowAt(indexOf(key));
+  const qsizetype place = _entryIndex.placeIn(key);
+  const int at = place < 0 ? -1 : _rowOfPlace[size_t(place)];
+  return at < 0 ? nullptr : &_shown[at];
+}
+
 KeyedListModel::Places LibraryRowsModel::_placesIn(const QList<LibraryRow>& rows,
                                                    const QList<LibraryShare>& letters,
                                                    const QStringList& keys) const {
   if (!letters.isSharedWith(_letters) || _shown.size() != count()) return placesOf(keys);
   // The letters carry each identifier once: a letter's row is known by its place, a day
-  // header by its day. The places' rows are kept for the letters, and only the rows shown are
-  // written and cleared again: a search over many letters walks its rows, not the letters.
+  // header by its day. Only the rows shown are written and cleared again: a search over many
+  // letters walks its rows, not the letters.
   const LibraryShare* const first = letters.constData();
-  std::vector<int>& rowOf = _rowOfPlace;
-  if (rowOf.size() != size_t(letters.size())) rowOf.assign(size_t(letters.size()), -1);
-  int headerRow[4] = {-1, -1, -1, -1};
-  for (int row = 0; row < _shown.size(); ++row) {
-    const LibraryRow& shown = _shown[row];
-    if (shown.header) {
-      headerRow[int(*shown.header)] = row;
-    } else {
-      rowOf[size_t(shown.letter - first)] = row;
-    }
-  }
-  const auto cleared = qScopeGuard([&] {
-    for (const LibraryRow& shown : _shown)
-      if (!shown.header) rowOf[size_t(shown.letter - first)] = -1;
-  });
   Places places;
   places.from.resize(size_t(rows.size()));
   places.stays.assign(size_t(_shown.size()), false);
   for (qsizetype row = 0; row < rows.size(); ++row) {
     const LibraryRow& next = rows[row];
-    const int at = next.header ? headerRow[int(*next.header)] : rowOf[size_t(next.letter - first)];
+    const int at =
+        next.header ? _headerRow[int(*next.header)] : _rowOfPlace[size_t(next.letter - first)];
     places.from[size_t(row)] = at;
     if (at < 0) continue;
     places.stays[size_t(at)] = true;
@@ -203,10 +215,12 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
   }
   // The new rows are in place while the rows move; the old ones and their letters live until
   // they have moved.
+  _placeShown(false);
   const QList<LibraryRow> oldRows = std::exchange(_shown, std::move(rows));
   const QList<LibraryShare> oldLetters = std::exchange(_letters, std::move(letters));
   applyPlaced(keys, changed, places);
   _nextAt.clear();
+  _placeShown(true);
   for (auto it = _labels.constBegin(); it != _labels.constEnd(); ++it) {
     const auto old = before.constFind(it.key());
     if (old == before.constEnd() || *old == it.value()) continue;

@@ -51,7 +51,7 @@ class LibraryRowsModel : public KeyedListModel {
   // Valid while the model shows them.
   QList<LibraryRow> rows() const;
   // The row of a key, or null; valid until the rows change.
-  const LibraryRow* row(const QString& key) const { return _rowAt(indexOf(key)); }
+  const LibraryRow* row(const QString& key) const;
   const LibraryShare* letter(const QString& id) const;
 
  private:
@@ -64,8 +64,13 @@ class LibraryRowsModel : public KeyedListModel {
 
   QList<LibraryShare> _letters;
   LibraryEntryIndex _entryIndex;
-  // By a letter's place in _letters, its row while _placesIn runs, else -1.
-  mutable std::vector<int> _rowOfPlace;
+  // Writes the rows of _shown into _rowOfPlace, or clears them there.
+  void _placeShown(bool placing);
+
+  // By a letter's place in _letters, its row in _shown, else -1; the day headers' rows by
+  // bucket. Kept while no change is applied.
+  std::vector<int> _rowOfPlace;
+  int _headerRow[4] = {-1, -1, -1, -1};
   // The rows in the order of keys() (the new rows while a change is applied); the letters of
   // the state they were made from are kept.
   QList<LibraryRow> _shown;

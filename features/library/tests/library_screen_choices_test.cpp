@@ -385,6 +385,21 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
       EXPECT_EQ(model.index(row).data(LibraryRowsModel::HeaderRole),
                 fresh.index(row).data(LibraryRowsModel::HeaderRole));
     }
+    // A row asked for by key (the model that searched finds it by its letter's place, the fresh
+    // one by its keys), for letters shown, hidden and unknown, and day headers.
+    QStringList asked = fresh.keys();
+    for (const LibraryShare& entry : step.state.entries) asked << entry.id;
+    asked << "gone"
+          << "day:0";
+    for (const QString& key : asked) {
+      SCOPED_TRACE(key.toStdString());
+      const LibraryRow* mine = model.row(key);
+      const LibraryRow* theirs = fresh.row(key);
+      ASSERT_EQ(mine == nullptr, theirs == nullptr);
+      if (mine) {
+        EXPECT_EQ(*mine, *theirs);
+      }
+    }
   }
 }
 
