@@ -65,7 +65,14 @@ std::shared_ptr<const HalcyMenuAppearance> HalcyMenuController::menuStyle() {
 }
 
 QVariant HalcyMenuController::menuGlyph() {
-  if (live() && _host.glyph) _glyphCache = _host.glyph();
+  if (live() && _host.glyph) {
+    _glyphCache = _host.glyph();
+    _glyphItem = _glyphCache->metaType().flags().testFlag(QMetaType::PointerToQObject)
+                     ? _glyphCache->value<QObject*>()
+                     : nullptr;
+  }
+  if (_glyphCache && _glyphCache->metaType().flags().testFlag(QMetaType::PointerToQObject))
+    return QVariant::fromValue(_glyphItem.data());
   return _glyphCache.value_or(QVariant());
 }
 

@@ -8,6 +8,7 @@
 #include "halcy/menus/menu_motion_port.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
@@ -191,6 +192,9 @@ class HalcyMenuController : public std::enable_shared_from_this<HalcyMenuControl
 
   std::shared_ptr<const HalcyMenuAppearance> _appearanceCache;
   std::optional<QVariant> _glyphCache;
+  // A glyph that is an item is kept guarded: its source, and the item, may go while the menu
+  // still closes.
+  QPointer<QObject> _glyphItem;
   QVariant _glyphKeyCache;
   std::optional<GlassBuiltInPainter> _glassCache;
   bool _fadesCache = false;

@@ -248,6 +248,21 @@ TEST_F(MenuHostFixture, HostGoneWhileOpenRunsNoCallbackAndTheFlightStillLands) {
   EXPECT_FALSE(logged(hostLog, "onClose"));
 }
 
+// A closing menu whose host has gone keeps its source's glyph, an item that may go before the
+// menu has closed (a choice that takes its row away): then it reads as none.
+TEST_F(MenuHostFixture, AGlyphItemGoneAfterItsHostReadsAsNone) {
+  auto glyph = std::make_unique<QObject>();
+  QObject* const shown = glyph.get();
+  HalcyMenuHost withItem = host();
+  withItem.glyph = [shown] { return QVariant::fromValue(shown); };
+  controller = HalcyMenuController::create(withItem);
+  EXPECT_EQ(controller->menuGlyph().value<QObject*>(), shown);
+  controller->dispose();
+  EXPECT_EQ(controller->menuGlyph().value<QObject*>(), shown);
+  glyph.reset();
+  EXPECT_EQ(controller->menuGlyph().value<QObject*>(), nullptr);
+}
+
 TEST_F(MenuHostFixture, OnlyOnePrimaryPointerReachesTheMotion) {
   prepare();
   const QPointF at(100, 100);
