@@ -9,8 +9,8 @@
 
 namespace halcy {
 
-std::shared_ptr<BackdropCapture> BackdropCapture::forKey(const void* key,
-                                                         QSGRenderContext* context) {
+std::shared_ptr<BackdropCapture> BackdropCapture::forKey(const void* key, QSGRenderContext* context,
+                                                         const QSGNode* backdrop) {
   std::shared_ptr<BackdropCapture> dropped;
   const std::lock_guard lock(registry().mutex);
   std::erase_if(registry().captures, [](const auto& entry) { return entry.second.expired(); });
@@ -18,10 +18,9 @@ std::shared_ptr<BackdropCapture> BackdropCapture::forKey(const void* key,
   if (auto capture = slot.lock()) return capture;
   const auto kept = registry().kept.find(context);
   if (kept != registry().kept.end()) {
-    dropped = std::move(kept->second.capture);
-    const bool same = kept->second.key == key;
+    dropped = std::move(kept->second);
     registry().kept.erase(kept);
-    if (same) {
+    if (dropped->_backdrop == backdrop) {
       slot = dropped;
       return std::exchange(dropped, nullptr);
     }
@@ -31,22 +30,18 @@ std::shared_ptr<BackdropCapture> BackdropCapture::forKey(const void* key,
   return capture;
 }
 
-void BackdropCapture::release(std::shared_ptr<BackdropCapture> capture, const void* key,
-                              QSGRenderContext* context) {
+void BackdropCapture::release(std::shared_ptr<BackdropCapture> capture, QSGRenderContext* context) {
   if (!capture || capture.use_count() > 1) return;
   std::shared_ptr<BackdropCapture> dropped;
   const std::lock_guard lock(registry().mutex);
-  Kept& kept = registry().kept[context];
-  dropped = std::exchange(kept.capture, std::move(capture));
-  kept.key = key;
-  kept.since = std::chrono::steady_clock::now();
+  dropped = std::exchange(registry().kept[context], std::move(capture));
   if (registry().watched.insert(context).second) {
     // Everything of the scene graph goes before its device: so does a kept capture.
     QObject::connect(context, &QSGRenderContext::invalidated, context, [context] {
       std::shared_ptr<BackdropCapture> gone;
       const std::lock_guard lock(registry().mutex);
       const auto at = registry().kept.find(context);
-      if (at != registry().kept.end()) gone = std::move(at->second.capture);
+      if (at != registry().kept.end()) gone = std::move(at->second);
       registry().kept.erase(context);
       registry().watched.erase(context);
     });
@@ -109,8 +104,7 @@ void BackdropCapture::dropKept() {
   const std::lock_guard lock(registry().mutex);
   const auto kept = registry().kept.find(_context);
   if (kept == registry().kept.end()) return;
-  if (std::chrono::steady_clock::now() - kept->second.since < kKeptFor) return;
-  dropped = std::move(kept->second.capture);
+  dropped = std::move(kept->second);
   registry().kept.erase(kept);
 }
 

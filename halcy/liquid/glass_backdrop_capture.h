@@ -2,7 +2,6 @@
 
 #include <QRectF>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,15 +19,16 @@ namespace halcy {
 // one key: it covers the union of what they ask for and is rendered at most once per frame.
 class BackdropCapture {
  public:
-  static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context);
+  static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context,
+                                                 const QSGNode* backdrop);
 
-  // A reader that goes hands its capture back. The last reader's capture is kept for a reader
-  // made in its place in the same frame (glass rebuilt, as a menu's outline turns from boxes to
-  // a field), which would otherwise capture the whole backdrop anew; that reader may come a frame
-  // or two later (its glass not yet drawable), so it is dropped at an update of a capture in that
-  // context once it has been kept for kKeptFor, when another is kept, or when the context goes.
-  static void release(std::shared_ptr<BackdropCapture> capture, const void* key,
-                      QSGRenderContext* context);
+  // A reader that goes hands its capture back. The last reader's capture is kept for a reader of
+  // the same backdrop made in its place in the same frame (glass rebuilt, as a menu's outline
+  // turns from boxes to a field), which would otherwise capture the whole backdrop anew. It is
+  // matched by backdrop, not key: a layer reading alone is keyed by its own address, which its
+  // replacement does not share. It is dropped at the next update of a capture in that context,
+  // when another is kept, or when the context goes.
+  static void release(std::shared_ptr<BackdropCapture> capture, QSGRenderContext* context);
 
   explicit BackdropCapture(QSGRenderContext* context);
   ~BackdropCapture();
@@ -48,23 +48,17 @@ class BackdropCapture {
   int generation() const { return _generation; }
 
  private:
-  struct Kept {
-    const void* key = nullptr;
-    std::shared_ptr<BackdropCapture> capture;
-    std::chrono::steady_clock::time_point since;
-  };
-  static constexpr std::chrono::milliseconds kKeptFor{1000};
   // Each window renders on its own thread, with its own context: a capture is shared only
   // within one, since a key's address may come back in another window while the first
   // window's capture still lives.
   struct Registry {
     std::mutex mutex;
     std::map<std::pair<const void*, QSGRenderContext*>, std::weak_ptr<BackdropCapture>> captures;
-    std::map<QSGRenderContext*, Kept> kept;
+    std::map<QSGRenderContext*, std::shared_ptr<BackdropCapture>> kept;
     std::set<QSGRenderContext*> watched;
   };
   static Registry& registry();
-  // Glass drawn for a while without taking up the kept capture has no use for it.
+  // A frame that drew glass without taking up the kept capture has no use for it.
   void dropKept();
 
   QSGRenderContext* _context;

@@ -37,7 +37,7 @@ GlassPassNode::GlassPassNode(QSGTexture* blank)
 
 GlassPassNode::~GlassPassNode() {
   if (_capture) _capture->withdraw(this);
-  BackdropCapture::release(std::move(_capture), _key, _sync.context);
+  BackdropCapture::release(std::move(_capture), _sync.context);
   _cache.reset();
   removeAllChildNodes();
   _cacheRoot.removeAllChildNodes();
@@ -48,7 +48,7 @@ void GlassPassNode::sync(Sync sync) {
   if (sync.key != _key) {
     if (_capture) _capture->withdraw(this);
     _key = sync.key;
-    _capture = BackdropCapture::forKey(_key, sync.context);
+    _capture = BackdropCapture::forKey(_key, sync.context, sync.backdrop);
   }
   _capture->request(this, sync.backdrop, sync.around, sync.dpr);
   _targets.prune();
