@@ -188,8 +188,8 @@ void HalcyTag::reveal() {
 
 void HalcyTag::setHidden(bool hidden) {
   _hidden = hidden;
-  // A tag whose content has already gone (its row taken away while its flight lands) has
-  // nothing to hide.
+  // A flight can hand off to a tag whose content went meanwhile (its view torn down as the
+  // flight ended): there is nothing left to show or hide.
   if (auto* content = static_cast<Content*>(_slot.item())) {
     content->setOpacity(hidden ? 0 : 1);
     content->setIgnoresPointers(hidden);
