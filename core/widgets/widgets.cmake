@@ -57,6 +57,7 @@ lyrette_library(lyrette_widgets
     widgets/controls/IconGlyph.qml
     widgets/controls/InkSegmented.qml
     widgets/controls/KitButton.qml
+    widgets/controls/PointerMoves.qml
     widgets/controls/RefusalLine.qml
     widgets/controls/SectionLabel.qml
     widgets/controls/SkinGlyphButton.qml

@@ -15,6 +15,9 @@ FocusScope {
     property real radius: 0
     // Replaces the theme's ink in every highlighted state.
     property color inkColor: "transparent"
+    // Whether hovering shows the ink: off in a list whose lit row is the keyboard's choice, so that
+    // one row is highlighted at a time.
+    property bool hoverInk: true
     property string accessibleName
     // Whether Tab stops here: a part of a control that is itself the stop (a letter's bubble)
     // is none, and a tap on it hands the keyboard to focusTarget, the control it is part of.
@@ -71,7 +74,7 @@ FocusScope {
             area.focus = false;
     }
 
-    readonly property color ink: !area.active ? "transparent" : area.pressed ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.second) : (area.hovered || area.focusHighlighted) ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.first) : "transparent"
+    readonly property color ink: !area.active ? "transparent" : area.pressed ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.second) : ((area.hovered && area.hoverInk) || area.focusHighlighted) ? (area.inkColor.a > 0 ? area.inkColor : AppThemeContext.ink.first) : "transparent"
 
     Rectangle {
         objectName: "ink"

@@ -67,7 +67,7 @@ bool FocusReturn::giveBack(Qt::FocusReason reason, const QQuickItem* within) con
   const auto inside = [within](const QQuickItem* item) {
     return !within || within == item || within->isAncestorOf(item);
   };
-  if (QQuickItem* opener = _opener.control(); FocusLanding::stands(opener) && inside(opener)) {
+  if (QQuickItem* opener = _opener.broughtBack(); FocusLanding::stands(opener) && inside(opener)) {
     opener->forceActiveFocus(reason);
     return true;
   }

@@ -1,5 +1,8 @@
 #include "core/widgets/layout/kept_control.h"
 
+#include <QtQuick/private/qquickitemview_p.h>
+#include <QAbstractItemModel>
+
 namespace lyrette {
 
 namespace {
@@ -25,7 +28,38 @@ QQuickItem* itemAt(QQuickItem* row, const QList<int>& path) {
   return found;
 }
 
+// Where the list view's model holds the entry named id by its rowId role; -1 when it holds none.
+int entryIndex(const QQuickItemView* view, const QVariant& id) {
+  auto* model = qobject_cast<QAbstractItemModel*>(view->model().value<QObject*>());
+  if (!model) return -1;
+  const int role = model->roleNames().key(kRowId, -1);
+  if (role < 0) return -1;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    if (model->index(row, 0).data(role) == id) return row;
+  }
+  return -1;
+}
+
 }  // namespace
+
+QQuickItem* KeptControl::broughtBack() const {
+  QQuickItem* found = control();
+  auto* view = qobject_cast<QQuickItemView*>(_list ? _list->parentItem() : nullptr);
+  if (!view) return found;
+  // A row put aside by its list keeps its entry and still counts as visible: only one inside
+  // the view's box shows.
+  const auto boxOf = [](const QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  };
+  QQuickItem* row = found ? found : nullptr;
+  while (row && row->parentItem() != _list) row = row->parentItem();
+  if (row && boxOf(row).intersects(boxOf(view))) return found;
+  const int index = entryIndex(view, _rowId);
+  if (index < 0) return found;
+  view->positionViewAtIndex(index, QQuickItemView::Contain);
+  view->forceLayout();
+  return control();
+}
 
 KeptControl::KeptControl(QQuickItem* control) : _control(control) {
   for (QQuickItem* at = control; at; at = at->parentItem()) {

@@ -17,6 +17,9 @@ class KeptControl {
 
   // The control, in the row of the entry it was kept for; none when no row shows that entry.
   QQuickItem* control() const;
+  // The same, its list first scrolled to the entry when the entry is still listed but its row
+  // scrolled out of view and was put aside.
+  QQuickItem* broughtBack() const;
 
  private:
   QPointer<QQuickItem> _control;

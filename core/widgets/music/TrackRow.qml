@@ -21,6 +21,9 @@ Item {
     property bool lit: false
     // What a tap runs.
     property var action: null
+    // Whether hovering shows the row's ink.
+    property alias hoverInk: row.hoverInk
+    readonly property bool rowFocused: row.activeFocus
 
     readonly property var tones: [AppThemeContext.textTheme, AppThemeContext.textMuted, AppThemeContext.textDestructive]
 

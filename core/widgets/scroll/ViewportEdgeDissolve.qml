@@ -1,11 +1,17 @@
 import QtQuick
 import Lyrette.Core
 
-// Clips its content and lets it dissolve into the ground at both ends (48 px bands).
+// Clips its content and lets it dissolve into the ground at both ends, each band while content
+// goes on past that end.
 Item {
     id: dissolve
 
     property color color: AppThemeContext.colors.surface
+    property real band: 48
+    property bool startShown: true
+    property bool endShown: true
+    // Room left clear at each side (a rounded ground's corners).
+    property real sideInset: 0
     default property alias content: body.data
 
     clip: true
@@ -20,9 +26,12 @@ Item {
 
         Rectangle {
             required property int modelData
-            y: modelData === 0 ? 0 : dissolve.height - 48
-            width: dissolve.width
-            height: 48
+            objectName: modelData === 0 ? "dissolveStart" : "dissolveEnd"
+            visible: modelData === 0 ? dissolve.startShown : dissolve.endShown
+            x: dissolve.sideInset
+            y: modelData === 0 ? 0 : dissolve.height - dissolve.band
+            width: dissolve.width - 2 * dissolve.sideInset
+            height: dissolve.band
             enabled: false
             rotation: modelData === 0 ? 0 : 180
             gradient: Gradient {

@@ -182,32 +182,56 @@ FocusScope {
                     onDrop: () => actions.dropReply()
                 }
 
-                ListView {
-                    id: hintList
-                    objectName: "composerHints"
-                    width: parent.width
-                    // Folds away with an on-screen keyboard dragged down beside a docked field;
-                    // the rows next to the field stay longest.
-                    height: Math.min(contentHeight, panel.maxListHeight) * actions.hintFold
-                    opacity: actions.hintFold
+                // The rows dissolve into the panel where the list goes on past its edge; 6 px
+                // of room on every side keep a row's focus ring inside the list's clip.
+                ViewportEdgeDissolve {
+                    id: hintFrame
+                    objectName: "composerHintFrame"
+                    x: -6
+                    width: parent.width + 12
+                    height: Math.min(hintList.contentHeight + 12, panel.maxListHeight) * actions.hintFold
                     visible: hints.count > 0
-                    clip: true
-                    interactive: contentHeight > height
-                    boundsBehavior: Flickable.StopAtBounds
-                    verticalLayoutDirection: ListView.BottomToTop
-                    model: hints
-                    // Made from the bottom up, the rows are read and tabbed top to bottom.
-                    ReadingOrder {
-                        container: hintList.contentItem
+                    color: composer.wholeWindow ? AppThemeContext.colors.surface : AppThemeContext.colors.surfaceContainer
+                    band: 24
+                    sideInset: 12
+                    startShown: hintList.visibleArea.yPosition > 0.001
+                    endShown: hintList.visibleArea.yPosition + hintList.visibleArea.heightRatio < 0.999
+
+                    ListView {
+                        id: hintList
+                        objectName: "composerHints"
+                        anchors.fill: parent
+                        topMargin: 6
+                        bottomMargin: 6
+                        // Folds away with an on-screen keyboard dragged down beside a docked
+                        // field; the rows next to the field stay longest.
+                        opacity: actions.hintFold
+                        clip: true
+                        interactive: contentHeight + 12 > height
+                        boundsBehavior: Flickable.StopAtBounds
+                        verticalLayoutDirection: ListView.BottomToTop
+                        model: hints
+                        // Made from the bottom up, the rows are read and tabbed top to bottom.
+                        ReadingOrder {
+                            container: hintList.contentItem
+                        }
+                        // The library chip sits next to the field of a layer's editor.
+                        footer: composer.libraryOffered && !composer.docked ? libraryChip : null
+                        delegate: TokenComposerRow {
+                            width: hintList.width
+                            inset: 6
+                            focused: composer.fieldFocused
+                            keysLight: hints.keyboardMode
+                            onTapped: hints.keyboardMode = false
+                        }
+                        Accessible.role: Accessible.List
                     }
-                    // The library chip sits next to the field of a layer's editor.
-                    footer: composer.libraryOffered && !composer.docked ? libraryChip : null
-                    delegate: TokenComposerRow {
-                        width: hintList.width
-                        focused: composer.fieldFocused
-                        onTapped: hints.keyboardMode = false
+
+                    // One row highlighted at a time: the keyboard's lit row until the mouse
+                    // moves, then the one under it.
+                    PointerMoves {
+                        onMoved: hints.keyboardMode = false
                     }
-                    Accessible.role: Accessible.List
                 }
 
                 TokenComposerLines {

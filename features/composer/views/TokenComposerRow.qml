@@ -23,6 +23,10 @@ Item {
     required property bool lit
     property bool focused: true
     readonly property bool shownLit: hint.lit && hint.focused
+    // The last input was the keyboard's: its lit row is the one highlight, hovering shows none.
+    property bool keysLight: false
+    // Room on each side, where the focus ring is drawn.
+    property real inset: 0
 
     signal tapped
 
@@ -43,6 +47,8 @@ Item {
     }
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
+    // The focused row's ring stands over its neighbours.
+    z: loader.item && (loader.item.activeFocus || loader.item.rowFocused === true) ? 2 : 1
     // A row its list has scrolled wholly out of view is not read out as showing (an item's own
     // opacity says so); it still takes Tab, which scrolls it back.
     readonly property Item list: ListView.view
@@ -50,7 +56,8 @@ Item {
 
     Loader {
         id: loader
-        width: hint.width
+        x: hint.inset
+        width: hint.width - 2 * hint.inset
         sourceComponent: hint.kind === hint.loading ? loadingRow : hint.kind === hint.note ? noteRow : hint.kind === hint.error ? errorRow : hint.kind === hint.track ? trackRow : pickRow
     }
 
@@ -105,6 +112,7 @@ Item {
             opacity: hint.inView ? 1 : 0
             lit: hint.shownLit
             action: hint.take
+            hoverInk: !(hint.keysLight && hint.focused)
         }
     }
 
@@ -119,6 +127,7 @@ Item {
             opacity: hint.inView ? 1 : 0
             lit: hint.shownLit
             action: hint.take
+            hoverInk: !(hint.keysLight && hint.focused)
             accessibleName: hint.title
             // One button whose selected state is the choice.
             Accessible.selectable: hint.kind === hint.person

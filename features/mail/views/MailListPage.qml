@@ -130,6 +130,30 @@ FocusScope {
             currentIndex: -1
             keyNavigationEnabled: false
             reuseItems: true
+            // The row that held the keyboard last. Put aside as it scrolls out of view, it leaves
+            // the keyboard on the list itself: the nearest row still in view takes it, not the
+            // header's first control.
+            property int keyboardIndex: -1
+            function nearestRowInView(index) {
+                for (let step = 0; step < list.count; ++step) {
+                    for (const at of [index - step, index + step]) {
+                        const entry = at >= 0 && at < list.count ? list.itemAtIndex(at) : null;
+                        if (entry && !entry.pooled && entry.visible && entry.y + entry.height > list.contentY && entry.y < list.contentY + list.height)
+                            return entry.mainControl;
+                    }
+                }
+                return null;
+            }
+            Connections {
+                target: list.Window.window
+                function onActiveFocusItemChanged() {
+                    if (list.Window.activeFocusItem !== list || list.keyboardIndex < 0)
+                        return;
+                    const nearest = list.nearestRowInView(list.keyboardIndex);
+                    if (nearest)
+                        nearest.forceActiveFocus(Qt.OtherFocusReason);
+                }
+            }
 
             // Tab and a screen reader go through the rows as they show: a row that moves up on
             // new activity, the offer card below them.
@@ -197,6 +221,9 @@ FocusScope {
                 screen: screenState
                 onLeadsChanged: page.noteRow(entry)
                 Component.onCompleted: page.noteRow(entry)
+                readonly property bool holdsKeyboard: entry.mainControl.activeFocus
+                onHoldsKeyboardChanged: if (entry.holdsKeyboard)
+                    list.keyboardIndex = entry.index
             }
 
             footer: Item {

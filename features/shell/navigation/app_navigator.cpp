@@ -236,6 +236,7 @@ void AppNavigator::sync() {
                         newTop && oldTop != newTop;
   // A pop when the new top was already below the old one; else a push or a replacement.
   const bool popping = animated && before.contains(newTop);
+  const bool replaced = oldTop && newTop && !before.contains(newTop) && !next.contains(oldTop);
   // The keyboard on the page a new one covers moves on to the new page (its first control).
   QQuickItem* focusedBefore = window() ? window()->activeFocusItem() : nullptr;
   // Covered, or replaced (another conversation in its place).
@@ -246,7 +247,7 @@ void AppNavigator::sync() {
   // The keyboard beside a detail pane (a row of the list) stays there: the page shows beside it.
   const bool followsToNewTop =
       coveredTop && focusedBefore && coveredTop->isAncestorOf(focusedBefore);
-  const std::vector<FocusReturn> giveBack = rememberOpeners(before, next, focusedBefore);
+  std::vector<FocusReturn> giveBack = rememberOpeners(before, next, focusedBefore);
 
   for (const Page& page : before) {
     if (next.contains(page)) continue;
@@ -290,7 +291,9 @@ void AppNavigator::sync() {
     }
   }
   // Back from pages: to what opened the first of them that still stands, else to the main
-  // control of the page now on top.
+  // control of the page now on top. A page that replaced another gives back only when it has no
+  // control of its own.
+  if (replaced && FocusLanding::landingIn(itemOf(newTop))) giveBack.clear();
   if (!giveBack.empty() && std::none_of(giveBack.begin(), giveBack.end(), [](const auto& each) {
         return each.giveBack(Qt::OtherFocusReason);
       })) {
@@ -323,6 +326,9 @@ std::vector<FocusReturn> AppNavigator::rememberOpeners(const PageList& before, c
     if (!before.contains(newTop)) {
       // Replaced (another conversation): the new page gives back what the old one would have.
       inherited = returnOf(oldTop);
+      // Replaced by a page with nothing to take the keyboard (the placeholder of a closed
+      // conversation): given back now, to the row it was opened from.
+      if (inherited && keyboardThere) giveBack.push_back(*inherited);
     } else if (keyboardThere) {
       // Every page that goes, the top one first: a return to the root gives back what opened
       // the first page above it when the later openers went with their pages.

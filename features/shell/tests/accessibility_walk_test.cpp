@@ -737,6 +737,87 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY2(app.clean(), "the findings above");
   }
 
+  // A conversation's row scrolled out of a low window's list, far enough for the list to put it
+  // aside: Escape from the conversation gives the keyboard back to that row, brought
+  // into view; a row that held the keyboard itself hands it to the nearest row in view, not to the
+  // search's Invite, and Escape there closes the conversation rather than landing on "You".
+  void escapeWithTheRowScrolledOut() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    auto* mail = itemOfType<MailScreenState>(app.find("mailListPage"));
+    QTRY_VERIFY((mail = itemOfType<MailScreenState>(app.find("mailListPage"))) &&
+                mail->rows()->count() > 6);
+    QQuickItem* list = app.find("mailList");
+    QVERIFY(list);
+    // The lowest row whose conversation has letters, once its thread has loaded.
+    QPointer<QQuickItem> opener;
+    QString name;
+    for (int at = mail->rows()->count() - 1; at >= 0 && !opener; --at) {
+      QQuickItem* entry = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry),
+                                Q_ARG(int, at));
+      QQuickItem* row =
+          entry ? qvariant_cast<QQuickItem*>(entry->property("mainControl")) : nullptr;
+      if (!row || !audit::shows(row)) continue;
+      row->forceActiveFocus(Qt::TabFocusReason);
+      app.key(Qt::Key_Return);
+      ConversationScope* scope = nullptr;
+      QTRY_VERIFY((scope = itemOfType<ConversationScope>(app.find("conversationScreen"))) &&
+                  scope->state().stateType == StateType::success);
+      if (scope->state().items.isEmpty()) {
+        app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!app.find("conversationScreen"));
+        continue;
+      }
+      QTRY_VERIFY(!app.letterViews().isEmpty());
+      opener = row;
+      name = accessibleNameOf(row);
+    }
+    QVERIFY(opener);
+    const auto scrollOut = [&] {
+      app.window().resize(1100, 260);
+      QTRY_COMPARE(app.window().height(), 260);
+      list->setProperty("contentY", list->property("originY"));
+      app.settle();
+    };
+    const auto onRowInView = [&](const QString& named) {
+      QQuickItem* focus = app.focused();
+      return qobject_cast<MailRowItem*>(focus) && list->isAncestorOf(focus) &&
+             audit::shows(focus) && (named.isEmpty() || accessibleNameOf(focus) == named);
+    };
+
+    app.letterViews().last()->forceActiveFocus(Qt::TabFocusReason);
+    scrollOut();
+    QVERIFY2(!rowNamed(app.host.root(), name), qPrintable(name));
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    app.expectFocus("a conversation left by Escape, its row scrolled out",
+                    [&] { return onRowInView(name); });
+    app.look("a conversation left by Escape, its row scrolled out");
+
+    // The row itself holding the keyboard as it goes out of view.
+    app.window().resize(1100, 800);
+    QTRY_COMPARE(app.window().height(), 800);
+    QTRY_VERIFY(opener && audit::shows(opener));
+    app.settle();
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
+    app.settle();
+    QVERIFY(opener->hasActiveFocus());
+    scrollOut();
+    app.expectFocus("a row holding the keyboard scrolled out", [&] { return onRowInView({}); });
+    app.lookAtFocus("a row holding the keyboard scrolled out");
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(!app.find("conversationScreen"));
+    app.expectFocus("Escape beside a conversation whose row scrolled out",
+                    [&] { return onRowInView({}) && accessibleNameOf(app.focused()) != "You"; });
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
   // A visit to the mail tab puts the keyboard on the list's first row, once the rows are built:
   // by Ctrl+2 with the ring, by a click on the tab without it, and again when the composer
   // closes over the list; a visit to the library, on its first card even after a note was being
@@ -959,6 +1040,134 @@ class AccessibilityWalkTest : public QObject {
     app.look("the composer, on a vibe");
     for (int i = 0; i < 12 && !input->hasActiveFocus(); ++i) app.key(Qt::Key_Backtab);
     QVERIFY2(input->hasActiveFocus(), "Shift+Tab never comes back to the note");
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // The composer's recipient rows as drawn: a row focused from the keyboard wears its whole ring
+  // (not clipped by the list at its sides, nor covered by the row below), the list dissolves at
+  // an edge where rows go on past it, and one row is highlighted at a time, the keyboard's lit
+  // row until the mouse moves over another.
+  void recipientList() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({900, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_N, Qt::ControlModifier);
+    QQuickItem* composer = nullptr;
+    QTRY_VERIFY((composer = app.find("tokenComposer")) && composer->isVisible());
+    QVERIFY(whenStill([&] { return findItem(composer, "composerLibraryChip"); }));
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(findItem(composer, "composerSend") &&
+                findItem(composer, "composerSend")->isVisible());
+    QQuickItem* list = findItem(composer, "composerHints");
+    QQuickItem* frame = findItem(composer, "composerHintFrame");
+    QVERIFY(list);
+    QTRY_VERIFY(whenStill([&] { return app.onSheet("tokenComposer"); }));
+
+    // Every edge of the ring, at its middle, in the ring's colour.
+    const auto wholeRing = [&](QQuickItem* focus) {
+      const QList<QQuickItem*> rings = shownRings(app.window());
+      const auto ring = std::find_if(rings.begin(), rings.end(),
+                                     [&](QQuickItem* at) { return focus->isAncestorOf(at); });
+      if (ring == rings.end()) return QStringLiteral("no ring");
+      const QImage picture = app.window().grabWindow();
+      const double scale = picture.width() / double(app.window().width());
+      const QRectF box = audit::sceneBox(*ring);
+      const QList<std::pair<QString, QPointF>> edges{
+          {"top", {box.center().x(), box.top()}},
+          {"bottom", {box.center().x(), box.bottom() - 1}},
+          {"left", {box.left(), box.center().y()}},
+          {"right", {box.right() - 1, box.center().y()}}};
+      QStringList missing;
+      for (const auto& [edge, at] : edges) {
+        bool drawn = false;
+        const QPointF inward = box.center() - at;
+        const QPointF step(inward.x() == 0 ? 0 : (inward.x() > 0 ? 1 : -1),
+                           inward.y() == 0 ? 0 : (inward.y() > 0 ? 1 : -1));
+        for (int i = 0; i < 6 && !drawn; ++i) {
+          const QPoint pixel(int((at.x() + step.x() * i) * scale),
+                             int((at.y() + step.y() * i) * scale));
+          drawn = picture.rect().contains(pixel) &&
+                  audit::near(picture.pixel(pixel), audit::focusColour);
+        }
+        if (!drawn) missing << edge;
+      }
+      return missing.isEmpty() ? QString() : "its " + missing.join(", ") + " edge hidden";
+    };
+    // From the note, Shift+Tab goes up through the rows, the nearest first.
+    QStringList seen;
+    for (int i = 0; i < 12 && seen.size() < 4; ++i) {
+      app.key(Qt::Key_Backtab);
+      app.settle();
+      QQuickItem* focus = app.focused();
+      if (!focus || !list->isAncestorOf(focus)) continue;
+      const QString name = accessibleNameOf(focus);
+      seen << name;
+      if (const QString ring = wholeRing(focus); !ring.isEmpty())
+        app.findings << "the recipient " + name + " focused: " + ring;
+      // Rows hidden above the list's top edge dissolve into it; with none, nothing covers the top.
+      const bool hiddenAbove =
+          list->property("visibleArea").value<QObject*>()->property("yPosition").toDouble() > 0.001;
+      QQuickItem* start = frame ? findItem(frame, "dissolveStart") : nullptr;
+      if (!start || start->isVisible() != hiddenAbove)
+        app.findings << "the recipient " + name + " focused: rows hidden above " +
+                            QString::number(hiddenAbove) + ", the top dissolving " +
+                            QString::number(start && start->isVisible());
+    }
+    QVERIFY2(seen.contains("Someone new") && seen.contains("You"), qPrintable(seen.join(", ")));
+
+    // One highlight: the field's lit row, until the mouse moves over another row.
+    QQuickItem* input =
+        qvariant_cast<QQuickItem*>(findItem(composer, "composerField")->property("input"));
+    QVERIFY(input);
+    input->forceActiveFocus(Qt::TabFocusReason);
+    app.type("@");
+    const auto hintRows = [&] {
+      return audit::itemsWhere(list, [](QQuickItem* at) {
+        return at->objectName() == QLatin1String("hintPick") && audit::shows(at);
+      });
+    };
+    const auto highlighted = [&] {
+      QStringList lit;
+      for (QQuickItem* row : hintRows()) {
+        QQuickItem* ground = findItem(row, "litGround");
+        QQuickItem* ink = findItem(row, "ink");
+        if ((ground && ground->isVisible()) ||
+            (ink && qvariant_cast<QColor>(ink->property("color")).alpha() > 0))
+          lit << accessibleNameOf(row);
+      }
+      return lit;
+    };
+    QTRY_COMPARE(highlighted().size(), 1);
+    const QString keyboards = highlighted().first();
+    QQuickItem* other = nullptr;
+    for (QQuickItem* row : audit::itemsWhere(list, [](QQuickItem* at) {
+           return at->objectName() == QLatin1String("hintPick") && audit::shows(at);
+         }))
+      if (accessibleNameOf(row) != keyboards &&
+          audit::sceneBox(row).intersects(audit::sceneBox(list)))
+        other = row;
+    QVERIFY(other);
+    // The mouse comes to rest over another row: the keyboard's light goes, and the ink of the
+    // row under the mouse (the rows may move as the light goes) alone shows.
+    const QPoint rest = centreOf(other);
+    QTest::mouseMove(&app.window(), rest + QPoint(-20, 0));
+    QTest::mouseMove(&app.window(), rest);
+    QVERIFY(waitForRefreshes(app.window(), 2));
+    const auto rowUnderMouse = [&] {
+      for (QQuickItem* row : hintRows())
+        if (audit::sceneBox(row).contains(rest)) return accessibleNameOf(row);
+      return QString();
+    };
+    const QString hovered = rowUnderMouse();
+    if (hovered.isEmpty() || highlighted() != QStringList{hovered})
+      app.findings << "the mouse over " + hovered + ": highlighted " + highlighted().join(", ");
+    // An arrow key lights a row again: the keyboard's light alone shows, the mouse still there.
+    app.key(Qt::Key_Up);
+    QVERIFY(waitForRefreshes(app.window(), 2));
+    if (highlighted().size() != 1)
+      app.findings << "an arrow key with the mouse over " + hovered + ": highlighted " +
+                          highlighted().join(", ");
     QVERIFY2(app.clean(), "the findings above");
   }
 
