@@ -44,7 +44,8 @@ bool within(double a, double b) {
 // one key: it covers the union of what they ask for and is rendered at most once per frame.
 class BackdropCapture {
  public:
-  static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context) {
+  static std::shared_ptr<BackdropCapture> forKey(const void* key, QSGRenderContext* context,
+                                                 const QSGNode* backdrop) {
     std::shared_ptr<BackdropCapture> dropped;
     const std::lock_guard lock(registry().mutex);
     std::erase_if(registry().captures, [](const auto& entry) { return entry.second.expired(); });
@@ -52,10 +53,9 @@ class BackdropCapture {
     if (auto capture = slot.lock()) return capture;
     const auto kept = registry().kept.find(context);
     if (kept != registry().kept.end()) {
-      dropped = std::move(kept->second.capture);
-      const bool same = kept->second.key == key;
+      dropped = std::move(kept->second);
       registry().kept.erase(kept);
-      if (same) {
+      if (dropped->_backdrop == backdrop) {
         slot = dropped;
         return std::exchange(dropped, nullptr);
       }
@@ -65,25 +65,24 @@ class BackdropCapture {
     return capture;
   }
 
-  // A reader that goes hands its capture back. The last reader's capture is kept for a reader
-  // made in its place in the same frame (glass rebuilt, as a menu's outline turns from boxes to
-  // a field), which would otherwise capture the whole backdrop anew; it is dropped at the next
-  // update of a capture in that context, when another is kept, or when the context goes.
-  static void release(std::shared_ptr<BackdropCapture> capture, const void* key,
-                      QSGRenderContext* context) {
+  // A reader that goes hands its capture back. The last reader's capture is kept for a reader of
+  // the same backdrop made in its place in the same frame (glass rebuilt, as a menu's outline
+  // turns from boxes to a field), which would otherwise capture the whole backdrop anew. It is
+  // matched by backdrop, not key: a layer reading alone is keyed by its own address, which its
+  // replacement does not share. It is dropped at the next update of a capture in that context,
+  // when another is kept, or when the context goes.
+  static void release(std::shared_ptr<BackdropCapture> capture, QSGRenderContext* context) {
     if (!capture || capture.use_count() > 1) return;
     std::shared_ptr<BackdropCapture> dropped;
     const std::lock_guard lock(registry().mutex);
-    Kept& kept = registry().kept[context];
-    dropped = std::exchange(kept.capture, std::move(capture));
-    kept.key = key;
+    dropped = std::exchange(registry().kept[context], std::move(capture));
     if (registry().watched.insert(context).second) {
       // Everything of the scene graph goes before its device: so does a kept capture.
       QObject::connect(context, &QSGRenderContext::invalidated, context, [context] {
         std::shared_ptr<BackdropCapture> gone;
         const std::lock_guard lock(registry().mutex);
         const auto at = registry().kept.find(context);
-        if (at != registry().kept.end()) gone = std::move(at->second.capture);
+        if (at != registry().kept.end()) gone = std::move(at->second);
         registry().kept.erase(context);
         registry().watched.erase(context);
       });
@@ -141,17 +140,13 @@ class BackdropCapture {
   int generation() const { return _generation; }
 
  private:
-  struct Kept {
-    const void* key = nullptr;
-    std::shared_ptr<BackdropCapture> capture;
-  };
   // Each window renders on its own thread, with its own context: a capture is shared only
   // within one, since a key's address may come back in another window while the first
   // window's capture still lives.
   struct Registry {
     std::mutex mutex;
     std::map<std::pair<const void*, QSGRenderContext*>, std::weak_ptr<BackdropCapture>> captures;
-    std::map<QSGRenderContext*, Kept> kept;
+    std::map<QSGRenderContext*, std::shared_ptr<BackdropCapture>> kept;
     std::set<QSGRenderContext*> watched;
   };
   static Registry& registry() {
@@ -164,7 +159,7 @@ class BackdropCapture {
     const std::lock_guard lock(registry().mutex);
     const auto kept = registry().kept.find(_context);
     if (kept == registry().kept.end()) return;
-    dropped = std::move(kept->second.capture);
+    dropped = std::move(kept->second);
     registry().kept.erase(kept);
   }
 
@@ -208,7 +203,7 @@ class GlassPassNode : public QSGNode {
   }
   ~GlassPassNode() override {
     if (_capture) _capture->withdraw(this);
-    BackdropCapture::release(std::move(_capture), _key, _sync.context);
+    BackdropCapture::release(std::move(_capture), _sync.context);
     _cache.reset();
     removeAllChildNodes();
     _cacheRoot.removeAllChildNodes();
@@ -246,7 +241,7 @@ class GlassPassNode : public QSGNode {
     if (sync.key != _key) {
       if (_capture) _capture->withdraw(this);
       _key = sync.key;
-      _capture = BackdropCapture::forKey(_key, sync.context);
+      _capture = BackdropCapture::forKey(_key, sync.context, sync.backdrop);
     }
     _capture->request(this, sync.backdrop, sync.around, sync.dpr);
     _targets.prune();

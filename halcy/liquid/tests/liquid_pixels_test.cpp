@@ -584,6 +584,47 @@ TEST(LiquidGlassPixels, LayersOfOnePlaneShareOneCapture) {
   EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
+// Glass rebuilt as a new layer (a menu's outline turning from boxes to a field) takes the
+// capture of the layer it replaces, though the new layer, reading alone, has a key of its own.
+TEST(LiquidGlassPixels, GlassRebuiltInItsPlaceTakesOverTheCaptureOfTheGlassItReplaces) {
+  WarningTrap trap;
+  GlassScene scene(stripedLayers(R"(
+      LiquidGlassLayer { objectName: "old"; anchors.fill: parent; read: LiquidGlassLayer.Own
+        LiquidGlass { objectName: "shape"; x: 100; y: 80; width: 200; height: 120 } })"));
+  if (!scene.gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+  auto* old = scene.find<LiquidGlassLayer>("old");
+  old->setSettings(plainGlass());
+  scene.find<LiquidGlass>("shape")->setFrame(plainFrame());
+  ASSERT_TRUE(runUntil([&] { return drewGlass({old}); }, kPatienceMs));
+  ASSERT_TRUE(scene.renderFrames(2));
+  const QImage drawn = scene.window->grabWindow();
+  const int renders = LiquidGlassLayer::backdropCaptureRenders;
+  const int live = LiquidGlassLayer::liveBackdropCaptures;
+
+  // Made while the old layer lives, so never at its address; the old one goes in the same turn.
+  // Parented once made, so that each hears of its window.
+  auto* next = new LiquidGlassLayer;
+  next->setParent(old->parentItem());
+  next->setRead(LiquidGlassLayer::Read::Own);
+  next->setSize(old->size());
+  next->setSettings(plainGlass());
+  next->setParentItem(old->parentItem());
+  auto* shape = new LiquidGlass;
+  shape->setParent(next);
+  shape->setParentItem(next);
+  shape->setPosition(kShape.topLeft());
+  shape->setSize(kShape.size());
+  shape->setFrame(plainFrame());
+  delete old;
+  ASSERT_TRUE(runUntil([&] { return drewGlass({next}); }, kPatienceMs));
+  ASSERT_TRUE(scene.renderFrames(2));
+  EXPECT_EQ(LiquidGlassLayer::backdropCaptureRenders, renders);
+  EXPECT_EQ(LiquidGlassLayer::liveBackdropCaptures, live);
+  // The same glass over the same page, from the capture taken over.
+  EXPECT_EQ(reuseDifference(scene.window->grabWindow(), drawn), 0);
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
+}
+
 TEST(LiquidGlassPixels, AnalyticAndMatteFramesAgree) {
   WarningTrap trap;
   // Two shapes of different kinds, one of them turned: both paths draw from the same rows.
