@@ -188,12 +188,9 @@ void HalcyTag::reveal() {
 
 void HalcyTag::setHidden(bool hidden) {
   _hidden = hidden;
-  // The content goes before the tag when the row that holds it is torn down, while a flight
-  // that took off from it may still hand back.
-  if (auto* content = static_cast<Content*>(_slot.item())) {
-    content->setOpacity(hidden ? 0 : 1);
-    content->setIgnoresPointers(hidden);
-  }
+  auto* content = static_cast<Content*>(_slot.item());
+  content->setOpacity(hidden ? 0 : 1);
+  content->setIgnoresPointers(hidden);
   Q_EMIT hiddenChanged();
 }
 

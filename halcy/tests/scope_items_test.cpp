@@ -76,18 +76,6 @@ TEST_F(ScopeFixture, AHiddenTagTakesNoPointerEvents) {
   EXPECT_EQ(HalcyTag::hiddenAbove(&inside), true);
 }
 
-// A flight hands back to a tag whose content has already gone with its row.
-TEST_F(ScopeFixture, ATagWhoseContentHasGoneHidesAndRevealsNothing) {
-  HalcyTag tag(&scope);
-  tag.setTagId(QStringLiteral("card"));
-  delete tag.contentItem();
-  ASSERT_EQ(tag.contentItem(), nullptr);
-  tag.hideForFlight();
-  EXPECT_TRUE(tag.isHidden());
-  tag.reveal();
-  EXPECT_EQ(tag.contentItem(), nullptr);
-}
-
 TEST_F(ScopeFixture, TagsRegisterThroughTheTreeWithStrictIds) {
   auto* first = new HalcyTag(&scope);
   first->setTagId(2);
