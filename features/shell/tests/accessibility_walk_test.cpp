@@ -798,13 +798,16 @@ class AccessibilityWalkTest : public QObject {
                 mail->rows()->count() > 6);
     QQuickItem* list = app.find("mailList");
     QVERIFY(list);
-    // The list's last row, far below a low window's view once the list is at its top.
-    QQuickItem* last = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
-                              Q_ARG(int, int(mail->rows()->count()) - 1));
-    QPointer<QQuickItem> opener =
-        last ? qvariant_cast<QQuickItem*>(last->property("mainControl")) : nullptr;
-    QTRY_VERIFY(opener && audit::shows(opener));
+    // The list's last row, far below a low window's view once the list is at its top. Asked
+    // again until it shows: its delegate may come a frame after the rows do.
+    const auto lastRowControl = [&]() -> QQuickItem* {
+      QQuickItem* last = nullptr;
+      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                                Q_ARG(int, int(mail->rows()->count()) - 1));
+      return last ? qvariant_cast<QQuickItem*>(last->property("mainControl")) : nullptr;
+    };
+    QPointer<QQuickItem> opener;
+    QTRY_VERIFY((opener = lastRowControl()) && audit::shows(opener));
     const QString name = accessibleNameOf(opener);
     opener->forceActiveFocus(Qt::TabFocusReason);
     app.key(Qt::Key_Return);
