@@ -195,9 +195,12 @@ void HalcyTag::reveal() {
 
 void HalcyTag::setHidden(bool hidden) {
   _hidden = hidden;
-  auto* content = static_cast<Content*>(_slot.item());
-  content->setOpacity(hidden ? 0 : 1);
-  content->setIgnoresPointers(hidden);
+  // A flight can hand off to a tag whose content went meanwhile (its view torn down as the
+  // flight ended): there is nothing left to show or hide.
+  if (auto* content = static_cast<Content*>(_slot.item())) {
+    content->setOpacity(hidden ? 0 : 1);
+    content->setIgnoresPointers(hidden);
+  }
   Q_EMIT hiddenChanged();
 }
 

@@ -294,6 +294,12 @@ void LibrarySearchFieldModel::clearText() {
   _emptyText();
 }
 
+void LibrarySearchFieldModel::pointerMoved() {
+  if (!_lit) return;
+  _lit.reset();
+  Q_EMIT changed();
+}
+
 bool LibrarySearchFieldModel::key(int key, int modifiers, bool repeat) {
   using Act = LibrarySearchKeyOutcome::Act;
   const LibrarySearchKeyOutcome out =

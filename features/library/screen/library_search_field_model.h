@@ -99,6 +99,8 @@ class LibrarySearchFieldModel : public QQuickItem {
   Q_INVOKABLE void take(int row);
   Q_INVOKABLE void drop(int chip);
   Q_INVOKABLE void clearText();
+  // The mouse moved over the suggestions: the arrows' light goes, the row under the mouse shows.
+  Q_INVOKABLE void pointerMoved();
   // Runs the key table; true when the key was handled.
   Q_INVOKABLE bool key(int key, int modifiers, bool repeat);
 

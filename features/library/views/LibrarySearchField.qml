@@ -184,6 +184,10 @@ Item {
         }
         Accessible.role: Accessible.List
 
+        PointerMoves {
+            onMoved: model.pointerMoved()
+        }
+
         Column {
             id: column
             x: 12
@@ -195,6 +199,7 @@ Item {
 
                 PickRow {
                     id: suggestion
+                    objectName: "suggestionRow"
                     required property var modelData
                     required property int index
                     width: column.width
@@ -202,6 +207,8 @@ Item {
                     title: suggestion.modelData.title
                     subtitle: suggestion.modelData.subtitle || ""
                     lit: model.litIndex === suggestion.index
+                    // One row highlighted at a time: the arrows' lit row until the mouse moves.
+                    hoverInk: model.litIndex < 0
                     leadingSide: UserAvatarSize.Compact
                     leading: LibrarySearchPickGlyph {
                         inRow: true

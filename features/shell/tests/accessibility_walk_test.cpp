@@ -48,6 +48,24 @@ using namespace lyrette::testing;
 
 namespace {
 
+// The rows named rowName showing under list, and those of them highlighted: lit by the keyboard
+// or inked by the mouse.
+QList<QQuickItem*> rowsNamed(QQuickItem* list, const QString& rowName) {
+  return audit::itemsWhere(
+      list, [&](QQuickItem* at) { return at->objectName() == rowName && audit::shows(at); });
+}
+QStringList highlightedRows(QQuickItem* list, const QString& rowName) {
+  QStringList lit;
+  for (QQuickItem* row : rowsNamed(list, rowName)) {
+    QQuickItem* ground = findItem(row, "litGround");
+    QQuickItem* ink = findItem(row, "ink");
+    if ((ground && ground->isVisible()) ||
+        (ink && qvariant_cast<QColor>(ink->property("color")).alpha() > 0))
+      lit << accessibleNameOf(row);
+  }
+  return lit;
+}
+
 struct Walk : MockApp {
   // link: how the simulated network behaves ("offline" cuts every request).
   // scenario: the world the mock seeds ("newcomer": no friends, no letters).
@@ -344,6 +362,34 @@ struct Walk : MockApp {
         }
       }
     }
+  }
+  // One row of list highlighted at a time, the keyboard's lit one (found lit) until the mouse
+  // moves over another, then the one under the mouse, until an arrow lights a row again.
+  void oneHighlight(QQuickItem* list, const QString& rowName, Qt::Key arrow, const QString& state) {
+    QTRY_COMPARE(highlightedRows(list, rowName).size(), 1);
+    const QString keyboards = highlightedRows(list, rowName).first();
+    QQuickItem* other = nullptr;
+    for (QQuickItem* row : rowsNamed(list, rowName))
+      if (accessibleNameOf(row) != keyboards &&
+          audit::sceneBox(row).intersects(audit::sceneBox(list)))
+        other = row;
+    QVERIFY(other);
+    // The rows may move as the light goes: the one under the mouse is looked for after.
+    const QPoint rest = centreOf(other);
+    QTest::mouseMove(&window(), rest + QPoint(-20, 0));
+    QTest::mouseMove(&window(), rest);
+    QVERIFY(waitForRefreshes(window(), 2));
+    QString hovered;
+    for (QQuickItem* row : rowsNamed(list, rowName))
+      if (audit::sceneBox(row).contains(rest)) hovered = accessibleNameOf(row);
+    if (hovered.isEmpty() || highlightedRows(list, rowName) != QStringList{hovered})
+      findings << state + ", the mouse over " + hovered + ": highlighted " +
+                      highlightedRows(list, rowName).join(", ");
+    key(arrow);
+    QVERIFY(waitForRefreshes(window(), 2));
+    if (highlightedRows(list, rowName).size() != 1)
+      findings << state + ", an arrow with the mouse over " + hovered + ": highlighted " +
+                      highlightedRows(list, rowName).join(", ");
   }
   // A screen reader's press on item (it need not hold the focus).
   bool assistivePress(QQuickItem* item) {
@@ -1122,52 +1168,7 @@ class AccessibilityWalkTest : public QObject {
     QVERIFY(input);
     input->forceActiveFocus(Qt::TabFocusReason);
     app.type("@");
-    const auto hintRows = [&] {
-      return audit::itemsWhere(list, [](QQuickItem* at) {
-        return at->objectName() == QLatin1String("hintPick") && audit::shows(at);
-      });
-    };
-    const auto highlighted = [&] {
-      QStringList lit;
-      for (QQuickItem* row : hintRows()) {
-        QQuickItem* ground = findItem(row, "litGround");
-        QQuickItem* ink = findItem(row, "ink");
-        if ((ground && ground->isVisible()) ||
-            (ink && qvariant_cast<QColor>(ink->property("color")).alpha() > 0))
-          lit << accessibleNameOf(row);
-      }
-      return lit;
-    };
-    QTRY_COMPARE(highlighted().size(), 1);
-    const QString keyboards = highlighted().first();
-    QQuickItem* other = nullptr;
-    for (QQuickItem* row : audit::itemsWhere(list, [](QQuickItem* at) {
-           return at->objectName() == QLatin1String("hintPick") && audit::shows(at);
-         }))
-      if (accessibleNameOf(row) != keyboards &&
-          audit::sceneBox(row).intersects(audit::sceneBox(list)))
-        other = row;
-    QVERIFY(other);
-    // The mouse comes to rest over another row: the keyboard's light goes, and the ink of the
-    // row under the mouse (the rows may move as the light goes) alone shows.
-    const QPoint rest = centreOf(other);
-    QTest::mouseMove(&app.window(), rest + QPoint(-20, 0));
-    QTest::mouseMove(&app.window(), rest);
-    QVERIFY(waitForRefreshes(app.window(), 2));
-    const auto rowUnderMouse = [&] {
-      for (QQuickItem* row : hintRows())
-        if (audit::sceneBox(row).contains(rest)) return accessibleNameOf(row);
-      return QString();
-    };
-    const QString hovered = rowUnderMouse();
-    if (hovered.isEmpty() || highlighted() != QStringList{hovered})
-      app.findings << "the mouse over " + hovered + ": highlighted " + highlighted().join(", ");
-    // An arrow key lights a row again: the keyboard's light alone shows, the mouse still there.
-    app.key(Qt::Key_Up);
-    QVERIFY(waitForRefreshes(app.window(), 2));
-    if (highlighted().size() != 1)
-      app.findings << "an arrow key with the mouse over " + hovered + ": highlighted " +
-                          highlighted().join(", ");
+    app.oneHighlight(list, "hintPick", Qt::Key_Up, "the recipients");
     QVERIFY2(app.clean(), "the findings above");
   }
 
@@ -1335,6 +1336,26 @@ class AccessibilityWalkTest : public QObject {
     app.key(Qt::Key_Escape);
     app.expectFocus("the mail search left by Escape", [&] { return app.onFirstMailRow(); });
     app.look("the mail search left by Escape");
+
+    // The library search with its suggestions open: the first Escape empties it, the caret
+    // staying; the second leaves it for the first card, never the search pill's container.
+    app.key(Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(app.onCaret());
+    app.type("a");
+    QTRY_VERIFY(app.find("suggestions") && app.find("suggestions")->isVisible());
+    app.key(Qt::Key_Down);
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the library search's lit suggestion dropped by Escape",
+                    [&] { return app.onCaret(); });
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the library search emptied by Escape", [&] { return app.onCaret(); });
+    app.key(Qt::Key_Escape);
+    app.expectFocus("the library search left by Escape", [&] { return app.onFirstCard(); });
+    app.look("the library search left by Escape");
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(app.onFirstMailRow());
 
     // The docked composer's empty field: for the thread's newest letter.
     QQuickItem* row = nullptr;
@@ -1514,6 +1535,20 @@ class AccessibilityWalkTest : public QObject {
     }
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!app.onSheet("shortcutsSheet"));
+
+    // The search's suggestions: one highlighted at a time.
+    app.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(app.onCaret());
+    app.type("a");
+    QQuickItem* suggestions = nullptr;
+    QTRY_VERIFY((suggestions = app.find("suggestions")) && suggestions->isVisible() &&
+                rowsNamed(suggestions, "suggestionRow").size() > 1);
+    app.key(Qt::Key_Down);
+    app.oneHighlight(suggestions, "suggestionRow", Qt::Key_Down, "the library's suggestions");
+    app.key(Qt::Key_Escape);
+    app.key(Qt::Key_Escape);
+    app.key(Qt::Key_Escape);
+    QTRY_VERIFY(app.onFirstCard());
 
     // A card unarchived in the archive: the keyboard goes on to the card that took its place.
     QQuickItem* archiving = findItem(app.find("libraryFeed"), "moreButton");
