@@ -203,7 +203,10 @@ bool halcyGlassLightsGlow(const GlassBuiltInPainter* painter) {
   return liquidInEffect(painter);
 }
 bool halcyGlassShadesOutlines(const GlassBuiltInPainter* painter) {
-  return liquidInEffect(painter);
+  // A software rasteriser shades an opening menu's fused outline past the frame interval: there
+  // the outline goes without optics.
+  const HalcyGlassPlatform& platform = halcyGlassPlatform();
+  return liquidInEffect(painter) && !(platform.softwareRasteriser && platform.softwareRasteriser());
 }
 bool halcyGlassKeepsContentLive(const GlassBuiltInPainter* painter) {
   return !liquidInEffect(painter);

@@ -24,6 +24,8 @@ struct HalcyGlassPlatform {
   // Draws liquid glass's pipelines once, off screen, with the renderer the probe loaded; none
   // means nothing to warm.
   std::function<void(std::function<void(std::optional<QString> failure)> done)> warmPipelines;
+  // Whether the scene graph draws on a software rasteriser (llvmpipe, lavapipe); none means no.
+  std::function<bool()> softwareRasteriser;
 };
 
 // Whether liquid glass can run: false until its probe succeeds, then true for good.

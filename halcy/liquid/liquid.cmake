@@ -26,11 +26,13 @@ lyrette_library(halcy_liquid_items
   SOURCES
     liquid/geometry_render_link.cpp liquid/geometry_render_link.h
     liquid/glass_ancestry.cpp liquid/glass_ancestry.h
+    liquid/glass_backdrop_capture.cpp liquid/glass_backdrop_capture.h
     liquid/glass_backdrop_passes.cpp liquid/glass_backdrop_passes.h
     liquid/glass_clips.cpp liquid/glass_clips.h
     liquid/glass_content_source.cpp liquid/glass_content_source.h
     liquid/glass_final_pass.cpp liquid/glass_final_pass.h
     liquid/glass_matte_backend.cpp liquid/glass_matte_backend.h
+    liquid/glass_pass_node.cpp liquid/glass_pass_node.h
     liquid/glass_plane.cpp liquid/glass_plane.h
     liquid/glass_shadow_caster.cpp liquid/glass_shadow_caster.h
     liquid/liquid_glass.cpp liquid/liquid_glass.h

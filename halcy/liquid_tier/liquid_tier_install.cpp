@@ -26,6 +26,12 @@ bool gpuScene(const QQuickWindow* window) {
 
 }  // namespace
 
+bool halcyIsSoftwareRasteriser(const QRhiDriverInfo& driver) {
+  if (driver.deviceType == QRhiDriverInfo::CpuDevice) return true;
+  const QByteArray name = driver.deviceName.toLower();
+  return name.contains("llvmpipe") || name.contains("softpipe");
+}
+
 bool halcyLiquidBackdropReadable(const QQuickItem* item) {
   const GlassPlane* plane = GlassPlane::nearestReadable(item);
   return plane && plane->backdrop() && item && plane->backdrop()->window() == item->window();
@@ -70,6 +76,16 @@ void halcyInstallLiquidTier(QQuickWindow* window) {
     return rhi->isFeatureSupported(QRhi::RenderToNonBaseMipLevel);
   };
   platform.liquidProbe = halcyLiquidProbeAfterFirstFrame(window);
+  // Asked at every polish of a menu: the device is read once it exists.
+  platform.softwareRasteriser = [target, known = std::make_shared<std::optional<bool>>()] {
+    if (*known) return **known;
+    QRhi* rhi = target ? static_cast<QRhi*>(target->rendererInterface()->getResource(
+                             target, QSGRendererInterface::RhiResource))
+                       : nullptr;
+    if (!rhi) return false;
+    *known = halcyIsSoftwareRasteriser(rhi->driverInfo());
+    return **known;
+  };
   HalcyFirstDrawWarmup::install(window);
   platform.warmPipelines = [target](std::function<void(std::optional<QString>)> finished) {
     HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(target);

@@ -3,6 +3,7 @@
 #include "halcy/glass/glass_tier.h"
 
 class QQuickItem;
+struct QRhiDriverInfo;
 class QQuickWindow;
 
 namespace halcy {
@@ -16,6 +17,10 @@ namespace halcy {
 // and liquid glass's pipelines and first menus once the first scope that may choose liquid glass
 // has loaded it.
 void halcyInstallLiquidTier(QQuickWindow* window);
+
+// Whether the device a window draws on is a software rasteriser: a CPU device (lavapipe), or
+// Mesa's llvmpipe or softpipe behind OpenGL, which names no device type.
+bool halcyIsSoftwareRasteriser(const QRhiDriverInfo& driver);
 
 // Whether glass at the item has a captured backdrop to refract: the nearest glass plane above
 // it that it may read has a backdrop in the same window.

@@ -798,31 +798,17 @@ class AccessibilityWalkTest : public QObject {
                 mail->rows()->count() > 6);
     QQuickItem* list = app.find("mailList");
     QVERIFY(list);
-    // The lowest row whose conversation has letters, once its thread has loaded.
-    QPointer<QQuickItem> opener;
-    QString name;
-    for (int at = mail->rows()->count() - 1; at >= 0 && !opener; --at) {
-      QQuickItem* entry = nullptr;
-      QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry),
-                                Q_ARG(int, at));
-      QQuickItem* row =
-          entry ? qvariant_cast<QQuickItem*>(entry->property("mainControl")) : nullptr;
-      if (!row || !audit::shows(row)) continue;
-      row->forceActiveFocus(Qt::TabFocusReason);
-      app.key(Qt::Key_Return);
-      ConversationScope* scope = nullptr;
-      QTRY_VERIFY((scope = itemOfType<ConversationScope>(app.find("conversationScreen"))) &&
-                  scope->state().stateType == StateType::success);
-      if (scope->state().items.isEmpty()) {
-        app.key(Qt::Key_Escape);
-        QTRY_VERIFY(!app.find("conversationScreen"));
-        continue;
-      }
-      QTRY_VERIFY(!app.letterViews().isEmpty());
-      opener = row;
-      name = accessibleNameOf(row);
-    }
-    QVERIFY(opener);
+    // The list's last row, far below a low window's view once the list is at its top.
+    QQuickItem* last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                              Q_ARG(int, int(mail->rows()->count()) - 1));
+    QPointer<QQuickItem> opener =
+        last ? qvariant_cast<QQuickItem*>(last->property("mainControl")) : nullptr;
+    QTRY_VERIFY(opener && audit::shows(opener));
+    const QString name = accessibleNameOf(opener);
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    app.key(Qt::Key_Return);
+    QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
     const auto scrollOut = [&] {
       app.window().resize(1100, 260);
       QTRY_COMPARE(app.window().height(), 260);
@@ -835,7 +821,11 @@ class AccessibilityWalkTest : public QObject {
              audit::shows(focus) && (named.isEmpty() || accessibleNameOf(focus) == named);
     };
 
-    app.letterViews().last()->forceActiveFocus(Qt::TabFocusReason);
+    // The keyboard in the conversation, on its capsule's menu button.
+    QQuickItem* capsule = nullptr;
+    QTRY_VERIFY((capsule = findItem(app.find("conversationCapsule"), "capsuleMenu")) &&
+                audit::shows(capsule));
+    capsule->forceActiveFocus(Qt::TabFocusReason);
     scrollOut();
     QVERIFY2(!rowNamed(app.host.root(), name), qPrintable(name));
     app.key(Qt::Key_Escape);

@@ -10,12 +10,14 @@
 #include "halcy/glass/glass_scope.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass_layer.h"
+#include "halcy/liquid_tier/first_draw_warmup.h"
 #include "halcy/liquid_tier/liquid_tier_install.h"
 #include "halcy/menu_layer/menu_faces.h"
 #include "halcy/menu_layer/menu_layer_view.h"
 #include "halcy/menu_layer/menu_still.h"
 #include "halcy/tests/quick_frames.h"
 
+#include <QtGui/private/qrhi_p.h>
 #include <QtQuick/private/qquickrectangle_p.h>
 #include <QCoreApplication>
 #include <QProcess>
@@ -372,6 +374,8 @@ constexpr char kRimChild[] = "HALCY_RIM_CHILD";
 // button's are one piece of glass, drawn from their fused field.
 struct FusingMenu : StripedMenu {
   FusingMenu() : StripedMenu(HalcyGlassTier::liquid) {
+    // With optics, as on a GPU: the software rasteriser here would draw the outline without.
+    halcyGlassPlatform().softwareRasteriser = [] { return false; };
     for (QQuickRectangle* stripe : stripes) stripe->setColor(QColor(40, 60, 90));
     still->setSourceRect({200, 20, 44, 44});
   }
@@ -482,6 +486,12 @@ TEST(HalcyMenuOnLiquidGlass, AnOpeningMenuShadesItsOutlineAndCapturesThePageOnce
   FusingMenu menu;
   if (!gpuScene(menu.window)) GTEST_SKIP() << "liquid glass needs a GPU scene graph";
   ASSERT_TRUE(runUntil([&] { return halcyLiquidCapability().value(); }, kMenuPixelWaitMs));
+  // The window's first-draw warm-up done first: its pieces, mounted whenever the window rests,
+  // would read the same page.
+  HalcyFirstDrawWarmup* warmup = HalcyFirstDrawWarmup::of(&menu.window);
+  ASSERT_TRUE(warmup);
+  warmup->setProgramIdle(std::chrono::milliseconds(20));
+  ASSERT_TRUE(runUntil([&] { return warmup->finished(); }, 60000));
   // At rest, then opened again from the start, frame by frame to rest.
   menu.still->setTime(2);
   ASSERT_TRUE(runUntil([&] { return !menu.still->findChildren<LiquidGlassLayer*>().isEmpty(); },
@@ -505,6 +515,14 @@ TEST(HalcyMenuOnLiquidGlass, AnOpeningMenuShadesItsOutlineAndCapturesThePageOnce
   EXPECT_GT(fusedFrames, 5);
   EXPECT_LE(LiquidGlassLayer::backdropCaptureRenders - before, 1);
 
+  // On a software rasteriser the same open carries none.
+  halcyGlassPlatform().softwareRasteriser = [] { return true; };
+  menu.still->setTime(0.12);
+  menu.window.grabWindow();
+  ASSERT_GE(menu.still->menuMotion()->fusionRadius(), 1);
+  ASSERT_TRUE(host->channel()->frame()->outline());
+  EXPECT_FALSE(host->channel()->frame()->outline()->field);
+
   StripedMenu flat(HalcyGlassTier::flat);
   flat.still->setTime(0.12);
   ASSERT_GE(flat.still->menuMotion()->fusionRadius(), 1);
@@ -515,4 +533,26 @@ TEST(HalcyMenuOnLiquidGlass, AnOpeningMenuShadesItsOutlineAndCapturesThePageOnce
   EXPECT_FALSE(flatHost->channel()->frame()->outline()->field);
   EXPECT_TRUE(MenuWarningTrap::warnings.isEmpty())
       << MenuWarningTrap::warnings.join(u'\n').toStdString();
+}
+
+TEST(HalcyLiquidTier, TellsASoftwareRasteriserByItsDevice) {
+  struct Case {
+    QRhiDriverInfo::DeviceType type;
+    const char* name;
+    bool software;
+  };
+  const Case cases[] = {
+      {QRhiDriverInfo::CpuDevice, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {QRhiDriverInfo::UnknownDevice,
+       "Mesa llvmpipe (LLVM 15.0.6, 256 bits) 4.5 (Core Profile) Mesa 22.3.6", true},
+      {QRhiDriverInfo::UnknownDevice, "VMware, Inc. softpipe 3.3 (Core Profile)", true},
+      {QRhiDriverInfo::DiscreteDevice, "AMD Radeon RX 6600 (RADV NAVI23)", false},
+      {QRhiDriverInfo::UnknownDevice, "Intel Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+  };
+  for (const Case& c : cases) {
+    QRhiDriverInfo driver;
+    driver.deviceType = c.type;
+    driver.deviceName = c.name;
+    EXPECT_EQ(halcyIsSoftwareRasteriser(driver), c.software) << c.name;
+  }
 }
