@@ -130,8 +130,11 @@ HalcyTag::HalcyTag(QQuickItem* parent) : QQuickItem(parent), _slot(this, new Con
 
 HalcyTag::~HalcyTag() {
   _mounted = false;
-  // A flight in the air outlives its tag; it must not reach back into it.
+  // A flight in the air outlives its tag; it must not reach back into it, wherever it took off.
   if (_scope) _scope->registry().detachTag(this);
+  for (const QPointer<HalcyScope>& left : _leftScopes) {
+    if (left && left != _scope) left->registry().detachTag(this);
+  }
   if (_scope && _id.isValid()) _scope->registry().unregisterTag(_id, this);
 }
 
@@ -164,6 +167,10 @@ void HalcyTag::followScope() {
   const bool hasId = _id.isValid();
   if (scope != _scope) {
     if (_scope && hasId) _scope->registry().unregisterTag(_id, this);
+    if (_scope && std::find(_leftScopes.begin(), _leftScopes.end(), _scope) == _leftScopes.end()) {
+      std::erase_if(_leftScopes, [](const QPointer<HalcyScope>& left) { return left.isNull(); });
+      _leftScopes.push_back(_scope);
+    }
     _scope = scope;
     if (_scope && hasId) _scope->registry().registerTag(_id, this);
   } else if (_scope && hasId && isActive()) {

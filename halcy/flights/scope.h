@@ -110,6 +110,8 @@ class HalcyTag : public QQuickItem, public HalcyTagHandle {
   HalcyContentSlot _slot;
   QVariant _id;
   QPointer<HalcyScope> _scope;
+  // Scopes left behind: a flight launched there still holds this tag until it is told it went.
+  std::vector<QPointer<HalcyScope>> _leftScopes;
   QPointer<QObject> _face;
   bool _hidden = false;
   bool _mounted = true;

@@ -367,6 +367,45 @@ TEST_F(FlightItems, ATagDestroyedWhileAirborneDissolvesAndStillLands) {
   EXPECT_EQ(events.back(), "landed");
 }
 
+// A tag mostly goes with its row: the row leaves the tree first, so the tag has left its scope
+// by the time it is destroyed. The flight must let go of it all the same, as it must of a tag
+// moved under another scope.
+TEST_F(FlightItems, ATagThatLeftItsScopeBeforeItWentIsLetGoAndTheFlightStillLands) {
+  for (const bool underAnotherScope : {false, true}) {
+    SCOPED_TRACE(underAnotherScope ? "under another scope" : "with its row");
+    auto* row = new QQuickItem(around);
+    row->setSize({300, 300});
+    if (!tag) {
+      tag = new HalcyTag(around);
+      tag->setTagId(QStringLiteral("card"));
+      tag->setSize({60, 40});
+    }
+    tag->setParent(row);
+    tag->setParentItem(row);
+    events.clear();
+    HalcyFlightHandle* flight = launch();
+    steps(30);
+    std::shared_ptr<HalcyFlight> core = flight->flight()->shared_from_this();
+    QPointer<QQuickItem> other;
+    if (underAnotherScope) {
+      other = new HalcyScope(page);
+      tag->setParentItem(other);
+      EXPECT_EQ(tag->scope(), other);
+      delete tag;
+    } else {
+      delete row;
+      row = nullptr;
+    }
+    tag = nullptr;
+    EXPECT_EQ(core->tag(), nullptr);
+    core->close();
+    for (int i = 0; i < 80 && !core->isFinalized(); ++i) step();
+    EXPECT_EQ(events.back(), "landed");
+    delete row;
+    delete other;
+  }
+}
+
 TEST_F(FlightItems, NestedThemesOfOneKindCarryOnlyTheNearerAndFollowItsChanges) {
   auto* outer = new HalcyThemeScope(page);
   outer->setDark(true);
