@@ -78,9 +78,13 @@ qsizetype LibraryEntryIndex::placeOf(const QList<LibraryShare>& entries, const Q
 qsizetype LibraryEntryIndex::placeIn(QStringView id) const {
   if (_slots.empty()) return -1;
   const quint32 hash = slotHash(id);
+  return _probe(id, hash, hash & (_slots.size() - 1));
+}
+
+qsizetype LibraryEntryIndex::_probe(QStringView id, quint32 hash, size_t at) const {
   const size_t mask = _slots.size() - 1;
   const QStringView text(_ids.text());
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (;; at = (at + 1) & mask) {
     const Slot& slot = _slots[at];
     if (slot.place < 0) return -1;
     if (slot.hash == hash && text.sliced(slot.start, slot.size) == id) return slot.place;
@@ -114,18 +118,7 @@ std::vector<qsizetype> LibraryEntryIndex::placesOf(const QList<LibraryShare>& en
       }
       if (slot->place >= 0) __builtin_prefetch(text.data() + slot->start);
     }
-    for (int i = 0; i < count; ++i) {
-      qsizetype found = -1;
-      for (size_t probe = at[i];; probe = (probe + 1) & mask) {
-        const Slot& slot = _slots[probe];
-        if (slot.place < 0) break;
-        if (slot.hash == hashes[i] && text.sliced(slot.start, slot.size) == *pending[i]) {
-          found = slot.place;
-          break;
-        }
-      }
-      places.push_back(found);
-    }
+    for (int i = 0; i < count; ++i) places.push_back(_probe(*pending[i], hashes[i], at[i]));
   };
   int count = 0;
   for (const QString& id : ids) {

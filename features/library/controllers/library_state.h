@@ -51,6 +51,8 @@ class LibraryEntryIndex {
  private:
   void _follow(const QList<LibraryShare>& entries);
   void _build();
+  // The place of id, whose hash is hash, probing from slot at on; -1 for none.
+  qsizetype _probe(QStringView id, quint32 hash, size_t at) const;
 
   // Shares the indexed list's data: while it lives, no other list can take its place.
   QList<LibraryShare> _entries;
