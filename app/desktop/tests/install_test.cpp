@@ -36,9 +36,10 @@ Finished runTool(const QString& program, const QStringList& arguments,
   return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }
 
-// Whether word stands in the program only among the bytes of its symbol hash table: lintian's
-// spelling check reads the whole file, and a table of hashes spells some word now and then.
-bool onlyInSymbolHashes(const QString& program, const QString& word) {
+// Whether every place the program spells word is no text of ours: lintian's spelling check reads
+// the whole file, and its symbol hash table or compressed data spells some word now and then.
+// A text of ours ends in a string's end or goes on as text.
+bool spelledOnlyByChance(const QString& program, const QString& word) {
   QFile file(program);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
@@ -49,10 +50,16 @@ bool onlyInSymbolHashes(const QString& program, const QString& word) {
   if (!found.hasMatch()) return false;
   const qsizetype start = found.captured(1).toLongLong(nullptr, 16);
   const qsizetype end = start + found.captured(2).toLongLong(nullptr, 16);
+  const auto binary = [&](qsizetype at) {
+    if (at < 0 || at >= bytes.size()) return false;
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    return byte != 0 && (byte < 0x20 || byte >= 0x7f) && byte != '\t' && byte != '\n';
+  };
+  const QByteArray spelled = word.toLatin1();
   bool inside = false;
-  for (qsizetype at = bytes.indexOf(word.toLatin1()); at >= 0;
-       at = bytes.indexOf(word.toLatin1(), at + 1)) {
-    if (at < start || at >= end) return false;
+  for (qsizetype at = bytes.indexOf(spelled); at >= 0; at = bytes.indexOf(spelled, at + 1)) {
+    const bool hashed = at >= start && at < end;
+    if (!hashed && !(binary(at - 1) && binary(at + spelled.size()))) return false;
     inside = true;
   }
   return inside;
@@ -375,7 +382,7 @@ TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
   // CPack's strip keeps the compiler's note (.comment), which names only the compiler.
   static const QRegularExpression accepted(
       QStringLiteral(R"(^I: lyrette: binary-has-unneeded-section \.comment \[usr/bin/lyrette\]$)"));
-  // A misspelling that only the program's symbol hash table spells is no text of ours.
+  // A misspelling that only the symbol hash table or compressed data spells is no text of ours.
   static const QRegularExpression hashSpelling(
       QStringLiteral(R"(^I: lyrette: spelling-error-in-binary (\S+) \S+ \[usr/bin/lyrette\]$)"));
   QTemporaryDir unpacked;
@@ -386,7 +393,7 @@ TEST(DebianPackageTest, LintianFindsNothingToWarnAbout) {
     if (!line.contains(QRegularExpression("^[EWI]: ")) || accepted.match(line).hasMatch()) continue;
     if (const QRegularExpressionMatch spelling = hashSpelling.match(line); spelling.hasMatch()) {
       if (!QFile::exists(program)) runTool("dpkg-deb", {"-x", package, unpacked.path()});
-      if (onlyInSymbolHashes(program, spelling.captured(1))) continue;
+      if (spelledOnlyByChance(program, spelling.captured(1))) continue;
     }
     findings << line;
   }
