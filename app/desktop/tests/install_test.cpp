@@ -37,8 +37,8 @@ Finished runTool(const QString& program, const QStringList& arguments,
 }
 
 // Whether every place the program spells word is no text of ours: lintian's spelling check reads
-// the whole file, and its symbol hash table or compressed data spells some word now and then.
-// A text of ours ends in a string's end or goes on as text.
+// the whole file, and its symbol hash table or compressed data spells some word now and then. A
+// text of ours is a string that ends in a NUL, or a long run of text (a file kept as it is).
 bool spelledOnlyByChance(const QString& program, const QString& word) {
   QFile file(program);
   if (!file.open(QIODevice::ReadOnly)) return false;
@@ -50,17 +50,20 @@ bool spelledOnlyByChance(const QString& program, const QString& word) {
   if (!found.hasMatch()) return false;
   const qsizetype start = found.captured(1).toLongLong(nullptr, 16);
   const qsizetype end = start + found.captured(2).toLongLong(nullptr, 16);
-  const auto binary = [&](qsizetype at) {
-    if (at < 0 || at >= bytes.size()) return false;
+  const auto text = [&](qsizetype at) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
-    return byte != 0 && (byte < 0x20 || byte >= 0x7f) && byte != '\t' && byte != '\n';
+    return (byte >= 0x20 && byte < 0x7f) || byte == '\t' || byte == '\n';
   };
+  constexpr qsizetype kLongText = 64;
   const QByteArray spelled = word.toLatin1();
   bool inside = false;
   for (qsizetype at = bytes.indexOf(spelled); at >= 0; at = bytes.indexOf(spelled, at + 1)) {
-    const bool hashed = at >= start && at < end;
-    if (!hashed && !(binary(at - 1) && binary(at + spelled.size()))) return false;
     inside = true;
+    if (at >= start && at < end) continue;
+    qsizetype from = at, to = at + spelled.size();
+    while (from > 0 && text(from - 1)) --from;
+    while (to < bytes.size() && text(to)) ++to;
+    if (to - from >= kLongText || to == bytes.size() || bytes[to] == 0) return false;
   }
   return inside;
 }
