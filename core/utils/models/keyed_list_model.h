@@ -25,8 +25,9 @@ class KeyedListModel : public QAbstractListModel {
   int count() const { return int(_keys.size()); }
   // The row of the key, or -1. After a change the lookup is built only once lookups have read
   // as many rows as the list holds: until then each one searches outward from the last row
-  // found, as a view asks for the few rows it shows, which are neighbours.
-  Q_INVOKABLE int indexOf(const QString& key) const;
+  // found, as a view asks for the few rows it shows, which are neighbours. A subclass that
+  // knows its rows' places another way may answer first.
+  Q_INVOKABLE virtual int indexOf(const QString& key) const;
   // Valid while the model shows them: a subclass may give keys that view text it keeps.
   const QStringList& keys() const { return _keys; }
   // The role whose value is a row's key, so that a view may take keys from keys() and rows

@@ -3,6 +3,7 @@
 #include "core/utils/key_chords.h"
 #include "core/utils/outside_file.h"
 #include "core/utils/patch.h"
+#include "core/utils/side_by_side_texts.h"
 #include "core/utils/smooth_step.h"
 
 #include <QFile>
@@ -185,6 +186,39 @@ TEST(OutsideFileTest, OnlyARegularFileWithinTheCapIsRead) {
     EXPECT_EQ(file.bytes, c.bytes);
     EXPECT_EQ(file.problem.isEmpty(), c.status == Status::read);
   }
+}
+
+// Shared texts read as the texts they came from, end where each text ends (as a QString's own
+// characters do, for readers of its null-terminated form), outlive the block they share, and a
+// write to one copies it rather than touching its neighbours.
+TEST(SideBySideTextsTest, SharedTextsOutliveTheirBlockAndWriteApart) {
+  const QStringList texts{"s1", "", "letter-22", "s333"};
+  QStringList shared;
+  {
+    const SideBySideTexts side(texts, [](const QString& text) -> const QString& { return text; });
+    ASSERT_EQ(side.size(), texts.size());
+    for (qsizetype i = 0; i < side.size(); ++i) {
+      EXPECT_EQ(side.at(i), texts[i]);
+      EXPECT_EQ(side.viewAt(i), texts[i]);
+      shared << side.shareAt(i);
+    }
+  }
+  EXPECT_EQ(shared, texts);
+  for (qsizetype i = 0; i < shared.size(); ++i) {
+    const QString& text = shared[i];
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(text.utf16())), texts[i]);
+    EXPECT_EQ(qHash(text, 7), qHash(texts[i], 7));
+  }
+  QString written = shared[0];
+  written.append(QStringLiteral("-more"));
+  shared[2][0] = QLatin1Char('L');
+  EXPECT_EQ(written, QStringLiteral("s1-more"));
+  EXPECT_EQ(shared, (QStringList{"s1", "", "Letter-22", "s333"}));
+  // The last holder of the block writes in place: nothing else reads it.
+  QString last = std::exchange(shared[3], QString());
+  shared.clear();
+  last.append(QStringLiteral("4"));
+  EXPECT_EQ(last, QStringLiteral("s3334"));
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ class LibraryEntryIndex {
   }
   // placeOf in the entries the lookup holds.
   qsizetype placeIn(QStringView id) const;
+  // The identifier of the entry at place in the entries the lookup holds, sharing the lookup's
+  // one text of them: its copies count references there, not in the entry's own text.
+  QString idAt(qsizetype place) const { return _ids.shareAt(place); }
   // A half that narrows nothing (a search cleared), as made last for these entries and
   // departures, else made now and kept.
   QList<const LibraryShare*> half(const QList<LibraryShare>& entries,

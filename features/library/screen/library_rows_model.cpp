@@ -110,15 +110,18 @@ void LibraryRowsModel::_placeShown(bool placing) {
   }
 }
 
-const LibraryRow* LibraryRowsModel::row(const QString& key) const {
-  // A letter's row by its place, where the letters' lookup is made already: a row asked for by
-  // a letter that left would otherwise read every key, and build the keys' lookup.
+int LibraryRowsModel::indexOf(const QString& key) const {
+  // A letter's row by its place, where the letters' lookup is made already: a key asked for by
+  // a view whose letter left would otherwise read every key, and build the keys' lookup.
   if (applying() || _shown.size() != count() || !_entryIndex.holds(_letters) ||
       key.startsWith(QLatin1String("day:")))
-    return _rowAt(indexOf(key));
+    return KeyedListModel::indexOf(key);
   const qsizetype place = _entryIndex.placeIn(key);
-  const int at = place < 0 ? -1 : _rowOfPlace[size_t(place)];
-  return at < 0 ? nullptr : &_shown[at];
+  return place < 0 ? -1 : _rowOfPlace[size_t(place)];
+}
+
+const LibraryRow* LibraryRowsModel::row(const QString& key) const {
+  return _rowAt(indexOf(key));
 }
 
 KeyedListModel::Places LibraryRowsModel::_placesIn(const QList<LibraryRow>& rows,
@@ -190,7 +193,15 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
     keys = _cleared->keys;
   } else {
     keys.reserve(rows.size());
-    for (const LibraryRow& row : rows) keys << keyOf(row);
+    // Keys that share the lookup's text of identifiers: many are made and dropped on each
+    // result, and each letter's own identifier lies elsewhere in memory.
+    if (_entryIndex.holds(letters)) {
+      const LibraryShare* const first = letters.constData();
+      for (const LibraryRow& row : rows)
+        keys << (row.header ? keyOf(row) : _entryIndex.idAt(row.letter - first));
+    } else {
+      for (const LibraryRow& row : rows) keys << keyOf(row);
+    }
     // Kept for a long list only: a short one costs little to make again.
     constexpr qsizetype keptFrom = 1024;
     if (!state.isSearching()) {

@@ -40,6 +40,7 @@ class LibraryRowsModel : public KeyedListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   int keyRole() const override { return KeyRole; }
+  int indexOf(const QString& key) const override;
 
   // Brings the rows to the list the state shows against now; the labels of day headers come
   // from labelOf. The model keeps the state's letters: its rows point into them. The state's
