@@ -340,12 +340,21 @@ void HalcyFirstDrawWarmup::swapped() {
   // The next piece waits for the window's first content, then for the window to rest: every
   // frame starts the wait again.
   if (!HalcyFirstContent::of(_window)->shown()) return;
+  // Once liquid glass's menus are drawn, what is left no first menu of the window needs: it waits
+  // until the window has been idle as long as the renderer's programs do, however long that
+  // takes, so that it does not meet a click.
+  const int next = _queue[static_cast<std::size_t>(_next)];
+  const int flat = static_cast<int>(std::size(kPieces));
+  if (_liquid && (next < flat || next == programsPiece())) {
+    _quiet.start(_idle.interval());
+    return;
+  }
   if (!_waiting.isValid()) _waiting.start();
   if (_waiting.elapsed() >= kLongestWaitMs) {
     QTimer::singleShot(0, this, [this] { mountNext(); });
     return;
   }
-  _quiet.start();
+  _quiet.start(kQuietMs);
 }
 
 void HalcyFirstDrawWarmup::mountNext() {
