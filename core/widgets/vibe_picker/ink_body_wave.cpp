@@ -47,6 +47,7 @@ void InkBodyWave::finish() {
     point.spring.reset();
     point.startAt.reset();
   }
+  ++_shape;
   _marbling.clear();
 }
 
@@ -75,7 +76,13 @@ void InkBodyWave::frame(double elapsed) {
   _lastTick = elapsed;
   _clock += std::max(dt, 0.0);
   bool busy = false;
-  for (WavePoint& point : _fields) busy = point.advance(_clock) || busy;
+  bool changed = false;
+  for (WavePoint& point : _fields) {
+    const double before = point.value;
+    busy = point.advance(_clock) || busy;
+    changed = changed || point.value != before;
+  }
+  if (changed) ++_shape;
   if (dt > 0) _marbling.tick(dt);
   if (_marbling.idle() && !busy) _ticking = false;
   notify();

@@ -38,6 +38,8 @@ class InkBodyWave {
   double mean() const;
   double at(double t) const;
   double valueAt(int point) const { return _fields[point].value; }
+  // Changes whenever any point's value may have changed: equal shapes give equal at().
+  unsigned shape() const { return _shape; }
   double clock() const { return _clock; }
   MarbledInk& marbling() { return _marbling; }
   const MarbledInk& marbling() const { return _marbling; }
@@ -64,6 +66,7 @@ class InkBodyWave {
   bool _ticking = false;
   double _clock = 0;
   std::optional<double> _lastTick;
+  unsigned _shape = 0;
 };
 
 }  // namespace lyrette

@@ -11,13 +11,13 @@
 namespace lyrette {
 
 QPolygonF InkOutline::path(double half, double edge) const {
-  QPolygonF polygon;
-  polygon.reserve(static_cast<int>(xs.size() * 2));
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    polygon.append({xs[i], half - std::max(halves[i] - edge, 0.0)});
-  }
-  for (std::size_t i = xs.size(); i-- > 0;) {
-    polygon.append({xs[i], half + std::max(halves[i] - edge, 0.0)});
+  const std::size_t n = xs.size();
+  QPolygonF polygon(static_cast<qsizetype>(n * 2));
+  QPointF* points = polygon.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const double a = std::max(halves[i] - edge, 0.0);
+    points[i] = {xs[i], half - a};
+    points[2 * n - 1 - i] = {xs[i], half + a};
   }
   return polygon;
 }
@@ -71,30 +71,57 @@ double VibeInkTrack::band(double x, double width) const {
   return std::clamp(_height - 8 - fall * _body->at(x / width), 4.0, std::max(_height, 4.0));
 }
 
-InkOutline VibeInkTrack::outline(const QRectF& pill, double width, double half) const {
-  const double r = std::min(pill.width(), pill.height()) / 2;
-  const double leftCap = band(0, width) / 2;
-  const double rightCap = band(width, width) / 2;
-  InkOutline outline;
+const VibeInkTrack::Band& VibeInkTrack::bandFor(double width, double half) const {
+  Band& b = _band;
+  if (b.body == _body && b.shape == _body->shape() && b.width == width && b.half == half &&
+      b.height == _height) {
+    return b;
+  }
+  b.body = _body;
+  b.shape = _body->shape();
+  b.width = width;
+  b.half = half;
+  b.height = _height;
+  b.leftCap = band(0, width) / 2;
+  b.rightCap = band(width, width) / 2;
   const double sixth = width / 6;
-  outline.xs.reserve(static_cast<std::size_t>(sixth * 4 + width / 3 + 4));
-  outline.xs.push_back(0);
-  while (outline.xs.back() < width) {
-    const double s = outline.xs.back();
+  b.xs.clear();
+  b.xs.reserve(static_cast<std::size_t>(sixth * 4 + width / 3 + 4));
+  b.xs.push_back(0);
+  while (b.xs.back() < width) {
+    const double s = b.xs.back();
     // Fine steps where the ends curve.
     const double step = (s < sixth || s > width - sixth) ? 0.5 : 2;
-    outline.xs.push_back(std::min(s + step, width));
+    b.xs.push_back(std::min(s + step, width));
   }
-  outline.halves.reserve(outline.xs.size());
-  for (double x : outline.xs) {
-    const double b = band(x, width);
+  b.tops.clear();
+  b.tops.reserve(b.xs.size());
+  b.halves.clear();
+  b.halves.reserve(b.xs.size());
+  for (double x : b.xs) {
     const double e = std::min(x, width - x);
-    const double cap = x >= width / 2 ? rightCap : leftCap;
+    const double cap = x >= width / 2 ? b.rightCap : b.leftCap;
     const double l = e < cap && cap > 0 ? (cap - e) / cap : 0;
-    const double y = half - (b / 2) * std::sqrt(std::max(1 - l * l, 0.0));
-    const double room =
-        x >= pill.center().x() ? width - pill.right() - rightCap : pill.left() - leftCap;
-    outline.halves.push_back(std::max(0.0, half - VibeSilhouette::joinAt(pill, x, y, r, room)));
+    b.tops.push_back(half - (band(x, width) / 2) * std::sqrt(std::max(1 - l * l, 0.0)));
+    b.halves.push_back(std::max(0.0, half - b.tops.back()));
+  }
+  return b;
+}
+
+InkOutline VibeInkTrack::outline(const QRectF& pill, double width, double half) const {
+  const double r = std::min(pill.width(), pill.height()) / 2;
+  const Band& b = bandFor(width, half);
+  InkOutline outline;
+  outline.xs = b.xs;
+  outline.halves = b.halves;
+  // Beyond r of either end of the pill the join is the band's own edge.
+  const auto from = std::upper_bound(b.xs.begin(), b.xs.end(), pill.left() - r) - b.xs.begin();
+  const auto to = std::lower_bound(b.xs.begin(), b.xs.end(), pill.right() + r) - b.xs.begin();
+  const double centre = pill.center().x();
+  for (auto i = from; i < to; ++i) {
+    const double x = b.xs[i];
+    const double room = x >= centre ? width - pill.right() - b.rightCap : pill.left() - b.leftCap;
+    outline.halves[i] = std::max(0.0, half - VibeSilhouette::joinAt(pill, x, b.tops[i], r, room));
   }
   return outline;
 }
@@ -107,6 +134,12 @@ InkTrackFrame VibeInkTrack::paint(QSizeF size, const QRectF& pill) const {
   const InkOutline shape = outline(pill, width, half);
   frame.pill = pill;
   frame.clip = shape.path(half);
+  const double thickest =
+      shape.halves.empty() ? 0 : *std::max_element(shape.halves.begin(), shape.halves.end());
+  if (!shape.xs.empty()) {
+    frame.bounds = QRectF(QPointF(shape.xs.front(), half - thickest),
+                          QPointF(shape.xs.back(), half + thickest));
+  }
   // One pixel of overlap hides hairline gaps between the bands.
   for (int i = 0; i < kVibeStops; ++i) {
     frame.bands.emplace_back(QPointF(i * width / 6, -_height),

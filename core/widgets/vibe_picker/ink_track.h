@@ -35,6 +35,8 @@ double fitFillet(double y, double capY, double r, double room);
 struct InkTrackFrame {
   QRectF pill;
   QPolygonF clip;
+  // The clip's bounding rectangle.
+  QRectF bounds;
   std::vector<QRectF> bands;
   bool mesh = false;
   double meshHalf = 0;
@@ -62,11 +64,29 @@ class VibeInkTrack {
   InkBodyWave& body() const { return *_body; }
 
  private:
+  // The samples and the band's top edge at each, which depend on the body's shape and the
+  // box alone; a drag over a settled bar moves only the pill.
+  struct Band {
+    const InkBodyWave* body = nullptr;
+    unsigned shape = 0;
+    double width = -1;
+    double half = 0;
+    double height = 0;
+    double leftCap = 0;
+    double rightCap = 0;
+    std::vector<double> xs;
+    std::vector<double> tops;
+    // The half-thickness where the pill does not reach.
+    std::vector<double> halves;
+  };
+
   double band(double x, double width) const;
+  const Band& bandFor(double width, double half) const;
 
   InkBodyWave* _body;
   double _height;
   QColor _color;
+  mutable Band _band;
 };
 
 // Where the blob is drawn in a box of the given size: its rest and lifted sizes blended by the

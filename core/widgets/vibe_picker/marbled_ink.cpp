@@ -144,7 +144,8 @@ void MarbledInk::advance(double h, double heightRate) {
         const double k = std::clamp((m - half) / stop, 0.0, 1.0);
         x -= signOf(x - cx) * heightRate * 0.6 * (1 - k * k * (3 - 2 * k)) * h;
       }
-      const int band = stop > 0 ? std::clamp(static_cast<int>(std::floor(x / stop)), 0, 5) : 0;
+      // Truncation and flooring differ only below 0, which both clamp to 0.
+      const int band = stop > 0 ? std::clamp(static_cast<int>(x / stop), 0, 5) : 0;
       // A seam dragged beyond its own two bands stays until smoothing or a drag brings it back.
       if (band == s || band == s + 1) x += (home - x) * (1 - relax);
       _row[j] = x;

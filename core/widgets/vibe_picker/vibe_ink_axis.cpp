@@ -2,13 +2,13 @@
 
 #include "core/utils/async/detach.h"
 #include "core/utils/haptic_feedback_helper.h"
+#include "core/widgets/vibe_picker/ink_raster.h"
 #include "core/widgets/vibe_picker/vibe_stops.h"
 #include "halcy/controls/focus_highlight.h"
 #include "halcy/glass/glass_flat_nodes.h"
 #include "halcy/theme/theme_scope.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
@@ -91,53 +91,6 @@ void paintBands(QPainter& painter, const QPolygonF& silhouette, double width) {
   }
 }
 
-// The marbled ink as a picture of the bar's box: each band one polygon down its rows, each
-// seam one polygon whose colour runs across its mean soft width.
-void paintMesh(QImage& image, const Picture& picture, QPointF origin) {
-  QPainter painter(&image);
-  painter.translate(-origin);
-  painter.setPen(Qt::NoPen);
-  const auto at = [&](int v) { return QPointF(picture.mesh[2 * v], picture.mesh[2 * v + 1]); };
-  const auto& ink = vibeStopColors();
-  constexpr int perRow = MarbledInk::kPerRow;
-  constexpr int rows = MarbledInk::kRows;
-  // Rows span the mesh's band height; stretch the first and last to the box's edges.
-  const double top = origin.y();
-  const double bottom = origin.y() + image.height();
-  const auto strip = [&](int left, int right) {
-    QPolygonF polygon;
-    polygon.reserve(2 * rows + 4);
-    polygon.append({at(left).x(), top});
-    for (int j = 0; j < rows; ++j) polygon.append(at(left + perRow * j));
-    polygon.append({at(left + perRow * (rows - 1)).x(), bottom});
-    polygon.append({at(right + perRow * (rows - 1)).x(), bottom});
-    for (int j = rows; j-- > 0;) polygon.append(at(right + perRow * j));
-    polygon.append({at(right).x(), top});
-    return polygon;
-  };
-  for (int k = 0; k < kVibeStops; ++k) {
-    painter.setBrush(QColor::fromRgba(ink[k]));
-    painter.drawPolygon(strip(2 * k, 2 * k + 1));
-  }
-  for (int s = 0; s < MarbledInk::kSeams; ++s) {
-    const int left = 12 + 2 * s;
-    double x0 = 0;
-    double x1 = 0;
-    for (int j = 0; j < rows; ++j) {
-      x0 += at(left + perRow * j).x();
-      x1 += at(left + 1 + perRow * j).x();
-    }
-    x0 /= rows;
-    x1 /= rows;
-    if (x1 - x0 < 0.01) continue;
-    QLinearGradient gradient(x0, 0, x1, 0);
-    gradient.setColorAt(0, QColor::fromRgba(ink[s]));
-    gradient.setColorAt(1, QColor::fromRgba(ink[s + 1]));
-    painter.setBrush(gradient);
-    painter.drawPolygon(strip(left, left + 1));
-  }
-}
-
 // The software scene graph draws no custom geometry: there the bar is painted with the scene's
 // own painter, the same silhouette, bands, mesh and outline.
 class SoftwareBarNode final : public QSGRenderNode {
@@ -160,16 +113,15 @@ class SoftwareBarNode final : public QSGRenderNode {
     // raster engine a mask per frame).
     painter->setPen(Qt::NoPen);
     if (frame.mesh) {
+      // While the ink moves, it is drawn into a picture inside the silhouette's pixels and
+      // blitted through them: painted fills of its strips, clipped, cost the raster engine
+      // several times the frame.
       const QRect box = _bounds.toAlignedRect();
       if (_ink.size() != box.size()) _ink = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
-      // Cleared first: a new image holds whatever memory it was given, and a frame's strips
-      // need not cover every pixel the last one did (stripes of either showed through).
-      _ink.fill(Qt::transparent);
-      paintMesh(_ink, _picture, box.topLeft());
-      // While the ink moves, its picture is blitted through the silhouette's pixel region: an
-      // antialiased texture fill costs the raster engine twice the whole frame.
+      const QRegion shown =
+          paintMarbledInk(_ink, box.topLeft(), frame.clip, frame.meshHalf, _picture.mesh);
       painter->save();
-      painter->setClipRegion(QRegion(frame.clip.toPolygon()), Qt::IntersectClip);
+      painter->setClipRegion(shown, Qt::IntersectClip);
       painter->drawImage(box.topLeft(), _ink);
       painter->restore();
     } else {
@@ -301,7 +253,7 @@ class VibeInkAxis::Nodes final : public QSGNode {
   void update(const Picture& picture, QColor outlineColor) {
     const InkTrackFrame& frame = picture.frame;
     fillClip(*_clip->geometry(), frame);
-    _clip->setClipRect(frame.clip.boundingRect());
+    _clip->setClipRect(frame.bounds);
     _clip->markDirty(QSGNode::DirtyGeometry);
     fillBands(*_bands->geometry(), frame);
     _bands->markDirty(QSGNode::DirtyGeometry);
@@ -517,7 +469,7 @@ QSGNode* VibeInkAxis::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
   Picture picture{_frame, _mesh};
   if (softwareScene(window())) {
     auto* node = old ? static_cast<SoftwareBarNode*>(old) : new SoftwareBarNode(window());
-    const QRectF bounds = _frame.clip.boundingRect().adjusted(-1, -1, 1, 1);
+    const QRectF bounds = _frame.bounds.adjusted(-1, -1, 1, 1);
     node->setPicture(picture, _outlineColor, bounds, width());
     return node;
   }

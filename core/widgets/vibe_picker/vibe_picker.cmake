@@ -4,6 +4,7 @@ target_sources(lyrette_widgets PRIVATE
   widgets/vibe_picker/ink_axis_logic.cpp widgets/vibe_picker/ink_axis_logic.h
   widgets/vibe_picker/ink_body_wave.cpp widgets/vibe_picker/ink_body_wave.h
   widgets/vibe_picker/ink_motion.cpp widgets/vibe_picker/ink_motion.h
+  widgets/vibe_picker/ink_raster.cpp widgets/vibe_picker/ink_raster.h
   widgets/vibe_picker/ink_track.cpp widgets/vibe_picker/ink_track.h
   widgets/vibe_picker/marbled_ink.cpp widgets/vibe_picker/marbled_ink.h
   widgets/vibe_picker/vibe_ink_axis.cpp widgets/vibe_picker/vibe_ink_axis.h

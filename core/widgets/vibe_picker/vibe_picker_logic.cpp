@@ -39,6 +39,8 @@ void VibePickerLogic::setReduceMotion(bool on) {
 }
 
 void VibePickerLogic::setTrack(double height, QColor color) {
+  // Kept when unchanged: the track keeps the band's shape between paints.
+  if (height == _track.height() && color == _track.color()) return;
   _track = VibeInkTrack(_body, height, color);
   _axis.setTrack(&_track);
 }

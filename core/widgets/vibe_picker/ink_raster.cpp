@@ -1,0 +1,253 @@
+#include "core/widgets/vibe_picker/ink_raster.h"
+
+#include "core/widgets/vibe_picker/vibe_stops.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+
+namespace lyrette {
+
+namespace {
+
+constexpr int kPerRow = MarbledInk::kPerRow;
+constexpr int kMeshRows = MarbledInk::kRows;
+constexpr int kStrips = kVibeStops + MarbledInk::kSeams;
+
+// Columns next to one another that cover the same rows.
+struct Run {
+  int from;
+  int to;
+  int first;
+  int last;
+};
+
+// One band or seam of a pixel row, in x order: band 0, seam 0, band 1, … band 5.
+struct Strip {
+  double left;
+  double right;
+  int seam;  // -1 for a band
+  int index;
+};
+
+struct Premultiplied {
+  double a = 0;
+  double r = 0;
+  double g = 0;
+  double b = 0;
+
+  void over(QRgb colour, double coverage) {
+    const double keep = 1 - coverage;
+    a = coverage + a * keep;
+    r = qRed(colour) / 255.0 * coverage + r * keep;
+    g = qGreen(colour) / 255.0 * coverage + g * keep;
+    b = qBlue(colour) / 255.0 * coverage + b * keep;
+  }
+
+  QRgb pixel() const {
+    const auto byte = [](double v) { return std::clamp(static_cast<int>(v * 255 + 0.5), 0, 255); };
+    return qRgba(byte(r), byte(g), byte(b), byte(a));
+  }
+};
+
+QRgb mix(QRgb from, QRgb to, double t) {
+  const auto channel = [t](int a, int b) { return static_cast<int>(a + (b - a) * t + 0.5); };
+  return qRgb(channel(qRed(from), qRed(to)), channel(qGreen(from), qGreen(to)),
+              channel(qBlue(from), qBlue(to)));
+}
+
+int floorOf(double v) {
+  const int i = static_cast<int>(v);
+  return i - (i > v);
+}
+
+int ceilOf(double v) {
+  const int i = static_cast<int>(v);
+  return i + (i < v);
+}
+
+// The runs of columns with the rows whose pixel centres lie inside the silhouette, which is
+// symmetric about half: the bottom edge mirrors the top.
+std::vector<Run> runsOf(const QPolygonF& silhouette, double half, int from, int to, int top,
+                        int bottom) {
+  std::vector<Run> runs;
+  const qsizetype n = silhouette.size() / 2;
+  if (n < 2) return runs;
+  const QPointF* s = silhouette.constData();
+  // The columns whose centres lie between the first and last samples.
+  from = std::max(from, ceilOf(s[0].x() - 0.5));
+  to = std::min(to, floorOf(s[n - 1].x() - 0.5) + 1);
+  runs.reserve(static_cast<std::size_t>(std::max(to - from, 0)));
+  Run run{from, from, 1, 0};
+  const auto add = [&](int c0, int c1, double edge) {
+    // The rows whose centres lie strictly between the two edges.
+    const int first = std::max(top, floorOf(edge - 0.5) + 1);
+    const int last = std::min(bottom, ceilOf(2 * half - edge - 0.5) - 1);
+    if (run.to == c0 && run.first == first && run.last == last) {
+      run.to = c1;
+      return;
+    }
+    if (run.first <= run.last && run.to > run.from) runs.push_back(run);
+    run = {c0, c1, first, last};
+  };
+  for (qsizetype i = 0; i + 1 < n && from < to; ++i) {
+    const QPointF a = s[i];
+    // A level stretch (most of a lying band) covers the same rows in every column.
+    qsizetype j = i + 1;
+    while (j + 1 < n && s[j].y() == a.y() && s[j + 1].y() == a.y()) ++j;
+    const QPointF b = s[j];
+    // The columns whose centres lie in this stretch (the last one holds its end too).
+    const int c0 = std::max(from, ceilOf(a.x() - 0.5));
+    const int c1 = std::min(to, j + 1 < n ? ceilOf(b.x() - 0.5) : floorOf(b.x() - 0.5) + 1);
+    if (c0 < c1) {
+      if (a.y() == b.y()) {
+        add(c0, c1, a.y());
+      } else {
+        const double slope = (b.y() - a.y()) / (b.x() - a.x());
+        for (int c = c0; c < c1; ++c) add(c, c + 1, a.y() + slope * (c + 0.5 - a.x()));
+      }
+    }
+    i = j - 1;
+  }
+  if (run.first <= run.last && run.to > run.from) runs.push_back(run);
+  return runs;
+}
+
+// A run of pixels of one colour (the C library's wide fill is the vectorised 32-bit fill).
+void fillPixels(QRgb* from, QRgb* to, QRgb colour) {
+  static_assert(sizeof(wchar_t) == sizeof(QRgb));
+  if (to > from) {
+    std::wmemset(reinterpret_cast<wchar_t*>(from), static_cast<wchar_t>(colour),
+                 static_cast<std::size_t>(to - from));
+  }
+}
+
+}  // namespace
+
+QRegion paintMarbledInk(QImage& image, QPoint origin, const QPolygonF& silhouette, double half,
+                        const std::array<float, MarbledInk::kVertices * 2>& mesh) {
+  QRegion region;
+  if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) return region;
+  const std::vector<Run> runs = runsOf(silhouette, half, origin.x(), origin.x() + image.width(),
+                                       origin.y(), origin.y() + image.height() - 1);
+  if (runs.empty()) return region;
+  int top = runs.front().first;
+  int bottom = runs.front().last;
+  for (const Run& run : runs) {
+    top = std::min(top, run.first);
+    bottom = std::max(bottom, run.last);
+  }
+
+  const auto& ink = vibeStopColors();
+  const auto x = [&](int v) { return static_cast<double>(mesh[2 * v]); };
+  const auto y = [&](int v) { return static_cast<double>(mesh[2 * v + 1]); };
+  // Each seam's gradient runs across its mean soft width; a seam with none is not drawn.
+  std::array<double, MarbledInk::kSeams> gradientFrom{};
+  std::array<double, MarbledInk::kSeams> gradientTo{};
+  for (int s = 0; s < MarbledInk::kSeams; ++s) {
+    for (int j = 0; j < kMeshRows; ++j) {
+      gradientFrom[s] += x(12 + 2 * s + kPerRow * j);
+      gradientTo[s] += x(13 + 2 * s + kPerRow * j);
+    }
+    gradientFrom[s] /= kMeshRows;
+    gradientTo[s] /= kMeshRows;
+  }
+  const auto seamDrawn = [&](int s) { return gradientTo[s] - gradientFrom[s] >= 0.01; };
+  const auto seamColour = [&](int s, double at) {
+    const double t =
+        std::clamp((at - gradientFrom[s]) / (gradientTo[s] - gradientFrom[s]), 0.0, 1.0);
+    return mix(ink[s], ink[s + 1], t);
+  };
+
+  std::vector<QRect> rects;
+  std::vector<std::pair<int, int>> spans;
+  std::vector<std::pair<int, int>> previous;
+  std::size_t bandStart = 0;
+  std::array<double, kPerRow> row{};
+  std::array<Strip, kStrips> strips{};
+  for (int py = top; py <= bottom; ++py) {
+    spans.clear();
+    for (const Run& run : runs) {
+      if (py < run.first || py > run.last) continue;
+      if (!spans.empty() && spans.back().second == run.from) {
+        spans.back().second = run.to;
+      } else {
+        spans.emplace_back(run.from, run.to);
+      }
+    }
+    if (spans.empty()) {
+      previous.clear();
+      continue;
+    }
+    // The region in bands of rows that cover the same columns.
+    if (spans == previous && !rects.empty() && rects.back().bottom() == py - 1) {
+      for (std::size_t k = bandStart; k < rects.size(); ++k) rects[k].setBottom(py);
+    } else {
+      bandStart = rects.size();
+      for (const auto& [from, to] : spans) rects.emplace_back(from, py, to - from, 1);
+      previous = spans;
+    }
+
+    // The mesh's vertices at this row's centre: its rows joined by lines, the first and last
+    // held to the box's edges.
+    const double centre = py + 0.5;
+    int j = 0;
+    while (j + 1 < kMeshRows && y(kPerRow * (j + 1)) <= centre) ++j;
+    const double y0 = y(kPerRow * j);
+    const double t =
+        j + 1 < kMeshRows && centre > y0 ? (centre - y0) / (y(kPerRow * (j + 1)) - y0) : 0;
+    const int next = std::min(j + 1, kMeshRows - 1);
+    for (int v = 0; v < kPerRow; ++v) {
+      const double a = x(v + kPerRow * j);
+      row[v] = a + (x(v + kPerRow * next) - a) * t;
+    }
+    for (int k = 0, n = 0; k < kVibeStops; ++k) {
+      strips[n++] = {row[2 * k], row[2 * k + 1], -1, k};
+      if (k < MarbledInk::kSeams) strips[n++] = {row[12 + 2 * k], row[13 + 2 * k], k, k};
+    }
+
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(py - origin.y())) - origin.x();
+    for (const auto& [from, to] : spans) {
+      int st = 0;
+      for (int px = from; px < to;) {
+        while (st + 1 < kStrips && strips[st].right <= px) ++st;
+        const Strip& strip = strips[st];
+        // A pixel wholly inside one strip takes its colour.
+        if (strip.left <= px && strip.right >= px + 1) {
+          const int end = std::min(to, floorOf(strip.right));
+          if (strip.seam < 0) {
+            fillPixels(line + px, line + end, ink[strip.index]);
+          } else if (seamDrawn(strip.seam)) {
+            for (int q = px; q < end; ++q) line[q] = seamColour(strip.seam, q + 0.5);
+          } else {
+            fillPixels(line + px, line + end, 0);
+          }
+          px = end;
+          continue;
+        }
+        // An edge: the strips that share the pixel, by how much of it each covers, the bands
+        // first and the seams over them, as a painter fills them one after another.
+        Premultiplied colour;
+        for (int pass = 0; pass < 2; ++pass) {
+          for (int k = st; k < kStrips && strips[k].left < px + 1; ++k) {
+            const Strip& s = strips[k];
+            if ((s.seam >= 0) != (pass == 1)) continue;
+            const double coverage = std::min(s.right, px + 1.0) - std::max(s.left, double(px));
+            if (coverage <= 0) continue;
+            if (s.seam < 0) {
+              colour.over(ink[s.index], coverage);
+            } else if (seamDrawn(s.seam)) {
+              colour.over(seamColour(s.seam, px + 0.5), coverage);
+            }
+          }
+        }
+        line[px] = colour.pixel();
+        ++px;
+      }
+    }
+  }
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
+}
+
+}  // namespace lyrette
