@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
                                 QStringLiteral("/startup_probe")};
     for (qsizetype i = 1; i < arguments.size(); ++i)
       probes.push_back(QDir(arguments[i]).absoluteFilePath(QStringLiteral("startup_probe")));
-    runProbe(probes[0], {QStringLiteral("--settle")}, environment, true);
+    for (int settled = 0; settled < 2; ++settled)
+      runProbe(probes[0], {QStringLiteral("--settle")}, environment, true);
     return actions(runs, probes, environment);
   }
   std::vector<Side> sides{
@@ -140,13 +141,17 @@ int main(int argc, char** argv) {
     sides.push_back({label + ", library tab", probe, {}, {}, {}});
     sides.push_back({label + ", mail list", probe, {QStringLiteral("--mail")}, {}, {}});
   }
-  // Settled: the first start stays until what it writes after its first rows is written.
-  const ProbeRun first =
-      runProbe(QStringLiteral("startup_probe"), {QStringLiteral("--settle")}, environment, true);
-  if (first.framed()) {
-    std::printf("first start (creates the profile's files, not counted): %.1f ms\n", first.wallMs);
-  } else {
-    std::printf("first start (not counted): %s\n", first.failure.c_str());
+  // Settled: the first starts stay until what they write after their first rows is written.
+  // Two: the first one records the data's owner, which drops the answers it asked for before.
+  for (const char* which : {"first", "second"}) {
+    const ProbeRun settled =
+        runProbe(QStringLiteral("startup_probe"), {QStringLiteral("--settle")}, environment, true);
+    if (settled.framed()) {
+      std::printf("%s start (fills the profile's files, not counted): %.1f ms\n", which,
+                  settled.wallMs);
+    } else {
+      std::printf("%s start (not counted): %s\n", which, settled.failure.c_str());
+    }
   }
   for (int run = 0; run < runs; ++run) {
     for (Side& side : sides) {

@@ -2,8 +2,9 @@
 // (its link channel, dependencies and view) prints "frame <CPU ms>" after the first frame that
 // shows filled rows of the start tab, and leaves at once. "--mail" starts on the mail tab, as
 // a reply from the library or an accepted invite leaves it. "--settle" stays two seconds
-// longer: a profile's first start then leaves it as a second start finds it (the local data's
-// owner recorded; a start ended at its first rows would leave the next start to wipe the cache).
+// longer and then closes its window as a user does: a profile's first start then leaves it as a
+// second start finds it (the local data's owner recorded, the GPU programs stored; a start ended
+// at its first rows would leave the next start to wipe the cache and compile them again).
 // After the filled frame and a pause in which the start's later work is done, "--switch" goes to
 // the mail tab (the first visit of a space that was out of sight at the start) and "--compose N"
 // opens the composer N times with Ctrl+N (closed again with Escape), each printing "switch <ms>"
@@ -134,7 +135,11 @@ QCoro::Task<> timeActions(lyrette::AppHost& host, bool switchTab, int composes) 
 QCoro::Task<> startWatching(lyrette::AppHost& host, bool mail, bool settle, bool switchTab,
                             int composes) {
   std::function<void()> then;
-  if (settle) then = [] { QTimer::singleShot(kSettleMs, [] { _exit(0); }); };
+  if (settle) {
+    then = [&host] {
+      QTimer::singleShot(kSettleMs, &host.window(), [&host] { host.window().close(); });
+    };
+  }
   if (switchTab || composes > 0) {
     then = [&host, switchTab, composes] {
       lyrette::detach(timeActions(host, switchTab, composes));

@@ -31,9 +31,10 @@ count() {  # label program arguments...
 
 count_all() {
   # Settled, so that the counted starts find the profile as a second start does (one ended at
-  # its first rows leaves the local data's owner unrecorded, and the next start wipes the cache);
-  # a probe that does not know --settle starts plainly.
-  for build in "$@"; do
+  # its first rows leaves the local data's owner unrecorded, and the next start wipes the cache),
+  # twice: the first drops the answers it asked for before it recorded the owner. A probe that
+  # does not know --settle starts plainly.
+  for build in "$@" "$@"; do
     taskset -c "$cores" "$build/bench/startup_probe" --settle >/dev/null 2>&1 ||
       taskset -c "$cores" "$build/bench/startup_probe" >/dev/null 2>&1
   done

@@ -66,17 +66,17 @@ int ceilOf(double v) {
   return i + (i < v);
 }
 
-// The runs of columns with the rows whose pixel centres lie inside the silhouette, which is
-// symmetric about half: the bottom edge mirrors the top.
-std::vector<Run> runsOf(const QPolygonF& silhouette, double half, int from, int to, int top,
+// The runs of columns with the rows whose pixel centres lie inside the silhouette.
+std::vector<Run> runsOf(const InkOutline& silhouette, double half, int from, int to, int top,
                         int bottom) {
   std::vector<Run> runs;
-  const qsizetype n = silhouette.size() / 2;
-  if (n < 2) return runs;
-  const QPointF* s = silhouette.constData();
+  const auto n = static_cast<qsizetype>(silhouette.xs.size());
+  if (n < 2 || silhouette.halves.size() != silhouette.xs.size()) return runs;
+  const double* xs = silhouette.xs.data();
+  const double* halves = silhouette.halves.data();
   // The columns whose centres lie between the first and last samples.
-  from = std::max(from, ceilOf(s[0].x() - 0.5));
-  to = std::min(to, floorOf(s[n - 1].x() - 0.5) + 1);
+  from = std::max(from, ceilOf(xs[0] - 0.5));
+  to = std::min(to, floorOf(xs[n - 1] - 0.5) + 1);
   runs.reserve(static_cast<std::size_t>(std::max(to - from, 0)));
   Run run{from, from, 1, 0};
   const auto add = [&](int c0, int c1, double edge) {
@@ -91,20 +91,19 @@ std::vector<Run> runsOf(const QPolygonF& silhouette, double half, int from, int 
     run = {c0, c1, first, last};
   };
   for (qsizetype i = 0; i + 1 < n && from < to; ++i) {
-    const QPointF a = s[i];
     // A level stretch (most of a lying band) covers the same rows in every column.
+    const double level = halves[i];
     qsizetype j = i + 1;
-    while (j + 1 < n && s[j].y() == a.y() && s[j + 1].y() == a.y()) ++j;
-    const QPointF b = s[j];
+    while (j + 1 < n && halves[j + 1] == level && halves[j] == level) ++j;
     // The columns whose centres lie in this stretch (the last one holds its end too).
-    const int c0 = std::max(from, ceilOf(a.x() - 0.5));
-    const int c1 = std::min(to, j + 1 < n ? ceilOf(b.x() - 0.5) : floorOf(b.x() - 0.5) + 1);
+    const int c0 = std::max(from, ceilOf(xs[i] - 0.5));
+    const int c1 = std::min(to, j + 1 < n ? ceilOf(xs[j] - 0.5) : floorOf(xs[j] - 0.5) + 1);
     if (c0 < c1) {
-      if (a.y() == b.y()) {
-        add(c0, c1, a.y());
+      if (halves[j] == halves[i]) {
+        add(c0, c1, half - halves[i]);
       } else {
-        const double slope = (b.y() - a.y()) / (b.x() - a.x());
-        for (int c = c0; c < c1; ++c) add(c, c + 1, a.y() + slope * (c + 0.5 - a.x()));
+        const double slope = (halves[j] - halves[i]) / (xs[j] - xs[i]);
+        for (int c = c0; c < c1; ++c) add(c, c + 1, half - (halves[i] + slope * (c + 0.5 - xs[i])));
       }
     }
     i = j - 1;
@@ -124,7 +123,7 @@ void fillPixels(QRgb* from, QRgb* to, QRgb colour) {
 
 }  // namespace
 
-QRegion paintMarbledInk(QImage& image, QPoint origin, const QPolygonF& silhouette, double half,
+QRegion paintMarbledInk(QImage& image, QPoint origin, const InkOutline& silhouette, double half,
                         const std::array<float, MarbledInk::kVertices * 2>& mesh) {
   QRegion region;
   if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied) return region;
@@ -159,33 +158,53 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const QPolygonF& silhouett
     return mix(ink[s], ink[s + 1], t);
   };
 
+  // The spans of each row, in one list. A silhouette whose rows pair up about its centre line
+  // (every run's first and last row adding up alike) has the spans of the upper half below it.
+  using Span = std::pair<int, int>;
+  const int mirror = runs.front().first + runs.front().last;
+  const bool paired = std::all_of(runs.begin(), runs.end(),
+                                  [mirror](const Run& r) { return r.first + r.last == mirror; });
+  std::vector<Span> spans;
+  std::vector<std::size_t> rowStart{0};
+  rowStart.reserve(static_cast<std::size_t>(bottom - top + 2));
+  for (int py = top; py <= bottom; ++py) {
+    if (paired && 2 * py > mirror && mirror - py >= top) {
+      const auto k = static_cast<std::size_t>(mirror - py - top);
+      for (std::size_t i = rowStart[k]; i < rowStart[k + 1]; ++i) spans.push_back(spans[i]);
+    } else {
+      const std::size_t start = spans.size();
+      for (const Run& run : runs) {
+        if (py < run.first || py > run.last) continue;
+        if (spans.size() > start && spans.back().second == run.from) {
+          spans.back().second = run.to;
+        } else {
+          spans.emplace_back(run.from, run.to);
+        }
+      }
+    }
+    rowStart.push_back(spans.size());
+  }
+
   std::vector<QRect> rects;
-  std::vector<std::pair<int, int>> spans;
-  std::vector<std::pair<int, int>> previous;
   std::size_t bandStart = 0;
   std::array<double, kPerRow> row{};
   std::array<Strip, kStrips> strips{};
   for (int py = top; py <= bottom; ++py) {
-    spans.clear();
-    for (const Run& run : runs) {
-      if (py < run.first || py > run.last) continue;
-      if (!spans.empty() && spans.back().second == run.from) {
-        spans.back().second = run.to;
-      } else {
-        spans.emplace_back(run.from, run.to);
-      }
-    }
-    if (spans.empty()) {
-      previous.clear();
-      continue;
-    }
+    const auto k = static_cast<std::size_t>(py - top);
+    const Span* first = spans.data() + rowStart[k];
+    const Span* last = spans.data() + rowStart[k + 1];
+    if (first == last) continue;
     // The region in bands of rows that cover the same columns.
-    if (spans == previous && !rects.empty() && rects.back().bottom() == py - 1) {
-      for (std::size_t k = bandStart; k < rects.size(); ++k) rects[k].setBottom(py);
+    const bool same =
+        !rects.empty() && rects.back().bottom() == py - 1 &&
+        std::equal(first, last, spans.data() + rowStart[k - 1], spans.data() + rowStart[k]);
+    if (same) {
+      for (std::size_t r = bandStart; r < rects.size(); ++r) rects[r].setBottom(py);
     } else {
       bandStart = rects.size();
-      for (const auto& [from, to] : spans) rects.emplace_back(from, py, to - from, 1);
-      previous = spans;
+      for (const Span* span = first; span < last; ++span) {
+        rects.emplace_back(span->first, py, span->second - span->first, 1);
+      }
     }
 
     // The mesh's vertices at this row's centre: its rows joined by lines, the first and last
@@ -207,7 +226,8 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const QPolygonF& silhouett
     }
 
     QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(py - origin.y())) - origin.x();
-    for (const auto& [from, to] : spans) {
+    for (const Span* span = first; span < last; ++span) {
+      const auto [from, to] = *span;
       int st = 0;
       for (int px = from; px < to;) {
         while (st + 1 < kStrips && strips[st].right <= px) ++st;
@@ -228,10 +248,12 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const QPolygonF& silhouett
         // An edge: the strips that share the pixel, by how much of it each covers, the bands
         // first and the seams over them, as a painter fills them one after another.
         Premultiplied colour;
+        int end = st;
+        while (end < kStrips && strips[end].left < px + 1) ++end;
+        // Strips alternate in x order, bands at even places and seams at odd ones.
         for (int pass = 0; pass < 2; ++pass) {
-          for (int k = st; k < kStrips && strips[k].left < px + 1; ++k) {
+          for (int k = st + ((st + pass) & 1); k < end; k += 2) {
             const Strip& s = strips[k];
-            if ((s.seam >= 0) != (pass == 1)) continue;
             const double coverage = std::min(s.right, px + 1.0) - std::max(s.left, double(px));
             if (coverage <= 0) continue;
             if (s.seam < 0) {

@@ -131,9 +131,8 @@ InkTrackFrame VibeInkTrack::paint(QSizeF size, const QRectF& pill) const {
   const double width = size.width();
   if (width <= 0 || size.height() <= 0) return frame;
   const double half = size.height() / 2;
-  const InkOutline shape = outline(pill, width, half);
+  InkOutline shape = outline(pill, width, half);
   frame.pill = pill;
-  frame.clip = shape.path(half);
   const double thickest =
       shape.halves.empty() ? 0 : *std::max_element(shape.halves.begin(), shape.halves.end());
   if (!shape.xs.empty()) {
@@ -155,6 +154,7 @@ InkTrackFrame VibeInkTrack::paint(QSizeF size, const QRectF& pill) const {
     frame.outlineWidth = w;
     frame.outline = shape.path(half, w / 2);
   }
+  frame.shape = std::move(shape);
   return frame;
 }
 

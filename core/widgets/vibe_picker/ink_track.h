@@ -34,8 +34,8 @@ double fitFillet(double y, double capY, double r, double room);
 // the marbled mesh shows, and the outline while the bar stands.
 struct InkTrackFrame {
   QRectF pill;
-  QPolygonF clip;
-  // The clip's bounding rectangle.
+  // The silhouette about the centre line at meshHalf, and its bounding rectangle.
+  InkOutline shape;
   QRectF bounds;
   std::vector<QRectF> bands;
   bool mesh = false;
@@ -43,6 +43,9 @@ struct InkTrackFrame {
   double meshBand = 0;
   QPolygonF outline;
   double outlineWidth = 0;
+
+  // The silhouette as a closed polygon, made when asked for (a moving bar's frames need none).
+  QPolygonF clip() const { return shape.path(meshHalf); }
 };
 
 // The picker's bar: six bands of vibe ink inside one silhouette that joins a horizontal band

@@ -119,13 +119,13 @@ class SoftwareBarNode final : public QSGRenderNode {
       const QRect box = _bounds.toAlignedRect();
       if (_ink.size() != box.size()) _ink = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
       const QRegion shown =
-          paintMarbledInk(_ink, box.topLeft(), frame.clip, frame.meshHalf, _picture.mesh);
+          paintMarbledInk(_ink, box.topLeft(), frame.shape, frame.meshHalf, _picture.mesh);
       painter->save();
       painter->setClipRegion(shown, Qt::IntersectClip);
       painter->drawImage(box.topLeft(), _ink);
       painter->restore();
     } else {
-      paintBands(*painter, frame.clip, _width);
+      paintBands(*painter, frame.clip(), _width);
     }
     if (frame.outlineWidth > 0) {
       painter->setBrush(Qt::NoBrush);
@@ -159,12 +159,13 @@ QSGGeometryNode* newNode(QSGGeometry* geometry, QSGMaterial* material) {
 // The silhouette as a triangle strip: it is symmetric and has one top and one bottom point per
 // sample, so neighbouring pairs make its quads.
 void fillClip(QSGGeometry& geometry, const InkTrackFrame& frame) {
-  const int n = static_cast<int>(frame.clip.size()) / 2;
+  const InkOutline& shape = frame.shape;
+  const int n = static_cast<int>(shape.xs.size());
   geometry.allocate(2 * n);
   auto* v = geometry.vertexDataAsPoint2D();
   for (int i = 0; i < n; ++i) {
-    const QPointF top = frame.clip[i];
-    const QPointF bottom = frame.clip[frame.clip.size() - 1 - i];
+    const QPointF top(shape.xs[i], frame.meshHalf - shape.halves[i]);
+    const QPointF bottom(shape.xs[i], frame.meshHalf + shape.halves[i]);
     v[2 * i].set(static_cast<float>(top.x()), static_cast<float>(top.y()));
     v[2 * i + 1].set(static_cast<float>(bottom.x()), static_cast<float>(bottom.y()));
   }
@@ -461,7 +462,7 @@ void VibeInkAxis::updatePolish() {
 }
 
 QSGNode* VibeInkAxis::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  if (_frame.clip.isEmpty()) {
+  if (_frame.shape.xs.empty()) {
     delete old;
     return nullptr;
   }

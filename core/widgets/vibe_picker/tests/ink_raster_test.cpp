@@ -94,7 +94,8 @@ TEST(MarbledInkRaster, DrawsThePainterStripsInsideTheSilhouette) {
     const QRect box = frame.bounds.adjusted(-1, -1, 1, 1).toAlignedRect();
     QImage drawn(box.size(), QImage::Format_ARGB32_Premultiplied);
     drawn.fill(qRgba(1, 2, 3, 4));
-    const QRegion region = paintMarbledInk(drawn, box.topLeft(), frame.clip, frame.meshHalf, mesh);
+    const QRegion region = paintMarbledInk(drawn, box.topLeft(), frame.shape, frame.meshHalf, mesh);
+    const QPolygonF silhouette = frame.clip();
     const QImage reference = painted(mesh, box);
 
     int inside = 0;
@@ -102,7 +103,7 @@ TEST(MarbledInkRaster, DrawsThePainterStripsInsideTheSilhouette) {
     for (int y = box.top(); y <= box.bottom(); ++y) {
       for (int x = box.left(); x <= box.right(); ++x) {
         const bool shown = region.contains(QPoint(x, y));
-        ASSERT_EQ(shown, frame.clip.containsPoint({x + 0.5, y + 0.5}, Qt::OddEvenFill))
+        ASSERT_EQ(shown, silhouette.containsPoint({x + 0.5, y + 0.5}, Qt::OddEvenFill))
             << x << "," << y << ": the region is the pixels whose centres are inside";
         if (!shown) continue;
         ++inside;

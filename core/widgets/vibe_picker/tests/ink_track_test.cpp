@@ -103,7 +103,7 @@ TEST(VibeInkTrack, AZeroSizedBarPaintsNothing) {
   for (QSizeF size : {QSizeF(0, 48), QSizeF(600, 0), QSizeF(-1, 10)}) {
     const InkTrackFrame frame = track.paint(size, QRectF(0, 0, 10, 10));
     EXPECT_TRUE(frame.bands.empty());
-    EXPECT_TRUE(frame.clip.isEmpty());
+    EXPECT_TRUE(frame.clip().isEmpty());
     EXPECT_EQ(frame.outlineWidth, 0);
   }
 }
