@@ -19,10 +19,14 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(Lyrette_CorePlugin)
 
@@ -61,6 +65,21 @@ MailState sampleState() {
     state.friends << row;
   }
   return state;
+}
+
+// With perf stat or record's --control fd:N,M, given as LYRETTE_PERF_CTL=N and
+// LYRETTE_PERF_ACK=M, perf counts the first frames only; each command waits for perf's answer.
+void perfControl(const char* command) {
+  static const int control = qEnvironmentVariableIsSet("LYRETTE_PERF_CTL")
+                                 ? qEnvironmentVariableIntValue("LYRETTE_PERF_CTL")
+                                 : -1;
+  static const int answer = qEnvironmentVariableIsSet("LYRETTE_PERF_ACK")
+                                ? qEnvironmentVariableIntValue("LYRETTE_PERF_ACK")
+                                : -1;
+  if (control < 0) return;
+  if (::write(control, command, std::strlen(command)) < 0 || answer < 0) return;
+  char heard[8];
+  [[maybe_unused]] const auto read = ::read(answer, heard, sizeof heard);
 }
 
 double cpuMs() {
@@ -171,29 +190,54 @@ struct Keystrokes {
   }
 };
 
+// Where a first frame's time went (µs): the page made, then completed, the window's polish (a
+// list's delegates made as it lays out), sync, render, and the rest of the grab.
+using Phases = std::array<qint64, 6>;
+const char* const phaseNames = "make, complete, polish, sync, render, rest";
+
 struct Figures {
   double firstFrameMs = 0;
   // The same on the process CPU clock: a loaded machine adds waits to the wall time only.
   double firstFrameCpuMs = 0;
+  // To the end of its render, before the grab copies the window into a fresh image.
+  double firstFrameDrawnMs = 0;
   double cpuPerFrameMs = 0;
 };
 
 // One side of the comparison: its source, what it is handed before and after it is complete,
 // and what its runs measured.
 struct Side {
+  const char* name;
   QByteArray qml;
   std::function<void(QObject*)> prepare;
   // Its list, found once the first frame is drawn (outside what is timed).
   std::function<QQuickItem*(QObject*)> list;
   std::vector<double> firsts;
   std::vector<double> firstsCpu;
+  std::vector<Phases> phases;
   double scrollCpu = 0;
   int scrolled = 0;
 
   Figures figures() {
     std::sort(firsts.begin(), firsts.end());
     std::sort(firstsCpu.begin(), firstsCpu.end());
-    return {firsts[firsts.size() / 2], firstsCpu[firstsCpu.size() / 2], scrollCpu / scrolled};
+    std::vector<double> drawn;
+    for (const Phases& one : phases)
+      drawn.push_back(double(one[0] + one[1] + one[2] + one[3] + one[4]) / 1e3);
+    std::sort(drawn.begin(), drawn.end());
+    return {firsts[firsts.size() / 2], firstsCpu[firstsCpu.size() / 2], drawn[drawn.size() / 2],
+            scrollCpu / scrolled};
+  }
+  // The median of each phase.
+  Phases medianPhases() const {
+    Phases median{};
+    for (size_t phase = 0; phase < median.size(); ++phase) {
+      std::vector<qint64> each;
+      for (const Phases& one : phases) each.push_back(one[phase]);
+      std::sort(each.begin(), each.end());
+      median[phase] = each[each.size() / 2];
+    }
+    return median;
   }
 };
 
@@ -215,6 +259,10 @@ class Harness {
 
   // Builds the view and renders its first frame (a profiler's toggle: only this is counted).
   __attribute__((noinline)) std::unique_ptr<QObject> showFirstFrame(Side& side) {
+    // LYRETTE_PERF_SIDE=mail or bare: perf counts that side's first frames only.
+    static const QByteArray only = qgetenv("LYRETTE_PERF_SIDE");
+    const bool counted = only.isEmpty() || only == side.name;
+    if (counted) perfControl("enable\n");
     QElapsedTimer timer;
     timer.start();
     const double startCpu = cpuMs();
@@ -233,11 +281,29 @@ class Harness {
     // Handed in before completion (required properties) and after (what only a complete page
     // exposes).
     if (side.prepare) side.prepare(root.get());
+    const qint64 made = timer.nsecsElapsed();
     component.completeCreate();
     if (side.prepare) side.prepare(root.get());
+    const qint64 completed = timer.nsecsElapsed();
+    qint64 polished = completed;
+    qint64 synced = completed;
+    qint64 rendered = completed;
+    const QMetaObject::Connection marks[] = {
+        QObject::connect(&window, &QQuickWindow::beforeSynchronizing,
+                         [&] { polished = timer.nsecsElapsed(); }),
+        QObject::connect(&window, &QQuickWindow::afterSynchronizing,
+                         [&] { synced = timer.nsecsElapsed(); }),
+        QObject::connect(&window, &QQuickWindow::afterRendering,
+                         [&] { rendered = timer.nsecsElapsed(); })};
     window.grabWindow();
-    side.firsts.push_back(double(timer.nsecsElapsed()) / 1e6);
+    const qint64 end = timer.nsecsElapsed();
+    side.firsts.push_back(double(end) / 1e6);
     side.firstsCpu.push_back(cpuMs() - startCpu);
+    if (counted) perfControl("disable\n");
+    for (const QMetaObject::Connection& mark : marks) QObject::disconnect(mark);
+    side.phases.push_back({made / 1000, (completed - made) / 1000, (polished - completed) / 1000,
+                           (synced - polished) / 1000, (rendered - synced) / 1000,
+                           (end - rendered) / 1000});
     return root;
   }
 
@@ -312,7 +378,7 @@ int main(int argc, char** argv) {
   // rows when its bindings first run, as the app's page does when the mail controller already
   // holds its state (found later, the page would build its loading block only to drop it).
   Side mailSide{
-      mailQml,
+      "mail", mailQml,
       [&](QObject* root) {
         auto* screen = root->findChild<MailScreenState*>();
         if (screen && screen->rows()->rowCount() == 0)
@@ -320,7 +386,7 @@ int main(int argc, char** argv) {
       },
       [](QObject* root) { return root->findChild<QQuickItem*>(QStringLiteral("mailList")); }};
   Side bareSide{
-      bareQml,
+      "bare", bareQml,
       [&](QObject* root) { root->setProperty("rowsModel", QVariant::fromValue<QObject*>(&rows)); },
       [](QObject* root) { return root->property("list").value<QQuickItem*>(); }};
   // For a profiler: only one side's first frame (the page's, or the bare list's with "bare"),
@@ -329,6 +395,10 @@ int main(int argc, char** argv) {
     Side& side = app.arguments().contains(QStringLiteral("bare")) ? bareSide : mailSide;
     for (int run = 0; run < 60; ++run) harness.run(side, 0, 0);
     std::printf("first frame CPU %.2f ms (median of 60)\n", side.figures().firstFrameCpuMs);
+    const Phases phases = side.medianPhases();
+    std::printf("phases (median µs: %s):", phaseNames);
+    for (const qint64 phase : phases) std::printf(" %lld", static_cast<long long>(phase));
+    std::printf("\n");
     return 0;
   }
   const bool searchOnly = app.arguments().contains(QStringLiteral("--search-only"));
@@ -415,6 +485,16 @@ int main(int argc, char** argv) {
   std::printf("  first frame CPU  mail %8.2f ms   bare %8.2f ms   ratio %.2fx\n",
               mail.firstFrameCpuMs, bare.firstFrameCpuMs,
               mail.firstFrameCpuMs / bare.firstFrameCpuMs);
+  std::printf(
+      "  first frame drawn mail %8.2f ms   bare %8.2f ms   ratio %.2fx (before the grab's copy)\n",
+      mail.firstFrameDrawnMs, bare.firstFrameDrawnMs,
+      mail.firstFrameDrawnMs / bare.firstFrameDrawnMs);
+  for (const Side* side : {&mailSide, &bareSide}) {
+    std::printf("  first frame %s, median µs (%s):", side->name, phaseNames);
+    for (const qint64 phase : side->medianPhases())
+      std::printf(" %lld", static_cast<long long>(phase));
+    std::printf("\n");
+  }
   std::printf("  CPU per frame    mail %8.3f ms   bare %8.3f ms   ratio %.2fx\n",
               mail.cpuPerFrameMs, bare.cpuPerFrameMs, mail.cpuPerFrameMs / bare.cpuPerFrameMs);
   std::printf("  row assembly     %8.2f ms for %d rows (placed only, as the page does: %.2f ms)\n",

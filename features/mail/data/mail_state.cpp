@@ -31,37 +31,51 @@ std::vector<qsizetype> activityOrderWhere(
     qint64 time;
     qsizetype at;
   };
-  std::vector<Key> order;
-  order.reserve(size_t(rows.size()));
-  for (qsizetype i = 0; i < rows.size(); ++i) {
-    const Correspondent& row = rows[i];
-    if (!keep(row)) continue;
+  const auto keyOf = [pinnedFirst](const Correspondent& row, qsizetype at) {
     // An invalid time comes before none, as QDateTime orders it.
     const QDateTime& time = row.lastEvent ? row.lastEvent->timestamp : row.becameFriendsAt;
-    order.push_back({pinnedFirst && row.isPinned,
-                     time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
-                     i});
-  }
+    return Key{pinnedFirst && row.isPinned,
+               time.isValid() ? time.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), at};
+  };
   // Latest first; among equal times the list's own order, so no stable sort is needed and the
   // first rows of a partial sort are those of a whole one.
   const auto before = [](const Key& a, const Key& b) {
     if (a.pinned != b.pinned) return a.pinned;
     return a.time > b.time || (a.time == b.time && a.at < b.at);
   };
-  // A list that is already in order (as the list is after most changes) needs no sort.
-  if (!std::is_sorted(order.begin(), order.end(), before)) {
-    if (limit < order.size()) {
-      std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(limit), order.end(), before);
-    } else {
-      std::sort(order.begin(), order.end(), before);
+  std::vector<Key> order;
+  if (limit < size_t(rows.size())) {
+    // A first frame's few rows out of many: only they are kept, the last of them on top of a
+    // heap, so no key per friend is made and sorted (at ten thousand friends those keys were a
+    // fresh quarter megabyte on every first frame).
+    order.reserve(limit);
+    for (qsizetype i = 0; i < rows.size() && limit > 0; ++i) {
+      const Correspondent& row = rows[i];
+      if (!keep(row)) continue;
+      const Key key = keyOf(row, i);
+      if (order.size() < limit) {
+        order.push_back(key);
+        std::push_heap(order.begin(), order.end(), before);
+      } else if (before(key, order.front())) {
+        std::pop_heap(order.begin(), order.end(), before);
+        order.back() = key;
+        std::push_heap(order.begin(), order.end(), before);
+      }
     }
+    std::sort_heap(order.begin(), order.end(), before);
+  } else {
+    order.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      const Correspondent& row = rows[i];
+      if (keep(row)) order.push_back(keyOf(row, i));
+    }
+    // A list that is already in order (as the list is after most changes) needs no sort.
+    if (!std::is_sorted(order.begin(), order.end(), before))
+      std::sort(order.begin(), order.end(), before);
   }
   std::vector<qsizetype> places;
-  places.reserve(std::min(limit, order.size()));
-  for (const Key& key : order) {
-    if (places.size() == limit) break;
-    places.push_back(key.at);
-  }
+  places.reserve(order.size());
+  for (const Key& key : order) places.push_back(key.at);
   return places;
 }
 
