@@ -117,7 +117,14 @@ class RowsWatch {
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
         [this, &since] {
-          if (_synced.load() && _ms.load() < 0) _ms = since.nsecsElapsed() / 1e6;
+          if (_synced.load() && _ms.load() < 0) {
+            _ms = since.nsecsElapsed() / 1e6;
+            if (qEnvironmentVariableIsSet("CLICK_MARKS")) {
+              timespec now{};
+              clock_gettime(CLOCK_REALTIME, &now);
+              std::fprintf(stderr, "rows at %.4f\n", (now.tv_sec % 86400) + now.tv_nsec / 1e9);
+            }
+          }
         },
         Qt::DirectConnection);
   }

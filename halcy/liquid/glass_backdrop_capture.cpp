@@ -81,7 +81,7 @@ QRectF BackdropCapture::update() {
     _rect = _rect.united(wanted);
   }
   _fitted = _dpr;
-  fitLayer(*_layer, _rect, _dpr);
+  _rect = fitLayer(*_layer, _rect, _dpr);
   if (_layer->updateTexture()) {
     ++_generation;
     ++LiquidGlassLayer::backdropCaptureRenders;

@@ -20,14 +20,19 @@ QRectF bucketed(const QRectF& around, double dpr) {
               std::ceil(around.bottom() * scale) / scale));
 }
 
-void fitLayer(QSGLayer& layer, const QRectF& rect, double dpr) {
+QRectF fitLayer(QSGLayer& layer, const QRectF& rect, double dpr) {
   double texels = dpr;
   const double longest = std::max(rect.width(), rect.height());
   if (longest * texels > kMaximumCapture) texels = kMaximumCapture / longest;
-  layer.setRect(rect);
-  layer.setSize(QSize(std::max(1, qRound(rect.width() * texels)),
-                      std::max(1, qRound(rect.height() * texels))));
+  const int width = std::max(1, qRound(rect.width() * texels));
+  const int height = std::max(1, qRound(rect.height() * texels));
+  const QSize size(halcyOffPowerOfTwo(width), halcyOffPowerOfTwo(height));
+  const QRectF captured(rect.topLeft(), QSizeF(rect.width() + (size.width() - width) / texels,
+                                               rect.height() + (size.height() - height) / texels));
+  layer.setRect(captured);
+  layer.setSize(size);
   layer.setDevicePixelRatio(texels);
+  return captured;
 }
 
 FrostChain::FrostChain(QSGRenderContext* context) {
@@ -54,8 +59,9 @@ QSGTexture* FrostChain::blur(QSGTexture* capture, int generation, const QRectF& 
   const double texelsPerPx = source.width() / std::max(captured.width(), 1e-6);
   // Past 4√2 device px the blur runs at half resolution, as the frost split plans for.
   const double factor = halcyBlurScaled(sigma) * dpr >= 4 * M_SQRT2 ? 0.5 : 1.0;
-  const QSize texels(std::max(1, qRound(source.width() * factor)),
-                     std::max(1, qRound(source.height() * factor)));
+  // The blurred texture covers the capture whatever its size: a texel more only stretches it.
+  const QSize texels(halcyOffPowerOfTwo(std::max(1, qRound(source.width() * factor))),
+                     halcyOffPowerOfTwo(std::max(1, qRound(source.height() * factor))));
   const auto texelSigma = static_cast<float>(sigma * texelsPerPx * factor);
   if (texels == _texels && texelSigma == _sigma && generation == _generation &&
       capture == _passes[0].material.pass.texture)
@@ -122,8 +128,7 @@ QRectF LiftedBackdrop::update(QSGTexture* plane, int planeGeneration, const QRec
       over.layer->setItem(over.node);
       changed = true;
     }
-    const QRectF under = beneath[k].toItem.mapRect(rect);
-    fitLayer(*over.layer, under, dpr);
+    const QRectF under = fitLayer(*over.layer, beneath[k].toItem.mapRect(rect), dpr);
     changed |= over.layer->updateTexture();
     if (over.quad.texture() != over.layer.get()) over.quad.setTexture(over.layer.get());
     if (under != over.under || beneath[k].toItem != over.toItem) {
@@ -137,7 +142,7 @@ QRectF LiftedBackdrop::update(QSGTexture* plane, int planeGeneration, const QRec
   if (plane != _plane.texture()) _plane.setTexture(plane);
   changed |= plane != _planeTexture || planeGeneration != _planeGeneration || rect != _rect ||
              captured != _captured || toBackdrop != _toBackdrop;
-  if (!changed && _generation > 0) return rect;
+  if (!changed && _generation > 0) return _composed;
   _planeTexture = plane;
   _planeGeneration = planeGeneration;
   _rect = rect;
@@ -145,12 +150,12 @@ QRectF LiftedBackdrop::update(QSGTexture* plane, int planeGeneration, const QRec
   _toBackdrop = toBackdrop;
   _plane.setRect(captured);
   _planeMove.setMatrix(QMatrix4x4(toBackdrop.inverted()));
-  fitLayer(*_composite, rect, dpr);
+  _composed = fitLayer(*_composite, rect, dpr);
   _composite->scheduleUpdate();
   _composite->updateTexture();
   ++_generation;
   ++LiquidGlassLayer::liftedBackdropRenders;
-  return rect;
+  return _composed;
 }
 
 LiftedBackdrop::Over::Over(QSGRenderContext* context) : layer(halcyCaptureLayer(context, true)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "halcy/glass/blur_pass.h"
+#include "halcy/liquid/matte_textures.h"
 
 #include <QtQuick/private/qsgadaptationlayer_p.h>
 #include <QRectF>
@@ -28,8 +29,9 @@ constexpr double kCaptureBucket = 64;
 // The rectangle grown outward to whole buckets of device pixels.
 QRectF bucketed(const QRectF& around, double dpr);
 // Points a capture layer at the rectangle, at the pixel ratio unless that would pass the
-// longest side a texture may have.
-void fitLayer(QSGLayer& layer, const QRectF& rect, double dpr);
+// longest side a texture may have; returns what it captures: the rectangle, grown by a texel to
+// the right or below where its side in texels would be a power of two.
+QRectF fitLayer(QSGLayer& layer, const QRectF& rect, double dpr);
 
 // The frost in front of the final pass: the capture blurred by a separable Gaussian in two
 // passes, each into a layer of its own, at half resolution once the blur is wide enough.
@@ -102,6 +104,7 @@ class LiftedBackdrop {
   QSGTexture* _planeTexture = nullptr;
   int _planeGeneration = -1;
   QRectF _rect;
+  QRectF _composed;
   QRectF _captured;
   QTransform _toBackdrop;
   int _generation = 0;

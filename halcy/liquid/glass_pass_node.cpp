@@ -150,12 +150,13 @@ void GlassPassNode::drawCache(bool changed, int generation) {
   // the quad moves in it.
   const double left = std::floor(std::min(_quad.left(), 0.0) * dpr + phase.x());
   const double top = std::floor(std::min(_quad.top(), 0.0) * dpr + phase.y());
+  const double right = std::ceil(_quad.right() * dpr + phase.x());
+  const double bottom = std::ceil(_quad.bottom() * dpr + phase.y());
+  const QSize texels(halcyOffPowerOfTwo(std::max(1, static_cast<int>(right - left))),
+                     halcyOffPowerOfTwo(std::max(1, static_cast<int>(bottom - top))));
   const QRectF rect(QPointF((left - phase.x()) / dpr, (top - phase.y()) / dpr),
-                    QPointF((std::ceil(_quad.right() * dpr + phase.x()) - phase.x()) / dpr,
-                            (std::ceil(_quad.bottom() * dpr + phase.y()) - phase.y()) / dpr));
-  const Drawn drawn{
-      generation, rect,
-      QSize(std::max(1, qRound(rect.width() * dpr)), std::max(1, qRound(rect.height() * dpr)))};
+                    QSizeF(texels.width() / dpr, texels.height() / dpr));
+  const Drawn drawn{generation, rect, texels};
   if (!changed && drawn == _drawn) return;
   _drawn = drawn;
   _cache->setRect(rect);

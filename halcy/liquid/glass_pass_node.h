@@ -82,7 +82,8 @@ class GlassPassNode : public QSGNode {
   };
 
   // Draws the pass into its texture when anything it reads changed; the texture covers the quad
-  // grown to whole window pixels, so that its texels fall on the window's.
+  // grown to whole window pixels, so that its texels fall on the window's (and by one more where
+  // a side would be a power of two).
   void drawCache(bool changed, int generation);
 
   QSGGeometry _geometry;

@@ -107,11 +107,14 @@ GpuMatteRenderer::GpuMatteRenderer(std::shared_ptr<const SharedGeometryResources
       _fieldUniformData(_shared->fieldUniformSize, '\0'),
       _fusedUniformData(_shared->fusedUniformSize, '\0'),
       _fieldTextures([backend = &_context->backend()](int w, int h) {
-        return backend->createFieldTexture(w, h);
+        return backend->createFieldTexture(halcyOffPowerOfTwo(w), halcyOffPowerOfTwo(h));
       }),
+      // Sampled through their own sizes, so they may be larger than asked.
       _matteRing(
           false,
-          [backend = &_context->backend()](int w, int h) { return backend->createTarget(w, h); },
+          [backend = &_context->backend()](int w, int h) {
+            return backend->createTarget(halcyOffPowerOfTwo(w), halcyOffPowerOfTwo(h));
+          },
           _context->pool()),
       _materialRing(
           true,

@@ -109,8 +109,10 @@ LiquidCapability::Probe liquidGlassProbe(QQuickWindow* window, QStringList keys,
 
 namespace {
 
-// Draws the programs of a warm-up a few per frame outside the window's visible area, then
-// reports once the last of them reached the screen.
+// Draws the pipelines of a warm-up outside the window's visible area, then reports once the last
+// of them reached the screen: the matte passes' targets, the final-pass programs into the window
+// and into a half-float texture shown in the window, as cached glass draws them. Paced, one
+// pipeline a step, so that no frame compiles more than one; else a few programs per frame.
 class GlassPipelineWarmer : public QQuickItem {
  public:
   GlassPipelineWarmer(QQuickWindow* window, std::shared_ptr<GpuGeometryRenderer> renderer,
@@ -126,7 +128,13 @@ class GlassPipelineWarmer : public QQuickItem {
     dummyRenders();
     connect(
         window, &QQuickWindow::frameSwapped, this, [this] { swapped(); }, Qt::QueuedConnection);
-    update();
+    if (_pace) {
+      // The first pipeline waits for the pace too.
+      swapped();
+    } else {
+      _due = static_cast<int>(_mattes.size()) + 1 + 2 * kWarmProgramsPerFrame;
+      update();
+    }
   }
   ~GlassPipelineWarmer() override {
     if (auto* matte = dynamic_cast<GpuMatteRenderer*>(_renderer.get())) matte->dispose();
@@ -139,7 +147,7 @@ class GlassPipelineWarmer : public QQuickItem {
   void dummyRenders();
   void swapped() {
     if (!_pace) {
-      advance();
+      advance(2 * kWarmProgramsPerFrame);
       return;
     }
     if (std::exchange(_paced, true)) return;
@@ -147,21 +155,25 @@ class GlassPipelineWarmer : public QQuickItem {
     _pace([self] {
       if (!self) return;
       self->_paced = false;
-      self->advance();
+      self->advance(1);
     });
   }
-  void advance() {
+  void advance(int steps) {
     if (_done) return;
-    if (_shown >= programCount()) {
+    if (_shown >= stepCount()) {
       _done = true;
       if (auto finished = std::exchange(_finished, nullptr)) finished(std::nullopt);
       deleteLater();
       return;
     }
+    _due = std::max(_due, _shown) + steps;
     update();
   }
-  int programCount() const {
-    return static_cast<int>(allLiquidShaderVariants().size() + _mattes.size());
+  // Each matte pass, the material program over their output, then every final-pass program
+  // into the window and into the half-float texture.
+  int stepCount() const {
+    return static_cast<int>(_mattes.size()) + 1 +
+           2 * static_cast<int>(allLiquidShaderVariants().size());
   }
 
   std::shared_ptr<GpuGeometryRenderer> _renderer;
@@ -170,7 +182,9 @@ class GlassPipelineWarmer : public QQuickItem {
   std::function<void(std::optional<QString>)> _finished;
   // The dummy renders' images: their passes are drawn by the warmer's node.
   std::vector<GlassImagePtr> _mattes;
+  // The steps drawn, and those the pace has let come.
   int _shown = 0;
+  int _due = 0;
   bool _done = false;
 };
 
@@ -209,44 +223,49 @@ void GlassPipelineWarmer::dummyRenders() {
   } catch (const std::exception&) {
     // A warm-up that cannot render leaves the first frame to pay; nothing else changes.
   }
-  std::erase(_mattes, nullptr);
+  std::erase_if(_mattes, [](const GlassImagePtr& image) {
+    return !dynamic_cast<const GlassMatteImage*>(image.get());
+  });
   flushGlassMattePasses();
 }
 
-// The warmer's node: the matte passes' targets and one quad per final-pass program, drawn in the
-// window and again into a half-float texture shown in the window, as cached glass draws.
+// The warmer's node: before each frame it renders the matte targets that took a pass, and the
+// half-float texture when a program was added to it.
 class WarmNode : public QSGNode {
  public:
   GlassMatteTargets targets;
   QSGTexture* blank = nullptr;
+  // The first and the last matte target drawn, which the material program reads.
+  QSGTexture* matte = nullptr;
+  QSGTexture* material = nullptr;
   std::unique_ptr<QSGLayer> cache;
   QSGRootNode cached;
   QSGSimpleTextureNode shown;
   bool cacheDirty = false;
+  WarmNode() { setFlag(UsePreprocess); }
   ~WarmNode() override {
     // The shown quad is a member, and the texture it shows goes before what it was drawn from.
     if (shown.parent()) removeChildNode(&shown);
     cache.reset();
     delete blank;
   }
+  void preprocess() override {
+    targets.render();
+    if (!std::exchange(cacheDirty, false)) return;
+    cache->scheduleUpdate();
+    cache->updateTexture();
+  }
 };
 
 class WarmQuad : public QSGGeometryNode {
  public:
-  WarmQuad() : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4) {
+  explicit WarmQuad(GlassFinalMaterial* material)
+      : _geometry(QSGGeometry::defaultAttributes_Point2D(), 4) {
     QSGGeometry::updateRectGeometry(&_geometry, QRectF(0, 0, 8, 8));
     setGeometry(&_geometry);
+    setMaterial(material);
+    setFlag(QSGNode::OwnsMaterial);
   }
-  void preprocess() override {
-    if (targets) targets->render();
-    if (owner && owner->cacheDirty) {
-      owner->cacheDirty = false;
-      owner->cache->scheduleUpdate();
-      owner->cache->updateTexture();
-    }
-  }
-  GlassMatteTargets* targets = nullptr;
-  WarmNode* owner = nullptr;
 
  private:
   QSGGeometry _geometry;
@@ -259,11 +278,6 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     QImage clear(1, 1, QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);
     root->blank = window()->createTextureFromImage(clear);
-    // The matte passes render into their targets before the frame; one quad samples them all.
-    auto* quad = new WarmQuad;
-    quad->targets = &root->targets;
-    quad->owner = root;
-    quad->setFlag(QSGNode::UsePreprocess);
     QSGRenderContext* renderContext = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
     root->cache.reset(halcyCaptureLayer(renderContext, false));
     root->cache->setFormat(QSGLayer::RGBA16F);
@@ -274,39 +288,37 @@ QSGNode* GlassPipelineWarmer::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
     root->shown.setFiltering(QSGTexture::Linear);
     root->shown.setRect(QRectF(0, 0, 8, 8));
     root->shown.setFlag(QSGNode::OwnedByParent, false);
-    auto* material = new GlassFinalMaterial(LiquidShaderVariant::material);
-    material->inputs.backdrop = root->blank;
-    QSGRenderContext* context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
-    for (const GlassImagePtr& image : _mattes) {
-      if (auto* matte = dynamic_cast<const GlassMatteImage*>(image.get())) {
-        QSGTexture* texture = root->targets.textureOf(matte->texture(), context);
-        if (!material->inputs.matte) material->inputs.matte = texture;
-        material->inputs.material = texture;
-      }
-    }
-    if (!material->inputs.matte) material->inputs.matte = root->blank;
-    if (!material->inputs.material) material->inputs.material = root->blank;
-    quad->setMaterial(material);
-    quad->setFlag(QSGNode::OwnsMaterial);
-    root->appendChildNode(quad);
-    root->appendChildNode(&root->shown);
-    _shown = static_cast<int>(_mattes.size());
   }
-  // A few more final-pass programs per frame, or one per paced step.
+  QSGRenderContext* context = QQuickItemPrivate::get(this)->sceneGraphRenderContext();
+  const auto mattes = static_cast<int>(_mattes.size());
   const auto& variants = allLiquidShaderVariants();
-  const int perFrame = _pace ? 1 : kWarmProgramsPerFrame;
-  for (int added = 0; added < perFrame && _shown < programCount(); ++added, ++_shown) {
-    const LiquidShaderVariant variant =
-        variants[static_cast<size_t>(_shown - static_cast<int>(_mattes.size()))];
-    for (QSGNode* parent : {static_cast<QSGNode*>(root), static_cast<QSGNode*>(&root->cached)}) {
-      auto* quad = new WarmQuad;
-      auto* material = new GlassFinalMaterial(variant);
-      material->inputs.backdrop = material->inputs.matte = material->inputs.material = root->blank;
-      quad->setMaterial(material);
-      quad->setFlag(QSGNode::OwnsMaterial);
-      parent->appendChildNode(quad);
+  for (; _shown < std::min(_due, stepCount()); ++_shown) {
+    if (_shown < mattes) {
+      const auto* image = static_cast<const GlassMatteImage*>(_mattes[_shown].get());
+      QSGTexture* texture = root->targets.textureOf(image->texture(), context);
+      if (!root->matte) root->matte = texture;
+      root->material = texture;
+      continue;
     }
-    root->cacheDirty = true;
+    if (_shown == mattes) {
+      auto* material = new GlassFinalMaterial(LiquidShaderVariant::material);
+      material->inputs.backdrop = root->blank;
+      material->inputs.matte = root->matte ? root->matte : root->blank;
+      material->inputs.material = root->material ? root->material : root->blank;
+      root->appendChildNode(new WarmQuad(material));
+      continue;
+    }
+    const int program = _shown - mattes - 1;
+    auto* material = new GlassFinalMaterial(variants[static_cast<size_t>(program / 2)]);
+    material->inputs.backdrop = material->inputs.matte = material->inputs.material = root->blank;
+    if (program % 2 == 0) {
+      root->appendChildNode(new WarmQuad(material));
+    } else {
+      root->cached.appendChildNode(new WarmQuad(material));
+      root->cacheDirty = true;
+      // Shown once it holds a program.
+      if (!root->shown.parent()) root->appendChildNode(&root->shown);
+    }
   }
   return root;
 }

@@ -36,8 +36,9 @@ using HalcyWarmPace = std::function<void(std::function<void()> next)>;
 // both into the window and into a half-float texture as glass on the window's pixel grid draws
 // them, and the matte renderer's five pipelines through three small renders. The renderer is
 // disposed afterwards. Wrap it in halcyWithinBudget: the first frame waits at most a second, the
-// rest of the warm-up goes on behind it. Paced, it draws one program each time pace lets it;
-// without, kWarmProgramsPerFrame each frame.
+// rest of the warm-up goes on behind it. Paced, it draws one pipeline each time pace lets it
+// (the first too), so that a frame compiles one at most; without, kWarmProgramsPerFrame programs
+// each frame.
 HalcyGlassWork halcyWarmLiquidPipelines(QQuickWindow* window,
                                         std::shared_ptr<GpuGeometryRenderer> renderer,
                                         HalcyWarmPace pace = {});

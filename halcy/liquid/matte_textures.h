@@ -16,6 +16,13 @@
 
 namespace halcy {
 
+// Mesa's software rasteriser compiles a program anew for each pattern of its textures' sides
+// being powers of two or not: sides that never are keep one program per draw state, which the
+// window's warm-up then has drawn. The side itself when it is not one, else one texel more.
+constexpr int halcyOffPowerOfTwo(int texels) {
+  return texels > 1 && (texels & (texels - 1)) == 0 ? texels + 1 : texels;
+}
+
 // A render-target texture of the GPU side (8-bit RGBA).
 class GlassTargetTexture {
  public:

@@ -223,18 +223,19 @@ const Piece kPieces[] = {{"menu", mountMenu},
                          {"flight", mountFlight}};
 
 // Liquid glass, once it can be drawn, goes ahead of the flat pieces not yet drawn: first liquid
-// menus as a first menu draws them, all in one frame: early in their open (the button's blob
-// beside the menu's), fusing with it (a sampled field), and at rest; a context menu early in
-// its open and at rest. Then the renderer's programs: their first frame draws the matte
-// renderer's five pipelines, the rest of its final-pass programs follow in the background, one
-// each time the window has been idle for kProgramIdleMs: no first menu needs them, so they never
-// delay one.
-const Piece kLiquidPieces[] = {{"liquid menus", [](QQuickItem* root) {
-                                  for (const double time : {0.05, 0.12, 1.6})
-                                    mountLiquidMenu(root, time);
-                                  for (const double time : {0.05, 1.6})
-                                    mountLiquidContextMenu(root, time);
-                                }}};
+// menus as a first menu draws them, one a frame, so that a click waits for one at most; a
+// context menu (a row's, the first most users open) early in its open and at rest, then a menu
+// growing out of its button early in its open (the button's blob beside the menu's), fusing with
+// it (a sampled field), and at rest. Then the renderer's programs: their first frame draws the
+// matte renderer's five pipelines, the rest of its final-pass programs follow in the background,
+// one each time the window has been idle for kProgramIdleMs: no first menu needs them, so they
+// never delay one.
+const Piece kLiquidPieces[] = {
+    {"liquid context menu opening", [](QQuickItem* root) { mountLiquidContextMenu(root, 0.05); }},
+    {"liquid context menu", [](QQuickItem* root) { mountLiquidContextMenu(root, 1.6); }},
+    {"liquid menu opening", [](QQuickItem* root) { mountLiquidMenu(root, 0.05); }},
+    {"liquid menu fusing", [](QQuickItem* root) { mountLiquidMenu(root, 0.12); }},
+    {"liquid menu", [](QQuickItem* root) { mountLiquidMenu(root, 1.6); }}};
 constexpr char kLiquidPrograms[] = "liquid programs";
 constexpr int kProgramIdleMs = 1000;
 
@@ -339,12 +340,21 @@ void HalcyFirstDrawWarmup::swapped() {
   // The next piece waits for the window's first content, then for the window to rest: every
   // frame starts the wait again.
   if (!HalcyFirstContent::of(_window)->shown()) return;
+  // Once liquid glass's menus are drawn, what is left no first menu of the window needs: it waits
+  // until the window has been idle as long as the renderer's programs do, however long that
+  // takes, so that it does not meet a click.
+  const int next = _queue[static_cast<std::size_t>(_next)];
+  const int flat = static_cast<int>(std::size(kPieces));
+  if (_liquid && (next < flat || next == programsPiece())) {
+    _quiet.start(_idle.interval());
+    return;
+  }
   if (!_waiting.isValid()) _waiting.start();
   if (_waiting.elapsed() >= kLongestWaitMs) {
     QTimer::singleShot(0, this, [this] { mountNext(); });
     return;
   }
-  _quiet.start();
+  _quiet.start(kQuietMs);
 }
 
 void HalcyFirstDrawWarmup::mountNext() {

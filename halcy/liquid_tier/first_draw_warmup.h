@@ -29,7 +29,9 @@ class GpuGeometryRenderer;
 // Liquid glass is warmed the same way once it can be drawn (warmLiquid): every pipeline and
 // final-pass program of the renderer, then liquid menus as they open and rest (a menu growing
 // out of its button, a context menu beside its preview over a scrim), on the window's outermost
-// glass plane where it has one, so that their captures draw the real page as a first menu's do.
+// glass plane where it has one, so that their captures draw the real page as a first menu's do;
+// what comes after them (the flat pieces left, the renderer's programs) waits for the window to
+// be idle for the programs' while (setProgramIdle).
 class HalcyFirstDrawWarmup : public QObject {
   Q_OBJECT
 
@@ -53,8 +55,8 @@ class HalcyFirstDrawWarmup : public QObject {
   // finished runs once they have reached the screen, or at once on the software scene graph.
   void warmLiquid(std::shared_ptr<GpuGeometryRenderer> renderer,
                   std::function<void(std::optional<QString>)> finished);
-  // How long the window must have been idle before each of the renderer's programs after the
-  // first; a second by default.
+  // How long the window must have been idle before each of the renderer's pipelines and each
+  // piece after liquid glass's menus; a second by default.
   void setProgramIdle(std::chrono::milliseconds idle) { _idle.setInterval(idle); }
 
  Q_SIGNALS:

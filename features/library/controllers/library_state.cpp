@@ -91,46 +91,51 @@ qsizetype LibraryEntryIndex::_probe(QStringView id, quint32 hash, size_t at) con
   }
 }
 
-std::vector<qsizetype> LibraryEntryIndex::placesOf(const QList<LibraryShare>& entries,
-                                                   const QSet<QString>& ids) {
+const std::vector<qint32>& LibraryEntryIndex::ranksOf(const QList<LibraryShare>& entries,
+                                                      const QSet<QString>& ids, bool archived) {
   prepare(entries);
-  std::vector<qsizetype> places;
-  places.reserve(size_t(ids.size()));
+  const std::vector<qint32>& rankOf = ranksIn(archived);
+  _foundRanks.clear();
+  const size_t count = size_t(ids.size());
   const size_t mask = _slots.size() - 1;
   const QStringView text(_ids.text());
-  constexpr int batch = 16;
-  const QString* pending[batch];
-  quint32 hashes[batch];
-  size_t at[batch];
-  const auto resolve = [&](int count) {
-    // The texts were asked for as they were gathered: their hashes, then the slots, then the
-    // texts of the slots whose hash matches, then the compares.
-    for (int i = 0; i < count; ++i) {
+  // Each lookup waits on memory four times (the set's node of the identifier, its text, its
+  // slot, the text the slot names): the lookups go through those steps a distance apart, each
+  // step asking for what a later one reads, so that many wait together rather than in turn.
+  // What a lookup carries between its steps stays in a small ring.
+  constexpr size_t distance = 16;
+  constexpr size_t ring = 128;  // more than the four distances a lookup spans
+  const QString* pending[ring];
+  quint32 hashes[ring];
+  quint32 slots[ring];
+  auto next = ids.cbegin();
+  for (size_t step = 0; step < count + 4 * distance; ++step) {
+    if (step < count) {
+      pending[step % ring] = &*next++;
+      __builtin_prefetch(pending[step % ring]);
+    }
+    if (step >= distance && step - distance < count)
+      __builtin_prefetch(pending[(step - distance) % ring]->constData());
+    if (step >= 2 * distance && step - 2 * distance < count) {
+      const size_t i = (step - 2 * distance) % ring;
       hashes[i] = slotHash(*pending[i]);
-      at[i] = hashes[i] & mask;
-      __builtin_prefetch(&_slots[at[i]]);
+      slots[i] = quint32(hashes[i] & mask);
+      __builtin_prefetch(&_slots[slots[i]]);
     }
-    for (int i = 0; i < count; ++i) {
-      const Slot* slot = &_slots[at[i]];
-      while (slot->place >= 0 && slot->hash != hashes[i]) {
-        at[i] = (at[i] + 1) & mask;
-        slot = &_slots[at[i]];
-      }
-      if (slot->place >= 0) __builtin_prefetch(text.data() + slot->start);
+    if (step >= 3 * distance && step - 3 * distance < count) {
+      const size_t i = (step - 3 * distance) % ring;
+      size_t at = slots[i];
+      while (_slots[at].place >= 0 && _slots[at].hash != hashes[i]) at = (at + 1) & mask;
+      slots[i] = quint32(at);
+      if (_slots[at].place >= 0) __builtin_prefetch(text.data() + _slots[at].start);
     }
-    for (int i = 0; i < count; ++i) places.push_back(_probe(*pending[i], hashes[i], at[i]));
-  };
-  int count = 0;
-  for (const QString& id : ids) {
-    pending[count] = &id;
-    __builtin_prefetch(id.constData());
-    if (++count == batch) {
-      resolve(count);
-      count = 0;
+    if (step >= 4 * distance) {
+      const size_t i = (step - 4 * distance) % ring;
+      const qsizetype place = _probe(*pending[i], hashes[i], slots[i]);
+      if (place >= 0 && rankOf[size_t(place)] >= 0) _foundRanks.push_back(rankOf[size_t(place)]);
     }
   }
-  resolve(count);
-  return places;
+  return _foundRanks;
 }
 
 QList<const LibraryShare*> LibraryEntryIndex::half(
@@ -179,25 +184,24 @@ QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex*
   if (!narrowed) return whole;
   // The found letters picked out of the half a cleared search shows, kept beside the states, by
   // where they stand in it: only the found ones are looked at, however large the library.
-  const std::vector<qint32>& rankOf = index->ranksIn(archived);
-  std::vector<qint32> ranks;
-  ranks.reserve(size_t(found->size()));
-  for (const qsizetype place : index->placesOf(entries, *found))
-    if (place >= 0 && rankOf[size_t(place)] >= 0) ranks.push_back(rankOf[size_t(place)]);
-  QList<const LibraryShare*> half;
-  half.reserve(qsizetype(ranks.size()));
+  const std::vector<qint32>& ranks = index->ranksOf(entries, *found, archived);
+  // Written in place: appending checks the list's sharing at every letter.
+  QList<const LibraryShare*> half(qsizetype(ranks.size()));
+  const LibraryShare** out = half.data();
   // Put in order by sorting the ranks, or, when many were found, by marking them among the
   // half's (a bit each, read 64 at a time): cheaper than sorting tens of thousands.
   if (ranks.size() * 16 < size_t(whole.size())) {
-    std::sort(ranks.begin(), ranks.end());
-    for (const qint32 rank : ranks) half << whole[rank];
-    return half;
+    std::vector<qint32> sorted = ranks;
+    std::sort(sorted.begin(), sorted.end());
+    for (const qint32 rank : sorted) *out++ = whole[rank];
+  } else {
+    std::vector<quint64> marked(size_t(whole.size() + 63) / 64);
+    for (const qint32 rank : ranks) marked[size_t(rank) / 64] |= quint64(1) << (rank % 64);
+    for (size_t word = 0; word < marked.size(); ++word)
+      for (quint64 bits = marked[word]; bits; bits &= bits - 1)
+        *out++ = whole[qsizetype(word * 64 + size_t(std::countr_zero(bits)))];
   }
-  std::vector<quint64> marked(size_t(whole.size() + 63) / 64);
-  for (const qint32 rank : ranks) marked[size_t(rank) / 64] |= quint64(1) << (rank % 64);
-  for (size_t word = 0; word < marked.size(); ++word)
-    for (quint64 bits = marked[word]; bits; bits &= bits - 1)
-      half << whole[qsizetype(word * 64 + size_t(std::countr_zero(bits)))];
+  half.resize(out - half.constData());
   return half;
 }
 

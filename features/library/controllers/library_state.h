@@ -28,9 +28,11 @@ class LibraryEntryIndex {
   // The place in entries of the entry with id, or -1; the lookup is built again when entries
   // is another list than the one indexed (which carries each identifier once).
   qsizetype placeOf(const QList<LibraryShare>& entries, const QString& id);
-  // The places of many identifiers at once (-1 for none), in the order ids gives them: each
-  // lookup waits on memory (its slot, then its text), and a batch asks for those together.
-  std::vector<qsizetype> placesOf(const QList<LibraryShare>& entries, const QSet<QString>& ids);
+  // Where each entry whose identifier ids holds stands in the half half() gave last (see
+  // ranksIn), in no order; entries not in it and identifiers of no entry are left out. Valid
+  // until the next call: its buffers are kept, so a result allocates nothing in proportion.
+  const std::vector<qint32>& ranksOf(const QList<LibraryShare>& entries, const QSet<QString>& ids,
+                                     bool archived);
   // Builds the lookup for entries now.
   void prepare(const QList<LibraryShare>& entries);
   // The lookup for entries is built: placeIn answers without a pass over them.
@@ -78,7 +80,8 @@ class LibraryEntryIndex {
     QList<const LibraryShare*> letters;
     std::vector<qint32> ranks;  // empty until asked for
   };
-  Half _halves[2];  // the library's, the archive's
+  Half _halves[2];                  // the library's, the archive's
+  std::vector<qint32> _foundRanks;  // ranksOf's, kept with its room
 };
 
 // Everything the library feature shows: both halves and search results in one list (each entry

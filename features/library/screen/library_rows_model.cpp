@@ -96,12 +96,16 @@ const LibraryRow* LibraryRowsModel::_rowAt(int row) const {
 }
 
 void LibraryRowsModel::_placeShown(bool placing) {
-  if (_rowOfPlace.size() != size_t(_letters.size()))
-    _rowOfPlace.assign(size_t(_letters.size()), -1);
-  const LibraryShare* const first = _letters.constData();
   for (int& header : _headerRow) header = -1;
+  // Many rows cleared at once are one fill, rather than a write at each row's place.
+  const bool filling = !placing && size_t(_shown.size()) * 8 > _rowOfPlace.size();
+  if (filling || _rowOfPlace.size() != size_t(_letters.size())) {
+    _rowOfPlace.assign(size_t(_letters.size()), -1);
+    if (filling) return;
+  }
+  const LibraryShare* const first = _letters.constData();
   for (int row = 0; row < _shown.size(); ++row) {
-    const LibraryRow& shown = _shown[row];
+    const LibraryRow& shown = _shown.at(row);
     if (shown.header) {
       if (placing) _headerRow[int(*shown.header)] = row;
     } else {
@@ -160,10 +164,11 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
   // applied and under way) keeps the rows: only the headers' labels are read again.
   const QDate today = now.date();
   if (_inputs && _inputs->sameRowsAs(state, today)) {
-    for (int row = 0; row < _shown.size(); ++row) {
-      if (!_shown[row].header) continue;
+    for (int bucket = 0; bucket < 4; ++bucket) {
+      const int row = _headerRow[bucket];
+      if (row < 0) continue;
       const QString& key = keys().at(row);
-      const QString label = labelOf(*_shown[row].header);
+      const QString label = labelOf(RelativeDateBucket(bucket));
       if (_labels.value(key) == label) continue;
       _labels.insert(key, label);
       Q_EMIT dataChanged(index(row), index(row));
@@ -187,20 +192,21 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
   };
   // Kept rows of other letters never serve again.
   if (_cleared && !_cleared->letters.isSharedWith(letters)) _cleared.reset();
-  if (_cleared &&
-      std::equal(rows.begin(), rows.end(), _cleared->rows.begin(), _cleared->rows.end(), same)) {
+  if (_cleared && std::equal(rows.cbegin(), rows.cend(), _cleared->rows.cbegin(),
+                             _cleared->rows.cend(), same)) {
     rows = _cleared->rows;
     keys = _cleared->keys;
   } else {
-    keys.reserve(rows.size());
     // Keys that share the lookup's text of identifiers: many are made and dropped on each
-    // result, and each letter's own identifier lies elsewhere in memory.
+    // result, and each letter's own identifier lies elsewhere in memory. Written in place.
+    keys.resize(rows.size());
+    QString* key = keys.data();
     if (_entryIndex.holds(letters)) {
       const LibraryShare* const first = letters.constData();
-      for (const LibraryRow& row : rows)
-        keys << (row.header ? keyOf(row) : _entryIndex.idAt(row.letter - first));
+      for (const LibraryRow& row : std::as_const(rows))
+        *key++ = row.header ? keyOf(row) : _entryIndex.idAt(row.letter - first);
     } else {
-      for (const LibraryRow& row : rows) keys << keyOf(row);
+      for (const LibraryRow& row : std::as_const(rows)) *key++ = keyOf(row);
     }
     // Kept for a long list only: a short one costs little to make again.
     constexpr qsizetype keptFrom = 1024;
@@ -210,8 +216,10 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
     }
   }
   QHash<QString, QString> labels;
-  for (qsizetype row = 0; row < rows.size(); ++row)
-    if (rows[row].header) labels.insert(keys[row], labelOf(*rows[row].header));
+  // Only the archive's rows have day headers.
+  if (state.view == LibraryView::archive)
+    for (qsizetype row = 0; row < rows.size(); ++row)
+      if (rows.at(row).header) labels.insert(keys.at(row), labelOf(*rows.at(row).header));
   // In place before the rows move, so that a header that arrives reads its label at once.
   const QHash<QString, QString> before = std::exchange(_labels, std::move(labels));
 
@@ -220,7 +228,7 @@ void LibraryRowsModel::setRows(const LibraryState& state, const QDateTime& now,
   std::vector<bool> changed;
   for (qsizetype row = 0; row < rows.size(); ++row) {
     const int was = places.from[size_t(row)];
-    if (was < 0 || _shown[was] == rows[row]) continue;
+    if (was < 0 || _shown.at(was) == rows.at(row)) continue;
     if (changed.empty()) changed.resize(size_t(rows.size()));
     changed[size_t(row)] = true;
   }

@@ -76,15 +76,17 @@ QList<LibraryRow> libraryRowsOf(const LibraryState& state, const QDateTime& now,
   QList<LibraryRow> rows;
   const auto letterRow = [&](const LibraryShare* letter, bool first) {
     return LibraryRow{
-        .header = std::nullopt,
         .letter = letter,
+        .header = std::nullopt,
         .first = first,
         .departing = !state.departing.isEmpty() && state.departing.contains(letter->id)};
   };
   const QList<const LibraryShare*> letters = state.shownLetters(state.view, index);
   if (state.view == LibraryView::library) {
-    rows.reserve(letters.size());
-    for (qsizetype i = 0; i < letters.size(); ++i) rows.append(letterRow(letters[i], i == 0));
+    // Written in place: appending checks the list's sharing at every row.
+    rows.resize(letters.size());
+    LibraryRow* out = rows.data();
+    for (qsizetype i = 0; i < letters.size(); ++i) out[i] = letterRow(letters[i], i == 0);
     return rows;
   }
   const auto groups = groupByDateBucket(

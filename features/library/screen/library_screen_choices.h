@@ -66,9 +66,10 @@ QString libraryBucketLabel(RelativeDateBucket bucket, const AppLocalizations& te
 
 // One row of the library screen's list: a day header of the archive or a letter.
 struct LibraryRow {
-  std::optional<RelativeDateBucket> header{};  // set for a header row
-  // The letter in the entries of the state the rows were made from; null for a header.
+  // The letter in the entries of the state the rows were made from; null for a header. First, so
+  // that a row takes 16 bytes: a result walks tens of thousands of them several times.
   const LibraryShare* letter = nullptr;
+  std::optional<RelativeDateBucket> header{};  // set for a header row
   bool first = false;  // the first letter of its list or day group: hairline below the card
   bool departing = false;
 

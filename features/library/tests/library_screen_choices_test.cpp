@@ -127,6 +127,43 @@ TEST(LibraryRowsTest, ArchiveGroupsByDayWithTheFutureUnderToday) {
                                 "week*~", "Earlier", "old*", "older"}));
 }
 
+// The same rows in another language: each day header reads its new label, reported as a change of
+// that row alone, and the letters' rows send nothing.
+TEST(LibraryRowsModelTest, TheSameRowsRelabelTheirDayHeadersOnly) {
+  const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+  QList<LibraryShare> entries;
+  for (int i = 0; i < 6; ++i) {
+    LibraryShare share = letter(QStringLiteral("a%1").arg(i), 10 - i, true);
+    share.receivedAt = now.addDays(-3 * i);
+    entries << share;
+  }
+  LibraryState state = stateWith(entries);
+  state.view = LibraryView::archive;
+  LibraryRowsModel model;
+  model.setRows(state, now,
+                [](RelativeDateBucket bucket) { return libraryBucketLabel(bucket, english()); });
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+  model.setRows(state, now,
+                [](RelativeDateBucket bucket) { return QStringLiteral("#%1").arg(int(bucket)); });
+  QStringList headers;
+  QList<int> changed;
+  for (int row = 0; row < model.count(); ++row) {
+    const QString header = model.index(row).data(LibraryRowsModel::HeaderRole).toString();
+    if (!header.isEmpty()) headers << header;
+  }
+  for (const QList<QVariant>& change : changes) {
+    const int first = change.at(0).toModelIndex().row();
+    EXPECT_EQ(change.at(1).toModelIndex().row(), first);
+    changed << first;
+  }
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ(headers, QStringList({"#0", "#2", "#3"}));  // today, this week, earlier
+  QList<int> headerRows;
+  for (int row = 0; row < model.count(); ++row)
+    if (model.rows().at(row).header) headerRows << row;
+  EXPECT_EQ(changed, headerRows);
+}
+
 TEST(LibraryRowsTest, LibraryRowsFollowTheSortWithOnlyTheFirstMarked) {
   LibraryState state = stateWith({letter("a", 1), letter("b", 2), letter("c", 3, true)});
   state.sortDirection = LibrarySortDirection::asc;

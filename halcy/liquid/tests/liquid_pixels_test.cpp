@@ -4,12 +4,16 @@
 #include "halcy/liquid/glass_content_source.h"
 #include "halcy/liquid/glass_final_pass.h"
 #include "halcy/liquid/glass_matte_backend.h"
+#include "halcy/liquid/glass_pass_node.h"
 #include "halcy/liquid/liquid_glass_layer.h"
 #include "halcy/liquid/liquid_probe.h"
 #include "halcy/liquid/tests/glass_scene.h"
 
+#include <QtQuick/private/qquickwindow_p.h>
+#include <QtQuick/private/qsgrenderer_p.h>
 #include <QImage>
 #include <QSGGeometryNode>
+#include <QSGSimpleTextureNode>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
@@ -495,6 +500,81 @@ int reuseDifference(const QImage& a, const QImage& b) {
       count += channelDifference(a.pixel(x, y), b.pixel(x, y)) > 1;
   }
   return count;
+}
+
+// Mesa's software rasteriser compiles a program anew for each pattern of power-of-two sides among
+// the textures a draw samples (and a menu's first frames would wait for it): the glass's captures,
+// blurs, mattes and drawn glass never have such a side, whatever the glass's size, drawn directly
+// or shown again.
+TEST(LiquidGlassPixels, NoTextureOfTheGlassHasASideAPowerOfTwo) {
+  WarningTrap trap;
+  struct Case {
+    QRectF shape;
+    double frost;
+  };
+  const Case cases[] = {{kShape, 0},
+                        {kShape, 12},
+                        {QRectF(40, 40, 88, 24), 12},
+                        {QRectF(20, 20, 360, 232), 0},
+                        {QRectF(150, 100, 40, 40), 12}};
+  for (const bool reuse : {false, true}) {
+    for (const Case& c : cases) {
+      StripedScene s;
+      if (!s.scene->gpu()) GTEST_SKIP() << "needs a GPU scene graph";
+      LiquidGlassLayer::reuseDrawnGlass = reuse;
+      s.layer->setEncodingPath(LiquidGlassLayer::EncodingPath::matte);
+      LiquidGlassSettings settings = plainGlass();
+      settings.frost = c.frost;
+      s.layer->setSettings(settings);
+      s.shape->setPosition(c.shape.topLeft());
+      s.shape->setSize(c.shape.size());
+      s.shape->setFrame(plainFrame());
+      // Read on the render thread, where the nodes live, after each frame.
+      std::mutex mutex;
+      std::vector<QSize> sides;
+      std::function<void(QSGNode*)> collect = [&](QSGNode* node) {
+        const auto note = [&](const QSGTexture* texture) {
+          // The blank stand-in of an input a variant does not read.
+          if (texture && texture->textureSize() != QSize(1, 1))
+            sides.push_back(texture->textureSize());
+        };
+        if (auto* geometry = dynamic_cast<QSGGeometryNode*>(node)) {
+          if (auto* pass = dynamic_cast<GlassFinalMaterial*>(geometry->material())) {
+            for (const QSGTexture* texture :
+                 {pass->inputs.backdrop, pass->inputs.matte, pass->inputs.material})
+              note(texture);
+          }
+          if (auto* shown = dynamic_cast<QSGSimpleTextureNode*>(node);
+              shown && dynamic_cast<GlassPassNode*>(node->parent()))
+            note(shown->texture());
+        }
+        for (QSGNode* child = node->firstChild(); child; child = child->nextSibling())
+          collect(child);
+      };
+      QQuickWindow* window = s.scene->window.get();
+      const QMetaObject::Connection watch = QObject::connect(
+          window, &QQuickWindow::afterRendering, window,
+          [&, window] {
+            const std::lock_guard lock(mutex);
+            if (QSGRenderer* renderer = QQuickWindowPrivate::get(window)->renderer)
+              collect(renderer->rootNode());
+          },
+          Qt::DirectConnection);
+      ASSERT_TRUE(runUntil([&] { return drewGlass({s.layer}, true); }, kPatienceMs));
+      EXPECT_TRUE(s.scene->renderFrames(3));
+      QObject::disconnect(watch);
+      LiquidGlassLayer::reuseDrawnGlass = true;
+      const std::lock_guard lock(mutex);
+      EXPECT_FALSE(sides.empty());
+      const auto power = [](int side) { return side > 1 && (side & (side - 1)) == 0; };
+      for (const QSize side : sides) {
+        EXPECT_FALSE(power(side.width()) || power(side.height()))
+            << side.width() << " x " << side.height() << " for glass " << c.shape.width() << " x "
+            << c.shape.height() << ", frost " << c.frost << (reuse ? ", shown again" : "");
+      }
+    }
+  }
+  EXPECT_TRUE(WarningTrap::warnings.isEmpty()) << WarningTrap::warnings.join(u'\n').toStdString();
 }
 
 // The glass drawn once and shown again while nothing it reads changed is the picture a direct

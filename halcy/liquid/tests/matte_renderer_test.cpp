@@ -455,7 +455,8 @@ TEST(MatteRenderer, PicksThePipelineByField) {
   EXPECT_EQ(field.pipeline, GlassMattePipeline::field);
   EXPECT_TRUE(field.fieldUpload);
   const FieldBlockOffsets fo = layoutForTests().fieldOffsets;
-  EXPECT_EQ(RendererFixture::at(f.renderer.fieldUniformData(), fo.fieldSize, 2), 1.0f / 32);
+  // 30 columns in a texture of 32 texels, a power of two, and so one more.
+  EXPECT_EQ(RendererFixture::at(f.renderer.fieldUniformData(), fo.fieldSize, 2), 1.0f / 33);
   f.renderer.render(r);
   EXPECT_FALSE(f.backend->passes.back().fieldUpload);
 }
