@@ -188,7 +188,8 @@ struct Scene {
     return {threadCpuMs() - cpu, double(swappedAt.load() - start) / 1e6};
   }
 
-  // Frames of the menu at rest before each open: the shell's own frame through the same loop.
+  // Frames of the menu at rest before each open, as many as the open's: the shell's own frames
+  // through the same loop.
   std::vector<Drawn> rest;
 
   // The first three frames of kOpens opens, each from a menu at rest; the first open is the
@@ -205,10 +206,10 @@ struct Scene {
       menu->setTime(t);
       menu->menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
       drawn(t + 1);
-      rest.push_back(drawn(t + 1 + kFrame));
+      for (int f = 1; f <= kFirstFrames; ++f) rest.push_back(drawn(t + 1 + f * kFrame));
       std::vector<Drawn> frames;
       for (int f = 1; f <= kFirstFrames; ++f)
-        frames.push_back(drawn(t + 1 + (f + 1) * kFrame, f == 1));
+        frames.push_back(drawn(t + 1 + (kFirstFrames + f) * kFrame, f == 1));
       opens.push_back(frames);
     }
     return opens;
@@ -354,13 +355,19 @@ int main(int argc, char** argv) {
     for (const Drawn& d : frames) over += d.swap > kFrame * 1e3;
   }
   std::vector<double> restSwaps;
-  for (const Drawn& d : scene.rest) restSwaps.push_back(d.swap);
+  int restOver = 0;
+  for (const Drawn& d : scene.rest) {
+    restSwaps.push_back(d.swap);
+    restOver += d.swap > kFrame * 1e3;
+  }
   std::sort(restSwaps.begin(), restSwaps.end());
-  std::printf("    %-22s  swap %6.2f (median: the loop's own wait and the shell)\n", "menu at rest",
-              restSwaps[restSwaps.size() / 2]);
+  std::printf("    %-22s  swap %6.2f (median: the loop's own wait and the shell), slowest %.2f\n",
+              "menu at rest", restSwaps[restSwaps.size() / 2], restSwaps.back());
   row("later opens, medians", medians);
   row("later opens, slowest", slowest);
-  std::printf("    frames over the interval  %d of %d\n", over, kOpens * kFirstFrames);
+  // The same loop with nothing but the shell changing: what the machine's load alone costs.
+  std::printf("    frames over the interval  %d of %d (menu at rest: %d of %zu)\n", over,
+              kOpens * kFirstFrames, restOver, scene.rest.size());
   if (qEnvironmentVariableIsSet("MENU_FRAMES_ALL")) {
     for (const auto& frames : opens) row("open", frames);
   }

@@ -38,6 +38,14 @@ FocusScope {
     readonly property alias editor: editor
     readonly property alias hints: hints
     readonly property alias field: field
+    // Whether a music item has come (the state has it a turn before the stage follows): the
+    // letter stage's card is made then, and kept.
+    property bool letterMade: false
+    readonly property bool hasLetter: composer.letterStage || composer.mediaStatus >= 0
+    onHasLetterChanged: if (composer.hasLetter)
+        composer.letterMade = true
+    Component.onCompleted: if (composer.hasLetter)
+        composer.letterMade = true
 
     function focusField() {
         field.input.forceActiveFocus(Qt.OtherFocusReason);
@@ -319,39 +327,43 @@ FocusScope {
                 width: parent.width
 
                 // The chosen item in its frame; the frame takes the selected look while armed.
-                Item {
+                // Made with the first letter stage and kept, as the vibe picker below the hints.
+                Loader {
                     visible: composer.letterStage
+                    active: composer.letterMade
                     width: parent.width
-                    height: visible ? armed.height + 12 : 0
+                    sourceComponent: Item {
+                        height: armed.height + 12
 
-                    Rectangle {
-                        id: armed
-                        objectName: "composerArmed"
-                        x: 6
-                        y: 6
-                        width: parent.width - 12
-                        height: answer.implicitHeight + 12
-                        radius: 24
-                        color: hints.armed ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : AppThemeContext.colors.surfaceContainer
-                        Behavior on color  {
-                            ColorAnimation {
-                                duration: Motion.reduced ? 0 : 200
-                            }
-                        }
-
-                        TokenComposerAnswer {
-                            id: answer
+                        Rectangle {
+                            id: armed
+                            objectName: "composerArmed"
                             x: 6
                             y: 6
                             width: parent.width - 12
-                            media: ComposerViews.mediaOf(composer.state)
-                            mediaId: ComposerViews.mediaId(composer.state)
-                            status: composer.mediaStatus
-                            vibe: ComposerViews.vibeOf(composer.state)
-                            sealed: editor.sealed
-                            locked: composer.mediaLocked
-                            onRetry: actions.retryMedia()
-                            onRemove: actions.removeTrack()
+                            height: answer.implicitHeight + 12
+                            radius: 24
+                            color: hints.armed ? AppThemeContext.selected(AppThemeContext.colors.surfaceContainer) : AppThemeContext.colors.surfaceContainer
+                            Behavior on color  {
+                                ColorAnimation {
+                                    duration: Motion.reduced ? 0 : 200
+                                }
+                            }
+
+                            TokenComposerAnswer {
+                                id: answer
+                                x: 6
+                                y: 6
+                                width: parent.width - 12
+                                media: ComposerViews.mediaOf(composer.state)
+                                mediaId: ComposerViews.mediaId(composer.state)
+                                status: composer.mediaStatus
+                                vibe: ComposerViews.vibeOf(composer.state)
+                                sealed: editor.sealed
+                                locked: composer.mediaLocked
+                                onRetry: actions.retryMedia()
+                                onRemove: actions.removeTrack()
+                            }
                         }
                     }
                 }

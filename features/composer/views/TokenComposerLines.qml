@@ -29,6 +29,13 @@ Column {
     readonly property bool lockedShown: lines.composerState.recipientsLocked && !lines.docked
     readonly property bool chipShown: lines.docked && !lines.letter && ComposerViews.libraryOffered(lines.composerState, lines.text)
     readonly property bool shown: lines.refusalShown || lines.lockedShown || lines.chipShown || lines.letter
+    // The vibe picker is made with the first letter stage and kept: an editor opens on the
+    // track stage, and the picker would be most of what it makes there.
+    property bool vibeMade: false
+    onLetterChanged: if (lines.letter)
+        lines.vibeMade = true
+    Component.onCompleted: if (lines.letter)
+        lines.vibeMade = true
 
     spacing: 8
     topPadding: lines.shown && lines.spaced ? 8 : 0
@@ -57,12 +64,15 @@ Column {
         visible: lines.letter && !lines.lockedShown && shown
         composerState: lines.composerState
     }
-    VibeZone {
-        objectName: lines.leaving ? "composerLeavingVibe" : "composerVibe"
+    Loader {
         width: parent.width
         visible: lines.letter
-        composerState: lines.composerState
-        reduceMotion: lines.leaving
+        active: lines.vibeMade
+        sourceComponent: VibeZone {
+            objectName: lines.leaving ? "composerLeavingVibe" : "composerVibe"
+            composerState: lines.composerState
+            reduceMotion: lines.leaving
+        }
     }
 
     Component {
