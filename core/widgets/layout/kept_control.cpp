@@ -8,6 +8,7 @@ namespace lyrette {
 namespace {
 
 constexpr char kRowId[] = "rowId";
+constexpr char kMainControl[] = "mainControl";
 
 // The child indices from row down to control.
 QList<int> pathTo(const QQuickItem* row, const QQuickItem* control) {
@@ -69,6 +70,7 @@ KeptControl::KeptControl(QQuickItem* control) : _control(control) {
       _list = at->parentItem();
       _rowId = id;
       _path = pathTo(at, control);
+      _named = qvariant_cast<QQuickItem*>(at->property(kMainControl)) == control;
       return;
     }
   }
@@ -82,7 +84,8 @@ QQuickItem* KeptControl::control() const {
   if (_list) {
     for (QQuickItem* row : _list->childItems()) {
       if (row != _row && row->isVisible() && row->property(kRowId) == _rowId)
-        return itemAt(row, _path);
+        return _named ? qvariant_cast<QQuickItem*>(row->property(kMainControl))
+                      : itemAt(row, _path);
     }
   }
   return _row && _row->property(kRowId) == _rowId ? _control.data() : nullptr;

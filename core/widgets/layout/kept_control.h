@@ -9,7 +9,8 @@ namespace lyrette {
 // A control kept to take the keyboard back later (the row a page was opened from). A list that
 // reuses its rows may hand the kept row to another entry meanwhile (it scrolled out and back, or
 // the entries changed places): a row says which entry it shows by its "rowId", which is kept
-// with the control, and the control is then found again in the row that shows that entry.
+// with the control, and the control is then found again in the row that shows that entry, by the
+// row's "mainControl" when it is that, else by where it sat in its row.
 class KeptControl {
  public:
   KeptControl() = default;
@@ -29,6 +30,9 @@ class KeptControl {
   QPointer<QQuickItem> _list;
   QVariant _rowId;
   QList<int> _path;
+  // The control is the one its row names as its main control: found in another row by that name,
+  // since a row's children move (a lifted row wraps them) and a new row's path may differ.
+  bool _named = false;
 };
 
 }  // namespace lyrette
