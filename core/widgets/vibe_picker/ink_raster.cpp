@@ -152,43 +152,83 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const InkOutline& silhouet
     gradientTo[s] /= kMeshRows;
   }
   const auto seamDrawn = [&](int s) { return gradientTo[s] - gradientFrom[s] >= 0.01; };
-  const auto seamColour = [&](int s, double at) {
+  const auto seamMix = [&](int s, double at) {
     const double t =
         std::clamp((at - gradientFrom[s]) / (gradientTo[s] - gradientFrom[s]), 0.0, 1.0);
     return mix(ink[s], ink[s + 1], t);
   };
-
-  // The spans of each row, in one list. A silhouette whose rows pair up about its centre line
-  // (every run's first and last row adding up alike) has the spans of the upper half below it.
-  using Span = std::pair<int, int>;
-  const int mirror = runs.front().first + runs.front().last;
-  const bool paired = std::all_of(runs.begin(), runs.end(),
-                                  [mirror](const Run& r) { return r.first + r.last == mirror; });
-  std::vector<Span> spans;
-  std::vector<std::size_t> rowStart{0};
-  rowStart.reserve(static_cast<std::size_t>(bottom - top + 2));
-  for (int py = top; py <= bottom; ++py) {
-    if (paired && 2 * py > mirror && mirror - py >= top) {
-      const auto k = static_cast<std::size_t>(mirror - py - top);
-      for (std::size_t i = rowStart[k]; i < rowStart[k + 1]; ++i) spans.push_back(spans[i]);
-    } else {
-      const std::size_t start = spans.size();
-      for (const Run& run : runs) {
-        if (py < run.first || py > run.last) continue;
-        if (spans.size() > start && spans.back().second == run.from) {
-          spans.back().second = run.to;
-        } else {
-          spans.emplace_back(run.from, run.to);
-        }
-      }
-    }
-    rowStart.push_back(spans.size());
+  // A seam's gradient runs across x alone: its colours at the columns it spans, mixed once a
+  // frame rather than once a pixel. The first column's centre lies at or before the gradient's
+  // start and the last one's at or after its end, so the columns beyond take their colours.
+  constexpr int kRamp = 16;
+  std::array<int, MarbledInk::kSeams> rampFrom{};
+  std::array<int, MarbledInk::kSeams> rampSize{};
+  std::array<std::array<QRgb, kRamp>, MarbledInk::kSeams> ramps{};
+  for (int s = 0; s < MarbledInk::kSeams; ++s) {
+    if (!seamDrawn(s)) continue;
+    rampFrom[s] = floorOf(gradientFrom[s] - 0.5);
+    rampSize[s] = ceilOf(gradientTo[s] - 0.5) - rampFrom[s] + 1;
+    for (int i = 0; i < std::min(rampSize[s], kRamp); ++i)
+      ramps[s][i] = seamMix(s, rampFrom[s] + i + 0.5);
   }
+  const auto seamColour = [&](int s, int column) {
+    const int i = std::clamp(column - rampFrom[s], 0, rampSize[s] - 1);
+    return i < kRamp ? ramps[s][i] : seamMix(s, column + 0.5);
+  };
+
+  // The spans of each row, in one list, from one pass over the runs: a row's span stays open
+  // while neighbouring runs cover it, so only the rows where an edge moves are touched.
+  using Span = std::pair<int, int>;
+  struct Closed {
+    int row;
+    Span span;
+  };
+  const int rows = bottom - top + 1;
+  std::vector<int> openFrom(static_cast<std::size_t>(rows));
+  std::vector<Closed> closed;
+  const auto closeRows = [&](int a, int b, int at) {
+    for (int py = a; py <= b; ++py) closed.push_back({py, {openFrom[py - top], at}});
+  };
+  const auto openRows = [&](int a, int b, int at) {
+    for (int py = a; py <= b; ++py) openFrom[py - top] = at;
+  };
+  int openFirst = 1;
+  int openLast = 0;
+  int openTo = 0;
+  for (const Run& run : runs) {
+    if (openFirst <= openLast && run.from != openTo) {
+      closeRows(openFirst, openLast, openTo);
+      openLast = openFirst - 1;
+    }
+    if (openFirst > openLast) {
+      openRows(run.first, run.last, run.from);
+    } else {
+      closeRows(openFirst, std::min(openLast, run.first - 1), run.from);
+      closeRows(std::max(openFirst, run.last + 1), openLast, run.from);
+      openRows(run.first, std::min(run.last, openFirst - 1), run.from);
+      openRows(std::max(run.first, openLast + 1), run.last, run.from);
+    }
+    openFirst = run.first;
+    openLast = run.last;
+    openTo = run.to;
+  }
+  closeRows(openFirst, openLast, openTo);
+  // Spans close left to right, so each row's come in x order.
+  std::vector<std::size_t> rowStart(static_cast<std::size_t>(rows) + 1, 0);
+  for (const Closed& c : closed) ++rowStart[static_cast<std::size_t>(c.row - top) + 1];
+  for (std::size_t k = 0; k + 1 < rowStart.size(); ++k) rowStart[k + 1] += rowStart[k];
+  std::vector<Span> spans(closed.size());
+  std::vector<std::size_t> placeAt(rowStart.begin(), rowStart.end() - 1);
+  for (const Closed& c : closed) spans[placeAt[static_cast<std::size_t>(c.row - top)]++] = c.span;
 
   std::vector<QRect> rects;
   std::size_t bandStart = 0;
   std::array<double, kPerRow> row{};
   std::array<Strip, kStrips> strips{};
+  // The mesh's rows lie top to bottom, so the row above each pixel row's centre only moves down.
+  int j = 0;
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
   for (int py = top; py <= bottom; ++py) {
     const auto k = static_cast<std::size_t>(py - top);
     const Span* first = spans.data() + rowStart[k];
@@ -210,7 +250,6 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const InkOutline& silhouet
     // The mesh's vertices at this row's centre: its rows joined by lines, the first and last
     // held to the box's edges.
     const double centre = py + 0.5;
-    int j = 0;
     while (j + 1 < kMeshRows && y(kPerRow * (j + 1)) <= centre) ++j;
     const double y0 = y(kPerRow * j);
     const double t =
@@ -225,7 +264,7 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const InkOutline& silhouet
       if (k < MarbledInk::kSeams) strips[n++] = {row[12 + 2 * k], row[13 + 2 * k], k, k};
     }
 
-    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(py - origin.y())) - origin.x();
+    QRgb* line = reinterpret_cast<QRgb*>(bits + (py - origin.y()) * stride) - origin.x();
     for (const Span* span = first; span < last; ++span) {
       const auto [from, to] = *span;
       int st = 0;
@@ -238,7 +277,7 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const InkOutline& silhouet
           if (strip.seam < 0) {
             fillPixels(line + px, line + end, ink[strip.index]);
           } else if (seamDrawn(strip.seam)) {
-            for (int q = px; q < end; ++q) line[q] = seamColour(strip.seam, q + 0.5);
+            for (int q = px; q < end; ++q) line[q] = seamColour(strip.seam, q);
           } else {
             fillPixels(line + px, line + end, 0);
           }
@@ -259,7 +298,7 @@ QRegion paintMarbledInk(QImage& image, QPoint origin, const InkOutline& silhouet
             if (s.seam < 0) {
               colour.over(ink[s.index], coverage);
             } else if (seamDrawn(s.seam)) {
-              colour.over(seamColour(s.seam, px + 0.5), coverage);
+              colour.over(seamColour(s.seam, px), coverage);
             }
           }
         }
