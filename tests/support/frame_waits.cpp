@@ -37,8 +37,12 @@ bool waitForRefresh(QQuickWindow& window, QElapsedTimer& since, std::chrono::mil
   if (since.isValid() && !since.hasExpired(kRefreshMs))
     static_cast<void>(QTest::qWaitFor([&] { return since.hasExpired(kRefreshMs); },
                                       int(deadline.remainingTime())));
+  const bool drawn = waitForFrames(window, 1, std::chrono::milliseconds(deadline.remainingTime()));
+  // From the frame, not from the ask: a frame that came late would leave the next one a few
+  // milliseconds after it, with no tick of the animations between, and a page still sliding in
+  // would look still.
   since.start();
-  return waitForFrames(window, 1, std::chrono::milliseconds(deadline.remainingTime()));
+  return drawn;
 }
 
 bool waitForRefreshes(QQuickWindow& window, int count) {

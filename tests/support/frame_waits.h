@@ -19,7 +19,8 @@ bool waitForFrames(QQuickWindow& window, int count = 1,
 
 // Runs the event loop until window has drawn a frame a screen refresh (1/60 s) or more after
 // the clock since started: animations move on by the clock, and frames drawn closer together
-// may show one not moving. Restarts since.
+// may show one not moving. Restarts since at that frame, so that frames of calls in a row stand
+// a refresh apart.
 bool waitForRefresh(QQuickWindow& window, QElapsedTimer& since,
                     std::chrono::milliseconds limit = std::chrono::seconds(5));
 // count such frames from now: a change that would show over time has had the time to.
