@@ -75,7 +75,8 @@ void requestClose(xcb_window_t window) {
 // One run of the program in a profile of its own, its standard error kept as it comes.
 class ProgramRun {
  public:
-  ProgramRun() {
+  // silentResolver: host names are never answered (see silent_resolver.cpp).
+  explicit ProgramRun(bool silentResolver = false) {
     const QString config = profile.filePath(QStringLiteral("config/lyrette"));
     QDir().mkpath(config);
     QDir().mkpath(profile.filePath(QStringLiteral("run")));
@@ -92,14 +93,20 @@ class ProgramRun {
                          profile.filePath(QString::fromLatin1(folder).toLower()));
     }
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), profile.filePath(QStringLiteral("run")));
+    QStringList preloads;
+    if (silentResolver) {
+      preloads << qEnvironmentVariable("LYRETTE_SILENT_RESOLVER");
+      environment.insert(QStringLiteral("LYRETTE_SILENT_RESOLVER_MARK"), lookupsHeld());
+    }
     // A sanitized build's preload, for the program only: the sanitizer's own library comes
     // after it, which its start-up check would otherwise refuse.
     if (const QString preload = qEnvironmentVariable("LYRETTE_APP_PRELOAD"); !preload.isEmpty()) {
-      environment.insert(QStringLiteral("LD_PRELOAD"), preload);
+      preloads << preload;
       environment.insert(QStringLiteral("ASAN_OPTIONS"),
                          environment.value(QStringLiteral("ASAN_OPTIONS")) +
                              QStringLiteral(":verify_asan_link_order=0"));
     }
+    if (!preloads.isEmpty()) environment.insert(QStringLiteral("LD_PRELOAD"), preloads.join(':'));
     program.setProcessEnvironment(environment);
     QObject::connect(&program, &QProcess::readyReadStandardError,
                      [this] { log += QString::fromUtf8(program.readAllStandardError()); });
@@ -111,6 +118,9 @@ class ProgramRun {
       program.waitForFinished();
     }
   }
+
+  // The file of the host names whose lookups the silent resolver holds.
+  QString lookupsHeld() const { return profile.filePath(QStringLiteral("lookups-held")); }
 
   bool logged(const QString& text, std::chrono::milliseconds within = patience) {
     return waitUntil([&] { return log.contains(text); }, within);
@@ -208,6 +218,26 @@ TEST(ProgramExitTest, EndsWithStatusZeroAndOnlyItsLogWhicheverWayTheWindowCloses
     way.close(window);
     run.expectAnEndAsAUsersClose();
   }
+}
+
+// A name server gone quiet: the lookup of a picture's host is still under way as the window
+// closes, and never ends. The toolkit cannot stop a lookup, and its end of the application
+// waits for every one under way; the program must end all the same, and as a close does.
+TEST(ProgramExitTest, ALookupThatNeverAnswersHoldsNoExit) {
+  ProgramRun run(true);
+  ASSERT_TRUE(run.program.waitForStarted());
+  ASSERT_TRUE(run.logged(QStringLiteral("[MailStateController] Loaded"))) << run.log.toStdString();
+  // The library's pictures are on remote hosts.
+  ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(run.lookupsHeld()); }, patience));
+  const QString found = runTool(QStringLiteral("xdotool"),
+                                {"search", "--sync", "--onlyvisible", "--pid",
+                                 QString::number(run.program.processId()), "--name", "^Lyrette$"});
+  const xcb_window_t window = found.section('\n', 0, 0).toUInt();
+  ASSERT_NE(window, 0u) << found.toStdString();
+  requestClose(window);
+  // A held exit is for ever here; an end that comes is well within this.
+  EXPECT_TRUE(waitUntil([&] { return run.program.state() == QProcess::NotRunning; }, 30s));
+  run.expectAnEndAsAUsersClose();
 }
 
 // A desktop's logout or kill (SIGTERM), Ctrl+C in a terminal (SIGINT) and the terminal going

@@ -48,6 +48,11 @@ ProcessOnce& ProcessOnce::instance() {
   return once;
 }
 
+void ProcessOnce::close() {
+  _cacheDatabase.reset();
+  _preferences.release();
+}
+
 std::shared_ptr<CacheDatabase> ProcessOnce::cacheDatabase() {
   if (!_cacheDatabase) _cacheDatabase = std::make_shared<CacheDatabase>(_ports.cacheDatabasePath);
   return _cacheDatabase;

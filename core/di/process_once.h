@@ -39,6 +39,9 @@ class ProcessOnce {
   QCoro::Task<std::shared_ptr<PreferenceStore>> preferences() { return _preferences.get(); }
   // The process's one cache database, made (and its opening started) on first call.
   std::shared_ptr<CacheDatabase> cacheDatabase();
+  // Lets go of the stores, for a process that ends without its static destructors: those no
+  // one else holds finish their writes and close now. Nothing may be asked of this after.
+  void close();
 
  private:
   QCoro::Task<std::shared_ptr<SelfUpdater>> _attachDelivery();

@@ -13,6 +13,7 @@
 #include "core/app/window/window_chrome_controller.h"
 #include "core/data/errors/failure_classification.h"
 #include "core/di/dependencies_loader.h"
+#include "core/di/process_once.h"
 #include "core/scopes/dependencies_scope.h"
 #include "core/startup/app_host.h"
 #include "core/startup/command_line.h"
@@ -21,6 +22,7 @@
 #include "core/utils/controllers/app_controller_observer.h"
 #include "core/utils/errors/crash_reporter.h"
 #include "core/utils/logging/logger.h"
+#include "core/widgets/images/image_loader.h"
 #include "halcy/live/first_content.h"
 
 #include <QFont>
@@ -28,6 +30,7 @@
 #include <QQuickWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace lyrette {
@@ -124,17 +127,20 @@ QCoro::Task<> startThenSetIcon(AppHost& host, StartFunction start) {
 }
 
 namespace {
-int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
-  if (const auto answer = answerBeforeStart(argc, argv, appVersionText().toStdString())) {
-    std::fputs(answer->out.c_str(), stdout);
-    std::fputs(answer->err.c_str(), stderr);
-    return answer->exitCode;
-  }
-  // Logging zone first, so that even the toolkit's start-up messages reach the logger.
-  // Standard error is where a desktop program's log goes (the journal, a terminal).
-  printLogToStderr();
-  captureQtMessages();
-  GuardedApplication application(argc, argv);
+// Qt's end of the application waits for every host lookup under way, and nothing stops a
+// lookup: with a name server gone quiet a picture's lookup would hold the exit for as long as
+// the resolver takes, or for ever. Everything of the window has gone by now; when such a
+// lookup may still run, the stores finish their writes and the process ends here.
+void endWithoutWaitingForLookups(int status) {
+  if (!ImageLoader::lookupsMayRun()) return;
+  logInfo(QStringLiteral("[Startup] A host lookup is still under way; ending without it"));
+  ImageLoader::instance().stop();
+  ProcessOnce::instance().close();
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+int runWindow(GuardedApplication& application, StartFunction start, bool appRole) {
   application.setApplicationName(QStringLiteral("lyrette"));
   application.setApplicationDisplayName(QStringLiteral("Lyrette"));
   application.setDesktopFileName(QStringLiteral("app.lyrette"));
@@ -176,6 +182,22 @@ int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
     });
   }
   return application.exec();
+}
+
+int runGuarded(int argc, char** argv, StartFunction start, bool appRole) {
+  if (const auto answer = answerBeforeStart(argc, argv, appVersionText().toStdString())) {
+    std::fputs(answer->out.c_str(), stdout);
+    std::fputs(answer->err.c_str(), stderr);
+    return answer->exitCode;
+  }
+  // Logging zone first, so that even the toolkit's start-up messages reach the logger.
+  // Standard error is where a desktop program's log goes (the journal, a terminal).
+  printLogToStderr();
+  captureQtMessages();
+  GuardedApplication application(argc, argv);
+  const int status = runWindow(application, std::move(start), appRole);
+  endWithoutWaitingForLookups(status);
+  return status;
 }
 }  // namespace
 

@@ -76,10 +76,9 @@ Showing showingOf(QQuickItem& item) {
   return showing;
 }
 
-}  // namespace
-
-std::optional<QPointF> waitUntilStill(QQuickItem* item, std::optional<QPointF> at,
-                                      std::chrono::milliseconds limit) {
+// whole: besides, nothing of the item cut away or outside the window.
+std::optional<QPointF> waitForStill(QQuickItem* item, std::optional<QPointF> at,
+                                    std::chrono::milliseconds limit, bool whole) {
   const QPointer<QQuickItem> watched(item);
   const QDeadlineTimer deadline(limit);
   std::optional<Showing> last;
@@ -93,12 +92,24 @@ std::optional<QPointF> waitUntilStill(QQuickItem* item, std::optional<QPointF> a
     const QPointF point =
         watched->mapToScene(at.value_or(QPointF(watched->width() / 2, watched->height() / 2)));
     const QRectF inside(QPointF(0, 0), window.size());
+    const bool shownWhole = !whole || (now.uncut == now.rect && inside.contains(now.rect));
     if (last == now && inside.contains(point) && now.uncut.contains(point) && now.opacity > 0 &&
-        watched->isVisible())
+        shownWhole && watched->isVisible())
       return point;
     last = now;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QPointF> waitUntilStill(QQuickItem* item, std::optional<QPointF> at,
+                                      std::chrono::milliseconds limit) {
+  return waitForStill(item, at, limit, false);
+}
+
+bool waitUntilStillAndWhole(QQuickItem* item, std::chrono::milliseconds limit) {
+  return waitForStill(item, std::nullopt, limit, true).has_value();
 }
 
 bool runQueued(std::chrono::milliseconds limit) {

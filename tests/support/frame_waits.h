@@ -33,6 +33,11 @@ bool waitForRefreshes(QQuickWindow& window, int count);
 // will.
 std::optional<QPointF> waitUntilStill(QQuickItem* item, std::optional<QPointF> at = std::nullopt,
                                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+// The same, and all of item shows: no clipping ancestor cuts any of it (a sheet still growing
+// to its content), none of it outside the window. A picture read back from the window waits
+// for this.
+bool waitUntilStillAndWhole(QQuickItem* item,
+                            std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Runs the event loop until all that is queued by now has run (queued calls, zero-delay timers,
 // deferred deletes): a check that a pass did nothing comes after that pass, not after a guess.

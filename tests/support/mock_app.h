@@ -25,16 +25,19 @@
 namespace lyrette::testing {
 
 struct MockApp {
-  // prepare writes what the test needs into the preferences before the start.
-  explicit MockApp(const std::function<void(PreferenceStore&)>& prepare = {}) : once(ports()) {
+  // prepare writes what the test needs into the preferences before the start; the app runs on
+  // clock, which outlives it.
+  explicit MockApp(const std::function<void(PreferenceStore&)>& prepare = {},
+                   Clock& clock = Clock::system())
+      : once(ports()) {
     auto store = run(once.preferences());
     run(store->commit("app.environment", QStringLiteral("mock")));
     if (prepare) prepare(*store);
     // The app's own fonts, as the app starts with them: icons are glyphs, not their names.
     useBundledFonts();
     host.show();
-    mounted = run(_launch(host, [this] {
-      return runStartupSteps(ProcessRole::app, startupSteps(), {once, Clock::system()});
+    mounted = run(_launch(host, [this, &clock] {
+      return runStartupSteps(ProcessRole::app, startupSteps(), {once, clock});
     }));
   }
 

@@ -27,6 +27,8 @@ class SharedTask {
   }
 
   bool started() const { return _future.has_value(); }
+  // Lets go of the result, for the process's end; no get() may follow.
+  void release() { _future.reset(); }
 
  private:
   void start() {

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace lyrette {
 
@@ -130,6 +131,15 @@ void ImageTicket::cancel() {
       Qt::QueuedConnection);
 }
 
+namespace {
+// Transfers that have neither begun to connect nor run their course (see lookupsMayRun).
+std::atomic_int lookupsUnderWay = 0;
+}  // namespace
+
+bool ImageLoader::lookupsMayRun() {
+  return lookupsUnderWay.load() > 0;
+}
+
 ImageLoader& ImageLoader::instance() {
   static ImageLoader loader;
   // The shared loader's threads end with the application object: left to static destruction,
@@ -239,6 +249,13 @@ void ImageLoader::fetchFrom(const std::shared_ptr<ImageTicket::Job>& job, const 
   QNetworkReply* reply = _network->get(request);
   reply->setReadBufferSize(readBufferBytes);
   job->reply = reply;
+  // Until its socket connects (or a kept connection answers) the transfer may be in a host
+  // lookup; aborted there, the lookup goes on, so only a transfer's own end counts it done.
+  ++lookupsUnderWay;
+  const auto lookedUp = [looking = std::make_shared<bool>(true)] {
+    if (std::exchange(*looking, false)) --lookupsUnderWay;
+  };
+  QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, lookedUp);
 
   struct Progress {
     QByteArray body;
@@ -260,23 +277,27 @@ void ImageLoader::fetchFrom(const std::shared_ptr<ImageTicket::Job>& job, const 
                    });
   deadline->start(std::max<qint64>(job->deadline.remainingTime(), 0));
 
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop, cap, tooLarge] {
-    // Qt drops every header of a head it will not parse (one too large among them) and goes
-    // on as if the body were unbounded; no real picture host sends a head without any.
-    if (reply->rawHeaderList().isEmpty()) {
-      return stop(QStringLiteral("response headers too large or malformed"));
-    }
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > cap) stop(tooLarge);
-  });
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                   [reply, stop, cap, tooLarge, lookedUp] {
+                     lookedUp();
+                     // Qt drops every header of a head it will not parse (one too large among them)
+                     // and goes on as if the body were unbounded; no real picture host sends a head
+                     // without any.
+                     if (reply->rawHeaderList().isEmpty()) {
+                       return stop(QStringLiteral("response headers too large or malformed"));
+                     }
+                     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                     if (length.isValid() && length.toLongLong() > cap) stop(tooLarge);
+                   });
   QObject::connect(reply, &QNetworkReply::readyRead, reply,
                    [reply, job, progress, stop, cap, tooLarge] {
                      if (job->cancelled) return stop(QStringLiteral("cancelled"));
                      progress->body += reply->read(cap + 1 - progress->body.size());
                      if (progress->body.size() > cap) stop(tooLarge);
                    });
-  QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, job, progress] {
+  QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, job, progress, lookedUp] {
     reply->deleteLater();
+    if (reply->error() != QNetworkReply::OperationCanceledError) lookedUp();
     if (!progress->failure.isEmpty()) return job->finish({}, progress->failure);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();

@@ -98,6 +98,10 @@ class ImageLoader {
   const Limits& limits() const { return _limits; }
   // Only http and https URLs with a host are ever fetched.
   static bool isFetchable(const QUrl& url);
+  // Whether a host lookup of a transfer of any loader of the process may still be under way: a
+  // transfer ended before it began to connect leaves its lookup running, which nothing ends
+  // and which Qt's end of the application waits for.
+  static bool lookupsMayRun();
   // The encoded picture this process itself just stored under url (the user's new photo): a
   // load of url decodes these bytes instead of fetching them, so every view of the picture shows
   // it at once, whether or not its address can be reached yet. One picture is held; empty

@@ -6,6 +6,8 @@
 // method is still composing changes nothing until it is committed.
 
 #include "core/data/sources/local/local_traces.h"
+#include "core/data/sources/remote/orvanta_api.h"
+#include "core/data/sources/remote/transport_exceptions.h"
 #include "core/mock/mock_catalog.h"
 #include "core/mock/mock_link_controller.h"
 #include "core/mock/mock_scenario_controller.h"
@@ -17,7 +19,9 @@
 #include "features/mail/tests/mail_journey_support.h"
 #include "features/shell/controllers/shell_scopes.h"
 #include "features/shell/navigation/shell_spaces.h"
+#include "net_middleware/circuit_breaker_middleware.h"
 #include "tests/support/mock_app.h"
+#include "tests/support/shifted_clock.h"
 #include "tests/support/testing.h"
 
 #include <QClipboard>
@@ -36,9 +40,16 @@ using namespace lyrette::testing;
 
 namespace {
 
+// Every app of this test runs on it, and it outlives them.
+ShiftedClock& appClock() {
+  static ShiftedClock clock;
+  return clock;
+}
+
 struct ComposerJourney : lyrette::testing::MockApp {
   ComposerJourney()
-      : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); }) {}
+      : MockApp([](PreferenceStore& store) { run(store.setBool("mock.session", true)); },
+                appClock()) {}
   // The start-up's wipe of a fresh profile's traces ends before the app goes: a short journey
   // on a loaded machine could leave it running into the next app.
   ~ComposerJourney() {
@@ -204,6 +215,20 @@ class ComposerJourneyTest : public QObject {
     QVERIFY(retry);
 
     run(link.select(MockLink::healthy));
+    // Five drops in a row open the app's circuit to the server for its reset time-out, and
+    // while the link was down the resolve and a background request's repeats may have made
+    // them (on a loaded machine they do). That pause passes, and a request of the test's own
+    // gets through, which closes the circuit; then Retry is what the user meets.
+    appClock().shift(netmw::CircuitBreakerMiddleware::Settings{}.resetTimeout);
+    OrvantaAPI& api = *app.dependencies().api.get();
+    QVERIFY(QTest::qWaitFor([&] {
+      try {
+        run(api.authIntrospect());
+        return true;
+      } catch (const CircuitOpenException&) {
+        return false;  // another request is the circuit's one probe
+      }
+    }));
     QTest::mouseClick(&app.window(), Qt::LeftButton, {}, centreOf(retry));
     QTRY_VERIFY_WITH_TIMEOUT(app.editor()->letterStage(), 15000);
     QTRY_COMPARE(findItem(app.composer(), "answerTitle")->property("text").toString(), title);

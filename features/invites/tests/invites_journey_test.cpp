@@ -149,7 +149,7 @@ class InvitesJourneyTest : public QObject {
     auto* code = qobject_cast<InviteQrCode*>(app.card("inviteQrCode"));
     QVERIFY(code && code->encoded());
     QTRY_VERIFY(code->width() >= 200);
-    QVERIFY(lyrette::testing::waitUntilStill(code));
+    QVERIFY(lyrette::testing::waitUntilStillAndWhole(code));
     const QRectF box = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
     const QImage shot =
         app.window().grabWindow().copy(box.toAlignedRect().adjusted(-12, -12, 12, 12));
