@@ -385,6 +385,18 @@ void searchRounds(benchmark::State& state, QQuickWindow& window, Show show) {
   }
 }
 
+// A result as the controller leaves it: every step-th letter from first found, with their places
+// in the entries (a letter's place is its number), as laying the answer over them told.
+void findEvery(LibraryState& state, int step, int first = 0) {
+  QSet<QString> found;
+  std::vector<qint32> places;
+  for (int i = first; i < letterCount; i += step) {
+    found.insert(QStringLiteral("s%1").arg(i));
+    places.push_back(i);
+  }
+  state.setFound(found, places);
+}
+
 // A search result arrives (the found identifiers narrow the list to a tenth) and the next frame
 // shows it; every other round the search is cleared again. The states are made before the
 // clock runs: from the new state to its frame, and of that the share spent bringing the rows to
@@ -397,9 +409,7 @@ void BM_LibrarySearchToFrame(benchmark::State& state) {
     LibraryState& result = narrowed[size_t(first)];
     result.query = QStringLiteral("drive %1").arg(first);
     result.filters.q = result.query;
-    QSet<QString> found;
-    for (int i = first; i < letterCount; i += 10) found.insert(QStringLiteral("s%1").arg(i));
-    result.found = found;
+    findEvery(result, 10, first);
     result.searchType = StateType::success;
   }
   double rows[2] = {0, 0};
@@ -447,12 +457,6 @@ const std::vector<Keystroke>& typing() {
       {"driv", 40}, {"dri", 20}, {"dr", 10},  {"d", 2},     {"", 1},
   };
   return keys;
-}
-
-QSet<QString> everyStep(int step) {
-  QSet<QString> found;
-  for (int i = 0; i < letterCount; i += step) found.insert(QStringLiteral("s%1").arg(i));
-  return found;
 }
 
 // Median, slowest and share over a frame interval of one kind of state.
@@ -515,7 +519,7 @@ void BM_LibraryTypingToFrame(benchmark::State& state) {
       made.applied.filters.q = key.query;
       made.applied.searchType = StateType::loading;
       made.found = made.applied;
-      made.found.found = everyStep(key.step);
+      findEvery(made.found, key.step);
       made.found.searchType = StateType::success;
     }
     previousStep = key.step;

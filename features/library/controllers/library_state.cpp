@@ -138,6 +138,18 @@ const std::vector<qint32>& LibraryEntryIndex::ranksOf(const QList<LibraryShare>&
   return _foundRanks;
 }
 
+const std::vector<qint32>& LibraryEntryIndex::ranksAt(const QList<LibraryShare>& entries,
+                                                      const std::vector<qint32>& places,
+                                                      bool archived) {
+  _follow(entries);
+  const std::vector<qint32>& rankOf = ranksIn(archived);
+  _foundRanks.clear();
+  for (const qint32 place : places)
+    if (size_t(place) < rankOf.size() && rankOf[size_t(place)] >= 0)
+      _foundRanks.push_back(rankOf[size_t(place)]);
+  return _foundRanks;
+}
+
 QList<const LibraryShare*> LibraryEntryIndex::half(
     const QList<LibraryShare>& entries, const QHash<QString, LibraryDeparture>& departing,
     bool archived, const std::function<QList<const LibraryShare*>()>& make) {
@@ -184,7 +196,9 @@ QList<const LibraryShare*> LibraryState::_half(bool archived, LibraryEntryIndex*
   if (!narrowed) return whole;
   // The found letters picked out of the half a cleared search shows, kept beside the states, by
   // where they stand in it: only the found ones are looked at, however large the library.
-  const std::vector<qint32>& ranks = index->ranksOf(entries, *found, archived);
+  const std::vector<qint32>& ranks = foundPlaces && foundPlaces->serves(*this)
+                                         ? index->ranksAt(entries, foundPlaces->places, archived)
+                                         : index->ranksOf(entries, *found, archived);
   // Written in place: appending checks the list's sharing at every letter.
   QList<const LibraryShare*> half(qsizetype(ranks.size()));
   const LibraryShare** out = half.data();
@@ -231,6 +245,18 @@ QList<LibraryShare> copied(const QList<const LibraryShare*>& letters) {
 }
 
 }  // namespace
+
+bool LibraryFoundPlaces::serves(const LibraryState& state) const {
+  // The same set shares its data, which its first element names: nothing is compared.
+  return state.found && state.found->constBegin() == found.constBegin() &&
+         state.entries.isSharedWith(entries);
+}
+
+void LibraryState::setFound(QSet<QString> ids, std::vector<qint32> places) {
+  foundPlaces = std::make_shared<const LibraryFoundPlaces>(
+      LibraryFoundPlaces{.entries = entries, .found = ids, .places = std::move(places)});
+  found = std::move(ids);
+}
 
 QList<LibraryShare> LibraryState::libraryEntries() const {
   return copied(shownLetters(LibraryView::library));

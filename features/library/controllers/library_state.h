@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,9 @@ class LibraryEntryIndex {
   // until the next call: its buffers are kept, so a result allocates nothing in proportion.
   const std::vector<qint32>& ranksOf(const QList<LibraryShare>& entries, const QSet<QString>& ids,
                                      bool archived);
+  // As ranksOf, of the entries at places: no identifier is read.
+  const std::vector<qint32>& ranksAt(const QList<LibraryShare>& entries,
+                                     const std::vector<qint32>& places, bool archived);
   // Builds the lookup for entries now.
   void prepare(const QList<LibraryShare>& entries);
   // The lookup for entries is built: placeIn answers without a pass over them.
@@ -84,6 +88,18 @@ class LibraryEntryIndex {
   std::vector<qint32> _foundRanks;  // ranksOf's, kept with its room
 };
 
+struct LibraryState;
+
+// Where the letters a search found stand in the entries, as laying its answer over them told:
+// read there, they are not looked up again by identifier. It holds the lists it was made for,
+// and serves only a state whose entries and found set are those same lists.
+struct LibraryFoundPlaces {
+  QList<LibraryShare> entries;
+  QSet<QString> found;
+  std::vector<qint32> places;  // one for each found identifier that is an entry's
+  bool serves(const LibraryState& state) const;
+};
+
 // Everything the library feature shows: both halves and search results in one list (each entry
 // in its half by its archived flag), the entries leaving a list, the view, the sort, the search
 // and its suggestions, and the load status of each half. Replaced whole on every change.
@@ -111,6 +127,8 @@ struct LibraryState {
   QList<LibrarySearchPick> picks{};
   LibrarySearchFilters filters{};
   std::optional<QSet<QString>> found{};  // none while no search result is known
+  // Set with found by setFound; dropped by the controller once it no longer serves.
+  std::shared_ptr<const LibraryFoundPlaces> foundPlaces{};
   StateType searchType = StateType::idle;
   LibrarySuggestions suggestions{};
   StateType archiveType = StateType::idle;
@@ -133,6 +151,8 @@ struct LibraryState {
   // The view's half shows some entry (libraryEntries or archiveEntries is not empty).
   bool showsAny(LibraryView view) const;
   Q_INVOKABLE bool isDeparting(const QString& id) const { return departing.contains(id); }
+  // What a search found, once the entries hold its letters, with where they stand in entries.
+  void setFound(QSet<QString> ids, std::vector<qint32> places);
 
   bool operator==(const LibraryState&) const = default;
 

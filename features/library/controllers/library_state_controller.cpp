@@ -58,6 +58,8 @@ void LibraryStateController::dispose() {
 void LibraryStateController::_replace(const std::function<void(LibraryState&)>& change) {
   LibraryState next = state();
   change(next);
+  // Places in lists the state no longer holds serve nothing, and would keep those lists alive.
+  if (next.foundPlaces && !next.foundPlaces->serves(next)) next.foundPlaces.reset();
   setState(std::move(next));
 }
 
@@ -213,7 +215,8 @@ void LibraryStateController::_takeHalf(bool archived, const QList<LibraryShare>&
 
 QList<LibraryShare> LibraryStateController::_laidOver(
     QList<LibraryShare> next, const QList<LibraryShare>& received,
-    const std::function<void(const LibraryShare&)>& arriving, LibraryEntryIndex* places) {
+    const std::function<void(const LibraryShare&)>& arriving, LibraryEntryIndex* places,
+    std::vector<qint32>* placed) {
   _rebaseEdits(received);
   LibraryEntryIndex once;
   LibraryEntryIndex& index = places ? *places : once;
@@ -230,9 +233,11 @@ QList<LibraryShare> LibraryStateController::_laidOver(
       // the screen knows its letters again without comparing them.
       if (!(next.at(at) == value)) next[at] = value;
     } else {
-      appended.insert(value.id, next.size());
+      at = next.size();
+      appended.insert(value.id, at);
       next << value;
     }
+    if (placed) placed->push_back(qint32(at));
   }
   return next;
 }

@@ -89,10 +89,12 @@ class LibraryStateController : public StateController<LibraryState> {
   // The received entries laid over the list, each in the place of its identifier or appended,
   // under their pending edits; arriving sees each as it will be shown. The list's identifiers
   // are looked up through places (a search answered again and again lays its letters over one
-  // list), else through a lookup made for this call.
+  // list), else through a lookup made for this call. With placed, each received entry's place in
+  // the list returned is appended there.
   QList<LibraryShare> _laidOver(QList<LibraryShare> next, const QList<LibraryShare>& received,
                                 const std::function<void(const LibraryShare&)>& arriving = {},
-                                LibraryEntryIndex* places = nullptr);
+                                LibraryEntryIndex* places = nullptr,
+                                std::vector<qint32>* placed = nullptr);
   // The received entry under its pending edits, as the row now shows it.
   LibraryShare _underEdits(const LibraryShare& received) const;
   void _rebaseEdits(const QList<LibraryShare>& received);

@@ -66,13 +66,23 @@ QCoro::Task<> LibraryStateController::_readSearch(bool fresh) {
     while (it != lists.end()) {
       if (!current()) co_return;
       const QList<LibraryShare>& list = *it;
-      QList<LibraryShare> next = _laidOver(state().entries, list, {}, &_searchPlaces);
+      std::vector<qint32> placed;
+      placed.reserve(size_t(list.size()));
+      QList<LibraryShare> next = _laidOver(state().entries, list, {}, &_searchPlaces, &placed);
       QSet<QString> found;
       found.reserve(list.size());
-      for (const LibraryShare& received : list) found.insert(received.id);
+      // The screen reads the found letters at their places rather than by identifier.
+      std::vector<qint32> places;
+      places.reserve(placed.size());
+      for (qsizetype i = 0; i < list.size(); ++i) {
+        const qsizetype before = found.size();
+        found.insert(list[i].id);
+        // An identifier answered twice has one place.
+        if (found.size() != before) places.push_back(placed[size_t(i)]);
+      }
       _replace([&](LibraryState& s) {
         s.entries = std::move(next);
-        s.found = std::move(found);
+        s.setFound(std::move(found), std::move(places));
         s.searchType = StateType::success;
       });
       _followMedia(list);

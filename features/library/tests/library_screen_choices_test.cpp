@@ -444,7 +444,9 @@ TEST(LibraryRowsModelTest, ASequenceOfResultsReadsAsAFreshListAfterEachOne) {
 // between results (the cleared halves and where each letter stands in them) gives the rows a full
 // pass over every entry gives, as the query narrows letter by letter, a sender chip narrows it
 // further, the archive is searched, and the query widens again and is cleared; ties, a letter
-// moving out, an identifier that is not a letter, and archived letters found from the library.
+// moving out, an identifier that is not a letter, and archived letters found from the library;
+// each found letter read at its place as the controller gives it, or looked up by identifier where
+// those places are of another list or set.
 TEST(LibraryRowsModelTest, ATypedSearchPlacesEachResultAsAFullPassWould) {
   QList<LibraryShare> entries;
   for (int i = 0; i < 300; ++i) {
@@ -468,9 +470,13 @@ TEST(LibraryRowsModelTest, ATypedSearchPlacesEachResultAsAFullPassWould) {
       result.picks = {LibrarySearchPick::sender({.id = "u2", .name = QString("Bo")})};
     }
     QSet<QString> found{"gone"};
-    for (int i = 0; i < 300; i += step)
-      if (!chip || i % 3 == 0) found.insert(QStringLiteral("s%1").arg(i));
-    result.found = found;
+    std::vector<qint32> places;
+    for (int i = 0; i < 300; i += step) {
+      if (chip && i % 3 != 0) continue;
+      found.insert(QStringLiteral("s%1").arg(i));
+      places.push_back(i);
+    }
+    result.setFound(found, places);
     result.searchType = StateType::success;
     return result;
   };
@@ -484,6 +490,9 @@ TEST(LibraryRowsModelTest, ATypedSearchPlacesEachResultAsAFullPassWould) {
   drTyped.query = "dr";
   LibraryState drAnswerAgain = answer("dr", 4, false);
   drAnswerAgain.found->detach();  // the same letters found again, in a set of its own
+  // The places were of the list before its first letter left: each would name the next letter.
+  LibraryState drAfterALeaving = answer("dr", 4, false);
+  drAfterALeaving.entries.removeFirst();
   // Whether the step leaves the rows as they were, sending nothing.
   const struct {
     const char* what;
@@ -497,6 +506,7 @@ TEST(LibraryRowsModelTest, ATypedSearchPlacesEachResultAsAFullPassWould) {
       {"dr typed", drTyped, true},
       {"dr", answer("dr", 4, false), false},
       {"dr found again", drAnswerAgain, true},
+      {"dr, a letter gone since", drAfterALeaving, false},
       {"dri", answer("dri", 8, false), false},
       {"dri, from Bo", answer("dri", 8, true), false},
       {"dri, oldest first", ascending, false},

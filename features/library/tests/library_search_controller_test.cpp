@@ -173,7 +173,8 @@ TEST_F(LibrarySearchControllerTest, AFailedSearchKeepsAnEarlierResult) {
 }
 
 // Answers one after another lay their letters over the list as it is by then: a letter found
-// again takes its place with what changed, and a new one is appended once.
+// again takes its place with what changed, and a new one is appended once. Each answer tells
+// where its letters stand, once each, until the search is cleared.
 TEST_F(LibrarySearchControllerTest, AnswersLayTheirLettersOverTheListAsItNowIs) {
   const auto seqs = [this] {
     QStringList out;
@@ -181,17 +182,28 @@ TEST_F(LibrarySearchControllerTest, AnswersLayTheirLettersOverTheListAsItNowIs) 
       out << entry.id + QLatin1Char('=') + QString::number(entry.seq);
     return out;
   };
+  const auto placed = [this] {
+    const std::shared_ptr<const LibraryFoundPlaces> places = state().foundPlaces;
+    EXPECT_TRUE(places && places->serves(state()));
+    QStringList out;
+    if (places)
+      for (const qint32 place : places->places) out << state().entries.at(place).id;
+    out.sort();
+    return out;
+  };
   controller->search("lumen", {}, {});
   clock.advance(400ms);
   answerHalf(awaitRequest("GET", kSearchLumen), {letter("b", 2), letter("z", 9)});
   settle([&] { return state().searchType == StateType::success; });
   EXPECT_EQ(seqs(), (QStringList{"a=1", "b=2", "z=9"}));
+  EXPECT_EQ(placed(), (QStringList{"b", "z"}));
 
   auto again = controller->retrySearch();
   answerHalf(awaitRequest("GET", kSearchLumen),
              {letter("b", 5), letter("y", 8), letter("z", 9), letter("y", 8)});
   run(std::move(again));
   EXPECT_EQ(seqs(), (QStringList{"a=1", "b=5", "z=9", "y=8"}));
+  EXPECT_EQ(placed(), (QStringList{"b", "y", "z"}));
 
   // The answer before made the list another one: the next answer finds its letters there.
   auto third = controller->retrySearch();
@@ -199,6 +211,10 @@ TEST_F(LibrarySearchControllerTest, AnswersLayTheirLettersOverTheListAsItNowIs) 
   run(std::move(third));
   EXPECT_EQ(seqs(), (QStringList{"a=1", "b=5", "z=10", "y=11", "q=7"}));
   EXPECT_EQ(idsOf(state().libraryEntries()), (QStringList{"y", "z", "q"}));
+  EXPECT_EQ(placed(), (QStringList{"q", "y", "z"}));
+
+  controller->search("", {}, {});
+  EXPECT_EQ(state().foundPlaces, nullptr);
 }
 
 }  // namespace
