@@ -297,6 +297,10 @@ QQuickItem* LetterFeedView::_createDelegate(int index) {
     item->ensurePolished();
     return item;
   }
+  return _makeDelegate(index);
+}
+
+QQuickItem* LetterFeedView::_makeDelegate(int index) {
   QQmlContext* context = _delegate->creationContext();
   if (!context) context = qmlContext(this);
   if (!context) return nullptr;
@@ -354,6 +358,24 @@ void LetterFeedView::dropChild(const QString& key) {
     return;
   }
   _discard(item);
+}
+
+void LetterFeedView::prepareSpares() {
+  if (_preparingSpares) return;
+  _preparingSpares = true;
+  postFrame([this] { _prepareSpare(); });
+}
+
+void LetterFeedView::_prepareSpare() {
+  _preparingSpares = false;
+  if (!_hasRecyclingProperty || !_boundRoles || !_delegate || !_model || _model->rowCount() == 0 ||
+      _spares.size() >= spareLimit)
+    return;
+  QQuickItem* item = _makeDelegate(0);
+  if (!item) return;
+  item->setVisible(false);
+  _spares.append(item);
+  prepareSpares();
 }
 
 void LetterFeedView::_discard(QQuickItem* item) {
