@@ -77,21 +77,6 @@ QString FuzzyMatch::fold(const QString& text) {
 
 namespace {
 
-// Whether word lies in text. Names and words are short: a plain walk beats a general search.
-bool holds(QStringView text, QStringView word) {
-  const qsizetype n = word.size();
-  if (n == 0) return true;
-  const char16_t* const t = text.utf16();
-  const char16_t* const w = word.utf16();
-  for (qsizetype at = 0; at + n <= text.size(); ++at) {
-    if (t[at] != w[0]) continue;
-    qsizetype i = 1;
-    while (i < n && t[at + i] == w[i]) ++i;
-    if (i == n) return true;
-  }
-  return false;
-}
-
 // Calls each(word) for the words of a folded text, as split() finds them, until it is true.
 template <typename Each>
 bool anyWordOf(QStringView folded, Each each) {
@@ -201,7 +186,7 @@ int FuzzyMatch::distance(QStringView a, QStringView b, int max) {
 
 bool FuzzyMatch::word(QStringView query, QStringView text) {
   if (query.isEmpty()) return true;
-  if (holds(text, query)) return true;
+  if (FuzzyMatch::holds(text, query)) return true;
   const qsizetype n = query.size();
   const int tolerance = FuzzyMatch::tolerance(n);
   if (tolerance == 0) return false;
@@ -234,6 +219,8 @@ PersonQuery::PersonQuery(QStringView query) {
   QStringView trimmed = query.trimmed();
   if (trimmed.startsWith(QLatin1Char('@'))) trimmed = trimmed.mid(1);
   _words = FuzzyMatch::split(trimmed);
+  _units.reserve(_words.size());
+  for (const QString& word : _words) _units << FuzzyMatch::unitsOf(word);
 }
 
 bool PersonQuery::matches(QStringView name, QStringView handle) const {
@@ -254,14 +241,17 @@ bool PersonQuery::matchesFolded(QStringView name, QStringView handle) const {
 bool PersonQuery::matchesFolded(QStringView name, QStringView handle, quint64 units) const {
   // A query word holds no separator, so it lies within one word of the name or the handle
   // exactly when it lies in their folded text: only a miss looks at their words for a typo.
-  for (const QString& query : _words) {
-    int missing = 0;
-    for (const QChar c : query) missing += (units & bitOf(c)) == 0;
-    if (missing == 0 && (holds(name, query) || holds(handle, query))) continue;
-    // Each typo brings at most one missing unit.
-    if (missing > FuzzyMatch::tolerance(query.size())) return false;
+  for (qsizetype at = 0; at < _words.size(); ++at) {
+    const QString& query = _words[at];
+    if ((_units[at] & ~units) == 0 &&
+        (FuzzyMatch::holds(name, query) || FuzzyMatch::holds(handle, query)))
+      continue;
     // Short words forgive no typo.
     if (query.size() <= 3) return false;
+    int missing = 0;
+    for (const QChar c : query) missing += (units & bitOf(c)) == 0;
+    // Each typo brings at most one missing unit.
+    if (missing > FuzzyMatch::tolerance(query.size())) return false;
     const auto near = [&query](QStringView word) { return FuzzyMatch::word(query, word); };
     if (!anyWordOf(name, near) && !anyWordOf(handle, near)) return false;
   }

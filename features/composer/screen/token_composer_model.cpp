@@ -120,12 +120,17 @@ void TokenComposerModel::setField(QQuickItem* field) {
   _field = field;
   // Both text items have this signal; an item without one is read by nobody.
   if (field) _fieldText = connect(field, SIGNAL(textChanged()), this, SLOT(_readField()));
+  // Found once: a keystroke reads them without looking their names up.
+  const QMetaObject* type = field ? field->metaObject() : nullptr;
+  _fieldTextProperty = type ? type->property(type->indexOfProperty("text")) : QMetaProperty();
+  _fieldComposingProperty =
+      type ? type->property(type->indexOfProperty("inputMethodComposing")) : QMetaProperty();
   Q_EMIT fieldChanged();
 }
 
 void TokenComposerModel::_readField() {
   if (!_field) return;
-  input(_field->property("text").toString(), _field->property("inputMethodComposing").toBool());
+  input(_fieldTextProperty.read(_field).toString(), _fieldComposingProperty.read(_field).toBool());
 }
 
 void TokenComposerModel::_attach(ComposerOps* ops) {
@@ -291,86 +296,93 @@ QCoro::Task<> TokenComposerModel::_resolve(QStringList links) {
   _sync();
 }
 
-const QList<TokenComposerModel::SearchedPerson>& TokenComposerModel::_searchedOf(
+const TokenComposerModel::SearchedBook& TokenComposerModel::_searchedOf(
     const ComposerState& state) const {
   // The list is shared between the states of one book, so its data names it.
   if (_wordsFor.constData() != state.recipients.constData() ||
       _wordsFor.size() != state.recipients.size()) {
     _wordsFor = state.recipients;
-    _searched.clear();
-    _searched.reserve(state.recipients.size());
+    SearchedBook book;
+    book.people.reserve(size_t(state.recipients.size()));
     for (const Correspondent& person : state.recipients) {
-      QStringList words = FuzzyMatch::split(PersonName::shown(person.name, person.username) +
-                                            QLatin1Char(' ') + person.username);
-      QString joined = words.join(QLatin1Char(' '));
-      _searched << SearchedPerson{std::move(words), std::move(joined), person.isSelf};
+      const QString name = FuzzyMatch::fold(PersonName::shown(person.name, person.username));
+      const QString handle = FuzzyMatch::fold(person.username);
+      book.people.push_back(
+          SearchedPerson{.units = FuzzyMatch::unitsOf(name) | FuzzyMatch::unitsOf(handle),
+                         .name = quint32(book.text.size()),
+                         .nameSize = quint32(name.size()),
+                         .handle = quint32(book.text.size() + name.size() + 1),
+                         .handleSize = quint32(handle.size()),
+                         .self = person.isSelf});
+      book.text += name;
+      book.text += QLatin1Char(' ');
+      book.text += handle;
     }
+    _searched = std::move(book);
+    _found.clear();
   }
   return _searched;
 }
 
-namespace {
-
-// QStringView::contains for the few letters of a typed word in a short name, without the set-up
-// of the general search: this runs for every friend on every keystroke.
-bool containsWord(QStringView text, QStringView word) {
-  const qsizetype length = word.size();
-  if (length == 0) return true;
-  const char16_t* begin = text.utf16();
-  const char16_t* rest = word.utf16() + 1;
-  const char16_t first = word.front().unicode();
-  for (const char16_t* at = begin; at + length <= begin + text.size(); ++at) {
-    if (*at != first) continue;
-    qsizetype i = 1;
-    while (i < length && at[i] == rest[i - 1]) ++i;
-    if (i == length) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 QList<qsizetype> TokenComposerModel::peopleAt(const ComposerState& state, const QString& query,
                                               bool exact) const {
-  const QString folded = FuzzyMatch::fold(query);
-  // FuzzyMatch::person over words split once per book: every query word must match a word of
-  // the shown name or the handle. A query word holds no separator, so it lies within one word
-  // exactly when it lies in the words joined by spaces; only a miss looks for a typo word by word.
-  QStringView typed = QStringView(query).trimmed();
-  if (typed.startsWith(QLatin1Char('@'))) typed = typed.mid(1);
-  const QStringList queryWords = FuzzyMatch::split(typed);
-  const auto matches = [&queryWords](const QStringList& words, QStringView joined) {
-    for (const QString& q : queryWords) {
-      if (containsWord(joined, q)) continue;
-      if (std::none_of(words.begin(), words.end(),
-                       [&](const QString& w) { return FuzzyMatch::word(q, w); })) {
-        return false;
-      }
-    }
-    return true;
-  };
-  // Room for everyone, cut to the matches at the end.
-  QList<qsizetype> found(state.recipients.size() + 1);
-  qsizetype* next = found.data();
+  // FuzzyMatch::person, against names and handles folded once per book.
+  const SearchedBook& book = _searchedOf(state);
+  const QStringView text(book.text);
   const QString self = _texts->mailSelfTitle();
-  const QStringList selfWords = exact ? QStringList() : FuzzyMatch::split(self);
-  if (exact ? FuzzyMatch::fold(self) == folded
-            : matches(selfWords, selfWords.join(QLatin1Char(' ')))) {
-    *next++ = -1;
+  if (exact) {
+    const QString folded = FuzzyMatch::fold(query);
+    QList<qsizetype> found;
+    if (FuzzyMatch::fold(self) == folded) found << -1;
+    for (qsizetype i = 0; i < qsizetype(book.people.size()); ++i) {
+      const SearchedPerson& look = book.people[size_t(i)];
+      if (look.self) continue;
+      if (text.sliced(look.name, look.nameSize) == folded ||
+          text.sliced(look.handle, look.handleSize) == folded)
+        found << i;
+    }
+    return found;
   }
-  const QList<SearchedPerson>& searched = _searchedOf(state);
-  for (qsizetype i = 0; i < state.recipients.size(); ++i) {
-    const SearchedPerson& look = searched[i];
-    if (look.self) continue;
-    const Correspondent& person = state.recipients[i];
-    const bool hit =
-        exact ? FuzzyMatch::fold(PersonName::shown(person.name, person.username)) == folded ||
-                    FuzzyMatch::fold(person.username) == folded
-              : matches(look.words, look.joined);
-    if (hit) *next++ = i;
+  PersonQuery search(query);
+  // The narrowest earlier result this one lies within, or the same query again.
+  auto within = _found.end();
+  for (auto found = _found.begin(); found != _found.end(); ++found) {
+    if (found->query == search) {
+      if (found != _found.begin()) std::rotate(_found.begin(), found, found + 1);
+      return _found.front().places;
+    }
+    if (search.narrows(found->query) &&
+        (within == _found.end() || found->places.size() < within->places.size()))
+      within = found;
   }
-  found.resize(next - found.constData());
-  return found;
+  const auto hit = [&](qsizetype at) {
+    if (at < 0) return search.matches(self, QStringView());
+    const SearchedPerson& look = book.people[size_t(at)];
+    if (look.self) return false;
+    const QStringView both = text.sliced(look.name, look.handle + look.handleSize - look.name);
+    return search.holdsFolded(both, look.units) ||
+           search.matchesFolded(text.sliced(look.name, look.nameSize),
+                                text.sliced(look.handle, look.handleSize), look.units);
+  };
+  QList<qsizetype> places;
+  if (within != _found.end()) {
+    for (const qsizetype at : within->places) {
+      if (hit(at)) places << at;
+    }
+  } else {
+    // Room for everyone, cut to the matches at the end.
+    places.resize(qsizetype(book.people.size()) + 1);
+    qsizetype* next = places.data();
+    for (qsizetype at = -1; at < qsizetype(book.people.size()); ++at) {
+      if (hit(at)) *next++ = at;
+    }
+    places.resize(next - places.constData());
+  }
+  // A few results are kept: a word typed and taken back, a longer one begun from each.
+  constexpr std::size_t kept = 8;
+  if (_found.size() == kept) _found.pop_back();
+  _found.push_front(Found{std::move(search), places});
+  return places;
 }
 
 QList<TokenComposerModel::Person> TokenComposerModel::people(const ComposerState& state,

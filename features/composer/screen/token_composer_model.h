@@ -2,19 +2,23 @@
 
 #include "core/data/models/correspondent.h"
 #include "core/utils/app_clock.h"
+#include "core/utils/fuzzy_match.h"
 #include "features/composer/controllers/composer_scope.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lyrette {
 
@@ -132,15 +136,23 @@ class TokenComposerModel : public QObject {
   void _checkShareCaption();
   void _dropShareCaption();
   void _startSearch(const QString& query);
-  // A recipient as the people search reads them: the folded words of the shown name and the
-  // handle, and the same words joined by spaces, where a query word is looked for at once.
+  // The recipients as the people search reads them: every shown name and handle folded once,
+  // side by side in one text (a space between a name and its handle), which a keystroke walks in
+  // one sweep rather than reading a text of each person's own.
   struct SearchedPerson {
-    QStringList words;
-    QString joined;
+    quint64 units = 0;  // FuzzyMatch::unitsOf the name and the handle
+    quint32 name = 0;
+    quint32 nameSize = 0;
+    quint32 handle = 0;
+    quint32 handleSize = 0;
     bool self = false;  // the user's own entry, never offered by name
   };
+  struct SearchedBook {
+    QString text;
+    std::vector<SearchedPerson> people;  // by place in the recipients
+  };
   // Kept while the book is the same.
-  const QList<SearchedPerson>& _searchedOf(const ComposerState& state) const;
+  const SearchedBook& _searchedOf(const ComposerState& state) const;
 
   ComposerOps* _ops = nullptr;
   // Untyped: the scope may be part-way through its destruction when it is compared.
@@ -148,6 +160,8 @@ class TokenComposerModel : public QObject {
   QMetaObject::Connection _scopeState;
   QPointer<QQuickItem> _field;
   QMetaObject::Connection _fieldText;
+  QMetaProperty _fieldTextProperty;
+  QMetaProperty _fieldComposingProperty;
   const AppLocalizations* _texts;
   Clock& _clock;
 
@@ -161,7 +175,14 @@ class TokenComposerModel : public QObject {
   bool _captionDropQueued = false;
   bool _rebuildQueued = false;
   mutable QList<Correspondent> _wordsFor;  // held, so its data can't be reused meanwhile
-  mutable QList<SearchedPerson> _searched;
+  mutable SearchedBook _searched;
+  // The matches of the last queries in the book, the latest first: a query asked again is
+  // answered from them, and one typed on from one of them looks only among its matches.
+  struct Found {
+    PersonQuery query;
+    QList<qsizetype> places;
+  };
+  mutable std::deque<Found> _found;
   std::optional<int> _highlight;
   QStringList _refused;  // a set
   std::exception_ptr _refusedError;

@@ -187,6 +187,37 @@ TEST_F(TokenComposerModelTest, ClosedMentionsNeverDeselectAndLockedRecipientsTak
   EXPECT_EQ(ops.calls, QStringList{"setQuery @anatoly"});
 }
 
+// The people a query finds are kept for the next keystrokes of the same book: typing on, back,
+// with typos and into a changed book must find what a model that kept nothing finds.
+TEST_F(TokenComposerModelTest, PeopleFoundWhileTypingOnAndBackAreThoseOfAFreshLook) {
+  ops.state.recipients << person("f5", "Natasha Anders") << person("f6", "Leo");
+  ops.state.recipients[5].username = "anders";
+  const auto fresh = [this](const QString& query, bool exact = false) {
+    const TokenComposerModel model(ops, AppLocalizations::lookup(QLocale(QLocale::English)), clock);
+    return model.peopleAt(ops.state, query, exact);
+  };
+  const QStringList typed{"",     "@",      "@a",    "@an",  "@ana",  "@anat",  "@anta",  "@anat",
+                          "@ana", "@an",    "@a",    "@and", "@ande", "@ander", "@andre", "@ande",
+                          "@b",   "@bo",    "@bo t", "@bo",  "@y",    "@yo",    "@you",   "@yo",
+                          "@n a", "@na an", "@zz",   "@z",   "@"};
+  for (const QString& query : typed) {
+    SCOPED_TRACE(query.toStdString());
+    EXPECT_EQ(model->peopleAt(ops.state, query), fresh(query));
+  }
+  EXPECT_EQ(model->peopleAt(ops.state, "@an"), (QList<qsizetype>{0, 1, 5}));
+  // Another book: nothing found in the last one is given again.
+  ops.state.recipients[0].name = "Zoe";
+  for (const QString query : {"@an", "@ana", "@zoe", "@zo"}) {
+    SCOPED_TRACE(query.toStdString());
+    EXPECT_EQ(model->peopleAt(ops.state, query), fresh(query));
+  }
+  EXPECT_EQ(model->peopleAt(ops.state, "@an"), (QList<qsizetype>{1, 5}));
+  for (const QString query : {"ana", "bo.two", "anders", "you", "an"}) {
+    SCOPED_TRACE(query.toStdString());
+    EXPECT_EQ(model->peopleAt(ops.state, query, true), fresh(query, true));
+  }
+}
+
 TEST_F(TokenComposerModelTest, WithoutLiftsLinksAndTidiesSpaces) {
   const struct {
     QString text;
