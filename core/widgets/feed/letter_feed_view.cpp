@@ -368,10 +368,13 @@ void LetterFeedView::prepareSpares() {
 
 void LetterFeedView::_prepareSpare() {
   _preparingSpares = false;
-  if (!_hasRecyclingProperty || !_boundRoles || !_delegate || !_model || _model->rowCount() == 0 ||
+  const int rows = _model ? _model->rowCount() : 0;
+  if (!_hasRecyclingProperty || !_boundRoles || !_delegate || rows < 2 ||
       _spares.size() >= spareLimit)
     return;
-  QQuickItem* item = _makeDelegate(0);
+  // Made for the last row, not the first: a view may tell the screen when it shows the first
+  // letter, and one made ahead shows none.
+  QQuickItem* item = _makeDelegate(rows - 1);
   if (!item) return;
   item->setVisible(false);
   _spares.append(item);
