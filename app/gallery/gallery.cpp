@@ -12,9 +12,11 @@
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -117,9 +119,20 @@ QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const Q
                                                {2, "dark", 1, "compact"},
                                                {1, "light", 0, "comfortable"},
                                                {1, "light", 1, "compact"}};
+  // When one OpenGL context maps a buffer, Mesa's llvmpipe reads every other context's pending
+  // drawing without a lock: windows drawing at once on their own threads crashed it now and then.
+  // The gallery's windows draw in turn on this thread (the loop is chosen with the first window).
+  qputenv("QSG_RENDER_LOOP", "basic");
+  std::atomic<bool> drawnElsewhere = false;
   std::vector<std::unique_ptr<QQuickWindow>> windows;
   for (size_t i = 0; i < std::size(appearances); ++i) {
     auto window = std::make_unique<QQuickWindow>();
+    QObject::connect(
+        window.get(), &QQuickWindow::beforeRendering, window.get(),
+        [&drawnElsewhere, gui = QThread::currentThread()] {
+          if (QThread::currentThread() != gui) drawnElsewhere = true;
+        },
+        Qt::DirectConnection);
     window->resize(width, height);
     if (glass != 0) halcy::halcyInstallLiquidTier(window.get());
     window->show();
@@ -153,6 +166,11 @@ QStringList render(QQmlEngine& engine, const QString& outDir, int glass, const Q
     // Entrances and drawn marks settle within 500 ms; liquid glass loads after the first
     // frame of its window.
     wait(settleMs);
+    if (drawnElsewhere) {
+      throw std::runtime_error(
+          "Gallery: its windows drew on a render thread of their own (a window made before the "
+          "gallery chose the render loop)");
+    }
     if (glass != 0) {
       halcy::LiquidCapability& capability = halcy::halcyLiquidCapability();
       if (!capability.value()) {

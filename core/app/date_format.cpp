@@ -4,9 +4,53 @@
 #include "core/l10n/icu_dates.h"
 #include "core/utils/app_clock.h"
 
+#include <ctime>
+
 namespace lyrette {
 
 namespace {
+
+// The C library's local time, which QDateTime's local time reads too, looked up with one look
+// at the zone for many conversions: each QDateTime conversion has the library check the zone
+// again (without TZ, a stat of /etc/localtime), several times for a time given in local time.
+class LocalZone {
+ public:
+  LocalZone() { tzset(); }
+
+  // The local fields at a time since the epoch; none before 1970, where Qt's local time takes
+  // no daylight saving, or where the library cannot give them.
+  std::optional<std::tm> at(qint64 ms) const {
+    if (ms < 0) return std::nullopt;
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm fields{};
+    if (!localtime_r(&seconds, &fields)) return std::nullopt;
+    return fields;
+  }
+  std::optional<int> offsetAt(qint64 ms) const {
+    const auto fields = at(ms);
+    return fields ? std::optional<int>(static_cast<int>(fields->tm_gmtoff)) : std::nullopt;
+  }
+  std::optional<QDate> dateAt(qint64 ms) const {
+    const auto fields = at(ms);
+    if (!fields) return std::nullopt;
+    return QDate(fields->tm_year + 1900, fields->tm_mon + 1, fields->tm_mday);
+  }
+  // The first moment of a local day. Without an offset change within half a day of its
+  // midnight, that midnight less the offset; near a change (where midnight may not exist or
+  // may come twice) as Qt finds it.
+  qint64 startOf(const QDate& day) const {
+    constexpr qint64 halfDay = 43'200'000;
+    const qint64 wallMidnight = QDateTime(day, QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    const std::optional<int> near = offsetAt(wallMidnight);
+    if (near) {
+      const qint64 guess = wallMidnight - qint64(*near) * 1000;
+      if (offsetAt(guess) == near && offsetAt(guess - halfDay) == near &&
+          offsetAt(guess + halfDay) == near)
+        return guess;
+    }
+    return day.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+  }
+};
 
 // Dates are shown in local time; the formatting itself converts nothing.
 QString formatLocal(const QString& localeName, const QString& skeleton, const QDateTime& time) {
@@ -119,16 +163,26 @@ CalendarStamps CalendarStamps::list(const AppLocalizations& catalog, const Clock
 CalendarStamps::CalendarStamps(const AppLocalizations& catalog, const ClockFormat& clock,
                                const QDateTime& now, QString yesterday)
     : _catalog(&catalog), _clock(clock), _yesterday(std::move(yesterday)) {
-  const QDateTime localNow = now.toLocalTime();
-  _today = localNow.date();
-  _nowOffset = localNow.offsetFromUtc();
+  const LocalZone zone;
+  const qint64 at = now.toMSecsSinceEpoch();
+  const std::optional<QDate> today = now.isValid() ? zone.dateAt(at) : std::nullopt;
+  const std::optional<int> offset = today ? zone.offsetAt(at) : std::nullopt;
+  if (today && offset) {
+    _today = *today;
+    _nowOffset = *offset;
+  } else {
+    const QDateTime localNow = now.toLocalTime();
+    _today = localNow.date();
+    _nowOffset = localNow.offsetFromUtc();
+  }
   startOf(1);
 }
 
 qint64 CalendarStamps::startOf(int i) const {
-  for (; _startsFound <= i; ++_startsFound) {
-    _starts[_startsFound] =
-        _today.addDays(1 - _startsFound).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+  if (_startsFound <= i) {
+    const LocalZone zone;
+    for (; _startsFound <= i; ++_startsFound)
+      _starts[_startsFound] = zone.startOf(_today.addDays(1 - _startsFound));
   }
   return _starts[i];
 }
@@ -138,16 +192,18 @@ bool CalendarStamps::holdsFor(const AppLocalizations& catalog, const ClockFormat
   if (&catalog != _catalog || clock != _clock) return false;
   const qint64 at = now.toMSecsSinceEpoch();
   if (at < startOf(1) || at >= startOf(0)) return false;
-  return now.toLocalTime().offsetFromUtc() == _nowOffset;
+  const std::optional<int> offset = LocalZone().offsetAt(at);
+  return (offset ? *offset : now.toLocalTime().offsetFromUtc()) == _nowOffset;
 }
 
 QString CalendarStamps::clockTimeOf(const QDateTime& time, qint64 at) const {
   if (!_timeFormat) _timeFormat.emplace(_clock.localeName, clockSkeleton(_clock));
   if (!_todayOffset) {
     // The offset just before tomorrow's start tells whether today's held all day.
-    const int early = QDateTime::fromMSecsSinceEpoch(startOf(1), Qt::LocalTime).offsetFromUtc();
-    const int late = QDateTime::fromMSecsSinceEpoch(startOf(0) - 1, Qt::LocalTime).offsetFromUtc();
-    _todayOffset = early == late ? std::optional<int>(early) : std::nullopt;
+    const LocalZone zone;
+    const std::optional<int> early = zone.offsetAt(startOf(1));
+    const std::optional<int> late = zone.offsetAt(startOf(0) - 1);
+    _todayOffset = early && early == late ? early : std::nullopt;
   }
   if (!*_todayOffset) return _timeFormat->format(_today, time.toLocalTime().time());
   constexpr qint64 dayMs = 86'400'000;
@@ -168,7 +224,8 @@ QString CalendarStamps::of(const QDateTime& time) const {
     }
     return weekday;
   }
-  const QDate date = time.toLocalTime().date();
+  const std::optional<QDate> local = time.isValid() ? LocalZone().dateAt(at) : std::nullopt;
+  const QDate date = local ? *local : time.toLocalTime().date();
   if (date.year() == _today.year()) {
     if (!_shortFormat) _shortFormat.emplace(_catalog->localeName(), QStringLiteral("MMMd"));
     return _shortFormat->format(date);

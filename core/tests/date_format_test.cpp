@@ -1,5 +1,6 @@
 #include "core/app/date_format.h"
 #include "core/l10n/app_localizations.h"
+#include "core/l10n/icu_dates.h"
 #include "core/utils/app_clock.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,52 @@ TEST(CalendarStampsTest, ReadAsTheFormatterAcrossClockChanges) {
     ManualClock clock(c.now);
     EXPECT_EQ(DateFormatter(clock).listStamp(c.time, en(), twelve), c.text);
   }
+}
+
+// Stamps look at the zone once for many times: they read as Qt's own local time says, on the
+// days around clock changes at 2 or 3 a.m., at midnight (Havana's midnight is skipped, Santiago
+// repeats the hour before it), by half an hour (Lord Howe), and in a zone that never changes.
+TEST(CalendarStampsTest, ReadAsQtsLocalTimeAroundClockChangesInEveryZone) {
+  const ClockFormat twelve{QStringLiteral("en"), true};
+  const auto expected = [&](const QDateTime& now, const QDateTime& time) {
+    const QDate today = now.toLocalTime().date();
+    const QDateTime local = time.toLocalTime();
+    const qint64 days = local.date().daysTo(today);
+    if (days == 0) return l10n::formatSkeleton("en", "jm", local.date(), local.time());
+    if (days == 1) return en().dateGroupYesterday();
+    if (days > 1 && days < 7) return l10n::formatSkeleton("en", "E", local.date(), QTime(0, 0));
+    return l10n::formatSkeleton("en", local.date().year() == today.year() ? "MMMd" : "yMd",
+                                local.date(), QTime(0, 0));
+  };
+  const struct {
+    const char* zone;
+    QDate change;
+  } cases[] = {
+      {"Europe/Berlin", QDate(2026, 3, 29)},   {"Europe/Berlin", QDate(2026, 10, 25)},
+      {"America/Havana", QDate(2026, 3, 8)},   {"America/Santiago", QDate(2026, 4, 5)},
+      {"America/Santiago", QDate(2026, 9, 6)}, {"Australia/Lord_Howe", QDate(2026, 4, 5)},
+      {"Asia/Tokyo", QDate(2026, 3, 29)},      {"America/Sao_Paulo", QDate(2026, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    qputenv("TZ", c.zone);
+    tzset();
+    const QDateTime change = c.change.startOfDay(Qt::UTC);
+    // Nows from the day before the change to a week after it, times from nine days before
+    // each now to a day after it.
+    for (qint64 nowStep = -24; nowStep <= 8 * 24; nowStep += 5) {
+      const QDateTime now = change.addSecs(nowStep * 3600 + 1234);
+      const CalendarStamps stamps = CalendarStamps::list(en(), twelve, now);
+      for (qint64 minutes = -9 * 24 * 60; minutes <= 24 * 60; minutes += 47) {
+        const QDateTime time = now.addSecs(minutes * 60);
+        ASSERT_EQ(stamps.of(time), expected(now, time))
+            << c.zone << " now " << now.toString(Qt::ISODate).toStdString() << " time "
+            << time.toString(Qt::ISODate).toStdString();
+      }
+      EXPECT_TRUE(stamps.holdsFor(en(), twelve, now)) << c.zone;
+    }
+  }
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
 }
 
 // A list keeps its stamps only while they read as new ones would.

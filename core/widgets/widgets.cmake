@@ -31,6 +31,7 @@ lyrette_library(lyrette_widgets
     widgets/scroll/focus_reveal.cpp widgets/scroll/focus_reveal.h
     widgets/scroll/scroll_metrics.cpp widgets/scroll/scroll_metrics.h
     widgets/search/search_operator.cpp widgets/search/search_operator.h
+    widgets/search/search_pill_face.cpp widgets/search/search_pill_face.h
     widgets/sheets/pull_to_close_area.cpp widgets/sheets/pull_to_close_area.h
     widgets/sheets/sheet_page_trail.cpp widgets/sheets/sheet_page_trail.h
     widgets/sheets/sheet_placement.cpp widgets/sheets/sheet_placement.h

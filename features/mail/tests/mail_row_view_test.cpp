@@ -1,6 +1,7 @@
 // The mail list's row item in a real (offscreen, software) window: taps and keys, the marks it
 // makes only while they show, and repainting only when what it draws changed.
 
+#include "core/app/asset_licenses.h"
 #include "core/app/locale/locale_scope.h"
 #include "core/app/theme/app_theme_context.h"
 #include "core/widgets/tests/view_scene.h"
@@ -16,6 +17,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -24,6 +27,7 @@ Q_IMPORT_QML_PLUGIN(Lyrette_MailPlugin)
 
 using Scene = lyrette::testing::ViewScene;
 using lyrette::MailRowItem;
+using lyrette::testing::findItem;
 
 namespace {
 
@@ -55,6 +59,9 @@ class MailRowViewTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The app's fonts, as the app has them from its start: glyphs are the icon font's ligatures.
+  void initTestCase() { lyrette::useBundledFonts(); }
+
   void tapsAndKeysActivateAnActiveRowOnly() {
     Scene scene(rowScene("{ title: 'Maya', subtitle: 'New track: Night Drive', time: '11:30' }"));
     MailRowItem* row = rowOf(scene);
@@ -285,6 +292,67 @@ class MailRowViewTest : public QObject {
     state.friends[150].unreadCount = 2;
     screen->showSample(state, std::nullopt, std::nullopt);
     expectRows(-1);
+  }
+
+  // The list's first frame shows the search line as its picture, the line itself is made once
+  // that frame is out: the two must read alike and stand alike, or the header would jump or
+  // flicker as the one takes the other's place.
+  void theSearchLineFirstShowsAsItsPictureAtRest() {
+    const struct {
+      int themeMode, density, width;
+    } cases[] = {{2, 0, 480}, {1, 0, 480}, {2, 1, 360}, {1, 1, 900}};
+    for (const auto& c : cases) {
+      const QString where = QStringLiteral("theme %1, density %2, %3 px")
+                                .arg(c.themeMode)
+                                .arg(c.density)
+                                .arg(c.width);
+      Scene scene(
+          "Loader { objectName: 'host'; anchors.fill: parent; "
+          "source: 'qrc:/Lyrette/Mail/views/MailListPage.qml' }",
+          {c.width, 400}, c.themeMode, c.density);
+      auto* page = scene.find("host")->property("item").value<QQuickItem*>();
+      QVERIFY(page);
+      auto* screen = qvariant_cast<lyrette::MailScreenState*>(page->property("screen"));
+      lyrette::MailState state;
+      state.stateType = lyrette::StateType::success;
+      state.self = lyrette::testing::selfRow();
+      for (int i = 0; i < 3; ++i)
+        state.friends << lyrette::testing::friendRow(QStringLiteral("f%1").arg(i));
+      screen->showSample(state, std::nullopt, std::nullopt);
+
+      const QImage first = scene.window().grabWindow();
+      QQuickItem* face = findItem(page, "mailSearchFace");
+      QVERIFY2(face && face->isVisible(), qPrintable(where));
+      QVERIFY2(!findItem(page, "mailSearchField"), qPrintable(where));
+      const QRectF faceBox = face->mapRectToScene(QRectF(0, 0, face->width(), face->height()));
+      QQuickItem* selfRow = findItem(page, "selfRow");
+      QVERIFY(selfRow);
+      const double selfTop = selfRow->mapToScene(QPointF()).y();
+
+      QQuickItem* line = nullptr;
+      QTRY_VERIFY2((line = findItem(page, "mailSearchField")) && line->isVisible(),
+                   qPrintable(where));
+      const QImage settled = scene.window().grabWindow();
+      QVERIFY2(!face->isVisible(), qPrintable(where));
+      QCOMPARE(selfRow->mapToScene(QPointF()).y(), selfTop);
+      // The pill stands where the face drew it.
+      const QRectF pillBox = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+      QVERIFY2(faceBox.contains(pillBox), qPrintable(where));
+
+      // Pixel by pixel over the header's line: the glyphs may differ in their antialiasing
+      // only (a pixel off moves an edge by a whole ground-to-ink step).
+      const QRect area = faceBox.toAlignedRect() & first.rect();
+      int worst = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          const QColor a = first.pixelColor(x, y);
+          const QColor b = settled.pixelColor(x, y);
+          worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                            std::abs(a.blue() - b.blue())});
+        }
+      }
+      QVERIFY2(worst <= 24, qPrintable(QStringLiteral("%1: off by %2").arg(where).arg(worst)));
+    }
   }
 
   // Rows share what they take of the theme: a row made later, or the same row after the

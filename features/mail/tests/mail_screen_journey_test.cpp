@@ -77,8 +77,9 @@ class MailScreenJourneyTest : public QObject {
     }
     // The search line: each letter filters at once; Escape clears and keeps the focus, a
     // second Escape lets go.
-    QQuickItem* search = app.find("mailSearchField");
-    QVERIFY(search && search->isVisible());
+    // Made once the list's first frame is out (that frame shows its picture).
+    QQuickItem* search = nullptr;
+    QTRY_VERIFY((search = app.find("mailSearchField")) && search->isVisible());
 
     // The invite glyph at the line's end opens the invites sheet on its home card.
     QQuickItem* invite = nullptr;

@@ -50,7 +50,7 @@ FocusScope {
             afterFrame.start();
     }
     function focusSearch() {
-        const field = list.headerItem ? list.headerItem.searchField : null;
+        const field = list.headerItem ? list.headerItem.madeSearchField() : null;
         if (!field || !field.visible)
             return;
         scaffold.scrollToTop();
@@ -174,7 +174,12 @@ FocusScope {
             // itself in the next polish.
             header: Item {
                 id: head
-                readonly property Item searchField: field
+                readonly property Item searchField: searchLine.item ? searchLine.item.pill : null
+                // The search line, made first if it is still its picture.
+                function madeSearchField() {
+                    searchFace.want();
+                    return head.searchField;
+                }
                 readonly property Item selfControl: selfEntry.mainControl
                 width: list.width
                 implicitHeight: selfEntry.y + (selfEntry.visible ? selfEntry.height : 0) + 4
@@ -187,25 +192,42 @@ FocusScope {
                     height: head.WindowChromeScope.contentTop
                 }
 
-                SearchPillLine {
-                    id: searchLine
+                // The first frame shows the line at rest as one painted item; the line itself is
+                // made once that frame is out, or at once when it is wanted sooner.
+                SearchPillFace {
+                    id: searchFace
+                    objectName: "mailSearchFace"
                     y: band.visible ? band.height : 0
+                    visible: screenState.searchField && !searchLine.item
+                    width: head.width
+                    placeholder: LocaleScope.texts.mailSearchHint
+                    trailingGlyph: "person_add"
+                    onFocusWanted: reason => {
+                        if (searchLine.item)
+                            searchLine.item.pill.focusEditor(reason);
+                    }
+                }
+
+                Loader {
+                    id: searchLine
+                    y: searchFace.y
+                    active: searchFace.wanted || screenState.query !== ""
                     visible: screenState.searchField
                     width: head.width
-
-                    MailSearchField {
-                        id: field
-                        width: parent.width
-                        screen: screenState
-                        invite: function () {
-                            page.openInvites(0);
+                    sourceComponent: SearchPillLine {
+                        MailSearchField {
+                            width: parent.width
+                            screen: screenState
+                            invite: function () {
+                                page.openInvites(0);
+                            }
                         }
                     }
                 }
 
                 SelfRow {
                     id: selfEntry
-                    y: searchLine.y + (searchLine.visible ? searchLine.height : 0)
+                    y: searchFace.y + (!screenState.searchField ? 0 : searchLine.item ? searchLine.item.height : searchFace.implicitHeight)
                     visible: screenState.selfRowShown
                     width: head.width
                     row: screenState.selfRow
