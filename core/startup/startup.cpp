@@ -28,6 +28,7 @@
 #include <QFont>
 #include <QPixmapCache>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +128,20 @@ QCoro::Task<> startThenSetIcon(AppHost& host, StartFunction start) {
 }
 
 namespace {
+void showOnce(AppHost& host) {
+  if (!host.window().isVisible()) host.show();
+}
+}  // namespace
+
+QCoro::Task<> startThenShow(AppHost& host, StartFunction start,
+                            std::chrono::milliseconds longestHidden) {
+  QTimer::singleShot(longestHidden, &host.window(), [&host] { showOnce(host); });
+  co_await start(host);
+  // A turn later: the answers read while the view was made land first.
+  QTimer::singleShot(0, &host.window(), [&host] { showOnce(host); });
+}
+
+namespace {
 // Qt's end of the application waits for every host lookup under way, and nothing stops a
 // lookup: with a name server gone quiet a picture's lookup would hold the exit for as long as
 // the resolver takes, or for ever. Everything of the window has gone by now; when such a
@@ -160,10 +175,8 @@ int runWindow(GuardedApplication& application, StartFunction start, bool appRole
   StateControllerBase::setObserver(&observer);
   AppHost host(appRole ? appRoleView().parts : QList<QUrl>{});
   CrashReporter::watch(host.engine());
-  // The load starts before the window's first frame, so its disk work overlaps the
-  // toolkit's graphics start-up instead of queueing behind it.
-  detach(startThenSetIcon(host, std::move(start)));
-  host.show();
+  detach(startThenSetIcon(
+      host, [start = std::move(start)](AppHost& host) { return startThenShow(host, start); }));
   // Closing the window lets the screens write down what they keep first.
   AppExit::process().watch(&host.window());
   // A signal to end the program closes the window the same way.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,13 @@ QCoro::Task<> startShareTarget(AppHost& host);
 // Runs start, then gives the windows the app's icon after the first frame that shows what it
 // mounted: the icon's pictures decode after that frame rather than ahead of it.
 QCoro::Task<> startThenSetIcon(AppHost& host, StartFunction start);
+
+// Runs start, then shows the host's window a turn after start returns, or once longestHidden
+// has gone if that comes first. A window shown before its view is mounted draws an empty first
+// frame, which holds the GUI thread until it is drawn (the graphics start with it) while the
+// load would go on; shown with the view, its first frame is the one with the rows.
+QCoro::Task<> startThenShow(AppHost& host, StartFunction start,
+                            std::chrono::milliseconds longestHidden = std::chrono::seconds(1));
 
 // The guarded start-up wrapper both entry points run.
 int _run(int argc, char** argv, StartFunction start);

@@ -65,6 +65,14 @@ void pressRetry(AppHost& host) {
   QTest::keyClick(&host.window(), Qt::Key_Return);
 }
 
+// A load that succeeds once gate is given a name.
+LoadFunction loadWhenNamed(QObject& gate) {
+  return [&gate]() -> QCoro::Task<std::shared_ptr<Dependencies>> {
+    co_await qCoro(&gate, &QObject::objectNameChanged);
+    co_return std::make_shared<Dependencies>(ProcessRole::app);
+  };
+}
+
 }  // namespace
 
 class StartupViewTest : public QObject {
@@ -162,6 +170,44 @@ class StartupViewTest : public QObject {
     QTRY_VERIFY(home->childItems().size() == 1);
     QCOMPARE(viewTypeName(home->childItems().first()), "ShareTargetWindow");
     QVERIFY(lyrette::testing::findItem(home, "shareTargetScreen"));
+  }
+
+  // The window stays hidden while the dependencies load, and its first frame is the mounted
+  // view's: no empty frame comes first.
+  void theWindowShowsWithItsFirstTreeMounted() {
+    AppHost host;
+    QObject gate;
+    const LoadFunction load = loadWhenNamed(gate);
+    bool firstFrameHadTheView = false;
+    int frames = 0;
+    QObject::connect(
+        &host.window(), &QQuickWindow::beforeSynchronizing, &host.window(),
+        [&] {
+          if (frames++ == 0) firstFrameHadTheView = qobject_cast<DependencyInherited*>(host.root());
+        },
+        Qt::DirectConnection);
+    auto started = startThenShow(host, [&load](AppHost& host) { return startApp(host, load); });
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    QVERIFY(!host.window().isVisible());
+    gate.setObjectName(QStringLiteral("loaded"));
+    QTRY_VERIFY(host.window().isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window()));
+    QTRY_VERIFY(frames > 0);
+    QVERIFY(firstFrameHadTheView);
+  }
+
+  // A start that does not mount within the bound shows the window anyway.
+  void aSlowStartShowsTheWindowAfterTheBound() {
+    AppHost host;
+    QObject gate;
+    const LoadFunction load = loadWhenNamed(gate);
+    auto started = startThenShow(
+        host, [&load](AppHost& host) { return startApp(host, load); },
+        std::chrono::milliseconds(20));
+    QTRY_VERIFY(host.window().isVisible());
+    QVERIFY(!host.root());
+    gate.setObjectName(QStringLiteral("loaded"));
+    QTRY_VERIFY(qobject_cast<DependencyInherited*>(host.root()));
   }
 
   // Each is imported before the window is made, so that no file of the view waits for the GUI
