@@ -60,6 +60,21 @@ struct Drawn {
   double swap = 0;
 };
 
+// MENU_FRAME_MARKS=<file>: each drawn frame's window on the monotonic clock, to cut a profile
+// recorded with `perf record -k CLOCK_MONOTONIC` into frames.
+FILE* frameMarks() {
+  static FILE* marks = [] {
+    const QByteArray path = qgetenv("MENU_FRAME_MARKS");
+    return path.isEmpty() ? nullptr : std::fopen(path.constData(), "w");
+  }();
+  return marks;
+}
+qint64 monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
 constexpr int kOpens = 9;
 constexpr int kFirstFrames = 3;
 
@@ -177,15 +192,19 @@ struct Scene {
 
   // The menu at time t, drawn as the display draws it rather than grabbed; the first frame of
   // an open counts the open too.
-  Drawn drawn(double t, bool opens = false) {
+  Drawn drawn(double t, bool opens = false, const char* label = "other") {
     const int before = swaps.load();
+    const qint64 markedAt = monotonicNs();
     const double cpu = threadCpuMs();
     const qint64 start = clock.nsecsElapsed();
     if (opens) menu->menuCommand([](HalcyMenuMotion& m, double now) { m.open(now); });
     menu->setTime(t);
     while (swaps.load() == before && clock.nsecsElapsed() - start < 5'000'000'000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return {threadCpuMs() - cpu, double(swappedAt.load() - start) / 1e6};
+    const Drawn d{threadCpuMs() - cpu, double(swappedAt.load() - start) / 1e6};
+    if (FILE* marks = frameMarks())
+      std::fprintf(marks, "%s %lld %lld\n", label, markedAt, markedAt + qint64(d.swap * 1e6));
+    return d;
   }
 
   // Frames of the menu at rest before each open, as many as the open's: the shell's own frames
@@ -206,10 +225,15 @@ struct Scene {
       menu->setTime(t);
       menu->menuCommand([](HalcyMenuMotion& m, double now) { m.close(now); });
       drawn(t + 1);
-      for (int f = 1; f <= kFirstFrames; ++f) rest.push_back(drawn(t + 1 + f * kFrame));
+      for (int f = 1; f <= kFirstFrames; ++f)
+        rest.push_back(drawn(t + 1 + f * kFrame, false, "rest"));
       std::vector<Drawn> frames;
       for (int f = 1; f <= kFirstFrames; ++f)
-        frames.push_back(drawn(t + 1 + (kFirstFrames + f) * kFrame, f == 1));
+        frames.push_back(drawn(t + 1 + (kFirstFrames + f) * kFrame, f == 1,
+                               run == 0 ? "first"
+                               : f == 1 ? "open1"
+                               : f == 2 ? "open2"
+                                        : "open3"));
       opens.push_back(frames);
     }
     return opens;

@@ -1,6 +1,7 @@
 #include "halcy/liquid/glass_content_source.h"
 
 #include "halcy/glyphs/glyphs.h"
+#include "halcy/liquid/effect_root_hold.h"
 
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qsgadaptationlayer_p.h>
@@ -299,10 +300,9 @@ void GlassContentSource::followFrames(bool follow) {
 void GlassContentSource::referenceContent(bool reference) {
   QQuickItem* content = reference ? contentItem() : nullptr;
   if (content == _referenced) return;
-  // A root node of its own lets the layer render the content while it shows as always.
-  if (_referenced) QQuickItemPrivate::get(_referenced)->derefFromEffectItem(false);
+  if (_referenced) halcyReleaseEffectRoot(_referenced);
   _referenced = content;
-  if (_referenced) QQuickItemPrivate::get(_referenced)->refFromEffectItem(false);
+  if (_referenced) halcyHoldEffectRoot(_referenced);
 }
 
 void GlassContentSource::releaseResources() {

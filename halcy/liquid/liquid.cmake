@@ -24,6 +24,7 @@ lyrette_unity(halcy_liquid)
 lyrette_library(halcy_liquid_items
   QML_URI Halcy.Liquid
   SOURCES
+    liquid/effect_root_hold.cpp liquid/effect_root_hold.h
     liquid/geometry_render_link.cpp liquid/geometry_render_link.h
     liquid/glass_ancestry.cpp liquid/glass_ancestry.h
     liquid/glass_backdrop_capture.cpp liquid/glass_backdrop_capture.h

@@ -1,6 +1,7 @@
 #include "halcy/liquid/liquid_glass_layer.h"
 
 #include "halcy/errors/halcy_error.h"
+#include "halcy/liquid/effect_root_hold.h"
 #include "halcy/liquid/glass_clips.h"
 #include "halcy/liquid/glass_matte_backend.h"
 #include "halcy/liquid/glass_pass_node.h"
@@ -862,18 +863,16 @@ bool LiquidGlassLayer::drawable(const GlassFrameSnapshot& frame) {
 
 void LiquidGlassLayer::captureBackdrop(QQuickItem* backdrop) {
   if (backdrop == _captured) return;
-  if (_captured) QQuickItemPrivate::get(_captured)->derefFromEffectItem(false);
+  if (_captured) halcyReleaseEffectRoot(_captured);
   _captured = backdrop;
-  // Gives the backdrop a root node of its own for the capture to render from.
-  if (_captured) QQuickItemPrivate::get(_captured)->refFromEffectItem(false);
+  if (_captured) halcyHoldEffectRoot(_captured);
 }
 
 void LiquidGlassLayer::setBeneath(QQuickItem* beneath) {
   if (beneath == _beneath) return;
-  // A root node of its own lets the capture render it while it shows as always.
-  if (_beneath) QQuickItemPrivate::get(_beneath)->derefFromEffectItem(false);
+  if (_beneath) halcyReleaseEffectRoot(_beneath);
   _beneath = beneath;
-  if (_beneath) QQuickItemPrivate::get(_beneath)->refFromEffectItem(false);
+  if (_beneath) halcyHoldEffectRoot(_beneath);
   update();
 }
 
@@ -893,12 +892,11 @@ void LiquidGlassLayer::followPainted(const std::vector<QQuickItem*>& items) {
   const bool same = std::equal(items.begin(), items.end(), _painted.begin(), _painted.end(),
                                [](QQuickItem* a, const QPointer<QQuickItem>& b) { return a == b; });
   if (same) return;
-  // As for the lens's stack: a root node of its own lets a capture render each item.
   for (const QPointer<QQuickItem>& item : _painted) {
-    if (item) QQuickItemPrivate::get(item)->derefFromEffectItem(false);
+    if (item) halcyReleaseEffectRoot(item);
   }
   _painted.assign(items.begin(), items.end());
-  for (QQuickItem* item : items) QQuickItemPrivate::get(item)->refFromEffectItem(false);
+  for (QQuickItem* item : items) halcyHoldEffectRoot(item);
   update();
 }
 

@@ -4,6 +4,7 @@
 // nothing is drawn.
 
 #include "halcy/errors/halcy_error.h"
+#include "halcy/liquid/effect_root_hold.h"
 #include "halcy/liquid/glass_plane.h"
 #include "halcy/liquid/liquid_glass.h"
 #include "halcy/liquid/liquid_glass_layer.h"
@@ -13,6 +14,7 @@
 #include "halcy/liquid/tests/recording_renderer.h"
 #include "halcy/tests/quick_frames.h"
 
+#include <QtQuick/private/qquickitem_p.h>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -647,6 +649,53 @@ TEST(LiquidGlassItems, HiddenShapesLeaveAnIdleFrame) {
   const int encodes = scene.layer->encodeCount();
   GlassGeometryFlags::invalidations().bump();
   EXPECT_TRUE(runUntil([&] { return scene.layer->encodeCount() == encodes + 1; }));
+}
+
+// Holds on an item's root node of its own share Qt's one reference (each reference walks the
+// item's whole subtree), and the last release keeps it while the window draws about a second
+// more, so that glass made again within a menu's open finds it held.
+TEST(LiquidGlassItems, EffectRootHoldsShareOneReferenceAndOutliveAReplacement) {
+  GlassScene scene("Item { width: 400; height: 300; Item { objectName: \"page\" } }");
+  auto referenced = [](QQuickItem* item) {
+    const QQuickItemPrivate* d = QQuickItemPrivate::get(item);
+    return d->extra.isAllocated() ? d->extra->effectRefCount : 0;
+  };
+  const auto frames = [&](int count) {
+    for (int f = 0; f < count; ++f) ASSERT_TRUE(scene.renderFrames(1));
+  };
+  auto* page = scene.find<QQuickItem>("page");
+  halcyHoldEffectRoot(page);
+  halcyHoldEffectRoot(page);
+  EXPECT_EQ(referenced(page), 1);
+  halcyReleaseEffectRoot(page);
+  halcyReleaseEffectRoot(page);
+  frames(20);
+  EXPECT_EQ(referenced(page), 1);
+  // Held again while waiting: the wait ends and the reference stays.
+  halcyHoldEffectRoot(page);
+  frames(90);
+  EXPECT_EQ(referenced(page), 1);
+  halcyReleaseEffectRoot(page);
+  EXPECT_TRUE(runUntil([&] {
+    scene.window->update();
+    return referenced(page) == 0;
+  }));
+
+  // Without a window there is no frame to wait for; a destroyed item takes its hold with it.
+  auto loose = std::make_unique<QQuickItem>();
+  halcyHoldEffectRoot(loose.get());
+  halcyReleaseEffectRoot(loose.get());
+  EXPECT_EQ(referenced(loose.get()), 0);
+  auto gone = std::make_unique<QQuickItem>(scene.root.get());
+  halcyHoldEffectRoot(gone.get());
+  halcyReleaseEffectRoot(gone.get());
+  gone.reset();
+  frames(70);
+  auto next = std::make_unique<QQuickItem>(scene.root.get());
+  halcyHoldEffectRoot(next.get());
+  EXPECT_EQ(referenced(next.get()), 1);
+  halcyReleaseEffectRoot(next.get());
+  next.reset();
 }
 
 TEST(LiquidGlassProbe, FailsAtOnceWithoutAGpuAndChecksEveryProgram) {
