@@ -239,6 +239,7 @@ struct ScreenScene {
     auto* screen = page->findChild<QObject*>(QStringLiteral("libraryScreenState"));
     if (!screen) qFatal("no screen state");
     QMetaObject::invokeMethod(screen, "prepareSearch");
+    if (!archive) QMetaObject::invokeMethod(feed, "prepareSpares");
   }
 
   void frame() {

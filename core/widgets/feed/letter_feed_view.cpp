@@ -297,6 +297,10 @@ QQuickItem* LetterFeedView::_createDelegate(int index) {
     item->ensurePolished();
     return item;
   }
+  return _makeDelegate(index);
+}
+
+QQuickItem* LetterFeedView::_makeDelegate(int index) {
   QQmlContext* context = _delegate->creationContext();
   if (!context) context = qmlContext(this);
   if (!context) return nullptr;
@@ -354,6 +358,27 @@ void LetterFeedView::dropChild(const QString& key) {
     return;
   }
   _discard(item);
+}
+
+void LetterFeedView::prepareSpares() {
+  if (_preparingSpares) return;
+  _preparingSpares = true;
+  postFrame([this] { _prepareSpare(); });
+}
+
+void LetterFeedView::_prepareSpare() {
+  _preparingSpares = false;
+  const int rows = _model ? _model->rowCount() : 0;
+  if (!_hasRecyclingProperty || !_boundRoles || !_delegate || rows < 2 ||
+      _spares.size() >= spareLimit)
+    return;
+  // Made for the last row, not the first: a view may tell the screen when it shows the first
+  // letter, and one made ahead shows none.
+  QQuickItem* item = _makeDelegate(rows - 1);
+  if (!item) return;
+  item->setVisible(false);
+  _spares.append(item);
+  prepareSpares();
 }
 
 void LetterFeedView::_discard(QQuickItem* item) {

@@ -103,6 +103,11 @@ class LetterFeedView : public QQuickItem,
   Q_INVOKABLE QQuickItem* itemForKey(const QString& key) const;
   // Scrolls by a distance on screen: positive moves the letters up, as scrolling down does.
   void scrollVisually(double distance);
+  // Builds views ahead, one a frame, until a few are spare (for a delegate that declares
+  // "recycling", once the feed has made its first view): a change that hands the views in view
+  // other letters while those they show stay further down (a search widened) takes them, rather
+  // than building views in its frame.
+  Q_INVOKABLE void prepareSpares();
 
   const FeedLayoutEngine& engine() const { return _engine; }
 
@@ -159,6 +164,9 @@ class LetterFeedView : public QQuickItem,
   QCoro::Task<> animateTo(double pixels, std::chrono::milliseconds duration) override;
 
   QQuickItem* _createDelegate(int index);
+  // A view made anew for the row at index.
+  QQuickItem* _makeDelegate(int index);
+  void _prepareSpare();
   void _bindDelegateRoles(QObject* object);
   void _writeRoles(QQuickItem* item, int index);
   void _resolveRoles();
@@ -210,6 +218,7 @@ class LetterFeedView : public QQuickItem,
   // far more than writing another letter's roles into it.
   QList<QQuickItem*> _spares;
   bool _hasRecyclingProperty = false;
+  bool _preparingSpares = false;
   // The delegates sit at their layout offsets in here; a scroll moves only this item.
   QQuickItem* _content = nullptr;
   qreal _cacheExtent = 250;

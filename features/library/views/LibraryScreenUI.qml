@@ -114,7 +114,10 @@ Item {
             onStartOfList: screen.startOfList
             onToggleSort: () => uiState.toggleSort()
             onSelectView: archive => uiState.selectView(archive)
-            onFocused: () => uiState.prepareSearch()
+            onFocused: () => {
+                uiState.prepareSearch();
+                feed.prepareSpares();
+            }
         }
 
         LetterFeed {

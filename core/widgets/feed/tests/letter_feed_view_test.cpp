@@ -500,6 +500,40 @@ class LetterFeedViewTest : public QObject {
     QTRY_COMPARE(feed->property("gone").toInt(), alive - 3 - 8);
   }
 
+  // A widened list (a search taken back a letter) keeps the views of the letters it showed,
+  // now further down, while letters come between them: views made ahead are what those take,
+  // and none is made in the widened list's frame.
+  void aWidenedListTakesTheViewsMadeAhead() {
+    Scene scene(recyclingFeed, {400, 200});
+    auto* feed = qobject_cast<LetterFeedView*>(scene.find(QStringLiteral("feed")));
+    KeyedLetters model;
+    QStringList all;
+    QStringList fifths;
+    for (int i = 0; i < 500; ++i) {
+      all << QStringLiteral("a%1").arg(i);
+      if (i % 5 == 0) fifths << all.last();
+    }
+    model.show(fifths);
+    feed->setModel(&model);
+    QTRY_VERIFY(feed->itemForKey(QStringLiteral("a0")));
+    QVERIFY(lyrette::testing::waitForFrames(scene.window(), 2));
+    const int made = feed->property("made").toInt();
+    feed->prepareSpares();
+    // One a frame, a few of them.
+    QVERIFY(lyrette::testing::waitForFrames(scene.window(), 20));
+    const int madeAhead = feed->property("made").toInt();
+    QVERIFY(madeAhead > made);
+    model.show(all);
+    feed->ensurePolished();
+    QCOMPARE(feed->property("made").toInt(), madeAhead);
+    for (int i = 0; i < 6; ++i) {
+      const QString key = QStringLiteral("a%1").arg(i);
+      QQuickItem* view = feed->itemForKey(key);
+      QVERIFY2(view && view->isVisible(), qPrintable(key));
+      QCOMPARE(view->property("key").toString(), key);
+    }
+  }
+
   void aModelThatLearnsItsRolesLateStillFillsTheFeed() {
     Scene scene(R"(
         LetterFeed {
