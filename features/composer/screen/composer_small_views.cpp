@@ -142,7 +142,7 @@ bool ComposerViews::libraryOpen(const ComposerState& state) const {
 
 bool ComposerViews::libraryOffered(const ComposerState& state, const QString& text) const {
   return !state.media && !state.mediaLocked && !state.libraryPicks.isEmpty() &&
-         !TokenComposerModel::atTail().match(text).hasMatch();
+         !TokenComposerModel::atTail(text).hasMatch();
 }
 
 // The record's motion.

@@ -78,7 +78,7 @@ class Builder {
       : _editor(editor), _state(state), _text(text), _texts(texts), _memo(memo) {}
 
   HintList build() {
-    const auto at = TokenComposerModel::atTail().match(_text);
+    const TokenComposerModel::Tail at = TokenComposerModel::atTail(_text);
     const bool mention = at.hasMatch();
     if (!mention && _state.media && !_state.mediaLocked) {
       if (_state.isResolvingMedia) return {{loadingRow()}, 0};
@@ -97,7 +97,7 @@ class Builder {
     if (!mention) {
       rows << _vibeHints() << _nameHints();
     }
-    auto people = _peopleHints(mention ? std::optional(at.captured(1)) : std::nullopt);
+    auto people = _peopleHints(mention ? std::optional(at.captured.toString()) : std::nullopt);
     if (!mention && !rows.isEmpty()) _defaultLit = 0;
     if (rows.isEmpty()) return {std::move(people), _defaultLit};
     rows.append(std::move(people));
@@ -230,10 +230,7 @@ class Builder {
                    .selectable = true};
   }
 
-  QString _lastWord() const {
-    const auto match = TokenComposerModel::lastWord().match(_text);
-    return match.hasMatch() ? match.captured(1) : QString();
-  }
+  QString _lastWord() const { return TokenComposerModel::lastWord(_text).captured.toString(); }
 
   QList<HintRow> _vibeHints() {
     QList<HintRow> rows;

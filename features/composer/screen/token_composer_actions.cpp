@@ -199,7 +199,7 @@ ComposerStateController* TokenComposerActions::_controller() const {
 }
 
 bool TokenComposerActions::_mentionTyped() const {
-  return _editor && TokenComposerModel::atTail().match(_editor->text()).hasMatch();
+  return _editor && TokenComposerModel::atTail(_editor->text()).hasMatch();
 }
 
 bool TokenComposerActions::_outside(QPointF scenePos) const {

@@ -53,18 +53,18 @@ void takeHint(TokenComposerModel& editor, const HintRow& row, const std::functio
     case HintRow::person:
     case HintRow::name:
       // A person row replaces the typed mention, a name suggestion the last word.
-      editor.dropTail(row.kind == HintRow::person ? TokenComposerModel::atTail()
-                                                  : TokenComposerModel::lastWord());
+      editor.dropTail(row.kind == HintRow::person ? TokenComposerModel::atTail
+                                                  : TokenComposerModel::lastWord);
       editor.toggle(personOf(row));
       editor.afterPick();
       return;
     case HintRow::invite:
-      editor.dropTail(TokenComposerModel::atTail());
+      editor.dropTail(TokenComposerModel::atTail);
       if (invite) invite();
       return;
     case HintRow::vibe:
       if (!row.vibeOf) return;
-      editor.dropTail(TokenComposerModel::lastWord());
+      editor.dropTail(TokenComposerModel::lastWord);
       ops->setVibe(*row.vibeOf);
       editor.afterPick();
       return;
@@ -308,7 +308,7 @@ bool TokenComposerHints::libraryOpen() const {
 }
 
 bool TokenComposerHints::mentionTyped() const {
-  return TokenComposerModel::atTail().match(_editor->text()).hasMatch();
+  return TokenComposerModel::atTail(_editor->text()).hasMatch();
 }
 
 void TokenComposerHints::closeLibrary() {
@@ -328,7 +328,7 @@ void TokenComposerHints::setLibraryOpen(bool open) {
 }
 
 void TokenComposerHints::dropMention() {
-  _editor->dropTail(TokenComposerModel::atTail());
+  _editor->dropTail(TokenComposerModel::atTail);
   _editor->afterPick();
 }
 

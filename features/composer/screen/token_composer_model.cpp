@@ -56,20 +56,48 @@ QString joinedNonEmpty(const QStringList& parts) {
 
 }  // namespace
 
-// "\z" rather than "$": the mention or word must end the text, not sit before a final line break.
-const QRegularExpression& TokenComposerModel::atTail() {
-  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)@(\\S*)\\z");
-  return pattern;
+namespace {
+
+// White space as a Unicode pattern's \s reads it (QChar's, and the Mongolian vowel separator), so
+// a no-break space separates words as it does for the user.
+bool isTokenSpace(QChar c) {
+  return c.isSpace() || c.unicode() == 0x180E;
 }
 
-const QRegularExpression& TokenComposerModel::atDone() {
-  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)@(\\S+)\\s\\z");
-  return pattern;
+// Where the run of non-spaces that ends text at end begins.
+qsizetype tokenStart(QStringView text, qsizetype end) {
+  qsizetype start = end;
+  while (start > 0 && !isTokenSpace(text[start - 1])) --start;
+  return start;
 }
 
-const QRegularExpression& TokenComposerModel::lastWord() {
-  static const QRegularExpression pattern = tokenPattern("(?:^|\\s)(\\S+)\\z");
-  return pattern;
+// A token found at [start, end) of text, taken from skip units into it.
+TokenComposerModel::Tail tailAt(QStringView text, qsizetype start, qsizetype end, qsizetype skip) {
+  return {.start = start > 0 ? start - 1 : 0,
+          .captured = text.sliced(start + skip, end - start - skip)};
+}
+
+}  // namespace
+
+// The token must end the text, not sit before a final line break.
+TokenComposerModel::Tail TokenComposerModel::atTail(QStringView text) {
+  const qsizetype start = tokenStart(text, text.size());
+  if (start == text.size() || text[start] != QLatin1Char('@')) return {};
+  return tailAt(text, start, text.size(), 1);
+}
+
+TokenComposerModel::Tail TokenComposerModel::atDone(QStringView text) {
+  if (text.isEmpty() || !isTokenSpace(text.back())) return {};
+  const qsizetype end = text.size() - 1;
+  const qsizetype start = tokenStart(text, end);
+  if (end - start < 2 || text[start] != QLatin1Char('@')) return {};
+  return tailAt(text, start, end, 1);
+}
+
+TokenComposerModel::Tail TokenComposerModel::lastWord(QStringView text) {
+  const qsizetype start = tokenStart(text, text.size());
+  if (start == text.size()) return {};
+  return tailAt(text, start, text.size(), 0);
 }
 
 TokenComposerModel::TokenComposerModel(QObject* parent)
@@ -224,11 +252,11 @@ void TokenComposerModel::changed(const QString& text) {
   }
 
   if (!_ops->composerState().recipientsLocked) {
-    const auto mention = atDone().match(text);
+    const Tail mention = atDone(text);
     if (mention.hasMatch()) {
-      const auto found = people(_ops->composerState(), mention.captured(1), true);
+      const auto found = people(_ops->composerState(), mention.captured.toString(), true);
       if (found.size() == 1) {
-        dropTail(atDone());
+        dropTail(atDone);
         // A closed mention never deselects.
         if (!chosen(_ops->composerState(), found.first())) toggle(found.first());
         afterPick();
@@ -243,7 +271,7 @@ void TokenComposerModel::changed(const QString& text) {
     return;
   }
 
-  if (atTail().match(text).hasMatch()) {
+  if (atTail(text).hasMatch()) {
     _sync();
     return;
   }
@@ -408,10 +436,10 @@ void TokenComposerModel::toggle(const Person& person) {
   }
 }
 
-void TokenComposerModel::dropTail(const QRegularExpression& pattern) {
-  const auto match = pattern.match(_text);
+void TokenComposerModel::dropTail(Tail (*tail)(QStringView)) {
+  const Tail match = tail(_text);
   if (!match.hasMatch()) return;
-  QString kept = _text.left(match.capturedStart());
+  QString kept = _text.left(match.start);
   while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
   if (!kept.isEmpty()) kept += QLatin1Char(' ');
   write(kept);

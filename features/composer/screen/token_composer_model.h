@@ -51,6 +51,13 @@ class TokenComposerModel : public QObject {
 
   // A person the text can address: a friend, or none for the user themself.
   using Person = std::optional<Correspondent>;
+  // The token that ends a text: where its match begins (the white space before it, or 0) and
+  // the name or word it holds; none when the text does not end with one.
+  struct Tail {
+    qsizetype start = -1;
+    QStringView captured;
+    bool hasMatch() const { return start >= 0; }
+  };
 
   explicit TokenComposerModel(QObject* parent = nullptr);
   // Headless: over any composer, with the catalog for "You" and a clock for the search pause.
@@ -92,7 +99,7 @@ class TokenComposerModel : public QObject {
                             bool exact = false) const;
   static bool chosen(const ComposerState& state, const Person& person);
   void toggle(const Person& person);
-  void dropTail(const QRegularExpression& pattern);
+  void dropTail(Tail (*tail)(QStringView));
   void afterPick();
   // The clipboard's text pasted with the paste button: replaces the whole text, and its links
   // are tried again even when they were refused. False when the clipboard held no text (the
@@ -112,10 +119,12 @@ class TokenComposerModel : public QObject {
   ComposerOps* ops() const { return _ops; }
   const AppLocalizations& texts() const { return *_texts; }
 
-  // The token patterns.
-  static const QRegularExpression& atTail();
-  static const QRegularExpression& atDone();
-  static const QRegularExpression& lastWord();
+  // An @ mention still being typed ("… @na", "@" alone).
+  static Tail atTail(QStringView text);
+  // A mention closed by one white space ("… @name ").
+  static Tail atDone(QStringView text);
+  // The last word.
+  static Tail lastWord(QStringView text);
 
  Q_SIGNALS:
   void scopeChanged();

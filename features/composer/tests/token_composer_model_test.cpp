@@ -7,6 +7,7 @@
 #include "tests/support/testing.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,44 @@ TEST_F(TokenComposerModelTest, PeopleFoundWhileTypingOnAndBackAreThoseOfAFreshLo
   for (const QString query : {"ana", "bo.two", "anders", "you", "an"}) {
     SCOPED_TRACE(query.toStdString());
     EXPECT_EQ(model->peopleAt(ops.state, query, true), fresh(query, true));
+  }
+}
+
+// The tokens that end the text, read as the patterns "(?:^|\s)@(\S*)\z", "(?:^|\s)@(\S+)\s\z" and
+// "(?:^|\s)(\S+)\z" read them with Unicode properties: where the match begins and what it holds,
+// for every white space and non-space of the basic plane as the separator.
+TEST(TokenComposerTails, TheTokensThatEndATextAreThoseOfUnicodePatterns) {
+  using Tail = TokenComposerModel::Tail;
+  const struct {
+    const char* pattern;
+    Tail (*read)(QStringView);
+  } readings[] = {{"(?:^|\\s)@(\\S*)\\z", TokenComposerModel::atTail},
+                  {"(?:^|\\s)@(\\S+)\\s\\z", TokenComposerModel::atDone},
+                  {"(?:^|\\s)(\\S+)\\z", TokenComposerModel::lastWord}};
+  QStringList texts{"",           "@",           "@a",
+                    "hi @",       "hi @bo",      "hi @bo ",
+                    "hi @bo  ",   "@bo ",        "@ ",
+                    "a@bo",       "a@bo ",       "@@bo",
+                    "word",       "two words",   "ends \n",
+                    "hi @bo\n",   "hi\t@x\n",    " lead",
+                    "hi @bo\r\n", "x @b\u00e9 ", "\U0001F3B5 @\U0001F3B5"};
+  for (int u = 1; u <= 0xFFFF; ++u) {
+    if (QChar::isSurrogate(char32_t(u))) continue;
+    const QChar c{char16_t(u)};
+    texts << QStringLiteral("a") + c + QStringLiteral("@bo") + c;
+  }
+  for (const auto& reading : readings) {
+    const QRegularExpression pattern(QString::fromLatin1(reading.pattern),
+                                     QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString& text : texts) {
+      SCOPED_TRACE(std::string(reading.pattern) + " on " + text.toStdString());
+      const auto expected = pattern.match(text);
+      const Tail tail = reading.read(text);
+      ASSERT_EQ(tail.hasMatch(), expected.hasMatch());
+      if (!expected.hasMatch()) continue;
+      EXPECT_EQ(tail.start, expected.capturedStart());
+      EXPECT_EQ(tail.captured, expected.captured(1));
+    }
   }
 }
 

@@ -180,14 +180,18 @@ FocusScope {
                 width: parent.width - 16
                 opacity: stageFade.fadeIn
 
-                ReplyContextLine {
+                // Made only for a reply.
+                Loader {
                     id: replyLine
-                    objectName: "composerReply"
-                    visible: composer.replyName !== ""
+                    active: composer.replyName !== ""
+                    visible: active
                     width: parent.width
-                    height: visible ? implicitHeight : 0
-                    mediaName: composer.replyName
-                    onDrop: () => actions.dropReply()
+                    height: active && item ? item.implicitHeight : 0
+                    sourceComponent: ReplyContextLine {
+                        objectName: "composerReply"
+                        mediaName: composer.replyName
+                        onDrop: () => actions.dropReply()
+                    }
                 }
 
                 // The rows dissolve into the panel where the list goes on past its edge; 6 px
@@ -413,22 +417,29 @@ FocusScope {
                             action: composer.resolving ? null : function () {
                                 actions.paste();
                             }
-                            WaveformLoader {
+                            // Made while a link resolves.
+                            Loader {
                                 anchors.centerIn: parent
-                                visible: composer.resolving
-                                size: 16
-                                animate: visible
+                                active: composer.resolving
+                                sourceComponent: WaveformLoader {
+                                    size: 16
+                                    animate: true
+                                }
                             }
                         }
 
-                        SendArrow {
+                        // Made with the first letter stage and kept, as the chosen item's card.
+                        Loader {
                             id: arrow
-                            objectName: "composerSend"
                             visible: composer.letterStage
+                            active: composer.letterMade
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            outcome: editor.sealed ? 0 : -1
-                            onSend: () => actions.send()
+                            sourceComponent: SendArrow {
+                                objectName: "composerSend"
+                                outcome: editor.sealed ? 0 : -1
+                                onSend: () => actions.send()
+                            }
                         }
                     }
                 }

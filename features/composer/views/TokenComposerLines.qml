@@ -29,8 +29,8 @@ Column {
     readonly property bool lockedShown: lines.composerState.recipientsLocked && !lines.docked
     readonly property bool chipShown: lines.docked && !lines.letter && ComposerViews.libraryOffered(lines.composerState, lines.text)
     readonly property bool shown: lines.refusalShown || lines.lockedShown || lines.chipShown || lines.letter
-    // The vibe picker is made with the first letter stage and kept: an editor opens on the
-    // track stage, and the picker would be most of what it makes there.
+    // The vibe picker and the earlier-sends note are made with the first letter stage and kept:
+    // an editor opens on the track stage, and they would be most of what it makes there.
     property bool vibeMade: false
     onLetterChanged: if (lines.letter)
         lines.vibeMade = true
@@ -49,20 +49,28 @@ Column {
         width: parent.width
         sourceComponent: lines.refusalRetryable ? refusalRetry : refusalPlain
     }
-    LockedRecipient {
+    // Made only for fixed recipients.
+    Loader {
         width: parent.width
-        visible: lines.lockedShown
-        composerState: lines.composerState
+        active: lines.lockedShown
+        visible: active
+        sourceComponent: LockedRecipient {
+            composerState: lines.composerState
+        }
     }
     Loader {
         active: lines.chipShown
         visible: active
         sourceComponent: lines.chip
     }
-    DuplicateNote {
+    // Made with the first letter stage and kept, as the vibe picker.
+    Loader {
         width: parent.width
-        visible: lines.letter && !lines.lockedShown && shown
-        composerState: lines.composerState
+        visible: lines.letter && !lines.lockedShown && item !== null && item.shown
+        active: lines.vibeMade
+        sourceComponent: DuplicateNote {
+            composerState: lines.composerState
+        }
     }
     Loader {
         width: parent.width
