@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QResource>
+#include <QtConcurrent>
 
 namespace lyrette {
 
@@ -91,9 +92,20 @@ QStringList loadBundledFonts() {
   return families;
 }
 
+namespace {
+// Loaded once per process: every further load would add the same faces again.
+QFuture<QStringList>& bundledFonts() {
+  static QFuture<QStringList> families = QtConcurrent::run(loadBundledFonts);
+  return families;
+}
+}  // namespace
+
+void startLoadingBundledFonts() {
+  bundledFonts();
+}
+
 void useBundledFonts() {
-  // Loaded once per process: every further load would add the same faces again.
-  static const QStringList families = loadBundledFonts();
+  const QStringList families = bundledFonts().result();
   if (families.contains(QStringLiteral("Source Code Pro"))) {
     QGuiApplication::setFont(QFont(QStringLiteral("Source Code Pro")));
   }

@@ -43,6 +43,9 @@ void registerAssetLicenses();
 
 // Adds the shipped fonts to the font database; returns the families that loaded.
 QStringList loadBundledFonts();
+// Starts adding the shipped fonts on a worker thread, once per process, so that a start overlaps
+// them with its other work; useBundledFonts waits for them.
+void startLoadingBundledFonts();
 // The shipped fonts loaded, and Source Code Pro the application's font where it loaded: text
 // painted in C++ (menu rows) then matches the views'.
 void useBundledFonts();

@@ -167,14 +167,16 @@ int runWindow(GuardedApplication& application, StartFunction start, bool appRole
     links = std::move(claim.channel);
     LinkChannel::setProcess(links.get());
   }
+  // The faces load while the window's graphics start; they are in before the start lays out text.
+  startLoadingBundledFonts();
   CrashReporter::install();
   registerAssetLicenses();
-  useBundledFonts();
   // Every controller of the process is observed from its construction on.
   static AppControllerObserver observer(expectedFailure);
   StateControllerBase::setObserver(&observer);
   AppHost host(appRole ? appRoleView().parts : QList<QUrl>{});
   CrashReporter::watch(host.engine());
+  useBundledFonts();
   detach(startThenSetIcon(
       host, [start = std::move(start)](AppHost& host) { return startThenShow(host, start); }));
   // Closing the window lets the screens write down what they keep first.
