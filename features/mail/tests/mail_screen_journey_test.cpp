@@ -4,6 +4,7 @@
 // technology reads for it.
 
 #include "core/app/push/push_scope.h"
+#include "core/widgets/search/search_pill_face.h"
 #include "core/widgets/sheets/sheet_stack.h"
 #include "core/widgets/toasts/toaster.h"
 #include "features/mail/tests/mail_journey_support.h"
@@ -151,6 +152,41 @@ class MailScreenJourneyTest : public QObject {
     QVERIFY(Routes::correspondentOf(spaces->mail().stack().last())->isSelf);
     QTest::keyClick(&app.window(), Qt::Key_Escape);
     QTRY_VERIFY(spaces->mail().atRoot());
+  }
+
+  // The list's first frame shows the search line's picture: in the app, beside the caption
+  // buttons or below them in a narrow window, it stands where the line then does.
+  void theSearchLinesPictureStandsWhereTheLineDoes() {
+    MailListJourney app;
+    QList<double> tops;
+    for (const int width : {300, 480, 1024}) {
+      QVERIFY(app.openMailTab({width, 700}));
+      QQuickItem* pill = whenStill([&] { return app.find("mailSearchField"); });
+      QVERIFY(pill);
+      QQuickItem* invite = nullptr;
+      QTRY_VERIFY((invite = findItem(pill, "invite")) && invite->width() > 0);
+      QQuickItem* hint = findItem(pill, "standInHint");
+      QVERIFY(hint);
+      auto* face = qobject_cast<SearchPillFace*>(app.find("mailSearchFace"));
+      QVERIFY(face && !face->isVisible());
+      const auto inScene = [](QQuickItem* item, QRectF box) { return item->mapRectToScene(box); };
+      const QString where = QStringLiteral("%1 px").arg(width);
+      QCOMPARE(inScene(face, face->surfaceBox()),
+               inScene(pill, {0, 0, pill->width(), pill->height()}));
+      const QRectF trailing = inScene(face, face->trailingBox());
+      QCOMPARE(trailing.center(),
+               inScene(invite, {0, 0, invite->width(), invite->height()}).center());
+      const QRectF hintBox = inScene(face, face->hintBox());
+      const QRectF hintItem = inScene(hint, {0, 0, hint->width(), hint->height()});
+      QVERIFY2(std::abs(hintBox.left() - hintItem.left()) < 0.5 &&
+                   std::abs(hintBox.width() - hintItem.width()) < 0.5 &&
+                   std::abs(hintBox.center().y() - hintItem.center().y()) <= 0.5,
+               qPrintable(where));
+      tops << inScene(face, face->surfaceBox()).top();
+    }
+    // Both placements were met: beside the caption buttons and below them.
+    QVERIFY2(tops.first() > tops.last(),
+             qPrintable(QStringLiteral("%1, %2").arg(tops.first()).arg(tops.last())));
   }
 
   void visitsAndTheNotificationOffer() {
