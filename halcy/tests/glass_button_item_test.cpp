@@ -9,6 +9,7 @@
 #include "halcy/live/live_views.h"
 #include "halcy/tests/quick_frames.h"
 #include "halcy/theme/theme_scope.h"
+#include "tests/support/frame_waits.h"
 
 #include <QtQuick/private/qquickaccessibleattached_p.h>
 #include <QAccessible>
@@ -175,7 +176,9 @@ TEST(HalcyGlassButtonItem, TheRingShowsOnlyWhenTheKeyboardBroughtTheFocus) {
   ButtonWindow w;
   w.place();
   const auto ring = [&] {
-    runFor(20);
+    // The ring follows at the button's next build: a frame drawn since has run it, however long
+    // a loaded machine takes to draw one.
+    EXPECT_TRUE(lyrette::testing::waitForFrames(w.window));
     return w.button->focusRing()->isVisible();
   };
   const auto focusedForAccess = [&] {
