@@ -146,8 +146,9 @@ void MarbledInk::advance(double h, double heightRate) {
       }
       // Truncation and flooring differ only below 0, which both clamp to 0.
       const int band = stop > 0 ? std::clamp(static_cast<int>(x / stop), 0, 5) : 0;
-      // A seam dragged beyond its own two bands stays until smoothing or a drag brings it back.
-      if (band == s || band == s + 1) x += (home - x) * (1 - relax);
+      // A seam dragged beyond its own two bands stays while the ink is stirred; once calm
+      // nothing else would bring it back and the ink would never come to rest.
+      if (calm || band == s || band == s + 1) x += (home - x) * (1 - relax);
       _row[j] = x;
     }
     for (int j = 0; j < kRows; ++j) {

@@ -91,6 +91,66 @@ TEST(VibePicker, ADragAcrossChoosesTheStopReachedOnlyAtTheRelease) {
   EXPECT_EQ(o.picker.axis().motion().position, 450);
 }
 
+// A touch drag from sad to happy under the frame times a loaded machine gives: a velocity taken
+// over a short frame and applied over long ones flings seams beyond their own bands. However
+// the frames fall, the ink comes to rest, every seam back home.
+TEST(VibePicker, TheInkComesToRestAfterACarryUnderUnevenFrames) {
+  struct Row {
+    const char* name;
+    // Frame lengths in seconds, repeated.
+    std::vector<double> frames;
+  };
+  std::vector<double> hitch(10, 1.0 / 60);
+  hitch.back() = 0.1;
+  for (const Row& row : {
+           Row{"steady", {1.0 / 60}},
+           Row{"a hitch every tenth frame", hitch},
+           Row{"short and long", {0.004, 0.03}},
+           Row{"short and stalled", {0.004, 0.25}},
+           Row{"stalled and short", {0.25, 0.004, 0.004}},
+       }) {
+    Owner o(std::nullopt);
+    VibePickerLogic& picker = o.picker;
+    double now = 0;
+    std::size_t next = 0;
+    std::optional<double> motionStart;
+    std::optional<double> bodyStart;
+    // One frame as the view runs it: each ticker from its own start, then a paint.
+    const auto frame = [&] {
+      now += row.frames[next++ % row.frames.size()];
+      picker.build();
+      const auto tick = [&](auto& model, std::optional<double>& start, auto advance) {
+        if (!model.ticking()) return start.reset();
+        if (!start) start = now;
+        advance(model, now - *start);
+        if (!model.ticking()) start.reset();
+      };
+      tick(picker.axis().motion(), motionStart, [](VibeInkMotion& m, double e) { m.tick(e); });
+      tick(picker.body(), bodyStart, [](InkBodyWave& b, double e) { b.frame(e); });
+      picker.paint({600, 48});
+    };
+    picker.axis().down({1, {50, 24}, Qt::LeftButton, Device::touch, {}, false});
+    frame();
+    for (int step = 1; step <= 12; ++step) {
+      picker.axis().move(1, {50 + 25.0 * step, 24});
+      frame();
+    }
+    while (std::abs(picker.axis().motion().carryX - 350) >= 2 && now < 10) frame();
+    picker.axis().up(1);
+    EXPECT_EQ(o.reports, std::vector<std::optional<Vibe>>{Vibe::joy}) << row.name;
+    const double released = now;
+    while ((picker.axis().motion().ticking() || picker.body().ticking()) && now < released + 10) {
+      frame();
+    }
+    EXPECT_FALSE(picker.body().ticking()) << row.name;
+    EXPECT_FALSE(picker.axis().motion().ticking()) << row.name;
+    const MarbledInk& ink = picker.body().marbling();
+    for (int s = 0; s < MarbledInk::kSeams; ++s) {
+      EXPECT_EQ(ink.seamX(s, 0), (s + 1) * 100.0) << row.name << ": seam " << s;
+    }
+  }
+}
+
 TEST(VibePicker, APressPreviewsAndTheBodyLiesDownUntilACancel) {
   Owner o(std::nullopt);
   EXPECT_FALSE(o.picker.body().lying());

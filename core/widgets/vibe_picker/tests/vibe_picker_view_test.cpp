@@ -55,10 +55,12 @@ struct Picker {
     if (QTest::qWaitFor([this] { return !bar->animating(); }, 15000)) return true;
     // What kept it moving, for a failure seen only under load.
     const VibeInkMotion& m = bar->logic().axis().motion();
-    qWarning() << "still animating: motion" << m.ticking() << "body"
-               << bar->logic().body().ticking() << "settling" << m.settling << "carrying"
-               << m.carrying << "pressed" << m.pressed << "lift" << m.liftWidth << m.liftHeight
-               << "squash" << m.squash << "position" << m.position << m.target << m.velocity;
+    const InkBodyWave& body = bar->logic().body();
+    qWarning() << "still animating: motion" << m.ticking() << "body" << body.ticking() << "ink idle"
+               << body.marbling().idle() << "energy" << body.marbling().energy() << "settling"
+               << m.settling << "carrying" << m.carrying << "pressed" << m.pressed << "lift"
+               << m.liftWidth << m.liftHeight << "squash" << m.squash << "position" << m.position
+               << m.target << m.velocity;
     return false;
   }
   // Until the carried blob has caught up with the finger, lifted in full; a loaded machine may
