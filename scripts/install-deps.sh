@@ -30,7 +30,7 @@ packages=(
   # an independent QR decoder, to read back the codes the app draws
   libzbar-dev
   # headless GPU (llvmpipe under Xvfb) and the secret service on a private bus
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 dbus dbus-daemon gnome-keyring
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 dbus dbus-daemon gnome-keyring libglib2.0-bin
   # Vulkan on the CPU (lavapipe), for the liquid glass smoke run
   mesa-vulkan-drivers
   # the accessibility audit: the tree a screen reader meets, under a private bus and Xvfb

@@ -6,11 +6,12 @@ source "$(dirname "$0")/test-sandbox.sh"
 export QT_QPA_PLATFORM=offscreen
 dbus-run-session -- bash -c '
   set -euo pipefail
-  # The daemon reads the unlock password on stdin and prints its environment.
-  eval "$(printf "lyrette-test\n" | gnome-keyring-daemon --unlock --components=secrets)"
-  export GNOME_KEYRING_CONTROL
-  status=0
-  "$@" || status=$?
-  [[ -n "${GNOME_KEYRING_PID:-}" ]] && kill "$GNOME_KEYRING_PID" 2>/dev/null || true
-  exit $status
+  # Kept in the foreground of its own job so it is stopped by its pid: a forked daemon outlived
+  # the private bus and the sandbox. It reads the unlock password on stdin.
+  printf "lyrette-test\n" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+  keyring=$!
+  trap "kill $keyring 2>/dev/null; wait $keyring 2>/dev/null || true" EXIT
+  gdbus wait --session --timeout 30 org.freedesktop.secrets
+  export GNOME_KEYRING_CONTROL="$XDG_RUNTIME_DIR/keyring"
+  "$@"
 ' keyring "$@"
