@@ -29,6 +29,19 @@ using halcy::testing::runUntil;
 
 namespace {
 
+// Qt Quick's attached types, the accessible one among them, exist once its QML module is
+// loaded, as in every application: a test that reads them loads it, whatever ran before.
+struct QuickTypes {
+  QQmlEngine engine;
+  std::unique_ptr<QObject> loaded;
+  QuickTypes() {
+    QQmlComponent quick(&engine);
+    quick.setData("import QtQuick\nItem {}", QUrl());
+    loaded.reset(quick.create());
+    EXPECT_TRUE(loaded) << qPrintable(quick.errorString());
+  }
+};
+
 // A window with a glass button at (100, 100), 44 × 44, counting its presses.
 struct ButtonWindow {
   QQuickWindow window;
@@ -173,6 +186,7 @@ TEST(HalcyGlassButtonItem, PressStepsAlongItsAxisAndCanDrawItsOwnRing) {
 // The ring is the keyboard's: a press of the pointer hides it, a key that moves or acts shows
 // it again, text typed leaves it as it is, and assistive technology hears the focus either way.
 TEST(HalcyGlassButtonItem, TheRingShowsOnlyWhenTheKeyboardBroughtTheFocus) {
+  const QuickTypes quick;
   ButtonWindow w;
   w.place();
   const auto ring = [&] {
@@ -182,7 +196,9 @@ TEST(HalcyGlassButtonItem, TheRingShowsOnlyWhenTheKeyboardBroughtTheFocus) {
     return w.button->focusRing()->isVisible();
   };
   const auto focusedForAccess = [&] {
-    return halcyAccessibleOf(w.button->press())->state().focused;
+    const QQuickAccessibleAttached* node = halcyAccessibleOf(w.button->press());
+    EXPECT_NE(node, nullptr) << "the button has no accessible node";
+    return node && node->state().focused;
   };
   QTest::mouseClick(&w.window, Qt::LeftButton, {}, QPoint(10, 10));
   // Focus moved for the user after a pointer action: no ring, but a focused node.
@@ -293,11 +309,7 @@ TEST(HalcyGlassButtonItem, DeferredTapInAScrollViewArrivesAtTheUp) {
 }
 
 TEST(HalcyGlassButtonItem, AccessibilityNodeIsAButtonThatPresses) {
-  // Qt Quick's attached types exist once its QML module is loaded, as in every application.
-  QQmlEngine engine;
-  QQmlComponent quick(&engine);
-  quick.setData("import QtQuick\nItem {}", QUrl());
-  std::unique_ptr<QObject> loaded(quick.create());
+  const QuickTypes quick;
   ButtonWindow w;
   w.place();
   w.button->setSemanticsLabel(QStringLiteral("Send"));

@@ -7,6 +7,7 @@
 #include "halcy/liquid/multi_shader_builder.h"
 #include "halcy/liquid/shader_variants.h"
 #include "halcy/tests/quick_frames.h"
+#include "tests/support/frame_waits.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,9 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace halcy::testing {
+
+// llvmpipe and lavapipe compile each program on first use; a loaded machine takes its time.
+inline constexpr int kPatienceMs = 20000;
 
 inline LiquidGlassShapeFrame frameOf(LiquidShape shape, double visibility = 1) {
   LiquidGlassShapeFrame frame;
@@ -67,16 +72,10 @@ struct GlassScene {
     return root->findChild<T*>(QString::fromLatin1(name));
   }
   // Renders frames until `count` more were swapped: the layer's compositing turns have run.
+  // The first frame that draws a program compiles it, which at load takes seconds: the limit
+  // only ends a wait for a window that draws nothing.
   bool renderFrames(int count) {
-    int swapped = 0;
-    // Counted through a receiver of this frame's own, so no count queued after the wait runs.
-    QObject counter;
-    QObject::connect(window.get(), &QQuickWindow::frameSwapped, &counter, [&] {
-      ++swapped;
-      window->update();
-    });
-    window->update();
-    return runUntil([&] { return swapped >= count; });
+    return lyrette::testing::waitForFrames(*window, count, std::chrono::milliseconds(kPatienceMs));
   }
   bool gpu() const {
     return QSGRendererInterface::isApiRhiBased(window->rendererInterface()->graphicsApi());

@@ -29,6 +29,7 @@ Q_IMPORT_QML_PLUGIN(Halcy_LiquidPlugin)
 
 using namespace halcy;
 using halcy::testing::GlassScene;
+using halcy::testing::kPatienceMs;
 using halcy::testing::runUntil;
 
 namespace {
@@ -57,8 +58,6 @@ GlassPlane {
 )";
 
 constexpr int kTolerance = 3;
-// llvmpipe compiles each program on first use; a loaded machine takes its time.
-constexpr int kPatienceMs = 20000;
 const QRectF kShape(100, 80, 200, 120);
 
 int channelDifference(QRgb a, QRgb b) {
