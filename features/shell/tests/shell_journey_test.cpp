@@ -942,8 +942,12 @@ class ShellJourneyTest : public QObject {
     QTest::keyPress(&app.window(), Qt::Key_2, Qt::ControlModifier);
     QTRY_COMPARE(bottomBar->tab(), ShellTab::mail);
     QVERIFY(mailCap->property("highlighted").toBool());
-    QTest::keyRelease(&app.window(), Qt::Key_2, Qt::ControlModifier);
+    // The 2 alone goes up: QTest::keyRelease would let Ctrl go after it.
+    QKeyEvent twoUp(QEvent::KeyRelease, Qt::Key_2, Qt::ControlModifier, QStringLiteral("2"));
+    QCoreApplication::sendEvent(&app.window(), &twoUp);
     QVERIFY(!mailCap->property("highlighted").toBool());
+    // Ctrl still held: frames later the cap has not begun to fade.
+    QVERIFY(lyrette::testing::waitForRefreshes(app.window(), 3));
     QCOMPARE(mailCap->opacity(), 1.0);
     QTest::keyRelease(&app.window(), Qt::Key_Control);
     QTRY_COMPARE(mailCap->opacity(), 0.0);
