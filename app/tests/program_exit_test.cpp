@@ -31,10 +31,10 @@ namespace {
 // A sanitized program starts and draws several times slower.
 constexpr auto patience = 120s;
 
-QString runTool(const QString& program, const QStringList& arguments) {
+QString runTool(const QString& program, const QStringList& arguments, int waitMs = 30'000) {
   QProcess tool;
   tool.start(program, arguments);
-  if (!tool.waitForFinished(30'000)) return {};
+  if (!tool.waitForFinished(waitMs)) return {};
   return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
@@ -117,6 +117,14 @@ class ProgramRun {
       program.kill();
       program.waitForFinished();
     }
+  }
+
+  // Every thread's stack of the running program, where gdb is installed: where an end is held.
+  QString backtrace() const {
+    return runTool(
+        QStringLiteral("gdb"),
+        {"-p", QString::number(program.processId()), "-batch", "-ex", "thread apply all bt"},
+        120'000);
   }
 
   // The file of the host names whose lookups the silent resolver holds.
@@ -236,7 +244,8 @@ TEST(ProgramExitTest, ALookupThatNeverAnswersHoldsNoExit) {
   ASSERT_NE(window, 0u) << found.toStdString();
   requestClose(window);
   // A held exit is for ever here; an end that comes is well within this.
-  EXPECT_TRUE(waitUntil([&] { return run.program.state() == QProcess::NotRunning; }, 30s));
+  ASSERT_TRUE(waitUntil([&] { return run.program.state() == QProcess::NotRunning; }, 30s))
+      << run.log.toStdString() << run.backtrace().toStdString();
   run.expectAnEndAsAUsersClose();
 }
 

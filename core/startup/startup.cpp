@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace lyrette {
 
@@ -127,18 +128,21 @@ QCoro::Task<> startThenSetIcon(AppHost& host, StartFunction start) {
   setApplicationIconAfterFirstFrame(host.window());
 }
 
-namespace {
-void showOnce(AppHost& host) {
-  if (!host.window().isVisible()) host.show();
-}
-}  // namespace
-
 QCoro::Task<> startThenShow(AppHost& host, StartFunction start,
                             std::chrono::milliseconds longestHidden) {
-  QTimer::singleShot(longestHidden, &host.window(), [&host] { showOnce(host); });
+  // Whichever comes first shows the window, and the other never does: a window closed by then
+  // would come back, and cancel the program's end that its close had begun.
+  const auto shown = std::make_shared<bool>(host.window().isVisible());
+  QObject::connect(
+      &host.window(), &QWindow::visibleChanged, &host.window(), [shown] { *shown = true; },
+      Qt::SingleShotConnection);
+  const auto showOnce = [&host, shown] {
+    if (!*shown) host.show();
+  };
+  QTimer::singleShot(longestHidden, &host.window(), showOnce);
   co_await start(host);
   // A turn later: the answers read while the view was made land first.
-  QTimer::singleShot(0, &host.window(), [&host] { showOnce(host); });
+  QTimer::singleShot(0, &host.window(), showOnce);
 }
 
 namespace {

@@ -45,9 +45,10 @@ QCoro::Task<> startShareTarget(AppHost& host);
 QCoro::Task<> startThenSetIcon(AppHost& host, StartFunction start);
 
 // Runs start, then shows the host's window a turn after start returns, or once longestHidden
-// has gone if that comes first. A window shown before its view is mounted draws an empty first
-// frame, which holds the GUI thread until it is drawn (the graphics start with it) while the
-// load would go on; shown with the view, its first frame is the one with the rows.
+// has gone if that comes first; once shown, the start never shows it again. A window shown before
+// its view is mounted draws an empty first frame, which holds the GUI thread until it is drawn (the
+// graphics start with it) while the load would go on; shown with the view, its first frame is the
+// one with the rows.
 QCoro::Task<> startThenShow(AppHost& host, StartFunction start,
                             std::chrono::milliseconds longestHidden = std::chrono::seconds(1));
 

@@ -210,6 +210,34 @@ class StartupViewTest : public QObject {
     QTRY_VERIFY(qobject_cast<DependencyInherited*>(host.root()));
   }
 
+  // A window closed after the start first showed it stays closed: the other way to show it (the
+  // bound, or the turn after the start) coming later would cancel the end its close began.
+  void aClosedWindowIsNotShownAgain() {
+    const struct {
+      const char* name;
+      bool mountsBeforeTheBound;
+    } cases[] = {{"closed before the bound", true}, {"closed before the start returns", false}};
+    for (const auto& c : cases) {
+      AppHost host;
+      QObject gate;
+      const LoadFunction load = loadWhenNamed(gate);
+      constexpr auto bound = std::chrono::milliseconds(300);
+      auto started = startThenShow(
+          host, [&load](AppHost& host) { return startApp(host, load); }, bound);
+      if (c.mountsBeforeTheBound) gate.setObjectName(QStringLiteral("loaded"));
+      QTRY_VERIFY2(host.window().isVisible(), c.name);
+      host.window().close();
+      QVERIFY2(!host.window().isVisible(), c.name);
+      if (!c.mountsBeforeTheBound) gate.setObjectName(QStringLiteral("loaded"));
+      QTRY_VERIFY2(qobject_cast<DependencyInherited*>(host.root()), c.name);
+      // Started after both of the start's timers, this one fires after them.
+      bool passed = false;
+      QTimer::singleShot(bound, [&passed] { passed = true; });
+      QTRY_VERIFY2(passed, c.name);
+      QVERIFY2(!host.window().isVisible(), c.name);
+    }
+  }
+
   // Each is imported before the window is made, so that no file of the view waits for the GUI
   // thread to set its module up.
   void everyLinkedModuleIsImportedAhead() {
