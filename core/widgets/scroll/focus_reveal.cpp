@@ -60,6 +60,15 @@ void FocusRevealAttached::setBottomInset(double inset) {
   Q_EMIT changed();
 }
 
+void FocusRevealAttached::moved() {
+  QPointer<QQuickItem> item = qobject_cast<QQuickItem*>(parent());
+  if (!item) return;
+  // Heard in the middle of its list's layout: scrolled once that is over.
+  QTimer::singleShot(0, item, [item] {
+    if (item->hasActiveFocus()) FocusReveal::reveal(item, true);
+  });
+}
+
 FocusRevealAttached* FocusReveal::qmlAttachedProperties(QObject* object) {
   return new FocusRevealAttached(object);
 }

@@ -24,6 +24,9 @@ class FocusRevealAttached : public QObject {
   void setTopInset(double inset);
   double bottomInset() const { return _bottom; }
   void setBottomInset(double inset);
+  // The item moved in its view while it holds the focus (rows reordered above it): revealed
+  // again once its view has laid out the move. The focus's own moves need no call.
+  Q_INVOKABLE void moved();
 
  Q_SIGNALS:
   void changed();

@@ -246,6 +246,9 @@ FocusScope {
                 readonly property bool holdsKeyboard: entry.mainControl.activeFocus
                 onHoldsKeyboardChanged: if (entry.holdsKeyboard)
                     list.keyboardIndex = entry.index
+                // A row coming up above on new activity pushes this one down, maybe out of view.
+                onYChanged: if (entry.holdsKeyboard)
+                    entry.mainControl.FocusReveal.moved()
             }
 
             footer: Item {

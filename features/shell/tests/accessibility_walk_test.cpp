@@ -120,6 +120,13 @@ struct Walk : MockApp {
         10000);
     QVERIFY2(rested, "the window is still moving");
   }
+  // A window too low for the list's rows, the list at its top.
+  void lowAtTop(QQuickItem* list) {
+    window().resize(1100, 260);
+    QTRY_COMPARE(window().height(), 260);
+    list->setProperty("contentY", list->property("originY"));
+    settle();
+  }
   // The tree and the focus as they stand after the action named state.
   void look(const QString& state, const QStringList& blocks = {}) {
     settle();
@@ -812,12 +819,6 @@ class AccessibilityWalkTest : public QObject {
     opener->forceActiveFocus(Qt::TabFocusReason);
     app.key(Qt::Key_Return);
     QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
-    const auto scrollOut = [&] {
-      app.window().resize(1100, 260);
-      QTRY_COMPARE(app.window().height(), 260);
-      list->setProperty("contentY", list->property("originY"));
-      app.settle();
-    };
     const auto onRowInView = [&](const QString& named) {
       QQuickItem* focus = app.focused();
       return qobject_cast<MailRowItem*>(focus) && list->isAncestorOf(focus) &&
@@ -829,7 +830,7 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY((capsule = findItem(app.find("conversationCapsule"), "capsuleMenu")) &&
                 audit::shows(capsule));
     capsule->forceActiveFocus(Qt::TabFocusReason);
-    scrollOut();
+    app.lowAtTop(list);
     QVERIFY2(!rowNamed(app.host.root(), name), qPrintable(name));
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!app.find("conversationScreen"));
@@ -847,13 +848,52 @@ class AccessibilityWalkTest : public QObject {
     QTRY_VERIFY(app.find("conversationScreen") && app.find("conversationScreen")->isVisible());
     app.settle();
     QVERIFY(opener->hasActiveFocus());
-    scrollOut();
+    app.lowAtTop(list);
     app.expectFocus("a row holding the keyboard scrolled out", [&] { return onRowInView({}); });
     app.lookAtFocus("a row holding the keyboard scrolled out");
     app.key(Qt::Key_Escape);
     QTRY_VERIFY(!app.find("conversationScreen"));
     app.expectFocus("Escape beside a conversation whose row scrolled out",
                     [&] { return onRowInView({}) && accessibleNameOf(app.focused()) != "You"; });
+    QVERIFY2(app.clean(), "the findings above");
+  }
+
+  // A row coming up above the one that holds the keyboard (pinned here, or on new activity)
+  // pushes it down: in a low window the list follows it, keeping it in view.
+  void aRowComingUpAboveTheKeyboard() {
+    Walk app;
+    QVERIFY(app.mounted);
+    QVERIFY(app.ready({1100, 800}));
+    QTRY_VERIFY(app.onFirstCard());
+    app.key(Qt::Key_2, Qt::ControlModifier);
+    MailScreenState* mail = nullptr;
+    QTRY_VERIFY((mail = itemOfType<MailScreenState>(app.find("mailListPage"))) &&
+                mail->rows()->count() > 6);
+    QQuickItem* list = app.find("mailList");
+    QVERIFY(list);
+    app.lowAtTop(list);
+    // The keyboard on the first row below the pinned ones; the last row then pinned.
+    const QList<Correspondent> living = MailScope::stateOf(app.shell()).living();
+    const auto firstUnpinned = std::find_if(living.begin(), living.end(),
+                                            [](const Correspondent& c) { return !c.isPinned; });
+    QVERIFY(firstUnpinned != living.end() && !living.last().isPinned &&
+            firstUnpinned->id != living.last().id);
+    const QString held = firstUnpinned->id;
+    const QString mover = living.last().id;
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                              Q_ARG(int, int(mail->rows()->indexOf(held))));
+    QPointer<QQuickItem> holder =
+        row ? qvariant_cast<QQuickItem*>(row->property("mainControl")) : nullptr;
+    QVERIFY(holder);
+    holder->forceActiveFocus(Qt::TabFocusReason);
+    app.lookAtFocus("a row below the pinned ones in a low window");
+    QVERIFY2(app.clean(), "the findings above");
+
+    QVERIFY(run(MailScope::scopeControllerOf(app.shell()).togglePin(mover)));
+    QTRY_VERIFY(mail->rows()->indexOf(mover) < mail->rows()->indexOf(held));
+    QVERIFY(holder && holder->hasActiveFocus());
+    app.lookAtFocus("a row pinned above the one holding the keyboard");
     QVERIFY2(app.clean(), "the findings above");
   }
 
